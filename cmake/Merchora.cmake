@@ -1,0 +1,53 @@
+# Shared build settings of every library, program and test of the project.
+
+set(MERCHORA_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+
+# Options every target of ours gets: warnings, GBK literals, sanitizers.
+function(merchora_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+    $<$<COMPILE_LANGUAGE:CXX>:-fexec-charset=GBK>
+    $<$<COMPILE_LANGUAGE:C>:-fexec-charset=GBK>)
+  target_include_directories(${target} PUBLIC "${MERCHORA_ROOT}")
+  if(MERCHORA_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# merchora_library(<name> SOURCES ... [LIBS ...])
+# One static library per area, e.g. merchora_library(platform_base SOURCES ...).
+function(merchora_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  merchora_target_options(${name})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# merchora_test(<name> LABEL <area> SOURCES ... [LIBS ...])
+# One GoogleTest executable registered as one CTest test carrying its area label.
+function(merchora_test name)
+  if(NOT MERCHORA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  merchora_target_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
+    ENVIRONMENT "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
+# merchora_bench(<name> SOURCES ... [LIBS ...]): a program that prints its figures.
+function(merchora_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  merchora_target_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+endfunction()
+
+find_package(Threads REQUIRED)
