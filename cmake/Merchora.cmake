@@ -51,3 +51,18 @@ function(merchora_bench name)
 endfunction()
 
 find_package(Threads REQUIRED)
+
+# merchora_tests_glob(<prefix> LABEL <area> [LIBS ...])
+# Every tests/*Test.cpp of the calling folder becomes its own test program <prefix>_<Name>,
+# so one unfinished test file never keeps the others of its area from building.
+function(merchora_tests_glob prefix)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
+  foreach(t IN LISTS tests)
+    get_filename_component(n "${t}" NAME_WE)
+    merchora_test(${prefix}_${n} LABEL ${ARG_LABEL} SOURCES "${t}" LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
+
+# Libraries found through pkg-config, as imported targets PkgConfig::<NAME>.
+find_package(PkgConfig REQUIRED)
