@@ -1,0 +1,62 @@
+// Code-page conversions as Windows' MultiByteToWideChar / WideCharToMultiByte do them.
+//
+// Supported code pages: 936 (GBK, the program's ANSI code page; CP_ACP, CP_OEMCP and
+// CP_THREAD_ACP all mean 936 here) and CP_UTF8. Behaviour without flags is Windows':
+//  - counts: a byte count of -1 converts up to and including the NUL and counts it; a count
+//    of 0 is ERROR_INVALID_PARAMETER; an output size of 0 asks for the needed size; an output
+//    buffer that is too small gives 0 and ERROR_INSUFFICIENT_BUFFER.
+//  - 936 -> UTF-16: a GBK double-byte character is one UTF-16 unit; a byte that starts no
+//    valid character (a lead byte without a trail byte in 0x40-0x7E/0x80-0xFE, or a pair
+//    with no character) becomes '?'. A lead byte is never joined with a byte that cannot
+//    be a trail byte, so a stray lead byte never swallows the NUL or an ASCII character
+//    after it.
+//  - UTF-16 -> 936: each UTF-16 unit without a character in 936 becomes the default
+//    character '?' (so a character outside the BMP becomes "??"); no best-fit guessing.
+//  - UTF-8 -> UTF-16: each ill-formed part becomes U+FFFD; UTF-16 -> UTF-8: a lone
+//    surrogate becomes U+FFFD.
+//
+// Where code page 936 and glibc's GBK differ, 936 is followed (our table is glibc's GBK
+// with these points pinned):
+//  - the single byte 0x80 is the euro sign U+20AC, and U+20AC converts back to 0x80;
+//  - the single byte 0xFF is U+F8F5 (private use), and back;
+//  - the user-defined areas AAA1-AFFE, F8A1-FEFE and A140-A7A0 map to the private-use
+//    characters U+E000-U+E765, and the few other unassigned double-byte cells map to the
+//    private-use characters 936 gives them where known (glibc's GBK rejects all of these).
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_MACCP 2
+#define CP_THREAD_ACP 3
+#define CP_GBK 936
+#define CP_UTF8 65001
+
+#define MB_PRECOMPOSED 0x00000001
+#define MB_COMPOSITE 0x00000002
+#define MB_USEGLYPHCHARS 0x00000004
+#define MB_ERR_INVALID_CHARS 0x00000008
+
+#define WC_COMPOSITECHECK 0x00000200
+#define WC_DISCARDNS 0x00000010
+#define WC_SEPCHARS 0x00000020
+#define WC_DEFAULTCHAR 0x00000040
+#define WC_ERR_INVALID_CHARS 0x00000080
+#define WC_NO_BEST_FIT_CHARS 0x00000400
+
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar);
+
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar);
+
+// The process's ANSI code page: always 936.
+UINT GetACP();
+UINT GetOEMCP();
+
+// Whether the byte can start a double-byte character in code page 936 (0x81-0xFE).
+BOOL IsDBCSLeadByte(BYTE TestChar);
+// Whether the byte can end a double-byte character in code page 936 (0x40-0x7E, 0x80-0xFE).
+bool IsGbkTrailByte(unsigned char c);

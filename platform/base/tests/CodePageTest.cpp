@@ -1,0 +1,158 @@
+#include "platform/base/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/LastError.h"
+#include "platform/base/String.h"
+
+namespace {
+
+std::u16string ToWide(const std::string& s, UINT cp = CP_ACP) {
+  int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::u16string w(static_cast<size_t>(n), u'\0');
+  if (n > 0) {
+    EXPECT_EQ(MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), w.data(), n), n);
+  }
+  return w;
+}
+
+std::string FromWide(const std::u16string& w, UINT cp = CP_ACP, BOOL* usedDefault = nullptr) {
+  int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              usedDefault);
+  std::string s(static_cast<size_t>(n), '\0');
+  if (n > 0) {
+    EXPECT_EQ(WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n,
+                                  nullptr, usedDefault),
+              n);
+  }
+  return s;
+}
+
+}  // namespace
+
+// The points where code page 936 and glibc's GBK part ways, plus ordinary characters
+// around them: each must convert both ways exactly as 936 does.
+TEST(CodePage, Cp936PointsConvertBothWays) {
+  struct Case {
+    const char* bytes;
+    char16_t unit;
+  } cases[] = {
+      {"\x80", 0x20AC},      // euro sign, single byte in 936
+      {"\xFF", 0xF8F5},      // last single byte, private use in 936
+      {"\xA1\xA4", 0x00B7},  // middle dot
+      {"\xA1\xAA", 0x2014},  // em dash
+      {"\xA8\x44", 0x2015},  // horizontal bar
+      {"\xA1\xAB", 0xFF5E},  // full-width tilde
+      {"\xA3\xA4", 0xFFE5},  // full-width yen
+      {"\xAA\xA1", 0xE000},  // first user-defined area
+      {"\xF8\xA1", 0xE234},  // second user-defined area
+      {"\xA1\x40", 0xE4C6},  // third user-defined area
+      {"\xA2\xAB", 0xE766},  // unassigned cell, private use in 936
+      {"\xD6\xD0", 0x4E2D},  // an everyday character
+      {"\x81\x40", 0x4E02},  // first double-byte cell
+      {"\xFE\x4F", 0xFA29},  // last compatibility ideograph row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(c.unit));
+    EXPECT_EQ(ToWide(c.bytes), std::u16string(1, c.unit));
+    BOOL usedDefault = TRUE;
+    EXPECT_EQ(FromWide(std::u16string(1, c.unit), CP_ACP, &usedDefault), c.bytes);
+    EXPECT_FALSE(usedDefault);
+  }
+}
+
+TEST(CodePage, EveryMappedDoubleByteCellRoundTrips) {
+  int mapped = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      std::string s = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::u16string w = ToWide(s);
+      ASSERT_EQ(w.size(), 1u) << std::hex << lead << " " << trail;
+      if (w[0] == u'?') continue;
+      ++mapped;
+      EXPECT_EQ(FromWide(w), s) << std::hex << lead << " " << trail;
+    }
+  }
+  // GBK's 21886 characters and 936's private-use cells.
+  EXPECT_GT(mapped, 21886 + 1800);
+}
+
+TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
+  BOOL usedDefault = FALSE;
+  // Hangul, Thai, and an emoji (a surrogate pair: one '?' per UTF-16 unit, as Windows does).
+  EXPECT_EQ(FromWide(u"a\uAC00b\u0E01c\U0001F600d", CP_ACP, &usedDefault), "a?b?c??d");
+  EXPECT_TRUE(usedDefault);
+  const char16_t* w = u"x\uAC00";
+  char buf[8] = {};
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof(buf), "#", nullptr), 3);
+  EXPECT_STREQ(buf, "x#");
+
+  // A lead byte that has no trail byte never takes the ASCII byte or the NUL after it.
+  EXPECT_EQ(ToWide("\xD6" "0"), u"?0");
+  EXPECT_EQ(ToWide("\xD6" "A"), u"\u8AE5");  // 0x41 is a trail byte
+  EXPECT_EQ(ToWide("A\xD6"), u"A?");
+  char16_t out[4] = {1, 1, 1, 1};
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xD6", -1, out, 4), 2);
+  EXPECT_EQ(out[0], u'?');
+  EXPECT_EQ(out[1], 0);
+}
+
+TEST(CodePage, LengthsAreCountedAsWindowsCountsThem) {
+  const char* gbk = "\xD6\xD0\xCE\xC4" "ab";  // two Chinese characters and "ab"
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, gbk, -1, nullptr, 0), 5);  // with the NUL
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, gbk, 6, nullptr, 0), 4);
+  EXPECT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, gbk, 2, nullptr, 0), 1);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u4E2D\u6587ab", -1, nullptr, 0, nullptr, nullptr), 7);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u4E2D\u6587ab", -1, nullptr, 0, nullptr, nullptr), 9);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, nullptr, 0), 2);
+
+  char16_t small[2];
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, gbk, -1, small, 2), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  char tiny[3];
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u4E2D\u6587", 2, tiny, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+
+  for (int count : {0, -2}) {
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, gbk, count, small, 2), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 1, small, 2), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(CodePage, Utf8IllFormedPartsBecomeReplacementCharacters) {
+  struct Case {
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"\xE4\xB8\xAD", u"\u4E2D"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xC0\x80", u"\uFFFD\uFFFD"},          // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xE4\xB8" "A", u"\uFFFDA"},           // cut short: one replacement, 'A' kept
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToWide(c.in, CP_UTF8), c.out);
+  EXPECT_EQ(FromWide(u"a\xD800" "b", CP_UTF8), "a\xEF\xBF\xBD" "b");
+  char16_t out[4];
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xC0\x80", 2, out, 4), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+TEST(CodePage, StringClassesConvertThroughTheAnsiCodePage) {
+  CString gbk("\xD6\xD0\x80" "x");
+  CStringW wide(gbk);
+  EXPECT_EQ(wide.str(), u"\u4E2D\u20ACx");
+  EXPECT_EQ(CString(wide), gbk);
+  EXPECT_EQ(CString(u"\uAC00"), "?");
+  EXPECT_TRUE(CStringW(CString()).IsEmpty());
+}
