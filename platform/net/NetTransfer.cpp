@@ -1,0 +1,84 @@
+#include "platform/net/NetTransfer.h"
+
+#include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
+#include <cstdlib>
+#include <cstring>
+
+#include <curl/curl.h>
+
+CNetTransfer::~CNetTransfer() {
+  if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+  if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+  if (inputFile_) fclose(inputFile_);
+  if (outputFile_) fclose(outputFile_);
+  if (growable_) free(replyBuffer_);
+}
+
+std::string CNetTransfer::RedirectAddress() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return redirect_;
+}
+
+bool CNetTransfer::IsFinished() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finished_;
+}
+
+uint32_t CNetTransfer::Code() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return code_;
+}
+
+int CNetTransfer::WaitFinished(uint32_t timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (timeoutMs == 0xFFFFFFFFu) {
+    finishedCv_.wait(lock, [this] { return finished_; });
+    return 0;
+  }
+  bool done = finishedCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [this] { return finished_; });
+  return done ? 0 : 258;
+}
+
+// Stores one chunk of the reply. A caller's buffer keeps what fits and drops the rest; the
+// engine's own buffer grows by exactly the chunk plus 16 bytes of slack, so the bytes stored
+// so far are copied once per growth and a NUL always fits behind them.
+void CNetTransfer::StoreChunk(const char* data, size_t n) {
+  receivedTotal_ += n;
+  if (outputFile_) {
+    if (fwrite(data, 1, n, outputFile_) != n) {
+      writeFailed_ = true;
+      return;
+    }
+    replyLength_ += n;
+    return;
+  }
+  if (!replyBuffer_) return;
+  if (!growable_) {
+    size_t room = replyCapacity_ > replyLength_ ? replyCapacity_ - replyLength_ : 0;
+    size_t take = n < room ? n : room;
+    memcpy(replyBuffer_ + replyLength_, data, take);
+    replyLength_ += take;
+    return;
+  }
+  if (replyLength_ + n > replyCapacity_) {
+    char* grown = static_cast<char*>(malloc(replyLength_ + n + 16));
+    if (!grown) return;  // the old buffer stays; this chunk is lost
+    memcpy(grown, replyBuffer_, replyLength_);
+    memset(grown + replyLength_, 0, n + 16);
+    free(replyBuffer_);
+    replyBuffer_ = grown;
+    replyCapacity_ = replyLength_ + n;
+  }
+  memcpy(replyBuffer_ + replyLength_, data, n);
+  replyLength_ += n;
+}
+
+void CNetTransfer::MarkFinished(uint32_t code) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    code_ = code;
+  }
+  finishedCv_.notify_all();
+}

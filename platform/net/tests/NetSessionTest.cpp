@@ -1,0 +1,275 @@
+// The transfer layer against the fake gateway on 127.0.0.1.
+#include "platform/net/NetSession.h"
+#include "tests/fakes/FakeGateway.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+class NetSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(0, gateway.Start());
+    ASSERT_TRUE(session.Open(timeouts, "top-sdk-c"));
+  }
+  void TearDown() override {
+    session.Close();
+    gateway.Stop();
+  }
+  std::string Url(const std::string& path) { return gateway.BaseUrl() + path; }
+
+  // Starts, waits for the end and returns the transfer (to be released by the caller).
+  CNetTransfer* Run(const NetRequest& request, uint32_t* code) {
+    uint32_t error = 0;
+    CNetTransfer* t = session.Start(request, nullptr, &error);
+    EXPECT_NE(nullptr, t) << "set-up failed with " << error;
+    if (!t) return nullptr;
+    EXPECT_EQ(0, t->WaitFinished(10000));
+    *code = t->Code();
+    return t;
+  }
+
+  NetTimeouts timeouts{5000, 5000, 5000};
+  fakes::FakeGateway gateway;
+  CNetSession session;
+};
+
+TEST_F(NetSessionTest, PostsBodyWithKnownLengthAndGrowsEngineBuffer) {
+  std::string big(10000, 'x');
+  gateway.SetResource("/big", 200, "text/plain", big);
+  std::string body = "a=1&b=%E4%B8%AD";
+  NetRequest r;
+  r.post = true;
+  r.url = Url("/big");
+  r.headers = {"Content-Type: application/x-www-form-urlencoded"};
+  r.body = body.data();
+  r.bodyLength = body.size();
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(10000u, t->ReplyLength());
+  EXPECT_EQ(10000u, t->ReceivedTotal());
+  EXPECT_TRUE(t->ReplyGrowable());
+  EXPECT_EQ('\0', t->ReplyBuffer()[10000]);
+  EXPECT_EQ(big, std::string(t->ReplyBuffer(), t->ReplyLength()));
+  session.Release(t);
+
+  auto reqs = gateway.Requests();
+  ASSERT_EQ(1u, reqs.size());
+  EXPECT_EQ(body, reqs[0].rawBody);
+  EXPECT_EQ(std::to_string(body.size()), reqs[0].headers["content-length"]);
+  EXPECT_EQ(0u, reqs[0].headers.count("expect"));
+  EXPECT_EQ(0u, reqs[0].headers.count("transfer-encoding"));
+  EXPECT_EQ(0u, reqs[0].headers.count("accept-encoding"));
+}
+
+TEST_F(NetSessionTest, CallerBufferKeepsWhatFitsAndCountsEverything) {
+  gateway.SetResource("/big", 200, "text/plain", std::string(10000, 'y'));
+  std::vector<char> buffer(4096);
+  NetRequest r;
+  r.url = Url("/big");
+  r.replyBuffer = buffer.data();
+  r.replyCapacity = buffer.size();
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(4096u, t->ReplyLength());
+  EXPECT_EQ(10000u, t->ReceivedTotal());
+  EXPECT_FALSE(t->ReplyGrowable());
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, EmptyReplyFinishesWithANulOnlyBuffer) {
+  gateway.SetResource("/empty", 200, "text/plain", "");
+  NetRequest r;
+  r.url = Url("/empty");
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(0u, t->ReplyLength());
+  EXPECT_EQ('\0', t->ReplyBuffer()[0]);
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, ErrorStatusIsAReplyLikeAnyOther) {
+  NetRequest r;
+  r.url = Url("/nowhere");  // the gateway answers every other path with an error reply
+  gateway.SetResource("/missing", 404, "text/html", "<html>not found</html>");
+  r.url = Url("/missing");
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(404, t->HttpStatus());
+  EXPECT_EQ("<html>not found</html>", std::string(t->ReplyBuffer(), t->ReplyLength()));
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, BodyFromFileAndReplyIntoFile) {
+  char dir[] = "/tmp/netsessionXXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  std::string in = std::string(dir) + "/in.bin", out = std::string(dir) + "/out.bin";
+  std::string payload(9000, '\0');
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(i * 31);
+  std::ofstream(in, std::ios::binary) << payload;
+  gateway.SetResource("/pic", 200, "image/jpeg", payload);
+  NetRequest r;
+  r.post = true;
+  r.url = Url("/pic");
+  r.inputFile = in;
+  r.outputFile = out;
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(9000u, t->InputLength());
+  EXPECT_EQ(9000u, t->ReplyLength());
+  EXPECT_EQ(nullptr, t->ReplyBuffer());
+  session.Release(t);
+  std::stringstream got;
+  got << std::ifstream(out, std::ios::binary).rdbuf();
+  EXPECT_EQ(payload, got.str());
+  EXPECT_EQ(payload, gateway.Requests().at(0).rawBody);
+
+  NetRequest bad;
+  bad.url = Url("/pic");
+  bad.outputFile = std::string(dir) + "/no/such/folder/out.bin";
+  uint32_t error = 0;
+  EXPECT_EQ(nullptr, session.Start(bad, nullptr, &error));
+  EXPECT_EQ(3u, error);
+  unlink(in.c_str());
+  unlink(out.c_str());
+  rmdir(dir);
+}
+
+TEST_F(NetSessionTest, RedirectsAreFollowedAndTheLastAddressKept) {
+  gateway.SetResource("/a", 302, "text/plain", "", {{"Location", "/b"}});
+  gateway.SetResource("/b", 302, "text/plain", "", {{"Location", Url("/c?code=42")}});
+  gateway.SetResource("/c", 200, "text/plain", "landed");
+  NetRequest r;
+  r.url = Url("/a");
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ("landed", std::string(t->ReplyBuffer(), t->ReplyLength()));
+  EXPECT_EQ(Url("/c?code=42"), t->RedirectAddress());
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, OnlyHttpAndHttpsAreAllowedAlsoForRedirects) {
+  uint32_t error = 0;
+  NetRequest r;
+  r.url = "file:///etc/passwd";
+  EXPECT_EQ(nullptr, session.Start(r, nullptr, &error));
+  EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_UNRECOGNIZED_SCHEME), error);
+
+  gateway.SetResource("/evil", 302, "text/plain", "", {{"Location", "file:///etc/passwd"}});
+  r.url = Url("/evil");
+  uint32_t code = 0;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_NE(0u, code);
+  EXPECT_EQ(std::string::npos, std::string(t->ReplyBuffer(), t->ReplyLength()).find("root:"));
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, SessionKeepsCookiesUnlessTheRequestBringsItsOwn) {
+  gateway.SetResource("/login", 200, "text/plain", "ok", {{"Set-Cookie", "sid=abc; Path=/"}});
+  gateway.SetResource("/page", 200, "text/plain", "page");
+  NetRequest r;
+  uint32_t code;
+  r.url = Url("/login");
+  session.Release(Run(r, &code));
+  r.url = Url("/page");
+  session.Release(Run(r, &code));
+  r.cookieHeader = "Cookie: mine=1";
+  session.Release(Run(r, &code));
+  auto reqs = gateway.Requests();
+  ASSERT_EQ(3u, reqs.size());
+  EXPECT_EQ("sid=abc", reqs[1].headers["cookie"]);
+  EXPECT_EQ("mine=1", reqs[2].headers["cookie"]);
+}
+
+TEST_F(NetSessionTest, ProxiesFromTheEnvironmentAreIgnored) {
+  setenv("http_proxy", "http://127.0.0.1:1", 1);
+  setenv("HTTP_PROXY", "http://127.0.0.1:1", 1);
+  gateway.SetResource("/direct", 200, "text/plain", "direct");
+  NetRequest r;
+  r.url = Url("/direct");
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  unsetenv("http_proxy");
+  unsetenv("HTTP_PROXY");
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ("direct", std::string(t->ReplyBuffer(), t->ReplyLength()));
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, ReceiveInactivityEndsTheTransfer) {
+  CNetSession quick;
+  ASSERT_TRUE(quick.Open(NetTimeouts{2000, 2000, 300}, "t"));
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 3000));
+  NetRequest r;
+  r.post = true;
+  r.url = Url("/top/rest2");
+  CNetTransfer* t = quick.Start(r, nullptr, nullptr);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0, t->WaitFinished(2500));
+  EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), t->Code());
+  quick.Release(t);
+}
+
+TEST_F(NetSessionTest, ReleaseAbortsARunningTransferAndReportsOnce) {
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 5000));
+  std::atomic<int> calls{0};
+  std::atomic<uint32_t> seen{0};
+  NetRequest r;
+  r.post = true;
+  r.url = Url("/top/rest2");
+  CNetTransfer* t = session.Start(r, [&](uint32_t code, CNetTransfer&) {
+    calls++;
+    seen = code;
+  }, nullptr);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(258, t->WaitFinished(200));
+  session.Release(t);  // must return well before the delayed reply
+  EXPECT_EQ(1, calls.load());
+  EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load());
+  EXPECT_EQ(0, session.RunningCount());
+}
+
+TEST_F(NetSessionTest, TruncatedReplyIsHandedOverAsItArrived) {
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Truncated));
+  std::string body = "method=taobao.time.get";
+  NetRequest r;
+  r.post = true;
+  r.url = Url("/top/rest2");
+  r.body = body.data();
+  r.bodyLength = body.size();
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_GT(t->ReplyLength(), 0u);
+  session.Release(t);
+}
+
+TEST_F(NetSessionTest, ClosedSessionRefusesNewTransfers) {
+  session.Close();
+  NetRequest r;
+  r.url = Url("/x");
+  uint32_t error = 0;
+  EXPECT_EQ(nullptr, session.Start(r, nullptr, &error));
+  EXPECT_EQ(uint32_t(NET_ERROR_INVALID_HANDLE), error);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The fake of the marketplace's open-platform gateway. It reads form and multipart bodies,
+// checks the MD5 signature with the secret of the request's app_key (computed here on its
+// own, not with the program's signing code), routes by "method" through a table of
+// handlers that answer with replies of the real shapes, and breaks replies on request.
+// Tests start it in-process on a free port; fake_gateway runs it standalone.
+#pragma once
+
+#include "tests/fakes/FakeHttpServer.h"
+#include "tests/fakes/FakeShop.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+// One request as the gateway understood it. Values are the decoded UTF-8 texts.
+struct GatewayRequest {
+  std::string path;
+  std::map<std::string, std::string> params;  // form fields (file parts excluded)
+  std::map<std::string, std::string> files;   // multipart file parts by field name
+  bool multipart = false;
+  bool signatureOk = false;
+  std::string rawBody;
+  std::string contentType;
+  std::string httpMethod;                      // "GET", "POST"
+  std::map<std::string, std::string> headers;  // names in lower case
+
+  std::string Param(const std::string& name) const;
+};
+
+// A broken or refused answer, applied to the next request(s) whose method matches.
+struct GatewayFault {
+  enum class Kind {
+    ErrorReply,   // error_response with code/msg/sub_code/sub_msg
+    NotXml,       // an HTML page that is not well-formed XML
+    UnknownRoot,  // well-formed XML whose root is no response
+    Truncated,    // the reply cut in the middle, connection closed
+    Delay,        // the real reply after delayMs
+    Drop,         // connection closed without a reply
+    Empty,        // a reply of 0 bytes
+  };
+  Kind kind = Kind::ErrorReply;
+  std::string code, msg, subCode, subMsg;
+  int delayMs = 0;
+  std::string method;  // empty: any method
+
+  static GatewayFault Error(std::string code, std::string msg, std::string subCode = "",
+                            std::string subMsg = "");
+  static GatewayFault Of(Kind kind, int delayMs = 0);
+};
+
+// What a method handler gives back: the XML of the reply, or an error reply.
+struct MethodReply {
+  std::string xml;
+};
+
+class FakeGateway {
+ public:
+  using MethodHandler = std::function<MethodReply(FakeGateway&, const GatewayRequest&)>;
+
+  FakeGateway();
+  ~FakeGateway();
+
+  // Application keys the gateway accepts, with their secrets.
+  void AddApp(const std::string& appKey, const std::string& secret);
+  // When set, requests that carry a session must carry this one (else code 27).
+  void SetSession(const std::string& session);
+
+  int Start(int port = 0);
+  void Stop();
+  int Port() const { return server_.Port(); }
+  std::string BaseUrl() const;
+
+  // The routing table; later fakes add their methods here.
+  void SetMethod(const std::string& method, MethodHandler handler);
+  // Static documents served to GET (and POST) at a path, for downloads and redirects.
+  void SetResource(const std::string& path, int status, const std::string& contentType,
+                   const std::string& body,
+                   std::vector<std::pair<std::string, std::string>> headers = {});
+
+  // Faults: each pushed fault is used once, in order, by the next request it matches.
+  void PushFault(const GatewayFault& fault, int times = 1);
+  void ClearFaults();
+
+  FakeShop& Shop() { return shop_; }
+
+  // Requests received so far (signature failures included).
+  std::vector<GatewayRequest> Requests() const;
+  int CountMethod(const std::string& method) const;
+  void ClearRequests();
+
+  static std::string ErrorXml(const std::string& code, const std::string& msg,
+                              const std::string& subCode = "", const std::string& subMsg = "");
+  static std::string XmlEscape(const std::string& text);
+
+ private:
+  HttpReply Handle(const HttpRequest& request);
+  bool TakeFault(const std::string& method, GatewayFault& fault);
+  bool CheckSignature(const GatewayRequest& req) const;
+
+  HttpServer server_;
+  FakeShop shop_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> apps_;
+  std::string session_;
+  std::map<std::string, MethodHandler> methods_;
+  struct Resource {
+    int status;
+    std::string contentType, body;
+    std::vector<std::pair<std::string, std::string>> headers;
+  };
+  std::map<std::string, Resource> resources_;
+  std::deque<GatewayFault> faults_;
+  std::vector<GatewayRequest> requests_;
+};
+
+// Helpers shared by the gateway and its tests.
+std::string PercentDecode(const std::string& text);
+std::map<std::string, std::string> ParseForm(const std::string& body);
+std::string Md5Hex(const std::string& bytes);
+// The platform's signature rule: upper-case MD5 of secret + name value ... + secret over the
+// non-empty pairs in byte order of the names, "sign" left out.
+std::string TopSignature(const std::map<std::string, std::string>& params, const std::string& secret);
+
+}  // namespace fakes

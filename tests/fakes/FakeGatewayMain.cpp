@@ -1,0 +1,56 @@
+// fake_gateway: the fake marketplace gateway as a program of its own, for the demo and for
+// trying the client by hand. Runs until interrupted.
+//   fake_gateway [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]
+#include "tests/fakes/FakeGateway.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+volatile sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  fakes::FakeGateway gateway;
+  int port = 0;
+  int items = 40;
+  bool anyApp = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "--port") && i + 1 < argc) {
+      port = atoi(argv[++i]);
+    } else if (!strcmp(argv[i], "--app") && i + 2 < argc) {
+      gateway.AddApp(argv[i + 1], argv[i + 2]);
+      anyApp = true;
+      i += 2;
+    } else if (!strcmp(argv[i], "--session") && i + 1 < argc) {
+      gateway.SetSession(argv[++i]);
+    } else if (!strcmp(argv[i], "--items") && i + 1 < argc) {
+      items = atoi(argv[++i]);
+    } else if (!strcmp(argv[i], "--nick") && i + 1 < argc) {
+      gateway.Shop().SetNick(argv[++i]);
+    } else {
+      fprintf(stderr, "usage: %s [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]\n",
+              argv[0]);
+      return 2;
+    }
+  }
+  if (!anyApp) {
+    fprintf(stderr, "fake_gateway: no --app given; every signature will be refused\n");
+  }
+  gateway.Shop().MakeDemo(items);
+  if (!gateway.Start(port)) {
+    fprintf(stderr, "fake_gateway: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  printf("fake_gateway listening on 127.0.0.1:%d\n", gateway.Port());
+  fflush(stdout);
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  while (!gStop) pause();
+  gateway.Stop();
+  return 0;
+}

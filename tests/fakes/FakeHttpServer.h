@@ -1,0 +1,72 @@
+// A small HTTP/1.1 server on 127.0.0.1 for the fakes of outside services: one thread per
+// connection, keep-alive, bodies by Content-Length or chunked. The handler decides the
+// reply and may ask for a broken one (dropped, truncated, delayed).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fakes {
+
+struct HttpRequest {
+  std::string method;                         // "GET", "POST"
+  std::string target;                         // as on the request line
+  std::string path;                           // target without its query
+  std::string query;                          // text after '?', may be empty
+  std::map<std::string, std::string> headers; // names in lower case
+  std::string body;
+
+  std::string Header(const std::string& lowerName) const;
+};
+
+struct HttpReply {
+  enum class Fault { None, Drop, Truncate };
+  int status = 200;
+  std::string contentType = "text/xml;charset=UTF-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  Fault fault = Fault::None;
+  int delayMs = 0;   // wait this long before answering (ends early when the server stops)
+};
+
+class HttpServer {
+ public:
+  using Handler = std::function<HttpReply(const HttpRequest&)>;
+
+  explicit HttpServer(Handler handler);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, or 0 on failure.
+  int Start(int port = 0);
+  void Stop();
+  int Port() const { return port_; }
+  // Sleeps up to ms; returns early (false) when the server is stopping.
+  bool Pause(int ms);
+
+ private:
+  void AcceptLoop();
+  void Serve(int fd);
+  bool ReadRequest(int fd, std::string& buffer, HttpRequest& request);
+  bool WaitReadable(int fd);
+
+  Handler handler_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptThread_;
+  std::mutex mutex_;
+  std::condition_variable stopCv_;
+  std::vector<std::thread> connections_;
+  std::vector<int> openFds_;
+};
+
+}  // namespace fakes

@@ -1,0 +1,142 @@
+#include "tests/fakes/FakeShop.h"
+
+#include "tests/fakes/FakeGateway.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace fakes {
+
+namespace {
+
+std::string Field(const char* name, const std::string& value) {
+  if (value.empty()) return std::string("<") + name + "></" + name + ">";
+  return std::string("<") + name + ">" + FakeGateway::XmlEscape(value) + "</" + name + ">";
+}
+
+std::string Get(const std::map<std::string, std::string>& p, const char* name) {
+  auto it = p.find(name);
+  return it == p.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+void FakeShop::SetNick(const std::string& nick) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  nick_ = nick;
+}
+
+std::string FakeShop::Nick() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return nick_;
+}
+
+void FakeShop::AddItem(const FakeItem& item) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  items_.push_back(item);
+}
+
+void FakeShop::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  items_.clear();
+}
+
+std::vector<FakeItem> FakeShop::Items() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return items_;
+}
+
+void FakeShop::MakeDemo(int n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  items_.clear();
+  for (int i = 0; i < n; ++i) {
+    FakeItem it;
+    it.numIid = 600000000001LL + i;
+    it.title = "\xe6\xb5\x8b\xe8\xaf\x95\xe5\xae\x9d\xe8\xb4\x9d " + std::to_string(i + 1);  // "测试宝贝 n"
+    char price[32];
+    snprintf(price, sizeof price, "%d.%02d", 10 + i, (i * 7) % 100);
+    it.price = price;
+    it.num = 5 + i % 20;
+    it.approveStatus = i % 2 == 0 ? "onsale" : "instock";
+    it.outerId = "SKU-" + std::to_string(1000 + i);
+    it.picUrl = "https://img.example.invalid/bao/uploaded/i" + std::to_string(i) + ".jpg";
+    char modified[32];
+    snprintf(modified, sizeof modified, "2026-01-%02d %02d:%02d:00", 1 + i % 28, 8 + i % 12, i % 60);
+    it.modified = modified;
+    it.desc = "<p>\xe5\xae\x9d\xe8\xb4\x9d\xe6\x8f\x8f\xe8\xbf\xb0 " + std::to_string(i + 1) + "</p>";
+    it.props = "20000:3275069;1627207:28341";
+    items_.push_back(it);
+  }
+}
+
+std::string FakeShop::ItemXml(const FakeItem& it, bool withDesc) {
+  std::string x = "<item>";
+  x += Field("approve_status", it.approveStatus);
+  x += Field("cid", std::to_string(it.cid));
+  x += Field("delist_time", it.delistTime);
+  if (withDesc) x += Field("desc", it.desc);
+  x += Field("has_showcase", it.hasShowcase ? "true" : "false");
+  x += Field("list_time", it.listTime);
+  x += Field("modified", it.modified);
+  x += Field("num", std::to_string(it.num));
+  x += Field("num_iid", std::to_string(it.numIid));
+  x += Field("outer_id", it.outerId);
+  x += Field("pic_url", it.picUrl);
+  x += Field("price", it.price);
+  x += Field("props", it.props);
+  x += Field("seller_cids", it.sellerCids);
+  x += Field("title", it.title);
+  x += Field("type", "fixed");
+  x += "</item>";
+  return x;
+}
+
+// "taobao.items.onsale.get" lists the items on sale, "taobao.items.inventory.get" the others;
+// both page with page_no / page_size (defaults 1 and 40), newest modification first.
+std::string FakeShop::ItemsListXml(const std::string& method,
+                                   const std::map<std::string, std::string>& params) const {
+  bool onsale = method == "taobao.items.onsale.get";
+  std::vector<FakeItem> all = Items();
+  std::vector<FakeItem> picked;
+  for (const FakeItem& it : all)
+    if ((it.approveStatus == "onsale") == onsale) picked.push_back(it);
+  std::stable_sort(picked.begin(), picked.end(),
+                   [](const FakeItem& a, const FakeItem& b) { return a.modified > b.modified; });
+  int pageNo = std::max(1, atoi(Get(params, "page_no").c_str()));
+  int pageSize = atoi(Get(params, "page_size").c_str());
+  if (pageSize <= 0) pageSize = 40;
+  std::string root = onsale ? "items_onsale_get_response" : "items_inventory_get_response";
+  std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><" + root + "><items list=\"true\">";
+  size_t from = size_t(pageNo - 1) * size_t(pageSize);
+  for (size_t i = from; i < picked.size() && i < from + size_t(pageSize); ++i)
+    x += ItemXml(picked[i], false);
+  x += "</items>" + Field("total_results", std::to_string(picked.size())) + "</" + root + ">";
+  return x;
+}
+
+std::string FakeShop::SellerListXml(const std::map<std::string, std::string>& params) const {
+  std::vector<FakeItem> all = Items();
+  std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><items_seller_list_get_response><items list=\"true\">";
+  std::stringstream ids(Get(params, "num_iids"));
+  std::string id;
+  bool withDesc = Get(params, "fields").find("desc") != std::string::npos;
+  while (std::getline(ids, id, ',')) {
+    long long n = atoll(id.c_str());
+    for (const FakeItem& it : all)
+      if (it.numIid == n) x += ItemXml(it, withDesc);
+  }
+  x += "</items></items_seller_list_get_response>";
+  return x;
+}
+
+std::string FakeShop::ItemSellerXml(const std::map<std::string, std::string>& params) const {
+  long long n = atoll(Get(params, "num_iid").c_str());
+  for (const FakeItem& it : Items())
+    if (it.numIid == n)
+      return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_seller_get_response>" +
+             ItemXml(it, true) + "</item_seller_get_response>";
+  return std::string();
+}
+
+}  // namespace fakes
