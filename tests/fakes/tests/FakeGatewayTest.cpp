@@ -102,9 +102,6 @@ TEST_F(FakeGatewayTest, MultipartFieldsAreSignedAndFilesKeptApart) {
 TEST_F(FakeGatewayTest, FaultsApplyInOrderToTheMethodsTheyName) {
   std::map<std::string, std::string> p{{"app_key", "12345678"}, {"method", "taobao.time.get"}};
   std::string body = SignedBody(p, "secret-1");
-  GatewayFault f = GatewayFault::Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count");
-  f.method = "taobao.items.onsale.get";
-  gateway.PushFault(f);
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::NotXml));
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::UnknownRoot));
   EXPECT_NE(std::string::npos, Post(body).find("<html>"));
@@ -116,6 +113,10 @@ TEST_F(FakeGatewayTest, FaultsApplyInOrderToTheMethodsTheyName) {
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 2);
   EXPECT_EQ("", Post(body));
   gateway.ClearFaults();
+  GatewayFault f = GatewayFault::Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count");
+  f.method = "taobao.items.onsale.get";
+  gateway.PushFault(f);
+  EXPECT_NE(std::string::npos, Post(body).find("time_get_response"));
   p["method"] = "taobao.items.onsale.get";
   EXPECT_NE(std::string::npos, Post(SignedBody(p, "secret-1")).find("<code>7</code>"));
 }
