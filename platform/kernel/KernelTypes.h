@@ -40,14 +40,7 @@
 #define ERROR_TOO_MANY_POSTS 298L
 #endif
 
-typedef void* PVOID;
 typedef LONG* LPLONG;
 typedef ULONG_PTR* PULONG_PTR;
-
-// Declared only: the kernel calls take these by pointer and never look inside.
-struct SECURITY_ATTRIBUTES;
-typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
-struct OVERLAPPED;
-typedef OVERLAPPED* LPOVERLAPPED;
 
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
