@@ -1,0 +1,33 @@
+// One item number: a signed 64-bit value, written in decimal wherever it is stored or sent.
+#pragma once
+
+#include <cstdlib>
+
+#include "platform/base/String.h"
+
+class CGoodsNumIID {
+public:
+  CGoodsNumIID() = default;
+  CGoodsNumIID(LONGLONG value) : m_value(value) {}  // NOLINT: numbers convert freely
+
+  // Reads base-10 signed decimal text (unreadable text gives 0); the low 32 bits of the
+  // new value are returned.
+  DWORD SetFromString(const char* text) {
+    m_value = (text && *text) ? strtoll(text, nullptr, 10) : 0;
+    return DWORD(uint64_t(m_value) & 0xFFFFFFFFu);
+  }
+  CString& ToString(CString& out) const {
+    out.Format("%lld", static_cast<long long>(m_value));
+    return out;
+  }
+  CString ToString() const {
+    CString out;
+    return ToString(out);
+  }
+  bool IsValid() const { return m_value != 0; }
+  LONGLONG GetValue() const { return m_value; }
+  operator LONGLONG() const { return m_value; }  // NOLINT
+
+private:
+  LONGLONG m_value = 0;
+};

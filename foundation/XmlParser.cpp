@@ -1,0 +1,206 @@
+#include "foundation/XmlParser.h"
+
+#include <expat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+
+namespace {
+
+inline XML_Parser Native(void* p) { return static_cast<XML_Parser>(p); }
+
+bool IsAscii(const char* text, int count) {
+  for (int i = 0; i < count; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
+int AsciiCaseCompare(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb || !ca) return ca - cb;
+  }
+}
+
+}  // namespace
+
+CXmlParser::CXmlParser() = default;
+
+CXmlParser::~CXmlParser() {
+  if (m_parser) XML_ParserFree(Native(m_parser));
+}
+
+int CXmlParser::InitParser(const char* encoding) {
+  if (m_parser) XML_ParserFree(Native(m_parser));
+  m_parser = XML_ParserCreate(encoding ? encoding : "UTF-8");
+  if (!m_parser) return 0;
+  XML_SetUserData(Native(m_parser), this);
+  XML_SetElementHandler(Native(m_parser), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(Native(m_parser), OnData);
+  return 1;
+}
+
+void CXmlParser::OnStart(void* self, const char* name, const char** atts) {
+  auto* p = static_cast<CXmlParser*>(self);
+  if (!name) return;
+  if (p->m_onStart) p->m_onStart(p->m_userData, name, atts);
+  else p->StartSection(name, atts);
+}
+
+void CXmlParser::OnEnd(void* self, const char* name) {
+  auto* p = static_cast<CXmlParser*>(self);
+  if (!name) return;
+  if (p->m_onEnd) p->m_onEnd(p->m_userData, name);
+  else p->EndSection(name);
+}
+
+void CXmlParser::OnData(void* self, const char* text, int length) {
+  auto* p = static_cast<CXmlParser*>(self);
+  if (!text) return;
+  if (p->m_onData) p->m_onData(p->m_userData, text, length);
+  else p->DataSection(text, length);
+}
+
+int CXmlParser::ParseBuff(const char* text, int length) {
+  if (!m_parser || length < 0) return 0;
+  return XML_Parse(Native(m_parser), text, length, 1) == XML_STATUS_OK ? 1 : 0;
+}
+
+int CXmlParser::ParseFile(const char* path, long offset, long length) {
+  if (!m_parser || !path) return 0;
+  FILE* f = fopen(path, "rb");
+  if (!f) return 0;
+  int ok = 0;
+  do {
+    if (fseek(f, 0, SEEK_END) != 0) break;
+    long size = ftell(f);
+    if (length == -1) length = size;
+    if (offset < 0 || offset >= size || length < 0) break;
+    if (length > size - offset) length = size - offset;
+    if (fseek(f, offset, SEEK_SET) != 0) break;
+    char piece[1024];
+    bool failed = false;
+    while (length > 0) {
+      size_t want = length < 1024 ? size_t(length) : 1024;
+      if (fread(piece, 1, want, f) != want) {
+        failed = true;
+        break;
+      }
+      length -= long(want);
+      if (XML_Parse(Native(m_parser), piece, int(want), length == 0) != XML_STATUS_OK) {
+        failed = true;
+        break;
+      }
+    }
+    ok = failed ? 0 : 1;
+  } while (false);
+  fclose(f);
+  return ok;
+}
+
+int CXmlParser::GetErrorCode() const {
+  return m_parser ? int(XML_GetErrorCode(Native(m_parser))) : 0;
+}
+
+const char* CXmlParser::GetErrorString(int code) const {
+  if (code == -1) code = GetErrorCode();
+  const char* s = XML_ErrorString(XML_Error(code));
+  return s ? s : "";
+}
+
+long CXmlParser::GetCurrentLine() const {
+  return m_parser ? long(XML_GetCurrentLineNumber(Native(m_parser))) : 0;
+}
+
+long CXmlParser::GetCurrentCol() const {
+  return m_parser ? long(XML_GetCurrentColumnNumber(Native(m_parser))) : 0;
+}
+
+long CXmlParser::GetCurrentByteIndex() const {
+  return m_parser ? long(XML_GetCurrentByteIndex(Native(m_parser))) : 0;
+}
+
+int CXmlParser::GetCurrentByteCount() const {
+  return m_parser ? XML_GetCurrentByteCount(Native(m_parser)) : 0;
+}
+
+char* CXmlParser::AttachStr(const char* text, int count) {
+  if (!text) return nullptr;
+  size_t n = count > 0 ? size_t(count) : strlen(text);
+  char* copy = new (std::nothrow) char[n + 1];
+  if (!copy) return nullptr;
+  memcpy(copy, text, n);
+  copy[n] = 0;
+  return copy;
+}
+
+void CXmlParser::FreeStr(char*& text) {
+  delete[] text;
+  text = nullptr;
+}
+
+const char* CXmlParser::ReferAttsString(const char** atts, const char* name) {
+  if (!atts || !name) return nullptr;
+  for (int i = 0; atts[i]; i += 2)
+    if (AsciiCaseCompare(atts[i], name) == 0) return atts[i + 1];
+  return nullptr;
+}
+
+char* CXmlParser::CloneAttsStringA(const char** atts, const char* name) {
+  const char* value = ReferAttsString(atts, name);
+  return (value && *value) ? AttachStr(value) : nullptr;
+}
+
+WCHAR* CXmlParser::CloneAttsStringW(const char** atts, const char* name) {
+  const char* value = ReferAttsString(atts, name);
+  if (!value) return nullptr;
+  int n = MultiByteToWideChar(CP_ACP, 0, value, -1, nullptr, 0);
+  if (n <= 0) return nullptr;
+  WCHAR* wide = new (std::nothrow) WCHAR[size_t(n)];
+  if (!wide) return nullptr;
+  if (MultiByteToWideChar(CP_ACP, 0, value, -1, wide, n) <= 0) {
+    delete[] wide;
+    return nullptr;
+  }
+  return wide;
+}
+
+long CXmlParser::GetAttsLong(const char** atts, const char* name) {
+  const char* value = ReferAttsString(atts, name);
+  return value ? strtol(value, nullptr, 10) : 0;
+}
+
+char* CXmlParser::Utf8ToMultiByte(const char* text, int count) {
+  if (!text) return nullptr;
+  if (count < 0) count = int(strlen(text));
+  // Plain ASCII is the same bytes in both code pages: the common case in replies.
+  if (count == 0) return AttachStr("");
+  if (IsAscii(text, count)) return AttachStr(text, count);
+  // A UTF-8 text of n bytes has at most n UTF-16 units, each at most 2 bytes in GBK.
+  std::vector<WCHAR> wide(size_t(count) + 1);
+  int units = MultiByteToWideChar(CP_UTF8, 0, text, count, wide.data(), count);
+  char* result = new (std::nothrow) char[size_t(units > 0 ? units : 0) * 2 + 1];
+  if (!result) return nullptr;
+  int bytes = units > 0
+                  ? WideCharToMultiByte(CP_ACP, 0, wide.data(), units, result, units * 2, nullptr, nullptr)
+                  : 0;
+  result[bytes > 0 ? bytes : 0] = 0;
+  return result;
+}
+
+WCHAR* CXmlParser::Utf8ToWideChar(const char* text, int count) {
+  if (!text) return nullptr;
+  if (count < 0) count = int(strlen(text));
+  WCHAR* wide = new (std::nothrow) WCHAR[size_t(count) + 1];
+  if (!wide) return nullptr;
+  int units = count ? MultiByteToWideChar(CP_UTF8, 0, text, count, wide, count) : 0;
+  wide[units > 0 ? units : 0] = 0;
+  return wide;
+}

@@ -1,0 +1,250 @@
+#include "foundation/XmlTree.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+
+namespace xmltree {
+
+const char kEmpty[] = "";
+
+namespace {
+
+// What the tree callbacks share while one document is parsed.
+struct BuildContext {
+  bool convertAttValues = false;
+  bool failed = false;  // memory ran out: the parse ends as failed
+  tag_XMLElement* root = nullptr;
+  // Open elements from the root down, each with its last child so far (appending is O(1)).
+  std::vector<std::pair<tag_XMLElement*, tag_XMLElement*>> open;
+  std::string text;  // character data since the last end tag
+};
+
+char* CopyText(const char* text) {
+  size_t n = strlen(text);
+  char* copy = new (std::nothrow) char[n + 1];
+  if (copy) memcpy(copy, text, n + 1);
+  return copy;
+}
+
+void OnStart(void* user, const char* name, const char** atts) {
+  auto* ctx = static_cast<BuildContext*>(user);
+  if (ctx->failed) return;
+  tag_XMLElement* node = new (std::nothrow) tag_XMLElement{};
+  if (!node || !(node->name = CopyText(name))) {
+    delete node;
+    ctx->failed = true;
+    return;
+  }
+  tag_XmlAtt** tail = &node->firstAtt;
+  for (int i = 0; atts && atts[i]; i += 2) {
+    tag_XmlAtt* att = new (std::nothrow) tag_XmlAtt{};
+    if (att) {
+      *tail = att;
+      tail = &att->next;
+      att->name = CopyText(atts[i]);
+      att->value = ctx->convertAttValues ? CXmlParser::Utf8ToMultiByte(atts[i + 1]) : CopyText(atts[i + 1]);
+    }
+    if (!att || !att->name || !att->value) {
+      FreeXmlNodePtr(node);
+      ctx->failed = true;
+      return;
+    }
+  }
+  if (!ctx->root) {
+    ctx->root = node;
+  } else if (!ctx->open.empty()) {
+    auto& parent = ctx->open.back();
+    node->parent = parent.first;
+    (parent.second ? parent.second->nextSib : parent.first->firstChild) = node;
+    parent.second = node;
+  } else {
+    FreeXmlNodePtr(node);  // a second root cannot parse; never linked
+    return;
+  }
+  ctx->open.emplace_back(node, nullptr);
+}
+
+void OnData(void* user, const char* text, int length) {
+  auto* ctx = static_cast<BuildContext*>(user);
+  if (ctx->failed || length <= 0) return;
+  // A lone line break before any text is layout between tags, not content.
+  if (length == 1 && (text[0] == '\r' || text[0] == '\n') && ctx->text.empty()) return;
+  try {
+    ctx->text.append(text, size_t(length));
+  } catch (const std::bad_alloc&) {
+    ctx->failed = true;
+  }
+}
+
+void OnEnd(void* user, const char* name) {
+  auto* ctx = static_cast<BuildContext*>(user);
+  if (ctx->failed) return;
+  if (!ctx->open.empty()) {
+    tag_XMLElement* current = ctx->open.back().first;
+    if (!ctx->text.empty()) {
+      delete[] current->value;
+      current->value = CXmlParser::Utf8ToMultiByte(ctx->text.data(), int(ctx->text.size()));
+      if (!current->value) ctx->failed = true;
+    }
+    ctx->open.pop_back();
+  }
+  ctx->text.clear();
+}
+
+tag_XMLElement* Finish(BuildContext& ctx, int parsed) {
+  if (parsed && !ctx.failed && ctx.root) return ctx.root;
+  FreeXmlNodePtr(ctx.root);
+  return nullptr;
+}
+
+void Prepare(CXmlParser& parser, BuildContext& ctx) {
+  parser.SetUserData(&ctx);
+  parser.SetCB(OnStart, OnEnd, OnData);
+}
+
+}  // namespace
+
+tag_XMLElement* Parse(const char* text, int length, int utf8Flag, bool convertAttValues) {
+  if (!text || length <= 0) return nullptr;
+  CXmlParser parser;
+  if (!parser.InitParser(utf8Flag ? nullptr : "ISO-8859-1")) return nullptr;
+  BuildContext ctx;
+  ctx.convertAttValues = convertAttValues;
+  Prepare(parser, ctx);
+  return Finish(ctx, parser.ParseBuff(text, length));
+}
+
+tag_XMLElement* ParseFile(const char* path, int utf8Flag, bool convertAttValues) {
+  CXmlParser parser;
+  if (!parser.InitParser(utf8Flag ? nullptr : "ISO-8859-1")) return nullptr;
+  BuildContext ctx;
+  ctx.convertAttValues = convertAttValues;
+  Prepare(parser, ctx);
+  return Finish(ctx, parser.ParseFile(path, 0, -1));
+}
+
+tag_XMLElement* Search(tag_XMLElement* node, const char* name, int siblings, int self, int depth) {
+  if (!node || !name) return nullptr;
+  if (self && node->name && strcmp(node->name, name) == 0) return node;
+  // The budget is spent unevenly on purpose: the first child is searched with depth - 1 and
+  // each later child from its elder sibling's search, with one less again. Callers choose
+  // their depths against this rule.
+  if (node->firstChild && depth > 0) {
+    if (tag_XMLElement* hit = Search(node->firstChild, name, 1, 1, depth - 1)) return hit;
+  }
+  if (!siblings) return nullptr;
+  // Below 0 every budget behaves alike (the node alone is tested); clamping avoids overflow.
+  const int next = depth > 0 ? depth - 1 : -1;
+  for (tag_XMLElement* s = node->nextSib; s; s = s->nextSib)
+    if (tag_XMLElement* hit = Search(s, name, 0, 1, next)) return hit;
+  return nullptr;
+}
+
+DWORD ReadUnsigned32(const char* text) {
+  if (!text) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 0xFFFFFFFFull) {
+      overflow = true;
+      value = 0xFFFFFFFFull;
+    }
+  }
+  if (overflow) return 0xFFFFFFFFu;
+  return negative ? DWORD(0u - DWORD(value)) : DWORD(value);
+}
+
+int AsciiCompareNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb || !ca) return ca - cb;
+  }
+}
+
+char* InnerText(const tag_XMLElement* node) {
+  std::string text;
+  if (node) {
+    // Depth-first over the descendants without recursion, so deep trees cannot exhaust the stack.
+    std::vector<const tag_XMLElement*> stack;
+    if (node->firstChild) stack.push_back(node->firstChild);
+    while (!stack.empty()) {
+      const tag_XMLElement* n = stack.back();
+      stack.pop_back();
+      if (n->nextSib) stack.push_back(n->nextSib);
+      if (n->firstChild) stack.push_back(n->firstChild);
+      else if (n->value) text += n->value;
+    }
+  }
+  char* buffer = new char[text.size() + 16]();
+  memcpy(buffer, text.data(), text.size());
+  return buffer;
+}
+
+}  // namespace xmltree
+
+void FreeXmlNodePtr(tag_XMLElement* node) {
+  // Iterative: a hostile document may nest deeper than the stack allows recursion.
+  std::vector<tag_XMLElement*> pending;
+  while (node || !pending.empty()) {
+    if (!node) {
+      node = pending.back();
+      pending.pop_back();
+    }
+    if (node->firstChild) pending.push_back(node->firstChild);
+    tag_XMLElement* next = node->nextSib;
+    delete[] node->name;
+    delete[] node->value;
+    for (tag_XmlAtt* a = node->firstAtt; a;) {
+      tag_XmlAtt* following = a->next;
+      delete[] a->name;
+      delete[] a->value;
+      delete a;
+      a = following;
+    }
+    delete node;
+    node = next;
+  }
+}
+
+tag_XMLElement* XML2Tree(const char* text, int length, int utf8Flag) {
+  return xmltree::Parse(text, length, utf8Flag, false);
+}
+
+tag_XMLElement* XML2TreeFromFile(const char* path, int utf8Flag) {
+  return xmltree::ParseFile(path, utf8Flag, false);
+}
+
+namespace TopSchema {
+
+tag_XMLElement* XML2Tree(const char* text, int length, int utf8Flag) {
+  return xmltree::Parse(text, length, utf8Flag, true);
+}
+
+tag_XMLElement* XML2Tree(const char* text, int length) {
+  if (tag_XMLElement* root = XML2Tree(text, length, 1)) return root;
+  if (!text || length <= 0) return nullptr;
+  int units = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+  if (units <= 0) return nullptr;
+  std::vector<WCHAR> wide(static_cast<size_t>(units));
+  MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), units);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return nullptr;
+  std::vector<char> utf8(static_cast<size_t>(bytes));
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
+  return XML2Tree(utf8.data(), bytes, 1);
+}
+
+tag_XMLElement* XML2Tree(const char* path) { return xmltree::ParseFile(path, 1, true); }
+
+}  // namespace TopSchema

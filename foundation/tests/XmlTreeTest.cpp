@@ -1,0 +1,355 @@
+// The XML tree library: parsing, the navigator of both sets and the parser's events.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/XmlBuilder.h"
+#include "foundation/XmlTree.h"
+
+namespace {
+
+// UTF-8 bytes whatever the compiler's execution character set.
+std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+
+tag_XMLElement* Parse(const std::string& xml) { return XML2Tree(xml.data(), int(xml.size()), 1); }
+tag_XMLElement* ParseSchema(const std::string& xml) {
+  return TopSchema::XML2Tree(xml.data(), int(xml.size()), 1);
+}
+
+// A tree that its navigator frees at the end of the scope.
+struct Doc {
+  explicit Doc(tag_XMLElement* root) : nav(root) { nav.SetDestroyFlag(1); }
+  CXMLElement nav;
+};
+
+struct SchemaDoc {
+  explicit SchemaDoc(tag_XMLElement* root) : nav(root) { nav.SetDestroyFlag(1); }
+  TopSchema::CXMLElement nav;
+};
+
+std::string Or(const char* s, const char* absent = "<absent>") { return s ? s : absent; }
+
+TEST(XmlTree, TextsThatDoNotParseGiveNoTree) {
+  const char* cases[] = {"", "   ", "just text", "<a>", "<a><b></a>", "<a></a><b></b>", "<a x=1></a>",
+                         "<a>&unknown;</a>"};
+  for (const char* xml : cases) EXPECT_EQ(Parse(xml), nullptr) << xml;
+  EXPECT_EQ(XML2Tree(nullptr, 5, 1), nullptr);
+  const std::string invalidUtf8 = "<a>\xC3\x28</a>";
+  EXPECT_EQ(Parse(invalidUtf8), nullptr);
+}
+
+TEST(XmlTree, ReadsNamesValuesAndAttributesInDocumentOrder) {
+  Doc d(Parse("<r id=\"7\" Kind=\"x\"><a>1</a><b/><a>2</a></r>"));
+  ASSERT_TRUE(d.nav.IsValid());
+  EXPECT_STREQ(d.nav.GetName(), "r");
+  EXPECT_EQ(d.nav.GetChildCount(), 3);
+  EXPECT_STREQ(d.nav.GetAttValue("id"), "7");
+  EXPECT_STREQ(d.nav.GetAttValue("kind"), "x");  // global set: attribute names ignore case
+  EXPECT_EQ(d.nav.GetAttValue("none"), nullptr);
+  EXPECT_STREQ(d.nav.GetEnumValue("a", 15), "1");
+  CXMLElement b(d.nav.GetSib(-1));  // -1 steps: the node itself
+  EXPECT_STREQ(b.GetName(), "r");
+  CXMLElement first(d.nav.GetFirstChild());
+  EXPECT_STREQ(CXMLElement(first.GetSib(1)).GetValue(), "2");
+  EXPECT_EQ(CXMLElement(first.GetNextSib()).GetValue(), nullptr);
+  tag_XMLElement* rootNode = d.nav;
+  EXPECT_EQ(rootNode->firstChild->parent, rootNode);
+}
+
+TEST(XmlTree, DepthBudgetIsSpentUnevenlyAcrossAFamily) {
+  // R holds A and B; the later child is searched with one budget less than the first.
+  const std::string both = "<R><A><x>a</x></A><B><x>b</x></B></R>";
+  const std::string onlyB = "<R><A><y>a</y></A><B><x>b</x></B></R>";
+  struct Case {
+    const std::string* xml;
+    int depth;
+    const char* expected;
+  } cases[] = {
+      {&both, 1, ""}, {&both, 2, "a"}, {&both, 3, "a"},
+      {&onlyB, 2, ""}, {&onlyB, 3, "b"}, {&onlyB, 15, "b"},
+  };
+  for (const auto& c : cases) {
+    Doc d(Parse(*c.xml));
+    EXPECT_STREQ(d.nav.GetEnumValue("x", c.depth), c.expected) << *c.xml << " depth " << c.depth;
+    SchemaDoc s(ParseSchema(*c.xml));
+    EXPECT_STREQ(s.nav.GetEnumValue("x", c.depth), c.expected) << *c.xml << " depth " << c.depth;
+  }
+}
+
+TEST(XmlTree, NameFormsOfGetChildAndGetSibWalkChainsNotChildren) {
+  Doc d(Parse("<r><a><c/></a><b/></r>"));
+  EXPECT_EQ(d.nav.GetChild("b"), nullptr);  // b is r's second child, not on the first-child chain
+  EXPECT_STREQ(CXMLElement(d.nav.GetChild("c")).GetName(), "c");
+  EXPECT_STREQ(CXMLElement(d.nav.GetChild("r")).GetName(), "r");
+  EXPECT_STREQ(CXMLElement(d.nav.GetChild(1)).GetName(), "c");
+  EXPECT_EQ(d.nav.GetChild(2), nullptr);
+  CXMLElement a(d.nav.GetFirstChild());
+  EXPECT_STREQ(CXMLElement(a.GetSib("b")).GetName(), "b");
+}
+
+TEST(XmlTree, SiblingSearchDiffersBetweenTheTwoSets) {
+  const std::string reply =
+      "<items><item><title>t1</title></item><item><num_iid>42</num_iid></item></items>";
+  Doc g(Parse(reply));
+  SchemaDoc s(ParseSchema(reply));
+  CXMLElement gItem(g.nav.GetFirstChild());
+  TopSchema::CXMLElement sItem(s.nav.GetFirstChild());
+  struct Case {
+    const char* what;
+    std::string global, schema;
+  } cases[] = {
+      // The global GetEnumValue also searches the start node's following siblings.
+      {"GetEnumValue from the first item", gItem.GetEnumValue("num_iid", 15), sItem.GetEnumValue("num_iid", 15)},
+      {"GetChildValue never leaves the item", gItem.GetChildValue("num_iid", 15), sItem.GetChildValue("num_iid", 15)},
+      // The global GetChildValue tests the start node itself, the TopSchema one does not.
+      {"GetChildValue of the node's own name", CXMLElement(gItem.GetChild("title")).GetChildValue("title", 15),
+       TopSchema::CXMLElement(sItem.GetChild("title")).GetChildValue("title", 15)},
+  };
+  const char* expectedGlobal[] = {"42", "", "t1"};
+  const char* expectedSchema[] = {"", "", ""};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].global, expectedGlobal[i]) << cases[i].what;
+    EXPECT_EQ(cases[i].schema, expectedSchema[i]) << cases[i].what;
+  }
+  // The TopSchema GetEnum tests the start node only with the self flag.
+  EXPECT_EQ(s.nav.GetEnum("items", 0, 0, 15), nullptr);
+  EXPECT_NE(s.nav.GetEnum("items", 0, 1, 15), nullptr);
+  EXPECT_NE(g.nav.GetEnum("items", 0, 15), nullptr);
+}
+
+TEST(XmlTree, CharacterDataGoesToTheElementWhoseEndTagComesNext) {
+  struct Case {
+    const char* xml;
+    const char* a;  // value of a
+    const char* b;  // value of b
+  } cases[] = {
+      {"<a>\n  <b>x</b>\n</a>", nullptr, "  x"},
+      {"<a><b>x</b>tail</a>", "tail", "x"},
+      {"<a>head<b>x</b></a>", nullptr, "headx"},
+      {"<a><b>1 &amp; 2 &lt;3&gt; &#x4E2D;</b></a>", nullptr, nullptr},  // checked below
+      {"<a><b><![CDATA[<raw> & ]]></b></a>", nullptr, "<raw> & "},
+      {"<a><b></b></a>", nullptr, nullptr},
+      {"<a><b/></a>", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    Doc d(Parse(c.xml));
+    ASSERT_TRUE(d.nav.IsValid()) << c.xml;
+    CXMLElement b(d.nav.GetEnum("b", 0, 15));
+    ASSERT_TRUE(b.IsValid()) << c.xml;
+    EXPECT_EQ(Or(d.nav.GetValue()), Or(c.a)) << c.xml;
+    if (strstr(c.xml, "&amp;")) {
+      EXPECT_STREQ(b.GetValue(), "1 & 2 <3> \xD6\xD0");  // entities arrive replaced; U+4E2D in GBK
+    } else {
+      EXPECT_EQ(Or(b.GetValue()), Or(c.b)) << c.xml;
+    }
+    EXPECT_EQ(((tag_XMLElement*)b)->isCData, 0);
+  }
+  Doc empty(Parse("<r><a></a></r>"));
+  EXPECT_STREQ(empty.nav.GetEnumValue("a", 15), "");
+  EXPECT_NE(empty.nav.GetEnum("a", 0, 15), nullptr);
+}
+
+TEST(XmlTree, ValuesComeOutInGbkAndAttributesDependOnTheSet) {
+  const std::string xml = U8(u8"<r name=\"中文\"><t>宝贝标题</t></r>");
+  Doc g(Parse(xml));
+  SchemaDoc s(ParseSchema(xml));
+  EXPECT_STREQ(g.nav.GetEnumValue("t", 15), "宝贝标题");  // literal is GBK at run time
+  EXPECT_STREQ(s.nav.GetEnumValue("t", 15), "宝贝标题");
+  EXPECT_EQ(std::string(g.nav.GetAttValue("name")), U8(u8"中文"));  // global: document's UTF-8
+  EXPECT_STRNE(g.nav.GetAttValue("name"), "中文");
+  EXPECT_STREQ(s.nav.GetAttValue("name"), "中文");  // TopSchema: system code page
+  EXPECT_EQ(s.nav.GetAttValue("NAME"), nullptr);    // TopSchema: exact attribute names
+  EXPECT_EQ(s.nav.GetAttValueT("name"), std::string("中文"));
+  EXPECT_EQ(s.nav.GetAttValueT("missing"), "");
+}
+
+TEST(XmlTree, Latin1FlagTakesEveryByteAsItsOwnCharacter) {
+  const std::string gbk = "<r>\xD6\xD0</r>";  // GBK bytes given as ISO-8859-1
+  Doc d(XML2Tree(gbk.data(), int(gbk.size()), 0));
+  ASSERT_TRUE(d.nav.IsValid());
+  EXPECT_STREQ(d.nav.GetValue(), "??");  // U+00D6 and U+00D0 have no GBK form
+  EXPECT_EQ(Parse(gbk), nullptr);        // the same bytes are not UTF-8
+}
+
+TEST(XmlTree, TwoArgumentSchemaParseRetriesSystemCodePageText) {
+  const std::string gbk = "<r a=\"属性\"><v>中文</v></r>";  // GBK bytes at run time
+  SchemaDoc s(TopSchema::XML2Tree(gbk.data(), int(gbk.size())));
+  ASSERT_TRUE(s.nav.IsValid());
+  EXPECT_STREQ(s.nav.GetEnumValue("v", 15), "中文");
+  EXPECT_STREQ(s.nav.GetAttValue("a"), "属性");
+  const std::string utf8 = U8(u8"<r><v>中文</v></r>");
+  SchemaDoc direct(TopSchema::XML2Tree(utf8.data(), int(utf8.size())));
+  EXPECT_STREQ(direct.nav.GetEnumValue("v", 15), "中文");
+  EXPECT_EQ(TopSchema::XML2Tree(nullptr, 0), nullptr);
+}
+
+TEST(XmlTree, NumberValuesReadLikeUnsigned32BitStrtoul) {
+  struct Case {
+    const char* value;
+    DWORD expected;
+  } cases[] = {{"123", 123},          {"  42", 42},          {"+7", 7},
+               {"-1", 4294967295u},   {"-2", 4294967294u},   {"4294967295", 4294967295u},
+               {"4294967296", 4294967295u}, {"99999999999999999999", 4294967295u},
+               {"12abc", 12},         {"abc", 0},            {"", 0}};
+  for (const auto& c : cases) {
+    std::string xml = std::string("<r><n>") + c.value + "</n></r>";
+    Doc d(Parse(xml));
+    EXPECT_EQ(d.nav.GetEnumNumberValue("n", 15), c.expected) << c.value;
+    EXPECT_EQ(CXMLElement(d.nav.GetFirstChild()).GetNumberValue(), c.expected) << c.value;
+  }
+  EXPECT_EQ(CXMLElement().GetNumberValue(), 0u);
+}
+
+TEST(XmlTree, EmptyNavigatorAnswersWithoutFailing) {
+  CXMLElement none;
+  EXPECT_EQ(none.IsValid(), 0);
+  EXPECT_EQ(none.GetName(), nullptr);
+  EXPECT_EQ(none.GetFirstChild(), nullptr);
+  EXPECT_EQ(none.GetChildCount(), 0);
+  EXPECT_STREQ(none.GetEnumValue("a", 15), "");
+  EXPECT_STREQ(none.GetChildValue("a", 15), "");
+  EXPECT_EQ(none.CompareName("a"), -1);
+  EXPECT_EQ(none.GetAttValue("a"), nullptr);
+  EXPECT_EQ(none.FindByAttValue("a", "b", "c"), nullptr);
+  TopSchema::CXMLElement s;
+  char* inner = s.GetInnerText();
+  EXPECT_STREQ(inner, "");
+  delete[] inner;
+}
+
+TEST(XmlTree, CompareNameFindByAttValueAndInnerText) {
+  Doc d(Parse("<Root><g><f id=\"A\">1</f><f ID=\"b\">2</f></g><h><f id=\"c\">3</f></h></Root>"));
+  EXPECT_EQ(d.nav.CompareName("root"), 0);
+  EXPECT_LT(d.nav.CompareName("zz"), 0);
+  EXPECT_GT(d.nav.CompareName("aa"), 0);
+  EXPECT_EQ(d.nav.CompareName(nullptr), -1);
+  // Searches the children, then only the first child's children: h's f is never reached.
+  EXPECT_STREQ(CXMLElement(d.nav.FindByAttValue("F", "id", "B")).GetValue(), "2");
+  EXPECT_EQ(d.nav.FindByAttValue("f", "id", "c"), nullptr);
+
+  SchemaDoc s(ParseSchema("<r><a>x<b>1</b><c>2</c></a><d>3</d></r>"));
+  char* inner = s.nav.GetInnerText();
+  EXPECT_STREQ(inner, "x123");  // a's own text went to b, its first closing element
+  delete[] inner;
+  EXPECT_STREQ(TopSchema::CXMLElement(s.nav.GetFirstChild()).GetParent()->name, "r");
+  EXPECT_STREQ(TopSchema::CXMLElement::GetElementAttValue(nullptr, "a"), nullptr);
+}
+
+TEST(XmlTree, OnlyTheNavigatorWithTheDestroyFlagOwnsTheTree) {
+  CXMLElement copy;
+  {
+    Doc d(Parse("<r><a>1</a></r>"));
+    CXMLElement assigned;
+    assigned = d.nav;  // copies the node only
+    CXMLElement constructed(d.nav);
+    copy = d.nav;
+    EXPECT_STREQ(assigned.GetEnumValue("a", 15), "1");
+    EXPECT_STREQ(constructed.GetEnumValue("a", 15), "1");
+  }  // freed once here; the copies leave it alone (AddressSanitizer checks both ways)
+  copy = static_cast<tag_XMLElement*>(nullptr);
+}
+
+TEST(XmlTree, FreeingAFirstChildFreesAllItsSiblings) {
+  tag_XMLElement* root = Parse("<r><a/><b><c/></b><d/></r>");
+  ASSERT_NE(root, nullptr);
+  tag_XMLElement* children = root->firstChild;
+  root->firstChild = nullptr;
+  FreeXmlNodePtr(children);  // a, b with c, and d
+  FreeXmlNodePtr(root);
+  FreeXmlNodePtr(nullptr);
+}
+
+TEST(XmlTree, DeepNestingNeitherOverflowsTheStackNorLeaks) {
+  const int depth = 100000;
+  std::string xml;
+  for (int i = 0; i < depth; ++i) xml += "<e>";
+  xml += "x";
+  for (int i = 0; i < depth; ++i) xml += "</e>";
+  tag_XMLElement* root = Parse(xml);
+  ASSERT_NE(root, nullptr);
+  std::string back(size_t(CXmlBuilder::CalcXmlNodeLength(root)) + 1, '\0');
+  CXmlBuilder::BuildXmlNode(back.data(), root);
+  back.pop_back();
+  EXPECT_EQ(back, xml);
+  FreeXmlNodePtr(root);
+}
+
+// A parser without callbacks reports through its virtual operations.
+class RecordingParser : public CXmlParser {
+public:
+  std::string log;
+  void StartSection(const char* name, const char** atts) override {
+    log += std::string("<") + name;
+    for (int i = 0; atts[i]; i += 2) log += std::string(" ") + atts[i] + "=" + atts[i + 1];
+    log += ">";
+  }
+  void EndSection(const char* name) override { log += std::string("</") + name + ">"; }
+  void DataSection(const char* text, int length) override { log += std::string(text, size_t(length)); }
+};
+
+TEST(XmlParser, EventsReachTheVirtualOperationsAndErrorsAreReported) {
+  RecordingParser p;
+  EXPECT_EQ(p.ParseBuff("<a/>", 4), 0);  // no native parser yet
+  ASSERT_EQ(p.InitParser(), 1);
+  EXPECT_EQ(p.ParseBuff("<a k=\"v\">t<b/></a>", 18), 1);
+  EXPECT_EQ(p.log, "<a k=v>t<b></b></a>");
+
+  CXmlParser bad;
+  ASSERT_EQ(bad.InitParser(), 1);
+  EXPECT_EQ(bad.ParseBuff("<a><b></a>", 10), 0);
+  EXPECT_NE(bad.GetErrorCode(), 0);
+  EXPECT_STRNE(bad.GetErrorString(), "");
+  EXPECT_EQ(bad.GetCurrentLine(), 1);
+}
+
+TEST(XmlParser, ParseFileReadsTheWindowInPieces) {
+  char path[] = "/tmp/xmltreeXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string body = "junk<r>";
+  for (int i = 0; i < 500; ++i) body += "<i>" + std::to_string(i) + "</i>";
+  body += "</r>";
+  ASSERT_EQ(write(fd, body.data(), body.size()), ssize_t(body.size()));
+  close(fd);
+
+  RecordingParser p;
+  ASSERT_EQ(p.InitParser(), 1);
+  EXPECT_EQ(p.ParseFile(path, 4, -1), 1);  // more than 1024 bytes: several pieces
+  EXPECT_EQ(p.log.substr(0, 13), "<r><i>0</i><i");
+  RecordingParser q;
+  q.InitParser();
+  EXPECT_EQ(q.ParseFile(path, long(body.size()), -1), 0);  // offset at the end
+  RecordingParser r;
+  r.InitParser();
+  EXPECT_EQ(r.ParseFile("/nonexistent/file.xml"), 0);
+
+  Doc whole(XML2TreeFromFile(path, 1));
+  EXPECT_FALSE(whole.nav.IsValid());  // "junk" before the root does not parse
+  unlink(path);
+}
+
+TEST(XmlParser, AttributeHelpers) {
+  const char* atts[] = {"Name", "value", "num", "-42", "empty", "", nullptr};
+  EXPECT_STREQ(CXmlParser::ReferAttsString(atts, "name"), "value");
+  EXPECT_EQ(CXmlParser::ReferAttsString(atts, "missing"), nullptr);
+  EXPECT_EQ(CXmlParser::GetAttsLong(atts, "num"), -42);
+  EXPECT_EQ(CXmlParser::GetAttsLong(atts, "missing"), 0);
+  char* a = CXmlParser::CloneAttsStringA(atts, "NAME");
+  EXPECT_STREQ(a, "value");
+  CXmlParser::FreeStr(a);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(CXmlParser::CloneAttsStringA(atts, "empty"), nullptr);
+  char* part = CXmlParser::AttachStr("abcdef", 3);
+  EXPECT_STREQ(part, "abc");
+  delete[] part;
+  char* gbk = CXmlParser::Utf8ToMultiByte(U8(u8"中x").c_str());
+  EXPECT_STREQ(gbk, "中x");
+  delete[] gbk;
+}
+
+}  // namespace
