@@ -1,0 +1,43 @@
+#pragma once
+// Looking fields up in schema maps and lists, copying field values between two schemas of
+// one item, and writing the item's mobile ("wireless") description into a schema.
+// The program keeps one instance (theItemSchemaHelper); the class holds no data.
+
+#include <string>
+#include <vector>
+
+#include "schema/TopSchema.h"
+
+namespace TopSchema {
+
+class CItemSchemaHelper {
+ public:
+  CField* FindSchemaField(const FieldMap* fields, const char* id) const;
+  CField* FindFieldInList(const FieldList& fields, const char* id) const;
+  CField* FindFieldInList(FieldList& fields, const char* id) const;
+
+  // Deep copies of the source's values into target fields of the same id and type.
+  int CopySchemaFieldValue(CField* target, const CField* source) const;
+  int CopySchemaFieldValues(FieldMap& target, const FieldMap& source) const;
+  int ClearFieldsByIdPrefix(FieldMap& fields, const std::string& prefix) const;
+
+  // The <wapDesc> text: ordered "img" (picture link or local file) and "txt" blocks.
+  int HasWapDescContent(const char* wapDesc) const;
+  int ParseWapDescLists(const char* wapDesc, std::vector<std::string>& pictures,
+                        std::vector<std::string>& texts) const;
+  // 0 no field, 1 input, 2 complex without "version", 3 with "rich_text_0",
+  // 5 with "image_text_0", 100 "version" only; 0 for any other field type.
+  int DetectWirelessDescFormat(const FieldMap& fields) const;
+  // 0x10 module form written, 1 older form written, 0 nothing (or an input field).
+  int BuildWirelessDescModules(CField* field, const char* wapDesc, int editMode) const;
+  int BuildBShopWirelessDescModules(CField* field, const char* wapDesc, int editMode) const;
+  // 1 written; -1 when the text could not be turned into a picture.
+  int WriteTextModule(CComplexValue* value, const std::string& text) const;
+  void DisableWirelessDescModules(CField* field) const;
+  void RemoveWirelessDescModules(CField* field) const;
+  void DisableLegacyWirelessDescModules(CField* field) const;
+};
+
+extern CItemSchemaHelper theItemSchemaHelper;
+
+}  // namespace TopSchema

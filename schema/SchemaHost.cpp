@@ -1,0 +1,33 @@
+#include "schema/SchemaHost.h"
+
+#include <mutex>
+
+namespace TopSchema {
+
+namespace {
+std::mutex g_lock;
+std::string g_sellerType;
+CTextImageUploader* g_uploader = nullptr;
+}  // namespace
+
+void CSchemaHost::SetSellerType(const std::string& sellerType) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_sellerType = sellerType;
+}
+
+std::string CSchemaHost::GetSellerType() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_sellerType;
+}
+
+void CSchemaHost::SetTextImageUploader(CTextImageUploader* uploader) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_uploader = uploader;
+}
+
+CTextImageUploader* CSchemaHost::GetTextImageUploader() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_uploader;
+}
+
+}  // namespace TopSchema

@@ -1,0 +1,62 @@
+#include "schema/XmlUtil.h"
+
+#include <vector>
+
+namespace TopSchema {
+namespace xml {
+
+tag_XMLElement* NewElement(const char* name, const char* text) {
+  CXmlBuilder builder;
+  builder.CreateRootNode(name, text, nullptr);
+  return builder.Detach();
+}
+
+tag_XMLElement* AddChild(tag_XMLElement* parent, const char* name, const char* text) {
+  return CXmlBuilder::AddNode(parent, name, text, 0);
+}
+
+void AddAttr(tag_XMLElement* element, const char* name, const std::string& value) {
+  CXmlBuilder::AddAtt(element, name, value.c_str());
+}
+
+void Insert(tag_XMLElement* parent, tag_XMLElement* child) {
+  if (parent && child) CXmlBuilder::InsertNode(parent, child);
+}
+
+const char* Name(const tag_XMLElement* e) { return e ? e->name : nullptr; }
+const char* Text(const tag_XMLElement* e) { return e ? e->value : nullptr; }
+tag_XMLElement* FirstChild(const tag_XMLElement* e) { return e ? e->firstChild : nullptr; }
+tag_XMLElement* NextSib(const tag_XMLElement* e) { return e ? e->nextSib : nullptr; }
+tag_XmlAtt* FirstAtt(const tag_XMLElement* e) { return e ? e->firstAtt : nullptr; }
+const char* AttName(const tag_XmlAtt* a) { return a ? a->name : nullptr; }
+const char* AttValue(const tag_XmlAtt* a) { return a ? a->value : nullptr; }
+tag_XmlAtt* NextAtt(const tag_XmlAtt* a) { return a ? a->next : nullptr; }
+
+std::string Attr(const tag_XMLElement* e, const char* name) {
+  for (const tag_XmlAtt* a = FirstAtt(e); a; a = a->next)
+    if (a->name && std::string(a->name) == name) return a->value ? a->value : "";
+  return std::string();
+}
+
+CValue* ValueFromElement(const tag_XMLElement* e) {
+  const char* text = Text(e);
+  if (!FirstAtt(e)) return new CValue(text ? text : "");
+  auto* value = new CAttrValue();
+  if (text) value->SetValue(text);
+  for (const tag_XmlAtt* a = FirstAtt(e); a; a = a->next)
+    if (a->name) value->SetAttKeyValue(a->name, a->value ? a->value : "");
+  return value;
+}
+
+std::string Serialize(const tag_XMLElement* tree) {
+  if (!tree) return std::string();
+  CXmlBuilder builder;
+  builder.Attach(const_cast<tag_XMLElement*>(tree), nullptr);
+  std::vector<char> buffer(builder.CalcXmlLength() + 1, 0);
+  builder.GetXmlData(buffer.data(), static_cast<int>(buffer.size()));
+  builder.Detach();
+  return std::string(buffer.data());
+}
+
+}  // namespace xml
+}  // namespace TopSchema
