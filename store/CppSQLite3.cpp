@@ -1,0 +1,789 @@
+#include "store/CppSQLite3.h"
+
+#include "store/codec/CodecVfs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* kDatabaseNotOpen = "Database not open";
+const char* kNullVM = "Null Virtual Machine pointer";
+const char* kNullResults = "Null Results pointer";
+const char* kInvalidFieldIndex = "Invalid field index requested";
+const char* kInvalidFieldName = "Invalid field name requested";
+
+// The table's number rule: an unsigned decimal conversion of a 32-bit C library (leading
+// blanks, optional sign, digits up to the first other character, saturating at 0xFFFFFFFF),
+// taken as a signed 32-bit value.
+int TextToInt32(const char* s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-')
+        neg = *s++ == '-';
+    uint64_t v = 0;
+    bool overflow = false;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        v = v * 10 + (*s - '0');
+        if (v > 0xFFFFFFFFull) {
+            overflow = true;
+            v = 0xFFFFFFFFull;
+        }
+    }
+    uint32_t u = static_cast<uint32_t>(v);
+    if (!overflow && neg)
+        u = 0u - u;
+    return static_cast<int>(u);
+}
+
+// atoi-like: optional sign and digits; 0 when the text starts with no digit.
+int ScalarToInt(const char* s)
+{
+    if (s == nullptr)
+        return 0;
+    return static_cast<int>(strtol(s, nullptr, 10));
+}
+
+}  // namespace
+
+// ---- CppSQLite3Exception --------------------------------------------------------------
+
+CppSQLite3Exception::CppSQLite3Exception(int errCode, const char* errMess, bool deleteMsg)
+    : m_errCode(errCode)
+{
+    m_errMess = sqlite3_mprintf("%s[%d]: %s", ErrorCodeAsString(errCode), errCode, errMess ? errMess : "");
+    if (deleteMsg && errMess)
+        sqlite3_free(const_cast<char*>(errMess));
+}
+
+CppSQLite3Exception::CppSQLite3Exception(const CppSQLite3Exception& e) : m_errCode(e.m_errCode)
+{
+    m_errMess = e.m_errMess ? sqlite3_mprintf("%s", e.m_errMess) : nullptr;
+}
+
+CppSQLite3Exception::~CppSQLite3Exception()
+{
+    sqlite3_free(m_errMess);
+}
+
+const char* CppSQLite3Exception::ErrorCodeAsString(int errCode)
+{
+    static const char* const kNames[] = {
+        "SQLITE_OK", "SQLITE_ERROR", "SQLITE_INTERNAL", "SQLITE_PERM", "SQLITE_ABORT", "SQLITE_BUSY",
+        "SQLITE_LOCKED", "SQLITE_NOMEM", "SQLITE_READONLY", "SQLITE_INTERRUPT", "SQLITE_IOERR",
+        "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL", "SQLITE_CANTOPEN", "SQLITE_PROTOCOL",
+        "SQLITE_EMPTY", "SQLITE_SCHEMA", "SQLITE_TOOBIG", "SQLITE_CONSTRAINT", "SQLITE_MISMATCH",
+        "SQLITE_MISUSE", "SQLITE_NOLFS", "SQLITE_AUTH", "SQLITE_FORMAT", "SQLITE_RANGE"};
+    if (errCode >= 0 && errCode <= 25)
+        return kNames[errCode];
+    switch (errCode) {
+    case SQLITE_ROW:
+        return "SQLITE_ROW";
+    case SQLITE_DONE:
+        return "SQLITE_DONE";
+    case CPPSQLITE_ERROR:
+        return "CPPSQLITE_ERROR";
+    default:
+        return "UNKNOWN_ERROR";
+    }
+}
+
+// ---- CppSQLite3Query ------------------------------------------------------------------
+
+CppSQLite3Query::CppSQLite3Query() = default;
+
+CppSQLite3Query::CppSQLite3Query(const CppSQLite3Query& other)
+    : m_db(other.m_db), m_vm(other.m_vm), m_eof(other.m_eof), m_cols(other.m_cols), m_ownVM(other.m_ownVM)
+{
+    other.m_vm = nullptr;
+}
+
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM)
+    : m_db(db), m_vm(vm), m_eof(eof), m_cols(sqlite3_column_count(vm)), m_ownVM(ownVM)
+{
+}
+
+CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other)
+{
+    if (this == &other)
+        return *this;
+    try {
+        Finalize();
+    } catch (...) {
+    }
+    m_db = other.m_db;
+    m_vm = other.m_vm;
+    m_eof = other.m_eof;
+    m_cols = other.m_cols;
+    m_ownVM = other.m_ownVM;
+    other.m_vm = nullptr;
+    return *this;
+}
+
+CppSQLite3Query::~CppSQLite3Query()
+{
+    try {
+        Finalize();
+    } catch (...) {
+    }
+}
+
+void CppSQLite3Query::CheckVM() const
+{
+    if (m_vm == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kNullVM);
+}
+
+void CppSQLite3Query::CheckField(int field) const
+{
+    CheckVM();
+    if (field < 0 || field > m_cols - 1)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldIndex);
+}
+
+int CppSQLite3Query::NumFields() const
+{
+    CheckVM();
+    return m_cols;
+}
+
+int CppSQLite3Query::FieldIndex(const char* field) const
+{
+    CheckVM();
+    if (field) {
+        for (int i = 0; i < m_cols; ++i) {
+            const char* name = sqlite3_column_name(m_vm, i);
+            if (name && strcmp(field, name) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+const char* CppSQLite3Query::FieldName(int col) const
+{
+    CheckField(col);
+    return sqlite3_column_name(m_vm, col);
+}
+
+const char* CppSQLite3Query::FieldDeclType(int col) const
+{
+    CheckField(col);
+    return sqlite3_column_decltype(m_vm, col);
+}
+
+int CppSQLite3Query::FieldDataType(int col) const
+{
+    CheckField(col);
+    return sqlite3_column_type(m_vm, col);
+}
+
+const char* CppSQLite3Query::FieldValue(int field) const
+{
+    CheckField(field);
+    return reinterpret_cast<const char*>(sqlite3_column_text(m_vm, field));
+}
+
+const char* CppSQLite3Query::FieldValueByName(const char* field) const
+{
+    int i = FieldIndex(field);
+    if (i < 0)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
+    return FieldValue(i);
+}
+
+int CppSQLite3Query::GetIntField(int field, int nullValue) const
+{
+    try {
+        if (FieldDataType(field) == SQLITE_NULL)
+            return nullValue;
+        return sqlite3_column_int(m_vm, field);
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+int CppSQLite3Query::GetIntFieldByName(const char* field, int nullValue) const
+{
+    try {
+        return GetIntField(FieldIndex(field), nullValue);
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+double CppSQLite3Query::GetFloatField(int field, double nullValue) const
+{
+    try {
+        if (FieldDataType(field) == SQLITE_NULL)
+            return nullValue;
+        return sqlite3_column_double(m_vm, field);
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+double CppSQLite3Query::GetFloatFieldByName(const char* field, double nullValue) const
+{
+    try {
+        return GetFloatField(FieldIndex(field), nullValue);
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+const char* CppSQLite3Query::GetStringField(int field, const char* nullValue) const
+{
+    try {
+        if (FieldDataType(field) == SQLITE_NULL)
+            return nullValue;
+        return reinterpret_cast<const char*>(sqlite3_column_text(m_vm, field));
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+const char* CppSQLite3Query::GetStringFieldByName(const char* field, const char* nullValue) const
+{
+    try {
+        return GetStringField(FieldIndex(field), nullValue);
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+const unsigned char* CppSQLite3Query::GetBlobField(int field, int& len) const
+{
+    CheckField(field);
+    len = sqlite3_column_bytes(m_vm, field);
+    return static_cast<const unsigned char*>(sqlite3_column_blob(m_vm, field));
+}
+
+const unsigned char* CppSQLite3Query::GetBlobFieldByName(const char* field, int& len) const
+{
+    int i = FieldIndex(field);
+    if (i < 0)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
+    return GetBlobField(i, len);
+}
+
+bool CppSQLite3Query::FieldIsNull(int field) const
+{
+    return FieldDataType(field) == SQLITE_NULL;
+}
+
+bool CppSQLite3Query::FieldIsNullByName(const char* field) const
+{
+    int i = FieldIndex(field);
+    if (i < 0)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
+    return FieldIsNull(i);
+}
+
+bool CppSQLite3Query::Eof() const
+{
+    return m_vm == nullptr || m_eof;
+}
+
+void CppSQLite3Query::NextRow()
+{
+    CheckVM();
+    int rc = sqlite3_step(m_vm);
+    if (rc == SQLITE_DONE) {
+        m_eof = true;
+    } else if (rc != SQLITE_ROW) {
+        rc = m_ownVM ? sqlite3_finalize(m_vm) : sqlite3_reset(m_vm);
+        if (m_ownVM)
+            m_vm = nullptr;
+        throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+    }
+}
+
+int CppSQLite3Query::CountRows()
+{
+    CheckVM();
+    int count = m_eof ? 0 : 1;
+    for (;;) {
+        int rc = sqlite3_step(m_vm);
+        if (rc == SQLITE_ROW)
+            ++count;
+        else
+            break;
+    }
+    if (count > 0) {
+        sqlite3_reset(m_vm);
+        sqlite3_step(m_vm);
+    }
+    return count;
+}
+
+void CppSQLite3Query::Finalize()
+{
+    if (m_vm && m_ownVM) {
+        int rc = sqlite3_finalize(m_vm);
+        m_vm = nullptr;
+        if (rc != SQLITE_OK)
+            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+    } else if (m_vm && !m_ownVM) {
+        sqlite3_reset(m_vm);  // the statement stays its owner's, ready for the next run
+        m_vm = nullptr;
+    }
+}
+
+// ---- CppSQLite3Table ------------------------------------------------------------------
+
+CppSQLite3Table::CppSQLite3Table() = default;
+
+CppSQLite3Table::CppSQLite3Table(const CppSQLite3Table& other)
+    : m_status(other.m_status), m_cols(other.m_cols), m_rows(other.m_rows),
+      m_currentRow(other.m_currentRow), m_results(other.m_results)
+{
+    other.m_results = nullptr;
+}
+
+CppSQLite3Table::CppSQLite3Table(char** results, int rows, int cols)
+    : m_cols(cols), m_rows(rows), m_results(results)
+{
+}
+
+CppSQLite3Table& CppSQLite3Table::operator=(const CppSQLite3Table& other)
+{
+    if (this == &other)
+        return *this;
+    Finalize();
+    m_status = other.m_status;
+    m_cols = other.m_cols;
+    m_rows = other.m_rows;
+    m_currentRow = other.m_currentRow;
+    m_results = other.m_results;
+    other.m_results = nullptr;
+    return *this;
+}
+
+CppSQLite3Table::~CppSQLite3Table()
+{
+    Finalize();
+}
+
+void CppSQLite3Table::Finalize()
+{
+    if (m_results) {
+        sqlite3_free_table(m_results);
+        m_results = nullptr;
+    }
+}
+
+void CppSQLite3Table::CheckResults() const
+{
+    if (m_results == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kNullResults);
+}
+
+int CppSQLite3Table::FieldIndex(const char* field) const
+{
+    if (field && m_results) {
+        for (int i = 0; i < m_cols; ++i) {
+            if (m_results[i] && strcmp(field, m_results[i]) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+const char* CppSQLite3Table::FieldName(int col) const
+{
+    CheckResults();
+    if (col < 0 || col > m_cols - 1)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldIndex);
+    return m_results[col];
+}
+
+const char* CppSQLite3Table::FieldValue(int field) const
+{
+    CheckResults();
+    if (field < 0 || field > m_cols - 1)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldIndex);
+    return m_results[(m_currentRow * m_cols) + m_cols + field];
+}
+
+const char* CppSQLite3Table::FieldValueByName(const char* field) const
+{
+    CheckResults();
+    int i = FieldIndex(field);
+    if (i < 0)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
+    return FieldValue(i);
+}
+
+int CppSQLite3Table::GetIntField(int field, int nullValue) const
+{
+    try {
+        const char* v = FieldValue(field);
+        return v ? TextToInt32(v) : nullValue;
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+int CppSQLite3Table::GetIntFieldByName(const char* field, int nullValue) const
+{
+    try {
+        const char* v = FieldValueByName(field);
+        return v ? TextToInt32(v) : nullValue;
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+double CppSQLite3Table::GetFloatField(int field, double nullValue) const
+{
+    try {
+        const char* v = FieldValue(field);
+        return v ? strtod(v, nullptr) : nullValue;
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+double CppSQLite3Table::GetFloatFieldByName(const char* field, double nullValue) const
+{
+    try {
+        const char* v = FieldValueByName(field);
+        return v ? strtod(v, nullptr) : nullValue;
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+const char* CppSQLite3Table::GetStringField(int field, const char* nullValue) const
+{
+    try {
+        const char* v = FieldValue(field);
+        return v ? v : nullValue;
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+const char* CppSQLite3Table::GetStringFieldByName(const char* field, const char* nullValue) const
+{
+    try {
+        const char* v = FieldValueByName(field);
+        return v ? v : nullValue;
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+bool CppSQLite3Table::FieldIsNull(int field) const
+{
+    return FieldValue(field) == nullptr;
+}
+
+bool CppSQLite3Table::FieldIsNullByName(const char* field) const
+{
+    return FieldValueByName(field) == nullptr;
+}
+
+void CppSQLite3Table::SetRow(int row)
+{
+    CheckResults();
+    if (row < 0 || row > m_rows - 1)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "Invalid row index requested");
+    m_currentRow = row;
+}
+
+// ---- CppSQLite3Statement --------------------------------------------------------------
+
+CppSQLite3Statement::CppSQLite3Statement() = default;
+
+CppSQLite3Statement::CppSQLite3Statement(const CppSQLite3Statement& other) : m_db(other.m_db), m_vm(other.m_vm)
+{
+    other.m_vm = nullptr;
+}
+
+CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* vm) : m_db(db), m_vm(vm) {}
+
+CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& other)
+{
+    if (this == &other)
+        return *this;
+    try {
+        Finalize();
+    } catch (...) {
+    }
+    m_db = other.m_db;
+    m_vm = other.m_vm;
+    other.m_vm = nullptr;
+    return *this;
+}
+
+CppSQLite3Statement::~CppSQLite3Statement()
+{
+    try {
+        Finalize();
+    } catch (...) {
+    }
+}
+
+void CppSQLite3Statement::CheckDB() const
+{
+    if (m_db == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kDatabaseNotOpen);
+}
+
+void CppSQLite3Statement::CheckVM() const
+{
+    if (m_vm == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kNullVM);
+}
+
+int CppSQLite3Statement::ExecDML()
+{
+    CheckDB();
+    CheckVM();
+    int rc = sqlite3_step(m_vm);
+    if (rc == SQLITE_DONE) {
+        int changes = sqlite3_changes(m_db);
+        rc = sqlite3_reset(m_vm);
+        if (rc != SQLITE_OK)
+            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+        return changes;
+    }
+    rc = sqlite3_reset(m_vm);
+    throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+}
+
+CppSQLite3Query CppSQLite3Statement::ExecQuery()
+{
+    CheckDB();
+    CheckVM();
+    int rc = sqlite3_step(m_vm);
+    if (rc == SQLITE_DONE)
+        return CppSQLite3Query(m_db, m_vm, true, false);
+    if (rc == SQLITE_ROW)
+        return CppSQLite3Query(m_db, m_vm, false, false);
+    rc = sqlite3_reset(m_vm);
+    throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+}
+
+void CppSQLite3Statement::Bind(int param, const char* value)
+{
+    CheckVM();
+    int rc = sqlite3_bind_text(m_vm, param, value, -1, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, "Error binding string param");
+}
+
+void CppSQLite3Statement::Bind(int param, int value)
+{
+    CheckVM();
+    int rc = sqlite3_bind_int(m_vm, param, value);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, "Error binding int param");
+}
+
+void CppSQLite3Statement::Bind(int param, double value)
+{
+    CheckVM();
+    int rc = sqlite3_bind_double(m_vm, param, value);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, "Error binding double param");
+}
+
+void CppSQLite3Statement::Bind(int param, const unsigned char* blob, int len)
+{
+    CheckVM();
+    int rc = sqlite3_bind_blob(m_vm, param, blob, len, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, "Error binding blob param");
+}
+
+void CppSQLite3Statement::BindNull(int param)
+{
+    CheckVM();
+    int rc = sqlite3_bind_null(m_vm, param);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, "Error binding NULL param");
+}
+
+void CppSQLite3Statement::Reset()
+{
+    if (m_vm) {
+        int rc = sqlite3_reset(m_vm);
+        if (rc != SQLITE_OK)
+            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+    }
+}
+
+void CppSQLite3Statement::Finalize()
+{
+    if (m_vm) {
+        int rc = sqlite3_finalize(m_vm);
+        m_vm = nullptr;
+        if (rc != SQLITE_OK)
+            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+    }
+}
+
+// ---- CppSQLite3DB ---------------------------------------------------------------------
+
+CppSQLite3DB::CppSQLite3DB() = default;
+
+CppSQLite3DB::~CppSQLite3DB()
+{
+    Close();
+}
+
+void CppSQLite3DB::Open(const char* file)
+{
+    // Only the first request of the process takes effect; later ones fail harmlessly.
+    sqlite3_config(SQLITE_CONFIG_SERIALIZED);
+    codec::RegisterCodecVfs();
+    int rc = sqlite3_open(file, &m_db);
+    if (rc != SQLITE_OK) {
+        CppSQLite3Exception e(rc, m_db ? sqlite3_errmsg(m_db) : "");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw e;
+    }
+    SetBusyTimeout(m_busyTimeoutMs);
+}
+
+void CppSQLite3DB::Close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);  // a cursor still alive keeps the handle until it goes
+        m_db = nullptr;
+    }
+}
+
+void CppSQLite3DB::Key(const char* key)
+{
+    if (m_db && key)
+        sqlite3_key(m_db, key, static_cast<int>(strlen(key)));
+}
+
+void CppSQLite3DB::Rekey(const char* key)
+{
+    if (m_db && key)
+        sqlite3_rekey(m_db, key, static_cast<int>(strlen(key)));
+}
+
+void CppSQLite3DB::CheckDB() const
+{
+    if (m_db == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kDatabaseNotOpen);
+}
+
+sqlite3_stmt* CppSQLite3DB::Compile(const char* sql)
+{
+    CheckDB();
+    sqlite3_stmt* vm = nullptr;
+    int rc = sqlite3_prepare(m_db, sql, -1, &vm, nullptr);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+    return vm;
+}
+
+bool CppSQLite3DB::TableExists(const char* table)
+{
+    char* sql = sqlite3_mprintf("select count(*) from sqlite_master where type='table' and name=%Q", table);
+    try {
+        int n = ExecScalar(sql);
+        sqlite3_free(sql);
+        return n > 0;
+    } catch (...) {
+        sqlite3_free(sql);
+        throw;
+    }
+}
+
+bool CppSQLite3DB::ViewExists(const char* view)
+{
+    char* sql = sqlite3_mprintf("select count(*) from sqlite_master where type='view' and name=%Q", view);
+    try {
+        int n = ExecScalar(sql);
+        sqlite3_free(sql);
+        return n > 0;
+    } catch (...) {
+        sqlite3_free(sql);
+        throw;
+    }
+}
+
+int CppSQLite3DB::ExecDML(const char* sql)
+{
+    CheckDB();
+    char* err = nullptr;
+    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, err, true);
+    return sqlite3_changes(m_db);
+}
+
+CppSQLite3Query CppSQLite3DB::ExecQuery(const char* sql)
+{
+    sqlite3_stmt* vm = Compile(sql);
+    if (vm == nullptr)  // a text of only blanks or comments prepares to nothing
+        return CppSQLite3Query();
+    int rc = sqlite3_step(vm);
+    if (rc == SQLITE_DONE)
+        return CppSQLite3Query(m_db, vm, true);
+    if (rc == SQLITE_ROW)
+        return CppSQLite3Query(m_db, vm, false);
+    rc = sqlite3_finalize(vm);
+    throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+}
+
+int CppSQLite3DB::ExecScalar(const char* sql)
+{
+    CppSQLite3Query q = ExecQuery(sql);
+    if (q.Eof() || q.NumFields() < 1)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "Invalid scalar query");
+    return ScalarToInt(q.FieldValue(0));
+}
+
+CppSQLite3Table CppSQLite3DB::GetTable(const char* sql)
+{
+    CheckDB();
+    char* err = nullptr;
+    char** results = nullptr;
+    int rows = 0, cols = 0;
+    int rc = sqlite3_get_table(m_db, sql, &results, &rows, &cols, &err);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, err, true);
+    return CppSQLite3Table(results, rows, cols);
+}
+
+CppSQLite3Statement CppSQLite3DB::CompileStatement(const char* sql)
+{
+    sqlite3_stmt* vm = Compile(sql);
+    return CppSQLite3Statement(m_db, vm);
+}
+
+int CppSQLite3DB::ExecPlain(const char* sql)
+{
+    if (m_db == nullptr)
+        return 1;
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+}
+
+int CppSQLite3DB::BeginTransaction() { return ExecPlain("begin transaction;"); }
+int CppSQLite3DB::Commit() { return ExecPlain("commit;"); }
+int CppSQLite3DB::Rollback() { return ExecPlain("rollback;"); }
+
+sqlite_int64 CppSQLite3DB::LastRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void CppSQLite3DB::SetBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}

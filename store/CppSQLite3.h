@@ -1,0 +1,175 @@
+#pragma once
+// A thin C++ layer over SQLite: connection, forward cursor, in-memory result table, prepared
+// statement and the one exception type they all throw. Only the database manager catches;
+// the getters with a default never throw, so callers outside the store never see an error.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+
+#define CPPSQLITE_ERROR 1000
+
+class CppSQLite3Exception {
+public:
+    CppSQLite3Exception(int errCode, const char* errMess, bool deleteMsg = false);
+    CppSQLite3Exception(const CppSQLite3Exception& e);
+    CppSQLite3Exception& operator=(const CppSQLite3Exception&) = delete;
+    virtual ~CppSQLite3Exception();
+
+    int ErrorCode() const { return m_errCode; }
+    const char* ErrorMessage() const { return m_errMess; }
+    static const char* ErrorCodeAsString(int errCode);
+
+private:
+    int m_errCode;
+    char* m_errMess;
+};
+
+class CppSQLite3Query {
+public:
+    CppSQLite3Query();
+    CppSQLite3Query(const CppSQLite3Query& other);  // takes over the statement
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM = true);
+    CppSQLite3Query& operator=(const CppSQLite3Query& other);  // takes over the statement
+    virtual ~CppSQLite3Query();
+
+    int NumFields() const;
+    int FieldIndex(const char* field) const;
+    const char* FieldName(int col) const;
+    const char* FieldDeclType(int col) const;
+    int FieldDataType(int col) const;
+    const char* FieldValue(int field) const;
+    const char* FieldValueByName(const char* field) const;
+
+    int GetIntField(int field, int nullValue = 0) const;
+    int GetIntFieldByName(const char* field, int nullValue = 0) const;
+    double GetFloatField(int field, double nullValue = 0.0) const;
+    double GetFloatFieldByName(const char* field, double nullValue = 0.0) const;
+    const char* GetStringField(int field, const char* nullValue = "") const;
+    const char* GetStringFieldByName(const char* field, const char* nullValue = "") const;
+    const unsigned char* GetBlobField(int field, int& len) const;
+    const unsigned char* GetBlobFieldByName(const char* field, int& len) const;
+    bool FieldIsNull(int field) const;
+    bool FieldIsNullByName(const char* field) const;
+
+    bool Eof() const;
+    void NextRow();
+    int CountRows();
+    void Finalize();
+
+private:
+    void CheckVM() const;
+    void CheckField(int field) const;
+
+    sqlite3* m_db = nullptr;
+    mutable sqlite3_stmt* m_vm = nullptr;
+    bool m_eof = true;
+    int m_cols = 0;
+    bool m_ownVM = false;
+};
+
+class CppSQLite3Table {
+public:
+    CppSQLite3Table();
+    CppSQLite3Table(const CppSQLite3Table& other);  // takes over the results
+    CppSQLite3Table(char** results, int rows, int cols);
+    CppSQLite3Table& operator=(const CppSQLite3Table& other);  // takes over the results
+    virtual ~CppSQLite3Table();
+
+    int NumFields() const { return m_cols; }
+    int NumRows() const { return m_rows; }
+    int Status() const { return m_status; }
+    void SetStatus(int status) { m_status = status; }
+
+    int FieldIndex(const char* field) const;
+    const char* FieldName(int col) const;
+    const char* FieldValue(int field) const;
+    const char* FieldValueByName(const char* field) const;
+
+    int GetIntField(int field, int nullValue = 0) const;
+    int GetIntFieldByName(const char* field, int nullValue = 0) const;
+    double GetFloatField(int field, double nullValue = 0.0) const;
+    double GetFloatFieldByName(const char* field, double nullValue = 0.0) const;
+    const char* GetStringField(int field, const char* nullValue = "") const;
+    const char* GetStringFieldByName(const char* field, const char* nullValue = "") const;
+    bool FieldIsNull(int field) const;
+    bool FieldIsNullByName(const char* field) const;
+
+    void SetRow(int row);
+    int CurrentRow() const { return m_currentRow; }
+    void Finalize();
+
+private:
+    void CheckResults() const;
+
+    int m_status = 0;
+    int m_cols = 0;
+    int m_rows = 0;
+    int m_currentRow = 0;
+    mutable char** m_results = nullptr;
+};
+
+class CppSQLite3Statement {
+public:
+    CppSQLite3Statement();
+    CppSQLite3Statement(const CppSQLite3Statement& other);  // takes over the statement
+    CppSQLite3Statement(sqlite3* db, sqlite3_stmt* vm);
+    CppSQLite3Statement& operator=(const CppSQLite3Statement& other);
+    virtual ~CppSQLite3Statement();
+
+    int ExecDML();
+    CppSQLite3Query ExecQuery();
+    void Bind(int param, const char* value);
+    void Bind(int param, int value);
+    void Bind(int param, double value);
+    void Bind(int param, const unsigned char* blob, int len);
+    void BindNull(int param);
+    void Reset();
+    void Finalize();
+
+private:
+    void CheckDB() const;
+    void CheckVM() const;
+
+    sqlite3* m_db = nullptr;
+    mutable sqlite3_stmt* m_vm = nullptr;
+};
+
+class CppSQLite3DB {
+public:
+    CppSQLite3DB();
+    CppSQLite3DB(const CppSQLite3DB&) = delete;
+    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
+    virtual ~CppSQLite3DB();
+
+    void Open(const char* file);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    void Key(const char* key);
+    void Rekey(const char* key);
+
+    bool TableExists(const char* table);
+    bool ViewExists(const char* view);
+    int ExecDML(const char* sql);
+    CppSQLite3Query ExecQuery(const char* sql);
+    int ExecScalar(const char* sql);
+    CppSQLite3Table GetTable(const char* sql);
+    CppSQLite3Statement CompileStatement(const char* sql);
+
+    int BeginTransaction();
+    int Commit();
+    int Rollback();
+    bool InTransaction() const { return m_db != nullptr && !sqlite3_get_autocommit(m_db); }
+
+    sqlite_int64 LastRowId() const;
+    void SetBusyTimeout(int ms);
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    void CheckDB() const;
+    sqlite3_stmt* Compile(const char* sql);
+    int ExecPlain(const char* sql);
+
+    sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = 60000;
+};

@@ -1,0 +1,65 @@
+#include "store/LocalDB.h"
+
+#include "platform/kernel/Thread.h"
+
+CLocalDB::CLocalDB()
+{
+    m_loginDB.SetMaskLoggedLiterals(true);
+}
+
+CLocalDB::~CLocalDB() = default;
+
+void CLocalDB::SetLoginDBKey(const char* key)
+{
+    m_loginKey = key ? key : "";
+}
+
+const char* CLocalDB::ItemTableOf(int itemState)
+{
+    if (itemState < 16)
+        return "local_items";
+    if (itemState < 0x20000)
+        return "items";
+    return "tmp_items";
+}
+
+// Opening runs on the connection's own operations, which throw: any failure, a wrong key
+// included, closes the connection (rolling back the open transaction) and answers 0 so the
+// caller can move the file aside.
+int CLocalDB::OpenDatabase(CSQLite3DBEx& db, const char* utf8Path, const char* key,
+                           void (CLocalDB::*tables)(CSQLite3DBEx&))
+{
+    db.Close();
+    try {
+        db.Open(utf8Path);
+        if (key)
+            db.Key(key);
+        db.CppSQLite3DB::ExecDML("begin transaction;");
+        (this->*tables)(db);
+        db.CppSQLite3DB::ExecDML("commit;");
+        return 1;
+    } catch (...) {
+        db.Close();
+        return 0;
+    }
+}
+
+int CLocalDB::OpenSystemDB(const char* utf8Path)
+{
+    m_systemPath = utf8Path;
+    m_systemOpener = GetCurrentThreadId();
+    return OpenDatabase(*this, utf8Path, nullptr, &CLocalDB::CreateSystemTables);
+}
+
+int CLocalDB::OpenUserDB(const char* utf8Path)
+{
+    m_userPath = utf8Path;
+    m_userOpener = GetCurrentThreadId();
+    return OpenDatabase(m_userDB, utf8Path, nullptr, &CLocalDB::CreateUserTables);
+}
+
+int CLocalDB::OpenLoginDB(const char* utf8Path)
+{
+    const char* key = m_loginKey.IsEmpty() ? LOGIN_DB_DEFAULT_KEY : m_loginKey.GetString();
+    return OpenDatabase(m_loginDB, utf8Path, key, &CLocalDB::CreateLoginTables);
+}
