@@ -1,0 +1,162 @@
+// The XML builder and serialiser: layout, exact length counts and escaping of values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/TextList.h"
+#include "foundation/XmlBuilder.h"
+#include "foundation/XmlTree.h"
+
+namespace {
+
+template <class Builder>
+std::string Serialise(const Builder& builder) {
+  char* text = nullptr;
+  int n = builder.CreateXML(&text);
+  std::string out = text ? std::string(text, size_t(n)) : std::string();
+  delete[] text;
+  return out;
+}
+
+std::string NodeText(const tag_XMLElement* node) {
+  std::string out(size_t(CXmlBuilder::CalcXmlNodeLength(node)) + 1, 'Z');
+  char* end = CXmlBuilder::BuildXmlNode(out.data(), node);
+  EXPECT_EQ(*end, 0);
+  EXPECT_EQ(size_t(end - out.data()), out.size() - 1) << "length count and writer disagree";
+  out.pop_back();
+  return out;
+}
+
+TEST(XmlBuilder, SmallDocumentLengthsAndDeclaration) {
+  CXmlBuilder global;
+  TopSchema::CXmlBuilder schema;
+  for (auto* root : {global.CreateRootNode("r", "v"), schema.CreateRootNode("r", "v")}) ASSERT_NE(root, nullptr);
+  global.AddAtt("a", 1);
+  schema.AddAtt("a", "1");
+  EXPECT_EQ(CXmlBuilder::CalcXmlNodeLength(global.GetRootNode()), 14);
+  EXPECT_EQ(global.CalcXmlLength(), 54);  // 14 + the 39-character declaration + 1
+  EXPECT_EQ(schema.CalcXmlLength(), 54);
+  EXPECT_EQ(global.CreateXML(nullptr), 54);
+  EXPECT_EQ(Serialise(global), "<?xml version=\"1.0\" encoding=\"utf-8\" ?><r a=\"1\">v</r>");
+  EXPECT_EQ(Serialise(schema), "<r a=\"1\">v</r>");  // the TopSchema text has no declaration
+  std::string buffer(size_t(schema.CalcXmlLength()), 'Z');
+  schema.GetXmlData(buffer.data(), int(buffer.size()));
+  EXPECT_STREQ(buffer.c_str(), "<r a=\"1\">v</r>");
+  CXmlBuilder empty;
+  EXPECT_EQ(empty.CalcXmlLength(), 0);
+  EXPECT_EQ(empty.AddNode("x", "y"), nullptr);
+  EXPECT_EQ(empty.AddAtt("x", "y"), nullptr);
+}
+
+TEST(XmlBuilder, LayoutRules) {
+  TopSchema::CXmlBuilder b;
+  tag_XMLElement* root = b.CreateRootNode("r", "ignored because r has children");
+  b.AddNode("empty", nullptr);
+  tag_XMLElement* n = b.AddNode("n", -12);
+  TopSchema::CXmlBuilder::AddAtt(n, "none", static_cast<const char*>(nullptr));
+  b.AddNode("c", "<raw> & \"kept\"", 1);
+  EXPECT_EQ(NodeText(root),
+            "<r><empty></empty><n none=\"\">-12</n><c><![CDATA[<raw> & \"kept\"]]></c></r>");
+  // A renamed root keeps its declaration and children.
+  EXPECT_EQ(b.CreateRootNode("s", nullptr), root);
+  EXPECT_EQ(std::string(root->name), "s");
+}
+
+TEST(XmlBuilder, ValuesAreEscapedOnceAndCountedExactly) {
+  // Values in trees are plain text; the writer escapes them. A parsed tree holds "&" and "<"
+  // decoded, so writing it back must not produce malformed XML.
+  struct Case {
+    const char* value;
+    const char* element;   // how the value is written as element text
+    const char* attribute; // how it is written inside double quotes
+  } cases[] = {
+      {"plain", "plain", "plain"},
+      {"Tom & Jerry", "Tom &amp; Jerry", "Tom &amp; Jerry"},
+      {"a<b>c", "a&lt;b&gt;c", "a&lt;b&gt;c"},
+      {"say \"hi\"", "say \"hi\"", "say &quot;hi&quot;"},
+      {"&amp;", "&amp;amp;", "&amp;amp;"},  // already-escaped text is still text
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    CXmlBuilder b;
+    tag_XMLElement* root = b.CreateRootNode("r", c.value);
+    CXmlBuilder::AddAtt(root, "a", c.value);
+    std::string expected = std::string("<r a=\"") + c.attribute + "\">" + c.element + "</r>";
+    EXPECT_EQ(NodeText(root), expected) << c.value;
+    // The written text parses back to the same plain values.
+    tag_XMLElement* back = XML2Tree(expected.data(), int(expected.size()), 1);
+    ASSERT_NE(back, nullptr) << expected;
+    CXMLElement nav(back);
+    nav.SetDestroyFlag(1);
+    EXPECT_STREQ(nav.GetAttValue("a"), c.value);
+    EXPECT_STREQ(nav.GetValue() ? nav.GetValue() : "", c.value);
+  }
+}
+
+TEST(XmlBuilder, InsertNodeBringsTheWholeChainAndAttachDetachHandOverOwnership) {
+  CXmlBuilder chainMaker;
+  chainMaker.CreateRootNode("x", "1");
+  tag_XMLElement* x = chainMaker.Detach();
+  tag_XMLElement* y = new tag_XMLElement{};
+  y->name = CXmlBuilder::U8CloneStr("y");
+  x->nextSib = y;
+
+  CXmlBuilder b;
+  b.CreateRootNode("r", nullptr);
+  b.AddNode("first", "0");
+  b.InsertNode(x);
+  b.InsertNode(nullptr);
+  EXPECT_EQ(NodeText(b.GetRootNode()), "<r><first>0</first><x>1</x><y></y></r>");
+  EXPECT_EQ(x->parent, b.GetRootNode());
+
+  tag_XMLElement* tree = b.Detach();
+  EXPECT_EQ(b.GetRootNode(), nullptr);
+  EXPECT_EQ(b.Detach(), nullptr);
+  TopSchema::CXmlBuilder adopt;
+  adopt.Attach(tree);
+  adopt.Attach(nullptr);  // ignored: a root exists
+  EXPECT_EQ(Serialise(adopt), "<r><first>0</first><x>1</x><y></y></r>");
+}  // adopt frees the tree
+
+TEST(XmlBuilder, TextConversionsAndTheirLengthCounts) {
+  char* utf8 = CXmlBuilder::MultiByteToUtf8("中a");  // GBK at run time
+  EXPECT_STREQ(utf8, reinterpret_cast<const char*>(u8"中a"));
+  delete[] utf8;
+  char* wide = CXmlBuilder::WideCharToUtf8(u"\u4E2Db");
+  EXPECT_STREQ(wide, reinterpret_cast<const char*>(u8"中b"));
+  delete[] wide;
+  EXPECT_EQ(CXmlBuilder::MultiByteToUtf8Length("中a"), 4);
+  EXPECT_EQ(TopSchema::CXmlBuilder::MultiByteToUtf8Length("中a"), 5);  // counts the NUL
+  EXPECT_EQ(CXmlBuilder::MultiByteToUtf8Length("中a", 2), 3);
+  EXPECT_EQ(TopSchema::CXmlBuilder::MultiByteToUtf8Length("中a", 2), 3);
+  EXPECT_EQ(CXmlBuilder::MultiByteToUtf8(nullptr), nullptr);
+  EXPECT_EQ(CXmlBuilder::MultiByteToUtf8Length(nullptr), 0);
+}
+
+TEST(XmlBuilder, XmlTreeToStringRendersASubtreeWithItsSiblings) {
+  const char xml[] = "<r><a k=\"&lt;\">x &amp; y</a><b/></r>";
+  tag_XMLElement* root = XML2Tree(xml, int(strlen(xml)), 1);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(XmlTreeToString(root).str(), "<r><a k=\"&lt;\">x &amp; y</a><b></b></r>");
+  EXPECT_EQ(XmlTreeToString(root->firstChild).str(), "<a k=\"&lt;\">x &amp; y</a><b></b>");
+  EXPECT_TRUE(XmlTreeToString(nullptr).IsEmpty());
+  FreeXmlNodePtr(root);
+}
+
+TEST(XmlBuilder, ToFileWritesTheTextAndDeletesForAnEmptyBuilder) {
+  std::string path = testing::TempDir() + "builder_out.xml";
+  TopSchema::CXmlBuilder b;
+  b.CreateRootNode("r", "a&b");
+  b.ToFile(path.c_str());
+  FILE* f = fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[64] = {};
+  size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+  fclose(f);
+  EXPECT_EQ(std::string(buf, n), "<r>a&amp;b</r>");
+  TopSchema::CXmlBuilder().ToFile(path.c_str());
+  EXPECT_EQ(fopen(path.c_str(), "rb"), nullptr);
+}
+
+}  // namespace
