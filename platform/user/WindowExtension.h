@@ -1,0 +1,26 @@
+// What the layer that gives windows a visible face (platform/ui) hangs onto the windows of
+// this layer, without this layer knowing anything about faces.
+//
+// - Every window has one opaque pointer slot, the face, NULL when created. The face layer
+//   stores there whatever stands for the window on screen.
+// - A process-wide create hook runs on the creating thread as soon as the new handle is valid,
+//   before WM_NCCREATE reaches the window procedure, so the layer can bind its own object to
+//   the handle before the window sees its first message.
+// - A process-wide destroy hook runs on the owning thread once the handle has become invalid
+//   (after WM_NCDESTROY), with the face the window had, so the layer can take the face down.
+//   It also runs for the windows that a thread still owns when it ends; their procedures are
+//   not called then.
+// Hooks must not throw. Installing NULL removes a hook.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+#include "platform/user/WinUser.h"
+
+void* GetWindowFace(HWND hWnd);
+// FALSE with ERROR_INVALID_WINDOW_HANDLE for a handle that is not (or no longer) a window.
+BOOL SetWindowFace(HWND hWnd, void* face);
+
+typedef void (*WINDOWCREATEHOOK)(HWND hWnd, const CREATESTRUCTA* cs);
+typedef void (*WINDOWDESTROYHOOK)(HWND hWnd, void* face);
+void SetWindowCreateHook(WINDOWCREATEHOOK hook);
+void SetWindowDestroyHook(WINDOWDESTROYHOOK hook);

@@ -1,0 +1,117 @@
+#include "platform/user/WindowTable.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string LowerName(LPCSTR name) {
+  std::string s(name);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// Never destroyed: windows of threads that end during process exit still unregister here.
+CWindowTable& CWindowTable::Instance() {
+  static CWindowTable* table = new CWindowTable;
+  return *table;
+}
+
+std::shared_ptr<WindowRecord> CWindowTable::Lookup(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return LookupLocked(hwnd);
+}
+
+std::shared_ptr<WindowRecord> CWindowTable::LookupLocked(HWND hwnd) const {
+  auto it = m_windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  return it == m_windows.end() ? nullptr : it->second;
+}
+
+// Handles only grow, so a stale handle can never name a later window.
+HWND CWindowTable::InsertLocked(std::shared_ptr<WindowRecord> record) {
+  HWND hwnd = reinterpret_cast<HWND>(m_nextHandle);
+  m_nextHandle += 4;
+  record->hwnd = hwnd;
+  if (record->parent) {
+    if (auto parent = LookupLocked(record->parent)) parent->children.push_back(hwnd);
+  }
+  if (record->cls) ++record->cls->windowCount;
+  m_windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(record));
+  return hwnd;
+}
+
+void CWindowTable::RemoveLocked(WindowRecord& record) {
+  if (record.state == WindowState::Gone) return;
+  record.state = WindowState::Gone;
+  if (record.parent) {
+    if (auto parent = LookupLocked(record.parent)) std::erase(parent->children, record.hwnd);
+  }
+  for (HWND child : record.children) {
+    if (auto c = LookupLocked(child)) c->parent = nullptr;
+  }
+  record.children.clear();
+  if (record.cls) --record.cls->windowCount;
+  m_windows.erase(reinterpret_cast<uintptr_t>(record.hwnd));
+}
+
+std::shared_ptr<WindowClassRecord> CWindowTable::FindClassLocked(LPCSTR nameOrAtom) const {
+  if (!nameOrAtom) return nullptr;
+  if (IS_INTRESOURCE(nameOrAtom)) {
+    auto it = m_atoms.find(static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(nameOrAtom)));
+    return it == m_atoms.end() ? nullptr : it->second;
+  }
+  auto it = m_classes.find(LowerName(nameOrAtom));
+  return it == m_classes.end() ? nullptr : it->second;
+}
+
+ATOM CWindowTable::AddClassLocked(std::shared_ptr<WindowClassRecord> cls) {
+  cls->atom = m_nextAtom++;
+  m_atoms[cls->atom] = cls;
+  m_classes[LowerName(cls->name.c_str())] = cls;
+  return cls->atom;
+}
+
+void CWindowTable::RemoveClassLocked(const WindowClassRecord& cls) {
+  m_atoms.erase(cls.atom);
+  m_classes.erase(LowerName(cls.name.c_str()));
+}
+
+std::vector<std::shared_ptr<WindowRecord>> CWindowTable::ThreadWindows(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<std::shared_ptr<WindowRecord>> result;
+  for (auto& [key, record] : m_windows) {
+    if (record->threadId == threadId) result.push_back(record);
+  }
+  std::sort(result.begin(), result.end(),
+            [](const auto& a, const auto& b) { return a->hwnd < b->hwnd; });
+  return result;
+}
+
+std::vector<std::shared_ptr<WindowRecord>> CWindowTable::OwnedWindowsLocked(HWND hwnd) const {
+  std::vector<std::shared_ptr<WindowRecord>> result;
+  for (auto& [key, record] : m_windows) {
+    if (record->owner == hwnd) result.push_back(record);
+  }
+  std::sort(result.begin(), result.end(),
+            [](const auto& a, const auto& b) { return a->hwnd < b->hwnd; });
+  return result;
+}
+
+bool CWindowTable::IsChildLocked(HWND ancestor, HWND hwnd) const {
+  auto record = LookupLocked(hwnd);
+  while (record && record->parent && (record->style & WS_CHILD)) {
+    if (record->parent == ancestor) return true;
+    record = LookupLocked(record->parent);
+  }
+  return false;
+}
+
+bool CWindowTable::IsSelfOrDescendantLocked(HWND ancestor, HWND hwnd) const {
+  for (auto record = LookupLocked(hwnd); record; record = LookupLocked(record->parent)) {
+    if (record->hwnd == ancestor) return true;
+  }
+  return false;
+}

@@ -1,0 +1,263 @@
+// The queue of one thread: PeekMessage/GetMessage filters, WM_QUIT, timers,
+// MsgWaitForMultipleObjects and the outside-loop hook.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/user/MessageQueueHook.h"
+#include "platform/user/tests/UserTestSupport.h"
+
+namespace {
+
+const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+
+void EmptyQueue() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+TEST(MessageQueue, PeekFiltersByWindowAndRangeAndKeepsPostingOrder) {
+  Handler handler = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
+  HWND parent = MakeWindow(&handler);
+  HWND child = MakeWindow(&handler, parent, WS_CHILD, 7);
+  HWND other = MakeWindow(&handler);
+  PostMessageA(other, WM_USER + 1, 1, 0);
+  PostMessageA(child, WM_USER + 2, 2, 0);
+  PostMessageA(nullptr, WM_USER + 3, 3, 0);  // a thread message
+  PostMessageA(parent, WM_USER + 4, 4, 0);
+
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, parent, 0, 0, PM_NOREMOVE));  // the window and its children
+  EXPECT_EQ(msg.hwnd, child);
+  ASSERT_TRUE(PeekMessageA(&msg, parent, WM_USER + 4, WM_USER + 9, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 4u);
+  ASSERT_TRUE(PeekMessageA(&msg, kThreadMessagesOnly, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, nullptr);
+  EXPECT_EQ(msg.wParam, 3u);
+  std::vector<WPARAM> rest;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) rest.push_back(msg.wParam);
+  EXPECT_EQ(rest, (std::vector<WPARAM>{1, 2}));
+  for (HWND h : {other, parent}) DestroyWindow(h);
+}
+
+TEST(MessageQueue, QuitComesAfterPostedMessagesAndPassesEveryFilter) {
+  EmptyQueue();
+  PostMessageA(nullptr, WM_USER, 0, 0);
+  PostQuitMessage(3);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));  // filter skips WM_USER
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  EXPECT_EQ(GetMessageA(&msg, nullptr, WM_USER, WM_USER), 0);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(MessageQueue, PostThreadMessageNeedsAThreadWithAQueue) {
+  EXPECT_FALSE(PostThreadMessageA(0x7FFFFFF0u, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
+
+  EmptyQueue();
+  std::thread([me = GetCurrentThreadId()] { PostThreadMessageA(me, WM_USER + 5, 1, 2); }).join();
+  MSG msg;
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 5));
+  EXPECT_EQ(msg.lParam, 2);
+}
+
+TEST(MessageQueue, GetMessageWithInvalidWindowFails) {
+  MSG msg;
+  EXPECT_EQ(GetMessageA(&msg, reinterpret_cast<HWND>(0x4444), 0, 0), -1);
+}
+
+TEST(Timers, FireOnlyOnTheOwningThread) {
+  std::atomic<int> ticks{0};
+  std::atomic<DWORD> tickThread{0};
+  WindowThread owner([&](HWND hwnd, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    if (msg == WM_USER) return static_cast<LRESULT>(SetTimer(hwnd, 1, 10, nullptr));
+    if (msg == WM_USER + 1) return KillTimer(hwnd, 1);
+    if (msg != WM_TIMER || wp != 1) return -2;
+    tickThread = GetCurrentThreadId();
+    ++ticks;
+    return 0;
+  });
+  // Only the owner sets and kills the timers of its windows.
+  EXPECT_EQ(SetTimer(owner.hwnd(), 2, 10, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ASSERT_NE(SendMessageA(owner.hwnd(), WM_USER, 0, 0), 0);
+  EXPECT_FALSE(KillTimer(owner.hwnd(), 1));
+
+  MSG msg;
+  for (int i = 0; i < 40 && ticks < 3; ++i) {
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));  // never here
+    SleepMs(5);
+  }
+  EXPECT_GE(ticks.load(), 3);
+  EXPECT_EQ(tickThread.load(), owner.threadId());
+  EXPECT_TRUE(SendMessageA(owner.hwnd(), WM_USER + 1, 0, 0));
+}
+
+TEST(Timers, ManyElapsedPeriodsYieldOneTimerMessage) {
+  EmptyQueue();
+  Handler handler = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
+  HWND hwnd = MakeWindow(&handler);
+  ASSERT_NE(SetTimer(hwnd, 5, 10, nullptr), 0u);
+  SleepMs(80);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, hwnd);
+  EXPECT_EQ(msg.wParam, 5u);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  // A destroyed window takes its timers with it.
+  DestroyWindow(hwnd);
+  SleepMs(30);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+namespace {
+std::vector<UINT_PTR> g_timerProcCalls;
+void RecordTimer(HWND, UINT, UINT_PTR id, DWORD) { g_timerProcCalls.push_back(id); }
+}  // namespace
+
+TEST(Timers, ThreadTimerCallsItsProcedureOnlyForALiveTimer) {
+  EmptyQueue();
+  g_timerProcCalls.clear();
+  UINT_PTR id = SetTimer(nullptr, 0, 10, RecordTimer);
+  ASSERT_NE(id, 0u);
+  MSG msg;
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);  // waits for the timer
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(msg.hwnd, nullptr);
+  DispatchMessageA(&msg);
+  EXPECT_EQ(g_timerProcCalls, std::vector<UINT_PTR>{id});
+
+  // A WM_TIMER naming a procedure that is not a live timer's calls nothing.
+  MSG forged{nullptr, WM_TIMER, id + 1, reinterpret_cast<LPARAM>(&RecordTimer), 0, {0, 0}};
+  DispatchMessageA(&forged);
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  DispatchMessageA(&msg);
+  EXPECT_EQ(g_timerProcCalls.size(), 1u);
+  EXPECT_FALSE(KillTimer(nullptr, id));
+}
+
+TEST(MsgWait, ObjectsComeBeforeInputAndTimeOutsAreReported) {
+  EmptyQueue();
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20, QS_ALLINPUT), WAIT_TIMEOUT);
+  SetEvent(event);
+  PostMessageA(nullptr, WM_USER, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  ResetEvent(event);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, TRUE, 0, QS_ALLINPUT), WAIT_FAILED);
+  CloseHandle(event);
+  EmptyQueue();
+}
+
+TEST(MsgWait, WakesOnlyForInputThatArrivedSinceTheQueueWasLastLookedAt) {
+  EmptyQueue();
+  PostMessageA(nullptr, WM_USER, 0, 0);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_NOREMOVE));
+  // The message is there, but it is old news.
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 30, QS_ALLINPUT, MWMO_INPUTAVAILABLE),
+            WAIT_OBJECT_0);
+
+  // New input from another thread ends the wait.
+  std::thread poster([me = GetCurrentThreadId()] {
+    SleepMs(20);
+    PostThreadMessageA(me, WM_USER + 1, 0, 0);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0);
+  poster.join();
+  EmptyQueue();
+}
+
+TEST(MsgWait, WakeMaskSelectsTheKindsOfInput) {
+  EmptyQueue();
+  Handler handler = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_USER ? 4 : -2; };
+  HWND hwnd = MakeWindow(&handler);
+  std::atomic<LRESULT> answer{0};
+  std::thread other([&, me = GetCurrentThreadId()] {
+    PostThreadMessageA(me, WM_USER + 1, 0, 0);  // not of the asked kind
+    SleepMs(30);
+    answer = SendMessageA(hwnd, WM_USER, 0, 0);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_SENDMESSAGE), WAIT_OBJECT_0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // delivers the sent one first
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+  other.join();
+  EXPECT_EQ(answer.load(), 4);
+
+  ASSERT_NE(SetTimer(hwnd, 1, 20, nullptr), 0u);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_TIMER), WAIT_OBJECT_0);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  DestroyWindow(hwnd);
+}
+
+namespace {
+
+struct WakeCounter {
+  std::atomic<int> calls{0};
+  static void Wake(void* self) { ++static_cast<WakeCounter*>(self)->calls; }
+};
+
+}  // namespace
+
+TEST(OutsideLoop, WakesOnceAndDrainsWhatIsDue) {
+  std::vector<WPARAM> seen;
+  Handler handler = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    if (msg != WM_USER) return -2;
+    seen.push_back(wp);
+    if (wp == 99) PostMessageA(hwnd, WM_USER, 99, 0);  // keeps posting to itself
+    return 0;
+  };
+  std::thread loop([&] {
+    WakeCounter wake;
+    SetMessageQueueWakeProc(&WakeCounter::Wake, &wake);
+    HWND hwnd = MakeWindow(&handler);
+    std::thread([hwnd] {
+      for (WPARAM i = 1; i <= 3; ++i) PostMessageA(hwnd, WM_USER, i, 0);
+    }).join();
+    EXPECT_EQ(wake.calls.load(), 1);  // three arrivals, one wake-up until the next drain
+
+    int filtered = 0;
+    auto filter = [&](MSG& msg) { return msg.wParam == 2 && ++filtered; };
+    EXPECT_TRUE(DrainMessageQueue(filter, nullptr, nullptr));
+    EXPECT_EQ(seen, (std::vector<WPARAM>{1, 3}));
+    EXPECT_EQ(filtered, 1);
+
+    // A window that keeps posting to itself does not hold the drain; the rest is announced.
+    PostMessageA(hwnd, WM_USER, 99, 0);
+    EXPECT_EQ(wake.calls.load(), 2);
+    EXPECT_TRUE(DrainMessageQueue(nullptr, nullptr, nullptr));
+    EXPECT_EQ(wake.calls.load(), 3);
+
+    SetTimer(hwnd, 1, 500, nullptr);
+    DWORD next = 0;
+    KillTimer(hwnd, 1);
+    DestroyWindow(hwnd);
+    SetTimer(nullptr, 0, 500, nullptr);
+    EXPECT_TRUE(DrainMessageQueue(nullptr, nullptr, &next));
+    EXPECT_GT(next, 0u);
+    EXPECT_LE(next, 500u);
+
+    PostQuitMessage(6);
+    int exitCode = 0;
+    EXPECT_FALSE(DrainMessageQueue(nullptr, &exitCode, nullptr));
+    EXPECT_EQ(exitCode, 6);
+    SetMessageQueueWakeProc(nullptr, nullptr);
+  });
+  loop.join();
+}

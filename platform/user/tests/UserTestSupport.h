@@ -1,0 +1,85 @@
+// Small helpers for the window-message tests: windows whose procedure is a lambda, and a
+// thread that owns windows and runs a GetMessage loop.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "platform/kernel/Kernel.h"
+#include "platform/user/WinUser.h"
+
+using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// The procedure of class "TestWnd": calls the Handler passed as creation parameter, and
+// DefWindowProc for what it returns -2 for (its "not handled").
+inline LRESULT TestWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  auto handler = reinterpret_cast<Handler*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (handler && *handler) {
+    LRESULT r = (*handler)(hwnd, msg, wp, lp);
+    if (r != -2) return r;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+inline void RegisterTestClass() {
+  static bool done = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = TestWndProc;
+    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
+    wc.lpszClassName = "TestWnd";
+    return RegisterClassA(&wc) != 0;
+  }();
+  (void)done;
+}
+
+// The handler must outlive the window.
+inline HWND MakeWindow(Handler* handler, HWND parent = nullptr, DWORD style = 0, int id = 0) {
+  RegisterTestClass();
+  return CreateWindowExA(0, "TestWnd", "test", style, 0, 0, 10, 10, parent,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, handler);
+}
+
+// A thread that creates one window with the given handler and pumps messages until WM_QUIT.
+class WindowThread {
+ public:
+  explicit WindowThread(Handler handler) : m_handler(std::move(handler)) {
+    std::promise<void> ready;
+    auto started = ready.get_future();
+    m_thread = std::thread([this, &ready] {
+      m_threadId = GetCurrentThreadId();
+      m_hwnd = MakeWindow(&m_handler);
+      ready.set_value();
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      m_exitCode = static_cast<int>(msg.wParam);
+    });
+    started.wait();
+  }
+  ~WindowThread() { Stop(); }
+
+  HWND hwnd() const { return m_hwnd; }
+  DWORD threadId() const { return m_threadId; }
+
+  void Stop() {
+    if (!m_thread.joinable()) return;
+    PostThreadMessageA(m_threadId, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+
+ private:
+  Handler m_handler;
+  std::thread m_thread;
+  HWND m_hwnd = nullptr;
+  DWORD m_threadId = 0;
+  int m_exitCode = 0;
+};
