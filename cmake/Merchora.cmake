@@ -3,10 +3,12 @@
 set(MERCHORA_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 # Options every target of ours gets: warnings, GBK literals, sanitizers.
+# Literals are encoded as GB18030, which gives the same bytes as GBK for every character GBK
+# has; the compiler's plain GBK converter rejects the one non-GBK literal of the C++20 <chrono>
+# header, which every threaded source includes.
 function(merchora_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
-    $<$<COMPILE_LANGUAGE:CXX>:-fexec-charset=GBK>
-    $<$<COMPILE_LANGUAGE:C>:-fexec-charset=GBK>)
+    -fexec-charset=GB18030)
   target_include_directories(${target} PUBLIC "${MERCHORA_ROOT}")
   if(MERCHORA_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined

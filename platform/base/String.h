@@ -204,5 +204,15 @@ struct std::hash<CStringT<T>> {
   size_t operator()(const CStringT<T>& s) const noexcept { return std::hash<std::basic_string<T>>()(s.str()); }
 };
 
+// The conversions between the two widths (StringConv.cpp).
+template <>
+CStringT<char>::CStringT(const CStringT<char16_t>& other);
+template <>
+CStringT<char>::CStringT(const char16_t* other);
+template <>
+CStringT<char16_t>::CStringT(const CStringT<char>& other);
+template <>
+CStringT<char16_t>::CStringT(const char* other);
+
 extern template class CStringT<char>;
 extern template class CStringT<char16_t>;
