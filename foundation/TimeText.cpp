@@ -1,0 +1,88 @@
+#include "foundation/TimeText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/base/SystemTime.h"
+
+namespace {
+
+const char kTimeFormat[] = "%04d-%02d-%02d %02d:%02d:%02d";
+
+int32_t LocalToTime(int year, int month, int day, int hour, int minute, int second) {
+  struct tm t = {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(mktime(&t))));
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+}  // namespace
+
+CString GetNowTimeString() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  CString out;
+  out.Format(kTimeFormat, st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+  return out;
+}
+
+void GetNowTimeString(CString& out) { out = GetNowTimeString(); }
+
+int64_t GetTimeAfter(int32_t n) { return static_cast<int64_t>(time(nullptr)) + n; }
+
+CString GetFutureTimeString(int32_t n) {
+  return FormatTime(static_cast<uint32_t>(GetTimeAfter(n)));
+}
+
+int32_t ParseTimeString(const char* text) {
+  if (!text || std::strlen(text) < 16) return static_cast<int32_t>(static_cast<uint32_t>(time(nullptr)));
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+  return LocalToTime(year, month, day, hour, minute, second);
+}
+
+int32_t SystemTimeToTime(const SYSTEMTIME* st) {
+  if (!st) return 0;
+  return LocalToTime(st->wYear, st->wMonth, st->wDay, st->wHour, st->wMinute, st->wSecond);
+}
+
+CString FormatTime(uint32_t t) {
+  time_t tt = static_cast<time_t>(t);
+  struct tm lt = {};
+  localtime_r(&tt, &lt);
+  CString out;
+  out.Format(kTimeFormat, lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+  return out;
+}
+
+int32_t CompareTimeStrings(const char* a, const char* b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(ParseTimeString(a)) - static_cast<uint32_t>(ParseTimeString(b)));
+}
+
+int DayOfWeek(int year, int month, int day) {
+  if (month < 3) {
+    month += 12;
+    year -= 1;
+  }
+  int k = year % 100;
+  int j = year / 100;
+  int w = day + (26 * (month + 1)) / 10 + k + k / 4 + j / 4 - 2 * j - 1;
+  while (w < 0) w += 7;
+  return w % 7;
+}
+
+int DaysSinceYearOne(int year, int month, int day) {
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int days = 0;
+  for (int y = 1; y < year; ++y) days += IsLeapYear(y) ? 366 : 365;
+  for (int m = 1; m < month && m <= 12; ++m) days += (m == 2 && IsLeapYear(year)) ? 29 : kMonthDays[m - 1];
+  return days + day;
+}

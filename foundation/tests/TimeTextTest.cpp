@@ -1,0 +1,75 @@
+#include "foundation/TimeText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+class TimeTextTest : public testing::Test {
+ protected:
+  // The expected values are those of China's time zone, as the program runs.
+  void SetUp() override {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+  }
+};
+
+}  // namespace
+
+TEST_F(TimeTextTest, CalendarArithmetic) {
+  struct Case {
+    int y, m, d;
+    int dayOfWeek;
+  } weekdays[] = {{2024, 1, 1, 1}, {2024, 3, 1, 5}, {2000, 2, 29, 2}, {2015, 3, 7, 6}, {1900, 1, 1, 1}};
+  for (const Case& c : weekdays) EXPECT_EQ(DayOfWeek(c.y, c.m, c.d), c.dayOfWeek) << c.y << "-" << c.m << "-" << c.d;
+
+  EXPECT_EQ(DaysSinceYearOne(1, 1, 1), 1);
+  EXPECT_EQ(DaysSinceYearOne(1, 3, 1), 60);
+  EXPECT_EQ(DaysSinceYearOne(2000, 3, 1) - DaysSinceYearOne(2000, 2, 1), 29);
+  EXPECT_EQ(DaysSinceYearOne(1900, 3, 1) - DaysSinceYearOne(1900, 2, 1), 28);
+  // Day numbers and weekdays agree: day 1 (Monday 1 January of year 1) steps by 7.
+  EXPECT_EQ(DaysSinceYearOne(2024, 1, 1) % 7, 1);
+}
+
+TEST_F(TimeTextTest, ParseAndFormat) {
+  const int32_t t = ParseTimeString("2015-03-07 09:05:00");
+  EXPECT_EQ(t, 1425690300);  // 01:05:00 UTC
+  EXPECT_EQ(FormatTime(static_cast<uint32_t>(t)), "2015-03-07 09:05:00");
+  EXPECT_EQ(ParseTimeString("2015-03-07 9:5:0"), t);       // 16 characters
+  EXPECT_EQ(ParseTimeString("2015-03-07 09:05"), t);       // missing seconds count as 0
+  EXPECT_EQ(ParseTimeString("2015-13-01 00:00:00"), ParseTimeString("2016-01-01 00:00:00"));
+  EXPECT_EQ(FormatTime(0), "1970-01-01 08:00:00");
+
+  // Too short or absent: the present time.
+  for (const char* now : {"2015-3-7 9:5:0", "", static_cast<const char*>(nullptr)}) {
+    int32_t before = static_cast<int32_t>(time(nullptr));
+    int32_t got = ParseTimeString(now);
+    EXPECT_GE(got, before);
+    EXPECT_LE(got, before + 1);
+  }
+  EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:01", "2015-03-07 09:05:00"), 1);
+  EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:00", "2015-03-07 09:05:01"), -1);
+  EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:00", "2015-03-07 9:5:0"), 0);
+
+  SYSTEMTIME st = {2015, 3, 3, 7, 9, 5, 0, 999};
+  EXPECT_EQ(SystemTimeToTime(&st), t);
+  EXPECT_EQ(SystemTimeToTime(nullptr), 0);
+}
+
+TEST_F(TimeTextTest, NowAndFuture) {
+  CString now = GetNowTimeString();
+  ASSERT_EQ(now.GetLength(), 19);
+  int32_t parsed = ParseTimeString(now);
+  int32_t clock = static_cast<int32_t>(time(nullptr));
+  EXPECT_LE(std::abs(parsed - clock), 1);
+  CString out;
+  GetNowTimeString(out);
+  EXPECT_EQ(out.GetLength(), 19);
+
+  int32_t ago = ParseTimeString(GetFutureTimeString(-60));
+  EXPECT_LE(std::abs(ago - (clock - 60)), 1);
+  EXPECT_LE(std::abs(GetTimeAfter(3600) - (static_cast<int64_t>(clock) + 3600)), 1);
+}
