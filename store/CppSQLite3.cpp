@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -655,6 +657,7 @@ void CppSQLite3DB::Open(const char* file)
 
 void CppSQLite3DB::Close()
 {
+    ClearInsertCache();
     if (m_db) {
         sqlite3_close_v2(m_db);  // a cursor still alive keeps the handle until it goes
         m_db = nullptr;
@@ -715,14 +718,205 @@ bool CppSQLite3DB::ViewExists(const char* view)
     }
 }
 
+// Runs the statements of the text in order, as sqlite3_exec does, stopping at the first
+// failure; inserts of literal values go through the statement cache.
 int CppSQLite3DB::ExecDML(const char* sql)
 {
     CheckDB();
-    char* err = nullptr;
-    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, err, true);
+    const char* p = sql ? sql : "";
+    while (*p) {
+        if (const char* next = ExecCachedInsert(p)) {
+            p = next;
+            continue;
+        }
+        sqlite3_stmt* vm = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, p, -1, &vm, &tail);
+        if (rc != SQLITE_OK)
+            throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+        if (vm) {
+            while ((rc = sqlite3_step(vm)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                rc = sqlite3_finalize(vm);
+                throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+            }
+            sqlite3_finalize(vm);
+        }
+        if (tail == nullptr || tail == p)
+            break;
+        p = tail;
+    }
     return sqlite3_changes(m_db);
+}
+
+namespace {
+
+bool IsIdentChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+const char* SkipBlanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    return p;
+}
+
+bool KeywordAt(const char* p, const char* word)
+{
+    size_t n = strlen(word);
+    return strncasecmp(p, word, n) == 0 && !IsIdentChar(p[n]);
+}
+
+struct Literal {
+    enum { Text, Int, Null } kind;
+    std::string text;
+    long long value;
+};
+
+// One literal of a values list: a quoted text, a decimal integer (optionally signed) or NULL.
+const char* ParseLiteral(const char* p, Literal& out)
+{
+    if (*p == '\'') {
+        out.kind = Literal::Text;
+        out.text.clear();
+        for (++p;; ++p) {
+            if (*p == '\0')
+                return nullptr;
+            if (*p == '\'') {
+                if (p[1] != '\'')
+                    return p + 1;
+                ++p;
+            }
+            out.text += *p;
+        }
+    }
+    if (KeywordAt(p, "null")) {
+        out.kind = Literal::Null;
+        return p + 4;
+    }
+    const char* q = p;
+    bool neg = false;
+    if (*q == '-' || *q == '+')
+        neg = *q++ == '-';
+    if (*q < '0' || *q > '9')
+        return nullptr;
+    unsigned long long v = 0;
+    for (; *q >= '0' && *q <= '9'; ++q) {
+        if (v > (9223372036854775807ULL - (*q - '0')) / 10)
+            return nullptr;  // beyond 64 bits SQLite reads it as a real: leave that to SQLite
+        v = v * 10 + (*q - '0');
+    }
+    if (IsIdentChar(*q) || *q == '.')
+        return nullptr;
+    out.kind = Literal::Int;
+    out.value = neg ? -static_cast<long long>(v) : static_cast<long long>(v);
+    return q;
+}
+
+}  // namespace
+
+const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
+{
+    const char* p = SkipBlanks(sql);
+    if (!KeywordAt(p, "insert"))
+        return nullptr;
+    // The statement's head, up to and including the keyword values, taken as it is.
+    const char* q = p;
+    const char* head = nullptr;
+    while (*q && *q != ';') {
+        if (*q == '\'' || *q == '?' || *q == ':' || *q == '@' || *q == '$' || *q == '-' || *q == '/')
+            return nullptr;  // literals, parameters or comments before the values: not this form
+        if (*q == '"' || *q == '[' || *q == '`') {
+            char close = *q == '[' ? ']' : *q;
+            const char* e = strchr(q + 1, close);
+            if (e == nullptr)
+                return nullptr;
+            q = e + 1;
+            continue;
+        }
+        if (IsIdentChar(*q) && (q == p || !IsIdentChar(q[-1])) && KeywordAt(q, "values")) {
+            head = q + 6;
+            break;
+        }
+        ++q;
+    }
+    if (head == nullptr)
+        return nullptr;
+    q = SkipBlanks(head);
+    if (*q != '(')
+        return nullptr;
+    thread_local std::vector<Literal> values;
+    values.clear();
+    ++q;
+    for (;;) {
+        q = SkipBlanks(q);
+        Literal lit;
+        q = ParseLiteral(q, lit);
+        if (q == nullptr)
+            return nullptr;
+        values.push_back(std::move(lit));
+        q = SkipBlanks(q);
+        if (*q == ',') {
+            ++q;
+            continue;
+        }
+        if (*q != ')')
+            return nullptr;
+        ++q;
+        break;
+    }
+    q = SkipBlanks(q);
+    if (*q != ';' && *q != '\0')
+        return nullptr;
+    const char* next = *q == ';' ? q + 1 : q;
+
+    std::string key(p, head);
+    key += "(";
+    for (size_t i = 0; i < values.size(); ++i)
+        key += i ? ",?" : "?";
+    key += ")";
+    sqlite3_stmt* st = nullptr;
+    auto found = m_insertCache.find(key);
+    if (found != m_insertCache.end()) {
+        st = found->second;
+    } else {
+        if (m_insertCache.size() >= 64)
+            ClearInsertCache();
+        int rc = sqlite3_prepare_v2(m_db, key.c_str(), -1, &st, nullptr);
+        if (rc != SQLITE_OK)
+            throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+        m_insertCache.emplace(key, st);
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        int idx = static_cast<int>(i) + 1;
+        const Literal& v = values[i];
+        if (v.kind == Literal::Text)
+            sqlite3_bind_text(st, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        else if (v.kind == Literal::Int)
+            sqlite3_bind_int64(st, idx, v.value);
+        else
+            sqlite3_bind_null(st, idx);
+    }
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        rc = sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return next;
+}
+
+void CppSQLite3DB::ClearInsertCache()
+{
+    for (auto& entry : m_insertCache)
+        sqlite3_finalize(entry.second);
+    m_insertCache.clear();
 }
 
 CppSQLite3Query CppSQLite3DB::ExecQuery(const char* sql)

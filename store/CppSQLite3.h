@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #define CPPSQLITE_ERROR 1000
 
@@ -169,7 +171,15 @@ private:
     void CheckDB() const;
     sqlite3_stmt* Compile(const char* sql);
     int ExecPlain(const char* sql);
+    // Runs one "insert ... values(literals);" through a prepared statement kept per shape;
+    // returns the text after it, or null when the statement has another form.
+    const char* ExecCachedInsert(const char* sql);
+    void ClearInsertCache();
 
     sqlite3* m_db = nullptr;
+    // Prepared inserts by their text with the literal values replaced by parameters: the
+    // download batches repeat one shape thousands of times, and parsing each anew is most
+    // of their cost.
+    std::unordered_map<std::string, sqlite3_stmt*> m_insertCache;
     int m_busyTimeoutMs = 60000;
 };
