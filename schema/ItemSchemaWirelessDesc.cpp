@@ -1,5 +1,6 @@
 // The mobile-description members of CItemSchemaHelper: reading the <wapDesc> text and
 // writing it into the schema's wirelessDesc (ordinary shops) or wireless_desc (Tmall) field.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,17 +20,44 @@ struct Block {
   std::string text;
 };
 
+// An ampersand that starts no character or entity reference becomes "&amp;".
+std::string EscapeBareAmpersands(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < text.size() && j - i <= 10 && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '#')) ++j;
+    bool reference = j > i + 1 && j < text.size() && text[j] == ';';
+    out += reference ? "&" : "&amp;";
+  }
+  return out;
+}
+
+// The "wapDesc" element of the text parsed as UTF-8, or NULL; *tree gets what to free.
+const tag_XMLElement* ParseWapDescElement(const std::string& text, tag_XMLElement** tree) {
+  std::unique_ptr<char[]> utf8(CXmlBuilder::MultiByteToUtf8(text.c_str(), -1));
+  *tree = utf8 ? XML2Tree(utf8.get(), static_cast<int>(std::strlen(utf8.get())), 1) : nullptr;
+  return *tree ? CXMLElement(*tree).GetEnum("wapDesc", 0, 1, 15) : nullptr;
+}
+
 // The non-empty img and txt blocks, in document order. The markup may itself be
-// entity-escaped, so it is decoded once before parsing.
+// entity-escaped, and links may carry their ampersands escaped, bare, or both; the text is
+// read as it stands first, so an escaped ampersand in a plain text survives.
 std::vector<Block> ReadWapDesc(const char* wapDesc) {
   std::vector<Block> blocks;
   if (!wapDesc || !*wapDesc) return blocks;
   std::string decoded = HtmlEntityDecode(wapDesc);
-  std::unique_ptr<char[]> utf8(CXmlBuilder::MultiByteToUtf8(decoded.c_str(), -1));
-  if (!utf8) return blocks;
-  tag_XMLElement* tree = XML2Tree(utf8.get(), static_cast<int>(std::strlen(utf8.get())), 1);
-  if (!tree) return blocks;
-  const tag_XMLElement* root = CXMLElement(tree).GetEnum("wapDesc", 0, 1, 15);
+  tag_XMLElement* tree = nullptr;
+  const tag_XMLElement* root = nullptr;
+  for (const std::string& candidate : {std::string(wapDesc), decoded, EscapeBareAmpersands(decoded)}) {
+    root = ParseWapDescElement(candidate, &tree);
+    if (root) break;
+    FreeXmlNodePtr(tree);
+    tree = nullptr;
+  }
   for (const tag_XMLElement* c = xml::FirstChild(root); c; c = xml::NextSib(c)) {
     const char* text = xml::Text(c);
     if (!text || !*text) continue;
