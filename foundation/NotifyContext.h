@@ -1,0 +1,62 @@
+// The reference-counted record through which a background task reports to the windows of the
+// user interface.
+//
+// The creator makes a context (count 0), fills in the windows, wParam, lParam and cancel
+// event, and hands it to the code that starts the work. That code takes one reference for
+// itself and one for every request or job it hands the context to (AddRefContext before the
+// post). Every holder calls NotifyAndReleaseContext exactly once when its part is finished or
+// has failed (message 0 when it reports nothing); the last call sends the completion message
+// to the notify window and then to the owner window and frees the context.
+//
+// The context gives message numbers no meaning: it sends whatever its holder names, always
+// with its own wParam. Holders live on many threads (HTTP pool threads, workers, the
+// user-interface thread); only the count changes after the first reference is handed out.
+// The windows and the cancel event are borrowed, never closed or destroyed here.
+#pragma once
+
+#include "platform/kernel/Kernel.h"
+#include "platform/user/WinUser.h"
+
+class CNotifyContext {
+ public:
+  // Every field 0, enabled flag 1, no reference yet.
+  CNotifyContext();
+
+  // Interlocked increment; the new count.
+  LONG AddRef();
+  // -1 without effect when nobody holds a reference (count 0 or less). Else one reference
+  // less; the context deletes itself when that was the last. The new count.
+  LONG Release();
+
+  // SendMessage(notify window, message, the context's wParam, lParam) while the context
+  // exists, is referenced and has a notify window; else 0 without effect. lParam may carry the
+  // address of a text that lives only during the call.
+  static LRESULT SendNotify(CNotifyContext* context, UINT message, LPARAM lParam);
+  // The PostMessage form (numbers only); nonzero when posted.
+  static BOOL PostNotify(CNotifyContext* context, UINT message, LPARAM lParam);
+
+  // Second receiver of the completion message; NULL = none.
+  HWND m_hOwnerWnd;
+  // The "second window": receiver of SendNotify and PostNotify and first receiver of the
+  // completion message; NULL = none.
+  HWND m_hNotifyWnd;
+  // Sent as wParam with every message of the context (the task row, the item's index).
+  DWORD m_wParam;
+  // Sent as lParam with the completion message (the task's kind bits).
+  DWORD m_lParam;
+  // Set by the user interface to ask the task to stop; not owned.
+  HANDLE m_hCancelEvent;
+  // 1 when created; only the holders read it.
+  LONG m_bEnabled;
+  volatile LONG m_nRefCount;
+};
+
+// AddRef for a context that may be NULL; 0 for NULL.
+LONG AddRefContext(CNotifyContext* context);
+
+// Drops the holder's reference. NULL: 0. message 0: only the release. Otherwise, when this was
+// the last reference, the completion message (message, wParam, lParam of the context) is sent
+// to the notify window and then to the owner window (each when set), on the calling thread,
+// after the context has been freed. Returns the release's result: the remaining count, 0
+// after the last release, -1 when the context held no reference.
+LONG NotifyAndReleaseContext(CNotifyContext* context, UINT message);

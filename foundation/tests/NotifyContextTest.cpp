@@ -1,0 +1,113 @@
+// The notify context: references taken and released on many threads, and the completion
+// message sent once by the last holder. A context that is not freed shows up as a leak.
+#include "foundation/NotifyContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/user/tests/UserTestSupport.h"
+
+namespace {
+
+constexpr UINT kProgress = 12930;
+constexpr UINT kItemDone = 12932;
+constexpr UINT kFinished = 12934;
+
+// Windows on a thread of their own that log "<window> <message> <wParam> <lParam>".
+struct TaskWindows {
+  std::mutex mutex;
+  std::vector<std::string> log;
+  Handler Logger(const std::string& name) {
+    return [this, name](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (msg < WM_USER) return -2;
+      std::lock_guard<std::mutex> lock(mutex);
+      log.push_back(name + " " + std::to_string(msg) + " " + std::to_string(wp) + " " +
+                    std::to_string(lp));
+      return 5;
+    };
+  }
+  std::vector<std::string> Log() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return log;
+  }
+  WindowThread notify{Logger("notify")};
+  WindowThread owner{Logger("owner")};
+};
+
+CNotifyContext* MakeContext(TaskWindows& windows, bool withOwner = true) {
+  auto* context = new CNotifyContext;
+  context->m_hNotifyWnd = windows.notify.hwnd();
+  context->m_hOwnerWnd = withOwner ? windows.owner.hwnd() : nullptr;
+  context->m_wParam = 17;
+  context->m_lParam = 4;
+  return context;
+}
+
+}  // namespace
+
+TEST(NotifyContext, FreshContextHasNoReferenceAndReleasesRefuse) {
+  CNotifyContext* context = new CNotifyContext;
+  EXPECT_EQ(context->m_bEnabled, 1);
+  EXPECT_EQ(context->m_nRefCount, 0);
+  EXPECT_EQ(context->m_hNotifyWnd, nullptr);
+  EXPECT_EQ(context->Release(), -1);
+  EXPECT_EQ(NotifyAndReleaseContext(context, kFinished), -1);
+  EXPECT_EQ(CNotifyContext::SendNotify(context, kItemDone, 1), 0);
+  EXPECT_EQ(context->m_nRefCount, 0);
+  delete context;  // never freed by the releases above
+  EXPECT_EQ(AddRefContext(nullptr), 0);
+  EXPECT_EQ(NotifyAndReleaseContext(nullptr, kFinished), 0);
+  EXPECT_EQ(CNotifyContext::SendNotify(nullptr, kItemDone, 1), 0);
+  EXPECT_FALSE(CNotifyContext::PostNotify(nullptr, kProgress, 1));
+}
+
+TEST(NotifyContext, LastOfThreeHoldersSendsTheCompletionToNotifyThenOwner) {
+  TaskWindows windows;
+  CNotifyContext* context = MakeContext(windows);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(AddRefContext(context), i + 1);
+  EXPECT_EQ(CNotifyContext::SendNotify(context, kItemDone, 1), 5);
+
+  std::vector<LONG> results(3);
+  std::vector<std::thread> holders;
+  for (int i = 0; i < 3; ++i)
+    holders.emplace_back([&, i] { results[i] = NotifyAndReleaseContext(context, kFinished); });
+  for (auto& t : holders) t.join();
+  std::sort(results.begin(), results.end());
+  EXPECT_EQ(results, (std::vector<LONG>{0, 1, 2}));
+  // Sent synchronously by the last holder: it is all there when the holders have returned.
+  EXPECT_EQ(windows.Log(), (std::vector<std::string>{"notify 12932 17 1", "notify 12934 17 4",
+                                                      "owner 12934 17 4"}));
+}
+
+TEST(NotifyContext, ReleaseWithoutMessageAndContextsWithFewerWindows) {
+  TaskWindows windows;
+  CNotifyContext* silent = MakeContext(windows);
+  AddRefContext(silent);
+  EXPECT_EQ(NotifyAndReleaseContext(silent, 0), 0);  // freed, nothing sent
+
+  CNotifyContext* notifyOnly = MakeContext(windows, false);
+  AddRefContext(notifyOnly);
+  EXPECT_EQ(NotifyAndReleaseContext(notifyOnly, kFinished), 0);
+
+  CNotifyContext* none = MakeContext(windows, false);
+  none->m_hNotifyWnd = nullptr;
+  AddRefContext(none);
+  EXPECT_FALSE(CNotifyContext::PostNotify(none, kProgress, 3));
+  EXPECT_EQ(NotifyAndReleaseContext(none, kFinished), 0);  // still freed
+  EXPECT_EQ(windows.Log(), std::vector<std::string>{"notify 12934 17 4"});
+}
+
+TEST(NotifyContext, PostNotifyQueuesProgressForTheNotifyWindow) {
+  TaskWindows windows;
+  CNotifyContext* context = MakeContext(windows);
+  context->AddRef();
+  EXPECT_TRUE(CNotifyContext::PostNotify(context, kProgress, 100));
+  EXPECT_EQ(context->Release(), 0);
+  windows.notify.Stop();  // its loop handles what was posted before it ends
+  EXPECT_EQ(windows.Log(), std::vector<std::string>{"notify 12930 17 100"});
+}
