@@ -5,7 +5,7 @@
 
 #include "foundation/TextList.h"
 #include "store/SqlText.h"
-#include "store/StoreTime.h"
+#include "foundation/TimeText.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -22,7 +22,7 @@ int LeadingInt(const char* text)
 
 void CLocalDB::SaveUserLogin(const char* userName, const char* userId, const char* session, const char* refreshToken)
 {
-    CString now = StoreNowTimeText();
+    CString now = GetNowTimeString();
     m_loginDB.RunAtomic([&] {
         CString sql;
         sql.Format("select id from userlogin where username=%s;", SqlQuote(userName).GetString());
@@ -43,7 +43,7 @@ void CLocalDB::SaveUserLogin(const char* userName, const char* userId, const cha
 void CLocalDB::TouchUserLogin(const char* userName)
 {
     CString sql;
-    sql.Format("update userlogin set login_lasttime=%s where username=%s;", SqlQuote(StoreNowTimeText()).GetString(),
+    sql.Format("update userlogin set login_lasttime=%s where username=%s;", SqlQuote(GetNowTimeString()).GetString(),
                SqlQuote(userName).GetString());
     m_loginDB.ExecDML(sql);
 }
@@ -103,7 +103,7 @@ int CLocalDB::UpdateLoginTime()
 
 void CLocalDB::SaveUserRecord(const char* name, const char* userId)
 {
-    CString now = StoreNowTimeText();
+    CString now = GetNowTimeString();
     RunAtomic([&] {
         CString sql;
         sql.Format("select userid from user where name=%s;", SqlQuote(name).GetString());

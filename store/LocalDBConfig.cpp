@@ -4,9 +4,10 @@
 
 #include "foundation/TextList.h"
 #include "store/SqlText.h"
-#include "store/StoreTime.h"
+#include "foundation/TimeText.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -217,7 +218,7 @@ int CLocalDB::GetItemChangeFlags(int& itemState, CGoodsNumIID numIid, const char
     if (modified) {
         const char* stored = t.GetStringField(0, "");
         if (*modified == '\0' || *stored == '\0' ||
-            llabs(static_cast<long long>(StoreParseTimeText(modified) - StoreParseTimeText(stored))) > 60)
+            std::abs(static_cast<long long>(CompareTimeStrings(modified, stored))) > 60)
             return flags | 1;
     }
     struct {
