@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -184,13 +185,18 @@ char* CXmlParser::Utf8ToMultiByte(const char* text, int count) {
   if (count == 0) return AttachStr("");
   if (IsAscii(text, count)) return AttachStr(text, count);
   // A UTF-8 text of n bytes has at most n UTF-16 units, each at most 2 bytes in GBK.
-  std::vector<WCHAR> wide(size_t(count) + 1);
-  int units = MultiByteToWideChar(CP_UTF8, 0, text, count, wide.data(), count);
+  // Short texts (nearly all values of a reply) convert through a buffer on the stack.
+  WCHAR local[512];
+  std::vector<WCHAR> heap;
+  WCHAR* wide = local;
+  if (size_t(count) > std::size(local)) {
+    heap.resize(size_t(count));
+    wide = heap.data();
+  }
+  int units = MultiByteToWideChar(CP_UTF8, 0, text, count, wide, count);
   char* result = new (std::nothrow) char[size_t(units > 0 ? units : 0) * 2 + 1];
   if (!result) return nullptr;
-  int bytes = units > 0
-                  ? WideCharToMultiByte(CP_ACP, 0, wide.data(), units, result, units * 2, nullptr, nullptr)
-                  : 0;
+  int bytes = units > 0 ? WideCharToMultiByte(CP_ACP, 0, wide, units, result, units * 2, nullptr, nullptr) : 0;
   result[bytes > 0 ? bytes : 0] = 0;
   return result;
 }
