@@ -1,0 +1,210 @@
+#include "foundation/FileUtil.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "foundation/FileMap.h"
+#include "platform/base/FileApi.h"
+
+namespace {
+
+// A scratch program folder: GetModuleDir reports it while the test runs.
+class FileUtilTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/merchora-fileutil-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = std::string(tmpl) + "/";
+    SetModuleFileNameOverride((dir_ + "merchora").c_str());
+  }
+  void TearDown() override {
+    SetModuleFileNameOverride(nullptr);
+    unsetenv("TMPDIR");
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  void Put(const std::string& name, const std::string& content) const {
+    std::ofstream(dir_ + name, std::ios::binary) << content;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(dir_ + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  bool IsDir(const std::string& name) const {
+    struct stat st;
+    return stat((dir_ + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  bool Exists(const std::string& name) const { return access((dir_ + name).c_str(), F_OK) == 0; }
+
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(FileUtilTest, ProgramFolder) {
+  EXPECT_EQ(GetModuleDir(), dir_.c_str());
+  char small[8] = "x";
+  GetModuleDir(small, sizeof(small));  // does not fit: an empty text, never a cut path
+  EXPECT_STREQ(small, "");
+  GetModuleDir(nullptr, 10);
+  // The trail byte 0x5C of a GBK character is not a separator.
+  SetModuleFileNameOverride("/opt/\x95\x5Cx/merchora");
+  EXPECT_EQ(GetModuleDir(), "/opt/\x95\x5Cx/");
+  SetModuleFileNameOverride("C:\\prog\\merchora.exe");
+  EXPECT_EQ(GetModuleDir(), "C:\\prog\\");
+  SetModuleFileNameOverride(nullptr);
+  CString real = GetModuleDir();
+  EXPECT_EQ(real.Right(1), "/");
+  EXPECT_TRUE(FileExists(real + "foundation_FileUtilTest"));
+}
+
+TEST_F(FileUtilTest, TemporaryNamesFallBackToTheProgramFolder) {
+  setenv("TMPDIR", dir_.c_str(), 1);
+  char path[MAX_PATH];
+  ASSERT_EQ(MakeTempFileName(path), 1);
+  std::string name = std::string(path).substr(dir_.size());
+  EXPECT_EQ(name.substr(0, 3), "NEW");
+  EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(GetFileSizeByName(path), 0u);
+
+  // Once the system folder fails, the fallback is used for good, even after it works again.
+  setenv("TMPDIR", (dir_ + "missing").c_str(), 1);
+  const std::regex fallback(dir_ + "temp/(\\d{17})(\\d{3})\\.tmp");
+  std::smatch m;
+  ASSERT_EQ(MakeTempFileName(path), 1);
+  std::string first = path;
+  ASSERT_TRUE(std::regex_match(first, m, fallback)) << first;
+  int counter = std::stoi(m[2]);
+  setenv("TMPDIR", dir_.c_str(), 1);
+  for (int i = 1; i <= 1000; ++i) {
+    ASSERT_EQ(MakeTempFileName(path), 1);
+    std::string p = path;
+    ASSERT_TRUE(std::regex_match(p, m, fallback)) << p;
+    ASSERT_EQ(std::stoi(m[2]), (counter + i) % 1000);  // counts up and wraps from 999 to 000
+  }
+  EXPECT_FALSE(Exists(first.substr(dir_.size())));  // fallback names are not created
+}
+
+TEST_F(FileUtilTest, MoveFileToBackupName) {
+  Put("a.db", "A");
+  Put("a.db_1", "old");
+  EXPECT_EQ(MoveFileToBackupName((dir_ + "a.db").c_str()), 1);
+  EXPECT_EQ(Get("a.db_2"), "A");
+  EXPECT_EQ(Get("a.db_1"), "old");
+  EXPECT_FALSE(Exists("a.db"));
+
+  EXPECT_EQ(MoveFileToBackupName((dir_ + "missing.db").c_str()), 0);  // fails at once
+  // Every name taken: gives up after 1000 names instead of counting for ever.
+  Put("b.db", "B");
+  for (int n = 1; n <= 1000; ++n) Put("b.db_" + std::to_string(n), "");
+  EXPECT_EQ(MoveFileToBackupName((dir_ + "b.db").c_str()), 0);
+  EXPECT_EQ(Get("b.db"), "B");
+  EXPECT_FALSE(Exists("b.db_1001"));
+}
+
+TEST_F(FileUtilTest, WholeFileWritesAndReads) {
+  const std::string path = dir_ + "w.bin";
+  Put("w.bin", "0123456789");
+  WriteFileData("abc", 3, path.c_str(), FALSE);
+  EXPECT_EQ(Get("w.bin"), "abc");
+  WriteFileData("xy", 2, path.c_str(), TRUE);
+  EXPECT_TRUE(std::regex_match(Get("w.bin"), std::regex("abc\r\n\\d\\d:\\d\\d:\\d\\d\r\nxy"))) << Get("w.bin");
+  WriteFileData("new", 3, (dir_ + "created").c_str(), FALSE);
+  EXPECT_EQ(Get("created"), "new");
+  WriteFileData("x", 1, (dir_ + "no/such/file").c_str(), FALSE);  // no trace, no crash
+
+  Put("nul.bin", std::string("a\0b", 3));
+  EXPECT_EQ(ReadFileToString((dir_ + "nul.bin").c_str()), std::string("a\0b", 3));
+  EXPECT_EQ(ReadFileToString((dir_ + "missing").c_str()), "");
+  EXPECT_EQ(GetFileSizeByName((dir_ + "nul.bin").c_str()), 3u);
+  EXPECT_EQ(GetFileSizeByName((dir_ + "missing").c_str()), 0u);
+}
+
+TEST_F(FileUtilTest, TextFilesInEveryEncodingReadAsGbk) {
+  const std::string gbk = "\xD6\xD0\xCE\xC4 abc\r\n";  // the same text in each file
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"utf16le", std::string("\xFF\xFE\x2D\x4E\x87\x65 \0a\0b\0c\0\r\0\n\0", 18)},
+      {"utf16be", std::string("\xFE\xFF\x4E\x2D\x65\x87\0 \0a\0b\0c\0\r\0\n", 18)},
+      {"utf8bom", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87 abc\r\n"},
+      {"utf8", "\xE4\xB8\xAD\xE6\x96\x87 abc\r\n"},
+      {"gbk", gbk},
+      {"gbknul", gbk + std::string("\0tail", 5)},
+      {"utf16nul", std::string("\xFF\xFE\x2D\x4E\x87\x65 \0a\0b\0c\0\r\0\n\0\0\0x\0", 22)},
+  };
+  for (const Case& c : cases) {
+    Put(c.name, c.bytes);
+    EXPECT_EQ(ReadTextFileAsAnsi((dir_ + c.name).c_str()), gbk.c_str()) << c.name;
+  }
+  Put("empty", "");
+  EXPECT_TRUE(ReadTextFileAsAnsi((dir_ + "empty").c_str()).IsEmpty());
+  EXPECT_TRUE(ReadTextFileAsAnsi((dir_ + "missing").c_str()).IsEmpty());
+}
+
+TEST_F(FileUtilTest, FoldersAreCreatedAlongAbsolutePaths) {
+  CreateDirectoryPath((dir_ + "a/b/c/").c_str());
+  EXPECT_TRUE(IsDir("a") && IsDir("a/b") && IsDir("a/b/c"));
+  CreateDirectoryPath((dir_ + "d/e/f.txt").c_str());
+  EXPECT_TRUE(IsDir("d/e"));
+  EXPECT_FALSE(Exists("d/e/f.txt"));
+  CreateDirectoryPath((dir_ + "g\\\xD6\xD0\\h\\").c_str());  // either separator, GBK names
+  EXPECT_TRUE(IsDir(reinterpret_cast<const char*>(u8"g/中/h")));
+  CreateDirectoryPath((dir_ + "a/b/c/").c_str());  // all there already: nothing happens
+
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  CreateDirectoryPath("rel/x/");  // relative: nothing
+  EXPECT_FALSE(Exists("rel"));
+  ASSERT_EQ(chdir(cwd), 0);
+
+  Put("file", "");
+  EXPECT_TRUE(CreateDirectoryIfMissing((dir_ + "file").c_str()));
+  EXPECT_FALSE(FileExists((dir_ + "a").c_str()));
+  EXPECT_TRUE(FileExists((dir_ + "file").c_str()));
+  EXPECT_FALSE(CreateDirectoryIfMissing((dir_ + "x/y").c_str()));
+}
+
+TEST_F(FileUtilTest, DeleteDirectoryTreeKeepsSubfolders) {
+  CreateDirectoryPath((dir_ + "rule/sub/").c_str());
+  Put("rule/1.xml", "1");
+  Put("rule/2.xml", "2");
+  Put("rule/sub/keep.xml", "k");
+  EXPECT_EQ(DeleteDirectoryTree((dir_ + "rule").c_str()), 1);
+  EXPECT_FALSE(Exists("rule/1.xml"));
+  EXPECT_FALSE(Exists("rule/2.xml"));
+  EXPECT_TRUE(Exists("rule/sub/keep.xml"));
+  EXPECT_EQ(DeleteFilesInFolder((dir_ + "missing").c_str()), 1);
+}
+
+TEST_F(FileUtilTest, FileMap) {
+  Put("m", "mapped");
+  Put("empty", "");
+  CFileMap map;
+  EXPECT_EQ(map.Open(nullptr), 0);
+  EXPECT_EQ(map.Open((dir_ + "empty").c_str()), 0);
+  EXPECT_EQ(map.Open((dir_ + "missing").c_str()), 0);
+  ASSERT_EQ(map.Open((dir_ + "m").c_str()), 1);
+  EXPECT_EQ(map.Open((dir_ + "m").c_str()), 0);  // already open
+  DWORD high = 9;
+  EXPECT_EQ(map.GetSize(&high), 6u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(std::string(map.GetPointer(0, 0), 6), "mapped");
+  EXPECT_EQ(*map.GetPointer(3, 0), 'p');
+  map.Close();
+  map.Close();
+  EXPECT_EQ(map.GetPointer(0, 0), nullptr);
+  EXPECT_EQ(map.GetSize(), 0u);
+}
