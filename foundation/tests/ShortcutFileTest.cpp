@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/ShortcutFile.h"
+
+namespace {
+
+class ShortcutFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/merchora-shortcut-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_dir = pattern;
+  }
+  void TearDown() override {
+    unlink(Path().c_str());
+    rmdir(m_dir.c_str());
+  }
+  std::string Path() const { return m_dir + "/Merchora.desktop"; }
+  std::string Read() const {
+    std::ifstream in(Path());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string m_dir;
+};
+
+TEST_F(ShortcutFileTest, ProgramTargetGetsItsFolderAsWorkingFolder) {
+  ASSERT_TRUE(CreateShortcutFile("/opt/merchora/merchora", Path().c_str()));
+  EXPECT_NE(std::string::npos, Read().find("\nPath=/opt/merchora\n"));
+}
+
+TEST_F(ShortcutFileTest, WebAddressInCapitalsGetsNoWorkingFolder) {
+  ASSERT_TRUE(CreateShortcutFile("HTTP://www.example.com/", Path().c_str()));
+  std::string text = Read();
+  EXPECT_EQ(std::string::npos, text.find("Path="));
+  EXPECT_NE(std::string::npos, text.find("URL=HTTP://www.example.com/"));
+}
+
+TEST_F(ShortcutFileTest, CreatingTwiceReplacesAndAFailedWriteIsReported) {
+  ASSERT_TRUE(CreateShortcutFile("/opt/old/run", Path().c_str()));
+  ASSERT_TRUE(CreateShortcutFile("/opt/new/run", Path().c_str()));
+  EXPECT_EQ(std::string::npos, Read().find("/opt/old"));
+  EXPECT_FALSE(CreateShortcutFile("/opt/new/run", (m_dir + "/missing/x.desktop").c_str()));
+  EXPECT_FALSE(CreateShortcutFile(nullptr, Path().c_str()));
+}
+
+}  // namespace
