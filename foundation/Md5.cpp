@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/FileApi.h"
+
 namespace {
 
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
@@ -181,6 +183,21 @@ char* MD5File(const char* path) {
     size_t n;
     while ((n = fread(block, 1, sizeof(block), f)) > 0) ctx.Update(block, uint32_t(n));
     fclose(f);
+    ctx.Final();
+    return MD5DigestToHex(ctx.GetDigest(), 1);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+char* MD5FileHandle(HANDLE file) {
+  try {
+    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return nullptr;
+    CMD5Context ctx;
+    BYTE block[1024];
+    DWORD n = 0;
+    // A failed read ends the reading; the digest covers what was read so far.
+    while (ReadFile(file, block, sizeof(block), &n, nullptr) && n > 0) ctx.Update(block, n);
     ctx.Final();
     return MD5DigestToHex(ctx.GetDigest(), 1);
   } catch (...) {

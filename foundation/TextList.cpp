@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <ctime>
 
 #include "foundation/Base64.h"
 #include "foundation/Md5.h"
 #include "foundation/Tokenizer.h"
 #include "foundation/XmlBuilder.h"
+#include "platform/base/Com.h"
 
 namespace {
 
@@ -248,14 +249,15 @@ CString LookupParallelListValue(const CString& values, const CString& keys, cons
 }
 
 CString CreateGuidString() {
-  // A random (version 4) GUID: the first 32-bit field, two 16-bit fields, then 8 bytes.
-  std::random_device device;
-  uint32_t words[4];
-  for (auto& w : words) w = device();
-  words[1] = (words[1] & 0xFFFF0FFFu) | 0x00004000u;
-  words[2] = (words[2] & 0x3FFFFFFFu) | 0x80000000u;
   CString out;
-  out.Format("%08X%08X%08X%08X", words[0], words[1], words[2], words[3]);
+  GUID guid;
+  if (CoCreateGuid(&guid) == S_OK) {
+    out.Format("%08X%04X%04X", guid.Data1, guid.Data2, guid.Data3);
+    for (BYTE b : guid.Data4) out.AppendFormat("%02X", b);
+    return out;
+  }
+  srand(unsigned(time(nullptr)));
+  out.Format("%08X%08X%08X%08X", unsigned(rand()), unsigned(rand()), unsigned(rand()), unsigned(rand()));
   return out;
 }
 

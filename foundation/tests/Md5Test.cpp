@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/Md5.h"
+#include "platform/base/FileApi.h"
+#include "platform/base/HandleTable.h"
 
 namespace {
 
@@ -76,6 +78,18 @@ TEST(Md5, FilesDigestTheirBytes) {
   EXPECT_EQ(Hex(MD5File(text.c_str())), "f96b697d7cb7938d525a2f31aaf161d0");
   EXPECT_EQ(MD5File("/nonexistent/md5"), nullptr);  // not the digest of nothing
   EXPECT_EQ(MD5File(nullptr), nullptr);
+}
+
+TEST(Md5, OpenFileHandleIsRewoundAndDigestedWhole) {
+  std::string path = WriteFile("md5_handle", "message digest");
+  HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  SetFilePointer(file, 0, nullptr, FILE_END);
+  EXPECT_EQ(Hex(MD5FileHandle(file)), "f96b697d7cb7938d525a2f31aaf161d0");
+  EXPECT_EQ(Hex(MD5FileHandle(file)), "f96b697d7cb7938d525a2f31aaf161d0");  // the handle stays usable
+  CloseHandle(file);
+  EXPECT_EQ(MD5FileHandle(file), nullptr);  // a closed handle cannot be rewound
 }
 
 }  // namespace
