@@ -51,6 +51,7 @@ CNotifyContext* MakeContext(TaskWindows& windows, bool withOwner = true) {
 }  // namespace
 
 TEST(NotifyContext, FreshContextHasNoReferenceAndReleasesRefuse) {
+  Watchdog dog;
   CNotifyContext* context = new CNotifyContext;
   EXPECT_EQ(context->m_bEnabled, 1);
   EXPECT_EQ(context->m_nRefCount, 0);
@@ -67,6 +68,7 @@ TEST(NotifyContext, FreshContextHasNoReferenceAndReleasesRefuse) {
 }
 
 TEST(NotifyContext, LastOfThreeHoldersSendsTheCompletionToNotifyThenOwner) {
+  Watchdog dog;
   TaskWindows windows;
   CNotifyContext* context = MakeContext(windows);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AddRefContext(context), i + 1);
@@ -85,6 +87,7 @@ TEST(NotifyContext, LastOfThreeHoldersSendsTheCompletionToNotifyThenOwner) {
 }
 
 TEST(NotifyContext, ReleaseWithoutMessageAndContextsWithFewerWindows) {
+  Watchdog dog;
   TaskWindows windows;
   CNotifyContext* silent = MakeContext(windows);
   AddRefContext(silent);
@@ -103,6 +106,7 @@ TEST(NotifyContext, ReleaseWithoutMessageAndContextsWithFewerWindows) {
 }
 
 TEST(NotifyContext, PostNotifyQueuesProgressForTheNotifyWindow) {
+  Watchdog dog;
   TaskWindows windows;
   CNotifyContext* context = MakeContext(windows);
   context->AddRef();

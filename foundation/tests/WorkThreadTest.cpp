@@ -65,6 +65,7 @@ void EmptyQueue() {
 }  // namespace
 
 TEST(WorkThread, JobsPostedBeforeStartRunInOrderAndAThrowingJobDoesNotEndTheWorker) {
+  Watchdog dog;
   Worker worker;
   EXPECT_FALSE(worker.IsRunning());
   for (ULONG_PTR code : {1, 7, 2, 3}) EXPECT_TRUE(worker.PostWork(code, 0, nullptr));
@@ -76,6 +77,7 @@ TEST(WorkThread, JobsPostedBeforeStartRunInOrderAndAThrowingJobDoesNotEndTheWork
 }
 
 TEST(WorkThread, QuitCodeNeverReachesTheHandlerAndJobsBehindItStayUnrun) {
+  Watchdog dog;
   Worker worker;
   worker.PostWork(4, 0, nullptr);
   worker.PostWork(0, 0, nullptr);
@@ -88,6 +90,7 @@ TEST(WorkThread, QuitCodeNeverReachesTheHandlerAndJobsBehindItStayUnrun) {
 }
 
 TEST(WorkThread, StopBeforeStartLeavesAQuitCodeForALaterThread) {
+  Watchdog dog;
   Worker worker;
   worker.Stop();  // returns at once: no thread
   worker.Stop();
@@ -99,6 +102,7 @@ TEST(WorkThread, StopBeforeStartLeavesAQuitCodeForALaterThread) {
 }
 
 TEST(WorkThread, StopAnswersAWorkerThatSendsToTheStoppingThreadsWindow) {
+  Watchdog dog;
   ReportWindow window;
   Worker worker;
   std::atomic<LRESULT> answer{0};
@@ -114,6 +118,7 @@ TEST(WorkThread, StopAnswersAWorkerThatSendsToTheStoppingThreadsWindow) {
 }
 
 TEST(WorkThread, ThreadMessagePostedToTheStoppingThreadIsDropped) {
+  Watchdog dog;
   EmptyQueue();
   ReportWindow window;
   Worker worker;
@@ -133,6 +138,7 @@ TEST(WorkThread, ThreadMessagePostedToTheStoppingThreadIsDropped) {
 }
 
 TEST(WorkThread, QuitTakenDuringTheWaitEndsTheLoopAfterTheWorkerHasEnded) {
+  Watchdog dog;
   EmptyQueue();
   ReportWindow window;
   Worker worker;
@@ -155,6 +161,7 @@ TEST(WorkThread, QuitTakenDuringTheWaitEndsTheLoopAfterTheWorkerHasEnded) {
 }
 
 TEST(WorkThread, CloseTakenDuringTheWaitIsPostedAgainNotDispatched) {
+  Watchdog dog;
   EmptyQueue();
   ReportWindow window;
   Worker worker;
@@ -171,6 +178,7 @@ TEST(WorkThread, CloseTakenDuringTheWaitIsPostedAgainNotDispatched) {
 }
 
 TEST(WaitThreadWithMessagePump, GivesUpAfterTheTimeOutWithoutInput) {
+  Watchdog dog;
   HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   HANDLE thread = CreateThread(
       nullptr, 0, [](LPVOID event) -> DWORD { return WaitForSingleObject(event, INFINITE); },
@@ -205,6 +213,7 @@ class Pool : public CMultiWorkThread {
 }  // namespace
 
 TEST(MultiWorkThread, RunsJobsConcurrentlyAndStopAllRunsWhatIsQueuedFirst) {
+  Watchdog dog;
   std::latch together(2);
   Pool pool(&together);
   pool.PostWork(2, 0, nullptr);

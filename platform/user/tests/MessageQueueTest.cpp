@@ -22,6 +22,7 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 }  // namespace
 
 TEST(MessageQueue, PeekFiltersByWindowAndRangeAndKeepsPostingOrder) {
+  Watchdog dog;
   Handler handler = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
   HWND parent = MakeWindow(&handler);
   HWND child = MakeWindow(&handler, parent, WS_CHILD, 7);
@@ -46,6 +47,7 @@ TEST(MessageQueue, PeekFiltersByWindowAndRangeAndKeepsPostingOrder) {
 }
 
 TEST(MessageQueue, QuitComesAfterPostedMessagesAndPassesEveryFilter) {
+  Watchdog dog;
   EmptyQueue();
   PostMessageA(nullptr, WM_USER, 0, 0);
   PostQuitMessage(3);
@@ -60,6 +62,7 @@ TEST(MessageQueue, QuitComesAfterPostedMessagesAndPassesEveryFilter) {
 }
 
 TEST(MessageQueue, PostThreadMessageNeedsAThreadWithAQueue) {
+  Watchdog dog;
   EXPECT_FALSE(PostThreadMessageA(0x7FFFFFF0u, WM_USER, 0, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
 
@@ -72,11 +75,13 @@ TEST(MessageQueue, PostThreadMessageNeedsAThreadWithAQueue) {
 }
 
 TEST(MessageQueue, GetMessageWithInvalidWindowFails) {
+  Watchdog dog;
   MSG msg;
   EXPECT_EQ(GetMessageA(&msg, reinterpret_cast<HWND>(0x4444), 0, 0), -1);
 }
 
 TEST(Timers, FireOnlyOnTheOwningThread) {
+  Watchdog dog;
   std::atomic<int> ticks{0};
   std::atomic<DWORD> tickThread{0};
   WindowThread owner([&](HWND hwnd, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
@@ -104,6 +109,7 @@ TEST(Timers, FireOnlyOnTheOwningThread) {
 }
 
 TEST(Timers, ManyElapsedPeriodsYieldOneTimerMessage) {
+  Watchdog dog;
   EmptyQueue();
   Handler handler = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
   HWND hwnd = MakeWindow(&handler);
@@ -128,6 +134,7 @@ void RecordTimer(HWND, UINT, UINT_PTR id, DWORD) { g_timerProcCalls.push_back(id
 }  // namespace
 
 TEST(Timers, ThreadTimerCallsItsProcedureOnlyForALiveTimer) {
+  Watchdog dog;
   EmptyQueue();
   g_timerProcCalls.clear();
   UINT_PTR id = SetTimer(nullptr, 0, 10, RecordTimer);
@@ -149,6 +156,7 @@ TEST(Timers, ThreadTimerCallsItsProcedureOnlyForALiveTimer) {
 }
 
 TEST(MsgWait, ObjectsComeBeforeInputAndTimeOutsAreReported) {
+  Watchdog dog;
   EmptyQueue();
   HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20, QS_ALLINPUT), WAIT_TIMEOUT);
@@ -163,6 +171,7 @@ TEST(MsgWait, ObjectsComeBeforeInputAndTimeOutsAreReported) {
 }
 
 TEST(MsgWait, WakesOnlyForInputThatArrivedSinceTheQueueWasLastLookedAt) {
+  Watchdog dog;
   EmptyQueue();
   PostMessageA(nullptr, WM_USER, 0, 0);
   MSG msg;
@@ -183,6 +192,7 @@ TEST(MsgWait, WakesOnlyForInputThatArrivedSinceTheQueueWasLastLookedAt) {
 }
 
 TEST(MsgWait, WakeMaskSelectsTheKindsOfInput) {
+  Watchdog dog;
   EmptyQueue();
   Handler handler = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_USER ? 4 : -2; };
   HWND hwnd = MakeWindow(&handler);
@@ -216,6 +226,7 @@ struct WakeCounter {
 }  // namespace
 
 TEST(OutsideLoop, WakesOnceAndDrainsWhatIsDue) {
+  Watchdog dog;
   std::vector<WPARAM> seen;
   Handler handler = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
     if (msg != WM_USER) return -2;

@@ -23,6 +23,7 @@ void WaitUntilSentMessageQueued() {
 }  // namespace
 
 TEST(SendMessage, RunsOnTheOwnerThreadAndReturnsItsResult) {
+  Watchdog dog;
   std::atomic<DWORD> ranOn{0};
   std::atomic<BOOL> inSend{FALSE};
   WindowThread owner([&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
@@ -48,6 +49,7 @@ TEST(SendMessage, RunsOnTheOwnerThreadAndReturnsItsResult) {
 }
 
 TEST(SendMessage, TwoThreadsSendingToEachOtherBothComplete) {
+  Watchdog dog;
   std::latch bothInside(2);
   HWND windowA = nullptr, windowB = nullptr;
   std::promise<LRESULT> resultA, resultB;
@@ -74,6 +76,7 @@ TEST(SendMessage, TwoThreadsSendingToEachOtherBothComplete) {
 }
 
 TEST(SendMessage, ReplyMessageLetsTheSenderGoOnBeforeTheHandlerReturns) {
+  Watchdog dog;
   std::promise<void> senderWentOn;
   auto wentOn = senderWentOn.get_future();
   std::atomic<bool> handlerSawSenderGoOn{false};
@@ -97,6 +100,7 @@ TEST(SendMessage, ReplyMessageLetsTheSenderGoOnBeforeTheHandlerReturns) {
 }
 
 TEST(SendMessage, WindowDestroyedWhileTheMessageWaitsReturnsZeroAndRunsNothing) {
+  Watchdog dog;
   std::atomic<int> asks{0};
   Handler handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == kAsk) ++asks;
@@ -130,6 +134,7 @@ TEST(SendMessage, WindowDestroyedWhileTheMessageWaitsReturnsZeroAndRunsNothing) 
 }
 
 TEST(SendMessage, SenderGetsZeroWhenTheOwnerThreadEndsWithoutAnswering) {
+  Watchdog dog;
   Handler handler = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == kAsk ? 1 : -2; };
   std::promise<HWND> created;
   std::thread owner([&] {
@@ -143,6 +148,7 @@ TEST(SendMessage, SenderGetsZeroWhenTheOwnerThreadEndsWithoutAnswering) {
 }
 
 TEST(SendMessage, SentMessagesAreDeliveredInsidePeekMessageBeforePostedOnes) {
+  Watchdog dog;
   std::vector<std::string> log;
   Handler handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == kAsk) log.push_back("sent");
@@ -165,6 +171,7 @@ TEST(SendMessage, SentMessagesAreDeliveredInsidePeekMessageBeforePostedOnes) {
 }
 
 TEST(SendMessage, TimeoutGivesUpButTheMessageIsStillDelivered) {
+  Watchdog dog;
   std::atomic<int> asks{0};
   Handler handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == kAsk) ++asks;
@@ -195,6 +202,7 @@ TEST(SendMessage, TimeoutGivesUpButTheMessageIsStillDelivered) {
 }
 
 TEST(SendMessage, HandlerThatThrowsStillReleasesTheSender) {
+  Watchdog dog;
   Handler handler = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == kAsk) throw std::runtime_error("boom");
     return -2;
@@ -219,6 +227,7 @@ TEST(SendMessage, HandlerThatThrowsStillReleasesTheSender) {
 }
 
 TEST(SendMessage, SendNotifyMessageDoesNotWait) {
+  Watchdog dog;
   std::promise<void> release;
   auto released = release.get_future().share();
   std::atomic<int> notified{0};

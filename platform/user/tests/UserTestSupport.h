@@ -3,6 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -10,6 +13,34 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/user/WinUser.h"
+
+// Ends the test program with a message when a test that could deadlock has not finished in
+// time, so that a broken wait shows up as a failure instead of a hung test run.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds = 30)
+      : m_thread([this, seconds] {
+          std::unique_lock<std::mutex> lock(m_mutex);
+          if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+            std::fprintf(stderr, "deadlock: the test did not finish within %d s\n", seconds);
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_done = true;
+    }
+    m_cv.notify_one();
+    m_thread.join();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  bool m_done = false;
+  std::thread m_thread;
+};
 
 using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
