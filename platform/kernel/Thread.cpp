@@ -16,8 +16,6 @@ void* ThreadTrampoline(void* arg) {
   std::shared_ptr<CThreadObject> thread(
       std::move(*static_cast<std::shared_ptr<CThreadObject>*>(arg)));
   delete static_cast<std::shared_ptr<CThreadObject>*>(arg);
-  // The state is the thread's first thread-local object, so it is destroyed last: the thread's
-  // handles become signalled only after everything else of the thread is gone.
   KernelThreadState& state = CurrentKernelThread();
   state.id = thread->Id();
   state.self = thread;

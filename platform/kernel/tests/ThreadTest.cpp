@@ -80,6 +80,31 @@ TEST(Thread, IdsAreDistinctAndMatchTheCreatorsView) {
   CloseHandle(thread);
 }
 
+std::atomic<bool> g_cleanedUp{false};
+
+struct SlowCleanup {
+  ~SlowCleanup() {
+    Sleep(50);
+    // Kernel calls still work from a thread-local destructor.
+    HANDLE e = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    if (WaitForSingleObject(e, 0) == WAIT_OBJECT_0) g_cleanedUp = true;
+    CloseHandle(e);
+  }
+};
+
+DWORD WINAPI UseThreadLocal(LPVOID) {
+  thread_local SlowCleanup cleanup;
+  (void)&cleanup;
+  return 0;
+}
+
+TEST(Thread, HandleIsSignalledOnlyAfterTheThreadsOwnCleanup) {
+  HANDLE thread = CreateThread(nullptr, 0, UseThreadLocal, nullptr, 0, nullptr);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  EXPECT_TRUE(g_cleanedUp.load());
+  CloseHandle(thread);
+}
+
 struct CountJob {
   CRITICAL_SECTION* cs;
   long long* counter;
