@@ -103,6 +103,17 @@ HRESULT IHTMLElement::get_innerText(CString* text) const {
   return S_OK;
 }
 
+HRESULT IHTMLElement::put_innerText(LPCSTR text) {
+  while (xmlNodePtr child = m_node->children) m_document->Detach(child);
+  std::string utf8 = CHtmlDocumentState::Utf8FromGbk(text);
+  if (!utf8.empty()) {
+    xmlNodePtr node = xmlNewDocTextLen(m_node->doc, BAD_CAST utf8.data(), static_cast<int>(utf8.size()));
+    if (!node) return E_OUTOFMEMORY;
+    CHtmlDocumentState::AppendChild(m_node, node);
+  }
+  return S_OK;
+}
+
 HRESULT IHTMLElement::insertAdjacentHTML(LPCSTR where, LPCSTR html) {
   if (!where) return E_INVALIDARG;
   bool outside = strcasecmp(where, "beforeBegin") == 0 || strcasecmp(where, "afterEnd") == 0;

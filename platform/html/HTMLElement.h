@@ -25,6 +25,8 @@ class IHTMLElement : public IHTMLDOMNode {
   // The element's text without markup; a <br> reads as a line break, script and style text
   // and comments are left out.
   HRESULT get_innerText(CString* text) const;
+  // Replaces the element's content with the text, taken as text (no markup).
+  HRESULT put_innerText(LPCSTR text);
   // where: "beforeBegin", "afterBegin", "beforeEnd" or "afterEnd" (any letter case).
   // Outside positions need a parent: E_FAIL for a detached element or the root.
   HRESULT insertAdjacentHTML(LPCSTR where, LPCSTR html);

@@ -67,6 +67,8 @@ TEST(HtmlDom, ElementsAndTagsAsTheEngineReportsThem) {
   EXPECT_EQ(S_FALSE, div->getAttribute("lang", 0, &title));
   div->get_innerText(&text);
   EXPECT_STREQ("x\r\ny", text);
+  div->put_innerText("a<b>&c");
+  EXPECT_STREQ("a&lt;b&gt;&amp;c", Inner(div));
   std::shared_ptr<IHTMLElement> none;
   EXPECT_EQ(S_OK, all->item(99, &none));
   EXPECT_FALSE(none);
