@@ -42,6 +42,14 @@ bool HasScheme(const std::string& url, const char* scheme) {
   return url.size() > n && strncasecmp(url.c_str(), scheme, n) == 0;
 }
 
+void ShareLock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  static_cast<std::mutex*>(user)[int(data) % 8].lock();
+}
+
+void ShareUnlock(CURL*, curl_lock_data data, void* user) {
+  static_cast<std::mutex*>(user)[int(data) % 8].unlock();
+}
+
 // The engine's transfers that are inside the multi handle; touched by the engine thread only.
 thread_local std::set<CNetTransfer*>* tActive = nullptr;
 
@@ -91,7 +99,11 @@ bool CNetSession::Open(const NetTimeouts& timeouts, const std::string& userAgent
     if (share) curl_share_cleanup(share);
     return false;
   }
-  // One engine thread performs every transfer, so the cookie store needs no locks.
+  // Transfers are set up and freed on the callers' threads while the engine runs others, so
+  // the share (its cookies and its count of users) is locked.
+  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &ShareLock);
+  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &ShareUnlock);
+  curl_share_setopt(share, CURLSHOPT_USERDATA, shareLocks_);
   curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   multi_ = multi;
   share_ = share;
@@ -423,7 +435,9 @@ void CNetSession::EngineLoop() {
 
 void CNetSession::Release(CNetTransfer* transfer) {
   if (!transfer) return;
-  if (std::this_thread::get_id() == engineId_ && engine_.joinable()) {
+  if (transfer->IsFinished()) {
+    // Already out of the engine (it removes a transfer before reporting it finished).
+  } else if (std::this_thread::get_id() == engineId_ && engine_.joinable()) {
     DetachTransfer(transfer);
   } else {
     std::mutex m;

@@ -80,6 +80,7 @@ class CNetSession {
   std::atomic<bool> open_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<int> running_{0};
+  std::mutex shareLocks_[8];  // one per kind of data libcurl locks in the share
   std::mutex commandMutex_;
   std::deque<Command> commands_;
 };

@@ -74,11 +74,11 @@ void CNetTransfer::StoreChunk(const char* data, size_t n) {
   replyLength_ += n;
 }
 
+// Notifies under the lock: once a releasing thread has seen the transfer finished, the
+// engine no longer touches it, so the transfer may be freed at once.
 void CNetTransfer::MarkFinished(uint32_t code) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    finished_ = true;
-    code_ = code;
-  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  finished_ = true;
+  code_ = code;
   finishedCv_.notify_all();
 }
