@@ -419,63 +419,52 @@ HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   return h;
 }
 
-BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
-              LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
-  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+namespace {
+
+// ReadFile and WriteFile: the whole count unless the end of the file (reading) or an error
+// comes first; synchronous only.
+BOOL Transfer(HANDLE hFile, void* buffer, DWORD count, LPDWORD transferred, LPOVERLAPPED overlapped,
+              bool writing) {
+  if (transferred) *transferred = 0;
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
-  if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead > 0)) {
+  if (overlapped || (!buffer && count > 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!file->Record().read) {
+  if (!(writing ? file->Record().write : file->Record().read)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   DWORD done = 0;
-  auto* p = static_cast<char*>(lpBuffer);
-  while (done < nNumberOfBytesToRead) {
-    ssize_t n = read(file->Fd(), p + done, nNumberOfBytesToRead - done);
+  auto* p = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = writing ? write(file->Fd(), p + done, count - done) : read(file->Fd(), p + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      SetLastError(Win32ErrorFromErrno(errno));
-      if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+    if (n == 0 && !writing) break;
+    if (n <= 0) {
+      SetLastError(Win32ErrorFromErrno(n < 0 ? errno : ENOSPC));
+      if (transferred) *transferred = done;
       return FALSE;
     }
-    if (n == 0) break;
     done += static_cast<DWORD>(n);
   }
-  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+  if (transferred) *transferred = done;
   return TRUE;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+              LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
+  return Transfer(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped, false);
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
-  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  auto file = LookupFile(hFile);
-  if (!file) return FALSE;
-  if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!file->Record().write) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  DWORD done = 0;
-  const auto* p = static_cast<const char*>(lpBuffer);
-  while (done < nNumberOfBytesToWrite) {
-    ssize_t n = write(file->Fd(), p + done, nNumberOfBytesToWrite - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      SetLastError(Win32ErrorFromErrno(n < 0 ? errno : ENOSPC));
-      if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
-      return FALSE;
-    }
-    done += static_cast<DWORD>(n);
-  }
-  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
-  return TRUE;
+  // Transfer only reads from the buffer when writing.
+  return Transfer(hFile, const_cast<void*>(lpBuffer), nNumberOfBytesToWrite, lpNumberOfBytesWritten,
+                  lpOverlapped, true);
 }
 
 BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,

@@ -31,21 +31,25 @@ void FromTicks(int64_t ticks, FILETIME* ft) {
 
 }  // namespace
 
-void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
+namespace {
+
+void Now(bool local, LPSYSTEMTIME st) {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm t;
-  localtime_r(&ts.tv_sec, &t);
-  FromTm(t, ts.tv_nsec, lpSystemTime);
+  if (local) {
+    localtime_r(&ts.tv_sec, &t);
+  } else {
+    gmtime_r(&ts.tv_sec, &t);
+  }
+  FromTm(t, ts.tv_nsec, st);
 }
 
-void GetSystemTime(LPSYSTEMTIME lpSystemTime) {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm t;
-  gmtime_r(&ts.tv_sec, &t);
-  FromTm(t, ts.tv_nsec, lpSystemTime);
-}
+}  // namespace
+
+void GetLocalTime(LPSYSTEMTIME lpSystemTime) { Now(true, lpSystemTime); }
+
+void GetSystemTime(LPSYSTEMTIME lpSystemTime) { Now(false, lpSystemTime); }
 
 void GetSystemTimeAsFileTime(FILETIME* lpSystemTimeAsFileTime) {
   struct timespec ts;
