@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CodePage.h"
+#include "foundation/XmlBuilder.h"
 
 namespace xmltree {
 
@@ -234,15 +234,11 @@ tag_XMLElement* XML2Tree(const char* text, int length, int utf8Flag) {
 tag_XMLElement* XML2Tree(const char* text, int length) {
   if (tag_XMLElement* root = XML2Tree(text, length, 1)) return root;
   if (!text || length <= 0) return nullptr;
-  int units = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-  if (units <= 0) return nullptr;
-  std::vector<WCHAR> wide(static_cast<size_t>(units));
-  MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), units);
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return nullptr;
-  std::vector<char> utf8(static_cast<size_t>(bytes));
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
-  return XML2Tree(utf8.data(), bytes, 1);
+  // Not UTF-8: taken as the system code page. (A NUL inside would not parse either way.)
+  char* utf8 = CXmlBuilder::MultiByteToUtf8(text, length);
+  tag_XMLElement* root = utf8 ? XML2Tree(utf8, int(strlen(utf8)), 1) : nullptr;
+  delete[] utf8;
+  return root;
 }
 
 tag_XMLElement* XML2Tree(const char* path) { return xmltree::ParseFile(path, 1, true); }
