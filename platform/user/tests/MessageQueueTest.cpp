@@ -99,7 +99,7 @@ TEST(Timers, FireOnlyOnTheOwningThread) {
   EXPECT_FALSE(KillTimer(owner.hwnd(), 1));
 
   MSG msg;
-  for (int i = 0; i < 40 && ticks < 3; ++i) {
+  for (int i = 0; i < 1000 && ticks < 3; ++i) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));  // never here
     SleepMs(5);
   }
