@@ -78,13 +78,13 @@ HRESULT IHTMLElement::get_id(CString* value) const {
 
 HRESULT IHTMLElement::get_innerHTML(CString* html) const {
   if (!html) return E_POINTER;
-  *html = CHtmlDocumentState::GbkFromUtf8(CHtmlDocumentState::InnerHtml(m_node));
+  *html = CHtmlDocumentState::GbkMarkupFromUtf8(CHtmlDocumentState::InnerHtml(m_node));
   return S_OK;
 }
 
 HRESULT IHTMLElement::get_outerHTML(CString* html) const {
   if (!html) return E_POINTER;
-  *html = CHtmlDocumentState::GbkFromUtf8(CHtmlDocumentState::OuterHtml(m_node));
+  *html = CHtmlDocumentState::GbkMarkupFromUtf8(CHtmlDocumentState::OuterHtml(m_node));
   return S_OK;
 }
 
@@ -99,7 +99,7 @@ HRESULT IHTMLElement::get_innerText(CString* text) const {
   if (!text) return E_POINTER;
   std::string utf8;
   AppendText(m_node, &utf8);
-  *text = CHtmlDocumentState::GbkFromUtf8(utf8);
+  *text = CHtmlDocumentState::GbkTextFromUtf8(utf8);
   return S_OK;
 }
 

@@ -159,13 +159,62 @@ std::string CHtmlDocumentState::Utf8FromUtf16(const char16_t* utf16) {
   return utf8;
 }
 
-CString CHtmlDocumentState::GbkFromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return CString();
+namespace {
+
+std::u16string Utf16FromUtf8(const std::string& utf8) {
+  if (utf8.empty()) return std::u16string();
   int wide = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::u16string utf16(static_cast<size_t>(wide), u'\0');
+  std::u16string utf16(static_cast<size_t>(wide > 0 ? wide : 0), u'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), utf16.data(), wide);
-  int bytes = WideCharToMultiByte(CP_ACP, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr);
-  std::string gbk(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, utf16.data(), wide, gbk.data(), bytes, nullptr, nullptr);
+  return utf16;
+}
+
+// GBK of the units; *lost tells whether any of them had no GBK character.
+std::string GbkFromUtf16(const char16_t* units, size_t count, bool* lost) {
+  BOOL usedDefault = FALSE;
+  std::string gbk;
+  if (count > 0) {
+    int bytes = WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(count), nullptr, 0, nullptr, nullptr);
+    gbk.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
+    WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(count), gbk.data(), bytes, nullptr, &usedDefault);
+  }
+  if (lost) *lost = usedDefault != FALSE;
+  return gbk;
+}
+
+}  // namespace
+
+CString CHtmlDocumentState::GbkFromUtf8(const std::string& utf8) {
+  std::u16string utf16 = Utf16FromUtf8(utf8);
+  return CString(GbkFromUtf16(utf16.data(), utf16.size(), nullptr));
+}
+
+CString CHtmlDocumentState::GbkMarkupFromUtf8(const std::string& utf8) {
+  std::u16string utf16 = Utf16FromUtf8(utf8);
+  bool lost = false;
+  std::string gbk = GbkFromUtf16(utf16.data(), utf16.size(), &lost);
+  if (!lost) return CString(gbk);
+  // Character by character (a surrogate pair as one), references for what GBK lacks.
+  gbk.clear();
+  for (size_t i = 0; i < utf16.size();) {
+    size_t n = (utf16[i] >= 0xD800 && utf16[i] <= 0xDBFF && i + 1 < utf16.size()) ? 2 : 1;
+    std::string one = GbkFromUtf16(utf16.data() + i, n, &lost);
+    if (!lost) {
+      gbk += one;
+    } else if (utf16[i] == 0x00A0) {
+      gbk += "&nbsp;";
+    } else {
+      char32_t cp = n == 2 ? 0x10000 + ((utf16[i] - 0xD800) << 10) + (utf16[i + 1] - 0xDC00) : utf16[i];
+      gbk += "&#" + std::to_string(static_cast<uint32_t>(cp)) + ";";
+    }
+    i += n;
+  }
   return CString(gbk);
+}
+
+CString CHtmlDocumentState::GbkTextFromUtf8(const std::string& utf8) {
+  std::u16string utf16 = Utf16FromUtf8(utf8);
+  for (char16_t& c : utf16)
+    if (c == 0x00A0) c = u' ';
+  return CString(GbkFromUtf16(utf16.data(), utf16.size(), nullptr));
 }

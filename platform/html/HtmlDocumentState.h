@@ -46,6 +46,11 @@ class CHtmlDocumentState {
   static std::string Utf8FromGbk(const char* gbk);
   static std::string Utf8FromUtf16(const char16_t* utf16);
   static CString GbkFromUtf8(const std::string& utf8);
+  // For markup: a character GBK lacks is written as a character reference (U+00A0 as
+  // "&nbsp;") instead of '?', so descriptions keep every character through an edit.
+  static CString GbkMarkupFromUtf8(const std::string& utf8);
+  // For plain text: a no-break space reads as a space.
+  static CString GbkTextFromUtf8(const std::string& utf8);
 
  private:
   htmlDocPtr m_doc = nullptr;

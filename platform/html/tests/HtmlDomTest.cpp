@@ -74,4 +74,20 @@ TEST(HtmlDom, ElementsAndTagsAsTheEngineReportsThem) {
   EXPECT_FALSE(none);
 }
 
+// Descriptions are full of &nbsp; and the odd character GBK lacks; an edit must not turn
+// them into '?'.
+TEST(HtmlDom, CharactersOutsideGbkSurviveAsReferences) {
+  auto body = ParseBody(u"<p title=\"a&nbsp;b\">x&nbsp;y &#x1F600; \u0e01 \u4e2d</p>");
+  CString html, text;
+  body->get_innerHTML(&html);
+  EXPECT_STREQ("<p title=\"a&nbsp;b\">x&nbsp;y &#128512; &#3585; 中</p>", html);
+  body->get_innerText(&text);
+  EXPECT_STREQ("x y ?? ? 中", text);
+  // And back in: the references parse to the same characters.
+  body->put_innerHTML(html);
+  CString again;
+  body->get_innerHTML(&again);
+  EXPECT_STREQ(html, again);
+}
+
 }  // namespace
