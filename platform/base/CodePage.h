@@ -2,6 +2,9 @@
 //
 // Supported code pages: 936 (GBK, the program's ANSI code page; CP_ACP, CP_OEMCP and
 // CP_THREAD_ACP all mean 936 here) and CP_UTF8. Behaviour without flags is Windows':
+//  - flags: UTF-8 takes only MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS (others give
+//    ERROR_INVALID_FLAGS); 936 accepts the composition flags and ignores them (its text is
+//    precomposed).
 //  - counts: a byte count of -1 converts up to and including the NUL and counts it; a count
 //    of 0 is ERROR_INVALID_PARAMETER; an output size of 0 asks for the needed size; an output
 //    buffer that is too small gives 0 and ERROR_INSUFFICIENT_BUFFER.
@@ -44,6 +47,8 @@
 #define WC_DEFAULTCHAR 0x00000040
 #define WC_ERR_INVALID_CHARS 0x00000080
 #define WC_NO_BEST_FIT_CHARS 0x00000400
+
+#define ERROR_INVALID_FLAGS 1004L
 
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar);
