@@ -8,6 +8,16 @@ if(NOT MERCHORA_CLANGXX OR NOT MERCHORA_TESTS)
   return()
 endif()
 
+# clang without its libFuzzer runtime (libclang-rt) cannot link these: skip them then.
+set(_probe "${CMAKE_CURRENT_BINARY_DIR}/fuzz_probe.cpp")
+file(WRITE "${_probe}" "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+execute_process(COMMAND "${MERCHORA_CLANGXX}" -fsanitize=fuzzer,address,undefined "${_probe}" -o "${_probe}.out"
+                RESULT_VARIABLE _probe_result OUTPUT_QUIET ERROR_QUIET)
+if(NOT _probe_result EQUAL 0)
+  message(STATUS "clang++ cannot build libFuzzer programs here; foundation fuzz targets skipped")
+  return()
+endif()
+
 set(_fuzz_src "${CMAKE_CURRENT_LIST_DIR}")
 set(_root "${_fuzz_src}/../..")
 set(_fuzz_out "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
