@@ -116,6 +116,75 @@ TEST(Wait, WaiterWakesWhenAnotherThreadSignals) {
   EXPECT_EQ(WAIT_OBJECT_0 + 1, WaitForMultipleObjects(2, events, FALSE, INFINITE));
 }
 
+struct AutoResetWaiters {
+  HANDLE event;
+  std::atomic<int> woken{0};
+};
+
+DWORD WINAPI WaitOnceForAutoEvent(LPVOID arg) {
+  auto* shared = static_cast<AutoResetWaiters*>(arg);
+  if (WaitForSingleObject(shared->event, 3000) == WAIT_OBJECT_0) ++shared->woken;
+  return 0;
+}
+
+TEST(Wait, OneSetOfAnAutoResetEventReleasesExactlyOneWaiter) {
+  Handles h;
+  AutoResetWaiters shared;
+  shared.event = h.Add(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+  HANDLE threads[3];
+  for (HANDLE& t : threads) t = h.Add(CreateThread(nullptr, 0, WaitOnceForAutoEvent, &shared, 0, nullptr));
+  auto settle = [&](int expected) {
+    for (int i = 0; i < 2000 && shared.woken < expected; ++i) Sleep(1);
+    Sleep(100);  // time for a wrongly released second waiter to show up
+    return shared.woken.load();
+  };
+  Sleep(30);
+  SetEvent(shared.event);
+  EXPECT_EQ(1, settle(1));
+  SetEvent(shared.event);
+  SetEvent(shared.event);  // an auto-reset event does not count: one more waiter at most
+  EXPECT_EQ(2, settle(2));
+  SetEvent(shared.event);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, 5000));
+  EXPECT_EQ(3, shared.woken.load());
+}
+
+struct Pair {
+  HANDLE first, second;
+  std::atomic<int>* rounds;
+};
+
+// Takes both mutexes at once, in the order given; two threads with opposite orders would
+// deadlock if the wait for all took its objects one after another.
+DWORD WINAPI TakeBothRepeatedly(LPVOID arg) {
+  auto* pair = static_cast<Pair*>(arg);
+  HANDLE both[2] = {pair->first, pair->second};
+  for (int i = 0; i < 300; ++i) {
+    if (WaitForMultipleObjects(2, both, TRUE, 5000) != WAIT_OBJECT_0) return 1;
+    ++*pair->rounds;
+    ReleaseMutex(pair->second);
+    ReleaseMutex(pair->first);
+  }
+  return 0;
+}
+
+TEST(Wait, WaitAllTakesItsObjectsAtomically) {
+  Handles h;
+  HANDLE a = h.Add(CreateMutex(nullptr, FALSE, nullptr));
+  HANDLE b = h.Add(CreateMutex(nullptr, FALSE, nullptr));
+  std::atomic<int> rounds{0};
+  Pair ab{a, b, &rounds}, ba{b, a, &rounds};
+  HANDLE threads[2] = {h.Add(CreateThread(nullptr, 0, TakeBothRepeatedly, &ab, 0, nullptr)),
+                       h.Add(CreateThread(nullptr, 0, TakeBothRepeatedly, &ba, 0, nullptr))};
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, threads, TRUE, 20000));
+  for (HANDLE t : threads) {
+    DWORD code = 99;
+    GetExitCodeThread(t, &code);
+    EXPECT_EQ(0u, code);
+  }
+  EXPECT_EQ(600, rounds.load());
+}
+
 TEST(Semaphore, CountsAndRefusesPassingItsMaximum) {
   Handles h;
   EXPECT_EQ(nullptr, CreateSemaphore(nullptr, 0, 0, nullptr));  // a maximum below 1
