@@ -17,9 +17,7 @@ void Answer(SentMessage& sent, LRESULT result) {
 }
 
 std::shared_ptr<WindowRecord> LookupWindow(HWND hwnd) {
-  auto record = CWindowTable::Instance().Lookup(hwnd);
-  if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return record;
+  return CWindowTable::Instance().LookupOrFail(hwnd);
 }
 
 bool IsThreadFilter(HWND filter) {

@@ -466,7 +466,8 @@ LONG SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
 
-// GetParent: the parent of a child window, the owner of a top-level one.
+// GetParent, as on Windows: the owner of a pop-up (WS_POPUP), the parent of a child window
+// (WS_CHILD), else NULL.
 HWND GetParent(HWND hWnd);
 // Returns the previous parent (NULL when there was none, or on failure with the last error set).
 HWND SetParent(HWND hWndChild, HWND hWndNewParent);

@@ -167,11 +167,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-  auto record = CWindowTable::Instance().Lookup(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  auto record = CWindowTable::Instance().LookupOrFail(hwnd);
+  if (!record) return FALSE;
   DWORD thread = GetCurrentThreadId();
   if (record->threadId != thread) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -193,11 +190,8 @@ void ForgetThreadWindows(DWORD threadId) {
 BOOL IsWindow(HWND hwnd) { return CWindowTable::Instance().Lookup(hwnd) != nullptr; }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
-  auto record = CWindowTable::Instance().Lookup(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  auto record = CWindowTable::Instance().LookupOrFail(hwnd);
+  if (!record) return 0;
   if (processId) *processId = static_cast<DWORD>(getpid());
   return record->threadId;
 }
@@ -275,11 +269,8 @@ void* GetWindowFace(HWND hwnd) {
 BOOL SetWindowFace(HWND hwnd, void* face) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupLocked(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  auto record = table.LookupOrFailLocked(hwnd);
+  if (!record) return FALSE;
   record->face = face;
   return TRUE;
 }

@@ -61,11 +61,8 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto cls = table.FindClassLocked(className);
-  if (!cls) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
+  auto cls = table.FindClassOrFailLocked(className);
+  if (!cls) return FALSE;
   if (cls->windowCount > 0) {
     SetLastError(ERROR_CLASS_HAS_WINDOWS);
     return FALSE;
@@ -77,11 +74,8 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
 BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, LPWNDCLASSEXA wc) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto cls = table.FindClassLocked(className);
-  if (!cls) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
+  auto cls = table.FindClassOrFailLocked(className);
+  if (!cls) return FALSE;
   if (wc) *wc = cls->info;  // the name pointers stay valid while the class is registered
   return cls->atom;
 }
@@ -100,11 +94,8 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) {
 int GetClassNameA(HWND hwnd, LPSTR buffer, int maxCount) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupLocked(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  auto record = table.LookupOrFailLocked(hwnd);
+  if (!record) return 0;
   if (!buffer || maxCount <= 0) return 0;
   const std::string& name = record->cls->name;
   int n = std::min(static_cast<int>(name.size()), maxCount - 1);

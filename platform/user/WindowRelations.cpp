@@ -10,12 +10,6 @@
 
 namespace {
 
-std::shared_ptr<WindowRecord> LookupOrFail(CWindowTable& table, HWND hwnd) {
-  auto record = table.LookupLocked(hwnd);
-  if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return record;
-}
-
 bool ExtraFits(const WindowRecord& record, int index, size_t size) {
   if (index >= 0 && static_cast<size_t>(index) + size <= record.extra.size()) return true;
   SetLastError(ERROR_INVALID_INDEX);
@@ -77,7 +71,7 @@ LONG_PTR SetStyle(HWND hwnd, int index, LONG_PTR value) {
   auto& table = CWindowTable::Instance();
   {
     std::lock_guard<std::mutex> lock(table.Mutex());
-    auto record = LookupOrFail(table, hwnd);
+    auto record = table.LookupOrFailLocked(hwnd);
     if (!record) return 0;
     LONG_PTR newValue = static_cast<LONG_PTR>(change.styleNew), ignored;
     ExchangeLocked(*record, index, &newValue, &ignored);
@@ -107,7 +101,7 @@ const std::vector<HWND>* SiblingsLocked(CWindowTable& table, const WindowRecord&
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   LONG_PTR old = 0;
   if (!record || !ExchangeLocked(*record, index, nullptr, &old)) return 0;
   return old;
@@ -123,7 +117,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   }
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   LONG_PTR old = 0;
   if (!record) return 0;
   if (!ExchangeLocked(*record, index, &value, &old)) {
@@ -137,7 +131,7 @@ LONG GetWindowLongA(HWND hwnd, int index) {
   if (index < 0) return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   LONG value = 0;
   if (record && ExtraFits(*record, index, sizeof(LONG)))
     std::memcpy(&value, record->extra.data() + index, sizeof(LONG));
@@ -148,7 +142,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
   if (index < 0) return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   LONG old = 0;
   if (record && ExtraFits(*record, index, sizeof(LONG))) {
     std::memcpy(&old, record->extra.data() + index, sizeof(LONG));
@@ -161,7 +155,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
 HWND GetParent(HWND hwnd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   if (!record) return nullptr;
   if (record->style & WS_POPUP) return record->owner;
   if (record->style & WS_CHILD) return record->parent;
@@ -172,11 +166,11 @@ HWND SetParent(HWND child, HWND newParent) {
   if (newParent == HWND_MESSAGE) newParent = nullptr;
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, child);
+  auto record = table.LookupOrFailLocked(child);
   if (!record) return nullptr;
   std::shared_ptr<WindowRecord> parent;
   if (newParent) {
-    parent = LookupOrFail(table, newParent);
+    parent = table.LookupOrFailLocked(newParent);
     if (!parent) return nullptr;
     if (table.IsSelfOrDescendantLocked(child, newParent)) {  // no cycles
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -196,7 +190,7 @@ HWND SetParent(HWND child, HWND newParent) {
 HWND GetWindow(HWND hwnd, UINT cmd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   if (!record) return nullptr;
   if (cmd == GW_OWNER) return record->owner;
   if (cmd == GW_CHILD) return record->children.empty() ? nullptr : record->children.front();
@@ -227,7 +221,7 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
   }
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   if (!record) return nullptr;
   if (flags == GA_PARENT) return record->parent;
   while (record->parent) {
@@ -253,7 +247,7 @@ bool WindowFilterMatches(HWND filter, HWND msgHwnd) {
 HWND GetDlgItem(HWND dialog, int id) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, dialog);
+  auto record = table.LookupOrFailLocked(dialog);
   if (!record) return nullptr;
   for (HWND h : record->children) {
     auto child = table.LookupLocked(h);
@@ -265,7 +259,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 int GetDlgCtrlID(HWND hwnd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = LookupOrFail(table, hwnd);
+  auto record = table.LookupOrFailLocked(hwnd);
   return record ? static_cast<int>(record->id) : 0;
 }
 
@@ -274,7 +268,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
   {
     auto& table = CWindowTable::Instance();
     std::lock_guard<std::mutex> lock(table.Mutex());
-    auto record = LookupOrFail(table, parent);
+    auto record = table.LookupOrFailLocked(parent);
     if (!record) return FALSE;
     CollectDescendantsLocked(table, *record, &windows);
   }

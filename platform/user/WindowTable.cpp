@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/LastError.h"
+
 namespace {
 
 std::string LowerName(LPCSTR name) {
@@ -28,6 +30,17 @@ std::shared_ptr<WindowRecord> CWindowTable::Lookup(HWND hwnd) {
 std::shared_ptr<WindowRecord> CWindowTable::LookupLocked(HWND hwnd) const {
   auto it = m_windows.find(reinterpret_cast<uintptr_t>(hwnd));
   return it == m_windows.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<WindowRecord> CWindowTable::LookupOrFail(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return LookupOrFailLocked(hwnd);
+}
+
+std::shared_ptr<WindowRecord> CWindowTable::LookupOrFailLocked(HWND hwnd) const {
+  auto record = LookupLocked(hwnd);
+  if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return record;
 }
 
 // Handles only grow, so a stale handle can never name a later window.
@@ -65,6 +78,12 @@ std::shared_ptr<WindowClassRecord> CWindowTable::FindClassLocked(LPCSTR nameOrAt
   }
   auto it = m_classes.find(LowerName(nameOrAtom));
   return it == m_classes.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<WindowClassRecord> CWindowTable::FindClassOrFailLocked(LPCSTR nameOrAtom) const {
+  auto cls = FindClassLocked(nameOrAtom);
+  if (!cls) SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return cls;
 }
 
 ATOM CWindowTable::AddClassLocked(std::shared_ptr<WindowClassRecord> cls) {

@@ -56,6 +56,9 @@ class CWindowTable {
   // The record of a live (not yet gone) window, or NULL.
   std::shared_ptr<WindowRecord> Lookup(HWND hwnd);
   std::shared_ptr<WindowRecord> LookupLocked(HWND hwnd) const;
+  // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+  std::shared_ptr<WindowRecord> LookupOrFail(HWND hwnd);
+  std::shared_ptr<WindowRecord> LookupOrFailLocked(HWND hwnd) const;
   HWND InsertLocked(std::shared_ptr<WindowRecord> record);
   // Takes the window out of the table (its handle becomes invalid) and out of its parent's
   // child list.
@@ -63,6 +66,8 @@ class CWindowTable {
 
   // Classes; names compare without letter case.
   std::shared_ptr<WindowClassRecord> FindClassLocked(LPCSTR nameOrAtom) const;
+  // The same, setting ERROR_CLASS_DOES_NOT_EXIST when there is no such class.
+  std::shared_ptr<WindowClassRecord> FindClassOrFailLocked(LPCSTR nameOrAtom) const;
   ATOM AddClassLocked(std::shared_ptr<WindowClassRecord> cls);
   void RemoveClassLocked(const WindowClassRecord& cls);
 
