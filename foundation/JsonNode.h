@@ -8,7 +8,7 @@ struct cJSON;
 
 class CJsonNode {
 public:
-  CJsonNode(cJSON* item = nullptr) : m_item(item), m_owns(0) {}  // NOLINT
+  CJsonNode(cJSON* item = nullptr, int owns = 0) : m_item(item), m_owns(owns) {}  // NOLINT
   CJsonNode(const CJsonNode& other) : m_item(other.m_item), m_owns(0) {}
   ~CJsonNode();
   CJsonNode& operator=(cJSON* item) {

@@ -12,8 +12,7 @@ namespace {
 TEST(JsonNode, SearchDepthAndSiblings) {
   cJSON* root = cJSON_Parse("{\"a\":{\"b\":\"x\"},\"c\":\"y\"}");
   ASSERT_NE(root, nullptr);
-  CJsonNode node(root);
-  node.SetDestroyFlag(1);
+  CJsonNode node(root, 1);  // owns the tree
   EXPECT_TRUE(node.GetChildText("b", 1).IsEmpty());
   EXPECT_EQ(node.GetChildText("b", 2).str(), "x");
   CJsonNode a(root->child);
