@@ -1,0 +1,136 @@
+#include "transport/HttpTransfers.h"
+
+#include "platform/kernel/Kernel.h"
+#include "transport/TextCoding.h"
+
+CHttpTransfers::~CHttpTransfers() { CloseSession(); }
+
+int CHttpTransfers::Init(const char* /*proxy*/, DWORD connectTimeout, DWORD sendTimeout,
+                         DWORD receiveTimeout) {
+  NetTimeouts timeouts{connectTimeout, sendTimeout, receiveTimeout};
+  return m_session.Open(timeouts, "top-sdk-c") ? 0 : -1;
+}
+
+void CHttpTransfers::CloseSession() { m_session.Close(); }
+
+std::string MakeRequestUrl(const HttpRequestParam& r) {
+  std::string url = r.https ? "https://" : "http://";
+  url += r.host.str();
+  if (r.port != 0) url += ":" + std::to_string(r.port);
+  if (r.path.IsEmpty() || r.path[0] != '/') url += '/';
+  url += r.path.str();
+  return url;
+}
+
+namespace {
+
+NetRequest MakeNetRequest(const HttpRequestParam& r) {
+  NetRequest n;
+  n.post = r.method != HTTP_METHOD_GET;
+  n.url = MakeRequestUrl(r);
+  const std::string& headers = r.headers.str();
+  for (size_t pos = 0; pos < headers.size();) {
+    size_t end = headers.find("\r\n", pos);
+    if (end == std::string::npos) end = headers.size();
+    if (end > pos) n.headers.push_back(headers.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  if (!r.cookie.IsEmpty()) {
+    n.cookieHeader = r.cookie.str();
+    if (n.cookieHeader.compare(0, 7, "Cookie:") != 0) n.cookieHeader = "Cookie: " + n.cookieHeader;
+  }
+  n.referrer = r.referrer.str();
+  n.user = r.user.str();
+  n.password = r.password.str();
+  if (n.post && !r.inputFile.IsEmpty()) n.inputFile = GbkToUtf8(r.inputFile.str());
+  if (!r.outputFile.IsEmpty()) n.outputFile = GbkToUtf8(r.outputFile.str());
+  if (r.body && r.bodyLength > 0) {
+    n.body = r.body;
+    n.bodyLength = size_t(r.bodyLength);
+  }
+  n.replyBuffer = r.replyBuffer;
+  n.replyCapacity = r.replyBuffer ? r.replyCapacity : 0;
+  return n;
+}
+
+void CopyTransferData(HttpTransfer* t, CNetTransfer& n) {
+  t->data.inputLength = DWORD(n.InputLength());
+  t->data.inputCopy = n.InputCopy().empty() ? nullptr : reinterpret_cast<const BYTE*>(n.InputCopy().data());
+  t->data.inputPosition = DWORD(n.InputPosition());
+  t->data.replyBuffer = n.ReplyBuffer();
+  t->data.replyCapacity = DWORD(n.ReplyCapacity());
+  t->data.replyLength = DWORD(n.ReplyLength());
+  t->data.receivedTotal = DWORD(n.ReceivedTotal());
+  t->data.growable = n.ReplyGrowable() ? 1 : 0;
+}
+
+}  // namespace
+
+HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
+  if (!m_session.IsOpen()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  HttpTransfer* t = new HttpTransfer();
+  t->owner = this;
+  t->method = request.method;
+  t->waitTime = request.callback ? INFINITE : request.timeout;
+  t->cancelEvent = request.cancelEvent;
+  t->callback = request.callback;
+  t->userData = request.userData;
+  t->completionEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (!t->completionEvent) {
+    delete t;
+    return nullptr;
+  }
+  // Counted from the start: the engine may finish the transfer before RunTransfer is called.
+  m_inFlight.fetch_add(1);
+  uint32_t error = 0;
+  // The engine may finish the transfer before Start has returned: the completion works on
+  // the transfer it is handed, never on t->net.
+  t->net = m_session.Start(MakeNetRequest(request), [t](uint32_t code, CNetTransfer& n) {
+    CopyTransferData(t, n);
+    t->code = code;
+    t->redirect = n.RedirectAddress().c_str();
+    if (t->callback) {
+      try {
+        t->callback(int32_t(code), &t->data, t->userData);
+      } catch (...) {
+        // A callback's exception ends with the callback.
+      }
+    }
+    SetEvent(t->completionEvent);
+    t->owner->m_inFlight.fetch_sub(1);
+  }, &error);
+  if (!t->net) {
+    m_inFlight.fetch_sub(1);
+    CloseHandle(t->completionEvent);
+    delete t;
+    SetLastError(error);
+    return nullptr;
+  }
+  return t;
+}
+
+int CHttpTransfers::RunTransfer(HttpTransfer* transfer, int wait) {
+  if (!transfer) return -1;
+  return wait ? Wait(transfer) : 192;
+}
+
+int CHttpTransfers::Wait(HttpTransfer* transfer) {
+  HANDLE handles[2] = {transfer->completionEvent, transfer->cancelEvent};
+  DWORD count = transfer->cancelEvent ? 2 : 1;
+  DWORD r = WaitForMultipleObjects(count, handles, FALSE, transfer->waitTime);
+  if (r == WAIT_OBJECT_0) return 0;
+  if (r == WAIT_OBJECT_0 + 1) return 1;
+  if (r == WAIT_TIMEOUT) return 258;
+  return -1;
+}
+
+void CHttpTransfers::ReleaseTransfer(HttpTransfer* transfer) {
+  if (!transfer) return;
+  // Returns only once the engine has let go: no callback and no buffer write after this.
+  m_session.Release(transfer->net);
+  CloseHandle(transfer->completionEvent);
+  delete transfer;
+}

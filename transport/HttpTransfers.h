@@ -1,0 +1,99 @@
+// Single HTTP transfers for the marketplace client: a transfer record per attempt, started
+// on the network session, waited for on its completion event (or a cancel event) and
+// released when the caller is done with its reply.
+#pragma once
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+#include "platform/net/NetSession.h"
+
+#include <atomic>
+
+// The part of a transfer that completion callbacks see; valid only during the callback (or
+// until the transfer is released).
+struct HttpTransferData {
+  HANDLE inputFile = INVALID_HANDLE_VALUE;   // never a handle here: files are the engine's
+  HANDLE outputFile = INVALID_HANDLE_VALUE;
+  DWORD inputLength = 0;
+  const BYTE* inputCopy = nullptr;
+  DWORD inputPosition = 0;
+  char* replyBuffer = nullptr;
+  DWORD replyCapacity = 0;
+  DWORD replyLength = 0;
+  DWORD receivedTotal = 0;
+  int growable = 0;
+};
+
+// Completion callback of a request: (code, transfer data or NULL, user data).
+typedef int32_t (*HttpRequestCallback)(int32_t code, HttpTransferData* data, void* userData);
+
+enum { HTTP_METHOD_GET = 1, HTTP_METHOD_POST = 2 };
+
+struct HttpRequestParam {
+  int32_t method = 0;
+  CString host;
+  CString path;
+  CString referrer;
+  CString headers;        // extra request header lines joined by "\r\n"
+  CString cookie;         // own cookie header; replaces the session's cookies
+  CString user;
+  CString password;
+  int32_t port = 0;       // 0: the scheme's default
+  CString inputFile;      // GBK path
+  CString outputFile;     // GBK path
+  int32_t https = 0;
+  DWORD timeout = 0;      // milliseconds the waiter waits for a transfer
+  int32_t deleteInputFile = 0;
+  const char* body = nullptr;
+  int32_t bodyLength = 0;
+  char* replyBuffer = nullptr;
+  DWORD replyCapacity = 0;
+  HANDLE cancelEvent = nullptr;
+  HttpRequestCallback callback = nullptr;
+  void* userData = nullptr;
+};
+
+class CHttpTransfers;
+
+struct HttpTransfer {
+  CHttpTransfers* owner = nullptr;
+  CNetTransfer* net = nullptr;
+  HANDLE completionEvent = nullptr;
+  HttpTransferData data;
+  int method = 0;
+  DWORD waitTime = 0;
+  HANDLE cancelEvent = nullptr;
+  HttpRequestCallback callback = nullptr;
+  void* userData = nullptr;
+  CString redirect;       // the last redirect address, once finished
+  uint32_t code = 0;      // the transfer's own result code, once finished
+};
+
+class CHttpTransfers {
+ public:
+  CHttpTransfers() = default;
+  virtual ~CHttpTransfers();
+
+  // Opens the session (agent "top-sdk-c"); each non-zero time-out in milliseconds. The
+  // proxy argument is accepted for the design's sake: proxies are never used. 0 or -1.
+  int Init(const char* proxy, DWORD connectTimeout, DWORD sendTimeout, DWORD receiveTimeout);
+  void CloseSession();
+  bool HasSession() const { return m_session.IsOpen(); }
+
+  HttpTransfer* AcquireTransfer(const HttpRequestParam& request);
+  // -1 for NULL; with the wait flag the wait's result, else 192 at once.
+  int RunTransfer(HttpTransfer* transfer, int wait);
+  // 0 finished, 1 cancelled, 258 timed out, -1 the wait failed.
+  int Wait(HttpTransfer* transfer);
+  void ReleaseTransfer(HttpTransfer* transfer);
+
+  // Transfers started and not yet finished; the exit command asks before it leaves them.
+  int32_t InFlightCount() const { return m_inFlight.load(); }
+
+ protected:
+  CNetSession m_session;
+  std::atomic<int32_t> m_inFlight{0};
+};
+
+// The address of a request: scheme, host, port (when not 0) and path.
+std::string MakeRequestUrl(const HttpRequestParam& request);

@@ -1,0 +1,144 @@
+#include "transport/RequestParams.h"
+
+#include "foundation/Md5.h"
+#include "foundation/TimeText.h"
+#include "foundation/Tokenizer.h"
+#include "foundation/UrlCoding.h"
+#include "transport/TextCoding.h"
+#include "transport/TransportContext.h"
+
+
+void CRequestParams::AddParam(const char* name, const char* value) {
+  if (!name || !value || !*value) return;
+  m_params.emplace(name, value);
+}
+
+void CRequestParams::AddIntParam(const char* name, int32_t value) {
+  AddParam(name, std::to_string(value).c_str());
+}
+
+CString CRequestParams::GetParam(const char* name) const {
+  auto it = m_params.find(name ? name : "");
+  return it == m_params.end() ? CString() : CString(it->second);
+}
+
+void CRequestParams::SetCommonParams(const char* appKey, const char* method, const char* session) {
+  AddParam("app_key", appKey);
+  AddParam("format", "xml");
+  AddParam("method", method);
+  if (session && *session) AddParam("session", session);
+  AddParam("sign_method", "md5");
+  AddParam("timestamp", MakeRequestTimestamp());
+  AddParam("v", "2.0");
+}
+
+// Upper-case MD5 of secret + name value ... + secret over the UTF-8 text of the non-empty
+// pairs in map order.
+CString CRequestParams::SignWithSecret(const char* secret) const {
+  std::string text = secret ? secret : "";
+  for (const auto& p : m_params) {
+    if (p.first.empty() || p.second.empty()) continue;
+    text += p.first;
+    text += p.second;
+  }
+  text += secret ? secret : "";
+  std::string utf8 = GbkToUtf8(text);
+  char* digest = MD5String(utf8.c_str(), 1);
+  CString sign(digest ? digest : "");
+  delete[] digest;
+  sign.MakeUpper();
+  return sign;
+}
+
+CString CRequestParams::EncodeValue(const char* value) {
+  return UrlEncode(GbkToUtf8(value ? value : "").c_str());
+}
+
+CString CRequestParams::BuildQuery() {
+  m_lastSignature = Sign();
+  AddParam("sign", m_lastSignature);
+  CString body;
+  for (const auto& p : m_params) {
+    if (!body.IsEmpty()) body += '&';
+    body += p.first.c_str();
+    body += '=';
+    body += EncodeValue(p.second.c_str());
+  }
+  return body;
+}
+
+void CRequestParams::InitWithPair(const CAppKeyPair& pair, const char* method, int withSession,
+                                  const CString& session, bool stampTime) {
+  if (stampTime) CTransportContext::Get().lastRequestTime = ParseTimeString(nullptr);
+  SetCommonParams(pair.key, method, withSession ? static_cast<const char*>(session) : nullptr);
+}
+
+void CTOPRequestParams::AddAppKey() { AddParam("app_key", CTransportContext::Get().CurrentPair().key); }
+CString CTOPRequestParams::Sign() { return SignWithSecret(CTransportContext::Get().CurrentPair().secret); }
+void CTOPRequestParams::InitRequest(const char* method, int withSession) {
+  CTransportContext& ctx = CTransportContext::Get();
+  InitWithPair(ctx.CurrentPair(), method, withSession, ctx.SessionKey(), true);
+}
+
+void CKEPRequestParams::AddAppKey() { AddParam("app_key", CTransportContext::Get().SecondPair().key); }
+CString CKEPRequestParams::Sign() { return SignWithSecret(CTransportContext::Get().SecondPair().secret); }
+void CKEPRequestParams::InitRequest(const char* method, int withSession) {
+  CTransportContext& ctx = CTransportContext::Get();
+  InitWithPair(ctx.SecondPair(), method, withSession, ctx.SessionKey(), true);
+}
+
+void CSessionRequestParam::AddAppKey() { AddParam("app_key", CTransportContext::Get().SecondPair().key); }
+CString CSessionRequestParam::Sign() { return SignWithSecret(CTransportContext::Get().SecondPair().secret); }
+void CSessionRequestParam::InitRequest(const char* method, int withSession) {
+  InitWithPair(CTransportContext::Get().SecondPair(), method, withSession, m_session, false);
+}
+
+CTovraskSession2RequestParam::CTovraskSession2RequestParam() {
+  m_session = CTransportContext::Get().SecondSessionKey();
+}
+
+CString MakeRequestTimestamp() {
+  return GetFutureTimeString(CTransportContext::Get().serverTimeOffset.load());
+}
+
+namespace {
+
+// A parameter object that signs with a given pair; the re-signer's own.
+class CResignParams : public CRequestParams {
+ public:
+  explicit CResignParams(const CAppKeyPair& pair) : m_pair(pair) {}
+  void AddAppKey() override { AddParam("app_key", m_pair.key); }
+  CString Sign() override { return SignWithSecret(m_pair.secret); }
+  void InitRequest(const char*, int) override {}
+
+ private:
+  CAppKeyPair m_pair;
+};
+
+}  // namespace
+
+int ParseDecodedQuery(CQueryParamMap& map, const char* body) {
+  if (map.SplitPairs(body) < 5) return 0;
+  for (auto& p : map.Pairs()) p.second = Utf8ToGbk(UrlDecode(p.second.c_str()).str());
+  return 1;
+}
+
+CString ResignRequestBody(const char* body) {
+  CQueryParamMap map;
+  if (!ParseDecodedQuery(map, body)) return CString();
+  auto& pairs = map.Pairs();
+  auto ts = pairs.find("timestamp");
+  if (ts != pairs.end()) ts->second = MakeRequestTimestamp().str();
+  pairs.erase("sign");
+
+  CTransportContext& ctx = CTransportContext::Get();
+  CAppKeyPair pair = ctx.CurrentPair();
+  CAppKeyPair second = ctx.SecondPair();
+  auto key = pairs.find("app_key");
+  if (key != pairs.end() && !second.key.IsEmpty() && key->second == second.key.str() &&
+      key->second != pair.key.str())
+    pair = second;
+  CResignParams params(pair);
+  for (const auto& p : pairs) params.AddParam(p.first.c_str(), p.second.c_str());
+  return params.BuildQuery();
+}

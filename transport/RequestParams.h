@@ -1,0 +1,89 @@
+// Request parameters of the open platform and their MD5 signature. A request builder makes
+// one parameter object on its stack, lets it add the common parameters for a method, adds
+// the method's own, takes the signed form body and lets the object go.
+#pragma once
+
+#include "platform/base/String.h"
+
+#include <map>
+#include <string>
+
+struct CAppKeyPair;
+
+class CRequestParams {
+ public:
+  // std::string compares as unsigned bytes, a prefix first: upper case sorts before lower
+  // case, which is the order the platform signs in.
+  using ParamMap = std::map<std::string, std::string>;
+
+  CRequestParams() = default;
+  CRequestParams(const CRequestParams&) = delete;
+  CRequestParams& operator=(const CRequestParams&) = delete;
+
+  virtual void AddAppKey() = 0;
+  virtual CString Sign() = 0;
+  virtual void InitRequest(const char* method, int withSession) = 0;
+
+  // Ignored for an empty value; a name already present keeps its first value.
+  void AddParam(const char* name, const char* value);
+  void AddIntParam(const char* name, int32_t value);
+  CString GetParam(const char* name) const;
+  void SetCommonParams(const char* appKey, const char* method, const char* session);
+  CString SignWithSecret(const char* secret) const;
+  static CString EncodeValue(const char* value);
+  CString BuildQuery();
+  const CString& LastSignature() const { return m_lastSignature; }
+  const ParamMap& Params() const { return m_params; }
+
+ protected:
+  ~CRequestParams() = default;
+  // Common parameters for the method with the pair's key; the session only when the flag
+  // is set and the text is not empty; the last-request time stamped when asked.
+  void InitWithPair(const CAppKeyPair& pair, const char* method, int withSession,
+                    const CString& session, bool stampTime);
+
+  ParamMap m_params;
+  CString m_lastSignature;
+};
+
+// Nearly every marketplace call: the current key pair and the seller's session.
+class CTOPRequestParams : public CRequestParams {
+ public:
+  void AddAppKey() override;
+  CString Sign() override;
+  void InitRequest(const char* method, int withSession) override;
+};
+
+// Calls of the vendor's KEP service: the second key pair and the seller's session.
+class CKEPRequestParams : public CRequestParams {
+ public:
+  void AddAppKey() override;
+  CString Sign() override;
+  void InitRequest(const char* method, int withSession) override;
+};
+
+// The second key pair with a session of its own; leaves the last-request time alone.
+class CSessionRequestParam : public CRequestParams {
+ public:
+  void AddAppKey() override;
+  CString Sign() override;
+  void InitRequest(const char* method, int withSession) override;
+
+ protected:
+  CString m_session;
+};
+
+// The session of the second authorisation, taken when the object is made.
+class CTovraskSession2RequestParam : public CSessionRequestParam {
+ public:
+  CTovraskSession2RequestParam();
+};
+
+// The local time plus the server-time offset, "%04d-%02d-%02d %02d:%02d:%02d".
+CString MakeRequestTimestamp();
+
+// Gives an already built form body a fresh time stamp and signature. The signature is made
+// with the secret of the key pair whose key the body carries (the current pair when it is
+// neither), so KEP bodies stay valid when repeated. Empty when the body has fewer than five
+// fields; the caller then sends the old body again.
+CString ResignRequestBody(const char* body);

@@ -1,0 +1,465 @@
+#include "transport/TBHttp.h"
+
+#include "platform/base/FileApi.h"
+#include "platform/kernel/Kernel.h"
+#include "transport/TopResponse.h"
+#include "transport/TransportLog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/time.h>
+#include <thread>
+
+const char* const CTBHttp::kFormHeaders =
+    "Accept: */*\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+const char* const CTBHttp::kMultipartHeaders =
+    "Accept: */*\r\nContent-Type: multipart/form-data; boundary=--11e867f7b2b\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+const char* const CTBHttp::kBrowserHeaders =
+    "Accept: */*\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+const char* const CTBHttp::kNoReplyText = "网络故障，没接收到服务器返回数据";
+
+namespace {
+
+thread_local int tCurrentPool = 0;
+
+}  // namespace
+
+// The executable's folder with its trailing separator.
+CString ProgramFolder() {
+  char path[MAX_PATH * 2] = {0};
+  GetModuleFileName(nullptr, path, sizeof path);
+  CString folder(path);
+  int cut = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+  return cut >= 0 ? folder.Left(cut + 1) : CString();
+}
+
+namespace {
+
+// A queued request owns deep copies of everything the caller handed over.
+struct QueuedRequest {
+  HttpRequestParam request;
+  std::string body;
+  OVERLAPPED overlapped{};
+};
+
+}  // namespace
+
+// ---- construction and gateways ------------------------------------------------------------
+
+CTBHttp::CTBHttp() : CTBHttp(CTBHttpSettings::FromIni(nullptr)) {}
+
+CTBHttp::CTBHttp(const CTBHttpSettings& settings) : m_settings(settings) { Construct(); }
+
+void CTBHttp::Construct() {
+  m_attempts = 3;
+  m_serverChoice = 1;  // so that the first SelectGateway below fills the table
+  m_retryBudget = m_settings.repetitions;
+  m_https = m_settings.https;
+  SelectGateway(0);
+  Init(nullptr, m_settings.sessionTimeout, m_settings.sessionTimeout, m_settings.sessionTimeout);
+  int n = m_settings.threads;
+  if (n <= 0) n = 2 * int(std::thread::hardware_concurrency());
+  if (n <= 0) n = 2;
+  m_poolThreads = n;
+  m_pool1.Start(n);
+  m_pool2.Start(n);
+  m_pool3.Start(1);
+}
+
+CTBHttp::~CTBHttp() { StopPools(); }
+
+// Every request queued before runs first; then the threads end and the session closes.
+void CTBHttp::StopPools() {
+  if (m_poolsStopped.exchange(true)) return;
+  m_pool1.StopAll();
+  m_pool2.StopAll();
+  m_pool3.StopAll();
+  CloseSession();
+}
+
+void CTBHttp::SetTempFolder(const char* folder) {
+  m_tempFolder = folder;
+  m_tempFolderSet = 1;
+}
+
+void CTBHttp::SelectGateway(int choice) {
+  if (choice == m_serverChoice) return;
+  m_relayHost = m_settings.relayHost[choice == 1 || choice == 2 ? choice : 0];
+  m_gatewayPort = m_https == 1 ? m_settings.gatewayHttpsPort : m_settings.gatewayPort;
+  m_serverChoice = choice;
+}
+
+void CTBHttp::ResolveGateway(HttpRequestParam& request, int kind) const {
+  request.port = m_gatewayPort;
+  request.https = m_https;
+  switch (kind) {
+    case 2: request.host = m_settings.fixedHost; request.path = "/top/rest2"; break;
+    case 3: request.host = m_settings.kepHost; request.path = "/kep/rest"; break;
+    case 7: request.host = m_settings.fixedHost; request.path = "/top/rest"; break;
+    case 9: request.host = m_relayHost; request.path = "/kep/rest"; break;
+    case 11: request.host = m_settings.kepHost; request.path = "top/rest"; break;
+    case 4:
+    case 5:
+    case 6:
+      request.host = m_settings.mockHost;
+      request.port = m_settings.mockPort;
+      request.path = kind == 4 ? "/mockgw/gw?" : kind == 5 ? "/mockgwzjk/gw?" : "/mockgwhz/gw?";
+      request.https = 0;
+      break;
+    default: request.host = m_relayHost; request.path = "/top/rest2"; break;
+  }
+}
+
+// Only a scheme at the very start of the address counts; "http://" further inside (in a
+// query, say) is part of the path.
+void SplitUrl(const char* address, CString& host, int32_t& port, CString& path, int32_t& https) {
+  std::string a = address ? address : "";
+  https = 0;
+  std::string rest = a;
+  if (strncasecmp(a.c_str(), "https://", 8) == 0) {
+    https = 1;
+    rest = a.substr(8);
+  } else if (strncasecmp(a.c_str(), "http://", 7) == 0) {
+    rest = a.substr(7);
+  }
+  size_t slash = rest.find('/');
+  std::string hostPart;
+  if (slash == std::string::npos || slash == 0) {
+    path = "/";
+    hostPart = rest;
+  } else {
+    path = rest.substr(slash).c_str();
+    hostPart = rest.substr(0, slash);
+  }
+  size_t colon = hostPart.find(':');
+  if (colon == std::string::npos || colon == 0) {
+    host = hostPart.c_str();
+    port = 0;
+  } else {
+    host = hostPart.substr(0, colon).c_str();
+    port = int32_t(atoi(hostPart.c_str() + colon + 1));
+  }
+}
+
+HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char* body,
+                                      int32_t length) const {
+  HttpRequestParam r;
+  r.method = HTTP_METHOD_POST;
+  r.headers = headers;
+  r.timeout = m_settings.requestTimeout;
+  r.body = body;
+  r.bodyLength = length;
+  ResolveGateway(r, kind);
+  return r;
+}
+
+// ---- attempts -----------------------------------------------------------------------------
+
+int32_t CTBHttp::RunAttempts(const HttpRequestParam& request,
+                             const std::function<int32_t(HttpTransferData*)>& deliver) {
+  for (int attempt = 0; attempt < m_attempts; ++attempt) {
+    HttpTransfer* t = AcquireTransfer(request);
+    if (!t) continue;
+    int r = RunTransfer(t, 1);
+    if (r == 258 || (r == 0 && t->data.replyLength == 0)) {
+      ReleaseTransfer(t);
+      continue;
+    }
+    int32_t result = deliver(r == 0 ? &t->data : nullptr);
+    ReleaseTransfer(t);
+    return result;
+  }
+  return deliver(nullptr);
+}
+
+void CTBHttp::LogExchange(DWORD code, const char* body, DWORD bodyLength, const char* reply,
+                          DWORD replyLength) {
+  if (code != 0) {
+    if (body && bodyLength) TransportLogError(CString(body, int(bodyLength)));
+    if (reply && replyLength) TransportLogError(CString(reply, int(replyLength)));
+  } else if (TransportLogInfoEnabled()) {
+    if (body && bodyLength) TransportLogInfo(CString(body, int(bodyLength)));
+    if (reply && replyLength) TransportLogInfo(CString(reply, int(replyLength)));
+  }
+}
+
+DWORD CTBHttp::ParseResponse(HttpTransferData* data, tag_XMLElement** root, CString& errorText) {
+  if (!data || data->replyLength == 0) {
+    errorText = kNoReplyText;
+    return TOP_E_FAILED;
+  }
+  DWORD code = CheckTopResponse(data->replyBuffer, int(data->replyLength), root, errorText, 1);
+  LogExchange(code, reinterpret_cast<const char*>(data->inputCopy), data->inputCopy ? data->inputLength : 0,
+              data->replyBuffer, data->replyLength);
+  return code;
+}
+
+// ---- synchronous posts --------------------------------------------------------------------
+
+DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int32_t length,
+                            HANDLE cancel, tag_XMLElement** root, CString& errorText) {
+  HttpRequestParam r = MakeRequest(kind, headers, body, length);
+  r.cancelEvent = cancel;
+  return DWORD(RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
+    if (!data) return int32_t(TOP_E_FAILED);
+    DWORD code = CheckTopResponse(data->replyBuffer, int(data->replyLength), root, errorText, 1);
+    LogExchange(code, body, DWORD(length > 0 ? length : 0), data->replyBuffer, data->replyLength);
+    return int32_t(code);
+  }));
+}
+
+DWORD CTBHttp::PostSync(int kind, const char* body, int32_t length, HANDLE cancel,
+                        tag_XMLElement** root, CString& errorText) {
+  return PostSyncWith(kind, kFormHeaders, body, length, cancel, root, errorText);
+}
+
+DWORD CTBHttp::PostMultipartSync(int kind, const char* body, int32_t length, HANDLE cancel,
+                                 tag_XMLElement** root, CString& errorText) {
+  return PostSyncWith(kind, kMultipartHeaders, body, length, cancel, root, errorText);
+}
+
+// Up to 7 repetitions of a transient result, pausing 1.1 s, 2.1 s, ... on the cancel event.
+DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel) {
+  DWORD result = post();
+  for (int i = 0; IsTransientTopResult(result) && i < 7; ++i) {
+    if (cancel) {
+      DWORD pause = m_settings.syncRetryPause + m_settings.syncRetryStep * DWORD(i);
+      if (WaitForSingleObject(cancel, pause) != WAIT_TIMEOUT) return result;
+    } else {
+      Sleep(m_settings.syncRetrySleep);
+    }
+    result = post();
+  }
+  return result;
+}
+
+DWORD CTBHttp::PostSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
+                             tag_XMLElement** root, CString& errorText) {
+  return RetrySync([&] { return PostSync(kind, body, length, cancel, root, errorText); }, cancel);
+}
+
+DWORD CTBHttp::PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
+                                      tag_XMLElement** root, CString& errorText) {
+  return RetrySync([&] { return PostMultipartSync(kind, body, length, cancel, root, errorText); },
+                   cancel);
+}
+
+// ---- queued and inline senders ------------------------------------------------------------
+
+int32_t CTBHttp::QueueByPriority(const HttpRequestParam& request, int32_t priority) {
+  CHttpWorkThread& pool = priority == 0 ? m_pool1 : priority < 100 ? m_pool2 : m_pool3;
+  if (pool.QueueRequest(request) == 192) return 192;
+  // Not queued: the callback hears at once that no reply will come.
+  if (request.callback) request.callback(0, nullptr, request.userData);
+  if (request.deleteInputFile && !request.inputFile.IsEmpty()) DeleteFile(request.inputFile);
+  return 0;
+}
+
+int32_t CTBHttp::SendFormQueued(int kind, const char* body, int32_t length,
+                                HttpRequestCallback callback, void* userData, HANDLE cancel,
+                                int32_t priority) {
+  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length);
+  r.callback = callback;
+  r.userData = userData;
+  r.cancelEvent = cancel;
+  return QueueByPriority(r, priority);
+}
+
+int32_t CTBHttp::SendMultipartQueued(int kind, const char* body, int32_t length,
+                                     HttpRequestCallback callback, void* userData, HANDLE cancel,
+                                     int32_t priority) {
+  HttpRequestParam r = MakeRequest(kind, kMultipartHeaders, body, length);
+  r.callback = callback;
+  r.userData = userData;
+  r.cancelEvent = cancel;
+  // Pictures go out from a temporary file rather than being copied once more per attempt.
+  if (m_tempFolderSet && length > 4095) {
+    CString name = MakeTempRequestFileName();
+    HANDLE f = CreateFile(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      BOOL ok = WriteFile(f, body, DWORD(length), &written, nullptr);
+      CloseHandle(f);
+      if (ok && written == DWORD(length)) {
+        r.inputFile = name;
+        r.deleteInputFile = 1;
+        r.body = nullptr;
+        r.bodyLength = 0;
+      } else {
+        DeleteFile(name);
+      }
+    }
+  }
+  return QueueByPriority(r, priority);
+}
+
+int32_t CTBHttp::SendFormInline(int kind, const char* body, int32_t length,
+                                HttpRequestCallback callback, void* userData, HANDLE cancel) {
+  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length);
+  r.cancelEvent = cancel;
+  return RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
+    if (!data) return callback(0, nullptr, userData);
+    // The callback sees the reply fields only, as a block of the transfer data's layout.
+    HttpTransferData reply;
+    reply.replyBuffer = data->replyBuffer;
+    reply.replyCapacity = data->replyCapacity;
+    reply.replyLength = data->replyLength;
+    reply.receivedTotal = data->receivedTotal;
+    return callback(0, &reply, userData);
+  });
+}
+
+int32_t CTBHttp::SendMultipartInline(int kind, const char* body, int32_t length,
+                                     HttpRequestCallback callback, void* userData, HANDLE cancel) {
+  HttpRequestParam r = MakeRequest(kind, kMultipartHeaders, body, length);
+  r.cancelEvent = cancel;
+  return RunAttempts(r, [&](HttpTransferData* data) { return callback(0, data, userData); });
+}
+
+int32_t CTBHttp::PostUrlSync(const char* address, const char* body, int32_t length,
+                             HttpRequestCallback callback, void* userData, HANDLE cancel) {
+  HttpRequestParam r = MakeRequest(1, kFormHeaders, body, length);
+  SplitUrl(address, r.host, r.port, r.path, r.https);
+  r.cancelEvent = cancel;
+  return RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
+    if (!data) return callback(0, nullptr, userData);
+    HttpTransferData reply;
+    reply.replyBuffer = data->replyBuffer;
+    reply.replyCapacity = data->replyCapacity;
+    reply.replyLength = data->replyLength;
+    reply.receivedTotal = data->receivedTotal;
+    return callback(0, &reply, userData);
+  });
+}
+
+int32_t CTBHttp::DownloadFile(const char* address, const char* localPath,
+                              HttpRequestCallback callback, void* userData, HANDLE cancel,
+                              int runHere) {
+  HttpRequestParam r;
+  r.method = HTTP_METHOD_GET;
+  r.headers = kFormHeaders;
+  r.timeout = m_settings.requestTimeout;
+  SplitUrl(address, r.host, r.port, r.path, r.https);
+  r.outputFile = localPath;
+  r.cancelEvent = cancel;
+  r.callback = callback;
+  r.userData = userData;
+  if (!runHere) return QueueByPriority(r, 2);
+  // One attempt here, the callback attached to the transfer itself.
+  HttpTransfer* t = AcquireTransfer(r);
+  if (!t) return int32_t(TOP_E_FAILED);
+  int w = RunTransfer(t, 1);
+  ReleaseTransfer(t);
+  return w == 0 ? 0 : int32_t(TOP_E_FAILED);
+}
+
+DWORD CTBHttp::DownloadFileSync(const char* address, const char* localPath, HANDLE cancel) {
+  HttpRequestParam r;
+  r.method = HTTP_METHOD_GET;
+  r.headers = kFormHeaders;
+  r.timeout = m_settings.requestTimeout;
+  SplitUrl(address, r.host, r.port, r.path, r.https);
+  r.outputFile = localPath;
+  r.cancelEvent = cancel;
+  HttpTransfer* t = AcquireTransfer(r);
+  if (!t) return TOP_E_FAILED;
+  int w = RunTransfer(t, 1);
+  ReleaseTransfer(t);
+  return w == 0 ? DWORD(0) : DWORD(TOP_E_FAILED);
+}
+
+DWORD CTBHttp::GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect,
+                          HANDLE cancel) {
+  HttpRequestParam r;
+  r.method = HTTP_METHOD_GET;
+  r.headers = kBrowserHeaders;
+  r.timeout = m_settings.requestTimeout;
+  SplitUrl(address, r.host, r.port, r.path, r.https);
+  r.replyBuffer = reply.replyBuffer;
+  r.replyCapacity = reply.replyCapacity;
+  r.cancelEvent = cancel;
+  HttpTransfer* t = AcquireTransfer(r);
+  if (!t) return TOP_E_FAILED;
+  int w = RunTransfer(t, 1);
+  if (w == 0) {
+    reply.replyLength = t->data.replyLength;
+    reply.receivedTotal = t->data.receivedTotal;
+    if (!t->redirect.IsEmpty()) redirect = t->redirect;
+  }
+  ReleaseTransfer(t);
+  return w == 0 ? DWORD(0) : DWORD(TOP_E_FAILED);
+}
+
+// ---- pools ----------------------------------------------------------------------------------
+
+int CTBHttp::CurrentPool() { return tCurrentPool; }
+
+int CTBHttp::CHttpWorkThread::QueueRequest(const HttpRequestParam& request) {
+  if (m_client->m_poolsStopped.load()) return 0;  // nothing would ever run it
+  QueuedRequest* q = new (std::nothrow) QueuedRequest();
+  if (!q) return 0;
+  q->request = request;
+  if (request.body && request.bodyLength > 0) {
+    q->body.assign(request.body, size_t(request.bodyLength));
+    q->request.body = q->body.c_str();
+  } else {
+    q->request.body = nullptr;
+    q->request.bodyLength = 0;
+  }
+  q->request.replyBuffer = nullptr;  // replies of queued requests land in engine buffers
+  q->request.replyCapacity = 0;
+  if (!PostWork(reinterpret_cast<ULONG_PTR>(q), 0, &q->overlapped)) {
+    delete q;
+    return 0;
+  }
+  return 192;
+}
+
+void CTBHttp::CHttpWorkThread::OnWork(ULONG_PTR code, DWORD, LPVOID) {
+  QueuedRequest* q = reinterpret_cast<QueuedRequest*>(code);
+  const HttpRequestParam& queued = q->request;
+  HttpRequestParam own = queued;  // the engine waits with the time-out and calls nothing
+  own.callback = nullptr;
+  own.userData = nullptr;
+  tCurrentPool = m_index;
+  m_client->RunAttempts(own, [&](HttpTransferData* data) -> int32_t {
+    if (queued.callback) queued.callback(0, data, queued.userData);
+    return 0;
+  });
+  tCurrentPool = 0;
+  if (queued.deleteInputFile && !queued.inputFile.IsEmpty()) DeleteFile(queued.inputFile);
+  delete q;
+}
+
+// ---- temporary request files --------------------------------------------------------------
+
+CString CTBHttp::MakeTempRequestFileName() {
+  static std::atomic<bool> useSystemNames{true};
+  static std::atomic<unsigned> counter{0};
+  CString folder = m_tempFolder;
+  if (useSystemNames.load()) {
+    char name[MAX_PATH * 2] = {0};
+    CString base = folder;
+    if (base.IsEmpty()) {
+      char tmp[MAX_PATH] = {0};
+      GetTempPath(MAX_PATH, tmp);
+      base = tmp;
+    }
+    if (base.GetLength() <= 512 && GetTempFileName(base, "NEW", 0, name) != 0) return CString(name);
+    useSystemNames = false;
+  }
+  if (folder.IsEmpty()) folder = ProgramFolder() + "temp/";
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  struct tm tm;
+  localtime_r(&tv.tv_sec, &tm);
+  CString name;
+  name.Format("%s%04d%02d%02d%02d%02d%02d%03d%03u.tmp", static_cast<const char*>(folder),
+              tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+              int(tv.tv_usec / 1000), counter.fetch_add(1) % 1000);
+  return name;
+}

@@ -1,0 +1,180 @@
+// The marketplace HTTP client: the relay-gateway table, the request forms with their fixed
+// headers, up to three attempts per request, three worker pools for queued requests, reply
+// classification and logging, and the asynchronous posts that repeat transient replies.
+#pragma once
+
+#include "foundation/MultiWorkThread.h"
+#include "foundation/XmlTree.h"
+#include "transport/HttpTransfers.h"
+
+#include <functional>
+
+// Settings of the client. The numbers of the first block come from "tbsystem.ini" [system];
+// the addresses from [gateway] (values of the installation); the pauses and time-outs stay at
+// the design's values unless a test makes them short.
+struct CTBHttpSettings {
+  int threads = 0;              // multhreadnum: threads of pools 1 and 2; 0: twice the processors
+  int https = 0;
+  int repetitions = 9999;       // http_post_repetitions_num
+  CString relayHost[3] = {"gw0.merchora.net", "gw1.merchora.net", "gw2.merchora.net"};
+  CString fixedHost = "api.merchora.net";
+  CString kepHost = "api.merchora.net";
+  CString mockHost = "mock.merchora.net";
+  int gatewayPort = 30002;
+  int gatewayHttpsPort = 30004;
+  int mockPort = 30001;
+  DWORD requestTimeout = 300000;   // wait for one transfer
+  DWORD sessionTimeout = 240000;   // connect, send and receive inactivity
+  DWORD syncRetryPause = 1100;     // PostSyncRetry: first pause, grows by syncRetryStep
+  DWORD syncRetryStep = 1000;
+  DWORD syncRetrySleep = 1000;     // PostSyncRetry without a cancel event
+
+  // Reads "tbsystem.ini" at the path given.
+  static CTBHttpSettings FromIni(const char* iniPath);
+};
+
+// Reply callback of an asynchronous post: (result code, reply root or NULL, user data, error
+// text valid during the call). The callback owns the root.
+typedef int32_t (*HttpReplyCallback)(DWORD code, tag_XMLElement* root, void* userData,
+                                     const char* errorText);
+
+class CTBHttp;
+
+struct HttpPostContext {
+  CTBHttp* client = nullptr;
+  int32_t kind = 0;
+  char* body = nullptr;
+  int32_t bodyLength = 0;
+  HttpReplyCallback callback = nullptr;
+  void* userData = nullptr;
+  HANDLE cancelEvent = nullptr;
+  int runHere = 0;
+  int32_t priority = 0;
+  int32_t budget = 0;
+  int multipart = 0;
+  bool* repeat = nullptr;   // run-here: set when the completion wants another attempt
+};
+
+// Splits "https://host:port/path?query" into its parts; only a scheme at the very start
+// counts.
+void SplitUrl(const char* address, CString& host, int32_t& port, CString& path, int32_t& https);
+
+class CTBHttp : public CHttpTransfers {
+ public:
+  class CHttpWorkThread : public CMultiWorkThread {
+   public:
+    CHttpWorkThread(CTBHttp* client, int index) : m_client(client), m_index(index) {}
+    int QueueRequest(const HttpRequestParam& request);
+    void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+    int Index() const { return m_index; }
+
+   private:
+    CTBHttp* m_client;
+    int m_index;
+  };
+
+  CTBHttp();                                   // settings from the program folder's tbsystem.ini
+  explicit CTBHttp(const CTBHttpSettings& settings);
+  ~CTBHttp() override;
+
+  void StopPools();
+  void SetTempFolder(const char* folder);
+  void SelectGateway(int choice);
+  int ServerChoice() const { return m_serverChoice; }
+  void ResolveGateway(HttpRequestParam& request, int kind) const;
+
+  DWORD PostSync(int kind, const char* body, int32_t length, HANDLE cancel, tag_XMLElement** root,
+                 CString& errorText);
+  DWORD PostSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
+                      tag_XMLElement** root, CString& errorText);
+  DWORD PostMultipartSync(int kind, const char* body, int32_t length, HANDLE cancel,
+                          tag_XMLElement** root, CString& errorText);
+  DWORD PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
+                               tag_XMLElement** root, CString& errorText);
+
+  int32_t SendFormQueued(int kind, const char* body, int32_t length, HttpRequestCallback callback,
+                         void* userData, HANDLE cancel, int32_t priority);
+  int32_t SendFormInline(int kind, const char* body, int32_t length, HttpRequestCallback callback,
+                         void* userData, HANDLE cancel);
+  int32_t SendMultipartQueued(int kind, const char* body, int32_t length,
+                              HttpRequestCallback callback, void* userData, HANDLE cancel,
+                              int32_t priority);
+  int32_t SendMultipartInline(int kind, const char* body, int32_t length,
+                              HttpRequestCallback callback, void* userData, HANDLE cancel);
+  int32_t PostUrlSync(const char* address, const char* body, int32_t length,
+                      HttpRequestCallback callback, void* userData, HANDLE cancel);
+  int32_t DownloadFile(const char* address, const char* localPath, HttpRequestCallback callback,
+                       void* userData, HANDLE cancel, int runHere);
+  DWORD DownloadFileSync(const char* address, const char* localPath, HANDLE cancel);
+  // buffer/capacity in, lengths out.
+  DWORD GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect, HANDLE cancel);
+
+  DWORD ParseResponse(HttpTransferData* data, tag_XMLElement** root, CString& errorText);
+
+  // Asynchronous posts with repetition of transient replies.
+  int32_t PostAsync(int kind, const char* body, HttpReplyCallback callback, void* userData,
+                    HANDLE cancel, int runHere);
+  int32_t PostAsyncSecondPool(int kind, const char* body, HttpReplyCallback callback,
+                              void* userData, HANDLE cancel, int runHere);
+  int32_t PostAsyncSerial(int kind, const char* body, HttpReplyCallback callback, void* userData,
+                          HANDLE cancel, int runHere);
+  int32_t PostMultipartAsync(int kind, const char* body, int32_t length, HttpReplyCallback callback,
+                             void* userData, HANDLE cancel, int runHere);
+  int32_t SendPostContext(HttpPostContext* context);
+
+  const CTBHttpSettings& Settings() const { return m_settings; }
+  int PoolThreads() const { return m_poolThreads; }
+  // 1, 2 or 3 on a thread of that pool while it runs a request; 0 elsewhere.
+  static int CurrentPool();
+  int RetryBudget() const { return m_retryBudget; }
+
+  static const char* const kFormHeaders;
+  static const char* const kMultipartHeaders;
+  static const char* const kBrowserHeaders;
+  static const char* const kNoReplyText;
+
+ private:
+  friend class CHttpWorkThread;
+  void Construct();
+  HttpRequestParam MakeRequest(int kind, const char* headers, const char* body, int32_t length) const;
+  // Up to m_attempts transfers; deliver() gets the reply, or NULL when none came.
+  int32_t RunAttempts(const HttpRequestParam& request,
+                      const std::function<int32_t(HttpTransferData*)>& deliver);
+  int32_t QueueByPriority(const HttpRequestParam& request, int32_t priority);
+  DWORD PostSyncWith(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
+                     tag_XMLElement** root, CString& errorText);
+  DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel);
+  void LogExchange(DWORD code, const char* body, DWORD bodyLength, const char* reply,
+                   DWORD replyLength);
+  CString MakeTempRequestFileName();
+  int32_t NewPostContext(int kind, const char* body, int32_t length, HttpReplyCallback callback,
+                         void* userData, HANDLE cancel, int runHere, int32_t priority,
+                         int32_t budget, int multipart);
+
+  CTBHttpSettings m_settings;
+  int m_attempts = 3;
+  CString m_tempFolder;
+  int m_tempFolderSet = 0;
+  CHttpWorkThread m_pool1{this, 1};
+  CHttpWorkThread m_pool2{this, 2};
+  CHttpWorkThread m_pool3{this, 3};
+  int m_poolThreads = 0;
+  std::atomic<bool> m_poolsStopped{false};
+  int32_t m_retryBudget = 9999;
+  int m_https = 0;
+  int m_serverChoice = 1;
+  CString m_relayHost;
+  int m_gatewayPort = 30002;
+};
+
+// The marketplace service's client; adds nothing.
+class CTBSafeHttp : public CTBHttp {
+ public:
+  using CTBHttp::CTBHttp;
+};
+
+// The program folder (the executable's folder with its trailing separator).
+CString ProgramFolder();
+
+// Called by the transfers of asynchronous posts.
+int32_t OnHttpPostComplete(int32_t code, HttpTransferData* data, void* context);

@@ -1,0 +1,41 @@
+// Reply classification: every reply of the open platform and of the KEP service passes
+// through CheckTopResponse before a sender or callback sees it.
+#pragma once
+
+#include "foundation/XmlTree.h"
+#include "platform/base/String.h"
+
+// Result codes of marketplace calls.
+enum : DWORD {
+  TOP_OK = 0,
+  TOP_E_FAILED = 0x80000000u,          // no class applies; also "no reply came"
+  TOP_E_CALL_LIMIT = 0x80FE0000u,      // transient: repeated by the transport
+  TOP_E_PLATFORM = 0x80FD0000u,        // transient: repeated by the transport
+  TOP_E_TRADE_HOLD = 0x80FC0000u,
+  TOP_E_PICTURE_SPACE = 0x80FB0000u,
+  TOP_E_PUBLISH_LIMIT = 0x80FA0000u,
+  TOP_E_CATEGORY_FULL = 0x80F90000u,
+  TOP_E_NO_PERMISSION = 0x80F80000u,
+  TOP_E_NEEDS_VERIFICATION = 0x80F60000u,
+  TOP_E_BLOCKED = 0x80F50000u,
+  TOP_E_NOT_XML = 0x81010101u,
+  TOP_E_PARAMETER = 0x81010102u,
+  TOP_E_BUSINESS = 0x81010103u,
+  TOP_E_UNEXPECTED_ROOT = 0x81010104u,
+  HTTP_QUEUED = 192,
+};
+
+inline bool IsTransientTopResult(DWORD code) {
+  return code == TOP_E_CALL_LIMIT || code == TOP_E_PLATFORM;
+}
+
+// Parses the reply and classifies it. On 0 *root holds the parsed reply and the caller owns
+// it; on every other code nothing is handed out and errorText says what went wrong (left as
+// it was on success). A reply refusing the seller's session (26, 27, 53) starts the
+// program's orderly exit once (CTransportContext) and gives 0x80000000.
+DWORD CheckTopResponse(const char* reply, int length, tag_XMLElement** root, CString& errorText,
+                       int utf8Flag);
+
+// The class of an error reply from its four texts (GBK), without the session rule.
+DWORD ClassifyTopError(const CString& code, const CString& msg, CString& subCode,
+                       const CString& subMsg);

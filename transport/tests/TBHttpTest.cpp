@@ -1,0 +1,558 @@
+// The marketplace client against the fake gateway: pools, repetitions of transient replies,
+// faults, cancellation, stopping, logging.
+#include "platform/kernel/Kernel.h"
+#include "tests/fakes/FakeGateway.h"
+#include "transport/RequestParams.h"
+#include "transport/TBHttp.h"
+#include "transport/TopResponse.h"
+#include "transport/TransportContext.h"
+#include "transport/TransportLog.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <dirent.h>
+#include <unistd.h>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using fakes::GatewayFault;
+
+// What the reply callbacks of one test saw.
+struct Replies {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<DWORD> codes;
+  std::vector<int> pools;
+  std::vector<std::string> texts;
+  std::vector<intptr_t> tags;
+  std::vector<std::thread::id> threads;
+
+  bool WaitFor(size_t n, int ms = 15000) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return codes.size() >= n; });
+  }
+};
+
+struct Tagged {
+  Replies* replies;
+  intptr_t tag;
+};
+
+int32_t OnReply(DWORD code, tag_XMLElement* root, void* user, const char* text) {
+  Tagged* t = static_cast<Tagged*>(user);
+  FreeXmlNodePtr(root);
+  std::lock_guard<std::mutex> lock(t->replies->mutex);
+  t->replies->codes.push_back(code);
+  t->replies->pools.push_back(CTBHttp::CurrentPool());
+  t->replies->texts.push_back(text ? text : "");
+  t->replies->tags.push_back(t->tag);
+  t->replies->threads.push_back(std::this_thread::get_id());
+  t->replies->cv.notify_all();
+  return 4242;
+}
+
+int CountThreads() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/task");
+  while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n;
+}
+
+class TBHttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gateway.AddApp("21000001", "current-secret");
+    gateway.AddApp("23000002", "second-secret");
+    gateway.Shop().MakeDemo(10);
+    ASSERT_NE(0, gateway.Start());
+    CTransportContext& ctx = CTransportContext::Get();
+    ctx.SetKeyPairs({"21000001", "current-secret"}, {"23000002", "second-secret"});
+    ctx.SetSessionKey("6100session");
+    ctx.netSleepTime = 20;
+    ctx.ResetSessionInvalid();
+  }
+  void TearDown() override {
+    client.reset();
+    gateway.Stop();
+    CTransportContext::Get().netSleepTime = 6000;
+  }
+
+  CTBHttpSettings Settings() {
+    CTBHttpSettings s;
+    for (CString& h : s.relayHost) h = "127.0.0.1";
+    s.fixedHost = s.kepHost = s.mockHost = "127.0.0.1";
+    s.gatewayPort = s.gatewayHttpsPort = s.mockPort = gateway.Port();
+    s.threads = 2;
+    s.requestTimeout = 3000;
+    s.sessionTimeout = 3000;
+    return s;
+  }
+  CTBHttp& Client(CTBHttpSettings s) {
+    client = std::make_unique<CTBHttp>(s);
+    return *client;
+  }
+  CTBHttp& Client() { return Client(Settings()); }
+
+  static CString TimeGetBody(const char* title = nullptr) {
+    CTOPRequestParams p;
+    p.InitRequest("taobao.time.get", 1);
+    if (title) p.AddParam("title", title);
+    return p.BuildQuery();
+  }
+
+  fakes::FakeGateway gateway;
+  std::unique_ptr<CTBHttp> client;
+  Replies replies;
+};
+
+TEST(SplitUrlTest, OnlyALeadingSchemeCounts) {
+  struct Case {
+    const char* address;
+    const char* host;
+    int port;
+    const char* path;
+    int https;
+  } cases[] = {
+      {"https://shop.example.com:8443/a/b?x=1&y=2", "shop.example.com", 8443, "/a/b?x=1&y=2", 1},
+      {"example.com/pic/1.jpg", "example.com", 0, "/pic/1.jpg", 0},
+      {"example.com", "example.com", 0, "/", 0},
+      {"HTTP://Example.com:81", "Example.com", 81, "/", 0},
+      {"example.com/go?to=https://evil.example:99/x", "example.com", 0, "/go?to=https://evil.example:99/x", 0},
+      {"http://a.example/r?u=https://b.example/", "a.example", 0, "/r?u=https://b.example/", 0},
+  };
+  for (const Case& c : cases) {
+    CString host, path;
+    int32_t port = -1, https = -1;
+    SplitUrl(c.address, host, port, path, https);
+    EXPECT_EQ(CString(c.host), host) << c.address;
+    EXPECT_EQ(c.port, port) << c.address;
+    EXPECT_EQ(CString(c.path), path) << c.address;
+    EXPECT_EQ(c.https, https) << c.address;
+  }
+}
+
+TEST_F(TBHttpTest, GatewayTableFollowsKindAndHttpsSetting) {
+  CTBHttpSettings s = Settings();
+  s.https = 1;
+  s.gatewayPort = 30002;
+  s.gatewayHttpsPort = 30004;
+  s.mockPort = 30001;
+  s.relayHost[0] = "relay0";
+  s.relayHost[2] = "relay2";
+  CTBHttp& c = Client(s);
+  HttpRequestParam r;
+  c.ResolveGateway(r, 1);
+  EXPECT_EQ(CString("relay0"), r.host);
+  EXPECT_EQ(30004, r.port);
+  EXPECT_EQ(CString("/top/rest2"), r.path);
+  EXPECT_EQ(1, r.https);
+  c.ResolveGateway(r, 4);
+  EXPECT_EQ(30001, r.port);
+  EXPECT_EQ(CString("/mockgw/gw?"), r.path);
+  EXPECT_EQ(0, r.https);
+  c.ResolveGateway(r, 11);
+  EXPECT_EQ(CString("top/rest"), r.path);
+  c.ResolveGateway(r, 3);
+  EXPECT_EQ(CString("/kep/rest"), r.path);
+  c.SelectGateway(2);
+  c.ResolveGateway(r, 8);
+  EXPECT_EQ(CString("relay2"), r.host);
+  EXPECT_EQ(2, c.ServerChoice());
+}
+
+TEST_F(TBHttpTest, QueuedPostsRunOnThePoolOfTheirPriority) {
+  CTBHttp& c = Client();
+  CString body = TimeGetBody();
+  Tagged t{&replies, 0};
+  EXPECT_EQ(192, c.PostAsync(8, body, OnReply, &t, nullptr, 0));
+  ASSERT_TRUE(replies.WaitFor(1));
+  EXPECT_EQ(192, c.PostAsyncSecondPool(8, body, OnReply, &t, nullptr, 0));
+  ASSERT_TRUE(replies.WaitFor(2));
+  EXPECT_EQ(192, c.PostAsyncSerial(8, body, OnReply, &t, nullptr, 0));
+  ASSERT_TRUE(replies.WaitFor(3));
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), replies.pools);
+  EXPECT_EQ((std::vector<DWORD>{0, 0, 0}), replies.codes);
+
+  // The raw senders: negative priorities go to pool 2, 1000 to the serial lane.
+  struct Seen {
+    std::mutex m;
+    std::vector<int> pools;
+  } seen;
+  auto raw = [](int32_t, HttpTransferData* d, void* u) -> int32_t {
+    Seen* s = static_cast<Seen*>(u);
+    std::lock_guard<std::mutex> lock(s->m);
+    s->pools.push_back(d ? CTBHttp::CurrentPool() : -1);
+    return 0;
+  };
+  c.SendFormQueued(8, body, body.GetLength(), raw, &seen, nullptr, -5);
+  c.SendFormQueued(8, body, body.GetLength(), raw, &seen, nullptr, 99);
+  c.SendFormQueued(8, body, body.GetLength(), raw, &seen, nullptr, 1000);
+  c.StopPools();
+  std::sort(seen.pools.begin(), seen.pools.end());
+  EXPECT_EQ((std::vector<int>{2, 2, 3}), seen.pools);
+}
+
+TEST_F(TBHttpTest, SerialLaneKeepsQueueingOrder) {
+  CTBHttp& c = Client();
+  CString body = TimeGetBody();
+  std::vector<Tagged> tags;
+  for (int i = 0; i < 8; ++i) tags.push_back({&replies, i});
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 150));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(192, c.PostAsyncSerial(8, body, OnReply, &tags[size_t(i)], nullptr, 0));
+  ASSERT_TRUE(replies.WaitFor(8));
+  EXPECT_EQ((std::vector<intptr_t>{0, 1, 2, 3, 4, 5, 6, 7}), replies.tags);
+}
+
+TEST_F(TBHttpTest, ChineseValuesPassTheGatewaysOwnSignatureCheck) {
+  CTBHttp& c = Client();
+  Tagged t{&replies, 0};
+  EXPECT_EQ(4242, c.PostAsync(8, TimeGetBody("春季 新款+~"), OnReply, &t, nullptr, 1));
+  ASSERT_EQ(1u, replies.codes.size());
+  EXPECT_EQ(0u, replies.codes[0]);
+  auto reqs = gateway.Requests();
+  ASSERT_EQ(1u, reqs.size());
+  EXPECT_TRUE(reqs[0].signatureOk);
+  EXPECT_EQ("\xe6\x98\xa5\xe5\xad\xa3 \xe6\x96\xb0\xe6\xac\xbe+~", reqs[0].Param("title"));
+}
+
+TEST_F(TBHttpTest, TransientRepliesAreRepeatedFreshlySignedUntilGood) {
+  CTransportContext::Get().netSleepTime = 600;  // two pauses span a second of time stamps
+  CTBHttp& c = Client();
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count"));
+  gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isp.top-remote-connection-timeout"));
+  Tagged t{&replies, 0};
+  EXPECT_EQ(192, c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0));
+  ASSERT_TRUE(replies.WaitFor(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(1u, replies.codes.size());
+  EXPECT_EQ(0u, replies.codes[0]);
+  auto reqs = gateway.Requests();
+  ASSERT_EQ(3u, reqs.size());
+  for (auto& r : reqs) EXPECT_TRUE(r.signatureOk);
+  EXPECT_GT(reqs[2].Param("timestamp"), reqs[0].Param("timestamp"));
+  EXPECT_NE(reqs[2].Param("sign"), reqs[0].Param("sign"));
+}
+
+TEST_F(TBHttpTest, RepetitionsStopWhenTheBudgetIsSpent) {
+  CTBHttpSettings s = Settings();
+  s.repetitions = 2;
+  CTBHttp& c = Client(s);
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 10);
+  Tagged t{&replies, 0};
+  EXPECT_EQ(4242, c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1));
+  ASSERT_EQ(1u, replies.codes.size());
+  EXPECT_EQ(TOP_E_CALL_LIMIT, replies.codes[0]);
+  EXPECT_EQ("(7)App Call Limited()", replies.texts[0]);
+  EXPECT_EQ(3, gateway.CountMethod("taobao.time.get"));
+  gateway.ClearFaults();
+}
+
+TEST_F(TBHttpTest, ZeroBudgetReportsTheTransientCodeAtOnce) {
+  CTBHttpSettings s = Settings();
+  s.repetitions = 0;
+  CTBHttp& c = Client(s);
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"));
+  Tagged t{&replies, 0};
+  c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1);
+  EXPECT_EQ((std::vector<DWORD>{TOP_E_CALL_LIMIT}), replies.codes);
+  EXPECT_EQ(1, gateway.CountMethod("taobao.time.get"));
+}
+
+TEST_F(TBHttpTest, MultipartPostIsSentSevenTimesUnchanged) {
+  CTBHttp& c = Client();
+  CTOPRequestParams p;
+  p.InitRequest("taobao.time.get", 1);
+  p.BuildQuery();
+  std::string body;
+  for (auto& kv : p.Params())
+    body += "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"" + kv.first + "\"\r\n\r\n" +
+            kv.second + "\r\n";
+  body += "----11e867f7b2b--\r\n";
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
+  Tagged t{&replies, 0};
+  EXPECT_EQ(192, c.PostMultipartAsync(1, body.data(), int32_t(body.size()), OnReply, &t, nullptr, 0));
+  ASSERT_TRUE(replies.WaitFor(1));
+  EXPECT_EQ(TOP_E_CALL_LIMIT, replies.codes[0]);
+  auto reqs = gateway.Requests();
+  ASSERT_EQ(7u, reqs.size());
+  for (auto& r : reqs) {
+    EXPECT_TRUE(r.multipart);
+    EXPECT_EQ(body, r.rawBody);
+  }
+  gateway.ClearFaults();
+}
+
+TEST_F(TBHttpTest, KepBodiesStayValidWhenRepeated) {
+  CTBHttp& c = Client();
+  CKEPRequestParams p;
+  p.InitRequest("taobao.time.get", 1);
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"));
+  Tagged t{&replies, 0};
+  c.PostAsync(3, p.BuildQuery(), OnReply, &t, nullptr, 1);
+  EXPECT_EQ((std::vector<DWORD>{0}), replies.codes);
+  auto reqs = gateway.Requests();
+  ASSERT_EQ(2u, reqs.size());
+  EXPECT_EQ("/kep/rest", reqs[1].path);
+  EXPECT_EQ("23000002", reqs[1].Param("app_key"));
+  EXPECT_TRUE(reqs[1].signatureOk);
+}
+
+TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
+  CTransportContext::Get().netSleepTime = 10000;
+  CTBHttp& c = Client();
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isp.item.edit-error"));
+  Tagged t{&replies, 0};
+  EXPECT_EQ(192, c.PostAsync(1, TimeGetBody(), OnReply, &t, cancel, 0));
+  for (int i = 0; i < 200 && gateway.Requests().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  SetEvent(cancel);
+  ASSERT_TRUE(replies.WaitFor(1, 3000));
+  EXPECT_EQ(TOP_E_PLATFORM, replies.codes[0]);
+  EXPECT_EQ(1u, gateway.Requests().size());
+  CloseHandle(cancel);
+}
+
+// Every fault of the gateway ends in exactly one callback with its code.
+TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
+  CTBHttpSettings s = Settings();
+  s.requestTimeout = 400;
+  CTBHttp& c = Client(s);
+  struct Case {
+    GatewayFault fault;
+    int times;
+    DWORD expected;
+    int requests;
+  } cases[] = {
+      {GatewayFault::Of(GatewayFault::Kind::Truncated), 1, TOP_E_NOT_XML, 1},
+      {GatewayFault::Of(GatewayFault::Kind::NotXml), 1, TOP_E_NOT_XML, 1},
+      {GatewayFault::Of(GatewayFault::Kind::UnknownRoot), 1, TOP_E_UNEXPECTED_ROOT, 1},
+      {GatewayFault::Of(GatewayFault::Kind::Empty), 3, TOP_E_FAILED, 3},
+      {GatewayFault::Of(GatewayFault::Kind::Delay, 1500), 3, TOP_E_FAILED, 3},
+      {GatewayFault::Error("530", "x", "isv.invalid-parameter:image-type"), 1, TOP_E_PARAMETER, 1},
+      {GatewayFault::Error("49", "Platform Block", "needs_verification"), 1, TOP_E_NEEDS_VERIFICATION, 1},
+      {GatewayFault::Error("15", "Remote service error", "isv.trade-hold:x"), 1, TOP_E_TRADE_HOLD, 1},
+  };
+  int index = 0;
+  for (Case& k : cases) {
+    gateway.ClearRequests();
+    gateway.ClearFaults();
+    gateway.PushFault(k.fault, k.times);
+    Replies local;
+    Tagged t{&local, index++};
+    c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
+    ASSERT_TRUE(local.WaitFor(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(1u, local.codes.size()) << index;
+    EXPECT_EQ(k.expected, local.codes[0]) << index;
+    if (k.expected == TOP_E_FAILED) {
+      EXPECT_EQ(CTBHttp::kNoReplyText, local.texts[0]);
+    }
+    EXPECT_EQ(k.requests, gateway.CountMethod("taobao.time.get")) << index;
+  }
+  // Connections that die unanswered: every attempt (and the client's own retry on a reused
+  // connection) finds the door shut.
+  gateway.ClearFaults();
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 10);
+  Replies dropped;
+  Tagged t{&dropped, 0};
+  c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1);
+  EXPECT_EQ((std::vector<DWORD>{TOP_E_FAILED}), dropped.codes);
+  gateway.ClearFaults();
+}
+
+TEST_F(TBHttpTest, RefusedSessionIsNotRepeatedAndTakesTheExitRoadOnce) {
+  CTBHttp& c = Client();
+  int calls = 0;
+  CTransportContext::Get().SetSessionInvalidHandler([&](const CString&) { ++calls; });
+  gateway.PushFault(GatewayFault::Error("27", "Invalid session", "invalid-sessionkey"), 2);
+  Tagged t{&replies, 0};
+  c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1);
+  c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1);
+  EXPECT_EQ((std::vector<DWORD>{TOP_E_FAILED, TOP_E_FAILED}), replies.codes);
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(2, gateway.CountMethod("taobao.time.get"));
+  CTransportContext::Get().SetSessionInvalidHandler(nullptr);
+}
+
+TEST_F(TBHttpTest, RunHerePostRepeatsInTheCallingThread) {
+  CTBHttp& c = Client();
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 50);
+  Tagged t{&replies, 0};
+  EXPECT_EQ(4242, c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1));
+  ASSERT_EQ(1u, replies.codes.size());
+  EXPECT_EQ(0u, replies.codes[0]);
+  EXPECT_EQ(std::this_thread::get_id(), replies.threads[0]);
+  EXPECT_EQ(51, gateway.CountMethod("taobao.time.get"));
+}
+
+TEST_F(TBHttpTest, StoppingRunsQueuedRequestsFirstAndLeavesNoThread) {
+  int before = CountThreads();
+  CTBHttp& c = Client();
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 100), 6);
+  std::vector<Tagged> tags(12, Tagged{&replies, 0});
+  for (int i = 0; i < 12; ++i) c.PostAsync(8, TimeGetBody(), OnReply, &tags[size_t(i)], nullptr, 0);
+  c.StopPools();
+  EXPECT_EQ(12u, replies.codes.size());
+  // A post after the stop still hears, once, that no reply came.
+  Tagged late{&replies, 99};
+  EXPECT_EQ(0, c.PostAsync(8, TimeGetBody(), OnReply, &late, nullptr, 0));
+  ASSERT_EQ(13u, replies.codes.size());
+  EXPECT_EQ(TOP_E_FAILED, replies.codes[12]);
+  client.reset();
+  // The fake's connection threads notice the closed connections within a poll period.
+  for (int i = 0; i < 50 && CountThreads() != before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(before, CountThreads());
+}
+
+TEST_F(TBHttpTest, FailedExchangesAreLoggedWithSecretsMasked) {
+  std::vector<std::string> lines;
+  std::mutex m;
+  SetTransportLogSink({[&](int, const CString& t) {
+                         std::lock_guard<std::mutex> lock(m);
+                         lines.push_back(t.str());
+                       },
+                       [] { return false; }});
+  CTBHttp& c = Client();
+  gateway.PushFault(GatewayFault::Error("40", "Missing required arguments"));
+  Tagged t{&replies, 0};
+  c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);  // queued: the transfer carries the body
+  ASSERT_TRUE(replies.WaitFor(1));
+  SetTransportLogSink({});
+  EXPECT_EQ((std::vector<DWORD>{TOP_E_PARAMETER}), replies.codes);
+  bool sawBody = false;
+  for (auto& l : lines) {
+    EXPECT_EQ(std::string::npos, l.find("6100session"));
+    if (l.find("session=***") != std::string::npos && l.find("sign=***") != std::string::npos) sawBody = true;
+  }
+  EXPECT_TRUE(sawBody);
+}
+
+TEST_F(TBHttpTest, SyncPostsClassifyAndLeaveTheTextAloneWithoutReply) {
+  CTBHttpSettings s = Settings();
+  s.syncRetryPause = 10;
+  s.syncRetryStep = 10;
+  CTBHttp& c = Client(s);
+  CString body = TimeGetBody();
+  tag_XMLElement* root = nullptr;
+  CString text = "before";
+  EXPECT_EQ(0u, c.PostSync(8, body, body.GetLength(), nullptr, &root, text));
+  ASSERT_NE(nullptr, root);
+  FreeXmlNodePtr(root);
+  root = nullptr;
+
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Empty), 3);
+  text = "before";
+  EXPECT_EQ(TOP_E_FAILED, c.PostSync(8, body, body.GetLength(), nullptr, &root, text));
+  EXPECT_EQ(CString("before"), text);
+
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  gateway.ClearRequests();
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
+  EXPECT_EQ(TOP_E_CALL_LIMIT, c.PostSyncRetry(8, body, body.GetLength(), cancel, &root, text));
+  EXPECT_EQ(8, gateway.CountMethod("taobao.time.get"));
+  gateway.ClearFaults();
+  CloseHandle(cancel);
+}
+
+TEST_F(TBHttpTest, LargeQueuedMultipartGoesOutFromATemporaryFileThatIsRemoved) {
+  char dir[] = "/tmp/tbhttpXXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  CTBHttp& c = Client();
+  c.SetTempFolder((std::string(dir) + "/").c_str());
+  std::string picture(9000, '\x5a');
+  std::string body = "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.jpg\"\r\n\r\n" +
+                     picture + "\r\n----11e867f7b2b--\r\n";
+  struct Seen {
+    std::mutex m;
+    std::condition_variable cv;
+    int calls = 0;
+    DWORD length = 0;
+  } seen;
+  auto raw = [](int32_t, HttpTransferData* d, void* u) -> int32_t {
+    Seen* s = static_cast<Seen*>(u);
+    std::lock_guard<std::mutex> lock(s->m);
+    s->calls++;
+    s->length = d ? d->inputLength : 0;
+    s->cv.notify_all();
+    return 0;
+  };
+  EXPECT_EQ(192, c.SendMultipartQueued(1, body.data(), int32_t(body.size()), raw, &seen, nullptr, 0));
+  c.StopPools();
+  EXPECT_EQ(1, seen.calls);
+  EXPECT_EQ(DWORD(body.size()), seen.length);
+  EXPECT_EQ(body, gateway.Requests().at(0).rawBody);
+  DIR* d = opendir(dir);
+  int files = 0;
+  while (dirent* e = readdir(d)) files += e->d_name[0] != '.';
+  closedir(d);
+  EXPECT_EQ(0, files);
+  rmdir(dir);
+}
+
+TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
+  CTBHttp& c = Client();
+  gateway.SetResource("/pic/1.jpg", 200, "image/jpeg", std::string("\xff\xd8\xff\xe0jpeg", 8));
+  gateway.SetResource("/auth", 302, "text/plain", "", {{"Location", "/container?code=abc&state=1"}});
+  gateway.SetResource("/container", 200, "text/html", "<html>ok</html>");
+  std::string base = "http://127.0.0.1:" + std::to_string(gateway.Port());
+  std::string file = "/tmp/tbhttp_download_" + std::to_string(getpid()) + ".jpg";
+  EXPECT_EQ(0u, c.DownloadFileSync((base + "/pic/1.jpg").c_str(), file.c_str(), nullptr));
+  FILE* f = fopen(file.c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  char got[16] = {0};
+  EXPECT_EQ(8u, fread(got, 1, sizeof got, f));
+  fclose(f);
+  unlink(file.c_str());
+
+  char buffer[64];
+  HttpTransferData reply;
+  reply.replyBuffer = buffer;
+  reply.replyCapacity = sizeof buffer;
+  CString redirect;
+  EXPECT_EQ(0u, c.GetUrlSync((base + "/auth").c_str(), reply, redirect, nullptr));
+  EXPECT_EQ(CString((base + "/container?code=abc&state=1").c_str()), redirect);
+  EXPECT_EQ("<html>ok</html>", std::string(buffer, reply.replyLength));
+}
+
+TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
+  CTBHttp& c = Client();
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 300));
+  Tagged t{&replies, 0};
+  c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
+  for (int i = 0; i < 100 && c.InFlightCount() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(1, c.InFlightCount());
+  ASSERT_TRUE(replies.WaitFor(1));
+  c.StopPools();
+  EXPECT_EQ(0, c.InFlightCount());
+}
+
+TEST_F(TBHttpTest, SyncRetryStopsWhenCancelledDuringAPause) {
+  CTBHttpSettings s = Settings();
+  s.syncRetryPause = 200;
+  s.syncRetryStep = 400;
+  CTBHttp& c = Client(s);
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
+  // Pauses of 200, 600 and 1000 ms: signalled in the middle of the third.
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 + 600 + 500));
+    SetEvent(cancel);
+  });
+  CString body = TimeGetBody(), text;
+  tag_XMLElement* root = nullptr;
+  EXPECT_EQ(TOP_E_CALL_LIMIT, c.PostSyncRetry(8, body, body.GetLength(), cancel, &root, text));
+  canceller.join();
+  EXPECT_EQ(3, gateway.CountMethod("taobao.time.get"));
+  gateway.ClearFaults();
+  CloseHandle(cancel);
+}
+
+}  // namespace
