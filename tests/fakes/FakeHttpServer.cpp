@@ -84,13 +84,13 @@ void HttpServer::Stop() {
   stopping_ = true;
   stopCv_.notify_all();
   acceptThread_.join();
-  std::vector<std::thread> threads;
+  std::vector<Connection> threads;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (int fd : openFds_) shutdown(fd, SHUT_RDWR);
     threads.swap(connections_);
   }
-  for (std::thread& t : threads) t.join();
+  for (Connection& c : threads) c.thread.join();
   close(listenFd_);
   listenFd_ = -1;
 }
@@ -109,8 +109,10 @@ void HttpServer::AcceptLoop() {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard<std::mutex> lock(mutex_);
+    ReapLocked();
     openFds_.push_back(fd);
-    connections_.emplace_back([this, fd] { Serve(fd); });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connections_.push_back(Connection{std::thread([this, fd, done] { Serve(fd, done); }), done});
   }
 }
 
@@ -185,7 +187,20 @@ bool HttpServer::ReadRequest(int fd, std::string& buf, HttpRequest& req) {
   return true;
 }
 
-void HttpServer::Serve(int fd) {
+// Joins the threads of connections that have ended, so a long-running fake keeps no
+// finished threads around.
+void HttpServer::ReapLocked() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if (it->done->load()) {
+      it->thread.join();
+      it = connections_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
   std::string buffer;
   HttpRequest request;
   while (!stopping_ && ReadRequest(fd, buffer, request)) {
@@ -207,6 +222,7 @@ void HttpServer::Serve(int fd) {
   std::lock_guard<std::mutex> lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
   close(fd);
+  *done = true;
 }
 
 }  // namespace fakes

@@ -54,7 +54,7 @@ class HttpServer {
 
  private:
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(int fd, std::shared_ptr<std::atomic<bool>> done);
   bool ReadRequest(int fd, std::string& buffer, HttpRequest& request);
   bool WaitReadable(int fd);
 
@@ -65,7 +65,12 @@ class HttpServer {
   std::thread acceptThread_;
   std::mutex mutex_;
   std::condition_variable stopCv_;
-  std::vector<std::thread> connections_;
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  void ReapLocked();
+  std::vector<Connection> connections_;
   std::vector<int> openFds_;
 };
 
