@@ -27,7 +27,7 @@ class Gbk936Table {
 
   // UTF-16 unit of a double-byte character, 0 when the cell has no character.
   char16_t Decode(unsigned char lead, unsigned char trail) const {
-    return m_toUnicode[static_cast<size_t>((lead - 0x81) * kTrailCount + (trail - 0x40))];
+    return m_toUnicode[Index(lead, trail)];
   }
 
   // 936 code of a UTF-16 unit: a byte (< 0x100), a double-byte code (lead << 8 | trail),
@@ -40,21 +40,26 @@ class Gbk936Table {
     // Single bytes of 936 beyond ASCII.
     m_fromUnicode[0x20AC] = 0x80;
     m_fromUnicode[0xF8F5] = 0xFF;
-    Fill("GBK", false);
-    // Cells glibc's GBK leaves empty: 936 gives them private-use characters. The system's
-    // GB18030 converter agrees with 936 on those it still maps to private use (later
-    // GB18030 editions moved a few to real characters; those stay unmapped here).
-    Fill("GB18030", true);
+    FillFromSystemGbk();
+    FillPrivateUse();
   }
 
-  void Fill(const char* fromCode, bool privateUseOnly) {
-    iconv_t cd = iconv_open("UTF-16LE", fromCode);
+  static size_t Index(int lead, int trail) {
+    return static_cast<size_t>((lead - 0x81) * kTrailCount + (trail - 0x40));
+  }
+
+  void Set(int lead, int trail, char16_t ch) {
+    m_toUnicode[Index(lead, trail)] = ch;
+    if (m_fromUnicode[ch] == 0) m_fromUnicode[ch] = static_cast<uint16_t>((lead << 8) | trail);
+  }
+
+  // Every character of glibc's GBK.
+  void FillFromSystemGbk() {
+    iconv_t cd = iconv_open("UTF-16LE", "GBK");
     if (cd == reinterpret_cast<iconv_t>(-1)) return;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
       for (int trail = 0x40; trail <= 0xFE; ++trail) {
         if (trail == 0x7F) continue;
-        size_t index = static_cast<size_t>((lead - 0x81) * kTrailCount + (trail - 0x40));
-        if (m_toUnicode[index] != 0) continue;
         char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         unsigned char out[8] = {};
         char* inPtr = in;
@@ -65,12 +70,33 @@ class Gbk936Table {
         if (r == static_cast<size_t>(-1) || inLeft != 0 || sizeof(out) - outLeft != 2) continue;
         char16_t ch = static_cast<char16_t>(out[0] | (out[1] << 8));
         if (ch < 0x80 || ch == 0x20AC || ch == 0xF8F5 || (ch >= 0xD800 && ch <= 0xDFFF)) continue;
-        if (privateUseOnly && (ch < 0xE000 || ch > 0xF8FF)) continue;
-        m_toUnicode[index] = ch;
-        if (m_fromUnicode[ch] == 0) m_fromUnicode[ch] = static_cast<uint16_t>((lead << 8) | trail);
+        Set(lead, trail, ch);
       }
     }
     iconv_close(cd);
+  }
+
+  // 936 gives every double-byte cell outside GBK's characters a private-use character: the
+  // three user-defined areas U+E000-U+E765 by position, and the remaining unassigned cells
+  // (A2AB, ..., A6D9, ..., A8BC, A8BF, A989-A995, ..., FE50-FEA0) U+E766-U+E864 in
+  // ascending code order.
+  void FillPrivateUse() {
+    char16_t next = 0xE766;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        if (trail == 0x7F || m_toUnicode[Index(lead, trail)] != 0) continue;
+        if (lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) {
+          Set(lead, trail, static_cast<char16_t>(0xE000 + (lead - 0xAA) * 94 + (trail - 0xA1)));
+        } else if (lead >= 0xF8 && trail >= 0xA1) {
+          Set(lead, trail, static_cast<char16_t>(0xE234 + (lead - 0xF8) * 94 + (trail - 0xA1)));
+        } else if (lead >= 0xA1 && lead <= 0xA7 && trail <= 0xA0) {
+          int column = trail - 0x40 - (trail > 0x7F ? 1 : 0);
+          Set(lead, trail, static_cast<char16_t>(0xE4C6 + (lead - 0xA1) * 96 + column));
+        } else if (next <= 0xE864) {
+          Set(lead, trail, next++);
+        }
+      }
+    }
   }
 
   std::array<char16_t, kLeadCount * kTrailCount> m_toUnicode;

@@ -8,11 +8,10 @@
 //  - counts: a byte count of -1 converts up to and including the NUL and counts it; a count
 //    of 0 is ERROR_INVALID_PARAMETER; an output size of 0 asks for the needed size; an output
 //    buffer that is too small gives 0 and ERROR_INSUFFICIENT_BUFFER.
-//  - 936 -> UTF-16: a GBK double-byte character is one UTF-16 unit; a byte that starts no
-//    valid character (a lead byte without a trail byte in 0x40-0x7E/0x80-0xFE, or a pair
-//    with no character) becomes '?'. A lead byte is never joined with a byte that cannot
-//    be a trail byte, so a stray lead byte never swallows the NUL or an ASCII character
-//    after it.
+//  - 936 -> UTF-16: a GBK double-byte character is one UTF-16 unit; a lead byte without a
+//    trail byte (0x40-0x7E, 0x80-0xFE) after it becomes '?'. A lead byte is never joined
+//    with a byte that cannot be a trail byte, so a stray lead byte never swallows the NUL
+//    or an ASCII character after it.
 //  - UTF-16 -> 936: each UTF-16 unit without a character in 936 becomes the default
 //    character '?' (so a character outside the BMP becomes "??"); no best-fit guessing.
 //  - UTF-8 -> UTF-16: each ill-formed part becomes U+FFFD; UTF-16 -> UTF-8: a lone
@@ -22,9 +21,10 @@
 // with these points pinned):
 //  - the single byte 0x80 is the euro sign U+20AC, and U+20AC converts back to 0x80;
 //  - the single byte 0xFF is U+F8F5 (private use), and back;
-//  - the user-defined areas AAA1-AFFE, F8A1-FEFE and A140-A7A0 map to the private-use
-//    characters U+E000-U+E765, and the few other unassigned double-byte cells map to the
-//    private-use characters 936 gives them where known (glibc's GBK rejects all of these).
+//  - every double-byte cell without a GBK character has a private-use character, as in 936:
+//    the user-defined areas AAA1-AFFE, F8A1-FEFE and A140-A7A0 are U+E000-U+E765 by position,
+//    the 255 other unassigned cells (A2AB, A6D9, A8BC, A8BF, A989, FE50-FEA0, ...) are
+//    U+E766-U+E864 in code order. So every lead byte with a trail byte is one character.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -49,7 +49,14 @@ TEST(CodePage, Cp936PointsConvertBothWays) {
       {"\xAA\xA1", 0xE000},  // first user-defined area
       {"\xF8\xA1", 0xE234},  // second user-defined area
       {"\xA1\x40", 0xE4C6},  // third user-defined area
-      {"\xA2\xAB", 0xE766},  // unassigned cell, private use in 936
+      {"\xA2\xAB", 0xE766},  // first unassigned cell, private use in 936
+      {"\xA2\xE3", 0xE76C},  // the euro sign's cell in later GB standards
+      {"\xA6\xD9", 0xE78D},  // vertical forms: private use in 936, not U+FE10
+      {"\xA8\xBC", 0xE7C7},
+      {"\xA8\xBF", 0xE7C8},
+      {"\xA9\x89", 0xE7E7},
+      {"\xFE\x50", 0xE815},  // radicals: private use in 936, not U+2E81
+      {"\xFE\xA0", 0xE864},  // last unassigned cell
       {"\xD6\xD0", 0x4E2D},  // an everyday character
       {"\x81\x40", 0x4E02},  // first double-byte cell
       {"\xFE\x4F", 0xFA29},  // last compatibility ideograph row
@@ -71,13 +78,13 @@ TEST(CodePage, EveryMappedDoubleByteCellRoundTrips) {
       std::string s = {static_cast<char>(lead), static_cast<char>(trail)};
       std::u16string w = ToWide(s);
       ASSERT_EQ(w.size(), 1u) << std::hex << lead << " " << trail;
-      if (w[0] == u'?') continue;
+      ASSERT_NE(w[0], u'?') << std::hex << lead << " " << trail;
       ++mapped;
       EXPECT_EQ(FromWide(w), s) << std::hex << lead << " " << trail;
     }
   }
-  // GBK's 21886 characters and 936's private-use cells.
-  EXPECT_GT(mapped, 21886 + 1800);
+  // Every cell of the grid is a character in 936: GBK's and the private-use ones.
+  EXPECT_EQ(mapped, 126 * 190);
 }
 
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
