@@ -1,0 +1,202 @@
+#include "platform/ui/Dialog.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/ui/Face.h"
+#include "platform/ui/UiApp.h"
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace {
+
+std::mutex g_templatesMutex;
+std::unordered_map<UINT, const DialogTemplate*>& Templates() {
+  static auto* templates = new std::unordered_map<UINT, const DialogTemplate*>;
+  return *templates;
+}
+
+int MulDiv(int a, int b, int c) {
+  long long v = static_cast<long long>(a) * b;
+  return static_cast<int>((v + (v >= 0 ? c / 2 : -c / 2)) / c);
+}
+
+// The dialog class's procedure: what Windows' default dialog procedure does for the
+// program's dialogs.
+LRESULT DefDlgProcUi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    SendMessage(hwnd, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+    return 0;
+  }
+  if (message == WM_INITDIALOG) return TRUE;
+  return UiDefWindowProc(hwnd, message, wParam, lParam);
+}
+
+RECT ToPixels(short x, short y, short cx, short cy, SIZE base) {
+  int left = MulDiv(x, base.cx, 4);
+  int top = MulDiv(y, base.cy, 8);
+  return {left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
+}
+
+}  // namespace
+
+void UiRegisterDialogClass() {
+  UiRegisterFaceClass(WC_DIALOG, FaceKind::Painted, DefDlgProcUi, CS_DBLCLKS,
+                      reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1)));
+}
+
+void AfxRegisterDialogTemplate(const DialogTemplate* t) {
+  std::lock_guard<std::mutex> lock(g_templatesMutex);
+  Templates()[t->id] = t;
+}
+
+const DialogTemplate* AfxFindDialogTemplate(UINT id) {
+  std::lock_guard<std::mutex> lock(g_templatesMutex);
+  auto it = Templates().find(id);
+  return it == Templates().end() ? nullptr : it->second;
+}
+
+HWND UiCreateDialogWindow(const DialogTemplate* t, HWND owner, HFONT* fontOut, SIZE* baseOut) {
+  LOGFONT lf{};
+  lf.lfHeight = -MulDiv(t->fontPointSize ? t->fontPointSize : 9, 96, 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  if (t->fontFace) std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", t->fontFace);
+  HFONT font = CreateFontIndirect(&lf);
+  SIZE base = GdiGetFontBaseUnits(font);
+  RECT client = ToPixels(t->x, t->y, t->cx, t->cy, base);
+  DWORD style = t->style & ~WS_VISIBLE;
+  RECT insets = UiNonClientInsets(static_cast<LONG>(style), static_cast<LONG>(t->exStyle));
+  int width = client.right - client.left + insets.left + insets.right;
+  int height = client.bottom - client.top + insets.top + insets.bottom;
+  // Centred over the owner (or the screen) unless the template places the dialog.
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
+  int x = (area.left + area.right - width) / 2;
+  int y = (area.top + area.bottom - height) / 2;
+  if (!(t->style & DS_CENTER) && (t->x || t->y)) {
+    POINT p{client.left, client.top};
+    if (owner) ClientToScreen(owner, &p);
+    x = p.x;
+    y = p.y;
+  }
+  HWND dlg = CreateWindowEx(t->exStyle, WC_DIALOG, t->caption ? t->caption : "", style, x, y, width, height, owner,
+                            nullptr, nullptr, nullptr);
+  if (!dlg) {
+    DeleteObject(font);
+    return nullptr;
+  }
+  SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HWND first = nullptr;
+  for (int i = 0; i < t->itemCount; ++i) {
+    const DialogItemTemplate& item = t->items[i];
+    RECT r = ToPixels(item.x, item.y, item.cx, item.cy, base);
+    HWND control = CreateWindowEx(item.exStyle, item.className, item.text ? item.text : "", item.style | WS_CHILD,
+                                  r.left, r.top, r.right - r.left, r.bottom - r.top, dlg,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), nullptr, nullptr);
+    if (!control) continue;
+    SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (!first && (item.style & WS_TABSTOP)) first = control;
+  }
+  *fontOut = font;
+  *baseOut = base;
+  if (SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first) SetFocus(first);
+  if ((t->style & WS_VISIBLE) && IsWindow(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+  return dlg;
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+  ON_COMMAND(IDOK, OnOK)
+  ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog() = default;
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() {
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  if (m_hDialogFont) DeleteObject(m_hDialogFont);
+}
+
+BOOL CDialog::CreateIndirect(const DialogTemplate* t, CWnd* pParentWnd) {
+  if (!t) return FALSE;
+  if (pParentWnd) m_pParentWnd = pParentWnd;
+  if (m_hDialogFont) DeleteObject(m_hDialogFont);
+  m_hDialogFont = nullptr;
+  AfxHookWindowCreate(this);
+  HWND h = UiCreateDialogWindow(t, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &m_hDialogFont, &m_baseUnits);
+  AfxUnhookWindowCreate();
+  return h != nullptr;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+  m_nIDTemplate = nIDTemplate;
+  m_bModal = false;
+  return CreateIndirect(AfxFindDialogTemplate(nIDTemplate), pParentWnd);
+}
+
+INT_PTR CDialog::DoModal() {
+  const DialogTemplate* t = AfxFindDialogTemplate(m_nIDTemplate);
+  if (!t) return -1;
+  HWND parent = m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->GetSafeHwnd() : nullptr;
+  bool reenable = parent && ::IsWindowEnabled(parent);
+  if (reenable) ::EnableWindow(parent, FALSE);
+  m_bModal = true;
+  m_bModalContinue = true;
+  m_nModalResult = -1;
+  if (CreateIndirect(t, m_pParentWnd) && m_bModalContinue) {
+    ShowWindow(SW_SHOWNORMAL);
+    UiRunModalLoop([this] { return !m_bModalContinue || !::IsWindow(m_hWnd); });
+  }
+  if (reenable) ::EnableWindow(parent, TRUE);
+  if (m_hWnd) {
+    ShowWindow(SW_HIDE);
+    DestroyWindow();
+  }
+  m_bModal = false;
+  return m_nModalResult;
+}
+
+void CDialog::EndDialog(int nResult) {
+  m_nModalResult = nResult;
+  if (m_bModal) {
+    m_bModalContinue = false;
+    // Wakes a loop that waits in GetMessage when the end came inside a sent message.
+    ::PostMessage(m_hWnd, WM_NULL, 0, 0);
+  } else {
+    ShowWindow(SW_HIDE);
+  }
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+BOOL CDialog::OnInitDialog() { return TRUE; }
+void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message != WM_KEYDOWN) return FALSE;
+  if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+  if (pMsg->wParam == VK_ESCAPE) {
+    SendMessage(WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
+    return TRUE;
+  }
+  if (pMsg->wParam == VK_RETURN) {
+    LONG style = static_cast<LONG>(GetWindowLongPtr(pMsg->hwnd, GWL_STYLE));
+    char cls[32] = {0};
+    GetClassName(pMsg->hwnd, cls, sizeof(cls));
+    if ((style & ES_WANTRETURN) && (style & ES_MULTILINE) && std::string(cls) == "Edit") return FALSE;
+    SendMessage(WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CDialog::MapDialogRect(LPRECT r) const {
+  *r = ToPixels(static_cast<short>(r->left), static_cast<short>(r->top), static_cast<short>(r->right - r->left),
+                static_cast<short>(r->bottom - r->top), m_baseUnits);
+}
+
+void CDialog::NextDlgCtrl() const {}

@@ -1,0 +1,94 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <mutex>
+
+#include "platform/ui/Face.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+std::mutex g_mutex;
+MessageBoxHook g_hook;
+CString g_appName = "Merchora";
+
+struct ButtonSpec {
+  int id;
+  const char* text;  // GBK
+};
+
+// The buttons of each MB_ type, in Windows' order, with their Chinese labels.
+std::vector<ButtonSpec> ButtonsFor(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "中止(&A)"}, {IDRETRY, "重试(&R)"}, {IDIGNORE, "忽略(&I)"}};
+    case MB_YESNOCANCEL: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}, {IDCANCEL, "取消"}};
+    case MB_YESNO: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "重试(&R)"}, {IDCANCEL, "取消"}};
+    default: return {{IDOK, "确定"}};
+  }
+}
+
+QMessageBox::Icon IconFor(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void UiSetMessageBoxHook(MessageBoxHook hook) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_hook = std::move(hook);
+}
+
+void AfxSetAppName(LPCSTR name) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_appName = name ? name : "";
+}
+
+LPCSTR AfxGetAppName() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_appName.GetString();
+}
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  CString body = text ? text : "";
+  CString title = caption ? caption : "错误";
+  MessageBoxHook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    hook = g_hook;
+  }
+  if (hook) return hook(owner, body, title, type);
+
+  std::vector<ButtonSpec> buttons = ButtonsFor(type);
+  int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
+  int result = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  bool ownerEnabled = owner && IsWindowEnabled(owner);
+  if (ownerEnabled) EnableWindow(owner, FALSE);
+  UiFaceCall([&] {
+    QMessageBox box(IconFor(type), UiQString(title), UiQString(body));
+    std::vector<std::pair<QAbstractButton*, int>> ids;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      QPushButton* b = box.addButton(UiQString(buttons[i].text), QMessageBox::AcceptRole);
+      ids.emplace_back(b, buttons[i].id);
+      if (static_cast<int>(i) == defaultIndex) box.setDefaultButton(b);
+    }
+    box.exec();
+    for (auto& [button, id] : ids) {
+      if (box.clickedButton() == button) result = id;
+    }
+  });
+  if (ownerEnabled) EnableWindow(owner, TRUE);
+  return result;
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT) { return MessageBox(nullptr, text, AfxGetAppName(), type); }

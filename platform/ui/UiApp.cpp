@@ -1,0 +1,187 @@
+#include "platform/ui/UiApp.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <atomic>
+
+#include "platform/kernel/Thread.h"
+#include "platform/ui/Face.h"
+#include "platform/user/MessageQueueHook.h"
+
+// The message filter of the GUI thread's drain: PreTranslateMessage of the windows (Wnd.cpp).
+bool UiFilterMessage(MSG& msg);
+// Installs the face hooks of platform/user (Face.cpp).
+void UiInstallFaceHooks();
+void UiRegisterClasses();
+
+namespace {
+
+// Private message of the marshalling window: lParam points to the function to run.
+constexpr UINT kFaceCallMessage = WM_USER + 0x3BF0;
+
+std::atomic<DWORD> g_guiThread{0};
+HWND g_marshal = nullptr;
+bool g_quitSeen = false;
+int g_quitCode = 0;
+
+// Lives on the GUI thread; drains the platform/user queue whenever the wake-up procedure
+// posts to it and when the queue's next timer falls due.
+class QueuePump : public QObject {
+ public:
+  QueuePump() {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Drain(); });
+  }
+  static void Wake(void* context) {
+    auto* pump = static_cast<QueuePump*>(context);
+    if (!pump->m_posted.exchange(true)) QCoreApplication::postEvent(pump, new QEvent(QEvent::User));
+  }
+  void Drain() {
+    m_posted = false;
+    int exitCode = 0;
+    DWORD next = INFINITE;
+    if (!DrainMessageQueue([](MSG& msg) { return UiFilterMessage(msg); }, &exitCode, &next)) {
+      g_quitSeen = true;
+      g_quitCode = exitCode;
+      return;
+    }
+    if (next != INFINITE) m_timer.start(static_cast<int>(next > 0x7fffffff ? 0x7fffffff : next));
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      Drain();
+      return true;
+    }
+    return QObject::event(e);
+  }
+
+ private:
+  std::atomic<bool> m_posted{false};
+  QTimer m_timer;
+};
+
+QueuePump* g_pump = nullptr;
+
+LRESULT MarshalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFaceCallMessage) {
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 1;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// One pass of the GUI thread's loop: Qt's events (our queue's drain among them).
+void ProcessOnce(bool wait) {
+  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
+}  // namespace
+
+BOOL AfxUiInitialize(int* argc, char** argv) {
+  if (g_guiThread) return g_guiThread == GetCurrentThreadId();
+  if (!QCoreApplication::instance()) {
+    static int s_argc = 1;
+    static char s_name[] = "merchora";
+    static char* s_argv[] = {s_name, nullptr};
+    if (!argc || !argv) {
+      argc = &s_argc;
+      argv = s_argv;
+    }
+    new QApplication(*argc, argv);  // lives as long as the process
+  }
+  g_guiThread = GetCurrentThreadId();
+  g_pump = new QueuePump;
+  SetMessageQueueWakeProc(&QueuePump::Wake, g_pump);
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MarshalProc;
+  wc.lpszClassName = "MerchoraFaceMarshal";
+  RegisterClass(&wc);
+  g_marshal = CreateWindowEx(0, "MerchoraFaceMarshal", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             nullptr, nullptr);
+  UiInstallFaceHooks();
+  UiRegisterClasses();
+  QueuePump::Wake(g_pump);
+  return g_marshal != nullptr;
+}
+
+BOOL UiIsGuiThread() { return g_guiThread != 0 && g_guiThread == GetCurrentThreadId(); }
+DWORD UiGuiThreadId() { return g_guiThread; }
+
+void UiFaceCall(const std::function<void()>& fn) {
+  if (UiIsGuiThread()) {
+    fn();
+    return;
+  }
+  if (!g_marshal) return;
+  SendMessage(g_marshal, kFaceCallMessage, 0, reinterpret_cast<LPARAM>(&fn));
+}
+
+int AfxRunMainLoop() {
+  g_quitSeen = false;
+  while (!g_quitSeen) ProcessOnce(true);
+  return g_quitCode;
+}
+
+BOOL UiRunModalLoop(const std::function<bool()>& ended) {
+  if (UiIsGuiThread()) {
+    g_quitSeen = false;
+    while (!ended() && !g_quitSeen) ProcessOnce(true);
+    if (g_quitSeen) {
+      PostQuitMessage(g_quitCode);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  MSG msg;
+  while (!ended()) {
+    BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return FALSE;
+    }
+    if (got < 0) break;
+    if (!UiFilterMessage(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  return TRUE;
+}
+
+bool UiPumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= static_cast<qint64>(timeoutMs)) return done();
+    if (UiIsGuiThread()) {
+      // A short Qt timer keeps the wait from sleeping past the time-out or a condition
+      // that another thread makes true without posting anything.
+      QTimer::singleShot(5, [] {});
+      ProcessOnce(true);
+    } else {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!UiFilterMessage(msg)) {
+          TranslateMessage(&msg);
+          DispatchMessage(&msg);
+        }
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  }
+  return true;
+}
+
+void UiPumpFor(DWORD milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  UiPumpUntil([&] { return clock.elapsed() >= static_cast<qint64>(milliseconds); }, milliseconds + 1000);
+}

@@ -1,0 +1,30 @@
+// The GUI thread: Qt's main thread, whose platform/user message queue is drained from Qt's
+// event loop, and the loops the program runs on it (the main loop, modal loops, waits in
+// tests). Any other thread may own windows and run GetMessage loops of its own; the faces of
+// its windows still live here.
+#pragma once
+
+#include <functional>
+
+#include "platform/base/WinTypes.h"
+#include "platform/user/WinUser.h"
+
+// Makes the calling thread the GUI thread: creates the Qt application (unless one exists),
+// hooks the thread's queue into Qt's event loop and installs the face hooks for windows.
+// Call once, before any window with a face is created. TRUE when the GUI thread is ready.
+BOOL AfxUiInitialize(int* argc, char** argv);
+BOOL UiIsGuiThread();
+DWORD UiGuiThreadId();
+
+// The main loop: runs until WM_QUIT reaches the GUI thread; returns its exit code.
+int AfxRunMainLoop();
+
+// Runs one modal loop on the calling thread until ended() is true or WM_QUIT arrives (the
+// quit is posted again for the loop outside, as Windows' modal loops do). On the GUI thread
+// Qt's events are processed as well. FALSE when the loop ended through WM_QUIT.
+BOOL UiRunModalLoop(const std::function<bool()>& ended);
+
+// For tests and waits on the GUI thread: runs the loop until done() is true or the time-out
+// passes; returns done().
+bool UiPumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+void UiPumpFor(DWORD milliseconds);

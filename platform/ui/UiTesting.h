@@ -1,0 +1,14 @@
+// Support for tests with windows: the GUI thread on an off-screen 1920 x 1080 screen, and
+// pictures of windows for review (written when MERCHORA_PNG_DIR names a folder).
+#pragma once
+
+#include "platform/base/WinTypes.h"
+#include "platform/user/WinUser.h"
+
+// Makes the calling thread the GUI thread (once per process). Under QT_QPA_PLATFORM=offscreen
+// the screen is 1920 x 1080 at 96 dpi.
+void UiTestInitialize();
+
+// Writes the window's picture to $MERCHORA_PNG_DIR/<name>.png when the variable is set.
+// TRUE when written, FALSE when not asked for or not possible.
+BOOL UiTestSavePng(HWND hWnd, LPCSTR name);

@@ -1,0 +1,134 @@
+// Dialogs from templates, message maps and command routing, message boxes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/kernel/Kernel.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+
+namespace {
+
+const DialogItemTemplate kItems[] = {
+    {"Static", "名称：", 1001, 7, 9, 40, 8, SS_LEFT | WS_VISIBLE, 0},
+    {"Edit", "", 1002, 50, 7, 120, 12, ES_AUTOHSCROLL | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0},
+    {"Button", "显示全部", 1003, 7, 25, 80, 10, BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP, 0},
+    {"Button", "确定", IDOK, 66, 44, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0},
+    {"Button", "取消", IDCANCEL, 120, 44, 50, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0},
+};
+const DialogTemplate kTemplate = {9001, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
+                                  0, 0, 177, 64, "商品名称", "MS Shell Dlg", 8, kItems, 5};
+REGISTER_DIALOG_TEMPLATE(kTemplate);
+
+class NameDialog : public CDialog {
+ public:
+  NameDialog() : CDialog(9001) {}
+  int checkClicks = 0;
+  int initCalls = 0;
+  CString nameOnOk;
+  BOOL OnInitDialog() override {
+    ++initCalls;
+    SetDlgItemTextAndCheck();
+    return TRUE;
+  }
+  void OnOK() override {
+    GetDlgItem(1002)->GetWindowText(nameOnOk);
+    CDialog::OnOK();
+  }
+  void OnShowAll() { ++checkClicks; }
+  void SetDlgItemTextAndCheck() { GetDlgItem(1002)->SetWindowText("连衣裙"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(NameDialog, CDialog)
+  ON_BN_CLICKED(1003, OnShowAll)
+END_MESSAGE_MAP()
+
+class DialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+};
+
+TEST_F(DialogTest, TemplateUnitsFollowTheDialogFont) {
+  NameDialog dlg;
+  ASSERT_TRUE(dlg.Create(9001));
+  HFONT font = reinterpret_cast<HFONT>(dlg.SendMessage(WM_GETFONT));
+  SIZE base = GdiGetFontBaseUnits(font);
+  ASSERT_GT(base.cx, 0);
+  ASSERT_GT(base.cy, 0);
+  RECT client;
+  dlg.GetClientRect(&client);
+  // 177 x 64 dialog units, rounded as MulDiv does.
+  EXPECT_EQ(client.right, (177 * base.cx + 2) / 4);
+  EXPECT_EQ(client.bottom, (64 * base.cy + 4) / 8);
+  RECT ok;
+  dlg.GetDlgItem(IDOK)->GetWindowRect(&ok);
+  dlg.ScreenToClient(&ok);
+  EXPECT_EQ(ok.left, (66 * base.cx + 2) / 4);
+  EXPECT_EQ(ok.top, (44 * base.cy + 4) / 8);
+  EXPECT_EQ(ok.right - ok.left, (50 * base.cx + 2) / 4);
+  EXPECT_EQ(dlg.initCalls, 1);
+  CString text;
+  dlg.GetDlgItem(1002)->GetWindowText(text);
+  EXPECT_EQ(text, CString("连衣裙"));
+  dlg.ShowWindow(SW_SHOW);
+  UiPumpFor(50);
+  UiTestSavePng(dlg.m_hWnd, "dialog_from_template");
+  dlg.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(dlg.m_hWnd));
+}
+
+TEST_F(DialogTest, PostedOkEndsModalDialogThroughDefaultHandler) {
+  NameDialog dlg;
+  // Once the dialog runs, a click on the check box is routed by the message map, then a
+  // posted IDOK ends the dialog through OnOK.
+  std::thread poster([&] {
+    while (!::IsWindowVisible(dlg.m_hWnd)) Sleep(5);
+    HWND check = ::GetDlgItem(dlg.m_hWnd, 1003);
+    ::SendMessage(check, BM_CLICK, 0, 0);
+    ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDOK, 0);
+  });
+  INT_PTR result = dlg.DoModal();
+  poster.join();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.checkClicks, 1);
+  EXPECT_EQ(dlg.nameOnOk, CString("连衣裙"));
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, CloseMeansCancel) {
+  NameDialog dlg;
+  std::thread closer([&] {
+    while (!::IsWindowVisible(dlg.m_hWnd)) Sleep(5);
+    ::PostMessage(dlg.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  closer.join();
+}
+
+TEST_F(DialogTest, MessageBoxFromWorkerAnsweredByHook) {
+  std::atomic<DWORD> hookThread{0};
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString& caption, UINT type) {
+    hookThread = GetCurrentThreadId();
+    EXPECT_EQ(text, CString("删除选中的商品吗？"));
+    EXPECT_EQ(caption, CString("操作提示"));
+    EXPECT_EQ(type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    return IDYES;
+  });
+  int answer = 0;
+  DWORD worker = 0;
+  std::thread t([&] {
+    worker = GetCurrentThreadId();
+    answer = MessageBox(nullptr, "删除选中的商品吗？", "操作提示", MB_YESNO | MB_ICONQUESTION);
+  });
+  t.join();
+  UiSetMessageBoxHook(nullptr);
+  EXPECT_EQ(answer, IDYES);
+  EXPECT_EQ(hookThread.load(), worker);
+}
+
+}  // namespace
