@@ -5,12 +5,16 @@
 // configuration rows and lookups, and the item store.
 
 #include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
+#include "store/GoodsInfo.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "store/SQLite3DBEx.h"
 
 // The login database's key when the installation sets none: the key of existing files.
 #define LOGIN_DB_DEFAULT_KEY "login.codec@zarvik.com"
+
+class CNotifyContext;
 
 class CLocalDB : public CSQLite3DBEx {
 public:
@@ -80,6 +84,53 @@ public:
                            const char* approveStatus, const char* listTime, const char* delistTime,
                            const char* hasShowcase, const char* picUrl, int& editState);
 
+    // ---- item store ----------------------------------------------------------------
+    int GetItem(CGoodsNumIID numIid, int itemState, CGoodsInfo* goods);
+    // Only item column names (and wireless_desc) are accepted in the list; 0 otherwise.
+    int GetItemColumns(CGoodsNumIID numIid, int itemState, const char* columns, CGoodsInfo* goods);
+    int GetItemState(CGoodsNumIID numIid, int hint);
+    CString InsertItem(CGoodsInfo* goods);
+    CString UpdateItem(CGoodsInfo* goods);
+    CString UpdateItemColumns(const char* columns, int itemState, CGoodsInfo* goods);
+    int InsertItemAndNotify(CGoodsInfo* goods, int notify);
+    int UpdateItemAndNotify(CGoodsInfo* goods, int notify);
+    int UpdateItemColumnsAndNotify(const char* columns, int itemState, CGoodsInfo* goods, int notify);
+    int SaveDownloadedItem(CGoodsInfo* goods, int update, CNotifyContext* notify);
+    int InsertDownloadedItem(CGoodsInfo* goods, CNotifyContext* notify);
+    int UpdateDownloadedItem(CGoodsInfo* goods, int previousState, CNotifyContext* notify);
+    int SetItemError(CGoodsNumIID numIid, int itemState, const char* error, int editState);
+    // With a 32-character iid the row is found by it, else by the number.
+    int SetItemError(const char* iid, CGoodsNumIID numIid, int itemState, const char* error, int editState);
+    int DeleteItems(const CArray<CGoodsNumIID>& numIids, int itemState);
+    int SetItemPicMd5(const char* numIid, int itemState, const char* md5);
+    int SaveItemSku(const char* numIid, const char* skus);
+    CString GetItemSku(const char* numIid);
+    int AddItemSource(const CItemSourceInfo* source);
+    int GetItemSource(const char* numIid, CItemSourceInfo* source);
+    int UpdateItemSource(const CItemSourceInfo* source);
+    int DeleteItemSource(const char* numIid);
+
+    // ---- picture rows --------------------------------------------------------------
+    int SaveItemImage(const char* numIid, const char* url, const char* filePath, int position, const char* id);
+    int SaveLocalItemImage(const char* numIid, const char* url, const char* filePath, int position);
+    int SaveItemPropImage(const char* numIid, const char* url, const char* filePath, const char* id,
+                          const char* properties);
+    // The form the callers use: a position that is not stored comes before the id.
+    int SaveItemPropImage(const char* numIid, const char* url, const char* filePath, int position, const char* id,
+                          const char* properties)
+    {
+        return SaveItemPropImage(numIid, url, filePath, id, properties);
+    }
+    int SaveLocalItemPropImage(const char* numIid, const char* url, const char* filePath, const char* properties,
+                               const char* id);
+    CString GetLocalPropImageId(const char* numIid, const char* properties);
+    int SetItemImagePicMd5(const char* numIid, int itemState, int kind, const char* id, const char* md5);
+    int DeleteItemImages(const char* numIid, int itemState);
+    int DeleteItemPropImages(const char* numIid, int itemState);
+    void AddImgFileMap(const char* fileName, const char* url, const char* md5);
+    int FindImgFileMap(const char* fileName, CString& url, CString& md5);
+    int SaveTaobaoPicture(const CTaobaoPictureInfo* picture);
+
     // The item table that an item_state selects: 15 and below local_items, 16 to 0x1FFFF
     // items, 0x20000 and above tmp_items.
     static const char* ItemTableOf(int itemState);
@@ -93,6 +144,10 @@ private:
     // Stores name=value in a name/value table of the connection as one atomic step.
     void SetConfigRow(CSQLite3DBEx& db, const char* table, const char* name, const char* value, bool withIvalue);
     CString SelectItemColumnText(const char* column, CGoodsNumIID numIid, int itemState);
+    // Sends an item-store notice to the item-list frame unless the program is exiting.
+    void SendGoodsNotice(UINT message, WPARAM wParam, LPARAM lParam);
+    void DeletePictureRows(const char* numIid, int itemState, bool propRows);
+    void NotifyInserted(CGoodsInfo* goods, CNotifyContext* notify);
 
     CSQLite3DBEx m_userDB;
     CSQLite3DBEx m_loginDB;

@@ -1,0 +1,259 @@
+#include "store/GoodsInfo.h"
+
+#include "foundation/CodePage.h"
+#include "foundation/TextList.h"
+#include "foundation/XmlTree.h"
+#include "store/CppSQLite3.h"
+
+#include <cstring>
+
+void CGoodsInfo::CopyFrom(const CGoodsInfo& other)
+{
+    int keep = sold_quantity;
+    *this = other;
+    sold_quantity = keep;
+}
+
+namespace {
+
+struct TextField {
+    const char* column;
+    CString CGoodsInfo::*field;
+};
+
+// Texts stored as they are, by column name.
+const TextField kPlainTexts[] = {
+    {"detail_url", &CGoodsInfo::detail_url}, {"nick", &CGoodsInfo::nick},
+    {"type", &CGoodsInfo::type}, {"cid", &CGoodsInfo::cid},
+    {"seller_cids", &CGoodsInfo::seller_cids}, {"props", &CGoodsInfo::props},
+    {"pic_path", &CGoodsInfo::pic_path}, {"pic_md5", &CGoodsInfo::pic_md5},
+    {"valid_thru", &CGoodsInfo::valid_thru}, {"list_time", &CGoodsInfo::list_time},
+    {"delist_time", &CGoodsInfo::delist_time}, {"stuff_status", &CGoodsInfo::stuff_status},
+    {"location_city", &CGoodsInfo::location_city}, {"location_state", &CGoodsInfo::location_state},
+    {"price", &CGoodsInfo::price}, {"post_fee", &CGoodsInfo::post_fee},
+    {"express_fee", &CGoodsInfo::express_fee}, {"ems_fee", &CGoodsInfo::ems_fee},
+    {"has_discount", &CGoodsInfo::has_discount}, {"freight_payer", &CGoodsInfo::freight_payer},
+    {"has_invoice", &CGoodsInfo::has_invoice}, {"has_warranty", &CGoodsInfo::has_warranty},
+    {"has_showcase", &CGoodsInfo::has_showcase}, {"modified", &CGoodsInfo::modified},
+    {"increment", &CGoodsInfo::increment}, {"auto_repost", &CGoodsInfo::auto_repost},
+    {"approve_status", &CGoodsInfo::approve_status}, {"postage_id", &CGoodsInfo::postage_id},
+    {"product_id", &CGoodsInfo::product_id}, {"auction_point", &CGoodsInfo::auction_point},
+    {"picfilepath", &CGoodsInfo::picfilepath}, {"property_alias", &CGoodsInfo::property_alias},
+    {"input_pids", &CGoodsInfo::input_pids}, {"input_str", &CGoodsInfo::input_str},
+    {"edit_dt", &CGoodsInfo::edit_dt}, {"outer_id", &CGoodsInfo::outer_id},
+};
+
+struct IntField {
+    const char* column;
+    int CGoodsInfo::*field;
+};
+
+const IntField kInts[] = {
+    {"id", &CGoodsInfo::id}, {"num", &CGoodsInfo::num},
+    {"img_num", &CGoodsInfo::img_num}, {"propimg_num", &CGoodsInfo::propimg_num},
+    {"item_state", &CGoodsInfo::item_state}, {"edit_state", &CGoodsInfo::edit_state},
+    {"local_groupid", &CGoodsInfo::local_groupid},
+};
+
+const TextField kSkuTexts[] = {
+    {"sku_properties", &CGoodsInfo::sku_properties}, {"sku_prices", &CGoodsInfo::sku_prices},
+    {"sku_quantities", &CGoodsInfo::sku_quantities}, {"sku_outer_ids", &CGoodsInfo::sku_outer_ids},
+};
+
+CString DecodeColumn(const char* text)
+{
+    return (text && *text) ? Base64DecodeString(text) : CString();
+}
+
+void AppendEscaped(CString& out, const char* text)
+{
+    for (const char* p = text; p && *p; ++p) {
+        if (*p == '&')
+            out += "&amp;";
+        else if (*p == '<')
+            out += "&lt;";
+        else if (*p == '>')
+            out += "&gt;";
+        else
+            out += *p;
+    }
+}
+
+void AppendElement(CString& out, const char* name, const char* text)
+{
+    out += '<';
+    out += name;
+    out += '>';
+    AppendEscaped(out, text);
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+void AppendElement(CString& out, const char* name, int value)
+{
+    CString n;
+    n.Format("%d", value);
+    AppendElement(out, name, n.GetString());
+}
+
+// The extended fields from the Base64 XML of column expandiid; a block that does not parse
+// falls back to the two legacy columns.
+template <class Row>
+void ReadExtendedFields(const Row& row, CGoodsInfo* g)
+{
+    const char* encoded = row.GetStringFieldByName("expandiid", "");
+    if (*encoded == '\0')
+        return;
+    CString xml = Base64DecodeString(encoded);
+    char* utf8 = AnsiToUtf8(xml.GetString());
+    tag_XMLElement* root = utf8 ? XML2Tree(utf8, static_cast<int>(strlen(utf8)), 1) : nullptr;
+    delete[] utf8;
+    if (root == nullptr) {
+        g->global_stock_type = row.GetStringFieldByName("expandid", "");
+        g->global_stock_country = encoded;
+        return;
+    }
+    CXMLElement nav(root);
+    auto text = [&](const char* name) { return CString(nav.GetEnumValue(name, 15)); };
+    auto number = [&](const char* name) { return static_cast<int>(nav.GetEnumNumberValue(name, 15)); };
+    g->global_stock_type = text("global_stock_type");
+    g->global_stock_country = text("global_stock_country");
+    g->sell_promise = number("sell_promise");
+    g->sell_point = text("sell_point");
+    g->newprepay = number("newprepay");
+    g->violation = number("violation");
+    g->item_weight = text("item_weight");
+    g->item_size = text("item_size");
+    g->sub_stock = number("sub_stock");
+    g->after_sale_id = text("after_sale_id");
+    g->barcode = text("barcode");
+    g->input_custom_cpv = text("input_custom_cpv");
+    g->brand = text("brand");
+    g->material = text("material");
+    g->qualification = text("qualification");
+    g->sold_quantity = number("sold_quantity");
+    g->sku_ids = text("sku_ids");
+    g->delivery_type = number("delivery_type");
+    g->delivery_time = text("delivery_time");
+    FreeXmlNodePtr(root);
+}
+
+template <class Row>
+void ReadDynamicField(const Row& row, CGoodsInfo* g)
+{
+    if (row.FieldIndex("dynamic_field") > 0)
+        g->dynamic_field = row.GetStringFieldByName("dynamic_field", "");
+}
+
+template <class Row>
+void ReadSkuTexts(const Row& row, CGoodsInfo* g, const char* wrapped)
+{
+    for (const TextField& f : kSkuTexts) {
+        if (wrapped && !strstr(wrapped, (CString(",") + f.column + ",").GetString()))
+            continue;
+        g->*f.field = g->sku_num >= 1 ? CString(row.GetStringFieldByName(f.column, "")) : CString();
+    }
+}
+
+template <class Row>
+int FillFromRow(const Row& row, CGoodsInfo* g, int withDesc)
+{
+    if (g == nullptr)
+        return 0;
+    for (const IntField& f : kInts)
+        g->*f.field = row.GetIntFieldByName(f.column, 0);
+    g->num_iid.SetFromString(row.GetStringFieldByName("num_iid", ""));
+    for (const TextField& f : kPlainTexts)
+        g->*f.field = row.GetStringFieldByName(f.column, "");
+    g->title = DecodeColumn(row.GetStringFieldByName("title", ""));
+    g->wireless_desc = DecodeColumn(row.GetStringFieldByName("iid", ""));
+    g->errormemo = DecodeColumn(row.GetStringFieldByName("errormemo", ""));
+    g->desc = withDesc ? DecodeColumn(row.GetStringFieldByName("desc", "")) : CString();
+    g->sku_num = row.GetIntFieldByName("sku_num", 0);
+    ReadSkuTexts(row, g, nullptr);
+    ReadExtendedFields(row, g);
+    ReadDynamicField(row, g);
+    return 1;
+}
+
+template <class Row>
+int FillColumnsFromRow(const Row& row, const char* columns, CGoodsInfo* g)
+{
+    if (g == nullptr)
+        return 0;
+    CString wrapped = CString(",") + (columns ? columns : "") + ",";
+    auto listed = [&](const char* name) { return strstr(wrapped, (CString(",") + name + ",").GetString()) != nullptr; };
+    for (const IntField& f : kInts)
+        if (listed(f.column))
+            g->*f.field = row.GetIntFieldByName(f.column, 0);
+    if (listed("num_iid"))
+        g->num_iid.SetFromString(row.GetStringFieldByName("num_iid", ""));
+    for (const TextField& f : kPlainTexts)
+        if (listed(f.column))
+            g->*f.field = row.GetStringFieldByName(f.column, "");
+    if (listed("title"))
+        g->title = DecodeColumn(row.GetStringFieldByName("title", ""));
+    if (listed("wireless_desc"))
+        g->wireless_desc = DecodeColumn(row.GetStringFieldByName("iid", ""));
+    if (listed("errormemo"))
+        g->errormemo = DecodeColumn(row.GetStringFieldByName("errormemo", ""));
+    if (listed("desc"))
+        g->desc = DecodeColumn(row.GetStringFieldByName("desc", ""));
+    if (listed("sku_num"))
+        g->sku_num = row.GetIntFieldByName("sku_num", 0);
+    ReadSkuTexts(row, g, wrapped.GetString());
+    if (listed("expandiid"))
+        ReadExtendedFields(row, g);
+    if (listed("dynamic_field"))
+        ReadDynamicField(row, g);
+    return 1;
+}
+
+}  // namespace
+
+int ItemFromTableRow(const CppSQLite3Table& table, CGoodsInfo* goods, int withDesc)
+{
+    return FillFromRow(table, goods, withDesc);
+}
+
+int ItemFromQueryRow(const CppSQLite3Query& query, CGoodsInfo* goods, int withDesc)
+{
+    return FillFromRow(query, goods, withDesc);
+}
+
+int ItemColumnsFromQueryRow(const CppSQLite3Query& query, const char* columns, CGoodsInfo* goods)
+{
+    return FillColumnsFromRow(query, columns, goods);
+}
+
+int ItemColumnsFromTableRow(const CppSQLite3Table& table, const char* columns, CGoodsInfo* goods)
+{
+    return FillColumnsFromRow(table, columns, goods);
+}
+
+CString BuildExtendedFieldXml(const CGoodsInfo& g)
+{
+    CString x("<xml>");
+    AppendElement(x, "global_stock_type", g.global_stock_type);
+    AppendElement(x, "global_stock_country", g.global_stock_country);
+    AppendElement(x, "sell_promise", g.sell_promise);
+    AppendElement(x, "sell_point", g.sell_point);
+    AppendElement(x, "newprepay", g.newprepay);
+    AppendElement(x, "violation", g.violation);
+    AppendElement(x, "item_weight", g.item_weight);
+    AppendElement(x, "item_size", g.item_size);
+    AppendElement(x, "sub_stock", g.sub_stock);
+    AppendElement(x, "after_sale_id", g.after_sale_id);
+    AppendElement(x, "barcode", g.barcode);
+    AppendElement(x, "input_custom_cpv", g.input_custom_cpv);
+    AppendElement(x, "brand", g.brand);
+    AppendElement(x, "material", g.material);
+    AppendElement(x, "qualification", g.qualification);
+    AppendElement(x, "sold_quantity", g.sold_quantity);
+    AppendElement(x, "sku_ids", g.sku_ids);
+    AppendElement(x, "delivery_type", g.delivery_type);
+    AppendElement(x, "delivery_time", g.delivery_time);
+    x += "</xml>";
+    return x;
+}
