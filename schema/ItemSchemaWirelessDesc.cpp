@@ -76,14 +76,7 @@ std::string Numbered(const char* prefix, size_t i) {
 
 // Link text placed inside markup that our own parser reads back.
 std::string EscapeText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
+  return static_cast<const char*>(HtmlEntityEncode(CString(text.c_str())));
 }
 
 CComplexValue* ModuleValue(CField* module) {
@@ -98,6 +91,36 @@ bool HasVersion(CField* field) {
 
 bool Contains(const std::string& id, const char* text) { return id.find(text) != std::string::npos; }
 bool StartsWith(const std::string& id, const char* text) { return id.rfind(text, 0) == 0; }
+
+// The blocks of a <wapDesc> text and the module set of the field they go into.
+struct Target {
+  CComplexValue* modules = nullptr;
+  bool existed = false;
+  bool hasVersion = false;
+  std::vector<std::string> pictures, texts;
+};
+
+// Steps shared by both dialects: an input field takes the plain <wapDesc> text (the writer
+// escapes it once on the wire) and ends the work; a complex field gets its blocks read and a
+// module set, made when it has none. False when nothing more is to be written.
+bool OpenTarget(CField* field, const char* wapDesc, Target& t) {
+  if (!field || !wapDesc || !*wapDesc) return false;
+  if (field->GetType() == FIELD_TYPE_INPUT) {
+    if (auto* input = dynamic_cast<CInputField*>(field)) input->SetValue(wapDesc);
+    return false;
+  }
+  auto* complex = dynamic_cast<CComplexField*>(field);
+  if (!complex || field->GetType() != FIELD_TYPE_COMPLEX) return false;
+  theItemSchemaHelper.ParseWapDescLists(wapDesc, t.pictures, t.texts);
+  t.hasVersion = HasVersion(field);
+  t.modules = complex->GetComplexValue();
+  t.existed = t.modules != nullptr;
+  if (!t.existed) {
+    t.modules = CValueTypeEnumHelper::CreateComplexValue();
+    complex->SetComplexValue(t.modules);
+  }
+  return true;
+}
 
 // {"url", "width", "height"} of a picture.
 CComplexValue* NewPictureValue(const std::string& url, const char* size) {
@@ -186,23 +209,12 @@ int CItemSchemaHelper::WriteTextModule(CComplexValue* modules, const std::string
 
 int CItemSchemaHelper::BuildWirelessDescModules(CField* field, const char* wapDesc,
                                                 int editMode) const {
-  if (!field || !wapDesc || !*wapDesc) return 0;
-  if (field->GetType() == FIELD_TYPE_INPUT) {
-    // The plain <wapDesc> text: the writer escapes it once on the wire.
-    if (auto* input = dynamic_cast<CInputField*>(field)) input->SetValue(wapDesc);
-    return 0;
-  }
-  auto* complex = dynamic_cast<CComplexField*>(field);
-  if (!complex || field->GetType() != FIELD_TYPE_COMPLEX) return 0;
-  std::vector<std::string> pictures, texts;
-  ParseWapDescLists(wapDesc, pictures, texts);
-  bool hasVersion = HasVersion(field);
-  CComplexValue* modules = complex->GetComplexValue();
-  bool existed = modules != nullptr;
-  if (!existed) {
-    modules = CValueTypeEnumHelper::CreateComplexValue();
-    complex->SetComplexValue(modules);
-  }
+  Target t;
+  if (!OpenTarget(field, wapDesc, t)) return 0;
+  CComplexValue* modules = t.modules;
+  bool existed = t.existed, hasVersion = t.hasVersion;
+  std::vector<std::string>& pictures = t.pictures;
+  std::vector<std::string>& texts = t.texts;
 
   if (existed && editMode == 1) {
     if (hasVersion) {
@@ -269,22 +281,11 @@ int CItemSchemaHelper::BuildWirelessDescModules(CField* field, const char* wapDe
 
 int CItemSchemaHelper::BuildBShopWirelessDescModules(CField* field, const char* wapDesc,
                                                      int editMode) const {
-  if (!field || !wapDesc || !*wapDesc) return 0;
-  if (field->GetType() == FIELD_TYPE_INPUT) {
-    if (auto* input = dynamic_cast<CInputField*>(field)) input->SetValue(wapDesc);
-    return 0;
-  }
-  auto* complex = dynamic_cast<CComplexField*>(field);
-  if (!complex || field->GetType() != FIELD_TYPE_COMPLEX) return 0;
-  std::vector<std::string> pictures, texts;
-  ParseWapDescLists(wapDesc, pictures, texts);
-  bool hasVersion = HasVersion(field);
-  CComplexValue* modules = complex->GetComplexValue();
-  bool existed = modules != nullptr;
-  if (!existed) {
-    modules = CValueTypeEnumHelper::CreateComplexValue();
-    complex->SetComplexValue(modules);
-  }
+  Target t;
+  if (!OpenTarget(field, wapDesc, t)) return 0;
+  CComplexValue* modules = t.modules;
+  bool existed = t.existed, hasVersion = t.hasVersion;
+  std::vector<std::string>& pictures = t.pictures;
 
   if (existed && editMode == 1) {
     if (hasVersion)
