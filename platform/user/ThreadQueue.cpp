@@ -399,9 +399,23 @@ bool CThreadQueue::HasTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
 }
 
 void CThreadQueue::ForgetWindow(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  std::erase_if(m_timers, [&](const Timer& t) { return t.hwnd == hwnd; });
-  std::erase_if(m_posted, [&](const Posted& p) { return p.msg.hwnd == hwnd; });
+  std::vector<std::shared_ptr<SentMessage>> orphans;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_timers, [&](const Timer& t) { return t.hwnd == hwnd; });
+    std::erase_if(m_posted, [&](const Posted& p) { return p.msg.hwnd == hwnd; });
+    std::erase_if(m_sent, [&](std::shared_ptr<SentMessage>& s) {
+      if (s->hwnd != hwnd) return false;
+      orphans.push_back(std::move(s));
+      return true;
+    });
+  }
+  // Their senders get 0 now rather than when this thread next looks at its queue, so a
+  // thread that destroys a window and then waits without pumping holds nobody up.
+  for (auto& s : orphans) {
+    s->replied = true;
+    if (s->sender) s->sender->Complete(*s, 0);
+  }
 }
 
 void CThreadQueue::SetWakeProc(QUEUEWAKEPROC proc, void* context) {

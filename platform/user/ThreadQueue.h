@@ -76,7 +76,8 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
   bool KillTimer(HWND hwnd, UINT_PTR id);
   // Whether (hwnd, id) is a live timer of this queue with this procedure.
   bool HasTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
-  // A window went away: its timers and posted messages go with it.
+  // A window went away: its timers and posted messages go with it, and senders still waiting
+  // for it get 0.
   void ForgetWindow(HWND hwnd);
 
   void SetWakeProc(QUEUEWAKEPROC proc, void* context);

@@ -107,6 +107,8 @@ TEST(SendMessage, WindowDestroyedWhileTheMessageWaitsReturnsZeroAndRunsNothing) 
     return msg == kAsk ? 55 : -2;
   };
   std::promise<HWND> created;
+  std::promise<void> senderReturned;
+  std::atomic<bool> releasedWithoutPumping{false};
   std::atomic<BOOL> postedAfterDestroy{FALSE};
   std::thread owner([&] {
     HWND hwnd = MakeWindow(&handler);
@@ -114,13 +116,17 @@ TEST(SendMessage, WindowDestroyedWhileTheMessageWaitsReturnsZeroAndRunsNothing) 
     created.set_value(hwnd);
     WaitUntilSentMessageQueued();
     DestroyWindow(hwnd);
+    // The sender is let go by the destruction itself, not by a later look at the queue.
+    releasedWithoutPumping = senderReturned.get_future().wait_for(std::chrono::seconds(10)) ==
+                             std::future_status::ready;
     MSG msg;
-    postedAfterDestroy = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);  // delivers the send
+    postedAfterDestroy = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
   });
   HWND hwnd = created.get_future().get();
-  SetLastError(0);
   EXPECT_EQ(SendMessageA(hwnd, kAsk, 0, 0), 0);
+  senderReturned.set_value();
   owner.join();
+  EXPECT_TRUE(releasedWithoutPumping.load());
   EXPECT_EQ(asks.load(), 0);
   EXPECT_FALSE(postedAfterDestroy.load());
 
