@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/base/Com.h"
+#include "platform/base/SystemInfo.h"
 
 TEST(SystemTime, LocalTimeHasMillisecondsAndFollowsTheZone) {
   SYSTEMTIME st;
@@ -75,4 +76,13 @@ TEST(Com, GuidsAreRandomVersionFour) {
     seen.insert(text);
   }
   EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(SystemInfo, ProcessorsAndGranularity) {
+  SYSTEM_INFO info;
+  GetNativeSystemInfo(&info);
+  EXPECT_GE(info.dwNumberOfProcessors, 1u);
+  EXPECT_LE(info.dwNumberOfProcessors, std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1024u);
+  EXPECT_EQ(info.dwAllocationGranularity, 65536u);
+  EXPECT_GE(info.dwPageSize, 4096u);
 }
