@@ -33,8 +33,13 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// ASCII case only, whatever the process locale; GBK bytes compare as they are.
 bool SameName(const std::string& a, const char* b) {
-  return strcasecmp(a.c_str(), b) == 0;  // ASCII case only; GBK bytes compare as they are
+  auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && b[i] == '\0';
 }
 
 Line ParseLine(const std::string& text) {
