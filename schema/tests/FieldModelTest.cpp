@@ -59,6 +59,11 @@ TEST(FieldModel, MultiInputSkipsEmptyTextsWhenWriting) {
   EXPECT_EQ(f.GetValues().size(), 2u);
   EXPECT_EQ(Xml(f.ToParamElement()),
             "<field id=\"points\" name=\"\" type=\"multiInput\"><values><value>x</value></values></field>");
+  f.AddRule(MAX_INPUT_NUM_RULE, "3");
+  EXPECT_EQ(Xml(f.ToElement(1)),
+            "<field id=\"points\" name=\"\" type=\"multiInput\"><rules>"
+            "<rule name=\"maxInputNumRule\" value=\"3\" exProperty=\"include\"></rule></rules>"
+            "<values><value>x</value></values></field>");
   std::list<CValue*> taken;
   f.DetachValues(taken);
   EXPECT_TRUE(f.GetValues().empty());
@@ -197,6 +202,17 @@ TEST(FieldModel, MultiComplexWritesOnlyValuesThatHoldSomething) {
             "<complex-values><field id=\"price\" name=\"\" type=\"input\"><value>2</value></field>"
             "<field id=\"tags\" name=\"\" type=\"multiCheck\"><values><value>t</value></values></field></complex-values>"
             "</field>");
+  f.AddProperty("unit", "件");
+  std::string schemaForm = Xml(f.ToElement(1));
+  EXPECT_EQ(schemaForm.substr(0, schemaForm.find("<complex-values>")),
+            "<field id=\"sku\" name=\"\" type=\"multiComplex\"><properties>"
+            "<property key=\"unit\" value=\"件\"></property></properties>");
+  EXPECT_EQ(schemaForm.substr(schemaForm.rfind("</complex-values>")),
+            "</complex-values><fields><field id=\"price\" name=\"\" type=\"input\"></field></fields></field>");
+  EXPECT_EQ(Xml(f.ToElement(0)),
+            "<field id=\"sku\" name=\"\" type=\"multiComplex\"><properties>"
+            "<property key=\"unit\" value=\"件\"></property></properties>"
+            "<fields><field id=\"price\" name=\"\" type=\"input\"></field></fields></field>");
   std::map<std::string, std::string> wanted{{"price", "2"}};
   EXPECT_EQ(f.GetComplexValue(wanted), f.GetComplexValues().back());
   f.ClearValue();
