@@ -70,6 +70,7 @@ int CItemSchemaHelper::CopySchemaFieldValue(CField* target, const CField* source
       if (!to->GetComplexValue()) to->SetComplexValue(CValueTypeEnumHelper::CreateComplexValue());
       CComplexValue* into = to->GetComplexValue();
       for (const auto& [id, sub] : from->GetComplexValue()->GetFieldMap()) {
+        if (id.empty()) continue;  // a complex value takes no field without id
         CField* existing = into->GetField(id);
         if (!existing) {
           existing = CFieldTypeEnumHelper::CreateField(sub->GetType());
@@ -90,6 +91,7 @@ int CItemSchemaHelper::CopySchemaFieldValue(CField* target, const CField* source
       for (const CComplexValue* value : from->GetComplexValues()) {
         auto* copy = CValueTypeEnumHelper::CreateComplexValue();
         for (const auto& [id, sub] : value->GetFieldMap()) {
+          if (id.empty()) continue;
           CField* field = CFieldTypeEnumHelper::CreateField(sub->GetType());
           if (!field) continue;
           field->SetId(id);

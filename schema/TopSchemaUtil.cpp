@@ -325,8 +325,11 @@ void CTopSchemaUtil::SetComplexValue(CComplexValue* value, CField* subField,
       break;
     }
     case FIELD_TYPE_COMPLEX:
-      if (CComplexValue* built = BuildComplexValue(subField, element, 0))
+      if (CComplexValue* built = BuildComplexValue(subField, element, 0)) {
         value->SetComplexFieldValue(id, built);
+        // An entry of another kind under the id refuses the value; it stays ours to free.
+        if (value->GetComplexFieldValue(id) != built) delete built;
+      }
       break;
     case FIELD_TYPE_MULTI_COMPLEX:
       if (CComplexValue* built = BuildMuliComplexValue(subField, element)) {

@@ -125,6 +125,10 @@ TEST(TopSchemaUtil, UpdateMergesIntoTheValue) {
   EXPECT_EQ(v->GetField("custom_-q"), nullptr);  // no prefix rule when merging
   EXPECT_NE(v->GetField("prop_mi"), nullptr);
   EXPECT_EQ(CTopSchemaUtil::UpdateComplexFieldValue(f.get(), "<other><a>1</a></other>"), 0);
+  // An entry of another kind under a complex sub-field's id keeps its place; nothing leaks.
+  v->SetInputFieldValue("prop_cx", "plain");
+  EXPECT_EQ(CTopSchemaUtil::UpdateComplexFieldValue(f.get(), "<catProp><prop_cx><inner>1</inner></prop_cx></catProp>"), 1);
+  EXPECT_EQ(v->GetInputFieldValue("prop_cx"), "plain");
 }
 
 TEST(TopSchemaUtil, MultiComplexValues) {
