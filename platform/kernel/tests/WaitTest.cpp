@@ -45,6 +45,10 @@ TEST(Wait, ManualResetStaysSignalledAutoResetLetsOneThrough) {
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(manual, 0));
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(automatic, 0));
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(automatic, 0));
+  SetEvent(automatic);
+  SetEvent(automatic);  // an event does not count its sets
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(automatic, 0));
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(automatic, 0));
   ASSERT_TRUE(ResetEvent(manual));
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(manual, 0));
 }
@@ -142,7 +146,6 @@ TEST(Wait, OneSetOfAnAutoResetEventReleasesExactlyOneWaiter) {
   SetEvent(shared.event);
   EXPECT_EQ(1, settle(1));
   SetEvent(shared.event);
-  SetEvent(shared.event);  // an auto-reset event does not count: one more waiter at most
   EXPECT_EQ(2, settle(2));
   SetEvent(shared.event);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, 5000));
