@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +18,35 @@
 extern char** environ;
 
 namespace {
+
+// The lock files go to a runtime folder of this test run, removed at its end. The helper
+// processes inherit it through the environment.
+class RuntimeFolder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (std::getenv("MERCHORA_NAMED_CHILD")) return;
+    char pattern[] = "/tmp/merchora-named-test-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    m_root = pattern;
+    setenv("XDG_RUNTIME_DIR", m_root.c_str(), 1);
+  }
+  void TearDown() override {
+    if (m_root.empty()) return;
+    std::string folder = NamedObjectFolder();
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') unlink((folder + "/" + entry->d_name).c_str());
+      closedir(dir);
+    }
+    rmdir(folder.c_str());
+    rmdir(m_root.c_str());
+  }
+
+ private:
+  std::string m_root;
+};
+
+const auto* const g_runtimeFolder = ::testing::AddGlobalTestEnvironment(new RuntimeFolder);
 
 enum class Kind { Event, Mutex };
 
@@ -180,6 +211,7 @@ TEST(NamedInProcess, LockFolderIsPrivate) {
   ASSERT_NE(nullptr, a);
   struct stat st;
   ASSERT_EQ(0, lstat(NamedObjectFolder().c_str(), &st));
+  EXPECT_EQ(0u, NamedObjectFolder().find(std::getenv("XDG_RUNTIME_DIR")));
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(0u, st.st_mode & 077);
   CloseHandle(a);
