@@ -4,10 +4,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/Window.h"
 
@@ -36,4 +40,44 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name) {
   QDir().mkpath(QString::fromLocal8Bit(dir));
   std::string path = std::string(dir) + "/" + name + ".png";
   return UiSaveWindowPng(hWnd, path.c_str());
+}
+
+namespace {
+
+// The widget that receives the window's client-area input, and the point in it.
+QWidget* InputWidget(HWND hWnd, POINT client, QPoint* at) {
+  UiWindow* w = UiFind(hWnd);
+  if (!w || !w->face) return nullptr;
+  QWidget* target = w->face;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+  POINT origin = UiClientOrigin(hWnd);
+  *at = target == w->face ? QPoint(client.x + origin.x, client.y + origin.y) : QPoint(client.x, client.y);
+  return target;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QPointF global = target->mapToGlobal(QPointF(at));
+  QMouseEvent event(type, QPointF(at), global, button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick) {
+  QPoint at;
+  QWidget* target = InputWidget(hWnd, client, &at);
+  if (!target) return;
+  SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  if (doubleClick) {
+    SendMouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+}
+
+void UiTestMouseMove(HWND hWnd, POINT client) {
+  QPoint at;
+  QWidget* target = InputWidget(hWnd, client, &at);
+  if (!target) return;
+  SendMouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
 }

@@ -12,3 +12,9 @@ void UiTestInitialize();
 // Writes the window's picture to $MERCHORA_PNG_DIR/<name>.png when the variable is set.
 // TRUE when written, FALSE when not asked for or not possible.
 BOOL UiTestSavePng(HWND hWnd, LPCSTR name);
+
+// Real mouse input on a window's face, as a person would give it (GUI thread only): the
+// point is in the window's client coordinates. The face turns it into the window messages
+// that reach the window's thread; the pointer position follows.
+void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick = FALSE);
+void UiTestMouseMove(HWND hWnd, POINT client);

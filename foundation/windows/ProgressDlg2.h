@@ -1,0 +1,44 @@
+// CProgressDlg2: a modal dialog with a status line, a progress bar and a cancel button that
+// runs one job on its own worker thread and closes itself when the job is done. Derived
+// dialogs supply the preparation (OnPrepareWork, on the dialog's thread during its
+// initialisation) and the job (DoWork, on the worker, watching the cancel event).
+//
+// The control operations may be called from DoWork: each is one window message to a control,
+// handled by the dialog's thread, which sits in the modal loop or in the cancel's pumping wait.
+#pragma once
+
+#include "foundation/WorkThread.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+
+// The dialog's template and control ids.
+#define IDD_PROGRESS_DLG2 260
+#define IDC_PROGRESS_STATUS 1712
+#define IDC_PROGRESS_BAR 1444
+// The code of the dialog's one job.
+#define PROGRESS_DLG2_JOB 257
+
+class CProgressDlg2 : public CDialog, public CWorkThread {
+ public:
+  explicit CProgressDlg2(CWnd* pParent = nullptr);
+  ~CProgressDlg2() override;
+
+  // NULL clears the status line.
+  void SetStatusText(LPCSTR text);
+  void SetRange(int lower, int upper);
+  void SetPos(int pos);
+  void StepIt();
+
+ protected:
+  virtual void OnPrepareWork() = 0;
+  virtual void DoWork() = 0;
+
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+
+  OVERLAPPED m_jobArea{};  // the pointer of the one job; never read
+  CProgressCtrl m_progress;
+  CStatic m_status;
+  HANDLE m_hCancelEvent;  // manual reset; set when the user cancels
+};
