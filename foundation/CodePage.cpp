@@ -172,36 +172,7 @@ bool IsUtf8Text(const void* data, int len) {
 }
 
 bool IsValidUtf8(const void* data, int len) {
-  const auto* s = static_cast<const unsigned char*>(data);
-  int i = 0;
-  while (i < len) {
-    unsigned char c = s[i];
-    int follow;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      follow = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      follow = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      follow = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + follow >= len) return false;  // the sequence runs past the data
-    for (int k = 1; k <= follow; ++k) {
-      unsigned char t = s[i + k];
-      if (t < lo || t > hi) return false;
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    i += follow + 1;
-  }
-  return true;
+  // The strict converter refuses exactly the ill-formed sequences of RFC 3629.
+  if (len <= 0) return true;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, static_cast<const char*>(data), len, nullptr, 0) > 0;
 }
