@@ -56,3 +56,23 @@ bool CTransportContext::ReportSessionInvalid(const CString& errorText) {
   if (handler) handler(errorText);
   return true;
 }
+
+void CTransportContext::SetSecurityRandomCode(const CString& code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  randomCode_ = code;
+}
+
+CString CTransportContext::SecurityRandomCode() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return randomCode_;
+}
+
+void CTransportContext::SetSellerUserId(const CString& userId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  userId_ = userId;
+}
+
+CString CTransportContext::SellerUserId() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return userId_;
+}

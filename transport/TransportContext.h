@@ -34,6 +34,13 @@ class CTransportContext {
   void SetSecondSessionKey(const CString& session);
   CString SecondSessionKey() const;
 
+  // The security random code ("random_num") and the seller's user id, sent when the
+  // seller's secret for buyer data is fetched.
+  void SetSecurityRandomCode(const CString& code);
+  CString SecurityRandomCode() const;
+  void SetSellerUserId(const CString& userId);
+  CString SellerUserId() const;
+
   // Marketplace time minus local time, in seconds.
   std::atomic<int32_t> serverTimeOffset{0};
   // Seconds since 1970 of the last request built; read by the session watcher.
@@ -55,6 +62,8 @@ class CTransportContext {
   CAppKeyPair second_;
   CString session_;
   CString session2_;
+  CString randomCode_;
+  CString userId_;
   SessionInvalidHandler onSessionInvalid_;
   std::atomic<bool> sessionInvalid_{false};
 };

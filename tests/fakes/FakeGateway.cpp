@@ -1,5 +1,7 @@
 #include "tests/fakes/FakeGateway.h"
 
+#include "tests/fakes/FakeSecrets.h"
+
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -194,6 +196,21 @@ FakeGateway::FakeGateway() : server_([this](const HttpRequest& r) { return Handl
   SetMethod("taobao.items.seller.list.get", [](FakeGateway& g, const GatewayRequest& r) {
     return MethodReply{g.Shop().SellerListXml(r.params)};
   });
+  SetMethod("taobao.top.secret.get", [](FakeGateway& g, const GatewayRequest& r) {
+    int version = atoi(r.Param("secret_version").c_str());
+    std::string key;
+    {
+      std::lock_guard<std::mutex> lock(g.mutex_);
+      auto it = g.secrets_.find(version);
+      if (it != g.secrets_.end()) key = it->second;
+    }
+    if (key.empty() || r.Param("random_num").empty())
+      return MethodReply{ErrorXml("15", "Remote service error", "isv.secret-not-exist", "secret not exist")};
+    return MethodReply{"<?xml version=\"1.0\" encoding=\"utf-8\" ?><top_secret_get_response>"
+                       "<app_config>{}</app_config><interval>86400</interval><max_interval>172800</max_interval>"
+                       "<secret>" + Base64Encode(key) + "</secret><secret_version>" + std::to_string(version) +
+                       "</secret_version></top_secret_get_response>"};
+  });
   SetMethod("taobao.item.seller.get", [](FakeGateway& g, const GatewayRequest& r) {
     std::string xml = g.Shop().ItemSellerXml(r.params);
     if (xml.empty())
@@ -204,6 +221,11 @@ FakeGateway::FakeGateway() : server_([this](const HttpRequest& r) { return Handl
 }
 
 FakeGateway::~FakeGateway() { Stop(); }
+
+void FakeGateway::SetSecret(int version, const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  secrets_[version] = key;
+}
 
 void FakeGateway::AddApp(const std::string& appKey, const std::string& secret) {
   std::lock_guard<std::mutex> lock(mutex_);

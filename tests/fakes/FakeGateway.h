@@ -88,6 +88,9 @@ class FakeGateway {
 
   FakeShop& Shop() { return shop_; }
 
+  // The seller's secret of a version for "taobao.top.secret.get" (raw key bytes).
+  void SetSecret(int version, const std::string& key);
+
   // Requests received so far (signature failures included).
   std::vector<GatewayRequest> Requests() const;
   int CountMethod(const std::string& method) const;
@@ -115,6 +118,7 @@ class FakeGateway {
   };
   std::map<std::string, Resource> resources_;
   std::deque<GatewayFault> faults_;
+  std::map<int, std::string> secrets_;
   std::vector<GatewayRequest> requests_;
 };
 

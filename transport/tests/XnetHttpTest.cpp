@@ -1,0 +1,88 @@
+// The download client against a local server.
+#include "platform/kernel/Kernel.h"
+#include "tests/fakes/FakeGateway.h"
+#include "transport/XnetHttp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XnetHttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(0, gateway.Start());
+    static const char kJpeg[] = "\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9";
+    jpeg = std::string(kJpeg, sizeof kJpeg - 1);
+    gateway.SetResource("/pic.jpg", 200, "image/jpeg", jpeg);
+    gateway.SetResource("/missing.jpg", 404, "text/html", "<html>404</html>");
+    gateway.SetResource("/empty.jpg", 200, "image/jpeg", "");
+    gateway.SetResource("/moved.jpg", 302, "text/plain", "", {{"Location", "/pic.jpg"}});
+    gateway.SetResource("/sneaky.jpg", 302, "text/plain", "", {{"Location", "file:///etc/passwd"}});
+  }
+  std::string Url(const char* path) { return gateway.BaseUrl() + path; }
+
+  fakes::FakeGateway gateway;
+  std::string jpeg;
+  xnet::CHttp http;
+};
+
+TEST_F(XnetHttpTest, GetUrlGivesThePicturesBytes) {
+  std::string out;
+  EXPECT_EQ(1, http.GetUrl(Url("/pic.jpg").c_str(), out));
+  EXPECT_EQ(jpeg, out);
+  out = "";
+  EXPECT_EQ(1, http.GetUrl(Url("/moved.jpg").c_str(), out));
+  EXPECT_EQ(jpeg, out);
+}
+
+TEST_F(XnetHttpTest, ErrorStatusIsAFailedDownload) {
+  std::string out = "untouched";
+  EXPECT_EQ(int(0x80000000u), http.GetUrl(Url("/missing.jpg").c_str(), out));
+  EXPECT_EQ("untouched", out);
+  auto request = std::make_shared<xnet::HttpRequest>();
+  request->SetRequestType(xnet::HttpRequest::Type::GET);
+  request->SetUrl(Url("/missing.jpg"));
+  auto response = std::make_shared<xnet::HttpResponse>();
+  xnet::HttpClient::GetInstance().SendImmediate(request, response);
+  EXPECT_FALSE(response->IsSucceed());
+  EXPECT_EQ(404, response->GetResponseCode());
+  EXPECT_EQ("", response->GetErrorBuffer());
+}
+
+TEST_F(XnetHttpTest, EmptyBodyIsAnEmptyResult) {
+  std::string out = "untouched";
+  EXPECT_EQ(1, http.GetUrl(Url("/empty.jpg").c_str(), out));
+  EXPECT_EQ("", out);
+}
+
+TEST_F(XnetHttpTest, OnlyHttpAndHttpsAreFetched) {
+  std::string out = "untouched";
+  EXPECT_EQ(int(0x80000000u), http.GetUrl("file:///etc/passwd", out));
+  EXPECT_EQ(int(0x80000000u), http.GetUrl(Url("/sneaky.jpg").c_str(), out));
+  EXPECT_EQ("untouched", out);
+}
+
+TEST_F(XnetHttpTest, PostsAndTheirResults) {
+  std::string out;
+  EXPECT_EQ(0, http.PostUrlRequestAndRecvResponse(Url("/pic.jpg").c_str(), "X-Test: 1", "a=1", out));
+  EXPECT_EQ(jpeg, out);
+  EXPECT_EQ("1", gateway.Requests().back().headers["x-test"]);
+  EXPECT_EQ("a=1", gateway.Requests().back().rawBody);
+  // A redirect is not followed by a post: its final status is outside 200-299.
+  EXPECT_EQ(int(0x80000000u), http.PostUrlRequestAndRecvResponse(Url("/moved.jpg").c_str(), "b", out));
+
+  size_t before = gateway.Requests().size();
+  http.PostUrlRequest(Url("/pic.jpg").c_str(), "", "c=3", 1);
+  EXPECT_EQ(before + 1, gateway.Requests().size());
+
+  out.clear();
+  EXPECT_EQ(0, http.PostUrlRequestAndWaitResponse(Url("/pic.jpg").c_str(), "", "d=4", nullptr, out));
+  EXPECT_EQ(jpeg, out);
+  HANDLE cancel = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  out = "untouched";
+  EXPECT_EQ(int(0x80000000u), http.PostUrlRequestAndWaitResponse(Url("/pic.jpg").c_str(), "", "e=5", cancel, out));
+  EXPECT_EQ("untouched", out);
+  CloseHandle(cancel);
+}
+
+}  // namespace
