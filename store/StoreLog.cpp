@@ -1,5 +1,7 @@
 #include "store/StoreLog.h"
 
+#include "foundation/ProgramLog.h"
+
 #include <atomic>
 
 namespace {
@@ -13,6 +15,8 @@ void StoreSetFailedSqlSink(void (*sink)(const char*))
 
 void StoreLogFailedSql(const char* sql)
 {
+    const char* text = sql ? sql : "";
+    CProgramLog::ErrorText(CString(text));
     if (auto sink = g_sink.load())
-        sink(sql ? sql : "");
+        sink(text);
 }

@@ -3,6 +3,8 @@
 
 #include "store/tests/StoreFixture.h"
 
+#include "foundation/ProgramLog.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -43,6 +45,23 @@ TEST_F(LocalDBTest, FailuresGiveEmptyResultsAndLogTheTextUnchanged)
     EXPECT_EQ(logged[0], "select * from itmes where title like '%50%';");
     EXPECT_EQ(logged[1], "insert into nosuch values(1);");
     EXPECT_EQ(logged[2], "selec 1;");
+}
+
+// The program log gets the failing text as it is, once, "%" signs included.
+TEST_F(LocalDBTest, FailingTextReachesTheProgramLogUnchanged)
+{
+    std::string logPath = PathOf("test.log");
+    CProgramLog::Open(logPath.c_str(), 300);
+    {
+        CLocalDB db;
+        OpenAccount(db);
+        db.UserGetTable("select * from itmes where title like '%d%s%n';");
+    }
+    CProgramLog::Close();
+    std::string log = ReadFile(logPath);
+    size_t first = log.find("select * from itmes where title like '%d%s%n';");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("itmes", first + 20), std::string::npos);
 }
 
 TEST_F(LocalDBTest, SystemReadNotBlockedByUserConnection)
