@@ -157,6 +157,16 @@ HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char*
   return r;
 }
 
+HttpRequestParam CTBHttp::MakeGetRequest(const char* address, const char* headers, HANDLE cancel) const {
+  HttpRequestParam r;
+  r.method = HTTP_METHOD_GET;
+  r.headers = headers;
+  r.timeout = m_settings.requestTimeout;
+  r.cancelEvent = cancel;
+  SplitUrl(address, r.host, r.port, r.path, r.https);
+  return r;
+}
+
 // ---- attempts -----------------------------------------------------------------------------
 
 int32_t CTBHttp::RunAttempts(const HttpRequestParam& request,
@@ -297,13 +307,12 @@ int32_t CTBHttp::SendMultipartQueued(int kind, const char* body, int32_t length,
   return QueueByPriority(r, priority);
 }
 
-int32_t CTBHttp::SendFormInline(int kind, const char* body, int32_t length,
-                                HttpRequestCallback callback, void* userData, HANDLE cancel) {
-  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length);
-  r.cancelEvent = cancel;
-  return RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
+// The attempt loop of the inline senders: the callback sees the reply fields only, as a
+// block of the transfer data's layout.
+int32_t CTBHttp::RunReplyFieldsOnly(const HttpRequestParam& request, HttpRequestCallback callback,
+                                    void* userData) {
+  return RunAttempts(request, [&](HttpTransferData* data) -> int32_t {
     if (!data) return callback(0, nullptr, userData);
-    // The callback sees the reply fields only, as a block of the transfer data's layout.
     HttpTransferData reply;
     reply.replyBuffer = data->replyBuffer;
     reply.replyCapacity = data->replyCapacity;
@@ -311,6 +320,13 @@ int32_t CTBHttp::SendFormInline(int kind, const char* body, int32_t length,
     reply.receivedTotal = data->receivedTotal;
     return callback(0, &reply, userData);
   });
+}
+
+int32_t CTBHttp::SendFormInline(int kind, const char* body, int32_t length,
+                                HttpRequestCallback callback, void* userData, HANDLE cancel) {
+  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length);
+  r.cancelEvent = cancel;
+  return RunReplyFieldsOnly(r, callback, userData);
 }
 
 int32_t CTBHttp::SendMultipartInline(int kind, const char* body, int32_t length,
@@ -325,27 +341,14 @@ int32_t CTBHttp::PostUrlSync(const char* address, const char* body, int32_t leng
   HttpRequestParam r = MakeRequest(1, kFormHeaders, body, length);
   SplitUrl(address, r.host, r.port, r.path, r.https);
   r.cancelEvent = cancel;
-  return RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
-    if (!data) return callback(0, nullptr, userData);
-    HttpTransferData reply;
-    reply.replyBuffer = data->replyBuffer;
-    reply.replyCapacity = data->replyCapacity;
-    reply.replyLength = data->replyLength;
-    reply.receivedTotal = data->receivedTotal;
-    return callback(0, &reply, userData);
-  });
+  return RunReplyFieldsOnly(r, callback, userData);
 }
 
 int32_t CTBHttp::DownloadFile(const char* address, const char* localPath,
                               HttpRequestCallback callback, void* userData, HANDLE cancel,
                               int runHere) {
-  HttpRequestParam r;
-  r.method = HTTP_METHOD_GET;
-  r.headers = kFormHeaders;
-  r.timeout = m_settings.requestTimeout;
-  SplitUrl(address, r.host, r.port, r.path, r.https);
+  HttpRequestParam r = MakeGetRequest(address, kFormHeaders, cancel);
   r.outputFile = localPath;
-  r.cancelEvent = cancel;
   r.callback = callback;
   r.userData = userData;
   if (!runHere) return QueueByPriority(r, 2);
@@ -358,13 +361,8 @@ int32_t CTBHttp::DownloadFile(const char* address, const char* localPath,
 }
 
 DWORD CTBHttp::DownloadFileSync(const char* address, const char* localPath, HANDLE cancel) {
-  HttpRequestParam r;
-  r.method = HTTP_METHOD_GET;
-  r.headers = kFormHeaders;
-  r.timeout = m_settings.requestTimeout;
-  SplitUrl(address, r.host, r.port, r.path, r.https);
+  HttpRequestParam r = MakeGetRequest(address, kFormHeaders, cancel);
   r.outputFile = localPath;
-  r.cancelEvent = cancel;
   HttpTransfer* t = AcquireTransfer(r);
   if (!t) return TOP_E_FAILED;
   int w = RunTransfer(t, 1);
@@ -374,14 +372,9 @@ DWORD CTBHttp::DownloadFileSync(const char* address, const char* localPath, HAND
 
 DWORD CTBHttp::GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect,
                           HANDLE cancel) {
-  HttpRequestParam r;
-  r.method = HTTP_METHOD_GET;
-  r.headers = kBrowserHeaders;
-  r.timeout = m_settings.requestTimeout;
-  SplitUrl(address, r.host, r.port, r.path, r.https);
+  HttpRequestParam r = MakeGetRequest(address, kBrowserHeaders, cancel);
   r.replyBuffer = reply.replyBuffer;
   r.replyCapacity = reply.replyCapacity;
-  r.cancelEvent = cancel;
   HttpTransfer* t = AcquireTransfer(r);
   if (!t) return TOP_E_FAILED;
   int w = RunTransfer(t, 1);

@@ -137,6 +137,8 @@ class CTBHttp : public CHttpTransfers {
   friend class CHttpWorkThread;
   void Construct();
   HttpRequestParam MakeRequest(int kind, const char* headers, const char* body, int32_t length) const;
+  HttpRequestParam MakeGetRequest(const char* address, const char* headers, HANDLE cancel) const;
+  int32_t RunReplyFieldsOnly(const HttpRequestParam& request, HttpRequestCallback callback, void* userData);
   // Up to m_attempts transfers; deliver() gets the reply, or NULL when none came.
   int32_t RunAttempts(const HttpRequestParam& request,
                       const std::function<int32_t(HttpTransferData*)>& deliver);
