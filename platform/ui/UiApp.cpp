@@ -82,6 +82,15 @@ void ProcessOnce(bool wait) {
   QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
+// The off-screen platform reports every raise and window mask it cannot honour; those notices
+// say nothing about the program and would bury the tests' own output.
+QtMessageHandler g_previousHandler = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
 }  // namespace
 
 BOOL AfxUiInitialize(int* argc, char** argv) {
@@ -96,6 +105,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
     }
     new QApplication(*argc, argv);  // lives as long as the process
   }
+  g_previousHandler = qInstallMessageHandler(FilterQtMessages);
   g_guiThread = GetCurrentThreadId();
   g_pump = new QueuePump;
   SetMessageQueueWakeProc(&QueuePump::Wake, g_pump);

@@ -1,0 +1,133 @@
+// The balloon tip: shown 200 ms after the pointer rests on a registered control, hidden when
+// the pointer moves off the spot, leaves for an unregistered control or a button is pressed;
+// its region is the rounded body united with its pointer, whose tip lies on the pointer.
+#include <gtest/gtest.h>
+
+#include "foundation/windows/XInfoTip.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+
+namespace {
+
+class TipHost : public CFrameWnd {
+ public:
+  CXInfoTip tip;
+  CEdit account;
+  CEdit password;
+  CStatic plain;
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (::IsWindow(tip.m_hWnd)) tip.RelayEvent(pMsg);
+    return CFrameWnd::PreTranslateMessage(pMsg);
+  }
+  void PostNcDestroy() override {}
+};
+
+class XInfoTipTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    ASSERT_TRUE(host.Create(nullptr, "登录", WS_OVERLAPPED | WS_CAPTION, CRect(600, 400, 1000, 600)));
+    host.account.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(20, 20, 220, 44), &host, 101);
+    host.password.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(20, 60, 220, 84), &host, 102);
+    host.plain.Create("说明", WS_CHILD | WS_VISIBLE, CRect(20, 100, 220, 124), &host, 103);
+    ASSERT_TRUE(host.tip.Create(&host));
+    icon = CreateSolidIcon(32, 32, RGB(30, 144, 255));
+    host.tip.AddTool(&host.account, "请输入淘宝账号");
+    host.tip.AddTool(&host.account, "请输入淘宝会员名\n(不是邮箱或手机号)", icon);
+    host.tip.AddTool(&host.password, "请输入密码");
+    host.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    host.DestroyWindow();
+    DestroyIcon(icon);
+  }
+
+  // Moves the pointer onto a point of a control (client coordinates) as the user would.
+  void MoveTo(CWnd& control, CPoint p) {
+    UiTestMouseMove(control.m_hWnd, p);
+    UiPumpFor(10);
+  }
+  bool TipVisible() const { return host.tip.IsWindowVisible() != FALSE; }
+
+  TipHost host;
+  HICON icon = nullptr;
+};
+
+TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
+  MoveTo(host.account, CPoint(50, 10));
+  EXPECT_FALSE(TipVisible());  // not before the delay
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  POINT cursor;
+  GetCursorPos(&cursor);
+  CRect window;
+  host.tip.GetWindowRect(&window);
+  // The pointer's tip (width - 12, height - 10 of the body) lies on the anchor.
+  EXPECT_EQ(window.right - 12, cursor.x);
+  EXPECT_EQ(window.bottom - 10, cursor.y);
+  UiTestSavePng(host.tip.m_hWnd, "balloon_tip");
+
+  // Moving one pixel on the same control starts the delay again; moving off hides the tip.
+  MoveTo(host.plain, CPoint(5, 5));
+  EXPECT_FALSE(TipVisible());
+}
+
+TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
+  host.tip.SetIcon(icon);
+  MoveTo(host.account, CPoint(60, 12));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  CRect window;
+  host.tip.GetWindowRect(&window);
+  int w = window.Width();
+  int h = window.Height() - 25;
+  // Body: the two-line text plus 10 above and below, at least the icon's 32 pixels.
+  CClientDC dc(&host.tip);
+  dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+  CRect text(0, 0, 0, 0);
+  dc.DrawText("请输入淘宝会员名\n(不是邮箱或手机号)", -1, &text, DT_CALCRECT);
+  EXPECT_EQ(h, std::max(text.Height() + 20, 32));
+  EXPECT_EQ(w, text.Width() + 24 + 32 + 5);
+
+  CRgn expected, body, pointer, actual;
+  body.CreateRoundRectRgn(0, 0, w, h, 12, 10);
+  POINT tri[3] = {{w - 12, h - 10}, {w - 12, h + 15}, {w - 37, h - 10}};
+  pointer.CreatePolygonRgn(tri, 3, ALTERNATE);
+  expected.CreateRectRgn(0, 0, 0, 0);
+  expected.CombineRgn(&body, &pointer, RGN_OR);
+  actual.CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(host.tip.m_hWnd, actual), RGN_ERROR);
+  EXPECT_TRUE(actual.EqualRgn(&expected));
+  EXPECT_TRUE(actual.PtInRegion(w - 14, h + 8));   // inside the pointer
+  EXPECT_FALSE(actual.PtInRegion(4, h + 8));       // below the body, beside the pointer
+  EXPECT_FALSE(actual.PtInRegion(0, 0));           // the rounded corner
+}
+
+TEST_F(XInfoTipTest, PointerMoveOfOnePixelHidesWithinTheCheckInterval) {
+  MoveTo(host.password, CPoint(30, 10));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  // The pointer moves by one pixel without a message reaching the owner.
+  POINT cursor;
+  GetCursorPos(&cursor);
+  SetCursorPos(cursor.x + 1, cursor.y);
+  EXPECT_TRUE(UiPumpUntil([&] { return !TipVisible(); }, 400));
+}
+
+TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
+  MoveTo(host.account, CPoint(40, 8));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  MSG press{host.account.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 8), 0, {0, 0}};
+  host.tip.RelayEvent(&press);
+  EXPECT_FALSE(TipVisible());
+  // The text shown is that of the second AddTool for the control (two lines, so taller than
+  // the one-line tip of the password field).
+  CRect twoLines, oneLine;
+  host.tip.GetWindowRect(&twoLines);
+  MoveTo(host.password, CPoint(40, 8));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  host.tip.GetWindowRect(&oneLine);
+  EXPECT_GT(twoLines.Height(), oneLine.Height());
+}
+
+}  // namespace
