@@ -1,5 +1,6 @@
 #include "platform/net/NetSession.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
 #include <cstdlib>
@@ -238,10 +239,15 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
   if (r.post) {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->inputLength_));
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &CNetSession::OnRead);
-    curl_easy_setopt(e, CURLOPT_READDATA, t);
-    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &CNetSession::OnSeek);
-    curl_easy_setopt(e, CURLOPT_SEEKDATA, t);
+    if (t->inputFile_) {
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, &CNetSession::OnRead);
+      curl_easy_setopt(e, CURLOPT_READDATA, t);
+      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &CNetSession::OnSeek);
+      curl_easy_setopt(e, CURLOPT_SEEKDATA, t);
+    } else {
+      // The engine's own copy goes out as it is: no read callback, no upload buffer.
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->inputCopy_.empty() ? "" : t->inputCopy_.data());
+    }
   } else {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
@@ -351,6 +357,11 @@ int CNetSession::OnProgress(void* user, int64_t, int64_t dlNow, int64_t ulTotal,
 }
 
 void CNetSession::FinishTransfer(CNetTransfer* t, uint32_t code) {
+  if (!t->inputFile_ && t->easy_) {
+    curl_off_t sent = 0;
+    curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_SIZE_UPLOAD_T, &sent);
+    t->inputPosition_ = std::min<uint64_t>(uint64_t(sent), t->inputLength_);
+  }
   if (t->growable_ && t->replyBuffer_) t->replyBuffer_[t->replyLength_] = '\0';
   if (t->outputFile_) fflush(t->outputFile_);
   if (t->completion_) {
