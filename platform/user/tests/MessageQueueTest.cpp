@@ -272,3 +272,51 @@ TEST(OutsideLoop, WakesOnceAndDrainsWhatIsDue) {
   });
   loop.join();
 }
+
+namespace {
+
+// A stand-in for the outside loop: sleeps until the wake-up procedure rings.
+struct LoopBell {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool rung = false;
+  static void Ring(void* self) {
+    auto* bell = static_cast<LoopBell*>(self);
+    {
+      std::lock_guard<std::mutex> lock(bell->mutex);
+      bell->rung = true;
+    }
+    bell->cv.notify_one();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait(lock, [this] { return rung; });
+    rung = false;
+  }
+};
+
+}  // namespace
+
+TEST(OutsideLoop, MessageSentFromAnotherThreadIsAnsweredByTheDrain) {
+  Watchdog dog;
+  Handler handler = [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    return msg == WM_USER ? static_cast<LRESULT>(wp * 3) : -2;
+  };
+  std::promise<HWND> created;
+  std::atomic<bool> done{false};
+  std::thread loop([&] {
+    LoopBell bell;
+    SetMessageQueueWakeProc(&LoopBell::Ring, &bell);
+    created.set_value(MakeWindow(&handler));
+    while (!done) {
+      bell.Wait();
+      DrainMessageQueue(nullptr, nullptr, nullptr);
+    }
+    SetMessageQueueWakeProc(nullptr, nullptr);
+  });
+  HWND hwnd = created.get_future().get();
+  EXPECT_EQ(SendMessageA(hwnd, WM_USER, 5, 0), 15);
+  done = true;
+  PostMessageA(hwnd, WM_NULL, 0, 0);  // one more ring so the loop sees it is done
+  loop.join();
+}
