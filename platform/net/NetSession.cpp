@@ -457,10 +457,9 @@ void CNetSession::Release(CNetTransfer* transfer) {
     if (Post(Command{Command::Remove, transfer, &m, &cv, &done})) {
       std::unique_lock<std::mutex> lock(m);
       cv.wait(lock, [&] { return done; });
-    } else if (!transfer->IsFinished()) {
-      // The engine is gone and has ended every transfer it held; a transfer that never
-      // reached it is ended here.
-      FinishTransfer(transfer, NET_ERROR_OPERATION_ABORTED);
+    } else {
+      // The engine is closing: it ends every transfer it was handed, this one included.
+      transfer->WaitFinished(0xFFFFFFFFu);
     }
   }
   delete transfer;
