@@ -2,7 +2,11 @@
 //  1. 100,000 category rows written through CLocalDB::SystemExecDML as the category download
 //     writes them (texts of "begin transaction;", up to 2000 inserts, "commit;") against one
 //     bare prepared statement in one transaction (target: ratio at least 0.3);
-//  2. the same texts on a keyed (ciphered) database against an unkeyed one (target: 0.6).
+//  2. the same texts on a keyed (ciphered) database against an unkeyed one (target: 0.6);
+//  3. CLocalDB::SaveDownloadedItem of 10,000 realistic items (Base64 texts, extended-field XML,
+//     SKUs) against inserting the same column values with one bare prepared statement per row
+//     (target: 0.25). Both run inside one transaction, so the figure is the store's own work
+//     (lookup, encoding, statement text) rather than the disk's.
 
 #include "foundation/TextList.h"
 #include "store/LocalDB.h"
@@ -139,11 +143,136 @@ double ConnectionInsert(const std::string& path, const char* key, const std::vec
     return Seconds(start);
 }
 
+CGoodsInfo MakeItem(int i)
+{
+    CGoodsInfo g;
+    g.num_iid = 600000000000LL + i;
+    g.item_state = 4096;
+    g.title.Format("2024新款春装 韩版宽松显瘦连衣裙女中长款 A&B <%d>", i);
+    g.nick = "旗舰店";
+    g.type = "fixed";
+    g.cid = "50010850";
+    g.seller_cids = ",1234,5678,";
+    g.props = "20000:3275069;1627207:28320;1627207:28321;20509:28314;20509:28315;20509:28316";
+    g.property_alias = "20000:3275069:品牌:耐克;1627207:28320:颜色分类:白色;1627207:28321:颜色分类:黑色";
+    g.desc = "<p><img src=\"https://img.alicdn.com/imgextra/i1/desc.jpg\"/></p>";
+    for (int k = 0; k < 20; ++k)
+        g.desc += "<p>面料舒适，做工精细，款式新颖。Fabric is soft & breathable; 尺码标准。</p>";
+    g.wireless_desc = "<wapDesc><img>https://img.alicdn.com/imgextra/i1/wap.jpg</img><txt>手机描述</txt></wapDesc>";
+    g.pic_path = "https://img.alicdn.com/bao/uploaded/i1/main.jpg";
+    g.num = 100 + i % 50;
+    g.valid_thru = "7";
+    g.list_time = "2024-05-01 10:00:00";
+    g.delist_time = "2024-05-08 10:00:00";
+    g.stuff_status = "new";
+    g.location_city = "杭州";
+    g.location_state = "浙江";
+    g.price = "199.00";
+    g.post_fee = "0.00";
+    g.express_fee = "10.00";
+    g.ems_fee = "20.00";
+    g.has_discount = "false";
+    g.freight_payer = "seller";
+    g.has_invoice = "true";
+    g.has_warranty = "true";
+    g.has_showcase = "false";
+    g.modified = "2024-05-02 11:12:13";
+    g.approve_status = "onsale";
+    g.postage_id = "1234567";
+    g.sku_num = 6;
+    g.sku_properties = "1627207:28320;20509:28314,1627207:28320;20509:28315,1627207:28320;20509:28316,"
+                       "1627207:28321;20509:28314,1627207:28321;20509:28315,1627207:28321;20509:28316";
+    g.sku_prices = "199.00,199.00,199.00,209.00,209.00,209.00";
+    g.sku_quantities = "10,20,30,10,20,30";
+    g.sku_outer_ids = "A1,A2,A3,B1,B2,B3";
+    g.sku_ids = "1001,1002,1003,1004,1005,1006";
+    g.outer_id = "DRESS-2024";
+    g.brand = "耐克";
+    g.sell_point = "显瘦百搭";
+    g.barcode = "6901234567890";
+    g.sold_quantity = i % 500;
+    return g;
+}
+
+// The column values as the store writes them, computed before the clock starts.
+struct ItemRow {
+    std::vector<CString> texts;
+    std::vector<int> ints;
+};
+
+double BareItemInsert(const std::string& path, const std::vector<CGoodsInfo>& items)
+{
+    CLocalDB setup;
+    setup.OpenUserDB(path.c_str());
+    setup.UserExecDML("delete from items;");
+    std::vector<ItemRow> rows;
+    for (const CGoodsInfo& g : items) {
+        ItemRow r;
+        r.texts = {Base64EncodeString(g.wireless_desc), g.num_iid.ToString(), g.detail_url, Base64EncodeString(g.title),
+                   g.nick, g.type, g.cid, g.seller_cids, g.props, Base64EncodeString(g.desc), g.pic_path, g.pic_md5,
+                   g.valid_thru, g.list_time, g.delist_time, g.stuff_status, g.location_city, g.location_state, g.price,
+                   g.post_fee, g.express_fee, g.ems_fee, g.has_discount, g.freight_payer, g.has_invoice, g.has_warranty,
+                   g.has_showcase, g.modified, g.increment, g.auto_repost, g.approve_status, g.postage_id, g.product_id,
+                   g.auction_point, g.property_alias, g.edit_dt, g.picfilepath, g.input_pids, g.input_str,
+                   g.sku_outer_ids, g.sku_prices, g.sku_properties, g.sku_quantities, g.outer_id,
+                   Base64EncodeString(BuildExtendedFieldXml(g))};
+        r.ints = {g.num, g.img_num, g.propimg_num, g.sku_num, g.item_state, 3};
+        rows.push_back(r);
+    }
+    setup.UserDB().Close();
+
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    double start = Now();
+    sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into items(iid,num_iid,detail_url,title,nick,type,cid,seller_cids,props,desc,pic_path,"
+                       "pic_md5,valid_thru,list_time,delist_time,stuff_status,location_city,location_state,price,post_fee,"
+                       "express_fee,ems_fee,has_discount,freight_payer,has_invoice,has_warranty,has_showcase,modified,"
+                       "increment,auto_repost,approve_status,postage_id,product_id,auction_point,property_alias,edit_dt,"
+                       "picfilepath,input_pids,input_str,sku_outer_ids,sku_prices,sku_properties,sku_quantities,outer_id,"
+                       "expandiid,num,img_num,propimg_num,sku_num,item_state,edit_state,local_groupid,expandid) values("
+                       "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                       "?,?,?,?,?,?,0,0);",
+                       -1, &st, nullptr);
+    for (const ItemRow& r : rows) {
+        int i = 1;
+        for (const CString& t : r.texts)
+            sqlite3_bind_text(st, i++, t, t.GetLength(), SQLITE_STATIC);
+        for (int n : r.ints)
+            sqlite3_bind_int(st, i++, n);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+    double s = Seconds(start);
+    sqlite3_close(db);
+    return s;
+}
+
+double StoreItemInsert(const std::string& path, std::vector<CGoodsInfo>& items)
+{
+    CLocalDB db;
+    db.OpenUserDB(path.c_str());
+    double start = Now();
+    db.UserExecDML("begin transaction;");
+    for (CGoodsInfo& g : items)
+        db.SaveDownloadedItem(&g, 1, nullptr);
+    db.UserExecDML("commit;");
+    return Seconds(start);
+}
+
 }  // namespace
 
 int main()
 {
-    std::string dir = (fs::temp_directory_path() / ("bench_store_" + std::to_string(getpid()))).string();
+    // A memory file system when there is one: the figures are about the store's own work, and
+    // a disk shared with other jobs makes fsync times vary more than everything else.
+    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string dir = (base / ("bench_store_" + std::to_string(getpid()))).string();
+    printf("database folder: %s\n", dir.c_str());
     fs::remove_all(dir);
     fs::create_directories(dir);
 
@@ -162,6 +291,16 @@ int main()
     printf("  unkeyed                   %.3f s\n", plain);
     printf("  keyed                     %.3f s\n", keyed);
     printf("  ratio (unkeyed / keyed)   %.2f  (target >= 0.60)\n", plain / keyed);
+
+    std::vector<CGoodsInfo> items;
+    for (int i = 0; i < 10000; ++i)
+        items.push_back(MakeItem(i));
+    double bareItems = BareItemInsert(dir + "/bare_user.db", items);
+    double storeItems = StoreItemInsert(dir + "/userm312.db", items);
+    printf("downloaded items: 10000\n");
+    printf("  bare prepared statement   %.3f s\n", bareItems);
+    printf("  SaveDownloadedItem        %.3f s\n", storeItems);
+    printf("  ratio (bare / store)      %.2f  (target >= 0.25)\n", bareItems / storeItems);
 
     fs::remove_all(dir);
     return 0;

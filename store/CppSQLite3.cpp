@@ -767,6 +767,8 @@ const char* SkipBlanks(const char* p)
 
 bool KeywordAt(const char* p, const char* word)
 {
+    if ((*p | 0x20) != word[0])
+        return false;
     size_t n = strlen(word);
     return strncasecmp(p, word, n) == 0 && !IsIdentChar(p[n]);
 }
@@ -783,15 +785,15 @@ const char* ParseLiteral(const char* p, Literal& out)
     if (*p == '\'') {
         out.kind = Literal::Text;
         out.text.clear();
-        for (++p;; ++p) {
-            if (*p == '\0')
+        for (++p;;) {
+            const char* q = strchr(p, '\'');
+            if (q == nullptr)
                 return nullptr;
-            if (*p == '\'') {
-                if (p[1] != '\'')
-                    return p + 1;
-                ++p;
-            }
-            out.text += *p;
+            out.text.append(p, q);
+            if (q[1] != '\'')
+                return q + 1;
+            out.text += '\'';  // a doubled quote stands for one
+            p = q + 2;
         }
     }
     if (KeywordAt(p, "null")) {
@@ -849,16 +851,18 @@ const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
     q = SkipBlanks(head);
     if (*q != '(')
         return nullptr;
+    // Reused between calls so the texts keep their buffers.
     thread_local std::vector<Literal> values;
-    values.clear();
+    size_t count = 0;
     ++q;
     for (;;) {
         q = SkipBlanks(q);
-        Literal lit;
-        q = ParseLiteral(q, lit);
+        if (count == values.size())
+            values.emplace_back();
+        q = ParseLiteral(q, values[count]);
         if (q == nullptr)
             return nullptr;
-        values.push_back(std::move(lit));
+        ++count;
         q = SkipBlanks(q);
         if (*q == ',') {
             ++q;
@@ -876,7 +880,7 @@ const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
 
     std::string key(p, head);
     key += "(";
-    for (size_t i = 0; i < values.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         key += i ? ",?" : "?";
     key += ")";
     sqlite3_stmt* st = nullptr;
@@ -891,11 +895,12 @@ const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
             throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
         m_insertCache.emplace(key, st);
     }
-    for (size_t i = 0; i < values.size(); ++i) {
+    // The texts stay untouched until the statement has run and been reset.
+    for (size_t i = 0; i < count; ++i) {
         int idx = static_cast<int>(i) + 1;
         const Literal& v = values[i];
         if (v.kind == Literal::Text)
-            sqlite3_bind_text(st, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
         else if (v.kind == Literal::Int)
             sqlite3_bind_int64(st, idx, v.value);
         else

@@ -29,10 +29,15 @@ public:
     SqlBuf& Text(const char* text)
     {
         m_s += '\'';
-        for (const char* p = text; p && *p; ++p) {
-            if (*p == '\'')
-                m_s += '\'';
-            m_s += *p;
+        for (const char* p = text; p && *p;) {
+            const char* q = strchr(p, '\'');
+            if (q == nullptr) {
+                m_s += p;
+                break;
+            }
+            m_s.append(p, q + 1);
+            m_s += '\'';  // doubled inside the literal
+            p = q + 1;
         }
         m_s += '\'';
         return *this;
