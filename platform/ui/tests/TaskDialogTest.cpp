@@ -1,0 +1,173 @@
+// The task dialog (texts changed while shown, command links, timer with reset, clicks made by
+// the program) and the resizable dialog's anchored controls.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/ResizeDialog.h"
+#include "platform/ui/TaskDialog.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+
+namespace {
+
+class TaskDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void TearDown() override { CXTPTaskDialog::SetShowHook(nullptr); }
+};
+
+// Counts down on the timer, resetting it every second, and clicks its own button at zero.
+class CountdownDialog : public CXTPTaskDialog {
+ public:
+  int counter = 0;
+  std::vector<CString> contents;
+  std::vector<DWORD> resetsAt;
+  int constructed = 0, created = 0, destroyed = 0;
+
+ protected:
+  void OnDialogConstructed() override {
+    ++constructed;
+    counter = 3;
+    EnableCallbackTimer(TRUE);
+  }
+  void OnCreated() override { ++created; }
+  void OnDestroyed() override { ++destroyed; }
+  void OnTimer(DWORD ms, BOOL& reset) override {
+    if (ms <= 300) return;
+    resetsAt.push_back(ms);
+    reset = TRUE;
+    CString text;
+    text.Format("...%d...", counter);
+    SetContent(text);
+    contents.push_back(GetContent());
+    if (--counter <= 0) ClickButton(7);
+  }
+};
+
+TEST_F(TaskDialogTest, TimerWithResetChangesContentAndClicksItsButton) {
+  CountdownDialog dlg;
+  dlg.SetWindowTitle("检测");
+  dlg.SetMainInstruction("请耐心等待...");
+  dlg.SetContent("...4...");
+  dlg.SetMainIcon(TD_WARNING_ICON);
+  dlg.AddButton("开始检测", 7);
+  dlg.SetUseCommandLinks(TRUE);
+  dlg.SetWidth(430);
+  EXPECT_EQ(dlg.DoModal(), 7);
+  EXPECT_EQ((std::vector<CString>{"...3...", "...2...", "...1..."}), dlg.contents);
+  // Each report came after the reset of the one before: no time piles up.
+  for (DWORD ms : dlg.resetsAt) EXPECT_LT(ms, 1500u);
+  EXPECT_EQ(1, dlg.constructed);
+  EXPECT_EQ(1, dlg.created);
+  EXPECT_EQ(1, dlg.destroyed);
+  EXPECT_EQ(nullptr, dlg.m_hWnd);
+}
+
+TEST_F(TaskDialogTest, CommandLinksStackAtTheGivenWidthAndCloseWithTheirIds) {
+  CXTPTaskDialog dlg;
+  dlg.SetWindowTitle("账号风险监测");
+  dlg.SetMainInstruction("亲爱的商家：demo");
+  dlg.SetContent("请您联系您店铺的主账号主体完成人脸核验");
+  dlg.SetFooter("请使用手机扫码");
+  dlg.SetMainIcon(TD_WARNING_ICON);
+  dlg.SetFooterIcon(TD_INFORMATION_ICON);
+  dlg.SetUseCommandLinks(TRUE);
+  dlg.AddButton("去人脸核验", 30583);
+  dlg.AddButton("取消发布任务", 34952);
+  dlg.SetWidth(430);
+  bool seen = false;
+  CXTPTaskDialog::SetShowHook([&](CXTPTaskDialog& d) {
+    seen = true;
+    RECT client;
+    d.GetClientRect(&client);
+    EXPECT_EQ(430, client.right);
+    RECT a, b;
+    ::GetWindowRect(d.GetButtonWindow(30583), &a);
+    ::GetWindowRect(d.GetButtonWindow(34952), &b);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_GT(b.top, a.bottom - 1);
+    // The content grows while shown; the buttons move down with it.
+    d.SetContent("第一行\n第二行\n第三行\n第四行");
+    RECT a2;
+    ::GetWindowRect(d.GetButtonWindow(30583), &a2);
+    EXPECT_GT(a2.top, a.top);
+    UiTestSavePng(d.m_hWnd, "task_dialog_command_links");
+    d.ClickButton(34952);
+  });
+  EXPECT_EQ(dlg.DoModal(), 34952);
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(TaskDialogTest, ClosingTheWindowGivesCancelAndButtonsMayRefuseToClose) {
+  class Refusing : public CXTPTaskDialog {
+   public:
+    int clicks = 0;
+   protected:
+    void OnButtonClicked(int id, BOOL& close) override {
+      if (id == 5 && ++clicks == 1) close = FALSE;
+    }
+  } dlg;
+  dlg.AddButton("确定", 5);
+  CXTPTaskDialog::SetShowHook([](CXTPTaskDialog& d) {
+    d.ClickButton(5);
+    EXPECT_TRUE(::IsWindowVisible(d.m_hWnd));
+    ::PostMessage(d.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(1, dlg.clicks);
+}
+
+const DialogItemTemplate kResizeItems[] = {
+    {"Edit", "", 1178, 7, 7, 100, 50, ES_MULTILINE | WS_VISIBLE | WS_BORDER, 0},
+    {"Button", "执行", IDOK, 60, 62, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE, 0},
+};
+const DialogTemplate kResizeTemplate = {9101, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
+                                        0, 0, 117, 83, "缩放", "MS Shell Dlg", 8, kResizeItems, 2};
+REGISTER_DIALOG_TEMPLATE(kResizeTemplate);
+
+class AnchoredDialog : public CXTPResizeDialog {
+ public:
+  AnchoredDialog() : CXTPResizeDialog(9101) {}
+  BOOL OnInitDialog() override {
+    CXTPResizeDialog::OnInitDialog();
+    SetResize(1178, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
+    SetResize(IDOK, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
+    return TRUE;
+  }
+};
+
+RECT ChildRect(CWnd& dlg, int id) {
+  RECT r;
+  dlg.GetDlgItem(id)->GetWindowRect(&r);
+  dlg.ScreenToClient(&r);
+  return r;
+}
+
+TEST_F(TaskDialogTest, ResizeDialogMovesAnchoredControlsAndKeepsItsSmallestSize) {
+  AnchoredDialog dlg;
+  ASSERT_TRUE(dlg.Create(9101));
+  RECT client, edit0 = ChildRect(dlg, 1178), ok0 = ChildRect(dlg, IDOK);
+  dlg.GetClientRect(&client);
+  RECT win;
+  dlg.GetWindowRect(&win);
+  dlg.MoveWindow(win.left, win.top, win.right - win.left + 100, win.bottom - win.top + 40);
+  RECT edit = ChildRect(dlg, 1178), ok = ChildRect(dlg, IDOK);
+  EXPECT_EQ(edit0.left, edit.left);
+  EXPECT_EQ(edit0.top, edit.top);
+  EXPECT_EQ(edit0.right + 100, edit.right);
+  EXPECT_EQ(edit0.bottom + 40, edit.bottom);
+  EXPECT_EQ(ok0.left + 100, ok.left);
+  EXPECT_EQ(ok0.top + 40, ok.top);
+  EXPECT_EQ(ok0.right - ok0.left, ok.right - ok.left);
+  // Smaller than the template: held at the template's size.
+  dlg.MoveWindow(win.left, win.top, 50, 50);
+  RECT now;
+  dlg.GetClientRect(&now);
+  EXPECT_EQ(client.right, now.right);
+  EXPECT_EQ(client.bottom, now.bottom);
+  EXPECT_EQ(ok0.left, ChildRect(dlg, IDOK).left);
+  dlg.DestroyWindow();
+}
+
+}  // namespace
