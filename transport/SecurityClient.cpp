@@ -8,6 +8,8 @@
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
 
+#include <openssl/evp.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -121,6 +123,42 @@ bool CSecurityUtil::AesDecryptBase64(const std::string& cipher, const std::strin
   return true;
 }
 
+std::string CSecurityUtil::Base64Encode(const std::string& bytes) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    uint32_t g = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+    for (int k = 18; k >= 0; k -= 6) out += alphabet[(g >> k) & 63];
+  }
+  size_t rest = bytes.size() - i;
+  if (rest) {
+    uint32_t g = uint32_t(uint8_t(bytes[i])) << 16 | (rest == 2 ? uint32_t(uint8_t(bytes[i + 1])) << 8 : 0);
+    out += alphabet[(g >> 18) & 63];
+    out += alphabet[(g >> 12) & 63];
+    out += rest == 2 ? alphabet[(g >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string CSecurityUtil::AesEncryptBase64(const CString& plain, const std::string& key) const {
+  if (key.size() < 16 || m_iv.size() < 16) return std::string();
+  std::string text = GbkToUtf8(plain.str());
+  std::vector<unsigned char> out(text.size() + 32);
+  int n1 = 0, n2 = 0;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr,
+                                      reinterpret_cast<const unsigned char*>(key.data()),
+                                      reinterpret_cast<const unsigned char*>(m_iv.data())) == 1 &&
+            EVP_EncryptUpdate(ctx, out.data(), &n1, reinterpret_cast<const unsigned char*>(text.data()),
+                              int(text.size())) == 1 &&
+            EVP_EncryptFinal_ex(ctx, out.data() + n1, &n2) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  if (!ok) return std::string();
+  return Base64Encode(std::string(reinterpret_cast<char*>(out.data()), size_t(n1 + n2)));
+}
+
 const CSecretContext* CUserSecretContextManage::FindSecretContext(const CString& nick, int32_t version) const {
   for (const CSecretContext& c : m_contexts)
     if (c.secretVersion == version && c.nick == nick) return &c;
@@ -157,6 +195,26 @@ CString CSecurityClient::Decrypt(const char* value, int, const char* nick) {
   if (!AesDecryptBase64(parsed.cipher, context->secret, plain)) return CString(value);
   if (parsed.marker == '$' && !parsed.searchForm) return CString(parsed.prefix.c_str()) + plain;
   return plain;
+}
+
+CString CSecurityClient::Encrypt(const char* value, int type, const char* nick, int32_t version) {
+  if (!value || !*value) return CString();
+  const CSecretContext* context;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    context = FindSecretContext(nick ? nick : "", version);
+  }
+  if (!context) return CString(value);
+  if (type == 5) return CString();
+  std::string v = value;
+  std::string ver = std::to_string(version);
+  if (type == 2) {
+    if (v.size() <= 10) return CString(value);
+    std::string cipher = AesEncryptBase64(CString(v.substr(v.size() - 8)), context->secret);
+    return CString(("$" + v.substr(0, 3) + "$" + cipher + "$" + ver + "$").c_str());
+  }
+  std::string m = type == 3 ? "\x01" : "~";
+  return CString((m + AesEncryptBase64(CString(value), context->secret) + m + ver + m).c_str());
 }
 
 DWORD CTopSecurityClient::FetchSecretContext(const char* nick, int32_t version, HANDLE cancel,

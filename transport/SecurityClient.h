@@ -41,6 +41,11 @@ class CSecurityUtil {
   // or the padding is not well formed.
   bool AesDecryptBase64(const std::string& cipher, const std::string& key, CString& plain) const;
 
+  // GBK text to Base64 of its AES-128-CBC encryption (UTF-8, PKCS#7 padding); empty when the
+  // key is short.
+  std::string AesEncryptBase64(const CString& plain, const std::string& key) const;
+  static std::string Base64Encode(const std::string& bytes);
+
   // The initialisation vector, 16 ASCII digits; the marketplace's encryption fixes its value.
   void SetInitVector(const std::string& iv) { m_iv = iv; }
   const std::string& InitVector() const { return m_iv; }
@@ -64,6 +69,9 @@ class CSecurityClient : public CSecurityUtil, public CUserSecretContextManage {
   virtual ~CSecurityClient() = default;
   // kind: 0 receiver name, 1 buyer nick, 2 phone number (the result does not depend on it).
   CString Decrypt(const char* value, int kind, const char* nick);
+  // The encrypted form of a value with a cached secret (type 2 phone, 3 the 0x01 text kind,
+  // others text; type 5 gives nothing); the value unchanged when no secret is cached.
+  CString Encrypt(const char* value, int type, const char* nick, int32_t version);
   const CSecretContext* GetSecretContext(const char* nick, int32_t version, HANDLE cancel);
   virtual DWORD FetchSecretContext(const char* nick, int32_t version, HANDLE cancel,
                                    CSecretContext& context) = 0;

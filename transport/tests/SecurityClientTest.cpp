@@ -104,6 +104,21 @@ TEST_F(SecurityClientTest, FailedSecretRequestIsRepeatedForTheNextValue) {
   EXPECT_EQ(2, gateway.CountMethod("taobao.top.secret.get"));
 }
 
+TEST_F(SecurityClientTest, EncryptedValuesDecryptBack) {
+  EXPECT_EQ(CString("13812345678"), client.Encrypt("13812345678", 2, "shop", 2));  // nothing cached yet
+  client.Decrypt(fakes::EncryptBuyerField("x", kKey2, 2, '~').c_str(), 0, "shop");
+  for (int type : {0, 1, 2, 3}) {
+    CString sealed = client.Encrypt(type == 2 ? "13812345678" : "李四", type, "shop", 2);
+    EXPECT_NE(sealed, CString(type == 2 ? "13812345678" : "李四"));
+    EXPECT_EQ(CString(type == 2 ? "13812345678" : "李四"), client.Decrypt(sealed, type, "shop")) << type;
+  }
+  EXPECT_EQ(CString("1381234"), client.Encrypt("1381234", 2, "shop", 2));
+  EXPECT_TRUE(client.Encrypt("x", 5, "shop", 2).IsEmpty());
+  EXPECT_EQ("YWJj", CSecurityUtil::Base64Encode("abc"));
+  EXPECT_EQ("YWI=", CSecurityUtil::Base64Encode("ab"));
+  EXPECT_EQ("YQ==", CSecurityUtil::Base64Encode("a"));
+}
+
 TEST(SecurityUtilTest, Base64RulesAndBlocks) {
   EXPECT_EQ("abc", CSecurityUtil::Base64Decode("YWJj"));
   EXPECT_EQ("ab", CSecurityUtil::Base64Decode("YWI="));
