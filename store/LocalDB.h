@@ -101,6 +101,12 @@ public:
     int SetItemError(CGoodsNumIID numIid, int itemState, const char* error, int editState);
     // With a 32-character iid the row is found by it, else by the number.
     int SetItemError(const char* iid, CGoodsNumIID numIid, int itemState, const char* error, int editState);
+    // The upload tasks' form, with a value they pass as 0.
+    int SetItemError(const char* iid, CGoodsNumIID numIid, int itemState, const char* error, int /*unused*/,
+                     int editState)
+    {
+        return SetItemError(iid, numIid, itemState, error, editState);
+    }
     int DeleteItems(const CArray<CGoodsNumIID>& numIids, int itemState);
     int SetItemPicMd5(const char* numIid, int itemState, const char* md5);
     int SaveItemSku(const char* numIid, const char* skus);

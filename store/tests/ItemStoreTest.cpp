@@ -235,6 +235,29 @@ TEST_F(ItemStoreTest, RoundTripKeepsEveryField)
     EXPECT_TRUE(some.price.IsEmpty());
 }
 
+TEST_F(ItemStoreTest, RowReaders)
+{
+    db.UserExecDML("insert into items(num_iid,props,sku_num,sku_properties,sku_prices,expandiid,expandid) "
+                   "values(8,'1:2',0,'1:2','9.00','not base64 xml','1');");
+    CppSQLite3Table t = db.UserGetTable("select *, props as dynamic_field from items;");
+    CGoodsInfo g;
+    g.brand = "kept";
+    ASSERT_EQ(ItemFromTableRow(t, &g, 1), 1);
+    EXPECT_TRUE(g.sku_properties.IsEmpty());  // sku_num 0: no SKU texts
+    EXPECT_TRUE(g.sku_prices.IsEmpty());
+    EXPECT_EQ(g.dynamic_field, CString("1:2"));
+    EXPECT_EQ(g.global_stock_type, CString("1"));  // a block that does not parse: legacy columns
+    EXPECT_EQ(g.global_stock_country, CString("not base64 xml"));
+    EXPECT_EQ(g.brand, CString("kept"));
+    EXPECT_EQ(ItemFromTableRow(t, nullptr, 1), 0);
+
+    CppSQLite3Table first = db.UserGetTable("select props as dynamic_field, num_iid from items;");
+    CGoodsInfo h;
+    ItemFromTableRow(first, &h, 0);
+    EXPECT_TRUE(h.dynamic_field.IsEmpty());  // only a later column counts
+    EXPECT_EQ(h.num_iid.GetValue(), 8);
+}
+
 // The caller's column list becomes the select list: only item columns may pass.
 TEST_F(ItemStoreTest, ColumnListAcceptsOnlyItemColumns)
 {
