@@ -122,6 +122,24 @@ CString CheckedSelectList(const char* columns)
     return list;
 }
 
+// The plain texts that both updates write, in their order.
+const struct {
+    const char* column;
+    CString CGoodsInfo::*field;
+} kUpdatedTexts[] = {
+    {"valid_thru", &CGoodsInfo::valid_thru}, {"list_time", &CGoodsInfo::list_time},
+    {"delist_time", &CGoodsInfo::delist_time}, {"stuff_status", &CGoodsInfo::stuff_status},
+    {"location_city", &CGoodsInfo::location_city}, {"location_state", &CGoodsInfo::location_state},
+    {"price", &CGoodsInfo::price}, {"post_fee", &CGoodsInfo::post_fee}, {"express_fee", &CGoodsInfo::express_fee},
+    {"ems_fee", &CGoodsInfo::ems_fee}, {"has_discount", &CGoodsInfo::has_discount},
+    {"has_invoice", &CGoodsInfo::has_invoice}, {"has_warranty", &CGoodsInfo::has_warranty},
+    {"has_showcase", &CGoodsInfo::has_showcase}, {"freight_payer", &CGoodsInfo::freight_payer},
+    {"modified", &CGoodsInfo::modified}, {"increment", &CGoodsInfo::increment},
+    {"auto_repost", &CGoodsInfo::auto_repost}, {"approve_status", &CGoodsInfo::approve_status},
+    {"postage_id", &CGoodsInfo::postage_id}, {"product_id", &CGoodsInfo::product_id},
+    {"auction_point", &CGoodsInfo::auction_point}, {"property_alias", &CGoodsInfo::property_alias},
+};
+
 bool Listed(const CString& wrapped, const char* name)
 {
     return wrapped.Find((CString(",") + name + ",").GetString()) >= 0;
@@ -247,20 +265,8 @@ CString CLocalDB::UpdateItem(CGoodsInfo* goods)
     if (!g.pic_md5.IsEmpty())
         s.SetText("pic_md5", g.pic_md5);
     s.SetInt("num", g.num);
-    const struct {
-        const char* column;
-        const CString& value;
-    } texts[] = {{"valid_thru", g.valid_thru}, {"list_time", g.list_time}, {"delist_time", g.delist_time},
-                 {"stuff_status", g.stuff_status}, {"location_city", g.location_city},
-                 {"location_state", g.location_state}, {"price", g.price}, {"post_fee", g.post_fee},
-                 {"express_fee", g.express_fee}, {"ems_fee", g.ems_fee}, {"has_discount", g.has_discount},
-                 {"has_invoice", g.has_invoice}, {"has_warranty", g.has_warranty}, {"has_showcase", g.has_showcase},
-                 {"freight_payer", g.freight_payer}, {"modified", g.modified}, {"increment", g.increment},
-                 {"auto_repost", g.auto_repost}, {"approve_status", g.approve_status}, {"postage_id", g.postage_id},
-                 {"product_id", g.product_id}, {"auction_point", g.auction_point},
-                 {"property_alias", g.property_alias}};
-    for (const auto& t : texts)
-        s.SetText(t.column, t.value);
+    for (const auto& t : kUpdatedTexts)
+        s.SetText(t.column, g.*t.field);
     s.SetInt("img_num", g.img_num).SetInt("propimg_num", g.propimg_num).SetInt("sku_num", g.sku_num);
     s.SetText("picfilepath", g.picfilepath).SetText("input_pids", g.input_pids).SetText("input_str", g.input_str);
     bool skus = g.sku_num > 0;
@@ -308,21 +314,9 @@ CString CLocalDB::UpdateItemColumns(const char* columns, int itemState, CGoodsIn
         s.SetText("pic_md5", g.pic_md5);
     if (listed("num"))
         s.SetInt("num", g.num);
-    const struct {
-        const char* column;
-        const CString& value;
-    } texts[] = {{"valid_thru", g.valid_thru}, {"list_time", g.list_time}, {"delist_time", g.delist_time},
-                 {"stuff_status", g.stuff_status}, {"location_city", g.location_city},
-                 {"location_state", g.location_state}, {"price", g.price}, {"post_fee", g.post_fee},
-                 {"express_fee", g.express_fee}, {"ems_fee", g.ems_fee}, {"has_discount", g.has_discount},
-                 {"has_invoice", g.has_invoice}, {"has_warranty", g.has_warranty}, {"has_showcase", g.has_showcase},
-                 {"freight_payer", g.freight_payer}, {"modified", g.modified}, {"increment", g.increment},
-                 {"auto_repost", g.auto_repost}, {"approve_status", g.approve_status}, {"postage_id", g.postage_id},
-                 {"product_id", g.product_id}, {"auction_point", g.auction_point},
-                 {"property_alias", g.property_alias}};
-    for (const auto& t : texts)
+    for (const auto& t : kUpdatedTexts)
         if (listed(t.column))
-            s.SetText(t.column, t.value);
+            s.SetText(t.column, g.*t.field);
     if (listed("img_num"))
         s.SetInt("img_num", g.img_num);
     if (listed("propimg_num"))

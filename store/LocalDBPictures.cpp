@@ -29,6 +29,20 @@ CString DecodePath(const char* stored)
     return (stored && *stored) ? Base64DecodeString(stored) : CString();
 }
 
+// The assignments of a marketplace picture row's update: only what the caller gave (an
+// empty text clears its column).
+CString GivenColumns(const char* url, const char* filePath, const char* id)
+{
+    CString set;
+    if (url)
+        set += ", url=" + Quoted(url);
+    if (filePath)
+        set += ", filepath=" + Quoted(EncodePath(filePath));
+    if (id)
+        set += ", id=" + Quoted(id);
+    return set;
+}
+
 // The code of an upsert: what it did when the write changed something, 0 when it changed
 // nothing, the failure itself when it failed.
 int UpsertCode(int writeResult, int code)
@@ -67,13 +81,7 @@ int CLocalDB::SaveItemImage(const char* numIid, const char* url, const char* fil
                 return 0;
             if (filePath && *filePath && DecodePath(t.GetStringField(1, "")) == filePath)
                 return 0;
-            sql = "update itemimg set state=0";
-            if (url)
-                sql += ", url=" + Quoted(url);
-            if (filePath)
-                sql += ", filepath=" + Quoted(EncodePath(filePath));
-            if (id)
-                sql += ", id=" + Quoted(id);
+            sql = "update itemimg set state=0" + GivenColumns(url, filePath, id);
             CString where;
             where.Format(" where num_iid=%s and position=%d;", Quoted(numIid).GetString(), position);
             sql += where;
@@ -140,13 +148,7 @@ int CLocalDB::SaveItemPropImage(const char* numIid, const char* url, const char*
                 return 0;
             if (id && *id && strcmp(id, t.GetStringField(2, "")) == 0)
                 return 0;
-            sql = "update itempropimg set state=0";
-            if (url)
-                sql += ", url=" + Quoted(url);
-            if (filePath)
-                sql += ", filepath=" + Quoted(EncodePath(filePath));
-            if (id)
-                sql += ", id=" + Quoted(id);
+            sql = "update itempropimg set state=0" + GivenColumns(url, filePath, id);
             sql += " where num_iid=" + Quoted(numIid) + " and properties=" + Quoted(properties) + ";";
             code = 1;
         } else {
