@@ -168,7 +168,7 @@ void CLocalDB::SendGoodsNotice(UINT message, WPARAM wParam, LPARAM lParam)
 int CLocalDB::GetItem(CGoodsNumIID numIid, int itemState, CGoodsInfo* goods)
 {
     CString sql;
-    sql.Format("select * from %s where num_iid='%lld';", ItemTableOf(itemState), numIid.GetValue());
+    sql.Format("select * from %s where num_iid='%lld';", ItemTableOf(itemState), static_cast<long long>(numIid.GetValue()));
     CppSQLite3Query q = m_userDB.ExecQuery(sql);
     if (q.Eof())
         return 0;
@@ -183,7 +183,7 @@ int CLocalDB::GetItemColumns(CGoodsNumIID numIid, int itemState, const char* col
         return 0;
     CString sql;
     sql.Format("select %s from %s where num_iid='%lld';", select.GetString(), ItemTableOf(itemState),
-               numIid.GetValue());
+               static_cast<long long>(numIid.GetValue()));
     CppSQLite3Query q = m_userDB.ExecQuery(sql);
     if (q.Eof())
         return 0;
@@ -203,7 +203,7 @@ int CLocalDB::GetItemState(CGoodsNumIID numIid, int hint)
         break;
     }
     CString sql;
-    sql.Format("select item_state from %s where num_iid=%lld;", ItemTableOf(hint), numIid.GetValue());
+    sql.Format("select item_state from %s where num_iid=%lld;", ItemTableOf(hint), static_cast<long long>(numIid.GetValue()));
     CppSQLite3Table t = m_userDB.GetTable(sql);
     return t.NumRows() > 0 ? t.GetIntField(0, 0) : 0;
 }
@@ -413,7 +413,7 @@ int CLocalDB::SaveDownloadedItem(CGoodsInfo* goods, int update, CNotifyContext* 
     int rc = m_userDB.RunAtomic([&] {
         CString sql;
         sql.Format("select pic_path,item_state,pic_md5 from %s where num_iid='%lld';", ItemTableOf(goods->item_state),
-                   goods->num_iid.GetValue());
+                   static_cast<long long>(goods->num_iid.GetValue()));
         CppSQLite3Table t = m_userDB.GetTable(sql);
         if (t.Status() != 0)
             return -2;
