@@ -41,7 +41,11 @@ public:
     int OpenSystemDB(const char* utf8Path);
     int OpenUserDB(const char* utf8Path);
     int OpenLoginDB(const char* utf8Path);
-    void CloseLoginDB() { m_loginDB.Close(); }
+    void CloseLoginDB()
+    {
+        CDBLockGuard guard(m_loginDB);
+        m_loginDB.Close();
+    }
     // The login database's key is a setting of the installation; empty means the default.
     void SetLoginDBKey(const char* key);
 

@@ -196,6 +196,19 @@ TEST_F(LocalDBTest, WrongKeyFailsOpenAndFileCanBeMovedAside)
     sqlite3_close(plain);
 }
 
+TEST_F(LocalDBTest, LoginFileWrittenWithoutKeyFailsOpen)
+{
+    std::string path = PathOf("tblogin.db");
+    sqlite3* plain = nullptr;
+    sqlite3_open(path.c_str(), &plain);
+    sqlite3_exec(plain, "create table userlogin(id integer primary key); insert into userlogin values(1);", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(plain);
+    CLocalDB db;
+    EXPECT_EQ(db.OpenLoginDB(path.c_str()), 0);
+    EXPECT_FALSE(db.LoginDB().IsOpen());
+}
+
 TEST_F(LocalDBTest, FailingLoginStatementIsLoggedWithoutItsSecrets)
 {
     CLocalDB db;
