@@ -320,6 +320,16 @@ RECT UiNonClientInsets(LONG style, LONG exStyle) {
   return {frame, top, frame, frame};
 }
 
+BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL, DWORD exStyle) {
+  if (!r) return FALSE;
+  RECT insets = UiNonClientInsets(static_cast<LONG>(style), static_cast<LONG>(exStyle));
+  r->left -= insets.left;
+  r->top -= insets.top;
+  r->right += insets.right;
+  r->bottom += insets.bottom;
+  return TRUE;
+}
+
 POINT UiClientOrigin(HWND hwnd) {
   UiWindow* w = UiFind(hwnd);
   if (!w) return {0, 0};

@@ -73,9 +73,6 @@ UiWindow* UiFind(HWND hwnd);
 // SendMessage, a modal loop or a pumping wait). Without a GUI thread fn is not run.
 void UiFaceCall(const std::function<void()>& fn);
 
-// Non-client insets (caption and borders) that this layer draws for a top-level window.
-RECT UiNonClientInsets(LONG style, LONG exStyle);
-
 // The client rectangle's origin inside the window rectangle.
 POINT UiClientOrigin(HWND hwnd);
 

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/ui/Face.h"
 #include "platform/ui/GdiQt.h"
+#include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 
 namespace {
@@ -109,6 +111,17 @@ class GdiTable {
 };
 
 GdiTable& Table() { return GdiTable::Instance(); }
+
+// Fonts work only on the GUI thread on every Qt platform (elsewhere text may silently come
+// out empty), so text is measured and drawn there; the calling thread waits meanwhile, so
+// its device context is never used by two threads at once.
+template <class F>
+auto OnFontThread(F fn) -> decltype(fn()) {
+  if (UiIsGuiThread() || !UiGuiThreadId()) return fn();
+  decltype(fn()) result{};
+  UiFaceCall([&] { result = fn(); });
+  return result;
+}
 
 std::shared_ptr<DcObject> Dc(HDC dc) { return Table().As<DcObject>(dc, GdiKind::Dc); }
 std::shared_ptr<RegionObject> Rgn(HRGN r) { return Table().As<RegionObject>(r, GdiKind::Region); }
@@ -530,70 +543,78 @@ int SetBkMode(HDC dc, int mode) {
 }
 
 int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-  auto d = Dc(dc);
-  if (!d || !text || !rect) return 0;
-  QString s = TextFor(text, count, format);
-  QFont font = GdiQFont(d->font);
-  QFontMetrics fm(font);
-  int flags = static_cast<int>(AlignmentFor(format));
-  if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-  QRect box = ToQRect(*rect);
-  if (format & DT_CALCRECT) {
-    // Measure only: the rectangle keeps its top-left corner and takes the text's size
-    // (with a word break, within its width).
-    QRect limit(box.left(), box.top(), (format & DT_WORDBREAK) ? box.width() : 0x3fffffff, 0x3fffffff);
-    QRect need = fm.boundingRect(limit, flags & ~static_cast<int>(Qt::AlignHCenter | Qt::AlignRight), s);
-    if (s.isEmpty()) need.setSize(QSize(0, fm.height()));
-    rect->right = rect->left + need.width();
-    rect->bottom = rect->top + need.height();
+  return OnFontThread([&]() {
+    auto d = Dc(dc);
+    if (!d || !text || !rect) return 0;
+    QString s = TextFor(text, count, format);
+    QFont font = GdiQFont(d->font);
+    QFontMetrics fm(font);
+    int flags = static_cast<int>(AlignmentFor(format));
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+    QRect box = ToQRect(*rect);
+    if (format & DT_CALCRECT) {
+      // Measure only: the rectangle keeps its top-left corner and takes the text's size
+      // (with a word break, within its width).
+      QRect limit(box.left(), box.top(), (format & DT_WORDBREAK) ? box.width() : 0x3fffffff, 0x3fffffff);
+      QRect need = fm.boundingRect(limit, flags & ~static_cast<int>(Qt::AlignHCenter | Qt::AlignRight), s);
+      if (s.isEmpty()) need.setSize(QSize(0, fm.height()));
+      rect->right = rect->left + need.width();
+      rect->bottom = rect->top + need.height();
+      return need.height();
+    }
+    QPainter& p = d->Painter();
+    p.setFont(font);
+    QRect need = fm.boundingRect(box, flags, s);
+    if (d->bkMode == OPAQUE) p.fillRect(need.intersected(box), GdiColor(d->bkColor));
+    p.setPen(GdiColor(d->textColor));
+    if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
+    p.drawText(box, flags, s);
     return need.height();
-  }
-  QPainter& p = d->Painter();
-  p.setFont(font);
-  QRect need = fm.boundingRect(box, flags, s);
-  if (d->bkMode == OPAQUE) p.fillRect(need.intersected(box), GdiColor(d->bkColor));
-  p.setPen(GdiColor(d->textColor));
-  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
-  p.drawText(box, flags, s);
-  return need.height();
+  });
 }
 
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, LPSIZE size) {
-  auto d = Dc(dc);
-  if (!d || !text || !size) return FALSE;
-  QFontMetrics fm(GdiQFont(d->font));
-  size->cx = fm.horizontalAdvance(UiQString(text, count));
-  size->cy = fm.height();
-  return TRUE;
+  return OnFontThread([&]() {
+    auto d = Dc(dc);
+    if (!d || !text || !size) return FALSE;
+    QFontMetrics fm(GdiQFont(d->font));
+    size->cx = fm.horizontalAdvance(UiQString(text, count));
+    size->cy = fm.height();
+    return TRUE;
+  });
 }
 
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm) {
-  auto d = Dc(dc);
-  if (!d || !tm) return FALSE;
-  QFontMetrics fm(GdiQFont(d->font));
-  tm->tmHeight = fm.height();
-  tm->tmAscent = fm.ascent();
-  tm->tmDescent = fm.descent();
-  tm->tmInternalLeading = fm.height() - GdiQFont(d->font).pixelSize();
-  tm->tmExternalLeading = fm.leading();
-  tm->tmAveCharWidth = fm.averageCharWidth();
-  tm->tmMaxCharWidth = fm.maxWidth();
-  return TRUE;
+  return OnFontThread([&]() {
+    auto d = Dc(dc);
+    if (!d || !tm) return FALSE;
+    QFontMetrics fm(GdiQFont(d->font));
+    tm->tmHeight = fm.height();
+    tm->tmAscent = fm.ascent();
+    tm->tmDescent = fm.descent();
+    tm->tmInternalLeading = fm.height() - GdiQFont(d->font).pixelSize();
+    tm->tmExternalLeading = fm.leading();
+    tm->tmAveCharWidth = fm.averageCharWidth();
+    tm->tmMaxCharWidth = fm.maxWidth();
+    return TRUE;
+  });
 }
 
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
-  auto d = Dc(dc);
-  if (!d || !text) return FALSE;
-  QFont font = GdiQFont(d->font);
-  QFontMetrics fm(font);
-  QString s = UiQString(text, count);
-  QPainter& p = d->Painter();
-  if (d->bkMode == OPAQUE) p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), GdiColor(d->bkColor));
-  p.setFont(font);
-  p.setPen(GdiColor(d->textColor));
-  p.drawText(QPoint(x, y + fm.ascent()), s);
-  return TRUE;
+  return OnFontThread([&]() {
+    auto d = Dc(dc);
+    if (!d || !text) return FALSE;
+    QFont font = GdiQFont(d->font);
+    QFontMetrics fm(font);
+    QString s = UiQString(text, count);
+    QPainter& p = d->Painter();
+    if (d->bkMode == OPAQUE) p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), GdiColor(d->bkColor));
+    p.setFont(font);
+    p.setPen(GdiColor(d->textColor));
+    p.drawText(QPoint(x, y + fm.ascent()), s);
+    return TRUE;
+  });
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
@@ -697,7 +718,9 @@ SIZE GdiGetDcSize(HDC dc) {
 }
 
 SIZE GdiGetFontBaseUnits(HFONT font) {
-  QFontMetrics fm(GdiQFont(font));
-  int sum = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(sum / 26 + 1) / 2, fm.height()};
+  return OnFontThread([&]() {
+    QFontMetrics fm(GdiQFont(font));
+    int sum = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return SIZE{(sum / 26 + 1) / 2, fm.height()};
+  });
 }

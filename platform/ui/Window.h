@@ -126,6 +126,12 @@ HWND GetFocus();
 
 int GetSystemMetrics(int nIndex);
 
+// The non-client insets (caption and borders) this layer draws for a window of the style:
+// left, top, right and bottom widths.
+RECT UiNonClientInsets(LONG style, LONG exStyle);
+// The window rectangle that gives the client rectangle *lpRect for the style.
+BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
+
 // The default window procedure of the windows with a face: platform/user's DefWindowProc
 // plus what changes the face (text, font, painting, showing).
 LRESULT UiDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
