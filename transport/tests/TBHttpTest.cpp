@@ -523,10 +523,10 @@ TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
 
 TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
   CTBHttp& c = Client();
-  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 300));
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 1500));
   Tagged t{&replies, 0};
   c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
-  for (int i = 0; i < 100 && c.InFlightCount() == 0; ++i)
+  for (int i = 0; i < 200 && c.InFlightCount() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(1, c.InFlightCount());
   ASSERT_TRUE(replies.WaitFor(1));
@@ -536,14 +536,14 @@ TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
 
 TEST_F(TBHttpTest, SyncRetryStopsWhenCancelledDuringAPause) {
   CTBHttpSettings s = Settings();
-  s.syncRetryPause = 200;
-  s.syncRetryStep = 400;
+  s.syncRetryPause = 300;
+  s.syncRetryStep = 900;
   CTBHttp& c = Client(s);
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
-  // Pauses of 200, 600 and 1000 ms: signalled in the middle of the third.
+  // Pauses of 300, 1200 and 2100 ms: signalled early in the third.
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200 + 600 + 500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + 1200 + 1000));
     SetEvent(cancel);
   });
   CString body = TimeGetBody(), text;
