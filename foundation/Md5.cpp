@@ -176,7 +176,8 @@ char* MD5String(const char* text, int lowercase) {
 
 char* MD5File(const char* path) {
   try {
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+    // Program paths are GBK; the file system takes UTF-8.
+    FILE* f = path ? fopen(ToSystemPath(path).c_str(), "rb") : nullptr;
     if (!f) return nullptr;
     CMD5Context ctx;
     BYTE block[1024];

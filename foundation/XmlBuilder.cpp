@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileApi.h"
 
 namespace xmltree {
 
@@ -225,12 +227,13 @@ void Builder<kSchema>::ToFile(const char* path) const {
   if (!path) return;
   char* text = nullptr;
   int length = CreateXML(&text);
+  const std::string systemPath = ToSystemPath(path);  // GBK path, UTF-8 file system
   if (length <= 0) {
     delete[] text;
-    remove(path);
+    remove(systemPath.c_str());
     return;
   }
-  if (FILE* f = fopen(path, "wb")) {
+  if (FILE* f = fopen(systemPath.c_str(), "wb")) {
     fwrite(text, 1, size_t(length), f);
     fclose(f);
   }

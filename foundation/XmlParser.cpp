@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileApi.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int CXmlParser::ParseBuff(const char* text, int length) {
 
 int CXmlParser::ParseFile(const char* path, long offset, long length) {
   if (!m_parser || !path) return 0;
-  FILE* f = fopen(path, "rb");
+  FILE* f = fopen(ToSystemPath(path).c_str(), "rb");  // GBK path, UTF-8 file system
   if (!f) return 0;
   int ok = 0;
   do {

@@ -80,6 +80,17 @@ TEST(Md5, FilesDigestTheirBytes) {
   EXPECT_EQ(MD5File(nullptr), nullptr);
 }
 
+TEST(Md5, FileNamedInGbkIsFound) {
+  // Picture files carry Chinese names; the program hands their paths over in GBK.
+  const std::string gbkPath = testing::TempDir() + "宝贝主图.jpg";
+  FILE* f = fopen(ToSystemPath(gbkPath.c_str()).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("message digest", f);
+  fclose(f);
+  EXPECT_EQ(Hex(MD5File(gbkPath.c_str())), "f96b697d7cb7938d525a2f31aaf161d0");
+  remove(ToSystemPath(gbkPath.c_str()).c_str());
+}
+
 TEST(Md5, OpenFileHandleIsRewoundAndDigestedWhole) {
   std::string path = WriteFile("md5_handle", "message digest");
   HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

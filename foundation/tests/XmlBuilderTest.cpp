@@ -7,6 +7,7 @@
 #include "foundation/TextList.h"
 #include "foundation/XmlBuilder.h"
 #include "foundation/XmlTree.h"
+#include "platform/base/FileApi.h"
 
 namespace {
 
@@ -157,6 +158,24 @@ TEST(XmlBuilder, ToFileWritesTheTextAndDeletesForAnEmptyBuilder) {
   EXPECT_EQ(std::string(buf, n), "<r>a&amp;b</r>");
   TopSchema::CXmlBuilder().ToFile(path.c_str());
   EXPECT_EQ(fopen(path.c_str(), "rb"), nullptr);
+}
+
+TEST(XmlBuilder, FilesNamedInGbkAreWrittenAndReadBack) {
+  // Program paths are GBK (a template folder may be named in Chinese); files live under
+  // their UTF-8 names.
+  const std::string gbkPath = testing::TempDir() + "列模板.xml";
+  const std::string systemPath = ToSystemPath(gbkPath.c_str());
+  CXmlBuilder b;
+  b.CreateRootNode("r", "v");
+  b.ToFile(gbkPath.c_str());
+  FILE* f = fopen(systemPath.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  CXMLElement read(XML2TreeFromFile(gbkPath.c_str(), 1));
+  read.SetDestroyFlag(1);
+  EXPECT_STREQ(read.GetValue(), "v");
+  CXmlBuilder().ToFile(gbkPath.c_str());  // an empty builder deletes the file
+  EXPECT_EQ(fopen(systemPath.c_str(), "rb"), nullptr);
 }
 
 }  // namespace
