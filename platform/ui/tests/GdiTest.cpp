@@ -1,0 +1,66 @@
+// The GDI surface: regions and their combination, text measuring, filling and framing.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/UiTesting.h"
+
+namespace {
+
+class GdiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+};
+
+TEST_F(GdiTest, RegionsCombineAndStaleHandlesFail) {
+  CRgn a, b, u;
+  a.CreateRectRgn(0, 0, 10, 10);
+  b.CreateRectRgn(5, 5, 20, 20);
+  u.CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(u.CombineRgn(&a, &b, RGN_OR), COMPLEXREGION);
+  EXPECT_TRUE(u.PtInRegion(2, 2));
+  EXPECT_TRUE(u.PtInRegion(19, 19));
+  EXPECT_FALSE(u.PtInRegion(15, 2));
+  CRect box;
+  u.GetRgnBox(&box);
+  EXPECT_EQ(box, CRect(0, 0, 20, 20));
+  EXPECT_EQ(u.CombineRgn(&a, &b, RGN_AND), SIMPLEREGION);
+  EXPECT_EQ(u.CombineRgn(&u, &a, RGN_DIFF), NULLREGION);
+  HRGN loose = CreateRectRgn(0, 0, 1, 1);
+  EXPECT_TRUE(DeleteObject(loose));
+  EXPECT_FALSE(DeleteObject(loose));
+  EXPECT_FALSE(PtInRegion(loose, 0, 0));
+  EXPECT_EQ(CombineRgn(loose, a, b, RGN_OR), RGN_ERROR);
+}
+
+TEST_F(GdiTest, DrawTextMeasuresLinesWithTheSelectedFont) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+  CRect one(0, 0, 0, 0), two(0, 0, 0, 0), wide(0, 0, 0, 0);
+  dc.DrawText("商品标题", -1, &one, DT_CALCRECT);
+  dc.DrawText("商品标题\r\n价格", -1, &two, DT_CALCRECT);
+  dc.DrawText("商品标题商品标题", -1, &wide, DT_CALCRECT);
+  EXPECT_GT(one.Width(), 0);
+  EXPECT_EQ(two.Height(), 2 * one.Height());
+  EXPECT_EQ(two.Width(), one.Width());
+  EXPECT_NEAR(wide.Width(), 2 * one.Width(), 2);
+  CSize extent = dc.GetTextExtent("商品标题");
+  EXPECT_EQ(extent.cx, one.Width());
+}
+
+TEST_F(GdiTest, FrameRgnPaintsABandAlongTheEdge) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  // A memory context draws into a one-pixel picture; a window's context is the usual target,
+  // so this one checks only that the calls succeed on it.
+  CRgn r;
+  r.CreateRectRgn(0, 0, 1, 1);
+  CBrush red(RGB(255, 0, 0));
+  EXPECT_TRUE(dc.FillRgn(&r, &red));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));
+  CBrush blue(RGB(0, 0, 255));
+  EXPECT_TRUE(dc.FrameRgn(&r, &blue, 3, 3));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 255));
+}
+
+}  // namespace
