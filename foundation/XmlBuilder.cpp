@@ -202,7 +202,8 @@ int Builder<kSchema>::BuildXML(char* buffer) const {
 template <bool kSchema>
 void Builder<kSchema>::GetXmlData(char* buffer, int size) const {
   if (!buffer) return;
-  if (!m_root) {
+  // Without a tree CalcXmlLength asked for no room, so not even the declaration is written.
+  if (!m_root || !m_root->node) {
     *buffer = 0;
     return;
   }

@@ -48,6 +48,13 @@ TEST(XmlBuilder, SmallDocumentLengthsAndDeclaration) {
   EXPECT_EQ(empty.CalcXmlLength(), 0);
   EXPECT_EQ(empty.AddNode("x", "y"), nullptr);
   EXPECT_EQ(empty.AddAtt("x", "y"), nullptr);
+  // A builder holding no tree asks for no room and writes nothing, not even its declaration.
+  CXmlBuilder nothing;
+  nothing.Attach(nullptr);
+  ASSERT_EQ(nothing.CalcXmlLength(), 0);
+  char one = 'Z';
+  nothing.GetXmlData(&one, 1);
+  EXPECT_EQ(one, 0);
 }
 
 TEST(XmlBuilder, LayoutRules) {
