@@ -68,7 +68,14 @@ void CResponseBufferList::Remove(int id) {
 }
 
 void CResponseBufferList::SetText(int id, const char* text) {
-  if (CResponseBuffer* b = Find(id)) b->SetText(text);
+  // Stored under the lock, so a caller that removes its buffer meanwhile cannot free it
+  // while the text is written.
+  std::lock_guard<std::mutex> guard(m_lock);
+  for (CResponseBuffer* b : m_buffers)
+    if (b->m_id == id) {
+      b->SetText(text);
+      return;
+    }
 }
 
 CResponseBufferList& GetResponseBufferList() {
