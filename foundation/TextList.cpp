@@ -111,7 +111,7 @@ int StringArrayToULongArray(const CStringArray& in, CDWordArray& out) {
   if (in.GetSize() == 0) return 0;
   out.SetSize(in.GetSize());
   for (INT_PTR i = 0; i < in.GetSize(); ++i)
-    out[i] = DWORD(strtoul(in[i], nullptr, 10));
+    out[i] = xmltree::ReadUnsigned32(in[i]);  // strtoul of a 32-bit run time
   return int(in.GetSize());
 }
 

@@ -57,6 +57,8 @@ TEST(TextList, NumberListsAndItemNumbers) {
   EXPECT_EQ(StringArrayToULongArray(in, values), 5);
   EXPECT_EQ(values[0], 12u);
   EXPECT_EQ(values[1], 0u);
+  EXPECT_EQ(values[3], 0xFFFFFFFBu);  // a minus sign negates modulo 2^32
+  EXPECT_EQ(values[4], 0xFFFFFFFFu);  // beyond 32 bits: the largest value, as strtoul gives
 
   CStringArray blanks;
   for (const char* s : {"a", "", "  ", " b "}) blanks.Add(CString(s));
