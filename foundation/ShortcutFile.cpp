@@ -2,8 +2,9 @@
 
 #include <strings.h>
 
-#include <string>
+#include <algorithm>
 
+#include "platform/base/String.h"
 #include "platform/shell/ShellLink.h"
 
 BOOL CreateShortcutFile(LPCSTR target, LPCSTR shortcutPath) {
@@ -12,10 +13,11 @@ BOOL CreateShortcutFile(LPCSTR target, LPCSTR shortcutPath) {
   link.SetPath(target);
   if (strncasecmp(target, "http:", 5) != 0) {
     // The folder is the target up to its last separator; a target without one is used whole.
-    std::string folder(target);
-    size_t cut = folder.find_last_of("/\\");
-    if (cut != std::string::npos) folder.resize(cut);
-    link.SetWorkingDirectory(folder.c_str());
+    // The search steps over GBK characters, whose trail byte may be 0x5C.
+    CString folder(target);
+    int cut = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+    if (cut >= 0) folder = folder.Left(cut);
+    link.SetWorkingDirectory(folder);
   }
   // A shortcut that could not be written is reported, so the caller does not take it for made.
   return SUCCEEDED(link.Save(shortcutPath)) ? TRUE : FALSE;

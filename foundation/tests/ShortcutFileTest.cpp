@@ -36,6 +36,14 @@ TEST_F(ShortcutFileTest, ProgramTargetGetsItsFolderAsWorkingFolder) {
   EXPECT_NE(std::string::npos, Read().find("\nPath=/opt/merchora\n"));
 }
 
+TEST_F(ShortcutFileTest, GbkTrailByteBackslashIsNoSeparator) {
+  // 0x95 0x5C is one GBK character (U+665E) whose second byte is a backslash.
+  ASSERT_TRUE(CreateShortcutFile("/opt/a\x95\x5C" "b", Path().c_str()));
+  EXPECT_NE(std::string::npos, Read().find("\nPath=/opt\n"));
+  ASSERT_TRUE(CreateShortcutFile("/opt/\x95\x5C\\run", Path().c_str()));
+  EXPECT_NE(std::string::npos, Read().find("\nPath=/opt/\xE6\x98\x9E\n"));
+}
+
 TEST_F(ShortcutFileTest, WebAddressInCapitalsGetsNoWorkingFolder) {
   ASSERT_TRUE(CreateShortcutFile("HTTP://www.example.com/", Path().c_str()));
   std::string text = Read();
