@@ -34,6 +34,14 @@ bool IsIntegerString(const CString& text);
 bool IsHexString(const CString& text);
 CString EscapeCsvQuotes(const CString& text);
 
+// Three texts in one heap record, handed from the maker to a receiver that deletes it
+// (picture categories travel so: parent_id, picture_category_id, picture_category_name).
+struct CStringTriple {
+  CString first;
+  CString second;
+  CString third;
+};
+
 // Values of key:value pairs in a ';'-separated text (double quotes protect separators).
 CString GetPropValue(const char* props, const char* key, int occurrence = 0);
 int GetPropValues(const char* props, const char* key, CStringArray& out);
