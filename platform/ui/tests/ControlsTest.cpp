@@ -1,0 +1,117 @@
+// The common controls' messages as the program sends them, with Chinese text crossing into
+// Qt and back unchanged.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+
+namespace {
+
+class Host : public CFrameWnd {
+ public:
+  int editChanges = 0;
+  int tabChanges = 0;
+  void OnEditChange() { ++editChanges; }
+  void OnTabChange(NMHDR*, LRESULT*) { ++tabChanges; }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Host, CFrameWnd)
+  ON_EN_CHANGE(10, OnEditChange)
+  ON_NOTIFY(TCN_SELCHANGE, 15, OnTabChange)
+END_MESSAGE_MAP()
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override { ASSERT_TRUE(host.Create(nullptr, "controls", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400))); }
+  void TearDown() override { host.DestroyWindow(); }
+  Host host;
+};
+
+TEST_F(ControlsTest, EditKeepsGbkTextAndWindowsLineBreaks) {
+  CEdit single, multi;
+  ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 200, 24), &host, 10));
+  ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, CRect(0, 30, 200, 120), &host, 11));
+  single.SetWindowText("宝贝标题：夏季新款");
+  EXPECT_EQ(host.editChanges, 1);  // a set text is a change, as on Windows
+  CString text;
+  single.GetWindowText(text);
+  EXPECT_EQ(text, CString("宝贝标题：夏季新款"));
+  multi.SetWindowText("第一行\r\n第二行");
+  multi.GetWindowText(text);
+  EXPECT_EQ(text, CString("第一行\r\n第二行"));
+  EXPECT_EQ(multi.GetLineCount(), 2);
+  single.SetReadOnly(TRUE);
+  single.SetSel(0, -1);
+  single.ReplaceSel("x");
+  single.GetWindowText(text);
+  EXPECT_EQ(text, CString("x"));  // read-only keeps the user out, not the program
+}
+
+TEST_F(ControlsTest, ComboAndListKeepItemsAndData) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 200), &host, 12));
+  EXPECT_EQ(combo.AddString("一口价"), 0);
+  EXPECT_EQ(combo.AddString("拍卖"), 1);
+  combo.SetItemData(1, 77);
+  EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+  EXPECT_EQ(combo.SelectString(-1, "拍卖"), 1);
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  EXPECT_EQ(combo.GetItemData(1), 77u);
+  CString item;
+  combo.GetLBText(0, item);
+  EXPECT_EQ(item, CString("一口价"));
+  EXPECT_EQ(combo.FindStringExact(-1, "没有"), CB_ERR);
+
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &host, 13));
+  list.AddString("甲");
+  list.AddString("乙");
+  list.SetItemData(0, 5);
+  list.SetCurSel(1);
+  EXPECT_EQ(list.GetCurSel(), 1);
+  EXPECT_EQ(list.GetItemData(0), 5u);
+  list.DeleteString(0);
+  EXPECT_EQ(list.GetCount(), 1);
+  list.GetText(0, item);
+  EXPECT_EQ(item, CString("乙"));
+}
+
+TEST_F(ControlsTest, ProgressButtonAndTab) {
+  CProgressCtrl bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), &host, 14));
+  bar.SetRange32(0, 10);
+  bar.SetStep(4);
+  bar.StepIt();
+  bar.StepIt();
+  EXPECT_EQ(bar.GetPos(), 8);
+  bar.StepIt();  // past the end: starts over from the beginning
+  EXPECT_EQ(bar.GetPos(), 2);
+  EXPECT_EQ(bar.SetPos(50), 2);
+  EXPECT_EQ(bar.GetPos(), 10);  // kept in the range
+
+  CButton check;
+  ASSERT_TRUE(check.Create("同步库存", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 30, 200, 50), &host, 16));
+  EXPECT_EQ(check.GetCheck(), BST_UNCHECKED);
+  check.SetCheck(BST_CHECKED);
+  EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+
+  CTabCtrl tab;
+  ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 60, 300, 200), &host, 15));
+  tab.InsertItem(0, "基本信息");
+  tab.InsertItem(1, "宝贝描述");
+  EXPECT_EQ(tab.GetItemCount(), 2);
+  EXPECT_EQ(tab.SetCurSel(1), 0);
+  EXPECT_EQ(tab.GetCurSel(), 1);
+  EXPECT_EQ(host.tabChanges, 0);  // a change by the program is not announced
+  CRect page(0, 0, 300, 140);
+  tab.AdjustRect(FALSE, &page);
+  EXPECT_GT(page.top, 10);
+  host.ShowWindow(SW_SHOW);
+  UiTestSavePng(host.m_hWnd, "common_controls");
+}
+
+}  // namespace
