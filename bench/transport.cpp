@@ -1,6 +1,7 @@
 // Posts per second of 200 concurrent item-list requests (realistic bodies, replies of 20
 // items) through the marketplace client's worker pools, against plain libcurl multi posting
 // the same bodies to the same fake gateway in the same run.
+#include "foundation/ProgramLog.h"
 #include "platform/kernel/Kernel.h"
 #include "tests/fakes/FakeGateway.h"
 #include "transport/RequestParams.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,6 +121,12 @@ double RunPlainMulti(CURLM* multi, const std::string& url, const std::vector<std
 }  // namespace
 
 int main() {
+  // The program log as the application opens it: the default threshold lets failures
+  // through, not every request and reply.
+  char logPath[] = "/tmp/bench_transport_XXXXXX";
+  int logFd = mkstemp(logPath);
+  if (logFd >= 0) close(logFd);
+  CProgramLog::Open(logPath, 300);
   fakes::FakeGateway gateway;
   gateway.AddApp("21000001", "bench-secret");
   gateway.Shop().MakeDemo(60);
@@ -157,6 +165,8 @@ int main() {
   client.StopPools();
   curl_multi_cleanup(multi);
   gateway.Stop();
+  CProgramLog::Close();
+  unlink(logPath);
 
   double poolRate = kPosts / poolTime;
   double plainRate = kPosts / plainTime;
