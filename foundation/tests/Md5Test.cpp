@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <openssl/md5.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -20,7 +22,7 @@ std::string Hex(char* text) {
 }
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  std::string path = testing::TempDir() + name;
+  std::string path = testing::TempDir() + name + "_" + std::to_string(getpid());
   FILE* f = fopen(path.c_str(), "wb");
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
@@ -82,7 +84,7 @@ TEST(Md5, FilesDigestTheirBytes) {
 
 TEST(Md5, FileNamedInGbkIsFound) {
   // Picture files carry Chinese names; the program hands their paths over in GBK.
-  const std::string gbkPath = testing::TempDir() + "宝贝主图.jpg";
+  const std::string gbkPath = testing::TempDir() + "宝贝主图" + std::to_string(getpid()) + ".jpg";
   FILE* f = fopen(ToSystemPath(gbkPath.c_str()).c_str(), "wb");
   ASSERT_NE(f, nullptr);
   fputs("message digest", f);

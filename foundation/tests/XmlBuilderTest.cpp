@@ -1,6 +1,8 @@
 // The XML builder and serialiser: layout, exact length counts and escaping of values.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -153,7 +155,7 @@ TEST(XmlBuilder, XmlTreeToStringRendersASubtreeWithItsSiblings) {
 }
 
 TEST(XmlBuilder, ToFileWritesTheTextAndDeletesForAnEmptyBuilder) {
-  std::string path = testing::TempDir() + "builder_out.xml";
+  std::string path = testing::TempDir() + "builder_out" + std::to_string(getpid()) + ".xml";
   TopSchema::CXmlBuilder b;
   b.CreateRootNode("r", "a&b");
   b.ToFile(path.c_str());
@@ -170,7 +172,7 @@ TEST(XmlBuilder, ToFileWritesTheTextAndDeletesForAnEmptyBuilder) {
 TEST(XmlBuilder, FilesNamedInGbkAreWrittenAndReadBack) {
   // Program paths are GBK (a template folder may be named in Chinese); files live under
   // their UTF-8 names.
-  const std::string gbkPath = testing::TempDir() + "列模板.xml";
+  const std::string gbkPath = testing::TempDir() + "列模板" + std::to_string(getpid()) + ".xml";
   const std::string systemPath = ToSystemPath(gbkPath.c_str());
   CXmlBuilder b;
   b.CreateRootNode("r", "v");
