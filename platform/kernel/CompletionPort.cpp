@@ -20,9 +20,15 @@ bool CCompletionPortObject::Post(const Packet& packet) {
 bool CCompletionPortObject::Take(Packet* packet, DWORD milliseconds) {
   std::unique_lock<std::mutex> lock(m_mutex);
   auto ready = [this] { return m_closed || !m_packets.empty(); };
+  ++m_waiting;
+  bool got = true;
   if (milliseconds == INFINITE) {
     m_posted.wait(lock, ready);
-  } else if (!m_posted.wait_for(lock, std::chrono::milliseconds(milliseconds), ready)) {
+  } else {
+    got = m_posted.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+  }
+  --m_waiting;
+  if (!got) {
     SetLastError(WAIT_TIMEOUT);
     return false;
   }
@@ -33,6 +39,11 @@ bool CCompletionPortObject::Take(Packet* packet, DWORD milliseconds) {
   *packet = m_packets.front();
   m_packets.pop_front();
   return true;
+}
+
+int CCompletionPortObject::WaitingThreads() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_waiting;
 }
 
 HANDLE CreateIoCompletionPort(HANDLE FileHandle, HANDLE ExistingCompletionPort, ULONG_PTR,

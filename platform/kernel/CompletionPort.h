@@ -26,12 +26,15 @@ class CCompletionPortObject : public KernelObjectBase {
   bool Post(const Packet& packet);
   // false with the last error set: WAIT_TIMEOUT, or ERROR_ABANDONED_WAIT_0 once closed.
   bool Take(Packet* packet, DWORD milliseconds);
+  // Threads blocked in Take right now (for tests that must close the port under them).
+  int WaitingThreads() const;
 
  private:
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   std::condition_variable m_posted;
   std::deque<Packet> m_packets;
   bool m_closed = false;
+  int m_waiting = 0;
 };
 
 HANDLE CreateIoCompletionPort(HANDLE FileHandle, HANDLE ExistingCompletionPort,

@@ -67,18 +67,19 @@ TEST(CompletionPort, ThreeWaitersShareTheJobsInPostingOrderAndCloseEndsThem) {
   HANDLE threads[3];
   for (int i = 0; i < 3; ++i)
     threads[i] = CreateThread(nullptr, 0, WorkerLoop, &workers[i], 0, nullptr);
-  Sleep(50);  // let all three block in the port
 
   const ULONG_PTR kJobs = 3000;
   for (ULONG_PTR k = 1; k <= kJobs; ++k)
     ASSERT_TRUE(PostQueuedCompletionStatus(port, static_cast<DWORD>(k % 1000), k,
                                            reinterpret_cast<LPOVERLAPPED>(k * 8)));
-  // Wait until every job was taken, then close the port under the waiting workers.
-  for (int spin = 0; spin < 5000; ++spin) {
-    if (g_taken == kJobs) break;
+  // Wait until every job was taken and all three workers block in the port again, then
+  // close the port under them.
+  auto object = HandleTable::Instance().LookupAs<CCompletionPortObject>(port);
+  ASSERT_TRUE(object);
+  for (int spin = 0; spin < 60000 && !(g_taken == kJobs && object->WaitingThreads() == 3); ++spin)
     Sleep(1);
-  }
-  Sleep(20);
+  ASSERT_EQ(kJobs, g_taken.load());
+  ASSERT_EQ(3, object->WaitingThreads());
   ASSERT_TRUE(CloseHandle(port));
   ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, 10000))
       << "closing the port must end every waiter";
