@@ -1,6 +1,7 @@
 // fake_gateway: the fake marketplace gateway as a program of its own, for the demo and for
 // trying the client by hand. Runs until interrupted.
 //   fake_gateway [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]
+//                [--secret VERSION KEY16]...
 #include "tests/fakes/FakeGateway.h"
 
 #include <csignal>
@@ -30,10 +31,14 @@ int main(int argc, char** argv) {
       gateway.SetSession(argv[++i]);
     } else if (!strcmp(argv[i], "--items") && i + 1 < argc) {
       items = atoi(argv[++i]);
+    } else if (!strcmp(argv[i], "--secret") && i + 2 < argc) {
+      gateway.SetSecret(atoi(argv[i + 1]), argv[i + 2]);
+      i += 2;
     } else if (!strcmp(argv[i], "--nick") && i + 1 < argc) {
       gateway.Shop().SetNick(argv[++i]);
     } else {
-      fprintf(stderr, "usage: %s [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]\n",
+      fprintf(stderr, "usage: %s [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]"
+              " [--secret VERSION KEY16]...\n",
               argv[0]);
       return 2;
     }
