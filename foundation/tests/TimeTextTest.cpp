@@ -47,8 +47,9 @@ TEST_F(TimeTextTest, ParseAndFormat) {
   for (const char* now : {"2015-3-7 9:5:0", "", static_cast<const char*>(nullptr)}) {
     int32_t before = static_cast<int32_t>(time(nullptr));
     int32_t got = ParseTimeString(now);
+    int32_t after = static_cast<int32_t>(time(nullptr));
     EXPECT_GE(got, before);
-    EXPECT_LE(got, before + 1);
+    EXPECT_LE(got, after);
   }
   EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:01", "2015-03-07 09:05:00"), 1);
   EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:00", "2015-03-07 09:05:01"), -1);
@@ -60,16 +61,23 @@ TEST_F(TimeTextTest, ParseAndFormat) {
 }
 
 TEST_F(TimeTextTest, NowAndFuture) {
+  // Each value lies between the clock readings taken before and after it, however long
+  // a loaded machine takes between the calls. time() reads the coarse clock, which may
+  // still show the previous second while the local time already shows the next one.
+  int32_t before = static_cast<int32_t>(time(nullptr));
   CString now = GetNowTimeString();
+  int32_t ago = ParseTimeString(GetFutureTimeString(-60));
+  int64_t later = GetTimeAfter(3600);
+  int32_t after = static_cast<int32_t>(time(nullptr));
   ASSERT_EQ(now.GetLength(), 19);
   int32_t parsed = ParseTimeString(now);
-  int32_t clock = static_cast<int32_t>(time(nullptr));
-  EXPECT_LE(std::abs(parsed - clock), 1);
+  EXPECT_GE(parsed, before);
+  EXPECT_LE(parsed, after + 1);
+  EXPECT_GE(ago, before - 60);
+  EXPECT_LE(ago, after - 60);
+  EXPECT_GE(later, static_cast<int64_t>(before) + 3600);
+  EXPECT_LE(later, static_cast<int64_t>(after) + 3600);
   CString out;
   GetNowTimeString(out);
   EXPECT_EQ(out.GetLength(), 19);
-
-  int32_t ago = ParseTimeString(GetFutureTimeString(-60));
-  EXPECT_LE(std::abs(ago - (clock - 60)), 1);
-  EXPECT_LE(std::abs(GetTimeAfter(3600) - (static_cast<int64_t>(clock) + 3600)), 1);
 }
