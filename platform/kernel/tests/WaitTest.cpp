@@ -127,7 +127,8 @@ struct AutoResetWaiters {
 
 DWORD WINAPI WaitOnceForAutoEvent(LPVOID arg) {
   auto* shared = static_cast<AutoResetWaiters*>(arg);
-  if (WaitForSingleObject(shared->event, 3000) == WAIT_OBJECT_0) ++shared->woken;
+  // Long enough that the last waiter is still there for the third set on a loaded machine.
+  if (WaitForSingleObject(shared->event, 60000) == WAIT_OBJECT_0) ++shared->woken;
   return 0;
 }
 
@@ -148,7 +149,7 @@ TEST(Wait, OneSetOfAnAutoResetEventReleasesExactlyOneWaiter) {
   SetEvent(shared.event);
   EXPECT_EQ(2, settle(2));
   SetEvent(shared.event);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, 5000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, 90000));
   EXPECT_EQ(3, shared.woken.load());
 }
 
