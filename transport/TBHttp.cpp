@@ -145,14 +145,18 @@ void SplitUrl(const char* address, CString& host, int32_t& port, CString& path, 
   }
 }
 
-HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char* body,
-                                      int32_t length) const {
+HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char* body, int32_t length,
+                                      HANDLE cancel, HttpRequestCallback callback,
+                                      void* userData) const {
   HttpRequestParam r;
   r.method = HTTP_METHOD_POST;
   r.headers = headers;
   r.timeout = m_settings.requestTimeout;
   r.body = body;
   r.bodyLength = length;
+  r.cancelEvent = cancel;
+  r.callback = callback;
+  r.userData = userData;
   ResolveGateway(r, kind);
   return r;
 }
@@ -212,8 +216,7 @@ DWORD CTBHttp::ParseResponse(HttpTransferData* data, tag_XMLElement** root, CStr
 
 DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int32_t length,
                             HANDLE cancel, tag_XMLElement** root, CString& errorText) {
-  HttpRequestParam r = MakeRequest(kind, headers, body, length);
-  r.cancelEvent = cancel;
+  HttpRequestParam r = MakeRequest(kind, headers, body, length, cancel);
   return DWORD(RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
     if (!data) return int32_t(TOP_E_FAILED);
     DWORD code = CheckTopResponse(data->replyBuffer, int(data->replyLength), root, errorText, 1);
@@ -272,20 +275,14 @@ int32_t CTBHttp::QueueByPriority(const HttpRequestParam& request, int32_t priori
 int32_t CTBHttp::SendFormQueued(int kind, const char* body, int32_t length,
                                 HttpRequestCallback callback, void* userData, HANDLE cancel,
                                 int32_t priority) {
-  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length);
-  r.callback = callback;
-  r.userData = userData;
-  r.cancelEvent = cancel;
-  return QueueByPriority(r, priority);
+  return QueueByPriority(MakeRequest(kind, kFormHeaders, body, length, cancel, callback, userData),
+                         priority);
 }
 
 int32_t CTBHttp::SendMultipartQueued(int kind, const char* body, int32_t length,
                                      HttpRequestCallback callback, void* userData, HANDLE cancel,
                                      int32_t priority) {
-  HttpRequestParam r = MakeRequest(kind, kMultipartHeaders, body, length);
-  r.callback = callback;
-  r.userData = userData;
-  r.cancelEvent = cancel;
+  HttpRequestParam r = MakeRequest(kind, kMultipartHeaders, body, length, cancel, callback, userData);
   // Pictures go out from a temporary file rather than being copied once more per attempt.
   if (m_tempFolderSet && length > 4095) {
     CString name = MakeTempRequestFileName();
@@ -324,23 +321,20 @@ int32_t CTBHttp::RunReplyFieldsOnly(const HttpRequestParam& request, HttpRequest
 
 int32_t CTBHttp::SendFormInline(int kind, const char* body, int32_t length,
                                 HttpRequestCallback callback, void* userData, HANDLE cancel) {
-  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length);
-  r.cancelEvent = cancel;
+  HttpRequestParam r = MakeRequest(kind, kFormHeaders, body, length, cancel);
   return RunReplyFieldsOnly(r, callback, userData);
 }
 
 int32_t CTBHttp::SendMultipartInline(int kind, const char* body, int32_t length,
                                      HttpRequestCallback callback, void* userData, HANDLE cancel) {
-  HttpRequestParam r = MakeRequest(kind, kMultipartHeaders, body, length);
-  r.cancelEvent = cancel;
+  HttpRequestParam r = MakeRequest(kind, kMultipartHeaders, body, length, cancel);
   return RunAttempts(r, [&](HttpTransferData* data) { return callback(0, data, userData); });
 }
 
 int32_t CTBHttp::PostUrlSync(const char* address, const char* body, int32_t length,
                              HttpRequestCallback callback, void* userData, HANDLE cancel) {
-  HttpRequestParam r = MakeRequest(1, kFormHeaders, body, length);
+  HttpRequestParam r = MakeRequest(1, kFormHeaders, body, length, cancel);
   SplitUrl(address, r.host, r.port, r.path, r.https);
-  r.cancelEvent = cancel;
   return RunReplyFieldsOnly(r, callback, userData);
 }
 

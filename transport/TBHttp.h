@@ -136,7 +136,9 @@ class CTBHttp : public CHttpTransfers {
  private:
   friend class CHttpWorkThread;
   void Construct();
-  HttpRequestParam MakeRequest(int kind, const char* headers, const char* body, int32_t length) const;
+  HttpRequestParam MakeRequest(int kind, const char* headers, const char* body, int32_t length,
+                               HANDLE cancel, HttpRequestCallback callback = nullptr,
+                               void* userData = nullptr) const;
   HttpRequestParam MakeGetRequest(const char* address, const char* headers, HANDLE cancel) const;
   int32_t RunReplyFieldsOnly(const HttpRequestParam& request, HttpRequestCallback callback, void* userData);
   // Up to m_attempts transfers; deliver() gets the reply, or NULL when none came.
