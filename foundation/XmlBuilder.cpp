@@ -1,5 +1,6 @@
 #include "foundation/XmlBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/FileApi.h"
 
 namespace xmltree {
 
@@ -123,6 +123,15 @@ char* DecimalText(int value, char (&buffer)[16]) {
 
 }  // namespace
 
+std::string SystemPath(const char* gbkPath) {
+  char* utf8 = Builder<false>::MultiByteToUtf8(gbkPath, -1);
+  std::string path = utf8 ? utf8 : "";
+  delete[] utf8;
+  // After the conversion, so that a GBK trail byte 0x5C is never taken for a separator.
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 template <bool kSchema>
 tag_XMLElement* Builder<kSchema>::CreateRootNode(const char* name, const char* value,
                                                  const char* declaration) {
@@ -228,7 +237,7 @@ void Builder<kSchema>::ToFile(const char* path) const {
   if (!path) return;
   char* text = nullptr;
   int length = CreateXML(&text);
-  const std::string systemPath = ToSystemPath(path);  // GBK path, UTF-8 file system
+  const std::string systemPath = SystemPath(path);
   if (length <= 0) {
     delete[] text;
     remove(systemPath.c_str());

@@ -7,6 +7,8 @@
 // first. The global serialiser (BuildXmlNode / CalcXmlNodeLength) renders parsed subtrees.
 #pragma once
 
+#include <string>
+
 #include "foundation/XmlTree.h"
 
 namespace xmltree {
@@ -94,6 +96,10 @@ private:
 
   RootRecord* m_root = nullptr;
 };
+
+// A program path (GBK, either separator) as the file system takes it: UTF-8 with '/'. The
+// XML files are opened through it, so the library needs the code pages but no file layer.
+std::string SystemPath(const char* gbkPath);
 
 extern template class Builder<false>;
 extern template class Builder<true>;

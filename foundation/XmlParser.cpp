@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "foundation/XmlBuilder.h"
 #include "platform/base/CodePage.h"
-#include "platform/base/FileApi.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int CXmlParser::ParseBuff(const char* text, int length) {
 
 int CXmlParser::ParseFile(const char* path, long offset, long length) {
   if (!m_parser || !path) return 0;
-  FILE* f = fopen(ToSystemPath(path).c_str(), "rb");  // GBK path, UTF-8 file system
+  FILE* f = fopen(xmltree::SystemPath(path).c_str(), "rb");
   if (!f) return 0;
   int ok = 0;
   do {

@@ -49,7 +49,6 @@ endfunction()
 merchora_fuzzer(fuzz_xml_tree xml
   SOURCES "${_fuzz_src}/XmlTreeFuzz.cpp" "${_root}/foundation/XmlTree.cpp"
           "${_root}/foundation/XmlParser.cpp" "${_root}/foundation/XmlBuilder.cpp"
-          "${_root}/platform/base/FileApi.cpp" "${_root}/platform/base/HandleTable.cpp"
   LIBS -lexpat)
 merchora_fuzzer(fuzz_tokenizer tokenizer
   SOURCES "${_fuzz_src}/TokenizerFuzz.cpp" "${_root}/foundation/Tokenizer.cpp")

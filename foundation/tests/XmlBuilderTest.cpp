@@ -185,6 +185,12 @@ TEST(XmlBuilder, FilesNamedInGbkAreWrittenAndReadBack) {
   EXPECT_STREQ(read.GetValue(), "v");
   CXmlBuilder().ToFile(gbkPath.c_str());  // an empty builder deletes the file
   EXPECT_EQ(fopen(systemPath.c_str(), "rb"), nullptr);
+
+  EXPECT_EQ(xmltree::SystemPath("C:\\x\\y.xml"), "C:/x/y.xml");
+  // 0x5C is a GBK trail byte: the character it ends is no separator.
+  EXPECT_EQ(xmltree::SystemPath("/t/\x95\x5C.xml"), ToSystemPath("/t/\x95\x5C.xml"));
+  EXPECT_EQ(xmltree::SystemPath("/t/\x95\x5C.xml").find('/', 3), std::string::npos);
+  EXPECT_EQ(xmltree::SystemPath(nullptr), "");
 }
 
 }  // namespace
