@@ -1,0 +1,109 @@
+// The transfer engine's waits: finished, cancelled, timed out; releases; set-up failures.
+#include "platform/kernel/Kernel.h"
+#include "tests/fakes/FakeGateway.h"
+#include "transport/HttpTransfers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using fakes::GatewayFault;
+
+class HttpTransfersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(0, gateway.Start());
+    ASSERT_EQ(0, engine.Init(nullptr, 5000, 5000, 5000));
+    cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  }
+  void TearDown() override {
+    engine.CloseSession();
+    CloseHandle(cancel);
+  }
+  HttpRequestParam Request(DWORD timeout) {
+    HttpRequestParam r;
+    r.method = HTTP_METHOD_POST;
+    r.host = "127.0.0.1";
+    r.port = gateway.Port();
+    r.path = "/top/rest2";
+    r.timeout = timeout;
+    r.body = "method=taobao.time.get";
+    r.bodyLength = int32_t(strlen(r.body));
+    return r;
+  }
+
+  fakes::FakeGateway gateway;
+  CHttpTransfers engine;
+  HANDLE cancel = nullptr;
+};
+
+TEST_F(HttpTransfersTest, FinishedBeatsASignalledCancel) {
+  HttpTransfer* t = engine.AcquireTransfer(Request(5000));
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0, engine.RunTransfer(t, 1));
+  EXPECT_GT(t->data.replyLength, 0u);
+  EXPECT_EQ(1, t->data.growable);
+  SetEvent(cancel);
+  t->cancelEvent = cancel;
+  SetEvent(t->completionEvent);  // as if it had just finished: index order decides
+  EXPECT_EQ(0, engine.Wait(t));
+  engine.ReleaseTransfer(t);
+  EXPECT_EQ(0, engine.InFlightCount());
+}
+
+TEST_F(HttpTransfersTest, CancelAndTimeOutEndTheWaitAndReleaseLetsGo) {
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 3000), 2);
+  HttpRequestParam r = Request(200);
+  HttpTransfer* timedOut = engine.AcquireTransfer(r);
+  ASSERT_NE(nullptr, timedOut);
+  EXPECT_EQ(258, engine.RunTransfer(timedOut, 1));
+  engine.ReleaseTransfer(timedOut);
+
+  SetEvent(cancel);
+  r.cancelEvent = cancel;
+  r.timeout = 5000;
+  HttpTransfer* cancelled = engine.AcquireTransfer(r);
+  ASSERT_NE(nullptr, cancelled);
+  EXPECT_EQ(1, engine.RunTransfer(cancelled, 1));
+  EXPECT_EQ(1, engine.InFlightCount());
+  engine.ReleaseTransfer(cancelled);
+  EXPECT_EQ(0, engine.InFlightCount());
+}
+
+std::atomic<int> gCalls{0};
+int32_t CountCall(int32_t, HttpTransferData*, void*) {
+  gCalls++;
+  return 0;
+}
+
+TEST_F(HttpTransfersTest, ARequestWithACallbackIsWaitedForWithoutTimeOut) {
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 300));
+  HttpRequestParam r = Request(10);
+  r.callback = CountCall;
+  gCalls = 0;
+  HttpTransfer* t = engine.AcquireTransfer(r);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0, engine.RunTransfer(t, 1));
+  EXPECT_EQ(1, gCalls.load());
+  engine.ReleaseTransfer(t);
+  EXPECT_EQ(1, gCalls.load());
+}
+
+TEST_F(HttpTransfersTest, FailedSetUpLeavesNothingAndCallsNothing) {
+  HttpRequestParam r = Request(1000);
+  r.callback = CountCall;
+  r.outputFile = "/tmp/no/such/folder/reply.bin";
+  gCalls = 0;
+  EXPECT_EQ(nullptr, engine.AcquireTransfer(r));
+  EXPECT_EQ(3u, GetLastError());
+  EXPECT_EQ(0, gCalls.load());
+  EXPECT_EQ(-1, engine.RunTransfer(nullptr, 1));
+  engine.ReleaseTransfer(nullptr);
+  engine.CloseSession();
+  EXPECT_EQ(nullptr, engine.AcquireTransfer(Request(1000)));
+  EXPECT_EQ(0, engine.InFlightCount());
+}
+
+}  // namespace
