@@ -40,4 +40,9 @@ class CItemSchemaHelper {
 
 extern CItemSchemaHelper theItemSchemaHelper;
 
+// The field of that id in a map, or NULL; the lookup the publishing code uses everywhere.
+inline CField* FindSchemaField(const FieldMap* fields, const char* id) {
+  return theItemSchemaHelper.FindSchemaField(fields, id);
+}
+
 }  // namespace TopSchema

@@ -48,6 +48,8 @@ class CAttrValue : public CValue {
 
   void SetAttKeyValue(const std::string& key, const std::string& value) { m_attrs[key] = value; }
   const AttrMap& GetAttr() const { return m_attrs; }
+  // Copying from a plain value stays possible; it leaves the attributes alone.
+  using CValue::CopyFrom;
   void CopyFrom(const CAttrValue* other);
   // Appends the attributes, in ascending name order, after the element's own.
   void WriteAttToXMLPtr(tag_XMLElement* element) const;

@@ -95,6 +95,10 @@ TEST(Value, CopiesAndTypeNames) {
   EXPECT_EQ(b.GetAttr(), (CAttrValue::AttrMap{{"img", "2"}}));
   b.CopyFrom(static_cast<CAttrValue*>(nullptr));
   EXPECT_EQ(b.GetId(), "id");
+  CValue plain("p");
+  b.CopyFrom(&plain);  // a plain value: id and text only, the attributes stay
+  EXPECT_EQ(b.GetValue(), "p");
+  EXPECT_EQ(b.GetAttr().size(), 1u);
   EXPECT_EQ(CValueTypeEnumHelper::GetValueType("TEXT"), VALUE_TYPE_TEXT);
   EXPECT_EQ(CValueTypeEnumHelper::GetValueType("url"), VALUE_TYPE_URL);
   EXPECT_EQ(CValueTypeEnumHelper::ToValue(static_cast<ValueTypeEnum>(9)), "Unknown ValueTypeEnum");

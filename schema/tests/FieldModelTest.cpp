@@ -121,6 +121,29 @@ TEST(FieldModel, SingleCheckValueAndFlag) {
             "<field id=\"s\" name=\"\" type=\"singleCheck\"><options><option displayName=\"是\" value=\"true\"></option></options></field>");
 }
 
+// The schema form with values of a single choice: rules, options, properties, then the value.
+TEST(FieldModel, SingleCheckSchemaFormWithValue) {
+  CSingleCheckField f;
+  f.SetId("prop_20000");
+  f.SetName("品牌");
+  f.SetFieldRequired();
+  f.AddOption("自有", "30111")->AddDependGroup("item_type", "b");
+  f.AddProperty("default", "30111");
+  auto* value = new CAttrValue();
+  value->SetValue("30111");
+  value->SetAttKeyValue("inputValue", "自定义&1");
+  f.SetValue(value);
+  EXPECT_EQ(Xml(f.ToElement(1)),
+            "<field id=\"prop_20000\" name=\"品牌\" type=\"singleCheck\">"
+            "<rules><rule name=\"requiredRule\" value=\"true\"></rule></rules>"
+            "<options><option displayName=\"自有\" value=\"30111\"><depend-group operator=\"and\">"
+            "<depend-express fieldId=\"item_type\" value=\"b\" symbol=\"==\"></depend-express></depend-group></option></options>"
+            "<properties><property key=\"default\" value=\"30111\"></property></properties>"
+            "<value inputValue=\"自定义&amp;1\">30111</value></field>");
+  EXPECT_EQ(Xml(f.ToParamElement()),
+            "<field id=\"prop_20000\" name=\"品牌\" type=\"singleCheck\"><value inputValue=\"自定义&amp;1\">30111</value></field>");
+}
+
 TEST(FieldModel, SetXmlElementOfCheckFields) {
   CSingleCheckField s;
   s.SetId("s");

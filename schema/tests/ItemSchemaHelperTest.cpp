@@ -94,6 +94,7 @@ TEST(ItemSchemaHelper, LookupsAndClearing) {
   EXPECT_EQ(helper.FindSchemaField(&map, "in_prop_5"), map["in_prop_5"]);
   EXPECT_EQ(helper.FindSchemaField(&map, "absent"), nullptr);
   EXPECT_EQ(helper.FindSchemaField(nullptr, "absent"), nullptr);
+  EXPECT_EQ(FindSchemaField(&map, "prop_20000"), map["prop_20000"]);
   FieldList list{nullptr, map["prop_20000"]};
   EXPECT_EQ(helper.FindFieldInList(list, "prop_20000"), map["prop_20000"]);
   EXPECT_EQ(helper.FindFieldInList(list, "x"), nullptr);
