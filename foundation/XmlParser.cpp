@@ -22,15 +22,6 @@ bool IsAscii(const char* text, int count) {
   return true;
 }
 
-int AsciiCaseCompare(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca += 32;
-    if (cb >= 'A' && cb <= 'Z') cb += 32;
-    if (ca != cb || !ca) return ca - cb;
-  }
-}
-
 }  // namespace
 
 CXmlParser::CXmlParser() = default;
@@ -151,7 +142,7 @@ void CXmlParser::FreeStr(char*& text) {
 const char* CXmlParser::ReferAttsString(const char** atts, const char* name) {
   if (!atts || !name) return nullptr;
   for (int i = 0; atts[i]; i += 2)
-    if (AsciiCaseCompare(atts[i], name) == 0) return atts[i + 1];
+    if (xmltree::AsciiCompareNoCase(atts[i], name) == 0) return atts[i + 1];
   return nullptr;
 }
 
