@@ -509,14 +509,36 @@ TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
   char got[16] = {0};
   EXPECT_EQ(8u, fread(got, 1, sizeof got, f));
   fclose(f);
+
+  // Queued on pool 2, and run here with the callback on the transfer itself.
+  struct Seen {
+    std::mutex m;
+    std::vector<std::pair<int, DWORD>> calls;  // pool, reply length
+  } seen;
+  auto onFile = [](int32_t, HttpTransferData* d, void* u) -> int32_t {
+    Seen* s = static_cast<Seen*>(u);
+    std::lock_guard<std::mutex> lock(s->m);
+    s->calls.push_back({CTBHttp::CurrentPool(), d ? d->replyLength : 0});
+    return 0;
+  };
+  EXPECT_EQ(192, c.DownloadFile((base + "/pic/1.jpg").c_str(), file.c_str(), onFile, &seen, nullptr, 0));
+  EXPECT_EQ(0, c.DownloadFile((base + "/pic/1.jpg").c_str(), file.c_str(), onFile, &seen, nullptr, 1));
+  EXPECT_EQ(int32_t(TOP_E_FAILED),
+            c.DownloadFile((base + "/pic/1.jpg").c_str(), "/tmp/no/such/dir/x.jpg", onFile, &seen, nullptr, 1));
+  c.StopPools();
+  ASSERT_EQ(2u, seen.calls.size());
+  std::sort(seen.calls.begin(), seen.calls.end());
+  EXPECT_EQ((std::pair<int, DWORD>{0, 8}), seen.calls[0]);  // the engine's own thread
+  EXPECT_EQ((std::pair<int, DWORD>{2, 8}), seen.calls[1]);
   unlink(file.c_str());
 
+  CTBHttp& c2 = Client();
   char buffer[64];
   HttpTransferData reply;
   reply.replyBuffer = buffer;
   reply.replyCapacity = sizeof buffer;
   CString redirect;
-  EXPECT_EQ(0u, c.GetUrlSync((base + "/auth").c_str(), reply, redirect, nullptr));
+  EXPECT_EQ(0u, c2.GetUrlSync((base + "/auth").c_str(), reply, redirect, nullptr));
   EXPECT_EQ(CString((base + "/container?code=abc&state=1").c_str()), redirect);
   EXPECT_EQ("<html>ok</html>", std::string(buffer, reply.replyLength));
 }
