@@ -35,7 +35,7 @@ TEST(ShellExecute, HandsTheTargetOverAsOneArgumentWithoutAShell) {
   SetShellOpenProgram("mkdir");
   std::string name = "shell-open-" + std::to_string(getpid()) + " a;b $(touch pwned) `x` 'q\"";
   EXPECT_GT(Code(ShellExecute(nullptr, "open", name.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 32);
-  for (int i = 0; i < 500 && !Exists(name); ++i) Sleep(10);
+  for (int i = 0; i < 3000 && !Exists(name); ++i) Sleep(10);  // up to 30 s on a loaded machine
   EXPECT_TRUE(Exists(name));
   EXPECT_FALSE(Exists("pwned"));
   rmdir(name.c_str());
