@@ -43,7 +43,8 @@ class CNetSession {
 
   // Releases a transfer. A transfer still running is aborted first and its completion is
   // reported with 995; when Release returns, the engine no longer touches the transfer,
-  // its buffers or its callbacks. Null is ignored.
+  // its buffers or its callbacks. Null is ignored. Not to be called from the transfer's own
+  // completion.
   void Release(CNetTransfer* transfer);
 
   // Number of transfers currently inside the engine.
