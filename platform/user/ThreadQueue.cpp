@@ -114,11 +114,20 @@ void CThreadQueue::Fire(const Wake& wake) {
   if (wake.proc) wake.proc(wake.context);
 }
 
+// Checked under the queue's mutex: a window retires from the table before its messages are
+// purged from this queue (ForgetWindow, which takes this mutex), so a message let in here is
+// either purged with the window or finds it alive. Checked only by the caller's earlier
+// lookup, a message could slip in after the purge and keep its sender waiting until the
+// owner happens to look at its queue again.
+bool CThreadQueue::WindowAliveLocked(HWND hwnd) const {
+  return !hwnd || CWindowTable::Instance().Lookup(hwnd) != nullptr;
+}
+
 bool CThreadQueue::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Wake wake;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_dead) return false;
+    if (m_dead || !WindowAliveLocked(hwnd)) return false;
     UINT qs = QueueBitsFor(message);
     m_posted.push_back({MSG{hwnd, message, wParam, lParam, MessageTickCount(), POINT{0, 0}}, qs});
     ArrivedLocked(qs, &wake);
@@ -131,7 +140,7 @@ bool CThreadQueue::EnqueueSent(std::shared_ptr<SentMessage> sent) {
   Wake wake;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_dead) return false;
+    if (m_dead || !WindowAliveLocked(sent->hwnd)) return false;
     m_sent.push_back(std::move(sent));
     ArrivedLocked(QS_SENDMESSAGE, &wake);
   }

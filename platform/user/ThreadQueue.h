@@ -55,7 +55,7 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
   static std::shared_ptr<CThreadQueue> Find(DWORD threadId);
 
   // ---- any thread ----
-  // false when the thread has ended.
+  // false when the thread has ended or the window (when one is named) is gone.
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   bool EnqueueSent(std::shared_ptr<SentMessage> sent);
   // Called on the sender's queue by the receiver: hands the result over and wakes the sender.
@@ -120,6 +120,8 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
   // The earliest timer due time, or max() when none.
   QueueClock::time_point NextDueLocked() const;
   bool HasInputLocked();
+  // Whether hwnd (NULL: no window) is still a live window.
+  bool WindowAliveLocked(HWND hwnd) const;
 
   const DWORD m_threadId;
   std::mutex m_mutex;
