@@ -113,15 +113,22 @@ TEST(Timers, ManyElapsedPeriodsYieldOneTimerMessage) {
   EmptyQueue();
   Handler handler = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
   HWND hwnd = MakeWindow(&handler);
-  ASSERT_NE(SetTimer(hwnd, 5, 10, nullptr), 0u);
-  SleepMs(80);
+  constexpr auto kPeriod = std::chrono::milliseconds(50);
+  ASSERT_NE(SetTimer(hwnd, 5, kPeriod.count(), nullptr), 0u);
+  SleepMs(6 * kPeriod.count());
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  auto beforeTaking = std::chrono::steady_clock::now();
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, hwnd);
   EXPECT_EQ(msg.wParam, 5u);
-  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  // The timer starts a new period when its message is taken: a second WM_TIMER may only come
+  // once that period is over (a descheduled test thread can get there), never from the
+  // periods that went by before.
+  if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeTaking, kPeriod);
+  }
   // A destroyed window takes its timers with it.
   DestroyWindow(hwnd);
   SleepMs(30);
