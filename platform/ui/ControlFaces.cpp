@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "platform/ui/ControlFaces.h"
+#include "platform/ui/ReportFace.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
@@ -659,6 +660,7 @@ QWidget* UiCreateControlWidget(UiWindow* w, QWidget* parent, LONG style) {
     case FaceKind::Progress: return CreateProgress(parent, style);
     case FaceKind::Tree: return UiCreateTreeWidget(w, parent, style);
     case FaceKind::Tab: return new TabFace(hwnd, parent);
+    case FaceKind::Report: return UiCreateReportWidget(w, parent);
     default: return new QWidget(parent);
   }
 }
@@ -698,4 +700,5 @@ void UiRegisterControlClasses() {
   UiRegisterFaceClass(PROGRESS_CLASS, FaceKind::Progress, CALLBACK_ControlProc);
   UiRegisterFaceClass(WC_TABCONTROL, FaceKind::Tab, CALLBACK_ControlProc);
   UiRegisterTreeClass();
+  UiRegisterReportClass();
 }

@@ -34,6 +34,7 @@ enum class FaceKind {
   Progress,
   Tree,
   Tab,
+  Report,
 };
 
 // State a common control keeps on its owner's side (see Controls.cpp).

@@ -1,0 +1,374 @@
+// The report control's face: a Qt tree view (flat rows, group rows spanning the columns) over
+// a model that asks for the captions of the rows it shows only. A report of the GUI thread is
+// read directly; a report of another thread hands over the captions of the rows the view asks
+// for, which the model keeps until the rows change.
+#include <QtCore/QAbstractTableModel>
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
+
+#include <unordered_map>
+
+#include "platform/ui/ControlFaces.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/ReportFace.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiText.h"
+
+namespace {
+
+class ReportModel : public QAbstractTableModel {
+ public:
+  ReportModel(HWND hwnd, CXTPReportControl* direct, QObject* parent)
+      : QAbstractTableModel(parent), m_hwnd(hwnd), m_report(direct) {}
+
+  void Reset(const ReportLayout& layout) {
+    beginResetModel();
+    m_layout = layout;
+    m_cache.clear();
+    m_requested.clear();
+    endResetModel();
+  }
+  void Detach() {
+    beginResetModel();
+    m_report = nullptr;
+    m_layout = ReportLayout();
+    m_cache.clear();
+    endResetModel();
+  }
+  void Refresh() {
+    m_cache.clear();
+    m_requested.clear();
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
+  void Store(int first, std::vector<ReportRowCells>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) m_cache[first + static_cast<int>(i)] = std::move(rows[i]);
+    for (size_t i = 0; i < rows.size(); ++i) m_requested.erase(first + static_cast<int>(i));
+    if (!rows.empty()) emit dataChanged(index(first, 0), index(first + static_cast<int>(rows.size()) - 1, columnCount() - 1));
+  }
+  bool Direct() const { return m_report != nullptr; }
+  CXTPReportControl* Report() const { return m_report; }
+  const ReportLayout& Layout() const { return m_layout; }
+  bool IsGroupRow(int row) const {
+    return row >= 0 && row < static_cast<int>(m_layout.groupRow.size()) && m_layout.groupRow[static_cast<size_t>(row)];
+  }
+  // Asks the report's thread for rows not yet at hand.
+  void Request(int top, int count) {
+    if (Direct()) return;
+    int missing = -1;
+    for (int r = top; r < top + count && r < rowCount(); ++r) {
+      if (!IsGroupRow(r) && !m_cache.count(r) && !m_requested.count(r)) {
+        missing = r;
+        break;
+      }
+    }
+    if (missing < 0) return;
+    for (int r = top; r < top + count; ++r) m_requested.insert({r, true});
+    PostMessage(m_hwnd, UIM_REPORTEVENT, kReportFetch, MAKELPARAM(top, count));
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_layout.groupRow.size());
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_layout.headers.size());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return QVariant();
+    if (role == Qt::DisplayRole) return m_layout.headers[static_cast<size_t>(section)];
+    return QVariant();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    int row = index.row();
+    int column = index.column();
+    if (IsGroupRow(row)) {
+      if (role == Qt::DisplayRole && column == 0) return m_layout.groupCaptions.at(static_cast<size_t>(row));
+      if (role == Qt::FontRole) {
+        QFont f = GdiQFont(nullptr);
+        f.setBold(true);
+        return f;
+      }
+      return QVariant();
+    }
+    const ReportRowCells* cells = Cells(row);
+    if (!cells || column >= static_cast<int>(cells->texts.size())) return QVariant();
+    size_t c = static_cast<size_t>(column);
+    switch (role) {
+      case Qt::DisplayRole: return cells->texts[c];
+      case Qt::ForegroundRole:
+        if (cells->colors[c] != XTP_REPORT_COLOR_DEFAULT) return GdiColor(cells->colors[c]);
+        return QVariant();
+      case Qt::CheckStateRole:
+        if (cells->checks[c] < 0) return QVariant();
+        return cells->checks[c] ? Qt::Checked : Qt::Unchecked;
+      case Qt::TextAlignmentRole: {
+        int a = m_layout.alignments[c];
+        return static_cast<int>(Qt::AlignVCenter | ((a & DT_RIGHT) ? Qt::AlignRight : (a & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft));
+      }
+      default: return QVariant();
+    }
+  }
+  Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+ private:
+  const ReportRowCells* Cells(int row) const {
+    if (m_report) {
+      // The report lives on this thread: read it as it is now.
+      m_direct = ReportRowCells();
+      UiReportRowCells(m_report, row, &m_direct);
+      return &m_direct;
+    }
+    auto it = m_cache.find(row);
+    return it == m_cache.end() ? nullptr : &it->second;
+  }
+
+  HWND m_hwnd;
+  CXTPReportControl* m_report;
+  ReportLayout m_layout;
+  std::unordered_map<int, ReportRowCells> m_cache;
+  std::unordered_map<int, bool> m_requested;
+  mutable ReportRowCells m_direct;
+};
+
+class ReportView : public QTreeView {
+ public:
+  ReportView(HWND hwnd, CXTPReportControl* direct, QWidget* parent)
+      : QTreeView(parent), m_hwnd(hwnd), m_model(new ReportModel(hwnd, direct, this)) {
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(true);
+    header()->setSectionsClickable(true);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QObject::connect(header(), &QHeaderView::sectionClicked,
+                     [this](int section) { PostMessage(m_hwnd, UIM_REPORTEVENT, kReportSort, section); });
+    QObject::connect(header(), &QHeaderView::sectionMoved, [this](int, int from, int to) { OnMoved(from, to); });
+    QObject::connect(header(), &QHeaderView::sectionResized, [this](int section, int, int size) {
+      if (!m_applying) PostMessage(m_hwnd, UIM_REPORTEVENT, kReportResized, MAKELPARAM(section, size));
+    });
+    QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+      if (!m_applying) PostMessage(m_hwnd, UIM_REPORTEVENT, kReportSelChanged, 0);
+    });
+  }
+  ReportModel* Model() const { return m_model; }
+
+  void Apply(const ReportLayout& layout) {
+    m_applying = true;
+    {
+      QSignalBlocker block(header());
+      // A model reset puts the sections back in model order; the report keeps the order.
+      m_model->Reset(layout);
+      for (int i = 0; i < static_cast<int>(layout.widths.size()); ++i) header()->resizeSection(i, layout.widths[static_cast<size_t>(i)]);
+    }
+    for (int r = 0; r < static_cast<int>(layout.groupRow.size()); ++r) {
+      if (layout.groupRow[static_cast<size_t>(r)]) setFirstColumnSpanned(r, QModelIndex(), true);
+    }
+    m_applying = false;
+    viewport()->update();
+  }
+  int Freeze() const { return m_model->Layout().frozen; }
+  // Rows [top, top + count) are about to be seen.
+  std::pair<int, int> VisibleRows() const {
+    QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) return {0, 0};
+    int height = std::max(1, rowHeight(top));
+    int count = viewport()->height() / height + 2;
+    return {top.row(), std::min(count, m_model->rowCount() - top.row())};
+  }
+  bool m_applying = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (m_model->rowCount() == 0) {
+      QPainter p(viewport());
+      p.setFont(GdiQFont(nullptr));
+      p.setPen(GdiColor(GetSysColor(COLOR_GRAYTEXT)));
+      p.drawText(viewport()->rect().adjusted(0, 10, 0, 0), Qt::AlignHCenter | Qt::AlignTop, m_model->Layout().noItems);
+      return;
+    }
+    auto [top, count] = VisibleRows();
+    if (m_model->Direct()) m_model->Report()->PrepareRows(top, count);
+    else m_model->Request(top, count);
+    QTreeView::paintEvent(e);
+  }
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QTreeView::drawRow(painter, option, index);
+    if (m_model->Layout().gridLines) {
+      painter->save();
+      painter->setPen(QColor(224, 224, 224));
+      painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+      painter->restore();
+    }
+  }
+
+ private:
+  void OnMoved(int from, int to) {
+    if (m_applying) return;
+    // Frozen leading columns keep their places, and nothing moves in among them.
+    if (from < Freeze() || to < Freeze()) {
+      QSignalBlocker block(header());
+      header()->moveSection(to, from);
+      return;
+    }
+    PostMessage(m_hwnd, UIM_REPORTEVENT, kReportMoved, MAKELPARAM(from, to));
+  }
+
+  HWND m_hwnd;
+  ReportModel* m_model;
+};
+
+ReportView* View(UiWindow* w) { return static_cast<ReportView*>(w->face); }
+
+LRESULT ReportClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return UiDefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+const UINT UIM_REPORTEVENT = WM_USER + 0x3BF2;
+
+QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent) {
+  auto* report = dynamic_cast<CXTPReportControl*>(CWnd::FromHandlePermanent(w->hwnd));
+  bool direct = report && w->threadId == UiGuiThreadId();
+  return new ReportView(w->hwnd, direct ? report : nullptr, parent);
+}
+
+void UiRegisterReportClass() {
+  UiRegisterFaceClass(XTPREPORTCTRL_CLASSNAME, FaceKind::Report, ReportClassProc, CS_DBLCLKS);
+}
+
+void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (w->face) View(w)->Apply(layout);
+  });
+}
+
+void UiReportRefresh(HWND hwnd) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (w->face) {
+      View(w)->Model()->Refresh();
+      View(w)->viewport()->update();
+    }
+  });
+}
+
+void UiReportDetach(HWND hwnd) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (w->face) View(w)->Model()->Detach();
+  });
+}
+
+void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells>& rows) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (w->face) View(w)->Model()->Store(first, rows);
+  });
+}
+
+std::vector<int> UiReportSelection(HWND hwnd, int* focused) {
+  std::vector<int> rows;
+  UiWindow* w = UiFind(hwnd);
+  if (focused) *focused = -1;
+  if (!w) return rows;
+  UiFaceCall([&] {
+    if (!w->face) return;
+    ReportView* v = View(w);
+    for (const QModelIndex& i : v->selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    if (focused && v->currentIndex().isValid()) *focused = v->currentIndex().row();
+  });
+  return rows;
+}
+
+void UiReportSelect(HWND hwnd, int row, bool select, bool focus) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (!w->face) return;
+    ReportView* v = View(w);
+    v->m_applying = true;
+    QModelIndex index = v->model()->index(row, 0);
+    auto flags = QItemSelectionModel::Rows | (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    if (focus) v->selectionModel()->setCurrentIndex(index, flags | (select ? QItemSelectionModel::Clear : QItemSelectionModel::NoUpdate));
+    else v->selectionModel()->select(index, flags);
+    v->m_applying = false;
+  });
+}
+
+int UiReportTopRow(HWND hwnd, int setTop) {
+  UiWindow* w = UiFind(hwnd);
+  int top = -1;
+  if (!w) return top;
+  UiFaceCall([&] {
+    if (!w->face) return;
+    ReportView* v = View(w);
+    if (setTop >= 0) v->scrollTo(v->model()->index(setTop, 0), QAbstractItemView::PositionAtTop);
+    top = v->VisibleRows().first;
+  });
+  return top;
+}
+
+void UiReportEnsureVisible(HWND hwnd, int row) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (w->face) View(w)->scrollTo(View(w)->model()->index(row, 0));
+  });
+}
+
+int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
+  UiWindow* w = UiFind(hwnd);
+  int row = -1;
+  if (column) *column = -1;
+  if (!w) return row;
+  UiFaceCall([&] {
+    if (!w->face) return;
+    ReportView* v = View(w);
+    QModelIndex i = v->indexAt(QPoint(pt.x, pt.y));
+    if (!i.isValid()) return;
+    row = i.row();
+    if (column) *column = i.column();
+    if (cell) {
+      QRect r = v->visualRect(i);
+      *cell = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+  });
+  return row;
+}
+
+void UiReportSetMultipleSelection(HWND hwnd, bool multiple) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiFaceCall([&] {
+    if (w->face) {
+      View(w)->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    }
+  });
+}
+
+std::vector<int> UiReportSectionOrder(HWND hwnd) {
+  std::vector<int> order;
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return order;
+  UiFaceCall([&] {
+    if (!w->face) return;
+    QHeaderView* h = View(w)->header();
+    for (int visual = 0; visual < h->count(); ++visual) order.push_back(h->logicalIndex(visual));
+  });
+  return order;
+}

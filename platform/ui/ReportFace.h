@@ -1,0 +1,56 @@
+// Internal to platform/ui: what the report control and its face hand each other.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <vector>
+
+#include "platform/ui/Face.h"
+#include "platform/ui/ReportControl.h"
+
+// Posted by the face to the report: wParam one of these, lParam its argument.
+extern const UINT UIM_REPORTEVENT;
+enum : WPARAM {
+  kReportSort = 1,        // lParam: the clicked section (visible column)
+  kReportMoved = 2,       // lParam: MAKELPARAM(from, to) visible positions
+  kReportSelChanged = 3,  // the user changed the selection
+  kReportFetch = 4,       // lParam: MAKELPARAM(top, count): captions wanted
+  kReportResized = 5,     // lParam: MAKELPARAM(section, width)
+};
+
+// The rows' layout as the face shows it.
+struct ReportLayout {
+  std::vector<QString> headers;
+  std::vector<int> widths;
+  std::vector<int> alignments;
+  std::vector<char> groupRow;
+  std::vector<QString> groupCaptions;  // per row; empty for record rows
+  QString noItems;
+  int frozen = 0;
+  bool gridLines = true;
+};
+
+// One record row's cells in the order of the visible columns.
+struct ReportRowCells {
+  std::vector<QString> texts;
+  std::vector<COLORREF> colors;
+  std::vector<int> checks;  // -1: no check box
+};
+
+void UiRegisterReportClass();
+QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent);
+// The cells of a row, read on the report's thread.
+void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells);
+
+// Face calls of the report (any thread).
+void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout);
+void UiReportRefresh(HWND hwnd);
+void UiReportDetach(HWND hwnd);
+void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells>& rows);
+std::vector<int> UiReportSelection(HWND hwnd, int* focused);
+void UiReportSelect(HWND hwnd, int row, bool select, bool focus);
+int UiReportTopRow(HWND hwnd, int setTop);
+void UiReportEnsureVisible(HWND hwnd, int row);
+int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell);
+void UiReportSetMultipleSelection(HWND hwnd, bool multiple);
+std::vector<int> UiReportSectionOrder(HWND hwnd);

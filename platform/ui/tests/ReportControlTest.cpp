@@ -1,0 +1,261 @@
+// The report control: rows only after Populate, sorting, grouping, filtering, the field
+// chooser, frozen columns, notifications, and a report owned by another thread.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/kernel/Kernel.h"
+#include "platform/ui/Face.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ReportControl.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/UiText.h"
+
+namespace {
+
+// Numbers its rows in column 0 while they are drawn; every group row starts again at 1.
+class NumberedReport : public CXTPReportControl {
+ public:
+  void DrawRows(CDC* pDC, CRect& rc, int nTopRow, int nRowCount) override {
+    int number = 0;
+    for (int i = 0; i < nTopRow; ++i) number = GetRows()->GetAt(i)->IsGroupRow() ? 0 : number + 1;
+    for (int i = nTopRow; i < nTopRow + nRowCount && i < GetRows()->GetCount(); ++i) {
+      CXTPReportRow* row = GetRows()->GetAt(i);
+      if (row->IsGroupRow()) {
+        number = 0;
+        continue;
+      }
+      CString text;
+      text.Format("%d", ++number);
+      row->GetRecord()->GetItem(0)->SetCaption(text);
+    }
+    CXTPReportControl::DrawRows(pDC, rc, nTopRow, nRowCount);
+  }
+};
+
+class Host : public CFrameWnd {
+ public:
+  NumberedReport report;
+  int doubleClicks = 0;
+  CXTPReportRow* doubleClicked = nullptr;
+  void OnReportDblClk(NMHDR* hdr, LRESULT*) {
+    ++doubleClicks;
+    doubleClicked = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pRow;
+  }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Host, CFrameWnd)
+  ON_NOTIFY(NM_DBLCLK, 100, OnReportDblClk)
+END_MESSAGE_MAP()
+
+CXTPReportRecord* ItemRecord(LPCSTR title, LPCSTR category, double price) {
+  auto* r = new CXTPReportRecord;
+  r->AddItem(new CXTPReportRecordItemNumber(0));
+  r->AddItem(new CXTPReportRecordItemText(title));
+  r->AddItem(new CXTPReportRecordItemText(category));
+  r->AddItem(new CXTPReportRecordItemNumber(price, "%.2f"));
+  return r;
+}
+
+QTreeView* FaceOf(CWnd& wnd) { return static_cast<QTreeView*>(UiFind(wnd.m_hWnd)->face); }
+
+class ReportControlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    ASSERT_TRUE(host.Create(nullptr, "宝贝列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500)));
+    CRect client;
+    host.GetClientRect(&client);
+    ASSERT_TRUE(host.report.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, client, &host, 100));
+    CXTPReportColumns* columns = host.report.GetColumns();
+    host.report.AddColumn(new CXTPReportColumn(0, "序号", 50, FALSE, XTP_REPORT_NOICON, FALSE));
+    host.report.AddColumn(new CXTPReportColumn(1, "标题", 300));
+    host.report.AddColumn(new CXTPReportColumn(2, "类目", 120));
+    host.report.AddColumn(new CXTPReportColumn(3, "价格", 100));
+    ASSERT_EQ(columns->GetCount(), 4);
+    host.report.AddRecord(ItemRecord("夏季连衣裙", "女装", 199));
+    host.report.AddRecord(ItemRecord("纯棉T恤", "男装", 59.5));
+    host.report.AddRecord(ItemRecord("雪纺连衣裙", "女装", 89));
+    host.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override { host.DestroyWindow(); }
+
+  // Column 0 and column 1 of the rows as shown, after the rows were drawn.
+  std::vector<std::pair<CString, CString>> Shown() {
+    UiPumpFor(30);
+    FaceOf(host.report)->viewport()->repaint();
+    std::vector<std::pair<CString, CString>> rows;
+    for (int i = 0; i < host.report.GetRows()->GetCount(); ++i) {
+      CXTPReportRow* row = host.report.GetRows()->GetAt(i);
+      if (row->IsGroupRow()) {
+        rows.push_back({"group", static_cast<CXTPReportGroupRow*>(row)->GetCaption()});
+        continue;
+      }
+      CXTPReportRecord* r = row->GetRecord();
+      rows.push_back({r->GetItem(0)->GetCaption(nullptr), r->GetItem(1)->GetCaption(nullptr)});
+    }
+    return rows;
+  }
+
+  Host host;
+};
+
+TEST_F(ReportControlTest, RowsAppearOnlyAfterPopulate) {
+  EXPECT_EQ(host.report.GetRecords()->GetCount(), 3);
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 0);
+  EXPECT_EQ(FaceOf(host.report)->model()->rowCount(), 0);
+  host.report.Populate();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 3);
+  EXPECT_EQ(FaceOf(host.report)->model()->rowCount(), 3);
+  EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 4);
+  host.report.BeginUpdate();
+  host.report.AddRecord(ItemRecord("牛仔裤", "男装", 129));
+  host.report.EndUpdate();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 3);
+  host.report.ResetContent();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 0);
+  EXPECT_EQ(FaceOf(host.report)->model()->rowCount(), 0);
+}
+
+TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
+  host.report.Populate();
+  host.report.SortByColumn(host.report.GetColumns()->Find(3));  // by price, ascending
+  auto rows = Shown();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], std::make_pair(CString("1"), CString("纯棉T恤")));
+  EXPECT_EQ(rows[1], std::make_pair(CString("2"), CString("雪纺连衣裙")));
+  EXPECT_EQ(rows[2], std::make_pair(CString("3"), CString("夏季连衣裙")));
+  host.report.SortByColumn(host.report.GetColumns()->Find(3));  // again: descending
+  rows = Shown();
+  EXPECT_EQ(rows[0], std::make_pair(CString("1"), CString("夏季连衣裙")));
+  EXPECT_EQ(rows[2], std::make_pair(CString("3"), CString("纯棉T恤")));
+  // The displayed cell of a number item follows its format.
+  EXPECT_EQ(UiGbk(FaceOf(host.report)->model()->index(0, 3).data().toString()), CString("199.00"));
+}
+
+TEST_F(ReportControlTest, GroupRowsCarryCaptionsAndRestartNumbering) {
+  host.report.GetColumns()->GetGroupsOrder()->Add(host.report.GetColumns()->Find(2));
+  host.report.Populate();
+  auto rows = Shown();
+  ASSERT_EQ(rows.size(), 5u);
+  // Groups follow their column's order (GBK byte order of the captions here).
+  EXPECT_EQ(rows[0], std::make_pair(CString("group"), CString("男装")));
+  EXPECT_EQ(rows[1], std::make_pair(CString("1"), CString("纯棉T恤")));
+  EXPECT_EQ(rows[2], std::make_pair(CString("group"), CString("女装")));
+  EXPECT_EQ(rows[3], std::make_pair(CString("1"), CString("夏季连衣裙")));
+  EXPECT_EQ(rows[4], std::make_pair(CString("2"), CString("雪纺连衣裙")));
+  EXPECT_EQ(host.report.GetRows()->GetAt(0)->GetRecord(), nullptr);
+  EXPECT_EQ(host.report.GetRows()->GetAt(1)->GetParentRow(), host.report.GetRows()->GetAt(0));
+}
+
+TEST_F(ReportControlTest, FilterHidesRecordsAndFieldChooserRestoresColumns) {
+  host.report.SetFilterText("连衣裙");
+  host.report.Populate();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 2);
+  host.report.SetFilterText("");
+  host.report.Populate();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 3);
+
+  CXTPReportSubListControl chooser;
+  ASSERT_TRUE(chooser.Create(WS_CHILD | LBS_NOTIFY, CRect(0, 0, 100, 100), &host, 200));
+  chooser.SetReportCtrl(&host.report);
+  EXPECT_EQ(chooser.GetCount(), 0);
+  host.report.GetColumns()->Find(2)->SetVisible(FALSE);
+  EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 3);
+  ASSERT_EQ(chooser.GetCount(), 1);
+  CString line;
+  chooser.GetText(0, line);
+  EXPECT_EQ(line, CString("类目"));
+  chooser.SetCurSel(0);
+  host.SendMessage(WM_COMMAND, MAKEWPARAM(200, LBN_DBLCLK), reinterpret_cast<LPARAM>(chooser.m_hWnd));
+  EXPECT_TRUE(host.report.GetColumns()->Find(2)->IsVisible());
+  EXPECT_EQ(chooser.GetCount(), 0);
+  EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 4);
+}
+
+TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
+  host.report.SetFreezeColumnsCount(2);
+  host.report.Populate();
+  QHeaderView* header = FaceOf(host.report)->header();
+  header->moveSection(0, 3);  // the user drags a frozen column away
+  header->moveSection(3, 1);  // and another one in among the frozen ones
+  UiPumpFor(30);
+  EXPECT_EQ(header->logicalIndex(0), 0);
+  EXPECT_EQ(header->logicalIndex(1), 1);
+  header->moveSection(3, 2);  // among the free ones a move is taken
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetColumns()->GetAt(2)->GetItemIndex() == 3; }, 2000));
+  EXPECT_EQ(host.report.GetColumns()->GetAt(0)->GetItemIndex(), 0);
+  EXPECT_EQ(host.report.GetColumns()->GetAt(1)->GetItemIndex(), 1);
+  EXPECT_EQ(host.report.GetColumns()->GetAt(3)->GetItemIndex(), 2);
+}
+
+TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
+  host.report.Populate();
+  CXTPReportRow* second = host.report.GetRows()->GetAt(1);
+  host.report.SetFocusedRow(second);
+  EXPECT_EQ(host.report.GetFocusedRow(), second);
+  EXPECT_EQ(host.report.GetSelectedRows()->GetCount(), 1);
+  EXPECT_TRUE(second->IsSelected());
+  QTreeView* view = FaceOf(host.report);
+  QRect cell = view->visualRect(view->model()->index(1, 1));
+  UiTestClick(host.report.m_hWnd, POINT{cell.center().x(), cell.center().y()}, TRUE);
+  ASSERT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, 5000));
+  EXPECT_EQ(host.doubleClicked, second);
+  EXPECT_EQ(host.report.HitTest(CPoint(cell.center().x(), cell.center().y())), second);
+}
+
+TEST_F(ReportControlTest, ThousandItemRowsGroupedAndUngrouped) {
+  host.report.ResetContent();
+  const char* categories[] = {"女装", "男装", "童装", "鞋靴"};
+  for (int i = 0; i < 1000; ++i) {
+    CString title;
+    title.Format("宝贝 %04d 新款", i);
+    host.report.AddRecord(ItemRecord(title, categories[i % 4], 10 + (i * 37) % 500));
+  }
+  host.report.Populate();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 1000);
+  host.report.SetTopRow(500);
+  EXPECT_EQ(host.report.GetTopRowIndex(), 500);
+  UiTestSavePng(host.m_hWnd, "report_1000_rows");
+  host.report.GetColumns()->GetGroupsOrder()->Add(host.report.GetColumns()->Find(2));
+  host.report.Populate();
+  EXPECT_EQ(host.report.GetRows()->GetCount(), 1004);
+  host.report.SetTopRow(0);
+  UiTestSavePng(host.m_hWnd, "report_1000_rows_grouped");
+}
+
+TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
+  std::atomic<HWND> remote{nullptr};
+  std::atomic<bool> quit{false};
+  std::atomic<bool> ended{false};
+  std::thread ui([&] {
+    CXTPReportControl report;
+    report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr);
+    report.AddColumn(new CXTPReportColumn(1, "标题", 200));
+    report.AddRecord(ItemRecord("跨线程的宝贝", "女装", 1));
+    report.Populate();
+    remote = report.m_hWnd;
+    MSG msg;
+    while (!quit) {
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    report.DestroyWindow();
+    ended = true;
+  });
+  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() != nullptr; }, 5000));
+  QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face);
+  view->viewport()->repaint();  // asks the report's thread for the rows in sight
+  EXPECT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(0, 0).data().toString()) == CString("跨线程的宝贝"); }, 5000));
+  quit = true;
+  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, 5000));
+  ui.join();
+}
+
+}  // namespace
