@@ -1,6 +1,7 @@
 // Picture rows of items, the upload cache of local pictures and the picture-space rows.
-// Every upsert is one unit (lock and transaction), and a failed write answers -2 rather than
-// the code of a write that happened, so no caller fetches or uploads after it.
+// Every upsert is one unit (lock and transaction), and a failed write answers 0, as a write
+// that changed nothing does, never the code of a write that happened: the callers fetch or
+// upload only on 1 or 2.
 
 #include "store/LocalDB.h"
 
@@ -43,13 +44,11 @@ CString GivenColumns(const char* url, const char* filePath, const char* id)
     return set;
 }
 
-// The code of an upsert: what it did when the write changed something, 0 when it changed
-// nothing, the failure itself when it failed.
+// The code of an upsert: what it did when the write changed something; 0 when it changed
+// nothing or failed (the failure and its statement are in the program log).
 int UpsertCode(int writeResult, int code)
 {
-    if (writeResult < 0)
-        return writeResult;
-    return writeResult == 0 ? 0 : code;
+    return writeResult > 0 ? code : 0;
 }
 
 bool AllDigits(const char* text)

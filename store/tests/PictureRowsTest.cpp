@@ -58,16 +58,22 @@ TEST_F(PictureRowsTest, PropertyPictureUpserts)
     EXPECT_EQ(db.SetItemImagePicMd5("10", 4096, 1, "10", "abcd"), 1);
 }
 
-// A write that failed is a failure, never the code of a write that happened.
+// A write that failed is never reported with the code of a write that happened: the callers
+// fetch or upload only on 1 or 2, and they read a failure as 0.
 TEST_F(PictureRowsTest, FailedWriteIsReportedAsFailure)
 {
     db.UserExecDML("create trigger no_img before insert on itemimg begin select raise(abort, 'disk full'); end;"
+                   "create trigger no_prop before update on local_itempropimg begin select raise(abort, 'disk full'); end;"
                    "create trigger no_pic before insert on taobaopicture begin select raise(abort, 'disk full'); end;");
-    EXPECT_EQ(db.SaveItemImage("10", "http://i/a.jpg", nullptr, 0, "1"), -2);
+    EXPECT_EQ(db.SaveItemImage("10", "http://i/a.jpg", nullptr, 0, "1"), 0);
+    EXPECT_EQ(db.SaveLocalItemPropImage("3", nullptr, "/p/c.jpg", "1:2", "7"), 2);
+    EXPECT_EQ(db.SaveLocalItemPropImage("3", nullptr, "/p/d.jpg", "1:2", "7"), 0);
     CTaobaoPictureInfo p;
     p.picture_id = "1";
-    EXPECT_EQ(db.SaveTaobaoPicture(&p), -2);
+    EXPECT_EQ(db.SaveTaobaoPicture(&p), 0);
     EXPECT_FALSE(db.UserDB().InTransaction());
+    EXPECT_EQ(UserInt(db, "select count(*) from itemimg;"), 0);
+    EXPECT_EQ(Logged().size(), 3u);
 }
 
 TEST_F(PictureRowsTest, ConcurrentUpsertsInsertOnce)
