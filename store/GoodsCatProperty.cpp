@@ -363,7 +363,7 @@ int CGoodsCatPropertyBase::LoadProps(std::vector<CGoodsCatPropNode*>& list, unsi
         node->m_parent = parent;
         node->m_id = parent ? parent->m_id + "-" + pid : pid;
         list.push_back(node);
-        if (!isEnum)
+        if (!isEnum || node->m_skipValueQuery)
             continue;
         sql.Format("select prop_name,vid,name,is_parent from propvalue where cid='%u' and pid=%s and status='normal' "
                    "order by sort_order ASC;",

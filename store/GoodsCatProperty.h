@@ -93,6 +93,12 @@ public:
     std::vector<CGoodsCatPropNode*> m_children;
     CString m_inputText;
     int m_selectionSet = 0;
+    // Set by a derived set's node factory when the model is not to read the property's
+    // catalogue values from the database.
+    int m_skipValueQuery = 0;
+    // Chosen by the item-schema writers: values written in the element form (with picture,
+    // remark and typed-in name) rather than the plain one.
+    int m_extendedForm = 0;
 };
 
 class CGoodsCatPropertyBase {

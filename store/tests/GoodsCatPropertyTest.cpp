@@ -128,6 +128,29 @@ TEST_F(GoodsCatPropertyTest, StoredCategoryLoadsWithoutServiceCall)
     EXPECT_EQ(model.m_nodes[0]->GetValueName("3275070"), CString("阿迪"));
 }
 
+// A derived set whose nodes skip the value query gets its properties without catalogues.
+class NoValuesModel : public CGoodsCatProperty {
+public:
+    CGoodsCatPropNode* CreateNode(int kind, unsigned cid, const char* name, const char* pid) override
+    {
+        CGoodsCatPropNode* node = CGoodsCatProperty::CreateNode(kind, cid, name, pid);
+        node->m_skipValueQuery = 1;
+        return node;
+    }
+};
+
+TEST_F(GoodsCatPropertyTest, NodesThatSkipTheValueQueryHaveNoCatalogue)
+{
+    NoValuesModel model;
+    EXPECT_EQ(model.LoadCategory(50010850), 1);
+    ASSERT_EQ(model.m_nodes.size(), 5u);
+    EXPECT_EQ(model.m_nodes[0]->m_vids.GetSize(), 0);
+    EXPECT_EQ(model.m_nodes[0]->IsFreeValued(), 0);
+    CGoodsCatProperty full;
+    full.LoadCategory(50010850);
+    EXPECT_EQ(full.m_nodes[0]->m_vids.GetSize(), 2);
+}
+
 TEST_F(GoodsCatPropertyTest, MissingCategoryAsksOnceAndReloads)
 {
     host.shopType = "B";  // a tmall shop asks with market 2
