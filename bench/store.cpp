@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -275,29 +276,53 @@ int main()
     printf("database folder: %s\n", dir.c_str());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // The quickest of a few runs of each side, taken in turn, so a stall of the shared machine
+    // or the first run's warming of caches does not decide a figure.
+    const int kRuns = 3;
+    auto fresh = [&](const char* name, int run) {
+        std::string sub = dir + "/" + name + std::to_string(run);
+        fs::remove_all(sub);
+        fs::create_directories(sub);
+        return sub;
+    };
 
     auto cats = MakeCategories(100000);
     auto batches = MakeBatches(cats);
-    double bare = BareInsert(dir + "/bare.db", cats);
-    double manager = ManagerInsert(dir, batches);
-    printf("category rows: 100000 in %zu texts\n", batches.size());
+    double bare = 0, manager = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        double b = BareInsert(fresh("bare", run) + "/bare.db", cats);
+        double m = ManagerInsert(fresh("manager", run), batches);
+        bare = run == 0 ? b : std::min(bare, b);
+        manager = run == 0 ? m : std::min(manager, m);
+    }
+    printf("category rows: 100000 in %zu texts (quickest of %d runs)\n", batches.size(), kRuns);
     printf("  bare prepared statement   %.3f s\n", bare);
     printf("  CLocalDB::SystemExecDML   %.3f s\n", manager);
     printf("  ratio (bare / manager)    %.2f  (target >= 0.30)\n", bare / manager);
 
-    double plain = ConnectionInsert(dir + "/plain.db", nullptr, batches);
-    double keyed = ConnectionInsert(dir + "/keyed.db", LOGIN_DB_DEFAULT_KEY, batches);
-    printf("page codec, same texts:\n");
+    double plain = 0, keyed = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        double p = ConnectionInsert(fresh("plain", run) + "/plain.db", nullptr, batches);
+        double k = ConnectionInsert(fresh("keyed", run) + "/keyed.db", LOGIN_DB_DEFAULT_KEY, batches);
+        plain = run == 0 ? p : std::min(plain, p);
+        keyed = run == 0 ? k : std::min(keyed, k);
+    }
+    printf("page codec, same texts (quickest of %d runs):\n", kRuns);
     printf("  unkeyed                   %.3f s\n", plain);
     printf("  keyed                     %.3f s\n", keyed);
     printf("  ratio (unkeyed / keyed)   %.2f  (target >= 0.60)\n", plain / keyed);
 
-    std::vector<CGoodsInfo> items;
-    for (int i = 0; i < 10000; ++i)
-        items.push_back(MakeItem(i));
-    double bareItems = BareItemInsert(dir + "/bare_user.db", items);
-    double storeItems = StoreItemInsert(dir + "/userm312.db", items);
-    printf("downloaded items: 10000\n");
+    double bareItems = 0, storeItems = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<CGoodsInfo> items;
+        for (int i = 0; i < 10000; ++i)
+            items.push_back(MakeItem(i));
+        double b = BareItemInsert(fresh("bare_user", run) + "/userm312.db", items);
+        double s = StoreItemInsert(fresh("user", run) + "/userm312.db", items);
+        bareItems = run == 0 ? b : std::min(bareItems, b);
+        storeItems = run == 0 ? s : std::min(storeItems, s);
+    }
+    printf("downloaded items: 10000 (quickest of %d runs)\n", kRuns);
     printf("  bare prepared statement   %.3f s\n", bareItems);
     printf("  SaveDownloadedItem        %.3f s\n", storeItems);
     printf("  ratio (bare / store)      %.2f  (target >= 0.25)\n", bareItems / storeItems);
