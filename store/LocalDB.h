@@ -77,6 +77,8 @@ public:
     int CountItem(CGoodsNumIID numIid, int itemState);
     int GetItemQuantity(CGoodsNumIID numIid, int itemState);
     CString GetItemTitle(CGoodsNumIID numIid, int itemState);
+    // The form of the callers that hold the number as text; empty unless it is a decimal number.
+    CString GetItemTitle(const char* numIidText, int itemState);
     CString GetItemDesc(CGoodsNumIID numIid, int itemState);
     CString GetItemWirelessDesc(CGoodsNumIID numIid, int itemState);
     CString GetItemIid(CGoodsNumIID numIid, int itemState);

@@ -153,6 +153,15 @@ CString CLocalDB::GetItemTitle(CGoodsNumIID numIid, int itemState)
     return DecodedOrEmpty(SelectItemColumnText("title", numIid, itemState));
 }
 
+CString CLocalDB::GetItemTitle(const char* numIidText, int itemState)
+{
+    if (!SqlIsDecimal(numIidText))
+        return CString();
+    CGoodsNumIID numIid;
+    numIid.SetFromString(numIidText);
+    return GetItemTitle(numIid, itemState);
+}
+
 CString CLocalDB::GetItemDesc(CGoodsNumIID numIid, int itemState)
 {
     return DecodedOrEmpty(SelectItemColumnText("desc", numIid, itemState));

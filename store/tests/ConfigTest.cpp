@@ -110,6 +110,8 @@ TEST_F(ConfigTest, ItemLookups)
     EXPECT_EQ(db.GetItemQuantity(6, 1), 0);
     EXPECT_EQ(db.GetItemTitle(5, 0), CString("标题"));
     EXPECT_EQ(db.GetItemTitle(4294967296LL, 4080), CString(""));
+    EXPECT_EQ(db.GetItemTitle("5", 1), CString("标题"));
+    EXPECT_EQ(db.GetItemTitle("5' or '1", 1), CString(""));
     EXPECT_EQ(db.GetItemDesc(5, 8), CString("<p>desc</p>"));
     EXPECT_EQ(db.GetItemWirelessDesc(5, 8), CString("<wapDesc/>"));
     EXPECT_EQ(db.GetNumIidByIid("abc'd", 0x20000).GetValue(), 77);
