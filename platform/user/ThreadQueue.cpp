@@ -364,7 +364,8 @@ DWORD CThreadQueue::MsgWait(DWORD count, const HANDLE* handles, DWORD millisecon
 DWORD CThreadQueue::Status(UINT flags) {
   std::lock_guard<std::mutex> lock(m_mutex);
   AnnounceDueTimersLocked();
-  DWORD result = MAKELONG(WakeBitsLocked() & flags, m_changeBits & flags);
+  UINT present = WakeBitsLocked() & flags;
+  DWORD result = MAKELONG(m_changeBits & present, present);
   m_changeBits &= ~flags;
   return result;
 }

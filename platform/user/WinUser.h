@@ -534,7 +534,8 @@ LRESULT DispatchMessageA(const MSG* lpMsg);
 #define GetMessage GetMessageA
 #define DispatchMessage DispatchMessageA
 
-// HIWORD: kinds of input that arrived since the last look at the queue; LOWORD: kinds present.
+// As on Windows, HIWORD: kinds of input present in the queue; LOWORD: kinds that arrived since
+// the thread last looked at its queue and are still there.
 DWORD GetQueueStatus(UINT flags);
 BOOL WaitMessage();
 

@@ -198,6 +198,20 @@ TEST(MsgWait, WakesOnlyForInputThatArrivedSinceTheQueueWasLastLookedAt) {
   EmptyQueue();
 }
 
+TEST(MessageQueue, QueueStatusGivesPresentKindsHighAndNewKindsLow) {
+  Watchdog dog;
+  EmptyQueue();
+  EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+  PostMessageA(nullptr, WM_USER, 0, 0);
+  DWORD status = GetQueueStatus(QS_POSTMESSAGE | QS_TIMER);
+  EXPECT_EQ(HIWORD(status), QS_POSTMESSAGE);
+  EXPECT_EQ(LOWORD(status), QS_POSTMESSAGE);
+  status = GetQueueStatus(QS_POSTMESSAGE);  // still there, no longer new
+  EXPECT_EQ(HIWORD(status), QS_POSTMESSAGE);
+  EXPECT_EQ(LOWORD(status), 0u);
+  EmptyQueue();
+}
+
 TEST(MsgWait, WakeMaskSelectsTheKindsOfInput) {
   Watchdog dog;
   EmptyQueue();

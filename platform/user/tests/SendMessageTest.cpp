@@ -16,7 +16,7 @@ constexpr UINT kAnswer = WM_USER + 2;
 // Waits (without delivering anything) until a message sent by another thread is queued for
 // the calling thread.
 void WaitUntilSentMessageQueued() {
-  while (!(LOWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE))
+  while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
