@@ -325,65 +325,57 @@ CStringT<T>& CStringT<T>::MakeReverse() {
 }
 
 template <typename T>
-CStringT<T>& CStringT<T>::TrimLeft() {
+template <typename Pred>
+CStringT<T>& CStringT<T>::TrimLeftWhere(Pred trim) {
   size_t i = 0;
-  while (i < s_.size() && IsAsciiSpace(s_[i])) ++i;
+  while (i < s_.size() && trim(i, CharSizeAt(i))) i += static_cast<size_t>(CharSizeAt(i));
   s_.erase(0, i);
   return *this;
+}
+
+// Walks forwards and remembers where the trailing run began, so that a trail byte is never
+// mistaken for a character of its own.
+template <typename T>
+template <typename Pred>
+CStringT<T>& CStringT<T>::TrimRightWhere(Pred trim) {
+  size_t keep = 0;
+  for (size_t i = 0; i < s_.size();) {
+    int m = CharSizeAt(i);
+    if (!trim(i, m)) keep = i + static_cast<size_t>(m);
+    i += static_cast<size_t>(m);
+  }
+  s_.resize(keep);
+  return *this;
+}
+
+template <typename T>
+CStringT<T>& CStringT<T>::TrimLeft() {
+  return TrimLeftWhere([this](size_t i, int n) { return n == 1 && IsAsciiSpace(s_[i]); });
 }
 
 template <typename T>
 CStringT<T>& CStringT<T>::TrimLeft(T ch) {
-  size_t i = 0;
-  while (i < s_.size() && s_[i] == ch) ++i;
-  s_.erase(0, i);
-  return *this;
+  return TrimLeftWhere([this, ch](size_t i, int n) { return n == 1 && s_[i] == ch; });
 }
 
 template <typename T>
 CStringT<T>& CStringT<T>::TrimLeft(PCXSTR set) {
-  size_t i = 0;
-  while (i < s_.size() && InSet(set, i, CharSizeAt(i))) i += static_cast<size_t>(CharSizeAt(i));
-  s_.erase(0, i);
-  return *this;
+  return TrimLeftWhere([this, set](size_t i, int n) { return InSet(set, i, n); });
 }
 
-// The right trims walk forwards and remember where the trailing run began, so that a
-// trail byte is never mistaken for a character of its own.
 template <typename T>
 CStringT<T>& CStringT<T>::TrimRight() {
-  size_t keep = 0;
-  for (size_t i = 0; i < s_.size();) {
-    int m = CharSizeAt(i);
-    if (!(m == 1 && IsAsciiSpace(s_[i]))) keep = i + static_cast<size_t>(m);
-    i += static_cast<size_t>(m);
-  }
-  s_.resize(keep);
-  return *this;
+  return TrimRightWhere([this](size_t i, int n) { return n == 1 && IsAsciiSpace(s_[i]); });
 }
 
 template <typename T>
 CStringT<T>& CStringT<T>::TrimRight(T ch) {
-  size_t keep = 0;
-  for (size_t i = 0; i < s_.size();) {
-    int m = CharSizeAt(i);
-    if (!(m == 1 && s_[i] == ch)) keep = i + static_cast<size_t>(m);
-    i += static_cast<size_t>(m);
-  }
-  s_.resize(keep);
-  return *this;
+  return TrimRightWhere([this, ch](size_t i, int n) { return n == 1 && s_[i] == ch; });
 }
 
 template <typename T>
 CStringT<T>& CStringT<T>::TrimRight(PCXSTR set) {
-  size_t keep = 0;
-  for (size_t i = 0; i < s_.size();) {
-    int m = CharSizeAt(i);
-    if (!InSet(set, i, m)) keep = i + static_cast<size_t>(m);
-    i += static_cast<size_t>(m);
-  }
-  s_.resize(keep);
-  return *this;
+  return TrimRightWhere([this, set](size_t i, int n) { return InSet(set, i, n); });
 }
 
 template <typename T>

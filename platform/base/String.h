@@ -132,6 +132,11 @@ class CStringT {
 
  private:
   bool InSet(PCXSTR set, size_t i, int n) const;
+  // Drop the leading / trailing characters (offset, size) for which trim(i, n) holds.
+  template <typename Pred>
+  CStringT& TrimLeftWhere(Pred trim);
+  template <typename Pred>
+  CStringT& TrimRightWhere(Pred trim);
   std::basic_string<T> s_;
 };
 
