@@ -106,7 +106,7 @@ int main() {
     for (int i = 0; i < kTrips; ++i) {
       if (SendMessageA(window, kPing, static_cast<WPARAM>(i), 0) != i + 1) {
         std::fprintf(stderr, "wrong answer at round trip %d\n", i);
-        return EXIT_FAILURE;
+        std::_Exit(EXIT_FAILURE);  // the responder still waits in its loop: no unwinding
       }
     }
     sent.push_back(PerSecond(kTrips, Clock::now() - start));
