@@ -81,7 +81,7 @@ BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, LPWNDCLASSEXA wc) {
 }
 
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) {
-  WNDCLASSEXA ex;
+  WNDCLASSEXA ex{};
   BOOL found = GetClassInfoExA(instance, className, &ex);
   if (found && wc) {
     *wc = WNDCLASSA{ex.style,   ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,
