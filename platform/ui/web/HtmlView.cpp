@@ -1,0 +1,306 @@
+#include "platform/ui/web/HtmlView.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineWidgets/QWebEngineView>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/ui/Face.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/Window.h"
+
+IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
+
+BEGIN_MESSAGE_MAP(CHtmlView, CWnd)
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+// Messages from the browser (GUI thread) to the view's thread.
+const UINT kBeforeNavigateMessage = WM_APP + 0x2E01;  // sent; lParam NavigateArgs*
+const UINT kBrowserEventMessage = WM_APP + 0x2E02;    // posted; wParam kind, lParam new CString*
+enum EventKind : WPARAM { kNavigateComplete = 1, kDocumentComplete = 2, kStatusText = 3 };
+
+struct NavigateArgs {
+  CString url;
+  CByteArray posted;
+  BOOL cancel = FALSE;
+};
+
+// The web engine is shared with other programs' ideas of sandboxing and GPUs: as root, or
+// with no display (tests), Chromium's sandbox cannot start and there is no GPU to use.
+void PrepareEngineEnvironment() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    bool headless = qpa && std::strcmp(qpa, "offscreen") == 0;
+    if (geteuid() == 0 || headless) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+    if (headless && flags.find("--disable-gpu") == std::string::npos)
+      flags += " --disable-gpu --disable-gpu-compositing --disable-dev-shm-usage --no-zygote";
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+  });
+}
+
+// The web engine asks for shared OpenGL contexts before the application object exists.
+struct EarlyAttributes {
+  EarlyAttributes() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareEngineEnvironment();
+  }
+} g_earlyAttributes;
+
+// One profile for every view: in memory only, nothing written to disk.
+QWebEngineProfile* SharedProfile() {
+  static QWebEngineProfile* profile = [] {
+    auto* p = new QWebEngineProfile(QCoreApplication::instance());
+    p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    return p;
+  }();
+  return profile;
+}
+
+void PostEvent(HWND hwnd, EventKind kind, const QString& text) {
+  auto* payload = new CString(UiGbk(text));
+  if (!::PostMessage(hwnd, kBrowserEventMessage, kind, reinterpret_cast<LPARAM>(payload))) delete payload;
+}
+
+// Runs fn on the GUI thread and, there, spins until done() or the time-out: for answers the
+// browser gives through callbacks.
+void WaitOnGui(const std::function<void(std::function<void()> done)>& start, int timeoutMs = 10000) {
+  UiFaceCall([&] {
+    QEventLoop loop;
+    bool finished = false;
+    start([&] {
+      finished = true;
+      loop.quit();
+    });
+    if (!finished) {
+      QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+  });
+}
+
+}  // namespace
+
+// The GUI side of a view: the page, the widget, and the one load the program itself started.
+class HtmlViewEngine : public QWebEnginePage {
+ public:
+  HtmlViewEngine(HWND hwnd, QWidget* parent) : QWebEnginePage(SharedProfile(), nullptr), m_hwnd(hwnd) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    view = new QWebEngineView(parent);
+    view->setPage(this);
+    view->show();
+    connect(this, &QWebEnginePage::loadStarted, [this] { loaded = false; });
+    connect(this, &QWebEnginePage::loadFinished, [this](bool) {
+      loaded = true;
+      PostEvent(m_hwnd, kNavigateComplete, url().toString());
+      PostEvent(m_hwnd, kDocumentComplete, url().toString());
+    });
+    connect(this, &QWebEnginePage::linkHovered, [this](const QString& link) { PostEvent(m_hwnd, kStatusText, link); });
+  }
+  ~HtmlViewEngine() override {
+    // The view goes first: a page must not outlive its widget's use of it half-way.
+    delete view;
+  }
+
+  void LoadOwn(const QByteArray& bytes) {
+    ownLoad = true;
+    loaded = false;
+    setContent(bytes, "text/html;charset=GBK", QUrl("about:blank"));
+  }
+
+  QWebEngineView* view = nullptr;
+  std::atomic<bool> loaded{false};
+  bool ownLoad = false;
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    if (ownLoad && isMainFrame) {
+      ownLoad = false;
+      return true;
+    }
+    NavigateArgs args;
+    args.url = UiGbk(url.toString());
+    ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
+    if (args.cancel) return false;
+    // Nothing but the program's own documents is shown: pages never lead outside.
+    return url.scheme() == "about";
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+ private:
+  HWND m_hwnd;
+};
+
+CHtmlView::CHtmlView() = default;
+
+CHtmlView::~CHtmlView() {
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+BOOL CHtmlView::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT id, void* context) {
+  PrepareEngineEnvironment();
+  if (!CWnd::Create(cls, name, style, rect, parent, id, context)) return FALSE;
+  UiWindow* w = UiFind(m_hWnd);
+  if (!w) return FALSE;
+  UiFaceCall([&] {
+    if (w->face) m_engine = new HtmlViewEngine(m_hWnd, w->face);
+  });
+  if (!m_engine) return FALSE;  // the caller destroys the window
+  RECT client;
+  GetClientRect(&client);
+  PlaceBrowser(client.right, client.bottom);
+  return TRUE;
+}
+
+void CHtmlView::PlaceBrowser(int cx, int cy) {
+  if (!m_engine) return;
+  POINT origin = UiClientOrigin(m_hWnd);
+  UiFaceCall([&] { m_engine->view->setGeometry(origin.x, origin.y, cx, cy); });
+}
+
+void CHtmlView::OnSize(UINT, int cx, int cy) { PlaceBrowser(cx, cy); }
+
+void CHtmlView::OnDestroy() {
+  if (m_engine) {
+    HtmlViewEngine* engine = m_engine;
+    m_engine = nullptr;
+    UiFaceCall([&] { delete engine; });
+  }
+  // Browser events still queued for the view carry texts of their own.
+  MSG msg;
+  while (::PeekMessage(&msg, m_hWnd, kBrowserEventMessage, kBrowserEventMessage, PM_REMOVE))
+    delete reinterpret_cast<CString*>(msg.lParam);
+  CWnd::OnDestroy();
+}
+
+void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR target, LPCSTR headers, LPVOID postData, DWORD postLength) {
+  if (!m_engine || !url) return;
+  CByteArray posted;
+  for (DWORD i = 0; postData && i < postLength; ++i) posted.Add(static_cast<const BYTE*>(postData)[i]);
+  BOOL cancel = FALSE;
+  OnBeforeNavigate2(url, flags, target, posted, headers, &cancel);
+  if (cancel || CString(url).Left(6).CompareNoCase("about:") != 0) return;
+  m_bHasDocument = TRUE;
+  UiFaceCall([&] { m_engine->LoadOwn(QByteArray()); });
+}
+
+BOOL CHtmlView::LoadDocumentText(const CString& text) {
+  if (!m_engine || !m_bHasDocument) return FALSE;
+  QByteArray bytes(text.GetString(), text.GetLength());
+  UiFaceCall([&] { m_engine->LoadOwn(bytes); });
+  return TRUE;
+}
+
+BOOL CHtmlView::ExecWB(int cmdID, int, void*, void*) {
+  if (!m_engine) return FALSE;
+  QWebEnginePage::WebAction action;
+  switch (cmdID) {
+    case OLECMDID_SELECTALL: action = QWebEnginePage::SelectAll; break;
+    case OLECMDID_COPY: action = QWebEnginePage::Copy; break;
+    case OLECMDID_STOP: action = QWebEnginePage::Stop; break;
+    default: return FALSE;
+  }
+  UiFaceCall([&] {
+    // Editing commands act on the focused frame of the page.
+    if (action != QWebEnginePage::Stop) m_engine->view->setFocus();
+    m_engine->triggerAction(action);
+  });
+  return TRUE;
+}
+
+void CHtmlView::Stop() { ExecWB(OLECMDID_STOP, OLECMDEXECOPT_DODEFAULT); }
+
+BOOL CHtmlView::ExecFormsCommand(DWORD, void*, void*) { return FALSE; }
+
+CString CHtmlView::GetLocationURL() const {
+  QString url;
+  if (m_engine) UiFaceCall([&] { url = m_engine->url().toString(); });
+  return UiGbk(url);
+}
+
+CString CHtmlView::GetDocumentPlainText() const {
+  QString text;
+  if (m_engine) {
+    WaitOnGui([&](std::function<void()> done) {
+      m_engine->toPlainText([&text, done](const QString& t) {
+        text = t;
+        done();
+      });
+    });
+  }
+  return UiGbk(text);
+}
+
+CString CHtmlView::GetDocumentHtml() const {
+  QString html;
+  if (m_engine) {
+    WaitOnGui([&](std::function<void()> done) {
+      m_engine->toHtml([&html, done](const QString& t) {
+        html = t;
+        done();
+      });
+    });
+  }
+  return UiGbk(html);
+}
+
+CString CHtmlView::GetSelectedText() const {
+  QString text;
+  if (m_engine) UiFaceCall([&] { text = m_engine->selectedText(); });
+  return UiGbk(text);
+}
+
+BOOL CHtmlView::IsDocumentComplete() const { return m_engine && m_engine->loaded.load(); }
+
+void CHtmlView::OnBeforeNavigate2(LPCSTR, DWORD, LPCSTR, CByteArray&, LPCSTR, BOOL* pbCancel) {
+  if (pbCancel) *pbCancel = FALSE;
+}
+void CHtmlView::OnNavigateComplete2(LPCSTR) {}
+void CHtmlView::OnDocumentComplete(LPCSTR) {}
+void CHtmlView::OnStatusTextChange(LPCSTR) {}
+
+LRESULT CHtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kBeforeNavigateMessage) {
+    auto* args = reinterpret_cast<NavigateArgs*>(lParam);
+    OnBeforeNavigate2(args->url, 0, nullptr, args->posted, nullptr, &args->cancel);
+    return 0;
+  }
+  if (message == kBrowserEventMessage) {
+    CString* text = reinterpret_cast<CString*>(lParam);
+    switch (wParam) {
+      case kNavigateComplete: OnNavigateComplete2(*text); break;
+      case kDocumentComplete: OnDocumentComplete(*text); break;
+      case kStatusText: OnStatusTextChange(*text); break;
+      default: break;
+    }
+    delete text;
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,80 @@
+// CHtmlView: a view that hosts the web browser, on Qt WebEngine. It shows documents the
+// program builds itself: a document is loaded from 8-bit text in the program's code page
+// (no address), and every navigation the page starts passes the before-navigate hook, which
+// may cancel it. Scripts are off, and the page never navigates away to outside addresses.
+//
+// The browser runs without Chromium's sandbox when the process runs as root or under tests,
+// and renders in software when there is no display.
+#pragma once
+
+#include "platform/base/Collections.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Wnd.h"
+
+// Commands of ExecWB.
+#define OLECMDID_PRINT 6
+#define OLECMDID_PRINTPREVIEW 7
+#define OLECMDID_COPY 12
+#define OLECMDID_SELECTALL 17
+#define OLECMDID_STOP 23
+#define OLECMDEXECOPT_DODEFAULT 0
+#define OLECMDEXECOPT_PROMPTUSER 1
+#define OLECMDEXECOPT_DONTPROMPTUSER 2
+
+class HtmlViewEngine;
+
+class CHtmlView : public CWnd {
+ public:
+  CHtmlView();
+  ~CHtmlView() override;
+
+  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+              UINT nID, void* pContext = nullptr) override;
+
+  // Navigates the browser. The before-navigate hook sees the address and the posted data
+  // first and may cancel; then "about:" addresses give an empty document, and other
+  // addresses are refused: the view never leads outside.
+  void Navigate2(LPCSTR lpszURL, DWORD dwFlags = 0, LPCSTR lpszTargetFrameName = nullptr,
+                 LPCSTR lpszHeaders = nullptr, LPVOID lpvPostData = nullptr, DWORD dwPostDataLen = 0);
+  // Replaces the current document by one read from the bytes of an 8-bit text in the
+  // program's code page (GBK). FALSE, and nothing loaded, while the browser has no document.
+  BOOL LoadDocumentText(const CString& text);
+  BOOL HasDocument() const { return m_bHasDocument; }
+  // Runs a browser command (OLECMDID_SELECTALL, OLECMDID_COPY, OLECMDID_STOP).
+  virtual BOOL ExecWB(int cmdID, int cmdexecopt, void* pvaIn = nullptr, void* pvaOut = nullptr);
+  void Stop();
+  // Forms commands of the document (print preview 2003, print 27): this browser has none.
+  BOOL ExecFormsCommand(DWORD dwCommandID, void* pVarIn = nullptr, void* pVarOut = nullptr);
+
+  // --- what the page holds now (they wait for the browser) ---
+  CString GetLocationURL() const;
+  CString GetDocumentPlainText() const;
+  CString GetDocumentHtml() const;
+  CString GetSelectedText() const;
+  // TRUE once the last load has finished.
+  BOOL IsDocumentComplete() const;
+
+  // --- events (called on the view's thread) ---
+  // Before every navigation; *pbCancel = TRUE keeps the browser where it is.
+  virtual void OnBeforeNavigate2(LPCSTR lpszURL, DWORD nFlags, LPCSTR lpszTargetFrameName,
+                                 CByteArray& baPostedData, LPCSTR lpszHeaders, BOOL* pbCancel);
+  virtual void OnNavigateComplete2(LPCSTR strURL);
+  virtual void OnDocumentComplete(LPCSTR lpszURL);
+  // The browser's status text (the address of a link under the pointer).
+  virtual void OnStatusTextChange(LPCSTR lpszText);
+
+  DECLARE_DYNCREATE(CHtmlView)
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnSize(UINT nType, int cx, int cy);
+  void OnDestroy();
+  // Places the browser over the client rectangle; the client edge lies outside it.
+  void PlaceBrowser(int cx, int cy);
+
+ private:
+  friend class HtmlViewEngine;
+  HtmlViewEngine* m_engine = nullptr;  // lives on the GUI thread
+  BOOL m_bHasDocument = FALSE;
+};

@@ -1,0 +1,117 @@
+// The HTML frame on the web engine: GBK documents from text, wrapping, the initial blank
+// document, internal command addresses caught before navigation, select-all and copy, and no
+// way out to other addresses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/web/HtmlBrowse.h"
+
+namespace {
+
+struct Seen {
+  std::vector<std::pair<CString, CString>> commands;
+};
+
+void OnCommand(LPCSTR command, LPCSTR posted, DWORD_PTR user) {
+  reinterpret_cast<Seen*>(user)->commands.emplace_back(command, posted);
+}
+
+class HtmlBrowseTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    frame = new CHtmlBrowse;  // deletes itself with its window
+    RECT r{0, 0, 640, 400};
+    ASSERT_TRUE(frame->Create(nullptr, "", WS_OVERLAPPEDWINDOW, r, nullptr));
+    frame->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+  }
+  // Loads and waits until the engine has the document.
+  void Show(LPCSTR html) {
+    ASSERT_TRUE(frame->SetHtml(html));
+    ASSERT_TRUE(UiPumpUntil([&] { return frame->GetView()->IsDocumentComplete() == TRUE; }, 20000));
+  }
+  CHtmlBrowse* frame = nullptr;
+};
+
+TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
+  CMyHtmlView* view = frame->GetView();
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, 20000));
+  EXPECT_EQ(CString(""), view->GetDocumentPlainText());
+  frame->SetWrapHtml(1);
+  // A title inside the wrapper's body stays in the body; loaded alone it goes to the head.
+  Show("<title>标题</title><p>连衣裙 &amp; 半身裙</p>");
+  EXPECT_EQ(CString("连衣裙 & 半身裙"), view->GetDocumentPlainText());
+  EXPECT_NE(-1, view->GetDocumentHtml().Find("<head></head><body><title>"));
+  // Loading disables the view until the pointer comes back over the frame.
+  EXPECT_FALSE(view->IsWindowEnabled());
+  frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
+  EXPECT_TRUE(view->IsWindowEnabled());
+  EXPECT_FALSE(frame->SetHtml(nullptr));
+  frame->SetWrapHtml(2);  // only 1 turns wrapping on
+  Show("<title>标题</title><p>片段</p>");
+  EXPECT_NE(-1, view->GetDocumentHtml().Find("<head><title>"));
+  EXPECT_EQ(CString("片段"), view->GetDocumentPlainText());
+}
+
+TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefused) {
+  Seen seen;
+  frame->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&seen));
+  CMyHtmlView* view = frame->GetView();
+  frame->SetWrapHtml(1);
+  Show("<p>stay</p>");
+  const char form[] = "a=1\r\nb=2";
+  view->Navigate2("about:TB_ZVKsave?id=7", 0, nullptr, nullptr, const_cast<char*>(form), sizeof(form) - 1);
+  ASSERT_EQ(1u, seen.commands.size());
+  EXPECT_EQ(CString("TB_ZVKsave?id=7"), seen.commands[0].first);
+  EXPECT_EQ(CString("a=1\tb=2"), seen.commands[0].second);
+  view->Navigate2("http://127.0.0.1:9/away");
+  UiPumpFor(200);
+  EXPECT_EQ(CString("stay"), view->GetDocumentPlainText());
+  EXPECT_EQ(1u, seen.commands.size());
+
+  struct Case {
+    const char* address;
+    bool command;
+  } cases[] = {{"about:tb_zvk", true}, {"ABOUT:Tb_ZvKx", true}, {"about:tb_zv", false},
+               {"about:blank", false}, {"http://x/about:tb_zvk", false}, {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(c.command, IsHtmlCommandAddress(c.address)) << (c.address ? c.address : "null");
+}
+
+// Records the browser commands the keys ask for.
+class KeyView : public CMyHtmlView {
+ public:
+  std::vector<int> commands;
+  BOOL ExecWB(int cmd, int opt, void* in, void* out) override {
+    commands.push_back(cmd);
+    return CMyHtmlView::ExecWB(cmd, opt, in, out);
+  }
+};
+
+TEST_F(HtmlBrowseTest, CtrlAAndCtrlCRunSelectAllAndCopyOnlyWithCtrl) {
+  KeyView view;
+  RECT r{0, 0, 200, 100};
+  ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1234));
+  static BOOL ctrl = FALSE;
+  CMyHtmlView::SetCtrlKeyState([] { return ctrl; });
+  MSG a{view.m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  MSG c{view.m_hWnd, WM_KEYDOWN, 'C', 0, 0, {0, 0}};
+  view.PreTranslateMessage(&a);
+  view.PreTranslateMessage(&c);
+  EXPECT_TRUE(view.commands.empty());
+  ctrl = TRUE;
+  view.PreTranslateMessage(&a);
+  view.PreTranslateMessage(&c);
+  EXPECT_EQ((std::vector<int>{OLECMDID_SELECTALL, OLECMDID_COPY}), view.commands);
+  CMyHtmlView::SetCtrlKeyState(nullptr);
+  view.DestroyWindow();
+}
+
+}  // namespace
