@@ -16,6 +16,9 @@ public:
     m_value = (text && *text) ? strtoll(text, nullptr, 10) : 0;
     return DWORD(uint64_t(m_value) & 0xFFFFFFFFu);
   }
+  // Takes a 32-bit number as the low half of the item number; the upper half is 0, so a
+  // negative value reads as its unsigned 32-bit pattern.
+  void FromInt32(int32_t value) { m_value = static_cast<LONGLONG>(static_cast<uint32_t>(value)); }
   CString& ToString(CString& out) const {
     out.Format("%lld", static_cast<long long>(m_value));
     return out;
