@@ -12,6 +12,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
+#include "platform/ui/web/HtmlTesting.h"
 #include "store/LocalDB.h"
 #include "store/windows/DBTableReportCtrl.h"
 #include "store/windows/QueryDBDlg.h"
@@ -173,7 +174,7 @@ TEST_F(SqlConsoleTest, QueryOpensItsResultWindowAndTheConsoleStaysOpen) {
   EXPECT_NE(-1, text.Find("<script>alert(1)</script>"));
   EXPECT_NE(-1, text.Find("一共搜到 3 条符合条件的数据"));
   UiTestSavePng(dlg.m_hWnd, "sql_console");
-  UiTestSavePng(result->m_hWnd, "sql_console_result");
+  UiTestSaveHtmlViewPng(*result->GetView(), "sql_console_result");
   EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
   result->DestroyWindow();
   dlg.DestroyWindow();

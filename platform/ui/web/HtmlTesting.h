@@ -1,0 +1,10 @@
+// Pictures of HTML views for review. Without a display the web engine draws nothing, so the
+// picture lays out the view's current document with Qt's rich-text engine instead: close
+// enough to judge what the seller sees (tables, text, escaping), not a pixel copy.
+#pragma once
+
+#include "platform/ui/web/HtmlView.h"
+
+// Writes $MERCHORA_PNG_DIR/<name>.png at the view's client size; FALSE when not asked for
+// or not possible.
+BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name);
