@@ -7,6 +7,7 @@
 // on the owner's thread, as Windows' controls do.
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
@@ -54,6 +55,14 @@ class InputForwarder : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     UINT message = 0;
     switch (event->type()) {
+      case QEvent::KeyPress: {
+        // The keys a dialog acts on (Esc cancels, Enter takes the default button) reach the
+        // control's thread as key messages, where the dialog's pre-translation sees them.
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) PostMessage(m_hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) PostMessage(m_hwnd, WM_KEYDOWN, VK_RETURN, 1);
+        return false;
+      }
       case QEvent::MouseButtonPress: message = WM_LBUTTONDOWN; break;
       case QEvent::MouseButtonRelease: message = WM_LBUTTONUP; break;
       case QEvent::MouseButtonDblClick: message = WM_LBUTTONDBLCLK; break;

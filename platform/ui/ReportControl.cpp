@@ -467,6 +467,25 @@ void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells)
   for (const CString& c : captions) cells->texts.push_back(UiQString(c));
 }
 
+void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* cell) {
+  CXTPReportRow* r = report->GetRows()->GetAt(row);
+  CXTPReportColumn* c = report->VisibleColumnAt(column);
+  CXTPReportRecordItem* item = r && r->GetRecord() && c ? r->GetRecord()->GetItem(c) : nullptr;
+  if (!item) return;
+  cell->text = UiQString(item->GetCaption(c));
+  cell->color = item->GetTextColor();
+  cell->check = item->GetHasCheckbox() ? (item->IsChecked() ? 1 : 0) : -1;
+}
+
+CXTPReportColumn* CXTPReportControl::VisibleColumnAt(int position) const {
+  for (int i = 0; i < m_columns.GetCount(); ++i) {
+    CXTPReportColumn* c = m_columns.GetAt(i);
+    if (!c->IsVisible()) continue;
+    if (position-- == 0) return c;
+  }
+  return nullptr;
+}
+
 CXTPReportSelectedRows* CXTPReportControl::GetSelectedRows() {
   m_selectedRows.m_rows.clear();
   for (int index : UiReportSelection(m_hWnd, nullptr)) {

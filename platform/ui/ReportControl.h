@@ -394,6 +394,7 @@ class CXTPReportControl : public CWnd {
   void PrepareRows(int nTopRow, int nRowCount);
   // The visible columns in display order.
   std::vector<CXTPReportColumn*> VisibleColumns() const;
+  CXTPReportColumn* VisibleColumnAt(int position) const;
 
  protected:
   CXTPReportColumns m_columns;

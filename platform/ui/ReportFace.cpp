@@ -27,6 +27,7 @@ class ReportModel : public QAbstractTableModel {
   void Reset(const ReportLayout& layout) {
     beginResetModel();
     m_layout = layout;
+    m_directCells.clear();
     m_cache.clear();
     m_requested.clear();
     endResetModel();
@@ -35,10 +36,12 @@ class ReportModel : public QAbstractTableModel {
     beginResetModel();
     m_report = nullptr;
     m_layout = ReportLayout();
+    m_directCells.clear();
     m_cache.clear();
     endResetModel();
   }
   void Refresh() {
+    m_directCells.clear();
     m_cache.clear();
     m_requested.clear();
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -92,36 +95,46 @@ class ReportModel : public QAbstractTableModel {
       }
       return QVariant();
     }
-    const ReportRowCells* cells = Cells(row);
-    if (!cells || column >= static_cast<int>(cells->texts.size())) return QVariant();
-    size_t c = static_cast<size_t>(column);
     switch (role) {
-      case Qt::DisplayRole: return cells->texts[c];
-      case Qt::ForegroundRole:
-        if (cells->colors[c] != XTP_REPORT_COLOR_DEFAULT) return GdiColor(cells->colors[c]);
-        return QVariant();
-      case Qt::CheckStateRole:
-        if (cells->checks[c] < 0) return QVariant();
-        return cells->checks[c] ? Qt::Checked : Qt::Unchecked;
       case Qt::TextAlignmentRole: {
-        int a = m_layout.alignments[c];
+        if (column >= static_cast<int>(m_layout.alignments.size())) return QVariant();
+        int a = m_layout.alignments[static_cast<size_t>(column)];
         return static_cast<int>(Qt::AlignVCenter | ((a & DT_RIGHT) ? Qt::AlignRight : (a & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft));
       }
+      case Qt::DisplayRole:
+      case Qt::ForegroundRole:
+      case Qt::CheckStateRole: break;
       default: return QVariant();
     }
+    const ReportCell* cell = Cell(row, column);
+    if (!cell) return QVariant();
+    if (role == Qt::DisplayRole) return cell->text;
+    if (role == Qt::ForegroundRole) return cell->color != XTP_REPORT_COLOR_DEFAULT ? QVariant(GdiColor(cell->color)) : QVariant();
+    if (cell->check < 0) return QVariant();
+    return cell->check ? Qt::Checked : Qt::Unchecked;
   }
+  // Forgets the cells read directly, so the next paint reads what DrawRows wrote.
+  void ForgetDirectCells() { m_directCells.clear(); }
   Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
 
  private:
-  const ReportRowCells* Cells(int row) const {
+  const ReportCell* Cell(int row, int column) const {
     if (m_report) {
-      // The report lives on this thread: read it as it is now.
-      m_direct = ReportRowCells();
-      UiReportRowCells(m_report, row, &m_direct);
-      return &m_direct;
+      // The report lives on this thread: read the cell as it is now (once per paint).
+      long long key = (static_cast<long long>(row) << 16) | column;
+      auto it = m_directCells.find(key);
+      if (it == m_directCells.end()) {
+        ReportCell cell;
+        UiReportCell(m_report, row, column, &cell);
+        it = m_directCells.emplace(key, std::move(cell)).first;
+      }
+      return &it->second;
     }
     auto it = m_cache.find(row);
-    return it == m_cache.end() ? nullptr : &it->second;
+    if (it == m_cache.end() || column >= static_cast<int>(it->second.texts.size())) return nullptr;
+    size_t c = static_cast<size_t>(column);
+    m_fetched = ReportCell{it->second.texts[c], it->second.colors[c], it->second.checks[c]};
+    return &m_fetched;
   }
 
   HWND m_hwnd;
@@ -129,7 +142,8 @@ class ReportModel : public QAbstractTableModel {
   ReportLayout m_layout;
   std::unordered_map<int, ReportRowCells> m_cache;
   std::unordered_map<int, bool> m_requested;
-  mutable ReportRowCells m_direct;
+  mutable std::unordered_map<long long, ReportCell> m_directCells;
+  mutable ReportCell m_fetched;
 };
 
 class ReportView : public QTreeView {
@@ -195,6 +209,7 @@ class ReportView : public QTreeView {
       return;
     }
     auto [top, count] = VisibleRows();
+    m_model->ForgetDirectCells();
     if (m_model->Direct()) m_model->Report()->PrepareRows(top, count);
     else m_model->Request(top, count);
     QTreeView::paintEvent(e);

@@ -37,10 +37,18 @@ struct ReportRowCells {
   std::vector<int> checks;  // -1: no check box
 };
 
+// One cell of a record row.
+struct ReportCell {
+  QString text;
+  COLORREF color = XTP_REPORT_COLOR_DEFAULT;
+  int check = -1;
+};
+
 void UiRegisterReportClass();
 QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent);
-// The cells of a row, read on the report's thread.
+// The cells of a row (and one cell of it, by visible column), read on the report's thread.
 void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells);
+void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* cell);
 
 // Face calls of the report (any thread).
 void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout);

@@ -1,0 +1,153 @@
+// Fills a report control with 100,000 records of 45 columns, populates it, shows the first
+// screen and scrolls through every row page by page; then does the same with a plain Qt
+// table model over the same texts in the same kind of view. Prints both times, their ratio
+// (plain / report: 1.0 means as fast as the plain model) and the time until the report's
+// first screen of rows was visible.
+#include <QtCore/QAbstractTableModel>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/ui/Face.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ReportControl.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/UiText.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 45;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+bool IsNumberColumn(int c) { return c % 5 == 3; }
+
+CString CellText(int row, int c) {
+  CString s;
+  if (c == 1) s.Format("宝贝标题 %06d 夏季新款连衣裙", row);
+  else s.Format("值%d-%d", c, row % 977);
+  return s;
+}
+
+int g_pages = 0;
+
+// Scrolls the view through all its rows a page at a time, painting each page.
+void ScrollThrough(QTreeView* view) {
+  QScrollBar* bar = view->verticalScrollBar();
+  int page = std::max(1, bar->pageStep());
+  g_pages = 0;
+  for (int v = 0; v <= bar->maximum(); v += page) {
+    bar->setValue(v);
+    view->viewport()->repaint();
+    ++g_pages;
+  }
+}
+
+// The view lays itself out (scroll bars, sections) and paints its first screen.
+void ShowFirstScreen(QTreeView* view) {
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+}
+
+void Configure(QTreeView* view) {
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->header()->setStretchLastSection(false);
+}
+
+double RunReport(double* firstScreenMs) {
+  auto start = Clock::now();
+  CFrameWnd* frame = new CFrameWnd;
+  frame->Create(nullptr, "report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800));
+  CXTPReportControl report;
+  CRect client;
+  frame->GetClientRect(&client);
+  report.Create(WS_CHILD | WS_VISIBLE, client, frame, 100);
+  for (int c = 0; c < kColumns; ++c) {
+    CString caption;
+    caption.Format("列%d", c);
+    report.AddColumn(new CXTPReportColumn(c, caption, 100));
+  }
+  report.BeginUpdate();
+  for (int r = 0; r < kRows; ++r) {
+    auto* record = new CXTPReportRecord;
+    for (int c = 0; c < kColumns; ++c) {
+      if (IsNumberColumn(c)) record->AddItem(new CXTPReportRecordItemNumber(r * 0.5 + c));
+      else record->AddItem(new CXTPReportRecordItemText(CellText(r, c)));
+    }
+    report.AddRecord(record);
+  }
+  report.EndUpdate();
+  report.Populate();
+  frame->ShowWindow(SW_SHOW);
+  auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face);
+  ShowFirstScreen(view);
+  *firstScreenMs = Ms(start);
+  ScrollThrough(view);
+  double total = Ms(start);
+  frame->DestroyWindow();
+  return total;
+}
+
+class PlainModel : public QAbstractTableModel {
+ public:
+  std::vector<std::vector<QString>> rows;
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(rows.size()); }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return kColumns; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role != Qt::DisplayRole) return QVariant();
+    return rows[static_cast<size_t>(i.row())][static_cast<size_t>(i.column())];
+  }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override {
+    return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("列%1").arg(s)) : QVariant();
+  }
+};
+
+double RunPlain() {
+  auto start = Clock::now();
+  auto* model = new PlainModel;
+  model->rows.resize(kRows);
+  for (int r = 0; r < kRows; ++r) {
+    auto& row = model->rows[static_cast<size_t>(r)];
+    row.reserve(kColumns);
+    for (int c = 0; c < kColumns; ++c) {
+      if (IsNumberColumn(c)) row.push_back(QString::number(r * 0.5 + c, 'f', 0));
+      else row.push_back(UiQString(CellText(r, c)));
+    }
+  }
+  QTreeView view;
+  Configure(&view);
+  view.setModel(model);
+  view.setGeometry(0, 0, 1190, 770);
+  for (int c = 0; c < kColumns; ++c) view.header()->resizeSection(c, 100);
+  view.show();
+  ShowFirstScreen(&view);
+  ScrollThrough(&view);
+  double total = Ms(start);
+  delete model;
+  return total;
+}
+
+}  // namespace
+
+int main() {
+  UiTestInitialize();
+  double firstScreen = 0;
+  double report = RunReport(&firstScreen);
+  double plain = RunPlain();
+  std::printf("report control: %d records x %d columns, populate + first screen %.0f ms, + scrolling through %.0f ms\n",
+              kRows, kColumns, firstScreen, report);
+  std::printf("plain Qt table model, same data and view: %.0f ms (%d pages each)\n", plain, g_pages);
+  std::printf("ratio plain / report: %.2f (target >= 0.5)\n", plain / report);
+  return 0;
+}
