@@ -53,6 +53,8 @@ class ThreadPool {
   // Runs the task on the caller's thread when the pool was never started.
   void Run(Task task);
   void SetMaxQueueSize(size_t maxSize) { maxQueueSize_ = maxSize; }
+  // False once Stop has begun: workers then end after their current task.
+  bool IsRunning() const { return running_.load(); }
   const std::string& Name() const { return name_; }
   std::vector<std::string> WorkerNames() const;
   size_t QueueSize() const;

@@ -82,15 +82,18 @@ TEST_F(RequestParamsTest, TimestampFollowsTheServerOffsetAndStampsTheLastRequest
   ctx.lastRequestTime = 0;
   ctx.serverTimeOffset = 30;
   CTOPRequestParams p;
+  time_t before = time(nullptr);
   p.InitRequest("taobao.time.get", 1);
-  time_t expected = time(nullptr) + 30;
-  struct tm tm;
-  localtime_r(&expected, &tm);
+  time_t after = time(nullptr);
   struct tm got {};
   strptime(p.GetParam("timestamp"), "%Y-%m-%d %H:%M:%S", &got);
   got.tm_isdst = -1;
-  EXPECT_NEAR(double(expected), double(mktime(&got)), 2.0);
-  EXPECT_NEAR(double(time(nullptr)), double(ctx.lastRequestTime.load()), 2.0);
+  time_t stamped = mktime(&got);
+  // Between the clock readings taken around the call, however long the call took.
+  EXPECT_LE(before + 30, stamped);
+  EXPECT_GE(after + 30, stamped);
+  EXPECT_LE(before, time_t(ctx.lastRequestTime.load()));
+  EXPECT_GE(after, time_t(ctx.lastRequestTime.load()));
 }
 
 TEST_F(RequestParamsTest, KepParamsUseTheSecondPair) {

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <dirent.h>
+#include <functional>
 #include <unistd.h>
 #include <mutex>
 #include <thread>
@@ -52,6 +53,16 @@ int32_t OnReply(DWORD code, tag_XMLElement* root, void* user, const char* text) 
   t->replies->threads.push_back(std::this_thread::get_id());
   t->replies->cv.notify_all();
   return 4242;
+}
+
+// Polls the condition until it holds or the time is up; the bound only keeps a broken build
+// from hanging.
+bool WaitUntil(const std::function<bool()>& condition, int ms = 20000) {
+  for (int waited = 0; !condition(); waited += 5) {
+    if (waited >= ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 int CountThreads() {
@@ -308,11 +319,12 @@ TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isp.item.edit-error"));
   Tagged t{&replies, 0};
   EXPECT_EQ(192, c.PostAsync(1, TimeGetBody(), OnReply, &t, cancel, 0));
-  for (int i = 0; i < 200 && gateway.Requests().empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Cancelled only once the reply is in: a cancel while the transfer still runs would end
+  // it without a reply instead of during the pause.
+  ASSERT_TRUE(WaitUntil([&] { return !gateway.Requests().empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return c.InFlightCount() == 0; }));
   SetEvent(cancel);
-  ASSERT_TRUE(replies.WaitFor(1, 3000));
+  ASSERT_TRUE(replies.WaitFor(1, 5000));
   EXPECT_EQ(TOP_E_PLATFORM, replies.codes[0]);
   EXPECT_EQ(1u, gateway.Requests().size());
   CloseHandle(cancel);
@@ -320,9 +332,15 @@ TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
 
 // Every fault of the gateway ends in exactly one callback with its code.
 TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
+  // Replies come well within the waits of the ordinary client; the delayed ones always
+  // outlast the short waits of the second.
   CTBHttpSettings s = Settings();
-  s.requestTimeout = 400;
+  s.requestTimeout = 20000;
+  s.sessionTimeout = 20000;
   CTBHttp& c = Client(s);
+  CTBHttpSettings quick = Settings();
+  quick.requestTimeout = 400;
+  CTBHttp impatient(quick);
   struct Case {
     GatewayFault fault;
     int times;
@@ -345,8 +363,11 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
     gateway.PushFault(k.fault, k.times);
     Replies local;
     Tagged t{&local, index++};
-    c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
-    ASSERT_TRUE(local.WaitFor(1));
+    CTBHttp& sender = k.fault.kind == GatewayFault::Kind::Delay ? impatient : c;
+    sender.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
+    ASSERT_TRUE(local.WaitFor(1, 30000));
+    // The gateway may record an abandoned attempt a moment after the client gave up on it.
+    WaitUntil([&] { return gateway.CountMethod("taobao.time.get") >= k.requests; }, 5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(1u, local.codes.size()) << index;
     EXPECT_EQ(k.expected, local.codes[0]) << index;
@@ -406,8 +427,7 @@ TEST_F(TBHttpTest, StoppingRunsQueuedRequestsFirstAndLeavesNoThread) {
   EXPECT_EQ(TOP_E_FAILED, replies.codes[12]);
   client.reset();
   // The fake's connection threads notice the closed connections within a poll period.
-  for (int i = 0; i < 50 && CountThreads() != before; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitUntil([&] { return CountThreads() == before; });
   EXPECT_EQ(before, CountThreads());
 }
 
@@ -548,9 +568,9 @@ TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 1500));
   Tagged t{&replies, 0};
   c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
-  for (int i = 0; i < 200 && c.InFlightCount() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(1, c.InFlightCount());
+  int seen = 0;
+  WaitUntil([&] { return (seen = c.InFlightCount()) != 0; });
+  EXPECT_EQ(1, seen);
   ASSERT_TRUE(replies.WaitFor(1));
   c.StopPools();
   EXPECT_EQ(0, c.InFlightCount());
@@ -558,14 +578,16 @@ TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
 
 TEST_F(TBHttpTest, SyncRetryStopsWhenCancelledDuringAPause) {
   CTBHttpSettings s = Settings();
-  s.syncRetryPause = 300;
-  s.syncRetryStep = 900;
+  s.syncRetryPause = 20;
+  s.syncRetryStep = 2000;
   CTBHttp& c = Client(s);
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
-  // Pauses of 300, 1200 and 2100 ms: signalled early in the third.
+  // Pauses of 20, 2020 and 4020 ms: signalled once the third reply is in, so in the third
+  // pause (or just before it, which ends it at once).
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300 + 1200 + 1000));
+    WaitUntil([&] { return gateway.CountMethod("taobao.time.get") >= 3; });
+    WaitUntil([&] { return c.InFlightCount() == 0; });
     SetEvent(cancel);
   });
   CString body = TimeGetBody(), text;

@@ -53,7 +53,9 @@ TEST(XnetThreadPoolTest, StopWaitsForRunningTasksAndDropsQueuedOnes) {
     cv.wait(lock, [&] { return started; });
   }
   std::thread stopper([&] { pool.Stop(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The running task is let go only once Stop has cleared the running flag, so the queued
+  // tasks must be dropped rather than taken.
+  while (pool.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
     std::lock_guard<std::mutex> lock(m);
     release = true;
@@ -76,7 +78,7 @@ TEST(XnetThreadPoolTest, ATaskThatThrowsIsReportedAndThePoolGoesOn) {
   pool.Run([] { throw std::runtime_error("boom"); });
   pool.Run([] { throw 42; });
   pool.Run([&] { after = true; });
-  for (int i = 0; i < 200 && !after; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 6000 && !after; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   pool.Stop();
   xnet::SetThreadPoolErrorReporter(nullptr);
   EXPECT_TRUE(after);

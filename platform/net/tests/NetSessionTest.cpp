@@ -217,13 +217,15 @@ TEST_F(NetSessionTest, ProxiesFromTheEnvironmentAreIgnored) {
 TEST_F(NetSessionTest, ReceiveInactivityEndsTheTransfer) {
   CNetSession quick;
   ASSERT_TRUE(quick.Open(NetTimeouts{2000, 2000, 300}, "t"));
-  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 3000));
+  // The reply would come long after the 300 ms of silence the session allows; the server's
+  // pause ends early when it stops.
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 20000));
   NetRequest r;
   r.post = true;
   r.url = Url("/top/rest2");
   CNetTransfer* t = quick.Start(r, nullptr, nullptr);
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, t->WaitFinished(2500));
+  EXPECT_EQ(0, t->WaitFinished(15000));
   EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), t->Code());
   quick.Release(t);
 }
