@@ -117,6 +117,9 @@ class HtmlViewEngine : public QWebEnginePage {
     view->show();
     connect(this, &QWebEnginePage::loadStarted, [this] { loaded = false; });
     connect(this, &QWebEnginePage::loadFinished, [this](bool) {
+      // An empty document may load without a navigation request: the permission it was
+      // given must not pass on to the next navigation the page starts.
+      ownLoad = false;
       loaded = true;
       PostEvent(m_hwnd, kNavigateComplete, url().toString());
       PostEvent(m_hwnd, kDocumentComplete, url().toString());

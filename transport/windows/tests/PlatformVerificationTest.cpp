@@ -224,6 +224,19 @@ TEST_F(PlatformVerificationTest, NetworkFailureIsNotKnownAndAskedAgain) {
   EXPECT_EQ(1, host->verified);
 }
 
+TEST(PublishParamsTest, ProbeRecordAndOneCharacterTest) {
+  CPublishSubmitParams taobao = MakeVerificationProbeParams("C");
+  EXPECT_EQ(CString("taobao"), taobao.market);
+  EXPECT_EQ(CString("tmall"), MakeVerificationProbeParams("B2").market);
+  EXPECT_EQ(CString("taobao"), MakeVerificationProbeParams("").market);
+  EXPECT_TRUE(taobao.spu_id.IsEmpty() && taobao.barcode.IsEmpty() && taobao.source_item_info.IsEmpty());
+  EXPECT_TRUE(IsOneCharString("1", '1'));
+  EXPECT_FALSE(IsOneCharString("11", '1'));
+  EXPECT_FALSE(IsOneCharString("", '1'));
+  EXPECT_FALSE(IsOneCharString(nullptr, '1'));
+  EXPECT_FALSE(IsOneCharString("0", '1'));
+}
+
 TEST_F(PlatformVerificationTest, CountdownShowsSixThenFiveToOneAndClosesItself) {
   CXTPTaskDialog::SetShowHook(nullptr);
   class Watched : public CPlatVerificationProgressTaskDlg {
