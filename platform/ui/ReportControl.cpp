@@ -445,7 +445,11 @@ void CXTPReportControl::PrepareRows(int nTopRow, int nRowCount) {
   if (nRowCount <= 0) return;
   CRect rows;
   GetClientRect(&rows);
-  DrawRows(nullptr, rows, nTopRow, nRowCount);
+  // The face draws the cells; the context is there for derived reports that measure text.
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+  DrawRows(&dc, rows, nTopRow, nRowCount);
 }
 
 void CXTPReportControl::RowCaptions(int row, std::vector<CString>* captions, std::vector<COLORREF>* colors,
