@@ -247,11 +247,13 @@ CString CHtmlView::GetLocationURL() const {
   return UiGbk(url);
 }
 
-CString CHtmlView::GetDocumentPlainText() const {
+// The page hands its text over through a callback; the caller waits for it.
+static CString AskPage(HtmlViewEngine* engine,
+                       void (QWebEnginePage::*ask)(const std::function<void(const QString&)>&) const) {
   QString text;
-  if (m_engine) {
+  if (engine) {
     WaitOnGui([&](std::function<void()> done) {
-      m_engine->toPlainText([&text, done](const QString& t) {
+      (engine->*ask)([&text, done](const QString& t) {
         text = t;
         done();
       });
@@ -260,18 +262,8 @@ CString CHtmlView::GetDocumentPlainText() const {
   return UiGbk(text);
 }
 
-CString CHtmlView::GetDocumentHtml() const {
-  QString html;
-  if (m_engine) {
-    WaitOnGui([&](std::function<void()> done) {
-      m_engine->toHtml([&html, done](const QString& t) {
-        html = t;
-        done();
-      });
-    });
-  }
-  return UiGbk(html);
-}
+CString CHtmlView::GetDocumentPlainText() const { return AskPage(m_engine, &QWebEnginePage::toPlainText); }
+CString CHtmlView::GetDocumentHtml() const { return AskPage(m_engine, &QWebEnginePage::toHtml); }
 
 CString CHtmlView::GetSelectedText() const {
   QString text;
