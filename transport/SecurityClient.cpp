@@ -197,6 +197,11 @@ CString CSecurityClient::Decrypt(const char* value, int, const char* nick) {
   return plain;
 }
 
+CString& CSecurityClient::Decrypt(CString& out, const char* value, int kind, const char* nick) {
+  out = Decrypt(value, kind, nick);
+  return out;
+}
+
 CString CSecurityClient::Encrypt(const char* value, int type, const char* nick, int32_t version) {
   if (!value || !*value) return CString();
   const CSecretContext* context;

@@ -69,6 +69,8 @@ class CSecurityClient : public CSecurityUtil, public CUserSecretContextManage {
   virtual ~CSecurityClient() = default;
   // kind: 0 receiver name, 1 buyer nick, 2 phone number (the result does not depend on it).
   CString Decrypt(const char* value, int kind, const char* nick);
+  // The same into the caller's text, which it returns.
+  CString& Decrypt(CString& out, const char* value, int kind, const char* nick);
   // The encrypted form of a value with a cached secret (type 2 phone, 3 the 0x01 text kind,
   // others text; type 5 gives nothing); the value unchanged when no secret is cached.
   CString Encrypt(const char* value, int type, const char* nick, int32_t version);

@@ -61,7 +61,9 @@ TEST_F(SecurityClientTest, EachFramingDecryptsWithASecretFetchedOncePerVersion) 
   // A version piece "-7" selects version 7, fetched once more.
   std::string v7 = fakes::EncryptBuyerField(name, kKey7, 7, '~');
   v7.replace(v7.rfind("~7~"), 3, "~-7~");
-  EXPECT_EQ(CString("张三"), client.Decrypt(v7.c_str(), 0, "shop"));
+  CString out;
+  EXPECT_EQ(&out, &client.Decrypt(out, v7.c_str(), 0, "shop"));
+  EXPECT_EQ(CString("张三"), out);
   EXPECT_EQ(2, gateway.CountMethod("taobao.top.secret.get"));
   EXPECT_EQ(2u, client.CachedCount());
 }
