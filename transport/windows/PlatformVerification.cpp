@@ -88,6 +88,16 @@ int CheckPlatformVerification(IPlatformVerificationHost& host, CNotifyContext* n
   }
 }
 
+int EnsurePlatformVerified(IPlatformVerificationHost& host, CNotifyContext* notify) {
+  if (host.IsVerified() == 1) return 1;
+  return CheckPlatformVerification(host, notify);
+}
+
+void RunPlatformVerificationCommand(IPlatformVerificationHost& host) {
+  CheckPlatformVerification(host, nullptr);
+  AfxMessageBox("人脸核验完成！", MB_OK);
+}
+
 namespace {
 
 struct SubmitOutcome {

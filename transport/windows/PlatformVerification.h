@@ -29,6 +29,7 @@ class IPlatformVerificationHost {
   // face-verification flags and clears the verified flag on the two verification codes.
   virtual CProbeSubmitResult SubmitPublishDistribute(const CPublishSubmitParams& params,
                                                      CNotifyContext* notify) = 0;
+  virtual int IsVerified() = 0;
   virtual void SetVerified(int verified) = 0;
   // Clears the publish-blocker record's two face-verification flags.
   virtual void ClearFaceVerificationFlags() = 0;
@@ -54,6 +55,12 @@ CString VerificationPageAddress(const CString& host);
 // passes nor fails: it returns 1, so publishing goes on as it would have without the probe,
 // but leaves the verified flag unset so that the next publish task probes again.
 int CheckPlatformVerification(IPlatformVerificationHost& host, CNotifyContext* notify);
+
+// What the publishing launchers call before a task that publishes new items: nothing while
+// the shop has passed in this run, else the probe. 1 when publishing may start.
+int EnsurePlatformVerified(IPlatformVerificationHost& host, CNotifyContext* notify);
+// The ribbon command: probes every time, then says "人脸核验完成！" whatever the outcome.
+void RunPlatformVerificationCommand(IPlatformVerificationHost& host);
 
 // The service's submit of the probe record over the marketplace client: posts
 // "alibaba.item.publish.distribute.submit" (gateway kind 1) run here and classifies the reply.

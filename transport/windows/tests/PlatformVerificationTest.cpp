@@ -33,6 +33,7 @@ class TestHost : public IPlatformVerificationHost {
     if (r.code == TOP_E_BLOCKED) blockedFlag = 1;
     return r;
   }
+  int IsVerified() override { return verified; }
   void SetVerified(int v) override { verified = v; }
   void ClearFaceVerificationFlags() override { needsVerificationFlag = blockedFlag = 0; }
   void ShellOpen(LPCSTR address) override { opened.push_back(address); }
@@ -210,18 +211,28 @@ TEST_F(PlatformVerificationTest, AttemptsUsedUpShowTheLimitAndBlock) {
 }
 
 // A network failure says nothing about the shop: publishing is not held up, but the shop is
-// not taken as verified, so the next probe asks the platform again.
+// not taken as verified, so the next publish task asks the platform again; once the shop has
+// passed, the tasks no longer probe.
 TEST_F(PlatformVerificationTest, NetworkFailureIsNotKnownAndAskedAgain) {
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 10);
-  EXPECT_EQ(1, CheckPlatformVerification(*host, nullptr));
+  EXPECT_EQ(1, EnsurePlatformVerified(*host, nullptr));
   EXPECT_EQ(0, host->verified);
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(shown.empty());
   gateway.ClearFaults();
   int before = Submits();
-  EXPECT_EQ(1, CheckPlatformVerification(*host, nullptr));
+  EXPECT_EQ(1, EnsurePlatformVerified(*host, nullptr));
   EXPECT_EQ(before + 1, Submits());
   EXPECT_EQ(1, host->verified);
+  EXPECT_EQ(1, EnsurePlatformVerified(*host, nullptr));
+  EXPECT_EQ(before + 1, Submits());
+}
+
+TEST_F(PlatformVerificationTest, RibbonCommandProbesEveryTimeAndSaysDone) {
+  host->verified = 1;
+  RunPlatformVerificationCommand(*host);
+  EXPECT_EQ(1, Submits());
+  EXPECT_EQ((std::vector<CString>{"人脸核验完成！"}), boxes);
 }
 
 TEST(PublishParamsTest, ProbeRecordAndOneCharacterTest) {
