@@ -50,17 +50,22 @@ void CQueryDBDlg::ExecuteSql() {
   }
   // One statement only: "update ...; drop table ..." must not run its second half.
   CString first;
-  bool several;
+  SqlStatementCount count;
   {
     CDBLockGuard lock(m_pDB->UserDB());
-    several = SqlTextHasSeveralStatements(m_pDB->UserDB().Handle(), sql, &first);
+    count = CountSqlStatements(m_pDB->UserDB().Handle(), sql, &first);
   }
-  if (several) {
+  if (count == SqlStatementCount::Several) {
     Tell("一次只能执行一条SQL语句", "提示");
-    return;
+  } else if (count == SqlStatementCount::Unreadable) {
+    // As a failing query or statement tells it, without running anything.
+    if (kind == SqlConsoleKind::Query) Tell("读取数据集为空", "提示");
+    else Tell("SQL语句执行错误", "提示");
+  } else if (kind == SqlConsoleKind::Query) {
+    ShowQuery(first);
+  } else {
+    RunChange(first);
   }
-  if (kind == SqlConsoleKind::Query) ShowQuery(first);
-  else RunChange(first);
 }
 
 void CQueryDBDlg::ShowQuery(const CString& sql) {

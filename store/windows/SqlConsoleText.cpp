@@ -24,15 +24,17 @@ SqlConsoleKind ClassifySqlConsoleText(const CString& text, CString* statement) {
   return SqlConsoleKind::Refused;
 }
 
-bool SqlTextHasSeveralStatements(sqlite3* db, const CString& text, CString* first) {
+SqlStatementCount CountSqlStatements(sqlite3* db, const CString& text, CString* first) {
   if (first) *first = text;
-  if (!db) return false;
+  if (!db) return SqlStatementCount::Unreadable;
   const char* start = text.GetString();
   sqlite3_stmt* vm = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, start, -1, &vm, &tail) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db, start, -1, &vm, &tail) != SQLITE_OK || !vm) {
+    sqlite3_finalize(vm);
+    return SqlStatementCount::Unreadable;
+  }
   sqlite3_finalize(vm);
-  if (!tail) return false;
   if (first) *first = CString(start, static_cast<int>(tail - start));
   // What follows may only be blanks, semicolons and comments, which prepare to nothing.
   for (const char* p = tail; *p;) {
@@ -42,15 +44,13 @@ bool SqlTextHasSeveralStatements(sqlite3* db, const CString& text, CString* firs
     }
     sqlite3_stmt* next = nullptr;
     const char* nextTail = nullptr;
-    if (sqlite3_prepare_v2(db, p, -1, &next, &nextTail) != SQLITE_OK) return true;
-    if (next) {
-      sqlite3_finalize(next);
-      return true;
-    }
-    if (!nextTail || nextTail == p) return false;
+    int rc = sqlite3_prepare_v2(db, p, -1, &next, &nextTail);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) return SqlStatementCount::Several;
+    if (!nextTail || nextTail == p) break;
     p = nextTail;
   }
-  return false;
+  return SqlStatementCount::One;
 }
 
 CString BuildHtmlTableFromQuery(CppSQLite3Query& query) {

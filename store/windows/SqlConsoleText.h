@@ -19,10 +19,14 @@ enum class SqlConsoleKind {
 // *statement gets the text without its leading white space.
 SqlConsoleKind ClassifySqlConsoleText(const CString& text, CString* statement);
 
-// Whether the text holds more than one statement, judged by the connection's parser without
-// running anything. *first gets the first statement; a text the parser cannot read is left
-// whole (running it fails before anything runs).
-bool SqlTextHasSeveralStatements(sqlite3* db, const CString& text, CString* first);
+// How many statements the text holds, judged by the connection's parser without running
+// anything. *first gets the first statement (the whole text when it cannot be read).
+enum class SqlStatementCount {
+  One,
+  Several,
+  Unreadable,  // the parser refuses the first statement: running it would fail
+};
+SqlStatementCount CountSqlStatements(sqlite3* db, const CString& text, CString* first);
 
 // The HTML table of the cursor's rows from the current one to the end: a line with the number
 // found, a header with "序号" and the column names, and one numbered line per row (from 0).

@@ -83,23 +83,26 @@ class SqlConsoleTest : public ::testing::Test {
 };
 
 TEST_F(SqlConsoleTest, OnlyOneStatementRuns) {
+  using N = SqlStatementCount;
   struct Case {
     const char* text;
-    bool several;
+    N count;
   } cases[] = {
-      {"update notes set id=9; drop table notes", true},
-      {"select * from notes; select 1", true},
-      {"select * from notes;", false},
-      {"select * from notes ; ;  -- the rows\n", false},
-      {"update notes set id=9 /* all */", false},
-      {"select * from notes; garbage", true},
+      {"update notes set id=9; drop table notes", N::Several},
+      {"select * from notes; select 1", N::Several},
+      {"select * from notes;", N::One},
+      {"select * from notes ; ;  -- the rows\n", N::One},
+      {"update notes set id=9 /* all */", N::One},
+      {"select * from notes; garbage", N::Several},
+      {"update nosuchtable set a=1; drop table notes", N::Unreadable},
+      {"-- only a comment", N::Unreadable},
   };
   for (const Case& c : cases) {
     CString first;
-    EXPECT_EQ(c.several, SqlTextHasSeveralStatements(db.UserDB().Handle(), c.text, &first)) << c.text;
+    EXPECT_EQ(c.count, CountSqlStatements(db.UserDB().Handle(), c.text, &first)) << c.text;
   }
   CString first;
-  SqlTextHasSeveralStatements(db.UserDB().Handle(), "select 1;  ", &first);
+  CountSqlStatements(db.UserDB().Handle(), "select 1;  ", &first);
   EXPECT_EQ(CString("select 1;"), first);
 
   CQueryDBDlg dlg(nullptr, &db);
@@ -107,6 +110,9 @@ TEST_F(SqlConsoleTest, OnlyOneStatementRuns) {
   Run(dlg, "update notes set id=9; drop table notes");
   ASSERT_EQ(1u, told.size());
   EXPECT_EQ(CString("一次只能执行一条SQL语句"), told[0].first);
+  Run(dlg, "update nosuchtable set a=1; drop table notes");
+  ASSERT_EQ(2u, told.size());
+  EXPECT_EQ(CString("SQL语句执行错误"), told[1].first);
   EXPECT_EQ(3, Count("select count(*) from notes;"));
   EXPECT_EQ(0, Count("select count(*) from notes where id=9;"));
   dlg.DestroyWindow();
