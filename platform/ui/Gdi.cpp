@@ -9,6 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 
 #include "platform/ui/Face.h"
 #include "platform/ui/GdiQt.h"
@@ -17,7 +21,7 @@
 
 namespace {
 
-enum class GdiKind { Font, Brush, Pen, Region, Icon, Dc };
+enum class GdiKind { Font, Brush, Pen, Region, Icon, Dc, Bitmap, ImageList };
 
 struct GdiObject {
   explicit GdiObject(GdiKind k) : kind(k) {}
@@ -47,6 +51,15 @@ struct RegionObject : GdiObject {
 struct IconObject : GdiObject {
   IconObject() : GdiObject(GdiKind::Icon) {}
   QImage image;
+};
+struct BitmapObject : GdiObject {
+  BitmapObject() : GdiObject(GdiKind::Bitmap) {}
+  QImage image;
+};
+struct ImageListObject : GdiObject {
+  ImageListObject() : GdiObject(GdiKind::ImageList) {}
+  QSize size;
+  std::vector<QImage> images;
 };
 struct DcObject : GdiObject {
   DcObject() : GdiObject(GdiKind::Dc) {}
@@ -723,4 +736,162 @@ SIZE GdiGetFontBaseUnits(HFONT font) {
     int sum = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return SIZE{(sum / 26 + 1) / 2, fm.height()};
   });
+}
+
+// --- bitmaps, image lists and resources --------------------------------------------------
+
+namespace {
+
+std::mutex g_resourceMutex;
+std::unordered_map<UINT, QImage>& Resources() {
+  static auto* resources = new std::unordered_map<UINT, QImage>;
+  return *resources;
+}
+
+QImage ResourceImage(LPCSTR name) {
+  if (!IS_INTRESOURCE(name)) return QImage();
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  auto it = Resources().find(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
+  return it == Resources().end() ? QImage() : it->second;
+}
+
+HBITMAP BitmapFromImage(const QImage& image) {
+  auto b = std::make_shared<BitmapObject>();
+  b->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return static_cast<HBITMAP>(Table().Insert(b));
+}
+
+// The system's standard icons come from the desktop style (on the GUI thread, where Qt
+// draws pictures), once each.
+HICON StandardIcon(ULONG_PTR id) {
+  static std::mutex mutex;
+  static std::unordered_map<ULONG_PTR, HICON> icons;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = icons.find(id);
+  if (it != icons.end()) return it->second;
+  QStyle::StandardPixmap kind = QStyle::SP_DesktopIcon;
+  switch (id) {
+    case 32513: kind = QStyle::SP_MessageBoxCritical; break;
+    case 32514: kind = QStyle::SP_MessageBoxQuestion; break;
+    case 32515: kind = QStyle::SP_MessageBoxWarning; break;
+    case 32516: kind = QStyle::SP_MessageBoxInformation; break;
+    default: kind = QStyle::SP_DesktopIcon; break;
+  }
+  QImage image;
+  UiFaceCall([&] {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      image = app->style()->standardIcon(kind).pixmap(32, 32).toImage();
+    }
+  });
+  if (image.isNull()) {
+    image = QImage(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+  }
+  HICON icon = GdiIconFromImage(image);
+  std::static_pointer_cast<IconObject>(Table().Lookup(icon))->stock = true;
+  icons[id] = icon;
+  return icon;
+}
+
+}  // namespace
+
+BOOL AfxRegisterImageResource(UINT id, const void* data, size_t size) {
+  QImage image;
+  if (!data || !image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) return FALSE;
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  Resources()[id] = image;
+  return TRUE;
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+  if (!instance && IS_INTRESOURCE(name)) return StandardIcon(reinterpret_cast<ULONG_PTR>(name));
+  QImage image = ResourceImage(name);
+  return image.isNull() ? nullptr : GdiIconFromImage(image);
+}
+
+HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
+  QImage image = ResourceImage(name);
+  return image.isNull() ? nullptr : BitmapFromImage(image);
+}
+
+HBITMAP CreateSolidBitmap(int width, int height, COLORREF color) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(GdiColor(color));
+  return BitmapFromImage(image);
+}
+
+SIZE GdiGetBitmapSize(HBITMAP bitmap) {
+  auto b = Table().As<BitmapObject>(bitmap, GdiKind::Bitmap);
+  return b ? SIZE{b->image.width(), b->image.height()} : SIZE{0, 0};
+}
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT, int, int) {
+  if (cx <= 0 || cy <= 0) return nullptr;
+  auto list = std::make_shared<ImageListObject>();
+  list->size = QSize(cx, cy);
+  return static_cast<HIMAGELIST>(Table().Insert(list));
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) {
+  if (!Table().As<ImageListObject>(list, GdiKind::ImageList)) return FALSE;
+  return Table().Remove(list) ? TRUE : FALSE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+  auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
+  return l ? static_cast<int>(l->images.size()) : 0;
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+  auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
+  QImage image = GdiIconImage(icon);
+  if (!l || image.isNull()) return -1;
+  image = image.scaled(l->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (index < 0) {
+    l->images.push_back(image);
+    return static_cast<int>(l->images.size()) - 1;
+  }
+  if (index >= static_cast<int>(l->images.size())) return -1;
+  l->images[static_cast<size_t>(index)] = image;
+  return index;
+}
+
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask) {
+  auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
+  auto b = Table().As<BitmapObject>(bitmap, GdiKind::Bitmap);
+  if (!l || !b) return -1;
+  QImage strip = b->image.convertToFormat(QImage::Format_ARGB32);
+  if (mask != CLR_NONE) {
+    QRgb key = GdiColor(mask).rgb();
+    for (int y = 0; y < strip.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+      for (int x = 0; x < strip.width(); ++x) {
+        if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = 0;
+      }
+    }
+  }
+  int first = static_cast<int>(l->images.size());
+  for (int x = 0; x + l->size.width() <= strip.width(); x += l->size.width()) {
+    l->images.push_back(strip.copy(x, 0, l->size.width(), l->size.height()).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+  return static_cast<int>(l->images.size()) > first ? first : -1;
+}
+
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
+  auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
+  if (!l || index < 0 || index >= static_cast<int>(l->images.size())) return nullptr;
+  return GdiIconFromImage(l->images[static_cast<size_t>(index)]);
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
+  auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
+  auto d = Dc(dc);
+  if (!l || !d || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
+  d->Painter().drawImage(QPoint(x, y), l->images[static_cast<size_t>(index)]);
+  return TRUE;
+}
+
+std::vector<QImage> GdiImageListImages(HIMAGELIST list) {
+  auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
+  return l ? l->images : std::vector<QImage>();
 }

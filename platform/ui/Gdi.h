@@ -186,6 +186,36 @@ HICON CreateSolidIcon(int width, int height, COLORREF color);
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
 
+// --- bitmaps, image lists and resources -------------------------------------------------
+#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define ILC_MASK 0x0001
+#define ILC_COLOR24 0x0018
+#define ILC_COLOR32 0x0020
+#define ILD_NORMAL 0x0000
+#define ILD_TRANSPARENT 0x0001
+#define CLR_NONE 0xFFFFFFFFu
+
+// The program's pictures (icons and bitmaps of its resources) are registered under their
+// resource ids as PNG or BMP data; LoadIcon and LoadBitmap with an instance find them there.
+BOOL AfxRegisterImageResource(UINT id, const void* data, size_t size);
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+// A bitmap of the given size filled with one colour.
+HBITMAP CreateSolidBitmap(int width, int height, COLORREF color);
+SIZE GdiGetBitmapSize(HBITMAP bitmap);
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+int ImageList_GetImageCount(HIMAGELIST list);
+// Adds an icon (index -1) or replaces one; the index of the image, -1 on failure.
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+// Cuts a bitmap into images of the list's width; pixels of the mask colour become transparent.
+// The index of the first image added, -1 on failure.
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask);
+// A new icon of one image (the caller destroys it).
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
 // --- device contexts -------------------------------------------------------------------
 // A memory device context drawing into its own picture of the given size.
 HDC CreateCompatibleDC(HDC reference);

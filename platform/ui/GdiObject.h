@@ -77,3 +77,36 @@ class CRgn : public CGdiObject {
   int OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
   static CRgn* FromHandle(HRGN h);
 };
+
+class CBitmap : public CGdiObject {
+ public:
+  operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
+  BOOL LoadBitmap(UINT nIDResource) { return Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(nIDResource))); }
+};
+
+// An image list: pictures of one size, by index. Owns its handle.
+class CImageList {
+ public:
+  HIMAGELIST m_hImageList = nullptr;
+  CImageList() = default;
+  ~CImageList() { DeleteImageList(); }
+  CImageList(const CImageList&) = delete;
+  CImageList& operator=(const CImageList&) = delete;
+  operator HIMAGELIST() const { return m_hImageList; }
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+  BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
+    DeleteImageList();
+    m_hImageList = ImageList_Create(cx, cy, nFlags, nInitial, nGrow);
+    return m_hImageList != nullptr;
+  }
+  BOOL DeleteImageList() {
+    if (!m_hImageList) return FALSE;
+    ImageList_Destroy(m_hImageList);
+    m_hImageList = nullptr;
+    return TRUE;
+  }
+  int Add(HICON icon) { return ImageList_AddIcon(m_hImageList, icon); }
+  int Add(CBitmap* bitmap, COLORREF mask) { return ImageList_AddMasked(m_hImageList, *bitmap, mask); }
+  int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+  HICON ExtractIcon(int index) { return ImageList_GetIcon(m_hImageList, index, ILD_NORMAL); }
+};

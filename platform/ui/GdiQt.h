@@ -7,6 +7,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
 
+#include <vector>
+
 #include "platform/ui/Gdi.h"
 
 QColor GdiColor(COLORREF color);
@@ -30,3 +32,6 @@ HICON GdiIconFromImage(const QImage& image);
 // must outlive the context.
 HDC GdiDcForImage(QImage* image);
 QImage* GdiDcImage(HDC dc);
+
+// The pictures of an image list, in order.
+std::vector<QImage> GdiImageListImages(HIMAGELIST list);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/GdiQt.h"
 #include "platform/ui/ReportFace.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
@@ -432,12 +433,18 @@ void CXTPReportControl::PushRows() {
     layout.groupCaptions[i] = UiQString(static_cast<CXTPReportGroupRow*>(rows[i])->GetCaption());
   }
   layout.noItems = UiQString(m_paintManager.m_strNoItems);
+  if (m_pImageList) layout.icons = GdiImageListImages(*m_pImageList);
   layout.frozen = m_nFreezeColumnsCount;
   layout.gridLines = m_paintManager.m_bGridLines != FALSE;
   UiReportApplyLayout(m_hWnd, layout);
 }
 
 void CXTPReportControl::AdjustColumns() { PushRows(); }
+
+void CXTPReportControl::SetImageList(CImageList* pImageList) {
+  m_pImageList = pImageList;
+  PushRows();
+}
 
 void CXTPReportControl::RedrawControl() { UiReportRefresh(m_hWnd); }
 
@@ -453,7 +460,7 @@ void CXTPReportControl::PrepareRows(int nTopRow, int nRowCount) {
 }
 
 void CXTPReportControl::RowCaptions(int row, std::vector<CString>* captions, std::vector<COLORREF>* colors,
-                                    std::vector<int>* checks) {
+                                    std::vector<int>* checks, std::vector<int>* icons) {
   CXTPReportRow* r = m_rows.GetAt(row);
   CXTPReportRecord* record = r ? r->GetRecord() : nullptr;
   for (CXTPReportColumn* c : VisibleColumns()) {
@@ -461,12 +468,13 @@ void CXTPReportControl::RowCaptions(int row, std::vector<CString>* captions, std
     captions->push_back(item ? item->GetCaption(c) : CString());
     colors->push_back(item ? item->GetTextColor() : XTP_REPORT_COLOR_DEFAULT);
     checks->push_back(item && item->GetHasCheckbox() ? (item->IsChecked() ? 1 : 0) : -1);
+    icons->push_back(item ? item->GetIconIndex() : XTP_REPORT_NOICON);
   }
 }
 
 void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells) {
   std::vector<CString> captions;
-  report->RowCaptions(row, &captions, &cells->colors, &cells->checks);
+  report->RowCaptions(row, &captions, &cells->colors, &cells->checks, &cells->icons);
   cells->texts.reserve(captions.size());
   for (const CString& c : captions) cells->texts.push_back(UiQString(c));
 }
@@ -479,6 +487,7 @@ void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* ce
   cell->text = UiQString(item->GetCaption(c));
   cell->color = item->GetTextColor();
   cell->check = item->GetHasCheckbox() ? (item->IsChecked() ? 1 : 0) : -1;
+  cell->icon = item->GetIconIndex();
 }
 
 CXTPReportColumn* CXTPReportControl::VisibleColumnAt(int position) const {

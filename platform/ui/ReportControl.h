@@ -363,6 +363,9 @@ class CXTPReportControl : public CWnd {
   void SetFreezeColumnsCount(int count) { m_nFreezeColumnsCount = count; }
   int GetFreezeColumnsCount() const { return m_nFreezeColumnsCount; }
   CXTPReportPaintManager* GetPaintManager() { return &m_paintManager; }
+  // The pictures the items' icon indexes name (the report does not own the list).
+  void SetImageList(CImageList* pImageList);
+  CImageList* GetImageList() const { return m_pImageList; }
   void SetFilterEditCtrl(CXTPReportFilterEditControl* pEdit) { m_pFilterEdit = pEdit; }
   void SetSubListCtrl(CXTPReportSubListControl* pList) { m_pSubList = pList; }
   CXTPReportSubListControl* GetSubListCtrl() const { return m_pSubList; }
@@ -389,7 +392,8 @@ class CXTPReportControl : public CWnd {
  public:
   // For the face (GUI thread, on the report's own thread only when that is the GUI thread):
   // the captions of one row in display order of the visible columns.
-  void RowCaptions(int row, std::vector<CString>* captions, std::vector<COLORREF>* colors, std::vector<int>* checks);
+  void RowCaptions(int row, std::vector<CString>* captions, std::vector<COLORREF>* colors, std::vector<int>* checks,
+                   std::vector<int>* icons);
   // Runs DrawRows for the rows about to be shown.
   void PrepareRows(int nTopRow, int nRowCount);
   // The visible columns in display order.
@@ -410,6 +414,7 @@ class CXTPReportControl : public CWnd {
   CXTPReportFilterEditControl* m_pFilterEdit = nullptr;
   CXTPReportSubListControl* m_pSubList = nullptr;
   CXTPReportRow* m_pFocusedRow = nullptr;
+  CImageList* m_pImageList = nullptr;
 };
 
 // The class of report windows.

@@ -103,6 +103,7 @@ class ReportModel : public QAbstractTableModel {
       }
       case Qt::DisplayRole:
       case Qt::ForegroundRole:
+      case Qt::DecorationRole:
       case Qt::CheckStateRole: break;
       default: return QVariant();
     }
@@ -110,6 +111,10 @@ class ReportModel : public QAbstractTableModel {
     if (!cell) return QVariant();
     if (role == Qt::DisplayRole) return cell->text;
     if (role == Qt::ForegroundRole) return cell->color != XTP_REPORT_COLOR_DEFAULT ? QVariant(GdiColor(cell->color)) : QVariant();
+    if (role == Qt::DecorationRole) {
+      if (cell->icon < 0 || cell->icon >= static_cast<int>(m_layout.icons.size())) return QVariant();
+      return m_layout.icons[static_cast<size_t>(cell->icon)];
+    }
     if (cell->check < 0) return QVariant();
     return cell->check ? Qt::Checked : Qt::Unchecked;
   }
@@ -133,7 +138,7 @@ class ReportModel : public QAbstractTableModel {
     auto it = m_cache.find(row);
     if (it == m_cache.end() || column >= static_cast<int>(it->second.texts.size())) return nullptr;
     size_t c = static_cast<size_t>(column);
-    m_fetched = ReportCell{it->second.texts[c], it->second.colors[c], it->second.checks[c]};
+    m_fetched = ReportCell{it->second.texts[c], it->second.colors[c], it->second.checks[c], it->second.icons[c]};
     return &m_fetched;
   }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 #include <vector>
 
@@ -26,6 +27,7 @@ struct ReportLayout {
   std::vector<char> groupRow;
   std::vector<QString> groupCaptions;  // per row; empty for record rows
   QString noItems;
+  std::vector<QImage> icons;  // the report's image list
   int frozen = 0;
   bool gridLines = true;
 };
@@ -35,6 +37,7 @@ struct ReportRowCells {
   std::vector<QString> texts;
   std::vector<COLORREF> colors;
   std::vector<int> checks;  // -1: no check box
+  std::vector<int> icons;   // image list index, -1: none
 };
 
 // One cell of a record row.
@@ -42,6 +45,7 @@ struct ReportCell {
   QString text;
   COLORREF color = XTP_REPORT_COLOR_DEFAULT;
   int check = -1;
+  int icon = -1;
 };
 
 void UiRegisterReportClass();

@@ -63,4 +63,25 @@ TEST_F(GdiTest, FrameRgnPaintsABandAlongTheEdge) {
   EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 255));
 }
 
+TEST_F(GdiTest, ImageListCutsAStripAndDropsTheMaskColour) {
+  // A strip of two 16 x 16 pictures in magenta, the usual mask colour.
+  HBITMAP strip = CreateSolidBitmap(32, 16, RGB(255, 0, 255));
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1);
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  HICON second = ImageList_GetIcon(list, 1, ILD_NORMAL);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(second, &info));
+  EXPECT_EQ(info.xHotspot, 8u);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+  EXPECT_EQ(ImageList_GetIcon(list, 2, ILD_NORMAL), nullptr);
+  DestroyIcon(second);
+  EXPECT_TRUE(ImageList_Destroy(list));
+  EXPECT_FALSE(ImageList_Destroy(list));
+  DeleteObject(strip);
+  EXPECT_NE(LoadIcon(nullptr, IDI_INFORMATION), nullptr);
+  EXPECT_EQ(LoadIcon(nullptr, IDI_INFORMATION), LoadIcon(nullptr, IDI_INFORMATION));
+}
+
 }  // namespace

@@ -210,6 +210,24 @@ TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
   EXPECT_EQ(host.report.HitTest(CPoint(cell.center().x(), cell.center().y())), second);
 }
 
+TEST_F(ReportControlTest, ItemIconsComeFromTheImageList) {
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1));
+  HICON red = CreateSolidIcon(16, 16, RGB(255, 0, 0));
+  HICON green = CreateSolidIcon(16, 16, RGB(0, 255, 0));
+  EXPECT_EQ(images.Add(red), 0);
+  EXPECT_EQ(images.Add(green), 1);
+  host.report.SetImageList(&images);
+  host.report.GetRecords()->GetAt(0)->GetItem(1)->SetIconIndex(1);
+  host.report.Populate();
+  QVariant icon = FaceOf(host.report)->model()->index(0, 1).data(Qt::DecorationRole);
+  ASSERT_TRUE(icon.canConvert<QImage>());
+  EXPECT_EQ(icon.value<QImage>().pixelColor(8, 8), QColor(0, 255, 0));
+  EXPECT_FALSE(FaceOf(host.report)->model()->index(1, 1).data(Qt::DecorationRole).isValid());
+  DestroyIcon(red);
+  DestroyIcon(green);
+}
+
 TEST_F(ReportControlTest, ThousandItemRowsGroupedAndUngrouped) {
   host.report.ResetContent();
   const char* categories[] = {"女装", "男装", "童装", "鞋靴"};
