@@ -6,9 +6,9 @@
 CHttpTransfers::~CHttpTransfers() { CloseSession(); }
 
 int CHttpTransfers::Init(const char* /*proxy*/, DWORD connectTimeout, DWORD sendTimeout,
-                         DWORD receiveTimeout) {
+                         DWORD receiveTimeout, const char* agent) {
   NetTimeouts timeouts{connectTimeout, sendTimeout, receiveTimeout};
-  return m_session.Open(timeouts, "top-sdk-c") ? 0 : -1;
+  return m_session.Open(timeouts, agent ? agent : "") ? 0 : -1;
 }
 
 void CHttpTransfers::CloseSession() { m_session.Close(); }
@@ -88,7 +88,9 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
   uint32_t error = 0;
   // The engine may finish the transfer before Start has returned: the completion works on
   // the transfer it is handed, never on t->net.
-  t->net = m_session.Start(MakeNetRequest(request), [t](uint32_t code, CNetTransfer& n) {
+  NetRequest net = MakeNetRequest(request);
+  net.progress = [t](uint64_t received) { t->owner->OnTransferProgress(t, DWORD(received)); };
+  t->net = m_session.Start(net, [t](uint32_t code, CNetTransfer& n) {
     CopyTransferData(t, n);
     t->code = code;
     t->redirect = n.RedirectAddress().c_str();

@@ -74,11 +74,14 @@ class CHttpTransfers {
   CHttpTransfers() = default;
   virtual ~CHttpTransfers();
 
-  // Opens the session (agent "top-sdk-c"); each non-zero time-out in milliseconds. The
+  // Opens the session with the agent given; each non-zero time-out in milliseconds. The
   // proxy argument is accepted for the design's sake: proxies are never used. 0 or -1.
-  int Init(const char* proxy, DWORD connectTimeout, DWORD sendTimeout, DWORD receiveTimeout);
+  int Init(const char* proxy, DWORD connectTimeout, DWORD sendTimeout, DWORD receiveTimeout,
+           const char* agent = "top-sdk-c");
   void CloseSession();
   bool HasSession() const { return m_session.IsOpen(); }
+  // Set once the session is closed (or before it was opened): no transfer is set up then.
+  bool IsStopped() const { return !m_session.IsOpen(); }
 
   HttpTransfer* AcquireTransfer(const HttpRequestParam& request);
   // -1 for NULL; with the wait flag the wait's result, else 192 at once.
@@ -91,6 +94,11 @@ class CHttpTransfers {
   int32_t InFlightCount() const { return m_inFlight.load(); }
 
  protected:
+  // Called on the engine's thread while reply bytes arrive, with all the transfer has
+  // received so far. An owner that overrides it closes the session in its own destructor,
+  // so no call reaches it half destroyed.
+  virtual void OnTransferProgress(HttpTransfer* transfer, DWORD receivedSoFar) {}
+
   CNetSession m_session;
   std::atomic<int32_t> m_inFlight{0};
 };

@@ -153,6 +153,7 @@ CNetTransfer* CNetSession::Start(const NetRequest& request, CNetTransfer::Comple
   CNetTransfer* t = new CNetTransfer();
   t->session_ = this;
   t->completion_ = std::move(completion);
+  t->progress_ = request.progress;
 
   if (request.post && !request.inputFile.empty()) {
     int fd = open(request.inputFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -265,7 +266,9 @@ size_t CNetSession::OnWrite(char* data, size_t size, size_t n, void* user) {
   CNetTransfer* t = static_cast<CNetTransfer*>(user);
   size_t bytes = size * n;
   t->StoreChunk(data, bytes);
-  return t->writeFailed_ ? 0 : bytes;
+  if (t->writeFailed_) return 0;
+  if (t->progress_ && bytes) t->progress_(t->receivedTotal_);
+  return bytes;
 }
 
 size_t CNetSession::OnRead(char* data, size_t size, size_t n, void* user) {

@@ -49,6 +49,8 @@ struct NetRequest {
   std::string outputFile;             // reply into this file, created or replaced
   char* replyBuffer = nullptr;        // caller's reply buffer; replies beyond its capacity are cut
   size_t replyCapacity = 0;
+  // Called on the engine thread whenever reply bytes arrive, with all received so far.
+  std::function<void(uint64_t receivedTotal)> progress;
 };
 
 class CNetSession;
@@ -93,6 +95,7 @@ class CNetTransfer {
   void* easy_ = nullptr;              // CURL*
   void* headerList_ = nullptr;        // curl_slist*
   CompletionFn completion_;
+  std::function<void(uint64_t)> progress_;
 
   std::vector<char> inputCopy_;
   FILE* inputFile_ = nullptr;

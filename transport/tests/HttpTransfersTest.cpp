@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,41 @@ TEST_F(HttpTransfersTest, FailedSetUpLeavesNothingAndCallsNothing) {
   engine.CloseSession();
   EXPECT_EQ(nullptr, engine.AcquireTransfer(Request(1000)));
   EXPECT_EQ(0, engine.InFlightCount());
+}
+
+// An owner that follows the reply as it arrives, as the updater's progress bar does.
+class CountingTransfers : public CHttpTransfers {
+ public:
+  ~CountingTransfers() override { CloseSession(); }
+  std::vector<DWORD> seen;  // written on the engine's thread, read after the transfer
+ protected:
+  void OnTransferProgress(HttpTransfer*, DWORD receivedSoFar) override { seen.push_back(receivedSoFar); }
+};
+
+TEST_F(HttpTransfersTest, OwnerHearsTheBytesReceivedSoFarAndNamesItsAgent) {
+  CountingTransfers owner;
+  EXPECT_TRUE(owner.IsStopped());
+  ASSERT_EQ(0, owner.Init(nullptr, 0, 0, 0, "WinInet HTTP Async Sample"));
+  EXPECT_FALSE(owner.IsStopped());
+  gateway.SetResource("/update/list.xml", 200, "text/xml", std::string(100000, 'u'));
+  HttpRequestParam r;
+  r.method = HTTP_METHOD_GET;
+  r.host = "127.0.0.1";
+  r.port = gateway.Port();
+  r.path = "/update/list.xml";
+  r.timeout = 10000;
+  HttpTransfer* t = owner.AcquireTransfer(r);
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(0, owner.RunTransfer(t, 1));
+  EXPECT_EQ(100000u, t->data.replyLength);
+  owner.ReleaseTransfer(t);
+  ASSERT_FALSE(owner.seen.empty());
+  EXPECT_TRUE(std::is_sorted(owner.seen.begin(), owner.seen.end()));
+  EXPECT_EQ(100000u, owner.seen.back());
+  EXPECT_EQ("WinInet HTTP Async Sample", gateway.Requests().back().headers["user-agent"]);
+  owner.CloseSession();
+  EXPECT_TRUE(owner.IsStopped());
+  EXPECT_EQ(nullptr, owner.AcquireTransfer(r));
 }
 
 }  // namespace
