@@ -20,9 +20,6 @@ REGISTER_DIALOG_TEMPLATE(kQueryDBTemplate);
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CQueryDBDlg, CXTPResizeDialog)
-END_MESSAGE_MAP()
-
 CQueryDBDlg::CQueryDBDlg(CWnd* pParent, CLocalDB* db)
     : CXTPResizeDialog(IDD_QUERY_DB, pParent), m_pDB(db ? db : GetStoreLocalDB()) {}
 

@@ -25,8 +25,6 @@ class CQueryDBDlg : public CXTPResizeDialog {
   // The HTML window of the last query shown, while it is open (NULL otherwise).
   CHtmlBrowse* GetLastResultFrame() const;
 
-  DECLARE_MESSAGE_MAP()
-
  protected:
   void OnOK() override { ExecuteSql(); }
 
