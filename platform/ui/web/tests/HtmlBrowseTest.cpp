@@ -9,6 +9,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
+#include "platform/ui/web/HtmlTesting.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
   Show("<title>标题</title><p>连衣裙 &amp; 半身裙</p>");
   EXPECT_EQ(CString("连衣裙 & 半身裙"), view->GetDocumentPlainText());
   EXPECT_NE(-1, view->GetDocumentHtml().Find("<head></head><body><title>"));
+  UiTestSaveHtmlViewPng(*view, "html_browse_gbk");
   // Loading disables the view until the pointer comes back over the frame.
   EXPECT_FALSE(view->IsWindowEnabled());
   frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
