@@ -435,6 +435,11 @@ void CXTPReportControl::PushRows() {
   layout.noItems = UiQString(m_paintManager.m_strNoItems);
   if (m_pImageList) layout.icons = GdiImageListImages(*m_pImageList);
   layout.frozen = m_nFreezeColumnsCount;
+  layout.groupBox = m_bGroupByVisible != FALSE;
+  CXTPReportColumnOrder* groups = m_columns.GetGroupsOrder();
+  CString boxText;
+  for (int g = 0; g < groups->GetCount(); ++g) boxText += (g ? "  >  " : "") + groups->GetAt(g)->GetCaption();
+  layout.groupBoxText = UiQString(groups->GetCount() ? boxText : m_paintManager.m_strNoGroupBy);
   layout.gridLines = m_paintManager.m_bGridLines != FALSE;
   UiReportApplyLayout(m_hWnd, layout);
 }
@@ -588,6 +593,22 @@ LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {
       }
       PushRows();
       NotifyReportParent(XTP_NM_REPORT_COLUMNORDERCHANGED);
+      break;
+    }
+    case kReportGroupBy: {
+      std::vector<CXTPReportColumn*> visible = VisibleColumns();
+      size_t section = static_cast<size_t>(lParam);
+      if (section < visible.size() && m_columns.GetGroupsOrder()->IndexOf(visible[section]) < 0) {
+        m_columns.GetGroupsOrder()->Add(visible[section]);
+        Populate();
+      }
+      break;
+    }
+    case kReportHide: {
+      std::vector<CXTPReportColumn*> visible = VisibleColumns();
+      size_t section = static_cast<size_t>(lParam);
+      // Frozen columns stay.
+      if (section < visible.size() && static_cast<int>(section) >= m_nFreezeColumnsCount) visible[section]->SetVisible(FALSE);
       break;
     }
     case kReportResized: {

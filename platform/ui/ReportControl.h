@@ -357,7 +357,11 @@ class CXTPReportControl : public CWnd {
   // The row (and column) under a point of the client area, or NULL.
   CXTPReportRow* HitTest(CPoint pt, CXTPReportColumn** ppColumn = nullptr);
   void SetMultipleSelection(BOOL multiple);
-  void ShowGroupBy(BOOL show = TRUE) { m_bGroupByVisible = show; }
+  // The box above the header into which columns are dragged to group by them.
+  void ShowGroupBy(BOOL show = TRUE) {
+    m_bGroupByVisible = show;
+    PushRows();
+  }
   BOOL IsGroupByVisible() const { return m_bGroupByVisible; }
   // Leading columns that keep their display positions.
   void SetFreezeColumnsCount(int count) { m_nFreezeColumnsCount = count; }

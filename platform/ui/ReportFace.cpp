@@ -5,7 +5,9 @@
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QPainter>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeView>
 
@@ -151,11 +153,60 @@ class ReportModel : public QAbstractTableModel {
   mutable ReportCell m_fetched;
 };
 
+// The header: a section dragged into the group-by box groups by its column, one dragged well
+// away from the header hides its column; other drags move the section as usual.
+class ReportHeader : public QHeaderView {
+ public:
+  ReportHeader(HWND hwnd, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_hwnd(hwnd) {}
+  bool m_groupBox = false;
+  int m_groupBoxHeight = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    m_pressed = e->position().toPoint();
+    m_section = logicalIndexAt(m_pressed);
+    QHeaderView::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QPoint at = e->position().toPoint();
+    bool dragged = m_section >= 0 && (at - m_pressed).manhattanLength() > 8;
+    bool intoGroupBox = dragged && m_groupBox && at.y() < 0 && at.y() >= -m_groupBoxHeight;
+    bool outOfHeader = dragged && !intoGroupBox && (at.y() < -height() - m_groupBoxHeight || at.y() > 2 * height());
+    if (intoGroupBox || outOfHeader) {
+      // Finish the drag where it began (the header moves a section to where the last move
+      // pointed), so the section stays where it was.
+      QMouseEvent move(QEvent::MouseMove, QPointF(m_pressed), e->globalPosition(), Qt::NoButton, Qt::LeftButton,
+                       e->modifiers());
+      QHeaderView::mouseMoveEvent(&move);
+      QMouseEvent back(e->type(), QPointF(m_pressed), e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+      QHeaderView::mouseReleaseEvent(&back);
+      PostMessage(m_hwnd, UIM_REPORTEVENT, intoGroupBox ? kReportGroupBy : kReportHide, m_section);
+      m_section = -1;
+      return;
+    }
+    m_section = -1;
+    QHeaderView::mouseReleaseEvent(e);
+  }
+
+ private:
+  HWND m_hwnd;
+  QPoint m_pressed;
+  int m_section = -1;
+};
+
 class ReportView : public QTreeView {
  public:
   ReportView(HWND hwnd, CXTPReportControl* direct, QWidget* parent)
-      : QTreeView(parent), m_hwnd(hwnd), m_model(new ReportModel(hwnd, direct, this)) {
+      : QTreeView(parent), m_hwnd(hwnd), m_model(new ReportModel(hwnd, direct, this)),
+        m_header(new ReportHeader(hwnd, this)), m_groupBox(new QLabel(this)) {
+    setHeader(m_header);
     setModel(m_model);
+    m_groupBox->hide();
+    m_groupBox->setAutoFillBackground(true);
+    m_groupBox->setMargin(4);
+    QPalette palette = m_groupBox->palette();
+    palette.setColor(QPalette::Window, GdiColor(GetSysColor(COLOR_BTNSHADOW)).lighter(140));
+    m_groupBox->setPalette(palette);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -181,6 +232,11 @@ class ReportView : public QTreeView {
 
   void Apply(const ReportLayout& layout) {
     m_applying = true;
+    m_groupBox->setText(layout.groupBoxText);
+    m_groupBox->setVisible(layout.groupBox);
+    m_header->m_groupBox = layout.groupBox;
+    m_header->m_groupBoxHeight = kGroupBoxHeight;
+    updateGeometries();
     {
       QSignalBlocker block(header());
       // A model reset puts the sections back in model order; the report keeps the order.
@@ -203,8 +259,19 @@ class ReportView : public QTreeView {
     return {top.row(), std::min(count, m_model->rowCount() - top.row())};
   }
   bool m_applying = false;
+  static constexpr int kGroupBoxHeight = 28;
 
  protected:
+  // The group-by box takes a strip above the header.
+  void updateGeometries() override {
+    QTreeView::updateGeometries();
+    if (!m_groupBox || m_groupBox->isHidden()) return;
+    int headerHeight = header()->isHidden() ? 0 : header()->sizeHint().height();
+    setViewportMargins(0, headerHeight + kGroupBoxHeight, 0, 0);
+    QRect vg = viewport()->geometry();
+    header()->setGeometry(vg.left(), vg.top() - headerHeight, vg.width(), headerHeight);
+    m_groupBox->setGeometry(vg.left(), vg.top() - headerHeight - kGroupBoxHeight, vg.width(), kGroupBoxHeight);
+  }
   void paintEvent(QPaintEvent* e) override {
     if (m_model->rowCount() == 0) {
       QPainter p(viewport());
@@ -243,6 +310,8 @@ class ReportView : public QTreeView {
 
   HWND m_hwnd;
   ReportModel* m_model;
+  ReportHeader* m_header;
+  QLabel* m_groupBox;
 };
 
 ReportView* View(UiWindow* w) { return static_cast<ReportView*>(w->face); }

@@ -17,6 +17,8 @@ enum : WPARAM {
   kReportSelChanged = 3,  // the user changed the selection
   kReportFetch = 4,       // lParam: MAKELPARAM(top, count): captions wanted
   kReportResized = 5,     // lParam: MAKELPARAM(section, width)
+  kReportGroupBy = 6,     // lParam: the section dragged into the group-by box
+  kReportHide = 7,        // lParam: the section dragged out of the header
 };
 
 // The rows' layout as the face shows it.
@@ -29,6 +31,8 @@ struct ReportLayout {
   QString noItems;
   std::vector<QImage> icons;  // the report's image list
   int frozen = 0;
+  bool groupBox = false;      // the group-by box above the header is shown
+  QString groupBoxText;       // its text: the grouped columns, or the hint when there are none
   bool gridLines = true;
 };
 

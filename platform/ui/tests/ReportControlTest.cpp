@@ -2,6 +2,8 @@
 // chooser, frozen columns, notifications, and a report owned by another thread.
 #include <gtest/gtest.h>
 
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 
@@ -208,6 +210,33 @@ TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
   ASSERT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, 5000));
   EXPECT_EQ(host.doubleClicked, second);
   EXPECT_EQ(host.report.HitTest(CPoint(cell.center().x(), cell.center().y())), second);
+}
+
+// Drags a header section with the mouse from its centre to a point of the header.
+void DragSection(QHeaderView* header, int logical, QPoint to) {
+  QPoint from(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), header->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &e);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(QEvent::MouseMove, from + QPoint(5, 0), Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
+  host.report.ShowGroupBy(TRUE);
+  host.report.Populate();
+  QHeaderView* header = FaceOf(host.report)->header();
+  UiPumpFor(20);
+  DragSection(header, 2, QPoint(40, -10));  // into the group-by box above the header
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 5; }, 3000));
+  EXPECT_EQ(host.report.GetColumns()->GetGroupsOrder()->GetCount(), 1);
+  UiTestSavePng(host.m_hWnd, "report_group_box");
+  DragSection(header, 3, QPoint(300, header->height() * 6));  // far out of the header
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.report.GetColumns()->Find(3)->IsVisible(); }, 3000));
+  EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 3);
 }
 
 TEST_F(ReportControlTest, ItemIconsComeFromTheImageList) {
