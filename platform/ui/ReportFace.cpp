@@ -246,8 +246,73 @@ class ReportView : public QTreeView {
     for (int r = 0; r < static_cast<int>(layout.groupRow.size()); ++r) {
       if (layout.groupRow[static_cast<size_t>(r)]) setFirstColumnSpanned(r, QModelIndex(), true);
     }
+    SetupFrozen(layout);
     m_applying = false;
     viewport()->update();
+  }
+
+  // The frozen leading columns: a second view over the same model and selection, laid over
+  // the left edge, that scrolls with the rows but not sideways.
+  void SetupFrozen(const ReportLayout& layout) {
+    int count = std::min(layout.frozen, static_cast<int>(layout.headers.size()));
+    if (count <= 0) {
+      if (m_frozen) m_frozen->hide();
+      return;
+    }
+    if (!m_frozen) {
+      m_frozen = new QTreeView(this);
+      m_frozen->setModel(m_model);
+      m_frozen->setSelectionModel(selectionModel());
+      m_frozen->setFocusPolicy(Qt::NoFocus);
+      m_frozen->setRootIsDecorated(false);
+      m_frozen->setItemsExpandable(false);
+      m_frozen->setUniformRowHeights(true);
+      m_frozen->setAllColumnsShowFocus(true);
+      m_frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
+      m_frozen->setSelectionMode(selectionMode());
+      m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      m_frozen->setFrameShape(QFrame::NoFrame);
+      m_frozen->header()->setSectionsMovable(false);
+      m_frozen->header()->setStretchLastSection(false);
+      m_frozen->header()->setDefaultAlignment(header()->defaultAlignment());
+      QObject::connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+      QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+      QObject::connect(m_frozen->header(), &QHeaderView::sectionClicked,
+                       [this](int section) { PostMessage(m_hwnd, UIM_REPORTEVENT, kReportSort, section); });
+      QObject::connect(header(), &QHeaderView::sectionResized, [this](int section, int, int size) {
+        if (m_frozen && section < m_frozenCount) {
+          m_frozen->header()->resizeSection(section, size);
+          PlaceFrozen();
+        }
+      });
+      UiForwardInput(m_frozen, m_hwnd);
+    }
+    m_frozenCount = count;
+    for (int c = 0; c < static_cast<int>(layout.headers.size()); ++c) {
+      m_frozen->setColumnHidden(c, c >= count);
+      if (c < count) m_frozen->header()->resizeSection(c, layout.widths[static_cast<size_t>(c)]);
+    }
+    for (int r = 0; r < static_cast<int>(layout.groupRow.size()); ++r) {
+      if (layout.groupRow[static_cast<size_t>(r)]) m_frozen->setFirstColumnSpanned(r, QModelIndex(), true);
+    }
+    m_frozen->show();
+    PlaceFrozen();
+  }
+  void PlaceFrozen() {
+    if (!m_frozen || m_frozen->isHidden()) return;
+    int width = 0;
+    for (int c = 0; c < m_frozenCount; ++c) width += header()->sectionSize(c);
+    QRect vg = viewport()->geometry();
+    int headerHeight = header()->isHidden() ? 0 : header()->height();
+    m_frozen->setGeometry(vg.left(), vg.top() - headerHeight, width, vg.height() + headerHeight);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->raise();
+  }
+  // The frozen view answers for points over it.
+  QTreeView* ViewAt(const QPoint& viewportPoint) {
+    if (m_frozen && m_frozen->isVisible() && viewportPoint.x() < m_frozen->width()) return m_frozen;
+    return this;
   }
   int Freeze() const { return m_model->Layout().frozen; }
   // Rows [top, top + count) are about to be seen.
@@ -265,12 +330,18 @@ class ReportView : public QTreeView {
   // The group-by box takes a strip above the header.
   void updateGeometries() override {
     QTreeView::updateGeometries();
+    PlaceFrozen();
     if (!m_groupBox || m_groupBox->isHidden()) return;
     int headerHeight = header()->isHidden() ? 0 : header()->sizeHint().height();
     setViewportMargins(0, headerHeight + kGroupBoxHeight, 0, 0);
     QRect vg = viewport()->geometry();
     header()->setGeometry(vg.left(), vg.top() - headerHeight, vg.width(), headerHeight);
     m_groupBox->setGeometry(vg.left(), vg.top() - headerHeight - kGroupBoxHeight, vg.width(), kGroupBoxHeight);
+    PlaceFrozen();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QTreeView::resizeEvent(e);
+    PlaceFrozen();
   }
   void paintEvent(QPaintEvent* e) override {
     if (m_model->rowCount() == 0) {
@@ -312,6 +383,8 @@ class ReportView : public QTreeView {
   ReportModel* m_model;
   ReportHeader* m_header;
   QLabel* m_groupBox;
+  QTreeView* m_frozen = nullptr;
+  int m_frozenCount = 0;
 };
 
 ReportView* View(UiWindow* w) { return static_cast<ReportView*>(w->face); }
@@ -427,7 +500,7 @@ int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
   if (!w) return row;
   UiFaceCall([&] {
     if (!w->face) return;
-    ReportView* v = View(w);
+    QTreeView* v = View(w)->ViewAt(QPoint(pt.x, pt.y));
     QModelIndex i = v->indexAt(QPoint(pt.x, pt.y));
     if (!i.isValid()) return;
     row = i.row();

@@ -5,6 +5,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeView>
 
 #include <atomic>
@@ -195,6 +196,20 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
   EXPECT_EQ(host.report.GetColumns()->GetAt(0)->GetItemIndex(), 0);
   EXPECT_EQ(host.report.GetColumns()->GetAt(1)->GetItemIndex(), 1);
   EXPECT_EQ(host.report.GetColumns()->GetAt(3)->GetItemIndex(), 2);
+
+  // Scrolled sideways, the frozen columns still answer at the left edge.
+  host.report.GetColumns()->Find(2)->SetWidth(600);
+  host.report.GetColumns()->Find(3)->SetWidth(600);
+  QTreeView* view = FaceOf(host.report);
+  UiPumpFor(20);
+  view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+  ASSERT_GT(view->horizontalScrollBar()->value(), 300);
+  QRect first = view->visualRect(view->model()->index(0, 0));
+  CXTPReportColumn* column = nullptr;
+  EXPECT_EQ(host.report.HitTest(CPoint(5, first.center().y()), &column), host.report.GetRows()->GetAt(0));
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->GetItemIndex(), 0);
+  UiTestSavePng(host.m_hWnd, "report_frozen_columns_scrolled");
 }
 
 TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
