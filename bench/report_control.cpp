@@ -73,6 +73,7 @@ double RunReport(double* firstScreenMs) {
   CRect client;
   frame->GetClientRect(&client);
   report.Create(WS_CHILD | WS_VISIBLE, client, frame, 100);
+  report.GetReportHeader()->SetAutoColumnSizing(FALSE);  // 100-pixel columns, as the plain view
   for (int c = 0; c < kColumns; ++c) {
     CString caption;
     caption.Format("列%d", c);

@@ -216,6 +216,18 @@ BOOL CXTPReportSelectedRows::Contains(const CXTPReportRow* pRow) const {
   return std::find(m_rows.begin(), m_rows.end(), pRow) != m_rows.end();
 }
 
+// --- header ------------------------------------------------------------------------------------
+
+void CXTPReportHeader::SetAutoColumnSizing(BOOL bAutoColumnSizing) {
+  m_bAutoColumnSizing = bAutoColumnSizing;
+  m_pControl->AdjustColumns();
+}
+
+void CXTPReportHeader::AllowColumnReorder(BOOL allow) {
+  m_bAllowColumnReorder = allow;
+  m_pControl->AdjustColumns();
+}
+
 // --- filter edit and field chooser -----------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CXTPReportFilterEditControl, CEdit)
@@ -423,7 +435,10 @@ void CXTPReportControl::PushRows() {
     layout.headers.push_back(UiQString(c->GetCaption()));
     layout.widths.push_back(c->GetWidth());
     layout.alignments.push_back(c->GetAlignment());
+    layout.autoSize.push_back(c->IsAutoSize() ? 1 : 0);
   }
+  layout.autoSizing = m_header.IsAutoColumnSizing() != FALSE;
+  layout.reorder = m_header.IsAllowColumnReorder() != FALSE;
   const auto& rows = m_rows.m_rows;
   layout.groupRow.resize(rows.size());
   layout.groupCaptions.resize(rows.size());
@@ -605,6 +620,7 @@ LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {
       break;
     }
     case kReportHide: {
+      if (!m_header.IsAllowColumnRemove()) break;
       std::vector<CXTPReportColumn*> visible = VisibleColumns();
       size_t section = static_cast<size_t>(lParam);
       // Frozen columns stay.
@@ -614,7 +630,8 @@ LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {
     case kReportResized: {
       std::vector<CXTPReportColumn*> visible = VisibleColumns();
       size_t section = LOWORD(lParam);
-      if (section < visible.size()) visible[section]->m_nWidth = HIWORD(lParam);
+      // Widths shared out by auto sizing are the face's; the columns keep their own.
+      if (section < visible.size() && !m_header.IsAutoColumnSizing()) visible[section]->m_nWidth = HIWORD(lParam);
       break;
     }
     case kReportSelChanged: {

@@ -275,6 +275,27 @@ class CXTPReportSelectedRows {
   friend class CXTPReportControl;
 };
 
+// The header's switches.
+class CXTPReportHeader {
+ public:
+  explicit CXTPReportHeader(CXTPReportControl* control) : m_pControl(control) {}
+  // On (the default): the auto-size columns share the width the fixed ones leave, in
+  // proportion to their widths, so no sideways scrolling is needed. Off: every column keeps
+  // its width and the report scrolls sideways.
+  void SetAutoColumnSizing(BOOL bAutoColumnSizing);
+  BOOL IsAutoColumnSizing() const { return m_bAutoColumnSizing; }
+  void AllowColumnReorder(BOOL allow);
+  BOOL IsAllowColumnReorder() const { return m_bAllowColumnReorder; }
+  void AllowColumnRemove(BOOL allow) { m_bAllowColumnRemove = allow; }
+  BOOL IsAllowColumnRemove() const { return m_bAllowColumnRemove; }
+
+ private:
+  CXTPReportControl* m_pControl;
+  BOOL m_bAutoColumnSizing = TRUE;
+  BOOL m_bAllowColumnReorder = TRUE;
+  BOOL m_bAllowColumnRemove = TRUE;
+};
+
 class CXTPReportPaintManager {
  public:
   CString m_strNoItems = "没有项目可显示。";
@@ -367,6 +388,7 @@ class CXTPReportControl : public CWnd {
   void SetFreezeColumnsCount(int count) { m_nFreezeColumnsCount = count; }
   int GetFreezeColumnsCount() const { return m_nFreezeColumnsCount; }
   CXTPReportPaintManager* GetPaintManager() { return &m_paintManager; }
+  CXTPReportHeader* GetReportHeader() { return &m_header; }
   // The pictures the items' icon indexes name (the report does not own the list).
   void SetImageList(CImageList* pImageList);
   CImageList* GetImageList() const { return m_pImageList; }
@@ -410,6 +432,7 @@ class CXTPReportControl : public CWnd {
   CXTPReportRows m_rows;
   CXTPReportSelectedRows m_selectedRows;
   CXTPReportPaintManager m_paintManager;
+  CXTPReportHeader m_header{this};
   CString m_strFilterText;
   int m_nLockUpdateCount = 0;
   int m_nFreezeColumnsCount = 0;

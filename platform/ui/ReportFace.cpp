@@ -241,7 +241,8 @@ class ReportView : public QTreeView {
       QSignalBlocker block(header());
       // A model reset puts the sections back in model order; the report keeps the order.
       m_model->Reset(layout);
-      for (int i = 0; i < static_cast<int>(layout.widths.size()); ++i) header()->resizeSection(i, layout.widths[static_cast<size_t>(i)]);
+      header()->setSectionsMovable(layout.reorder);
+      ApplyWidths();
     }
     for (int r = 0; r < static_cast<int>(layout.groupRow.size()); ++r) {
       if (layout.groupRow[static_cast<size_t>(r)]) setFirstColumnSpanned(r, QModelIndex(), true);
@@ -315,6 +316,33 @@ class ReportView : public QTreeView {
     return this;
   }
   int Freeze() const { return m_model->Layout().frozen; }
+  // The columns' widths; with auto sizing the auto-size columns share what the fixed ones
+  // leave of the visible width, in proportion to their own widths.
+  void ApplyWidths() {
+    const ReportLayout& layout = m_model->Layout();
+    size_t n = layout.widths.size();
+    std::vector<int> widths(layout.widths);
+    if (layout.autoSizing) {
+      int fixed = 0, shared = 0;
+      for (size_t i = 0; i < n; ++i) (layout.autoSize[i] ? shared : fixed) += layout.widths[i];
+      int room = viewport()->width() - fixed;
+      if (shared > 0 && room > 0) {
+        int given = 0, last = -1;
+        for (size_t i = 0; i < n; ++i) {
+          if (!layout.autoSize[i]) continue;
+          widths[i] = static_cast<int>(static_cast<long long>(layout.widths[i]) * room / shared);
+          given += widths[i];
+          last = static_cast<int>(i);
+        }
+        if (last >= 0) widths[static_cast<size_t>(last)] += room - given;  // no pixel left over
+      }
+    }
+    bool applying = m_applying;
+    m_applying = true;
+    for (size_t i = 0; i < n; ++i) header()->resizeSection(static_cast<int>(i), widths[i]);
+    m_applying = applying;
+    setHorizontalScrollBarPolicy(layout.autoSizing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  }
   // Rows [top, top + count) are about to be seen.
   std::pair<int, int> VisibleRows() const {
     QModelIndex top = indexAt(QPoint(0, 0));
@@ -341,6 +369,7 @@ class ReportView : public QTreeView {
   }
   void resizeEvent(QResizeEvent* e) override {
     QTreeView::resizeEvent(e);
+    if (m_model->Layout().autoSizing) ApplyWidths();
     PlaceFrozen();
   }
   void paintEvent(QPaintEvent* e) override {

@@ -26,6 +26,9 @@ struct ReportLayout {
   std::vector<QString> headers;
   std::vector<int> widths;
   std::vector<int> alignments;
+  std::vector<char> autoSize;   // the column shares the free width when autoSizing is on
+  bool autoSizing = false;
+  bool reorder = true;
   std::vector<char> groupRow;
   std::vector<QString> groupCaptions;  // per row; empty for record rows
   QString noItems;

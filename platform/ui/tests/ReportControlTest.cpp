@@ -198,6 +198,7 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
   EXPECT_EQ(host.report.GetColumns()->GetAt(3)->GetItemIndex(), 2);
 
   // Scrolled sideways, the frozen columns still answer at the left edge.
+  host.report.GetReportHeader()->SetAutoColumnSizing(FALSE);
   host.report.GetColumns()->Find(2)->SetWidth(600);
   host.report.GetColumns()->Find(3)->SetWidth(600);
   QTreeView* view = FaceOf(host.report);
@@ -252,6 +253,22 @@ TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
   DragSection(header, 3, QPoint(300, header->height() * 6));  // far out of the header
   ASSERT_TRUE(UiPumpUntil([&] { return !host.report.GetColumns()->Find(3)->IsVisible(); }, 3000));
   EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 3);
+}
+
+TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  UiPumpFor(20);
+  QHeaderView* header = view->header();
+  // Column 0 is fixed at 50; the others (300, 120, 100) share the rest as 300 : 120 : 100.
+  int room = view->viewport()->width() - 50;
+  EXPECT_EQ(header->sectionSize(0), 50);
+  EXPECT_NEAR(header->sectionSize(1), room * 300 / 520, 1);
+  EXPECT_NEAR(header->sectionSize(2), room * 120 / 520, 1);
+  EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3),
+            view->viewport()->width());
+  host.report.GetReportHeader()->SetAutoColumnSizing(FALSE);
+  EXPECT_EQ(header->sectionSize(1), 300);
 }
 
 TEST_F(ReportControlTest, ItemIconsComeFromTheImageList) {
