@@ -271,16 +271,18 @@ void DestroyHook(HWND hwnd, void* face) {
     g_topLevels.erase(std::remove(g_topLevels.begin(), g_topLevels.end(), w), g_topLevels.end());
     if (g_focus == hwnd) g_focus = nullptr;
   }
-  UiFaceCall([&] {
-    if (w->face) {
-      QWidget* widget = w->face;
-      w->face = nullptr;
+  // The face goes without waiting for the GUI thread: destroying a window never depends on
+  // another thread (a thread may be ending, or the GUI thread may be waiting for it). A
+  // face whose parent face went first is gone already, and so is the call posted to it.
+  if (QWidget* widget = w->face) {
+    w->face = nullptr;
+    auto takeDown = [widget] {
       widget->hide();
-      // Its children (faces of child windows already gone) go with it; deleting later lets
-      // any event Qt is delivering to it finish first.
       widget->deleteLater();
-    }
-  });
+    };
+    if (UiIsGuiThread()) takeDown();
+    else QMetaObject::invokeMethod(widget, takeDown, Qt::QueuedConnection);
+  }
   delete w;
 }
 

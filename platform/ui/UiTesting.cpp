@@ -30,6 +30,9 @@ void UiTestInitialize() {
       file.close();
       qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
     }
+    AfxUiInitialize(nullptr, nullptr);
+    QFile::remove(config);  // read once, when the platform started
+    return;
   }
   AfxUiInitialize(nullptr, nullptr);
 }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include <QtWidgets/QApplication>
+
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Face.h"
@@ -148,6 +150,28 @@ TEST_F(ThreadFaceTest, FaceCallsAreServedWhileTheGuiThreadWaitsInSendMessage) {
   // Taking the window's face down needs the GUI thread, so it keeps serving until then.
   EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, 5000));
   ui.join();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThreadFaceTest, WindowsLeftByAnEndingThreadLoseTheirFaces) {
+  HWND left = nullptr;
+  std::atomic<bool> ended{false};
+  std::thread ui([&] {
+    Painter window;
+    window.CreatePopup(CRect(0, 0, 100, 40), "left behind");
+    left = window.Detach();  // the object goes, the window stays with the thread
+    ended = true;
+  });
+  ASSERT_TRUE(UiPumpUntil([&] { return ended.load(); }, 5000));
+  ui.join();  // the window goes with its thread, without the GUI thread's help
+  UiPumpFor(50);
+  EXPECT_FALSE(IsWindow(left));
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(top->isVisible() && top->windowTitle() == QStringLiteral("left behind"));
+  }
 }
 
 }  // namespace
