@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 
 #include <atomic>
+#include <memory>
 
 #include "platform/kernel/Thread.h"
 #include "platform/ui/Face.h"
@@ -169,12 +170,16 @@ BOOL UiRunModalLoop(const std::function<bool()>& ended) {
 bool UiPumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   QElapsedTimer clock;
   clock.start();
+  // On the GUI thread a ticking timer keeps the wait from sleeping past the time-out or a
+  // condition that another thread makes true without posting anything.
+  std::unique_ptr<QTimer> tick;
+  if (UiIsGuiThread()) {
+    tick = std::make_unique<QTimer>();
+    tick->start(5);
+  }
   while (!done()) {
     if (clock.elapsed() >= static_cast<qint64>(timeoutMs)) return done();
-    if (UiIsGuiThread()) {
-      // A short Qt timer keeps the wait from sleeping past the time-out or a condition
-      // that another thread makes true without posting anything.
-      QTimer::singleShot(5, [] {});
+    if (tick) {
       ProcessOnce(true);
     } else {
       MSG msg;

@@ -1,7 +1,13 @@
 // Dialogs from templates, message maps and command routing, message boxes.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
@@ -129,6 +135,38 @@ TEST_F(DialogTest, MessageBoxFromWorkerAnsweredByHook) {
   UiSetMessageBoxHook(nullptr);
   EXPECT_EQ(answer, IDYES);
   EXPECT_EQ(hookThread.load(), worker);
+}
+
+TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {
+  // A person answers the box: the second button of a yes/no box, "否".
+  QString seenText, seenTitle;
+  bool answered = false;
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || answered) return;
+    seenText = box->text();
+    seenTitle = box->windowTitle();
+    if (const char* dir = std::getenv("MERCHORA_PNG_DIR")) box->grab().save(QString::fromLocal8Bit(dir) + "/message_box.png");
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text() == QString::fromUtf8(u8"否(&N)")) {
+        answered = true;
+        b->click();
+      }
+    }
+  });
+  clicker.start(10);
+  int answer = 0;
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    answer = MessageBox(nullptr, "上传完成，是否查看结果？", "操作提示", MB_YESNO | MB_ICONQUESTION);
+    done = true;
+  });
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  t.join();
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(seenText, QString::fromUtf8(u8"上传完成，是否查看结果？"));
+  EXPECT_EQ(seenTitle, QString::fromUtf8(u8"操作提示"));
 }
 
 }  // namespace
