@@ -114,4 +114,14 @@ TEST_F(ControlsTest, ProgressButtonAndTab) {
   UiTestSavePng(host.m_hWnd, "common_controls");
 }
 
+TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  popup.CenterWindow();
+  CRect r;
+  popup.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(860, 490, 1060, 590));
+  popup.DestroyWindow();
+}
+
 }  // namespace

@@ -301,6 +301,17 @@ TEST_F(ReportControlTest, ThousandItemRowsGroupedAndUngrouped) {
   EXPECT_EQ(host.report.GetRows()->GetCount(), 1000);
   host.report.SetTopRow(500);
   EXPECT_EQ(host.report.GetTopRowIndex(), 500);
+  // A progress bar along the bottom edge of the rows, as the item reports show while loading.
+  CProgressCtrl loading;
+  CRect client;
+  host.report.GetClientRect(&client);
+  ASSERT_TRUE(loading.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(0, client.bottom - 16, client.right, client.bottom),
+                             &host.report, 1626));
+  loading.SetPos(60);
+  CRect bar;
+  loading.GetWindowRect(&bar);
+  host.report.ScreenToClient(&bar);
+  EXPECT_EQ(bar, CRect(0, client.bottom - 16, client.right, client.bottom));
   UiTestSavePng(host.m_hWnd, "report_1000_rows");
   host.report.GetColumns()->GetGroupsOrder()->Add(host.report.GetColumns()->Find(2));
   host.report.Populate();
