@@ -33,8 +33,6 @@
 
 namespace {
 
-LONG StyleOf(HWND hwnd) { return static_cast<LONG>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-
 // Windows' "&" marks a mnemonic in button and static texts; Qt's buttons read it the same
 // way, labels need it spelled out.
 QString LabelText(const QString& text) {
@@ -658,7 +656,7 @@ QWidget* UiCreateControlWidget(UiWindow* w, QWidget* parent, LONG style) {
       l->setAlignment((style & 3) == SS_CENTER ? Qt::AlignHCenter | Qt::AlignTop
                       : (style & 3) == SS_RIGHT ? Qt::AlignRight | Qt::AlignTop
                                                 : Qt::AlignLeft | Qt::AlignTop);
-      if (style & SS_CENTERIMAGE) l->setAlignment(l->alignment() & ~Qt::AlignTop | Qt::AlignVCenter);
+      if (style & SS_CENTERIMAGE) l->setAlignment((l->alignment() & ~Qt::AlignTop) | Qt::AlignVCenter);
       l->setWordWrap(true);
       return l;
     }

@@ -2,8 +2,6 @@
 // self-drawing windows, and the window operations of Window.h.
 #include "platform/ui/Face.h"
 
-#include <QtCore/QBuffer>
-#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
