@@ -88,19 +88,20 @@ void CTBHttp::SetTempFolder(const char* folder) {
 
 void CTBHttp::SelectGateway(int choice) {
   if (choice == m_serverChoice) return;
-  m_relayHost = m_settings.relayHost[choice == 1 || choice == 2 ? choice : 0];
+  m_relayIndex = choice == 1 || choice == 2 ? choice : 0;
   m_gatewayPort = m_https == 1 ? m_settings.gatewayHttpsPort : m_settings.gatewayPort;
   m_serverChoice = choice;
 }
 
 void CTBHttp::ResolveGateway(HttpRequestParam& request, int kind) const {
-  request.port = m_gatewayPort;
+  request.port = m_gatewayPort.load();
   request.https = m_https;
+  const CString& relayHost = m_settings.relayHost[m_relayIndex.load()];
   switch (kind) {
     case 2: request.host = m_settings.fixedHost; request.path = "/top/rest2"; break;
     case 3: request.host = m_settings.kepHost; request.path = "/kep/rest"; break;
     case 7: request.host = m_settings.fixedHost; request.path = "/top/rest"; break;
-    case 9: request.host = m_relayHost; request.path = "/kep/rest"; break;
+    case 9: request.host = relayHost; request.path = "/kep/rest"; break;
     case 11: request.host = m_settings.kepHost; request.path = "top/rest"; break;
     case 4:
     case 5:
@@ -110,7 +111,7 @@ void CTBHttp::ResolveGateway(HttpRequestParam& request, int kind) const {
       request.path = kind == 4 ? "/mockgw/gw?" : kind == 5 ? "/mockgwzjk/gw?" : "/mockgwhz/gw?";
       request.https = 0;
       break;
-    default: request.host = m_relayHost; request.path = "/top/rest2"; break;
+    default: request.host = relayHost; request.path = "/top/rest2"; break;
   }
 }
 

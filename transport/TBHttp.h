@@ -80,7 +80,7 @@ class CTBHttp : public CHttpTransfers {
   void StopPools();
   void SetTempFolder(const char* folder);
   void SelectGateway(int choice);
-  int ServerChoice() const { return m_serverChoice; }
+  int ServerChoice() const { return m_serverChoice.load(); }
   void ResolveGateway(HttpRequestParam& request, int kind) const;
 
   DWORD PostSync(int kind, const char* body, int32_t length, HANDLE cancel, tag_XMLElement** root,
@@ -166,9 +166,11 @@ class CTBHttp : public CHttpTransfers {
   std::atomic<bool> m_poolsStopped{false};
   int32_t m_retryBudget = 9999;
   int m_https = 0;
-  int m_serverChoice = 1;
-  CString m_relayHost;
-  int m_gatewayPort = 30002;
+  // The gateway table: changed by the settings dialog while senders on any thread read it,
+  // so it holds only numbers; the relay host is chosen by index from the fixed settings.
+  std::atomic<int> m_serverChoice{1};
+  std::atomic<int> m_relayIndex{0};
+  std::atomic<int> m_gatewayPort{30002};
 };
 
 // The marketplace service's client; adds nothing.

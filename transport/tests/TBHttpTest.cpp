@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <dirent.h>
 #include <functional>
@@ -173,6 +174,28 @@ TEST_F(TBHttpTest, GatewayTableFollowsKindAndHttpsSetting) {
   c.ResolveGateway(r, 8);
   EXPECT_EQ(CString("relay2"), r.host);
   EXPECT_EQ(2, c.ServerChoice());
+}
+
+// The settings dialog changes the gateway while pool threads resolve their requests.
+TEST_F(TBHttpTest, GatewayChoiceChangesSafelyWhileSendersResolve) {
+  CTBHttpSettings s = Settings();
+  s.relayHost[0] = "relay-zero.gateway.example";
+  s.relayHost[1] = "relay-one.gateway.example";
+  s.relayHost[2] = "relay-two.gateway.example";
+  CTBHttp& c = Client(s);
+  std::atomic<bool> stop{false};
+  std::thread dialog([&] {
+    for (int i = 0; !stop; ++i) c.SelectGateway(i % 3);
+  });
+  int wrong = 0;
+  for (int i = 0; i < 20000; ++i) {
+    HttpRequestParam r;
+    c.ResolveGateway(r, 1);
+    wrong += r.host != s.relayHost[0] && r.host != s.relayHost[1] && r.host != s.relayHost[2];
+  }
+  stop = true;
+  dialog.join();
+  EXPECT_EQ(0, wrong);
 }
 
 TEST_F(TBHttpTest, QueuedPostsRunOnThePoolOfTheirPriority) {
