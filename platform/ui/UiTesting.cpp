@@ -31,7 +31,9 @@ void UiTestInitialize() {
       qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
     }
     AfxUiInitialize(nullptr, nullptr);
-    QFile::remove(config);  // read once, when the platform started
+    // Read once, when the platform started; others look at the variable as it was.
+    QFile::remove(config);
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     return;
   }
   AfxUiInitialize(nullptr, nullptr);
