@@ -30,6 +30,7 @@ namespace {
 struct FaceClass {
   FaceKind kind;
   HBRUSH background;
+  FaceFactory factory = nullptr;
 };
 
 std::mutex g_mutex;  // guards the two tables below and the cursor position
@@ -196,7 +197,7 @@ void UpdateFaceGeometry(UiWindow* w) {
   });
 }
 
-QWidget* CreateFace(UiWindow* w, const CREATESTRUCTA* cs, HBRUSH background) {
+QWidget* CreateFace(UiWindow* w, const CREATESTRUCTA* cs, HBRUSH background, FaceFactory factory) {
   LONG style = cs->style;
   QWidget* parentFace = nullptr;
   if (IsChildStyle(style) && cs->hwndParent) {
@@ -209,7 +210,7 @@ QWidget* CreateFace(UiWindow* w, const CREATESTRUCTA* cs, HBRUSH background) {
                       BackgroundFor(background));
     face = painted;
   } else {
-    face = UiCreateControlWidget(w, parentFace, style);
+    face = factory ? factory(w, parentFace, style) : UiCreateControlWidget(w, parentFace, style);
     w->face = face;
     UiForwardInput(face, w->hwnd);
     UiApplyControlText(w, UiQString(cs->lpszName));
@@ -253,7 +254,7 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
   }
   QRect g = FaceGeometry(hwnd, w->rect, cs->style);
   UiFaceCall([&] {
-    w->face = CreateFace(w, cs, fc.background);
+    w->face = CreateFace(w, cs, fc.background, fc.factory);
     w->face->setGeometry(g);
     if (cs->style & WS_VISIBLE) w->face->show();
   });
@@ -300,6 +301,12 @@ void UiRegisterFaceClass(LPCSTR className, FaceKind kind, WNDPROC proc, UINT sty
   RegisterClass(&wc);  // a second registration fails harmlessly
   std::lock_guard<std::mutex> lock(g_mutex);
   g_faceClasses[Lower(className)] = {kind, background};
+}
+
+void UiRegisterFaceFactory(LPCSTR className, WNDPROC proc, FaceFactory factory, UINT style) {
+  UiRegisterFaceClass(className, FaceKind::Custom, proc, style, nullptr);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_faceClasses[Lower(className)].factory = factory;
 }
 
 UiWindow* UiFind(HWND hwnd) { return hwnd ? static_cast<UiWindow*>(GetWindowFace(hwnd)) : nullptr; }

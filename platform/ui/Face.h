@@ -35,6 +35,7 @@ enum class FaceKind {
   Tree,
   Tab,
   Report,
+  Custom,    // made by a factory registered with UiRegisterFaceFactory
 };
 
 // State a common control keeps on its owner's side (see Controls.cpp).
@@ -98,3 +99,9 @@ void UiForwardInput(QWidget* widget, HWND hwnd);
 // Registration of the face classes: windows of these classes get a face.
 void UiRegisterFaceClass(LPCSTR className, FaceKind kind, WNDPROC proc, UINT style = 0,
                          HBRUSH background = nullptr);
+
+// Later controls bring their own widget: the factory makes it on the GUI thread for a new
+// window of the class (parent: the parent window's face, NULL for a top-level window). Its
+// mouse input is turned into the window's messages like that of the common controls.
+typedef QWidget* (*FaceFactory)(UiWindow* w, QWidget* parent, LONG style);
+void UiRegisterFaceFactory(LPCSTR className, WNDPROC proc, FaceFactory factory, UINT style = 0);

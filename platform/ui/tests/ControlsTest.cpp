@@ -2,7 +2,12 @@
 // Qt and back unchanged.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QSlider>
+
+#include <atomic>
+
 #include "platform/ui/Controls.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
@@ -112,6 +117,26 @@ TEST_F(ControlsTest, ProgressButtonAndTab) {
   EXPECT_GT(page.top, 10);
   host.ShowWindow(SW_SHOW);
   UiTestSavePng(host.m_hWnd, "common_controls");
+}
+
+std::atomic<int> g_sliderClicks{0};
+
+LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) ++g_sliderClicks;
+  return UiDefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
+  UiRegisterFaceFactory("TestSlider", SliderProc, [](UiWindow*, QWidget* parent, LONG) -> QWidget* {
+    return new QSlider(Qt::Horizontal, parent);
+  });
+  HWND slider = CreateWindowEx(0, "TestSlider", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, host.m_hWnd,
+                               reinterpret_cast<HMENU>(17), nullptr, nullptr);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(qobject_cast<QSlider*>(UiFind(slider)->face), nullptr);
+  UiTestClick(slider, POINT{20, 12});
+  EXPECT_TRUE(UiPumpUntil([] { return g_sliderClicks.load() == 1; }, 5000));
+  DestroyWindow(slider);
 }
 
 TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
