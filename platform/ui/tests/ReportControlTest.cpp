@@ -45,6 +45,12 @@ class Host : public CFrameWnd {
  public:
   NumberedReport report;
   int doubleClicks = 0;
+  int checks = 0;
+  CXTPReportRecordItem* checkedItem = nullptr;
+  void OnReportChecked(NMHDR* hdr, LRESULT*) {
+    ++checks;
+    checkedItem = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pItem;
+  }
   CXTPReportRow* doubleClicked = nullptr;
   void OnReportDblClk(NMHDR* hdr, LRESULT*) {
     ++doubleClicks;
@@ -55,6 +61,7 @@ class Host : public CFrameWnd {
 };
 BEGIN_MESSAGE_MAP(Host, CFrameWnd)
   ON_NOTIFY(NM_DBLCLK, 100, OnReportDblClk)
+  ON_NOTIFY(XTP_NM_REPORT_CHECKED, 100, OnReportChecked)
 END_MESSAGE_MAP()
 
 CXTPReportRecord* ItemRecord(LPCSTR title, LPCSTR category, double price) {
@@ -269,6 +276,32 @@ TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
             view->viewport()->width());
   host.report.GetReportHeader()->SetAutoColumnSizing(FALSE);
   EXPECT_EQ(header->sectionSize(1), 300);
+}
+
+TEST_F(ReportControlTest, CheckBoxItemTogglesOnItsBoxAndFilterEditFilters) {
+  CXTPReportRecordItem* check = host.report.GetRecords()->GetAt(1)->GetItem(1);
+  check->HasCheckbox(TRUE);
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  EXPECT_EQ(view->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Unchecked));
+  QRect cell = view->visualRect(view->model()->index(1, 1));
+  UiTestClick(host.report.m_hWnd, POINT{cell.left() + 8, cell.center().y()});
+  ASSERT_TRUE(UiPumpUntil([&] { return host.checks == 1; }, 5000));
+  EXPECT_EQ(host.checkedItem, check);
+  EXPECT_TRUE(check->IsChecked());
+  EXPECT_EQ(view->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Checked));
+  // A click on the cell's text leaves the box alone.
+  UiTestClick(host.report.m_hWnd, POINT{cell.right() - 10, cell.center().y()});
+  UiPumpFor(50);
+  EXPECT_EQ(host.checks, 1);
+
+  CXTPReportFilterEditControl filter;
+  ASSERT_TRUE(filter.Create(WS_CHILD, CRect(0, 0, 100, 20), &host, 201));
+  filter.SetReportCtrl(&host.report);
+  filter.SetWindowText("T恤");
+  EXPECT_EQ(host.report.GetFilterText(), CString("T恤"));
+  ASSERT_EQ(host.report.GetRows()->GetCount(), 1);
+  EXPECT_EQ(host.report.GetRows()->GetAt(0)->GetRecord(), host.report.GetRecords()->GetAt(1));
 }
 
 TEST_F(ReportControlTest, ItemIconsComeFromTheImageList) {
