@@ -952,6 +952,9 @@ CppSQLite3Table CppSQLite3DB::GetTable(const char* sql)
     char* err = nullptr;
     char** results = nullptr;
     int rows = 0, cols = 0;
+    // A result without rows still names its columns, so a viewer of an empty table shows
+    // the table's fields.
+    sqlite3_exec(m_db, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, nullptr);
     int rc = sqlite3_get_table(m_db, sql, &results, &rows, &cols, &err);
     if (rc != SQLITE_OK)
         throw CppSQLite3Exception(rc, err, true);

@@ -73,6 +73,11 @@ TEST_F(SQLiteLayerTest, TableGettersNeverThrow)
     EXPECT_EQ(t.FieldIndex("b"), -1);
     EXPECT_EQ(moved.FieldIndex("b"), 0);
 
+    CppSQLite3Table none = db.GetTable("select b, a from t where 0;");
+    EXPECT_EQ(none.NumRows(), 0);
+    ASSERT_EQ(none.NumFields(), 2);  // a viewer of an empty table still shows its fields
+    EXPECT_STREQ(none.FieldName(1), "a");
+
     CppSQLite3Table empty;
     EXPECT_EQ(empty.NumRows(), 0);
     EXPECT_EQ(empty.NumFields(), 0);
