@@ -41,11 +41,11 @@ public:
     int OpenSystemDB(const char* utf8Path);
     int OpenUserDB(const char* utf8Path);
     int OpenLoginDB(const char* utf8Path);
-    void CloseLoginDB()
-    {
-        CDBLockGuard guard(m_loginDB);
-        m_loginDB.Close();
-    }
+    // Each close waits for a statement or transaction another thread runs on that
+    // connection, so the exit never cuts a transaction in half.
+    void CloseLoginDB() { CloseUnderLock(m_loginDB); }
+    void CloseSystemDB() { CloseUnderLock(*this); }
+    void CloseUserDB() { CloseUnderLock(m_userDB); }
     // The login database's key is a setting of the installation; empty means the default.
     void SetLoginDBKey(const char* key);
 
@@ -168,4 +168,11 @@ private:
     CString m_userPath;
     DWORD m_userOpener = 0;
     CString m_loginKey;
+
+private:
+    static void CloseUnderLock(CSQLite3DBEx& db)
+    {
+        CDBLockGuard guard(db);
+        db.Close();
+    }
 };
