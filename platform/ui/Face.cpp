@@ -6,6 +6,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +26,13 @@
 void UiAttachPendingWnd(HWND hwnd);
 void UiWndHandleGone(HWND hwnd);
 
+// Posted by a top-level face whose place the desktop changed: wParam MAKEWPARAM(x, y),
+// lParam MAKELPARAM(width, height).
+const UINT UIM_FACEPLACED = WM_USER + 0x3BF3;
+
 namespace {
+
+constexpr WPARAM kScClose = 0xF060;
 
 struct FaceClass {
   FaceKind kind;
@@ -78,6 +85,12 @@ class PaintedFace : public QWidget {
     m_caption = caption;
     update();
   }
+  // Places the face where its window is; the move and resize this causes are no news.
+  void Place(const QRect& g) {
+    m_placing = true;
+    setGeometry(g);
+    m_placing = false;
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -112,7 +125,49 @@ class PaintedFace : public QWidget {
   QPoint ToClient(const QPointF& pos) const {
     return QPoint(static_cast<int>(pos.x()) - m_insets.left, static_cast<int>(pos.y()) - m_insets.top);
   }
-  void mousePressEvent(QMouseEvent* e) override { Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN); }
+  QRect ClientRect() const {
+    return QRect(m_insets.left, m_insets.top, width() - m_insets.left - m_insets.right,
+                 height() - m_insets.top - m_insets.bottom);
+  }
+  QRect CloseBox() const {
+    int captionHeight = m_insets.top - m_insets.left;
+    if (captionHeight <= 0 || !(m_style & WS_SYSMENU)) return QRect();
+    return QRect(width() - m_insets.right - captionHeight, m_insets.left, captionHeight, captionHeight);
+  }
+  // A press on the frame of a top-level window: the close box closes it, the caption moves
+  // it and a sizing border resizes it (the desktop does the moving; the window hears of its
+  // new place through moveEvent / resizeEvent).
+  bool NonClientPress(QMouseEvent* e) {
+    QPoint p = e->position().toPoint();
+    if (!isWindow() || ClientRect().contains(p) || e->button() != Qt::LeftButton) return false;
+    if (CloseBox().contains(p)) {
+      PostMessage(m_hwnd, WM_SYSCOMMAND, kScClose, 0);
+      return true;
+    }
+    QWindow* window = windowHandle();
+    if (!window) return true;
+    Qt::Edges edges;
+    if (m_style & WS_THICKFRAME) {
+      if (p.x() < m_insets.left) edges |= Qt::LeftEdge;
+      if (p.x() >= width() - m_insets.right) edges |= Qt::RightEdge;
+      if (p.y() < m_insets.left) edges |= Qt::TopEdge;
+      if (p.y() >= height() - m_insets.bottom) edges |= Qt::BottomEdge;
+    }
+    if (edges) window->startSystemResize(edges);
+    else if (p.y() < m_insets.top) window->startSystemMove();
+    return true;
+  }
+  void moveEvent(QMoveEvent*) override { ReportPlace(); }
+  void resizeEvent(QResizeEvent*) override { ReportPlace(); }
+  void ReportPlace() {
+    if (!isWindow() || m_placing) return;
+    QRect g = geometry();
+    PostMessage(m_hwnd, UIM_FACEPLACED, MAKEWPARAM(g.x(), g.y()), MAKELPARAM(g.width(), g.height()));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (NonClientPress(e)) return;
+    Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override { Post(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP); }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK);
@@ -125,6 +180,7 @@ class PaintedFace : public QWidget {
 
  private:
   HWND m_hwnd;
+  bool m_placing = false;
   QImage m_picture;
   RECT m_insets{0, 0, 0, 0};
   LONG m_style = 0;
@@ -174,6 +230,12 @@ QColor BackgroundFor(HBRUSH brush) {
   return GdiColor(c);
 }
 
+void PlaceFace(UiWindow* w, const QRect& g) {
+  if (!w->face) return;
+  if (PaintedFace* painted = AsPainted(w, w->face)) painted->Place(g);
+  else w->face->setGeometry(g);
+}
+
 // Where the face sits inside its parent face (children) or on the screen (top level).
 QRect FaceGeometry(HWND hwnd, const RECT& rect, LONG style) {
   QRect g(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -192,9 +254,7 @@ void UpdateFaceGeometry(UiWindow* w) {
   }
   LONG style = StyleOf(w->hwnd);
   QRect g = FaceGeometry(w->hwnd, rect, style);
-  UiFaceCall([&] {
-    if (w->face) w->face->setGeometry(g);
-  });
+  UiFaceCall([&] { PlaceFace(w, g); });
 }
 
 QWidget* CreateFace(UiWindow* w, const CREATESTRUCTA* cs, HBRUSH background, FaceFactory factory) {
@@ -255,7 +315,7 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
   QRect g = FaceGeometry(hwnd, w->rect, cs->style);
   UiFaceCall([&] {
     w->face = CreateFace(w, cs, fc.background, fc.factory);
-    w->face->setGeometry(g);
+    PlaceFace(w, g);
     if (cs->style & WS_VISIBLE) w->face->show();
   });
   UiInvalidate(w);
@@ -392,6 +452,12 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       case WM_ERASEBKGND: return 1;
+      case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kScClose) {
+          SendMessage(hwnd, WM_CLOSE, 0, 0);
+          return 0;
+        }
+        break;
       case WM_SETFONT: {
         std::lock_guard<std::mutex> lock(w->m);
         w->font = reinterpret_cast<HFONT>(wParam);
@@ -422,6 +488,25 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       default: break;
     }
+  }
+  if (w && message == UIM_FACEPLACED) {
+    // The desktop moved or sized a top-level face: the window takes its new place.
+    int x = static_cast<SHORT>(LOWORD(wParam)), y = static_cast<SHORT>(HIWORD(wParam));
+    int cx = LOWORD(lParam), cy = HIWORD(lParam);
+    RECT before;
+    {
+      std::lock_guard<std::mutex> lock(w->m);
+      before = w->rect;
+      w->rect = {x, y, x + cx, y + cy};
+    }
+    if (before.left != x || before.top != y) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (before.right - before.left != cx || before.bottom - before.top != cy) {
+      RECT client;
+      GetClientRect(hwnd, &client);
+      SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+      UiInvalidate(w);
+    }
+    return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -139,6 +139,58 @@ TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
   DestroyWindow(slider);
 }
 
+class MovingFrame : public CFrameWnd {
+ public:
+  int moves = 0;
+  int sizes = 0;
+  bool* gone = nullptr;
+  LRESULT OnMoveMessage(WPARAM, LPARAM) {
+    ++moves;
+    return 0;
+  }
+  void OnSize(UINT type, int cx, int cy) {
+    ++sizes;
+    CFrameWnd::OnSize(type, cx, cy);
+  }
+  void PostNcDestroy() override {
+    *gone = true;
+    CFrameWnd::PostNcDestroy();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MovingFrame, CFrameWnd)
+  ON_MESSAGE(WM_MOVE, OnMoveMessage)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, DesktopMovesReachTheWindowAndTheCloseBoxCloses) {
+  bool gone = false;
+  auto* frame = new MovingFrame;
+  frame->gone = &gone;
+  ASSERT_TRUE(frame->Create(nullptr, "可移动", WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
+  frame->ShowWindow(SW_SHOW);
+  HWND hwnd = frame->m_hWnd;
+  int sizesBefore = frame->sizes;
+  // The desktop moves and sizes the window (a drag on its caption or border).
+  UiFind(hwnd)->face->setGeometry(300, 200, 420, 320);
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->moves > 0 && frame->sizes > sizesBefore; }, 3000));
+  CRect r;
+  frame->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(300, 200, 720, 520));
+  // Moves the program makes are not reported back as news.
+  int moves = frame->moves;
+  frame->MoveWindow(50, 60, 420, 320);
+  UiPumpFor(30);
+  EXPECT_EQ(frame->moves, moves);
+  // A click on the close box at the caption's right end.
+  RECT insets = UiNonClientInsets(static_cast<LONG>(frame->GetStyle()), static_cast<LONG>(frame->GetExStyle()));
+  int caption = insets.top - insets.left;
+  POINT box{420 - insets.right - caption / 2 - insets.left, insets.left + caption / 2 - insets.top};
+  UiTestClick(hwnd, box);
+  EXPECT_TRUE(UiPumpUntil([&] { return gone; }, 3000));
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
   CWnd popup;
   ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
