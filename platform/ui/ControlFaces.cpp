@@ -639,6 +639,9 @@ LRESULT CALLBACK_ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     default: break;
   }
   if (handled) return result;
+  if (w->kind == FaceKind::Edit && (message == WM_SETFOCUS || message == WM_KILLFOCUS)) {
+    Notify(hwnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+  }
   result = UiDefWindowProc(hwnd, message, wParam, lParam);
   if (message == WM_SETTEXT && w->kind == FaceKind::Edit) Notify(hwnd, EN_CHANGE);
   return result;

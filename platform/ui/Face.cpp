@@ -7,6 +7,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +35,7 @@ namespace {
 
 constexpr WPARAM kScClose = 0xF060;
 
+
 struct FaceClass {
   FaceKind kind;
   HBRUSH background;
@@ -45,6 +47,32 @@ std::unordered_map<std::string, FaceClass> g_faceClasses;
 std::vector<UiWindow*> g_topLevels;  // z-order: the last is on top
 POINT g_cursor{0, 0};
 HWND g_focus = nullptr;
+
+// The window a face widget stands for.
+constexpr const char* kHwndProperty = "merchoraHwnd";
+
+HWND WindowOfWidget(QWidget* widget) {
+  for (; widget; widget = widget->parentWidget()) {
+    QVariant v = widget->property(kHwndProperty);
+    if (v.isValid()) return reinterpret_cast<HWND>(v.value<quintptr>());
+  }
+  return nullptr;
+}
+
+// The user moved the keyboard focus in Qt: the windows hear of it as on Windows.
+void OnQtFocusChanged(QWidget* old, QWidget* now) {
+  HWND to = WindowOfWidget(now);
+  HWND from;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!to || to == g_focus) return;
+    from = g_focus;
+    g_focus = to;
+  }
+  (void)old;
+  if (from && IsWindow(from)) PostMessage(from, WM_KILLFOCUS, reinterpret_cast<WPARAM>(to), 0);
+  PostMessage(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
+}
 
 std::string Lower(LPCSTR s) {
   std::string r = s ? s : "";
@@ -275,6 +303,7 @@ QWidget* CreateFace(UiWindow* w, const CREATESTRUCTA* cs, HBRUSH background, Fac
     UiForwardInput(face, w->hwnd);
     UiApplyControlText(w, UiQString(cs->lpszName));
   }
+  face->setProperty(kHwndProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(w->hwnd)));
   if (!parentFace) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if ((style & WS_POPUP) || (cs->dwExStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
@@ -350,6 +379,9 @@ void DestroyHook(HWND hwnd, void* face) {
 void UiInstallFaceHooks() {
   SetWindowCreateHook(&CreateHook);
   SetWindowDestroyHook(&DestroyHook);
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QObject::connect(app, &QApplication::focusChanged, &OnQtFocusChanged);
+  }
 }
 
 void UiRegisterFaceClass(LPCSTR className, FaceKind kind, WNDPROC proc, UINT style, HBRUSH background) {

@@ -2,6 +2,7 @@
 // Qt and back unchanged.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QSlider>
 
 #include <atomic>
@@ -18,13 +19,16 @@ class Host : public CFrameWnd {
  public:
   int editChanges = 0;
   int tabChanges = 0;
+  int focusGained = 0;
   void OnEditChange() { ++editChanges; }
+  void OnEditFocus() { ++focusGained; }
   void OnTabChange(NMHDR*, LRESULT*) { ++tabChanges; }
   void PostNcDestroy() override {}
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(Host, CFrameWnd)
   ON_EN_CHANGE(10, OnEditChange)
+  ON_CONTROL(EN_SETFOCUS, 21, OnEditFocus)
   ON_NOTIFY(TCN_SELCHANGE, 15, OnTabChange)
 END_MESSAGE_MAP()
 
@@ -189,6 +193,19 @@ TEST_F(ControlsTest, DesktopMovesReachTheWindowAndTheCloseBoxCloses) {
   UiTestClick(hwnd, box);
   EXPECT_TRUE(UiPumpUntil([&] { return gone; }, 3000));
   EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(ControlsTest, FocusMovedByTheUserReachesTheWindows) {
+  CEdit first, second;
+  ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 24), &host, 20));
+  ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 100, 54), &host, 21));
+  host.ShowWindow(SW_SHOW);
+  first.SetFocus();
+  EXPECT_EQ(::GetFocus(), first.m_hWnd);
+  QApplication::setActiveWindow(UiFind(host.m_hWnd)->face);
+  UiFind(second.m_hWnd)->face->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(UiPumpUntil([&] { return host.focusGained == 1; }, 3000));
+  EXPECT_EQ(::GetFocus(), second.m_hWnd);
 }
 
 TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
