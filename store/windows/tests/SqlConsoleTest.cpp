@@ -202,9 +202,10 @@ TEST_F(SqlConsoleTest, TableViewerNumbersRowsFromOneWhateverTheSorting) {
   host.ShowWindow(SW_SHOW);
   CppSQLite3Table empty = db.UserGetTable("select * from notes where id=77;");
   host.report.ShowTable(empty);
-  // A result table without rows names no fields: only the number column remains.
-  ASSERT_EQ(1, host.report.GetColumns()->GetCount());
+  // A table without rows shows a header of "序号" and the field columns only.
+  ASSERT_EQ(4, host.report.GetColumns()->GetCount());
   EXPECT_EQ(CString("序号"), host.report.GetColumns()->GetAt(0)->GetCaption());
+  EXPECT_EQ(CString("title"), host.report.GetColumns()->GetAt(2)->GetCaption());
   EXPECT_EQ(0, host.report.GetRows()->GetCount());
 
   CppSQLite3Table table = db.UserGetTable("select * from notes;");
