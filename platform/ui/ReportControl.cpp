@@ -363,6 +363,7 @@ BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord) {
 }
 
 void CXTPReportControl::DrawRows(CDC*, CRect&, int, int) {}
+void CXTPReportControl::DrawNoItems(CDC*, const CRect&) {}
 
 std::vector<CXTPReportColumn*> CXTPReportControl::VisibleColumns() const {
   std::vector<CXTPReportColumn*> visible;
@@ -447,6 +448,14 @@ void CXTPReportControl::PushRows() {
     layout.groupRow[i] = 1;
     layout.groupCaptions[i] = UiQString(static_cast<CXTPReportGroupRow*>(rows[i])->GetCaption());
   }
+  if (rows.empty()) {
+    // An empty report is about to show its no-items text.
+    CRect client;
+    GetClientRect(&client);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    DrawNoItems(&dc, client);
+  }
   layout.noItems = UiQString(m_paintManager.m_strNoItems);
   if (m_pImageList) layout.icons = GdiImageListImages(*m_pImageList);
   layout.frozen = m_nFreezeColumnsCount;
@@ -455,7 +464,9 @@ void CXTPReportControl::PushRows() {
   CString boxText;
   for (int g = 0; g < groups->GetCount(); ++g) boxText += (g ? "  >  " : "") + groups->GetAt(g)->GetCaption();
   layout.groupBoxText = UiQString(groups->GetCount() ? boxText : m_paintManager.m_strNoGroupBy);
-  layout.gridLines = m_paintManager.m_bGridLines != FALSE;
+  layout.horizontalGrid = m_paintManager.GetGridStyle(FALSE);
+  layout.verticalGrid = m_paintManager.GetGridStyle(TRUE);
+  layout.header = m_bHeaderVisible != FALSE;
   UiReportApplyLayout(m_hWnd, layout);
 }
 
@@ -469,14 +480,13 @@ void CXTPReportControl::SetImageList(CImageList* pImageList) {
 void CXTPReportControl::RedrawControl() { UiReportRefresh(m_hWnd); }
 
 void CXTPReportControl::PrepareRows(int nTopRow, int nRowCount) {
-  if (nRowCount <= 0) return;
   CRect rows;
   GetClientRect(&rows);
   // The face draws the cells; the context is there for derived reports that measure text.
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
-  DrawRows(&dc, rows, nTopRow, nRowCount);
+  if (nRowCount > 0) DrawRows(&dc, rows, nTopRow, nRowCount);
 }
 
 void CXTPReportControl::RowCaptions(int row, std::vector<CString>* captions, std::vector<COLORREF>* colors,

@@ -296,16 +296,24 @@ class CXTPReportHeader {
   BOOL m_bAllowColumnRemove = TRUE;
 };
 
+// Grid line styles.
+enum XTPReportGridStyle {
+  xtpReportGridNoLines = 0,
+  xtpReportGridSmallDots = 1,
+  xtpReportGridLargeDots = 2,
+  xtpReportGridDashes = 3,
+  xtpReportGridSolid = 4,
+};
+
 class CXTPReportPaintManager {
  public:
   CString m_strNoItems = "没有项目可显示。";
   CString m_strNoGroupBy = "拖动列标题到这里进行分组";
   CString m_strSortBy = "Sort by:";
-  BOOL m_bGridLines = TRUE;
-  void SetGridStyle(BOOL bVertical, int style) {
-    (void)bVertical;
-    m_bGridLines = style != 0;
-  }
+  int m_nHorizontalGrid = xtpReportGridSolid;
+  int m_nVerticalGrid = xtpReportGridNoLines;
+  void SetGridStyle(BOOL bVertical, int style) { (bVertical ? m_nVerticalGrid : m_nHorizontalGrid) = style; }
+  int GetGridStyle(BOOL bVertical) const { return bVertical ? m_nVerticalGrid : m_nHorizontalGrid; }
 };
 
 // The edit that gives a report its filter text.
@@ -367,6 +375,17 @@ class CXTPReportControl : public CWnd {
   // Called before rows are shown with the first row and the number of rows about to be drawn;
   // derived reports write per-row texts (row numbers) here.
   virtual void DrawRows(CDC* pDC, CRect& rcRows, int nTopRow, int nRowCount);
+  // Called when the report goes empty, before it shows the paint manager's no-items text
+  // (which derived reports may set here).
+  virtual void DrawNoItems(CDC* pDC, const CRect& rcClient);
+  void SetGridStyle(BOOL bVertical, int style) {
+    m_paintManager.SetGridStyle(bVertical, style);
+    PushRows();
+  }
+  void ShowHeader(BOOL show = TRUE) {
+    m_bHeaderVisible = show;
+    PushRows();
+  }
 
   CXTPReportRows* GetRows() { return &m_rows; }
   CXTPReportSelectedRows* GetSelectedRows();
@@ -437,6 +456,7 @@ class CXTPReportControl : public CWnd {
   int m_nLockUpdateCount = 0;
   int m_nFreezeColumnsCount = 0;
   BOOL m_bGroupByVisible = FALSE;
+  BOOL m_bHeaderVisible = TRUE;
   BOOL m_bMultipleSelection = TRUE;
   CXTPReportFilterEditControl* m_pFilterEdit = nullptr;
   CXTPReportSubListControl* m_pSubList = nullptr;

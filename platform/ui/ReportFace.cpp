@@ -242,6 +242,7 @@ class ReportView : public QTreeView {
       // A model reset puts the sections back in model order; the report keeps the order.
       m_model->Reset(layout);
       header()->setSectionsMovable(layout.reorder);
+      header()->setVisible(layout.header);
       ApplyWidths();
     }
     for (int r = 0; r < static_cast<int>(layout.groupRow.size()); ++r) {
@@ -386,14 +387,29 @@ class ReportView : public QTreeView {
     else m_model->Request(top, count);
     QTreeView::paintEvent(e);
   }
+  static QPen GridPen(int style) {
+    QPen pen(QColor(208, 208, 208));
+    if (style == xtpReportGridSmallDots || style == xtpReportGridLargeDots) pen.setStyle(Qt::DotLine);
+    if (style == xtpReportGridDashes) pen.setStyle(Qt::DashLine);
+    return pen;
+  }
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QTreeView::drawRow(painter, option, index);
-    if (m_model->Layout().gridLines) {
-      painter->save();
-      painter->setPen(QColor(224, 224, 224));
+    const ReportLayout& layout = m_model->Layout();
+    if (!layout.horizontalGrid && !layout.verticalGrid) return;
+    painter->save();
+    if (layout.horizontalGrid) {
+      painter->setPen(GridPen(layout.horizontalGrid));
       painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-      painter->restore();
     }
+    if (layout.verticalGrid && !m_model->IsGroupRow(index.row())) {
+      painter->setPen(GridPen(layout.verticalGrid));
+      for (int section = 0; section < header()->count(); ++section) {
+        int x = header()->sectionViewportPosition(section) + header()->sectionSize(section) - 1;
+        painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+      }
+    }
+    painter->restore();
   }
 
  private:

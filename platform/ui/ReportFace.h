@@ -36,7 +36,9 @@ struct ReportLayout {
   int frozen = 0;
   bool groupBox = false;      // the group-by box above the header is shown
   QString groupBoxText;       // its text: the grouped columns, or the hint when there are none
-  bool gridLines = true;
+  int horizontalGrid = 4;  // XTPReportGridStyle
+  int verticalGrid = 0;
+  bool header = true;
 };
 
 // One record row's cells in the order of the visible columns.

@@ -39,6 +39,12 @@ class NumberedReport : public CXTPReportControl {
     }
     CXTPReportControl::DrawRows(pDC, rc, nTopRow, nRowCount);
   }
+  int noItemsCalls = 0;
+  void DrawNoItems(CDC* pDC, const CRect& rc) override {
+    ++noItemsCalls;
+    GetPaintManager()->m_strNoItems = "空白表格";
+    CXTPReportControl::DrawNoItems(pDC, rc);
+  }
 };
 
 class Host : public CFrameWnd {
@@ -131,6 +137,9 @@ TEST_F(ReportControlTest, RowsAppearOnlyAfterPopulate) {
   host.report.ResetContent();
   EXPECT_EQ(host.report.GetRows()->GetCount(), 0);
   EXPECT_EQ(FaceOf(host.report)->model()->rowCount(), 0);
+  EXPECT_GT(host.report.noItemsCalls, 0);
+  host.report.SetGridStyle(TRUE, xtpReportGridSolid);
+  UiTestSavePng(host.m_hWnd, "report_no_items");
 }
 
 TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
