@@ -37,6 +37,14 @@ class TreeFace : public QTreeWidget {
     QObject::connect(this, &QTreeWidget::currentItemChanged, [this, hwnd] {
       if (!signalsBlocked()) PostMessage(hwnd, UIM_CONTROLEVENT, static_cast<WPARAM>(TVN_SELCHANGED), 0);
     });
+    // The user opened or closed an item (the program's TVM_EXPAND tells nobody, as on Windows).
+    auto expanded = [this, hwnd](QTreeWidgetItem* item) {
+      if (!signalsBlocked()) {
+        PostMessage(hwnd, UIM_CONTROLEVENT, static_cast<WPARAM>(TVN_ITEMEXPANDED), reinterpret_cast<LPARAM>(Handle(item)));
+      }
+    };
+    QObject::connect(this, &QTreeWidget::itemExpanded, expanded);
+    QObject::connect(this, &QTreeWidget::itemCollapsed, expanded);
   }
 
   QTreeWidgetItem* Item(HTREEITEM h) const {
@@ -347,6 +355,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return OnTree(w, [&](TreeFace* t) -> BOOL {
         QTreeWidgetItem* i = t->Item(item(lParam));
         if (!i) return FALSE;
+        QSignalBlocker block(t);
         UINT code = static_cast<UINT>(wParam) & TVE_TOGGLE;
         i->setExpanded(code == TVE_TOGGLE ? !i->isExpanded() : code == TVE_EXPAND);
         return TRUE;
@@ -429,6 +438,24 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == UIM_CONTROLEVENT && static_cast<UINT>(wParam) == TVN_SELCHANGED) {
     NotifySelChanged(w, TVC_BYMOUSE);
+    return 0;
+  }
+  if (message == UIM_CONTROLEVENT && static_cast<UINT>(wParam) == TVN_ITEMEXPANDED) {
+    NMTREEVIEW nm{};
+    nm.hdr = {hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TVN_ITEMEXPANDED};
+    nm.itemNew.hItem = item(lParam);
+    nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+    bool known = OnTree(w, [&](TreeFace* t) {
+      QTreeWidgetItem* i = t->Item(nm.itemNew.hItem);
+      if (!i) return false;
+      nm.itemNew.state = t->State(i);
+      nm.itemNew.lParam = static_cast<LPARAM>(i->data(0, kParamRole).toLongLong());
+      return true;
+    });
+    if (known) {
+      nm.action = (nm.itemNew.state & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE;
+      SendNotify(hwnd, &nm.hdr);
+    }
     return 0;
   }
   return UiDefWindowProc(hwnd, message, wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QTreeWidget>
 
 #include <atomic>
 
@@ -20,7 +21,13 @@ class Host : public CFrameWnd {
   int editChanges = 0;
   int tabChanges = 0;
   int focusGained = 0;
+  int expansions = 0;
+  UINT lastAction = 0;
   void OnEditChange() { ++editChanges; }
+  void OnItemExpanded(NMHDR* hdr, LRESULT*) {
+    ++expansions;
+    lastAction = reinterpret_cast<NMTREEVIEW*>(hdr)->action;
+  }
   void OnEditFocus() { ++focusGained; }
   void OnTabChange(NMHDR*, LRESULT*) { ++tabChanges; }
   void PostNcDestroy() override {}
@@ -29,6 +36,7 @@ class Host : public CFrameWnd {
 BEGIN_MESSAGE_MAP(Host, CFrameWnd)
   ON_EN_CHANGE(10, OnEditChange)
   ON_CONTROL(EN_SETFOCUS, 21, OnEditFocus)
+  ON_NOTIFY(TVN_ITEMEXPANDED, 30, OnItemExpanded)
   ON_NOTIFY(TCN_SELCHANGE, 15, OnTabChange)
 END_MESSAGE_MAP()
 
@@ -206,6 +214,21 @@ TEST_F(ControlsTest, FocusMovedByTheUserReachesTheWindows) {
   UiFind(second.m_hWnd)->face->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(UiPumpUntil([&] { return host.focusGained == 1; }, 3000));
   EXPECT_EQ(::GetFocus(), second.m_hWnd);
+}
+
+TEST_F(ControlsTest, TreeTellsTheParentWhenTheUserOpensAnItem) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 200, 200), &host, 30));
+  HTREEITEM parent = tree.InsertItem("女装");
+  tree.InsertItem("连衣裙", parent);
+  tree.Expand(parent, TVE_EXPAND);  // the program's expansion is not announced
+  UiPumpFor(30);
+  EXPECT_EQ(host.expansions, 0);
+  auto* face = static_cast<QTreeWidget*>(UiFind(tree.m_hWnd)->face);
+  face->collapseItem(face->topLevelItem(0));  // the user closes it
+  ASSERT_TRUE(UiPumpUntil([&] { return host.expansions == 1; }, 3000));
+  EXPECT_EQ(host.lastAction, static_cast<UINT>(TVE_COLLAPSE));
+  EXPECT_FALSE(tree.GetItemState(parent, TVIS_EXPANDED) & TVIS_EXPANDED);
 }
 
 TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
