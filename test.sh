@@ -13,8 +13,6 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export TZ=Asia/Shanghai
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:new_delete_type_mismatch=0}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The sanitizer options and leak suppressions are set per test by cmake/Merchora.cmake.
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 600 "$@"
