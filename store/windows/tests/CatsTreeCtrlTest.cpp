@@ -28,17 +28,24 @@ const DialogTemplate kPickerTemplate = {9201, WS_POPUP | WS_CAPTION | WS_SYSMENU
                                         "选择类目", "MS Shell Dlg", 9, nullptr, 0};
 REGISTER_DIALOG_TEMPLATE(kPickerTemplate);
 
+// Asked of a modal picker from another thread: 1 while its modal loop goes on.
+const UINT WM_PICKER_RUNNING = WM_APP + 0x51;
+
 // A category picker that borrows the tree while it is open.
 class PickerDialog : public CDialog {
  public:
   explicit PickerDialog(CCatsTreeCtrl& tree) : CDialog(9201), m_tree(tree) {}
   std::atomic<int> selChanges{0};
+  std::atomic<HWND> opened{nullptr};
   BOOL OnInitDialog() override {
     RECT client;
     GetClientRect(&client);
     m_tree.ShowDropDown(this, client);
+    opened = m_hWnd;
     return TRUE;
   }
+  // Answered on the dialog's own thread, so the answer is exact once a sent message returns.
+  LRESULT OnRunning(WPARAM, LPARAM) { return m_bModal && m_bModalContinue ? 1 : 0; }
   // The picker gives the tree back before its own window goes.
   void OnDestroy() {
     if (m_tree.GetOwnerWnd() == m_hWnd) m_tree.HideDropDown();
@@ -56,6 +63,7 @@ class PickerDialog : public CDialog {
 
 BEGIN_MESSAGE_MAP(PickerDialog, CDialog)
   ON_MESSAGE(WM_CATSTREE_SELCHANGED, OnCatSelChanged)
+  ON_MESSAGE(WM_PICKER_RUNNING, OnRunning)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -159,15 +167,20 @@ TEST_F(CatsTreeCtrlTest, DoubleClickOnALeafEndsThePickerAndOnAParentDoesNothing)
   PickerDialog picker(tree);
   std::atomic<bool> parentStayedOpen{false};
   HTREEITEM dresses = Find("连衣裙"), longDress = Find("长裙");
+  HWND h = tree.m_hWnd;
+  // The seller, on a thread of its own while the picker's modal loop runs. Every message
+  // below is sent, so each answer is final when it returns; no wait is left to luck.
   std::thread seller([&] {
-    while (!::IsWindowVisible(picker.m_hWnd)) Sleep(5);
-    HWND h = tree.m_hWnd;
+    for (int i = 0; i < 2000 && !picker.opened.load(); ++i) Sleep(5);
+    HWND dlg = picker.opened.load();
+    if (!dlg) return;  // the picker never opened: DoModal's result tells
     ::SendMessage(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(dresses));
     ::SendMessage(h, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
-    Sleep(100);
-    parentStayedOpen = ::IsWindowVisible(picker.m_hWnd) != FALSE;
+    parentStayedOpen = ::SendMessage(dlg, WM_PICKER_RUNNING, 0, 0) == 1;
     ::SendMessage(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(longDress));
     ::SendMessage(h, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    // Should the leaf not have ended it, the picker still closes (with IDCANCEL): no hang.
+    if (::SendMessage(dlg, WM_PICKER_RUNNING, 0, 0) == 1) ::PostMessage(dlg, WM_CLOSE, 0, 0);
   });
   INT_PTR result = picker.DoModal();
   seller.join();
