@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/base/SystemTime.h"
 #include "platform/ui/ResizeDialog.h"
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
@@ -54,10 +55,19 @@ TEST_F(TaskDialogTest, TimerWithResetChangesContentAndClicksItsButton) {
   dlg.AddButton("开始检测", 7);
   dlg.SetUseCommandLinks(TRUE);
   dlg.SetWidth(430);
+  DWORD start = GetTickCount();
   EXPECT_EQ(dlg.DoModal(), 7);
+  DWORD elapsed = GetTickCount() - start;
   EXPECT_EQ((std::vector<CString>{"...3...", "...2...", "...1..."}), dlg.contents);
-  // Each report came after the reset of the one before: no time piles up.
-  for (DWORD ms : dlg.resetsAt) EXPECT_LT(ms, 1500u);
+  // Each report counts from the reset of the one before, so the reported spans follow one
+  // another and add up to no more than the dialog's whole time; counted without the resets
+  // they would overlap and exceed it, however slowly the timer came.
+  DWORD sum = 0;
+  for (DWORD ms : dlg.resetsAt) {
+    EXPECT_GT(ms, 300u);
+    sum += ms;
+  }
+  EXPECT_LE(sum, elapsed);
   EXPECT_EQ(1, dlg.constructed);
   EXPECT_EQ(1, dlg.created);
   EXPECT_EQ(1, dlg.destroyed);

@@ -255,7 +255,14 @@ TEST_F(PlatformVerificationTest, CountdownShowsSixThenFiveToOneAndClosesItself) 
     std::vector<CString> contents;
    protected:
     void OnTimer(DWORD ms, BOOL& reset) override {
+      // Before and after: a first tick that comes late (a loaded machine) still sees "...6...".
+      Note();
       CPlatVerificationProgressTaskDlg::OnTimer(ms, reset);
+      Note();
+    }
+
+   private:
+    void Note() {
       if (contents.empty() || contents.back() != GetContent()) contents.push_back(GetContent());
     }
   } dlg;
