@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "foundation/Base64.h"
 #include "platform/kernel/Kernel.h"
@@ -53,8 +54,11 @@ class PickerDialog : public CDialog {
   }
   LRESULT OnCatSelChanged(WPARAM, LPARAM) {
     ++selChanges;
+    CCatTreeItemData* d = m_tree.GetSelectedCategory();
+    toldCids.push_back(d ? d->cid : 0);
     return 0;
   }
+  std::vector<int32_t> toldCids;  // the selected category at each notification
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -186,7 +190,16 @@ TEST_F(CatsTreeCtrlTest, DoubleClickOnALeafEndsThePickerAndOnAParentDoesNothing)
   seller.join();
   EXPECT_EQ(IDOK, result);
   EXPECT_TRUE(parentStayedOpen);
-  EXPECT_EQ(2, picker.selChanges.load());
+  // The owner heard of the parent and then of the leaf. A tree that takes the focus with
+  // nothing selected selects its first node, as the platform's tree does; whether the
+  // dialog's focus reaches it before the seller's first selection is the window system's
+  // timing, so that one notice may come first.
+  std::vector<int32_t> told = picker.toldCids;
+  if (told.size() == 3u) {
+    EXPECT_EQ(16, told.front());
+    told.erase(told.begin());
+  }
+  EXPECT_EQ((std::vector<int32_t>{1623, 162301}), told);
   EXPECT_EQ(CString("女装>>连衣裙>>长裙"), tree.GetSelectedPath());
   EXPECT_TRUE(::IsWindow(tree.m_hWnd));
 }
