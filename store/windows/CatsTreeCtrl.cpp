@@ -148,8 +148,11 @@ void CCatsTreeCtrl::OnSelChanged(NMHDR*, LRESULT* result) {
 }
 
 int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
+  // The cid comes from the marketplace's data: a quote in it stays inside the literal.
+  CString cidLiteral = parentCid ? parentCid : "";
+  cidLiteral.Replace("'", "''");
   CString sql;
-  sql.Format("select cid,parent_cid,name,is_parent from itemcate where parent_cid='%s';", parentCid);
+  sql.Format("select cid,parent_cid,name,is_parent from itemcate where parent_cid='%s';", cidLiteral.GetString());
   CppSQLite3Table rows = db.SystemGetTable(sql);
   for (int i = 0; i < rows.NumRows(); ++i) {
     rows.SetRow(i);

@@ -141,6 +141,20 @@ TEST_F(CatsTreeCtrlTest, FillsFromAWorkerThreadWithNamesAndItemData) {
   EXPECT_EQ(6u, tree.GetCount());
 }
 
+TEST_F(CatsTreeCtrlTest, ACidWithAQuoteFindsItsChildren) {
+  ASSERT_GE(db.SystemExecDML(CString("insert into itemcate(cid,parent_cid,name,is_parent) values('9''x','0','") +
+                             B64("杂货") + "',1);"), 1);
+  ASSERT_GE(db.SystemExecDML(CString("insert into itemcate(cid,parent_cid,name,is_parent) values('91','9''x','") +
+                             B64("杂项") + "',0);"), 1);
+  filled = false;
+  tree.ReloadCategories();
+  ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, 10000));
+  worker.join();
+  EXPECT_EQ(8u, tree.GetCount());
+  tree.SelectCategory(91);
+  EXPECT_EQ(CString("杂货>>杂项"), tree.GetSelectedPath());
+}
+
 TEST_F(CatsTreeCtrlTest, PathsOfLeafAndParentAndSelectionByCid) {
   EXPECT_EQ(CString(""), tree.GetSelectedPath());
   EXPECT_EQ(nullptr, tree.GetSelectedCategory());
