@@ -128,6 +128,9 @@ CProbeSubmitResult SubmitPublishDistributeHere(CTBHttp& client, const CPublishSu
   request.AddParam("source_item_info", params.source_item_info);
   CString body = request.BuildQuery();
   SubmitOutcome outcome;
+  // Until the reply callback says otherwise nothing is known: a submit that never reached its
+  // callback must not count as passed.
+  outcome.result.answered = false;
   client.PostAsync(1, body, OnProbeSubmitReply, &outcome, cancelEvent, 1);
   return outcome.result;
 }
