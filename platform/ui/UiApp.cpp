@@ -7,9 +7,11 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
+#include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
 #include "platform/ui/Face.h"
 #include "platform/user/MessageQueueHook.h"
@@ -29,6 +31,8 @@ std::atomic<DWORD> g_guiThread{0};
 HWND g_marshal = nullptr;
 bool g_quitSeen = false;
 int g_quitCode = 0;
+// Depth of MsgWaitForMultipleObjects waits of the GUI thread that run Qt's events.
+int g_waitDepth = 0;
 
 // Lives on the GUI thread; drains the platform/user queue whenever the wake-up procedure
 // posts to it and when the queue's next timer falls due.
@@ -42,8 +46,21 @@ class QueuePump : public QObject {
     auto* pump = static_cast<QueuePump*>(context);
     if (!pump->m_posted.exchange(true)) QCoreApplication::postEvent(pump, new QEvent(QEvent::User));
   }
+  // After a wait: what was left for the wait's caller and is still there is drained.
+  void Resume() {
+    if (m_deferred) {
+      m_deferred = false;
+      Wake(this);
+    }
+  }
   void Drain() {
     m_posted = false;
+    if (g_waitDepth) {
+      // The thread waits in MsgWaitForMultipleObjects: its caller takes the messages (and a
+      // WM_QUIT) from the queue, as it would without the outside loop.
+      m_deferred = true;
+      return;
+    }
     int exitCode = 0;
     DWORD next = INFINITE;
     if (!DrainMessageQueue([](MSG& msg) { return UiFilterMessage(msg); }, &exitCode, &next)) {
@@ -65,6 +82,7 @@ class QueuePump : public QObject {
 
  private:
   std::atomic<bool> m_posted{false};
+  bool m_deferred = false;
   QTimer m_timer;
 };
 
@@ -76,6 +94,27 @@ LRESULT MarshalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// MsgWaitForMultipleObjects on the GUI thread (MessageQueueHook.h): Qt keeps painting and
+// running its timers and input while the thread waits, in slices short enough that the wait
+// still answers an object or new queue input at once.
+DWORD WaitRunningQt(void*, DWORD count, const HANDLE* handles, DWORD milliseconds) {
+  constexpr DWORD kSliceMs = 10;
+  QElapsedTimer clock;
+  clock.start();
+  ++g_waitDepth;
+  DWORD result;
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DWORD spent = static_cast<DWORD>(clock.elapsed());
+    DWORD slice = kSliceMs;
+    if (milliseconds != INFINITE) slice = spent >= milliseconds ? 0 : std::min(kSliceMs, milliseconds - spent);
+    result = WaitForMultipleObjects(count, handles, FALSE, slice);
+    if (result != WAIT_TIMEOUT || slice < kSliceMs) break;
+  }
+  if (--g_waitDepth == 0 && g_pump) g_pump->Resume();
+  return result;
 }
 
 // One pass of the GUI thread's loop: Qt's events (our queue's drain among them).
@@ -110,6 +149,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   g_guiThread = GetCurrentThreadId();
   g_pump = new QueuePump;
   SetMessageQueueWakeProc(&QueuePump::Wake, g_pump);
+  SetMessageQueueWaitProc(&WaitRunningQt, nullptr);
 
   WNDCLASS wc{};
   wc.lpfnWndProc = MarshalProc;

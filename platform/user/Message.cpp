@@ -246,6 +246,10 @@ void SetMessageQueueWakeProc(QUEUEWAKEPROC proc, void* context) {
   CThreadQueue::Current().SetWakeProc(proc, context);
 }
 
+void SetMessageQueueWaitProc(QUEUEWAITPROC proc, void* context) {
+  CThreadQueue::Current().SetWaitProc(proc, context);
+}
+
 BOOL DrainMessageQueue(const std::function<bool(MSG&)>& filter, int* exitCode,
                        DWORD* nextTimerMs) {
   return CThreadQueue::Current().Drain(filter, exitCode, nextTimerMs);

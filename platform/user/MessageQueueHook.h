@@ -40,3 +40,18 @@ void SetMessageQueueWakeProc(QUEUEWAKEPROC proc, void* context);
 // (0: due now, INFINITE: no timer). Both out-pointers may be NULL.
 BOOL DrainMessageQueue(const std::function<bool(MSG&)>& filter, int* pnExitCode,
                        DWORD* pdwNextTimerMs);
+
+// A thread whose outside loop must keep running while the thread waits in
+// MsgWaitForMultipleObjects (the GUI thread: Qt repaints and runs its timers meanwhile)
+// installs a wait procedure. The wait then calls it instead of blocking, with the objects to
+// wait for (the caller's, followed by one the queue signals when input arrives) and the
+// milliseconds to wait at most. It runs on the waiting thread and returns as
+// WaitForMultipleObjects would for "any of them": WAIT_OBJECT_0 + index of a signalled
+// object, WAIT_TIMEOUT, or WAIT_FAILED. It may run the outside loop's events meanwhile but
+// must not take messages from the queue (the caller of the wait does that). It may return
+// early (WAIT_TIMEOUT before the time is up): the wait looks again and calls it for the rest.
+typedef DWORD (*QUEUEWAITPROC)(void* context, DWORD count, const HANDLE* handles,
+                               DWORD milliseconds);
+
+// For the calling thread's queue; NULL removes the procedure (the wait blocks again).
+void SetMessageQueueWaitProc(QUEUEWAITPROC proc, void* context);

@@ -347,7 +347,9 @@ DWORD CThreadQueue::MsgWait(DWORD count, const HANDLE* handles, DWORD millisecon
       return polled == WAIT_TIMEOUT ? WAIT_OBJECT_0 + count : polled;
     }
     all[count] = m_inputEvent;
-    DWORD result = WaitForMultipleObjects(count + 1, all, FALSE, MillisecondsUntil(wakeAt));
+    DWORD result = m_waitProc
+                       ? m_waitProc(m_waitContext, count + 1, all, MillisecondsUntil(wakeAt))
+                       : WaitForMultipleObjects(count + 1, all, FALSE, MillisecondsUntil(wakeAt));
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_msgWaiting = false;
@@ -433,6 +435,11 @@ void CThreadQueue::SetWakeProc(QUEUEWAKEPROC proc, void* context) {
   m_wakeProc = proc;
   m_wakeContext = context;
   m_wakePending = false;
+}
+
+void CThreadQueue::SetWaitProc(QUEUEWAITPROC proc, void* context) {
+  m_waitProc = proc;
+  m_waitContext = context;
 }
 
 BOOL CThreadQueue::Drain(const std::function<bool(MSG&)>& filter, int* exitCode,

@@ -81,6 +81,7 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
   void ForgetWindow(HWND hwnd);
 
   void SetWakeProc(QUEUEWAKEPROC proc, void* context);
+  void SetWaitProc(QUEUEWAITPROC proc, void* context);
   BOOL Drain(const std::function<bool(MSG&)>& filter, int* exitCode, DWORD* nextTimerMs);
 
   // The owning thread ends: later posts fail, and waiting senders get 0.
@@ -138,6 +139,9 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
   QUEUEWAKEPROC m_wakeProc = nullptr;
   void* m_wakeContext = nullptr;
   bool m_wakePending = false;
+  // Owner thread only (set and used there).
+  QUEUEWAITPROC m_waitProc = nullptr;
+  void* m_waitContext = nullptr;
   bool m_dead = false;
 };
 

@@ -1,0 +1,94 @@
+// A pumping wait of the GUI thread (MsgWaitForMultipleObjects, as the program's waits for a
+// worker use it): Qt keeps painting and running its timers while the thread waits, and what
+// arrives in the queue is left for the wait's caller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+
+#include "platform/base/SystemTime.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/ui/Face.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+class PaintCounter : public QObject {
+ public:
+  std::atomic<int> paints{0};
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(GuiWait, QtPaintsAndRunsTimersWhileTheGuiThreadWaitsForAWorker) {
+  UiTestInitialize();
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_WINDOW)),
+                              "等待中", WS_POPUP | WS_VISIBLE, 10, 10, 200, 60, nullptr, nullptr));
+  UiPumpFor(30);
+  UiWindow* record = UiFind(window.m_hWnd);
+  ASSERT_TRUE(record && record->face);
+  PaintCounter counter;
+  record->face->installEventFilter(&counter);
+
+  // The worker ends only once Qt, on the waiting GUI thread, has repainted the face and run
+  // a timer: without Qt's events during the wait it would never end.
+  std::atomic<bool> timerRan{false};
+  record->face->update();
+  QTimer::singleShot(20, [&] {
+    timerRan = true;
+    PostQuitMessage(7);  // input for the wait's caller, not for the outside loop
+  });
+  struct State {
+    std::atomic<bool>* timerRan;
+    PaintCounter* counter;
+    std::atomic<bool> giveUp{false};
+  } state{&timerRan, &counter};
+  HANDLE worker = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* state = static_cast<State*>(p);
+        while (!state->giveUp && (!*state->timerRan || state->counter->paints == 0)) Sleep(1);
+        return 0;
+      },
+      &state, 0, nullptr);
+  ASSERT_NE(worker, nullptr);
+
+  bool quitSeen = false;
+  DWORD start = GetTickCount();
+  while (MsgWaitForMultipleObjects(1, &worker, FALSE, 500, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    if (GetTickCount() - start > 20000) {
+      ADD_FAILURE() << "the worker never saw Qt's events";
+      state.giveUp = true;
+    }
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        EXPECT_EQ(msg.wParam, 7u);
+        quitSeen = true;
+        continue;
+      }
+      DispatchMessage(&msg);
+    }
+  }
+  EXPECT_TRUE(timerRan);
+  EXPECT_GT(counter.paints.load(), 0);
+  // The quit posted meanwhile reached the wait's caller, not the outside loop's drain.
+  MSG msg;
+  if (!quitSeen && PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quitSeen = msg.wParam == 7;
+  EXPECT_TRUE(quitSeen);
+  WaitForSingleObject(worker, INFINITE);
+  CloseHandle(worker);
+  record->face->removeEventFilter(&counter);
+  window.DestroyWindow();
+}
+
+}  // namespace
