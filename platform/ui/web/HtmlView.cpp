@@ -1,6 +1,8 @@
 #include "platform/ui/web/HtmlView.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -8,6 +10,9 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineCore/QWebEngineUrlRequestJob>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+#include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
 #include <QtWebEngineWidgets/QWebEngineView>
 
 #include <unistd.h>
@@ -59,13 +64,43 @@ void PrepareEngineEnvironment() {
   });
 }
 
-// The web engine asks for shared OpenGL contexts before the application object exists.
+// The program's own documents are served under this scheme, from memory. A document handed
+// over inline (setContent) travels as a percent-encoded address limited to 2 MB, so a large
+// query result would show as an empty page.
+const char kDocumentScheme[] = "merchora-doc";
+
+// The web engine asks for shared OpenGL contexts, and for its own schemes, before the
+// application object exists.
 struct EarlyAttributes {
   EarlyAttributes() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QWebEngineUrlScheme scheme(kDocumentScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
     PrepareEngineEnvironment();
   }
 } g_earlyAttributes;
+
+// The documents of every view, by the view's key (GUI thread only).
+class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  QHash<QString, QByteArray> documents;
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    auto it = documents.constFind(job->requestUrl().path());
+    if (it == documents.constEnd()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(*it);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply("text/html;charset=GBK", buffer);
+  }
+};
+
+DocumentSchemeHandler* g_documents = nullptr;
 
 // One profile for every view: in memory only, nothing written to disk.
 QWebEngineProfile* SharedProfile() {
@@ -73,6 +108,8 @@ QWebEngineProfile* SharedProfile() {
     auto* p = new QWebEngineProfile(QCoreApplication::instance());
     p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    g_documents = new DocumentSchemeHandler(p);
+    p->installUrlSchemeHandler(kDocumentScheme, g_documents);
     return p;
   }();
   return profile;
@@ -105,7 +142,8 @@ void WaitOnGui(const std::function<void(std::function<void()> done)>& start, int
 // The GUI side of a view: the page, the widget, and the one load the program itself started.
 class HtmlViewEngine : public QWebEnginePage {
  public:
-  HtmlViewEngine(HWND hwnd, QWidget* parent) : QWebEnginePage(SharedProfile(), nullptr), m_hwnd(hwnd) {
+  HtmlViewEngine(HWND hwnd, QWidget* parent)
+      : QWebEnginePage(SharedProfile(), nullptr), m_hwnd(hwnd), m_key(QString("/view%1").arg(++s_views)) {
     QWebEngineSettings* s = settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -129,12 +167,23 @@ class HtmlViewEngine : public QWebEnginePage {
   ~HtmlViewEngine() override {
     // The view goes first: a page must not outlive its widget's use of it half-way.
     delete view;
+    if (g_documents) g_documents->documents.remove(m_key);
   }
 
+  // An empty document is the blank page; any other is served from memory, whatever its size.
   void LoadOwn(const QByteArray& bytes) {
     ownLoad = true;
     loaded = false;
-    setContent(bytes, "text/html;charset=GBK", QUrl("about:blank"));
+    if (bytes.isEmpty() || !g_documents) {
+      setContent(bytes, "text/html;charset=GBK", QUrl("about:blank"));
+      return;
+    }
+    g_documents->documents.insert(m_key, bytes);
+    QUrl address;
+    address.setScheme(kDocumentScheme);
+    address.setPath(m_key);
+    address.setQuery(QString::number(++m_loads));  // a new address per load: never a cached page
+    load(address);
   }
 
   QWebEngineView* view = nullptr;
@@ -158,6 +207,9 @@ class HtmlViewEngine : public QWebEnginePage {
 
  private:
   HWND m_hwnd;
+  QString m_key;  // this view's document under the program's scheme
+  quint64 m_loads = 0;
+  static inline quint64 s_views = 0;  // GUI thread only
 };
 
 CHtmlView::CHtmlView() = default;

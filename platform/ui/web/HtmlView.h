@@ -1,7 +1,8 @@
 // CHtmlView: a view that hosts the web browser, on Qt WebEngine. It shows documents the
 // program builds itself: a document is loaded from 8-bit text in the program's code page
-// (no address), and every navigation the page starts passes the before-navigate hook, which
-// may cancel it. Scripts are off, and the page never navigates away to outside addresses.
+// (served from memory, never fetched, of any size), and every navigation the page starts
+// passes the before-navigate hook, which may cancel it. Scripts are off, and the page never
+// navigates away to outside addresses.
 //
 // The browser runs without Chromium's sandbox when the process runs as root or under tests,
 // and renders in software when there is no display.

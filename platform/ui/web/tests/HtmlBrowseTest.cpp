@@ -87,6 +87,25 @@ TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefu
   for (const Case& c : cases) EXPECT_EQ(c.command, IsHtmlCommandAddress(c.address)) << (c.address ? c.address : "null");
 }
 
+// Documents are not limited by the 2 MB an inline address may carry: a large query result
+// shows in full. Each GBK byte above 127 counts three times in such an address.
+TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
+  frame->SetWrapHtml(1);
+  CString line;
+  for (int i = 0; i < 100; ++i) line += "夏季连衣裙半身裙";
+  CString big;
+  for (int i = 0; i < 500; ++i) big.AppendFormat("<p>%d%s</p>", i, line.GetString());
+  big += "<p>末尾</p>";
+  ASSERT_GT(big.GetLength() * 3, 2 * 1024 * 1024);
+  Show(big);
+  CString text = frame->GetView()->GetDocumentPlainText();
+  EXPECT_NE(-1, text.Find("499夏季连衣裙"));
+  EXPECT_NE(-1, text.Find("末尾"));
+  // The next document replaces it.
+  Show("<p>小</p>");
+  EXPECT_EQ(CString("小"), frame->GetView()->GetDocumentPlainText());
+}
+
 // Records the browser commands the keys ask for.
 class KeyView : public CMyHtmlView {
  public:
