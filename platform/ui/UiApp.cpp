@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <clocale>
 #include <atomic>
 #include <memory>
 
@@ -145,6 +146,10 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
     }
     new QApplication(*argc, argv);  // lives as long as the process
   }
+  // Qt set the C library's locale from the environment; numbers are read and written with a
+  // '.' everywhere in the program (prices, weights, files, requests), whatever the desktop's
+  // language.
+  setlocale(LC_NUMERIC, "C");
   g_previousHandler = qInstallMessageHandler(FilterQtMessages);
   g_guiThread = GetCurrentThreadId();
   g_pump = new QueuePump;
