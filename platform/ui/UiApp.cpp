@@ -22,6 +22,8 @@ bool UiFilterMessage(MSG& msg);
 // Installs the face hooks of platform/user (Face.cpp).
 void UiInstallFaceHooks();
 void UiRegisterClasses();
+// Registers the clipboard provider over Qt's clipboard (QtClipboard.cpp).
+void UiInstallClipboard();
 
 namespace {
 
@@ -164,6 +166,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
                              nullptr, nullptr);
   UiInstallFaceHooks();
   UiRegisterClasses();
+  UiInstallClipboard();
   QueuePump::Wake(g_pump);
   return g_marshal != nullptr;
 }
