@@ -803,8 +803,12 @@ BOOL AfxRegisterImageResource(UINT id, const void* data, size_t size) {
   return TRUE;
 }
 
+// The program has no modules of its own to load from: its icons are the registered
+// resources, whatever instance the caller names; the system's ids with no instance are the
+// standard icons.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  if (!instance && IS_INTRESOURCE(name)) return StandardIcon(reinterpret_cast<ULONG_PTR>(name));
+  ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
+  if (!instance && IS_INTRESOURCE(name) && id >= 32512 && id <= 32518) return StandardIcon(id);
   QImage image = ResourceImage(name);
   return image.isNull() ? nullptr : GdiIconFromImage(image);
 }

@@ -1,6 +1,9 @@
 // The GDI surface: regions and their combination, text measuring, filling and framing.
 #include <gtest/gtest.h>
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+
 #include "platform/ui/Dc.h"
 #include "platform/ui/UiTesting.h"
 
@@ -82,6 +85,31 @@ TEST_F(GdiTest, ImageListCutsAStripAndDropsTheMaskColour) {
   DeleteObject(strip);
   EXPECT_NE(LoadIcon(nullptr, IDI_INFORMATION), nullptr);
   EXPECT_EQ(LoadIcon(nullptr, IDI_INFORMATION), LoadIcon(nullptr, IDI_INFORMATION));
+}
+
+TEST_F(GdiTest, LoadIconGivesTheStandardIconsAndTheProgramsOwn) {
+  QImage picture(24, 24, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  ASSERT_TRUE(AfxRegisterImageResource(128, png.constData(), static_cast<size_t>(png.size())));
+
+  for (LPCSTR standard : {IDI_APPLICATION, IDI_ERROR, IDI_QUESTION, IDI_WARNING, IDI_INFORMATION})
+    EXPECT_NE(LoadIcon(nullptr, standard), nullptr);
+  // The program's own icon, with or without an instance, in its own size.
+  for (HINSTANCE instance : {static_cast<HINSTANCE>(nullptr), reinterpret_cast<HINSTANCE>(1)}) {
+    HICON own = LoadIcon(instance, MAKEINTRESOURCE(128));
+    ASSERT_NE(own, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(own, &info));
+    EXPECT_EQ(info.xHotspot, 12u);  // the centre of a 24 x 24 picture
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    DestroyIcon(own);
+  }
+  EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(129)), nullptr);
 }
 
 }  // namespace
