@@ -350,6 +350,33 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
   UiInvalidate(w);
 }
 
+// SetParent: the face goes into the new parent's face at the window's place there (the
+// window keeps its coordinates, now in the new parent's client area), or stands alone when
+// the window has no parent with a face any more. It stays shown as the window is.
+void ParentHook(HWND hwnd, HWND, HWND newParent) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w) return;
+  UiWindow* p = newParent ? UiFind(newParent) : nullptr;
+  RECT rect;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    rect = w->rect;
+  }
+  LONG style = StyleOf(hwnd);
+  QRect g = FaceGeometry(hwnd, rect, style);
+  UiFaceCall([&] {
+    if (!w->face) return;
+    QWidget* parentFace = p ? p->face : nullptr;
+    if (parentFace == w->face->parentWidget()) return;
+    if (parentFace)
+      w->face->setParent(parentFace);
+    else
+      w->face->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    PlaceFace(w, g);
+    if (style & WS_VISIBLE) w->face->show();
+  });
+}
+
 void DestroyHook(HWND hwnd, void* face) {
   UiWndHandleGone(hwnd);
   auto* w = static_cast<UiWindow*>(face);
@@ -379,6 +406,7 @@ void DestroyHook(HWND hwnd, void* face) {
 void UiInstallFaceHooks() {
   SetWindowCreateHook(&CreateHook);
   SetWindowDestroyHook(&DestroyHook);
+  SetWindowParentHook(&ParentHook);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QObject::connect(app, &QApplication::focusChanged, &OnQtFocusChanged);
   }

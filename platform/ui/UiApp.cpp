@@ -24,6 +24,8 @@ void UiInstallFaceHooks();
 void UiRegisterClasses();
 // Registers the clipboard provider over Qt's clipboard (QtClipboard.cpp).
 void UiInstallClipboard();
+// Keeps the modifier keys' state for GetKeyState (KeyState.cpp).
+void UiInstallKeyState();
 
 namespace {
 
@@ -167,6 +169,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiInstallFaceHooks();
   UiRegisterClasses();
   UiInstallClipboard();
+  UiInstallKeyState();
   QueuePump::Wake(g_pump);
   return g_marshal != nullptr;
 }

@@ -30,6 +30,7 @@
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
+#define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_LEFT 0x25
@@ -38,6 +39,10 @@
 #define VK_DOWN 0x28
 #define VK_DELETE 0x2E
 #define VK_F5 0x74
+
+// The state of a modifier key (VK_CONTROL, VK_SHIFT, VK_MENU) as of the input last seen: the
+// high bit (a negative value) while it is held. 0 for other keys.
+SHORT GetKeyState(int nVirtKey);
 
 // MFC's private messages.
 #define WM_IDLEUPDATECMDUI 0x0363

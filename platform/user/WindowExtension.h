@@ -10,6 +10,8 @@
 //   (after WM_NCDESTROY), with the face the window had, so the layer can take the face down.
 //   It also runs for the windows that a thread still owns when it ends; their procedures are
 //   not called then.
+// - A process-wide parent hook runs on the thread that called SetParent, after the window has
+//   its new parent (NULL: none), so the layer can move the face along.
 // Hooks must not throw. Installing NULL removes a hook.
 #pragma once
 
@@ -24,3 +26,6 @@ typedef void (*WINDOWCREATEHOOK)(HWND hWnd, const CREATESTRUCTA* cs);
 typedef void (*WINDOWDESTROYHOOK)(HWND hWnd, void* face);
 void SetWindowCreateHook(WINDOWCREATEHOOK hook);
 void SetWindowDestroyHook(WINDOWDESTROYHOOK hook);
+
+typedef void (*WINDOWPARENTHOOK)(HWND hWnd, HWND hWndOldParent, HWND hWndNewParent);
+void SetWindowParentHook(WINDOWPARENTHOOK hook);

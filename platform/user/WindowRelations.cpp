@@ -1,11 +1,13 @@
 // Window fields (Get/SetWindowLong(Ptr)) and the relations between windows: parent, owner,
 // children, control ids, enumeration.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Thread.h"
 #include "platform/user/ThreadQueue.h"
+#include "platform/user/WindowExtension.h"
 #include "platform/user/WindowTable.h"
 
 namespace {
@@ -162,27 +164,45 @@ HWND GetParent(HWND hwnd) {
   return nullptr;
 }
 
-HWND SetParent(HWND child, HWND newParent) {
-  if (newParent == HWND_MESSAGE) newParent = nullptr;
+namespace {
+
+std::atomic<WINDOWPARENTHOOK> g_parentHook{nullptr};
+
+// SetParent's bookkeeping; false (with the last error set) when it could not be done.
+bool SetParentInTable(HWND child, HWND newParent, HWND* old) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
   auto record = table.LookupOrFailLocked(child);
-  if (!record) return nullptr;
+  if (!record) return false;
   std::shared_ptr<WindowRecord> parent;
   if (newParent) {
     parent = table.LookupOrFailLocked(newParent);
-    if (!parent) return nullptr;
+    if (!parent) return false;
     if (table.IsSelfOrDescendantLocked(child, newParent)) {  // no cycles
       SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
+      return false;
     }
   }
-  HWND old = record->parent;
-  if (old) {
-    if (auto oldParent = table.LookupLocked(old)) std::erase(oldParent->children, child);
+  *old = record->parent;
+  if (*old) {
+    if (auto oldParent = table.LookupLocked(*old)) std::erase(oldParent->children, child);
   }
   record->parent = newParent;
   if (parent) parent->children.push_back(child);
+  return true;
+}
+
+}  // namespace
+
+void SetWindowParentHook(WINDOWPARENTHOOK hook) { g_parentHook.store(hook); }
+
+// The face layer hears of the move after the table's lock is released: it may call back into
+// this layer (GetParent, the window's style) and across threads.
+HWND SetParent(HWND child, HWND newParent) {
+  if (newParent == HWND_MESSAGE) newParent = nullptr;
+  HWND old = nullptr;
+  if (!SetParentInTable(child, newParent, &old)) return nullptr;
+  if (WINDOWPARENTHOOK hook = g_parentHook.load()) hook(child, old, newParent);
   SetLastError(0);
   return old;
 }
