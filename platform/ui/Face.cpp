@@ -967,6 +967,9 @@ BOOL UiSaveWindowPng(HWND hwnd, LPCSTR utf8Path) {
   QString path = QString::fromUtf8(utf8Path);
   UiFaceCall([&] {
     if (!w->face) return;
+    // Layouts Qt has put off until its loop next runs (scroll bars that a filled view now
+    // needs), so the picture shows what the seller sees a moment later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QImage image = w->face->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (!w->face->mask().isEmpty()) {
       // Outside the window's region nothing of the window is seen.
