@@ -102,6 +102,40 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 DocumentSchemeHandler* g_documents = nullptr;
 
+// The engine never lets a page go to an "about:" address other than the blank page: it wipes
+// the document instead, without asking. The program's command addresses ("about:tb_zvk...")
+// in a document's links and forms therefore go under the program's scheme, and come back as
+// they were written when the page asks to go there.
+const char kCommandPrefix[] = "about:tb_zvk";
+const char kCommandStandIn[] = "merchora-doc:/command/";
+
+QByteArray RouteCommandAddresses(const QByteArray& html) {
+  const int n = static_cast<int>(sizeof(kCommandPrefix) - 1);
+  QByteArray out;
+  int from = 0;
+  for (int i = 1; i + n <= html.size(); ++i) {
+    // Only an address that opens an attribute value; the quote or '=' before it is never part
+    // of a two-byte GBK character, so the match cannot start inside one.
+    char before = html[i - 1];
+    if (before != '"' && before != '\'' && before != '=') continue;
+    if (qstrnicmp(html.constData() + i, kCommandPrefix, n) != 0) continue;
+    out.append(html.constData() + from, i - from);
+    out.append(kCommandStandIn);
+    from = i + 6;  // the text after "about:" stays as written
+  }
+  if (from == 0) return html;
+  out.append(html.constData() + from, html.size() - from);
+  return out;
+}
+
+// The address a page asked for as the document wrote it.
+QString WrittenAddress(const QUrl& url) {
+  QString text = url.toString();
+  if (url.scheme() == kDocumentScheme && text.startsWith(kCommandStandIn))
+    return "about:" + text.mid(static_cast<int>(sizeof(kCommandStandIn) - 1));
+  return text;
+}
+
 // One profile for every view: in memory only, nothing written to disk.
 QWebEngineProfile* SharedProfile() {
   static QWebEngineProfile* profile = [] {
@@ -178,7 +212,7 @@ class HtmlViewEngine : public QWebEnginePage {
       setContent(bytes, "text/html;charset=GBK", QUrl("about:blank"));
       return;
     }
-    g_documents->documents.insert(m_key, bytes);
+    g_documents->documents.insert(m_key, RouteCommandAddresses(bytes));
     QUrl address;
     address.setScheme(kDocumentScheme);
     address.setPath(m_key);
@@ -197,10 +231,14 @@ class HtmlViewEngine : public QWebEnginePage {
       return true;
     }
     NavigateArgs args;
-    args.url = UiGbk(url.toString());
+    args.url = UiGbk(WrittenAddress(url));
     ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
     if (args.cancel) return false;
-    // Nothing but the program's own documents is shown: pages never lead outside.
+    // Nothing but the program's own documents is shown: pages never lead outside, and the
+    // page itself never leaves the document the program gave it. The engine hands a page's
+    // "about:" addresses (the program's command addresses among them) over as the blank
+    // page; following that would wipe the document the seller is looking at.
+    if (isMainFrame) return false;
     return url.scheme() == "about";
   }
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -315,7 +353,12 @@ static CString AskPage(HtmlViewEngine* engine,
 }
 
 CString CHtmlView::GetDocumentPlainText() const { return AskPage(m_engine, &QWebEnginePage::toPlainText); }
-CString CHtmlView::GetDocumentHtml() const { return AskPage(m_engine, &QWebEnginePage::toHtml); }
+// The document as it was written: command addresses read as "about:" again.
+CString CHtmlView::GetDocumentHtml() const {
+  CString html = AskPage(m_engine, &QWebEnginePage::toHtml);
+  html.Replace(kCommandStandIn, "about:");
+  return html;
+}
 
 CString CHtmlView::GetSelectedText() const {
   QString text;

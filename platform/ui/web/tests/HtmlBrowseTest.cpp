@@ -87,6 +87,55 @@ TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefu
   for (const Case& c : cases) EXPECT_EQ(c.command, IsHtmlCommandAddress(c.address)) << (c.address ? c.address : "null");
 }
 
+// Records the addresses the page asks to go to, and lets them pass as far as the view does.
+class NavigationView : public CHtmlView {
+ public:
+  std::vector<CString> asked;
+  void OnBeforeNavigate2(LPCSTR url, DWORD, LPCSTR, CByteArray&, LPCSTR, BOOL* cancel) override {
+    asked.push_back(url);
+    *cancel = FALSE;
+  }
+};
+
+// A page that tries to go elsewhere by itself (a refresh, as a link would) stays where it is:
+// outside addresses are refused, and a command address reaches the hook as it was written
+// (the engine itself would wipe the document for it).
+TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
+  NavigationView view;
+  RECT r{0, 0, 300, 100};
+  ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1235));
+  view.Navigate2("about:blank");
+  struct Case {
+    const char* target;
+    const char* asked;
+  } cases[] = {{"http://127.0.0.1:9/away", "http://127.0.0.1:9/away"}, {"about:TB_ZVKgo?id=7", "about:TB_ZVKgo?id=7"}};
+  for (const Case& c : cases) {
+    view.asked.clear();
+    CString page;
+    page.Format("<meta http-equiv=\"refresh\" content=\"0;url=%s\"><p>stay</p>", c.target);
+    ASSERT_TRUE(view.LoadDocumentText(page));
+    // The hook's call is the moment of the decision; the pause after it only gives a wrong
+    // decision the time to show.
+    ASSERT_TRUE(UiPumpUntil([&] { return !view.asked.empty(); }, 20000)) << c.target;
+    EXPECT_EQ(CString(c.asked), view.asked[0]);
+    UiPumpFor(300);
+    EXPECT_EQ(CString("stay"), view.GetDocumentPlainText()) << c.target;
+    EXPECT_EQ(-1, view.GetLocationURL().Find("about:blank")) << c.target;
+  }
+  view.DestroyWindow();
+
+  // In the program's view the command goes to the callback.
+  Seen seen;
+  frame->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&seen));
+  frame->SetWrapHtml(1);
+  Show("<meta http-equiv='refresh' content='0;url=about:tb_zvkrefresh'><p>stay</p>");
+  ASSERT_TRUE(UiPumpUntil([&] { return !seen.commands.empty(); }, 20000));
+  EXPECT_EQ(CString("tb_zvkrefresh"), seen.commands[0].first);
+  UiPumpFor(300);
+  EXPECT_EQ(CString("stay"), frame->GetView()->GetDocumentPlainText());
+  EXPECT_NE(-1, frame->GetView()->GetDocumentHtml().Find("url=about:tb_zvkrefresh"));
+}
+
 // Documents are not limited by the 2 MB an inline address may carry: a large query result
 // shows in full. Each GBK byte above 127 counts three times in such an address.
 TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
