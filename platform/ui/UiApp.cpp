@@ -249,5 +249,7 @@ bool UiPumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 void UiPumpFor(DWORD milliseconds) {
   QElapsedTimer clock;
   clock.start();
+  // At least one pass, even when the thread got no time at all before the time was up.
+  if (UiIsGuiThread()) ProcessOnce(false);
   UiPumpUntil([&] { return clock.elapsed() >= static_cast<qint64>(milliseconds); }, milliseconds + 1000);
 }

@@ -95,7 +95,8 @@ TEST_F(ProgressDlg2Test, CancelWaitsForTheJobAndEndsWithCancel) {
   WatchingJobDlg dlg;
   std::thread user([&] {
     WaitForSingleObject(dlg.started, INFINITE);
-    Sleep(30);
+    // Once the job has got a step through to the dialog (however slowly the threads run).
+    while (dlg.steps.load() == 0) Sleep(1);
     // The user presses the cancel button.
     ::PostMessage(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                   reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, IDCANCEL)));

@@ -12,14 +12,31 @@
 
 namespace {
 
+// Counts the checks of the shown tip (timer 101), so a test can tell "hidden at the first
+// check after the move" from "hidden some time later" without looking at the clock.
+class CountingTip : public CXInfoTip {
+ public:
+  int checks = 0;
+  void OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == 101) ++checks;
+    CXInfoTip::OnTimer(nIDEvent);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CountingTip, CXInfoTip)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
 class TipHost : public CFrameWnd {
  public:
-  CXInfoTip tip;
+  CountingTip tip;
   CEdit account;
   CEdit password;
   CStatic plain;
+  int relayedMoves = 0;
   BOOL PreTranslateMessage(MSG* pMsg) override {
     if (::IsWindow(tip.m_hWnd)) tip.RelayEvent(pMsg);
+    if (pMsg->message == WM_MOUSEMOVE) ++relayedMoves;
     return CFrameWnd::PreTranslateMessage(pMsg);
   }
   void PostNcDestroy() override {}
@@ -45,10 +62,13 @@ class XInfoTipTest : public ::testing::Test {
     DestroyIcon(icon);
   }
 
-  // Moves the pointer onto a point of a control (client coordinates) as the user would.
+  // Moves the pointer onto a point of a control (client coordinates) as the user would, and
+  // returns once the move has been relayed to the tip (and no later, so the show delay has
+  // not run out yet however slow the machine is).
   void MoveTo(CWnd& control, CPoint p) {
+    int before = host.relayedMoves;
     UiTestMouseMove(control.m_hWnd, p);
-    UiPumpFor(10);
+    ASSERT_TRUE(UiPumpUntil([&] { return host.relayedMoves > before; }, 5000));
   }
   bool TipVisible() const { return host.tip.IsWindowVisible() != FALSE; }
 
@@ -59,7 +79,7 @@ class XInfoTipTest : public ::testing::Test {
 TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
   MoveTo(host.account, CPoint(50, 10));
   EXPECT_FALSE(TipVisible());  // not before the delay
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
   POINT cursor;
   GetCursorPos(&cursor);
   CRect window;
@@ -77,7 +97,7 @@ TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
 TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
   host.tip.SetIcon(icon);
   MoveTo(host.account, CPoint(60, 12));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
   CRect window;
   host.tip.GetWindowRect(&window);
   int w = window.Width();
@@ -106,17 +126,20 @@ TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
 
 TEST_F(XInfoTipTest, PointerMoveOfOnePixelHidesWithinTheCheckInterval) {
   MoveTo(host.password, CPoint(30, 10));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
   // The pointer moves by one pixel without a message reaching the owner.
   POINT cursor;
   GetCursorPos(&cursor);
+  int checksBefore = host.tip.checks;
   SetCursorPos(cursor.x + 1, cursor.y);
-  EXPECT_TRUE(UiPumpUntil([&] { return !TipVisible(); }, 400));
+  // Hidden by the first check after the move: within one 200 ms interval.
+  ASSERT_TRUE(UiPumpUntil([&] { return !TipVisible(); }, 10000));
+  EXPECT_EQ(host.tip.checks, checksBefore + 1);
 }
 
 TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
   MoveTo(host.account, CPoint(40, 8));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
   MSG press{host.account.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 8), 0, {0, 0}};
   host.tip.RelayEvent(&press);
   EXPECT_FALSE(TipVisible());
@@ -125,7 +148,7 @@ TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
   CRect twoLines, oneLine;
   host.tip.GetWindowRect(&twoLines);
   MoveTo(host.password, CPoint(40, 8));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 2000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
   host.tip.GetWindowRect(&oneLine);
   EXPECT_GT(twoLines.Height(), oneLine.Height());
 }

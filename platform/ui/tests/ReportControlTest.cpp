@@ -218,7 +218,7 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
   host.report.GetColumns()->Find(2)->SetWidth(600);
   host.report.GetColumns()->Find(3)->SetWidth(600);
   QTreeView* view = FaceOf(host.report);
-  UiPumpFor(20);
+  ASSERT_TRUE(UiPumpUntil([&] { return view->horizontalScrollBar()->maximum() > 300; }, 10000));
   view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
   ASSERT_GT(view->horizontalScrollBar()->value(), 300);
   QRect first = view->visualRect(view->model()->index(0, 0));
@@ -274,15 +274,18 @@ TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
 TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
   host.report.Populate();
   QTreeView* view = FaceOf(host.report);
-  UiPumpFor(20);
   QHeaderView* header = view->header();
+  auto total = [&] {
+    return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
+  };
+  // Once the view has its size and shared it out.
+  ASSERT_TRUE(UiPumpUntil([&] { return total() == view->viewport()->width(); }, 10000));
   // Column 0 is fixed at 50; the others (300, 120, 100) share the rest as 300 : 120 : 100.
   int room = view->viewport()->width() - 50;
   EXPECT_EQ(header->sectionSize(0), 50);
   EXPECT_NEAR(header->sectionSize(1), room * 300 / 520, 1);
   EXPECT_NEAR(header->sectionSize(2), room * 120 / 520, 1);
-  EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3),
-            view->viewport()->width());
+  EXPECT_EQ(total(), view->viewport()->width());
   host.report.GetReportHeader()->SetAutoColumnSizing(FALSE);
   EXPECT_EQ(header->sectionSize(1), 300);
 }

@@ -108,7 +108,9 @@ TEST_F(ThreadFaceTest, SecondUiThreadWindowIsShownClickedAndDestroyedThere) {
   UiTestClick(hwnd, POINT{20, 20});
   ASSERT_TRUE(UiPumpUntil([&] { return loopEnded.load(); }, 5000));
   ui.join();
-  UiPumpFor(60);
+  // The GUI thread's own window went on painting throughout (ticks coalesce under load, so
+  // count them rather than the time).
+  EXPECT_TRUE(UiPumpUntil([&] { return ticker.paints > ticksBefore + 2; }, 10000));
   EXPECT_EQ(clickThread.load(), remoteThread.load());
   EXPECT_EQ(paintThread.load(), remoteThread.load());
   EXPECT_NE(remoteThread.load(), GetCurrentThreadId());
