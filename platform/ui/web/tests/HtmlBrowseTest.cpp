@@ -3,9 +3,13 @@
 // way out to other addresses.
 #include <gtest/gtest.h>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 #include <string>
 #include <vector>
 
+#include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
@@ -153,6 +157,23 @@ TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
   // The next document replaces it.
   Show("<p>小</p>");
   EXPECT_EQ(CString("小"), frame->GetView()->GetDocumentPlainText());
+}
+
+// The browser's own select-all and copy: the whole text is selected, then on the clipboard.
+TEST_F(HtmlBrowseTest, SelectAllThenCopyPutsTheTextOnTheClipboard) {
+  frame->SetWrapHtml(1);
+  Show("<p>夏季连衣裙</p>");
+  CMyHtmlView* view = frame->GetView();
+  frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);  // the pointer is back
+  UiFaceCall([] { QGuiApplication::clipboard()->clear(); });
+  ASSERT_TRUE(view->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_DODEFAULT));
+  ASSERT_TRUE(UiPumpUntil([&] { return view->GetSelectedText() == "夏季连衣裙"; }, 20000));
+  ASSERT_TRUE(view->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT));
+  QString copied;
+  EXPECT_TRUE(UiPumpUntil([&] {
+    UiFaceCall([&] { copied = QGuiApplication::clipboard()->text(); });
+    return copied == QString::fromUtf8(u8"夏季连衣裙");
+  }, 20000)) << copied.toStdString();
 }
 
 // Records the browser commands the keys ask for.
