@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -152,23 +153,6 @@ QWebEngineProfile* SharedProfile() {
 void PostEvent(HWND hwnd, EventKind kind, const QString& text) {
   auto* payload = new CString(UiGbk(text));
   if (!::PostMessage(hwnd, kBrowserEventMessage, kind, reinterpret_cast<LPARAM>(payload))) delete payload;
-}
-
-// Runs fn on the GUI thread and, there, spins until done() or the time-out: for answers the
-// browser gives through callbacks.
-void WaitOnGui(const std::function<void(std::function<void()> done)>& start, int timeoutMs = 10000) {
-  UiFaceCall([&] {
-    QEventLoop loop;
-    bool finished = false;
-    start([&] {
-      finished = true;
-      loop.quit();
-    });
-    if (!finished) {
-      QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
-  });
 }
 
 }  // namespace
@@ -337,19 +321,35 @@ CString CHtmlView::GetLocationURL() const {
   return UiGbk(url);
 }
 
-// The page hands its text over through a callback; the caller waits for it.
+// The page hands its text over through a callback; the caller waits for it on the GUI
+// thread, up to the time-out. An answer that comes later finds only the shared record, never
+// the waiter's stack, which is gone by then.
 static CString AskPage(HtmlViewEngine* engine,
-                       void (QWebEnginePage::*ask)(const std::function<void(const QString&)>&) const) {
-  QString text;
+                       void (QWebEnginePage::*ask)(const std::function<void(const QString&)>&) const,
+                       int timeoutMs = 10000) {
+  struct Answer {
+    QString text;
+    bool done = false;
+    QEventLoop* loop = nullptr;
+  };
+  auto answer = std::make_shared<Answer>();
   if (engine) {
-    WaitOnGui([&](std::function<void()> done) {
-      (engine->*ask)([&text, done](const QString& t) {
-        text = t;
-        done();
+    UiFaceCall([&] {
+      QEventLoop loop;
+      answer->loop = &loop;
+      (engine->*ask)([answer](const QString& t) {
+        answer->text = t;
+        answer->done = true;
+        if (answer->loop) answer->loop->quit();
       });
+      if (!answer->done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+      }
+      answer->loop = nullptr;
     });
   }
-  return UiGbk(text);
+  return UiGbk(answer->text);
 }
 
 CString CHtmlView::GetDocumentPlainText() const { return AskPage(m_engine, &QWebEnginePage::toPlainText); }
