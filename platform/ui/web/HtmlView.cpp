@@ -8,6 +8,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineCore/QWebEngineUrlRequestJob>
@@ -171,12 +172,14 @@ class HtmlViewEngine : public QWebEnginePage {
     view = new QWebEngineView(parent);
     view->setPage(this);
     view->show();
-    connect(this, &QWebEnginePage::loadStarted, [this] { loaded = false; });
+    // Only the end of the load the program started last completes the document: the end of
+    // one it replaced comes late and names the replaced address.
+    connect(this, &QWebEnginePage::loadingChanged, [this](const QWebEngineLoadingInfo& info) {
+      bool ended = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                   info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+      if (ended && info.url() == m_expected) loaded = true;
+    });
     connect(this, &QWebEnginePage::loadFinished, [this](bool) {
-      // An empty document may load without a navigation request: the permission it was
-      // given must not pass on to the next navigation the page starts.
-      ownLoad = false;
-      loaded = true;
       PostEvent(m_hwnd, kNavigateComplete, url().toString());
       PostEvent(m_hwnd, kDocumentComplete, url().toString());
     });
@@ -190,10 +193,14 @@ class HtmlViewEngine : public QWebEnginePage {
 
   // An empty document is the blank page; any other is served from memory, whatever its size.
   void LoadOwn(const QByteArray& bytes) {
-    ownLoad = true;
     loaded = false;
     if (bytes.isEmpty() || !g_documents) {
-      setContent(bytes, "text/html;charset=GBK", QUrl("about:blank"));
+      // Inline: it goes as a "data:" address, which no page may open by itself, and ends as
+      // the blank page.
+      m_ownInline = true;
+      m_own = QUrl();
+      m_expected = QUrl("about:blank");
+      setContent(bytes, "text/html;charset=GBK", m_expected);
       return;
     }
     g_documents->documents.insert(m_key, RouteCommandAddresses(bytes));
@@ -201,19 +208,19 @@ class HtmlViewEngine : public QWebEnginePage {
     address.setScheme(kDocumentScheme);
     address.setPath(m_key);
     address.setQuery(QString::number(++m_loads));  // a new address per load: never a cached page
+    m_ownInline = false;
+    m_own = m_expected = address;
     load(address);
   }
 
   QWebEngineView* view = nullptr;
   std::atomic<bool> loaded{false};
-  bool ownLoad = false;
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    if (ownLoad && isMainFrame) {
-      ownLoad = false;
+    // The program's own load, known by its address; the hook sees only what pages start.
+    if (isMainFrame && ((!m_own.isEmpty() && url == m_own) || (m_ownInline && url.scheme() == "data")))
       return true;
-    }
     NavigateArgs args;
     args.url = UiGbk(WrittenAddress(url));
     ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
@@ -230,6 +237,9 @@ class HtmlViewEngine : public QWebEnginePage {
  private:
   HWND m_hwnd;
   QString m_key;  // this view's document under the program's scheme
+  QUrl m_own;          // the address of the program's last load (empty: it went inline)
+  bool m_ownInline = false;
+  QUrl m_expected;     // the address that load ends with
   quint64 m_loads = 0;
   static inline quint64 s_views = 0;  // GUI thread only
 };
