@@ -389,16 +389,24 @@ void DestroyHook(HWND hwnd, void* face) {
   // The face goes without waiting for the GUI thread: destroying a window never depends on
   // another thread (a thread may be ending, or the GUI thread may be waiting for it). A
   // face whose parent face went first is gone already, and so is the call posted to it.
-  if (QWidget* widget = w->face) {
-    w->face = nullptr;
-    auto takeDown = [widget] {
-      widget->hide();
-      widget->deleteLater();
-    };
-    if (UiIsGuiThread()) takeDown();
-    else QMetaObject::invokeMethod(widget, takeDown, Qt::QueuedConnection);
+  QWidget* widget = w->face;
+  auto takeDown = [widget] {
+    widget->hide();
+    widget->deleteLater();
+  };
+  if (UiIsGuiThread()) {
+    if (widget) takeDown();
+    delete w;
+    return;
   }
-  delete w;
+  // The GUI thread may be in the middle of an event of this face that found the record
+  // before the window went (the user's click arriving as the owner destroys the window), so
+  // the record is freed there, after the face, once that event is over.
+  if (widget) QMetaObject::invokeMethod(widget, takeDown, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(qApp, [w] {
+    w->face = nullptr;
+    delete w;
+  }, Qt::QueuedConnection);
 }
 
 }  // namespace
