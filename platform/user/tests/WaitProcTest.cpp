@@ -14,11 +14,15 @@
 namespace {
 
 // An outside loop that does one piece of its own work per slice and looks at the objects
-// between slices; it gives up after a few slices so the wait has to call it again.
+// between slices; it gives up after a few slices (or, when told, at once) so the wait has to
+// call it again.
 struct SlicedLoop {
   std::atomic<int> slices{0};
+  std::atomic<int> calls{0};
+  bool giveUpAtOnce = false;  // the first call returns before waiting at all
   static DWORD Wait(void* context, DWORD count, const HANDLE* handles, DWORD milliseconds) {
     auto* loop = static_cast<SlicedLoop*>(context);
+    if (++loop->calls == 1 && loop->giveUpAtOnce) return WAIT_TIMEOUT;
     for (int i = 0; i < 3; ++i) {
       ++loop->slices;
       DWORD slice = milliseconds < 5 ? milliseconds : 5;
@@ -83,16 +87,17 @@ TEST(WaitProc, QueueInputAndTimersEndTheWait) {
 TEST(WaitProc, TheTimeOutHoldsThoughTheProcedureReturnsEarly) {
   Watchdog dog;
   OnOwnThread([](SlicedLoop& loop) {
+    loop.giveUpAtOnce = true;
     DWORD start = GetTickCount();
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60, QS_ALLINPUT), WAIT_TIMEOUT);
     EXPECT_GE(GetTickCount() - start, 59u);
-    EXPECT_GE(loop.slices.load(), 4);  // 60 ms is more than one call of three 5 ms slices
+    EXPECT_GE(loop.calls.load(), 2);  // called again for the rest of the time
 
     // Without the procedure the wait blocks by itself again.
     SetMessageQueueWaitProc(nullptr, nullptr);
-    int before = loop.slices;
+    int before = loop.calls;
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), WAIT_TIMEOUT);
-    EXPECT_EQ(loop.slices.load(), before);
+    EXPECT_EQ(loop.calls.load(), before);
   });
 }
 
