@@ -147,7 +147,10 @@ void CCatsTreeCtrl::OnSelChanged(NMHDR*, LRESULT* result) {
   if (m_hOwner) ::SendMessage(m_hOwner, WM_CATSTREE_SELCHANGED, 0, 0);
 }
 
-int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
+namespace {
+
+// False once a node could not be inserted: that ends the whole filling.
+bool FillCategoryBranch(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
   // The cid comes from the marketplace's data: a quote in it stays inside the literal.
   CString cidLiteral = parentCid ? parentCid : "";
   cidLiteral.Replace("'", "''");
@@ -171,13 +174,20 @@ int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocal
                                       parent, TVI_LAST);
     if (!node) {
       delete data;
-      return 0;
+      return false;
     }
     if (data->is_parent == 1) {
       CString cid = rows.GetStringField(0);
-      FillCategoryTree(tree, node, cid, db);
+      if (!FillCategoryBranch(tree, node, cid, db)) return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
+  FillCategoryBranch(tree, parent, parentCid, db);
   return 0;
 }
 
