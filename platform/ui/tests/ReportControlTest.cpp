@@ -62,10 +62,15 @@ class Host : public CFrameWnd {
     ++doubleClicks;
     doubleClicked = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pRow;
   }
+  std::vector<CXTPReportRow*> focusNotices;
+  void OnReportFocusChanged(NMHDR* hdr, LRESULT*) {
+    focusNotices.push_back(reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pRow);
+  }
   void PostNcDestroy() override {}
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(Host, CFrameWnd)
+  ON_NOTIFY(XTP_NM_REPORT_FOCUSCHANGED, 100, OnReportFocusChanged)
   ON_NOTIFY(NM_DBLCLK, 100, OnReportDblClk)
   ON_NOTIFY(XTP_NM_REPORT_CHECKED, 100, OnReportChecked)
 END_MESSAGE_MAP()
@@ -242,6 +247,21 @@ TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
   ASSERT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, 5000));
   EXPECT_EQ(host.doubleClicked, second);
   EXPECT_EQ(host.report.HitTest(CPoint(cell.center().x(), cell.center().y())), second);
+}
+
+TEST_F(ReportControlTest, UserMovingTheFocusNotifiesTheParentOnce) {
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  QRect cell = view->visualRect(view->model()->index(2, 1));
+  UiTestClick(host.report.m_hWnd, POINT{cell.center().x(), cell.center().y()});
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.focusNotices.empty(); }, 10000));
+  EXPECT_EQ(host.focusNotices.back(), host.report.GetRows()->GetAt(2));
+  EXPECT_EQ(host.report.GetFocusedRow(), host.report.GetRows()->GetAt(2));
+  // A second click on the same row is no news.
+  size_t notices = host.focusNotices.size();
+  UiTestClick(host.report.m_hWnd, POINT{cell.center().x(), cell.center().y()});
+  UiPumpFor(50);
+  EXPECT_EQ(host.focusNotices.size(), notices);
 }
 
 // Drags a header section with the mouse from its centre to a point of the header.
