@@ -122,6 +122,19 @@ DWORD WaitRunningQt(void*, DWORD count, const HANDLE* handles, DWORD millisecond
   return result;
 }
 
+// A loop of our own (the main loop, a modal loop, a test's pump) started from inside such a
+// wait, by Qt code that calls into the program: it takes the queue's messages as always.
+class OwnLoop {
+ public:
+  OwnLoop() : m_depth(g_waitDepth) { g_waitDepth = 0; }
+  ~OwnLoop() { g_waitDepth = m_depth; }
+  OwnLoop(const OwnLoop&) = delete;
+  OwnLoop& operator=(const OwnLoop&) = delete;
+
+ private:
+  int m_depth;
+};
+
 // One pass of the GUI thread's loop: Qt's events (our queue's drain among them).
 void ProcessOnce(bool wait) {
   QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
@@ -187,6 +200,7 @@ void UiFaceCall(const std::function<void()>& fn) {
 }
 
 int AfxRunMainLoop() {
+  OwnLoop own;
   g_quitSeen = false;
   while (!g_quitSeen) ProcessOnce(true);
   return g_quitCode;
@@ -194,6 +208,8 @@ int AfxRunMainLoop() {
 
 BOOL UiRunModalLoop(const std::function<bool()>& ended) {
   if (UiIsGuiThread()) {
+    OwnLoop own;
+    if (g_pump) g_pump->Resume();
     g_quitSeen = false;
     while (!ended() && !g_quitSeen) ProcessOnce(true);
     if (g_quitSeen) {
@@ -224,7 +240,10 @@ bool UiPumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   // On the GUI thread a ticking timer keeps the wait from sleeping past the time-out or a
   // condition that another thread makes true without posting anything.
   std::unique_ptr<QTimer> tick;
+  std::unique_ptr<OwnLoop> own;
   if (UiIsGuiThread()) {
+    own = std::make_unique<OwnLoop>();
+    if (g_pump) g_pump->Resume();
     tick = std::make_unique<QTimer>();
     tick->start(5);
   }

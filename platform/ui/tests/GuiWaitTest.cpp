@@ -91,4 +91,34 @@ TEST(GuiWait, QtPaintsAndRunsTimersWhileTheGuiThreadWaitsForAWorker) {
   window.DestroyWindow();
 }
 
+// Qt code that runs during the wait may call into the program, which may run a loop of its
+// own (a modal dialog): that loop takes the queue's messages as always.
+TEST(GuiWait, ALoopStartedByQtCodeDuringTheWaitStillTakesMessages) {
+  UiTestInitialize();
+  static std::atomic<int> handled{0};
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 5) ++handled;
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "GuiWaitTarget";
+  RegisterClass(&wc);
+  HWND target = CreateWindowEx(0, "GuiWaitTarget", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(target, nullptr);
+  bool innerLoopDone = false;
+  bool timerRan = false;
+  QTimer::singleShot(10, [&] {
+    timerRan = true;
+    PostMessage(target, WM_USER + 5, 0, 0);
+    innerLoopDone = UiPumpUntil([&] { return handled.load() == 1; }, 10000);
+  });
+  HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  DWORD start = GetTickCount();
+  while (!timerRan && GetTickCount() - start < 10000) MsgWaitForMultipleObjects(1, &never, FALSE, 100, 0);
+  EXPECT_TRUE(timerRan);
+  EXPECT_TRUE(innerLoopDone);
+  CloseHandle(never);
+  DestroyWindow(target);
+}
+
 }  // namespace
