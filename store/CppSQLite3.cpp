@@ -49,6 +49,31 @@ int ScalarToInt(const char* s)
     return static_cast<int>(strtol(s, nullptr, 10));
 }
 
+// Finalizing from a destructor or an assignment has no one to report to: an error there is dropped.
+template <class T>
+void FinalizeQuietly(T& owner)
+{
+    try {
+        owner.Finalize();
+    } catch (...) {
+    }
+}
+
+// Frees a statement this object owns and forgets it, throwing the database's message on failure.
+void FinalizeVM(sqlite3* db, sqlite3_stmt*& vm)
+{
+    int rc = sqlite3_finalize(vm);
+    vm = nullptr;
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, sqlite3_errmsg(db));
+}
+
+void RequireVM(const sqlite3_stmt* vm)
+{
+    if (vm == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kNullVM);
+}
+
 }  // namespace
 
 // ---- CppSQLite3Exception --------------------------------------------------------------
@@ -112,10 +137,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other)
 {
     if (this == &other)
         return *this;
-    try {
-        Finalize();
-    } catch (...) {
-    }
+    FinalizeQuietly(*this);
     m_db = other.m_db;
     m_vm = other.m_vm;
     m_eof = other.m_eof;
@@ -127,16 +149,12 @@ CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other)
 
 CppSQLite3Query::~CppSQLite3Query()
 {
-    try {
-        Finalize();
-    } catch (...) {
-    }
+    FinalizeQuietly(*this);
 }
 
 void CppSQLite3Query::CheckVM() const
 {
-    if (m_vm == nullptr)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kNullVM);
+    RequireVM(m_vm);
 }
 
 void CppSQLite3Query::CheckField(int field) const
@@ -325,10 +343,7 @@ int CppSQLite3Query::CountRows()
 void CppSQLite3Query::Finalize()
 {
     if (m_vm && m_ownVM) {
-        int rc = sqlite3_finalize(m_vm);
-        m_vm = nullptr;
-        if (rc != SQLITE_OK)
-            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
+        FinalizeVM(m_db, m_vm);
     } else if (m_vm && !m_ownVM) {
         sqlite3_reset(m_vm);  // the statement stays its owner's, ready for the next run
         m_vm = nullptr;
@@ -513,10 +528,7 @@ CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& o
 {
     if (this == &other)
         return *this;
-    try {
-        Finalize();
-    } catch (...) {
-    }
+    FinalizeQuietly(*this);
     m_db = other.m_db;
     m_vm = other.m_vm;
     other.m_vm = nullptr;
@@ -525,10 +537,7 @@ CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& o
 
 CppSQLite3Statement::~CppSQLite3Statement()
 {
-    try {
-        Finalize();
-    } catch (...) {
-    }
+    FinalizeQuietly(*this);
 }
 
 void CppSQLite3Statement::CheckDB() const
@@ -539,8 +548,7 @@ void CppSQLite3Statement::CheckDB() const
 
 void CppSQLite3Statement::CheckVM() const
 {
-    if (m_vm == nullptr)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kNullVM);
+    RequireVM(m_vm);
 }
 
 int CppSQLite3Statement::ExecDML()
@@ -623,12 +631,8 @@ void CppSQLite3Statement::Reset()
 
 void CppSQLite3Statement::Finalize()
 {
-    if (m_vm) {
-        int rc = sqlite3_finalize(m_vm);
-        m_vm = nullptr;
-        if (rc != SQLITE_OK)
-            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_db));
-    }
+    if (m_vm)
+        FinalizeVM(m_db, m_vm);
 }
 
 // ---- CppSQLite3DB ---------------------------------------------------------------------
