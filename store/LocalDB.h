@@ -160,6 +160,8 @@ private:
     void SendGoodsNotice(UINT message, WPARAM wParam, LPARAM lParam);
     void DeletePictureRows(const char* numIid, int itemState, bool propRows);
     void NotifyInserted(CGoodsInfo* goods, CNotifyContext* notify);
+    template <class BuildSql>
+    int StampAndWriteItem(CGoodsInfo* goods, BuildSql buildSql);
 
     CSQLite3DBEx m_userDB;
     CSQLite3DBEx m_loginDB;

@@ -353,15 +353,23 @@ CString CLocalDB::UpdateItemColumns(const char* columns, int itemState, CGoodsIn
 // A notice follows only a write that changed a row: the list must not show what the
 // database does not hold.
 
-int CLocalDB::InsertItemAndNotify(CGoodsInfo* goods, int notify)
+// Stamps the item's edit time, then runs the statement buildSql makes from it; -1 for no
+// item or no statement. The time goes first because the statement carries it.
+template <class BuildSql>
+int CLocalDB::StampAndWriteItem(CGoodsInfo* goods, BuildSql buildSql)
 {
     if (goods == nullptr)
         return -1;
     goods->edit_dt = GetNowTimeString();
-    CString sql = InsertItem(goods);
+    CString sql = buildSql();
     if (sql.IsEmpty())
         return -1;
-    int rc = m_userDB.ExecDML(sql);
+    return m_userDB.ExecDML(sql);
+}
+
+int CLocalDB::InsertItemAndNotify(CGoodsInfo* goods, int notify)
+{
+    int rc = StampAndWriteItem(goods, [&] { return InsertItem(goods); });
     if (notify && rc > 0)
         SendGoodsNotice(WM_GOODS_INSERTED, reinterpret_cast<WPARAM>(goods), 0);
     return rc;
@@ -369,13 +377,7 @@ int CLocalDB::InsertItemAndNotify(CGoodsInfo* goods, int notify)
 
 int CLocalDB::UpdateItemAndNotify(CGoodsInfo* goods, int notify)
 {
-    if (goods == nullptr)
-        return -1;
-    goods->edit_dt = GetNowTimeString();
-    CString sql = UpdateItem(goods);
-    if (sql.IsEmpty())
-        return -1;
-    int rc = m_userDB.ExecDML(sql);
+    int rc = StampAndWriteItem(goods, [&] { return UpdateItem(goods); });
     if (notify && rc > 0)
         SendGoodsNotice(WM_GOODS_UPDATED, reinterpret_cast<WPARAM>(goods), 0);
     return rc;
@@ -383,13 +385,7 @@ int CLocalDB::UpdateItemAndNotify(CGoodsInfo* goods, int notify)
 
 int CLocalDB::UpdateItemColumnsAndNotify(const char* columns, int itemState, CGoodsInfo* goods, int notify)
 {
-    if (goods == nullptr)
-        return -1;
-    goods->edit_dt = GetNowTimeString();
-    CString sql = UpdateItemColumns(columns, itemState, goods);
-    if (sql.IsEmpty())
-        return -1;
-    int rc = m_userDB.ExecDML(sql);
+    int rc = StampAndWriteItem(goods, [&] { return UpdateItemColumns(columns, itemState, goods); });
     if (notify && rc > 0)
         SendGoodsNotice(WM_GOODS_COLUMNS_UPDATED, reinterpret_cast<WPARAM>(&goods->num_iid), itemState);
     return rc;
@@ -464,13 +460,7 @@ void CLocalDB::NotifyInserted(CGoodsInfo* goods, CNotifyContext* notify)
 
 int CLocalDB::InsertDownloadedItem(CGoodsInfo* goods, CNotifyContext* notify)
 {
-    if (goods == nullptr)
-        return -1;
-    goods->edit_dt = GetNowTimeString();
-    CString sql = InsertItem(goods);
-    if (sql.IsEmpty())
-        return -1;
-    int rc = m_userDB.ExecDML(sql);
+    int rc = StampAndWriteItem(goods, [&] { return InsertItem(goods); });
     if (rc > 0)
         NotifyInserted(goods, notify);
     return rc;
@@ -478,15 +468,13 @@ int CLocalDB::InsertDownloadedItem(CGoodsInfo* goods, CNotifyContext* notify)
 
 int CLocalDB::UpdateDownloadedItem(CGoodsInfo* goods, int previousState, CNotifyContext* /*notify*/)
 {
-    if (goods == nullptr)
-        return -1;
-    goods->edit_dt = GetNowTimeString();
-    CString sql = UpdateItem(goods);
-    if (sql.IsEmpty())
-        return -1;
-    if (previousState == 0x1000000)
-        previousState = GetItemState(goods->num_iid, 4080);
-    int rc = m_userDB.ExecDML(sql);
+    int rc = StampAndWriteItem(goods, [&] {
+        CString sql = UpdateItem(goods);
+        // The state the lists knew is read before the write changes it.
+        if (!sql.IsEmpty() && previousState == 0x1000000)
+            previousState = GetItemState(goods->num_iid, 4080);
+        return sql;
+    });
     if (rc > 0)
         SendGoodsNotice(WM_GOODS_UPDATED, reinterpret_cast<WPARAM>(goods), previousState);
     return rc;
