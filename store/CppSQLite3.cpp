@@ -656,12 +656,14 @@ void CppSQLite3DB::Open(const char* file)
         m_db = nullptr;
         throw e;
     }
+    m_emptyResultsNamed = false;
     SetBusyTimeout(m_busyTimeoutMs);
 }
 
 void CppSQLite3DB::Close()
 {
     ClearInsertCache();
+    m_emptyResultsNamed = false;
     if (m_db) {
         sqlite3_close_v2(m_db);  // a cursor still alive keeps the handle until it goes
         m_db = nullptr;
@@ -957,8 +959,9 @@ CppSQLite3Table CppSQLite3DB::GetTable(const char* sql)
     char** results = nullptr;
     int rows = 0, cols = 0;
     // A result without rows still names its columns, so a viewer of an empty table shows
-    // the table's fields.
-    sqlite3_exec(m_db, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, nullptr);
+    // the table's fields. Set once per connection: the flag lives as long as it does.
+    if (!m_emptyResultsNamed)
+        m_emptyResultsNamed = sqlite3_exec(m_db, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, nullptr) == SQLITE_OK;
     int rc = sqlite3_get_table(m_db, sql, &results, &rows, &cols, &err);
     if (rc != SQLITE_OK)
         throw CppSQLite3Exception(rc, err, true);

@@ -182,4 +182,5 @@ private:
     // of their cost.
     std::unordered_map<std::string, sqlite3_stmt*> m_insertCache;
     int m_busyTimeoutMs = 60000;
+    bool m_emptyResultsNamed = false;  // the connection names the columns of empty results
 };
