@@ -51,6 +51,26 @@ int UpsertCode(int writeResult, int code)
     return writeResult > 0 ? code : 0;
 }
 
+// One picture row's upsert as one unit: the row that select finds is updated unless
+// unchanged says it already holds what is given; no row, and insert adds it. Answers
+// UpsertCode's 1 (updated), 2 (inserted) or 0.
+template <class Unchanged>
+int UpsertRow(CSQLite3DBEx& db, const CString& select, Unchanged unchanged, const CString& update,
+              const CString& insert)
+{
+    int code = 0;
+    int rc = db.RunAtomic([&] {
+        CppSQLite3Table t = db.GetTable(select);
+        if (t.Status() != 0)
+            return -2;
+        if (t.NumRows() > 0 && unchanged(t))
+            return 0;
+        code = t.NumRows() > 0 ? 1 : 2;
+        return db.ExecDML(code == 1 ? update : insert);
+    });
+    return UpsertCode(rc, code);
+}
+
 bool AllDigits(const char* text)
 {
     if (text == nullptr || *text == '\0')
@@ -67,62 +87,35 @@ bool AllDigits(const char* text)
 
 int CLocalDB::SaveItemImage(const char* numIid, const char* url, const char* filePath, int position, const char* id)
 {
-    int code = 0;
-    int rc = m_userDB.RunAtomic([&] {
-        CString sql;
-        sql.Format("select url,filepath from itemimg where num_iid=%s and position=%d;", Quoted(numIid).GetString(),
-                   position);
-        CppSQLite3Table t = m_userDB.GetTable(sql);
-        if (t.Status() != 0)
-            return -2;
-        if (t.NumRows() > 0) {
-            if (url && *url && strcmp(url, t.GetStringField(0, "")) == 0)
-                return 0;
-            if (filePath && *filePath && DecodePath(t.GetStringField(1, "")) == filePath)
-                return 0;
-            sql = "update itemimg set state=0" + GivenColumns(url, filePath, id);
-            CString where;
-            where.Format(" where num_iid=%s and position=%d;", Quoted(numIid).GetString(), position);
-            sql += where;
-            code = 1;
-        } else {
-            sql.Format("insert into itemimg(id,num_iid,url,filepath,position,state) values (%s,%s,%s,%s,%d,0);",
-                       Quoted(id).GetString(), Quoted(numIid).GetString(), Quoted(url).GetString(),
-                       Quoted(EncodePath(filePath)).GetString(), position);
-            code = 2;
-        }
-        return m_userDB.ExecDML(sql);
-    });
-    return UpsertCode(rc, code);
+    CString select, where, insert;
+    select.Format("select url,filepath from itemimg where num_iid=%s and position=%d;", Quoted(numIid).GetString(),
+                  position);
+    where.Format(" where num_iid=%s and position=%d;", Quoted(numIid).GetString(), position);
+    insert.Format("insert into itemimg(id,num_iid,url,filepath,position,state) values (%s,%s,%s,%s,%d,0);",
+                  Quoted(id).GetString(), Quoted(numIid).GetString(), Quoted(url).GetString(),
+                  Quoted(EncodePath(filePath)).GetString(), position);
+    CString update = "update itemimg set state=0" + GivenColumns(url, filePath, id) + where;
+    auto unchanged = [&](const CppSQLite3Table& t) {
+        return (url && *url && strcmp(url, t.GetStringField(0, "")) == 0) ||
+               (filePath && *filePath && DecodePath(t.GetStringField(1, "")) == filePath);
+    };
+    return UpsertRow(m_userDB, select, unchanged, update, insert);
 }
 
 int CLocalDB::SaveLocalItemImage(const char* numIid, const char* url, const char* filePath, int position)
 {
-    int code = 0;
-    int rc = m_userDB.RunAtomic([&] {
-        CString sql;
-        sql.Format("select filepath from local_itemimg where num_iid=%s and position=%d;", Quoted(numIid).GetString(),
-                   position);
-        CppSQLite3Table t = m_userDB.GetTable(sql);
-        if (t.Status() != 0)
-            return -2;
-        CString path = filePath ? filePath : "";
-        if (t.NumRows() > 0) {
-            if (DecodePath(t.GetStringField(0, "")) == path)
-                return 0;
-            sql.Format("update local_itemimg set filepath=%s, id='%d', url=%s where num_iid=%s and position=%d;",
-                       Quoted(EncodePath(path)).GetString(), position, Quoted(url).GetString(),
-                       Quoted(numIid).GetString(), position);
-            code = 1;
-        } else {
-            sql.Format("insert into local_itemimg(id,num_iid,filepath,position,url) values ('%d',%s,%s,%d,%s);", position,
-                       Quoted(numIid).GetString(), Quoted(EncodePath(path)).GetString(), position,
-                       Quoted(url).GetString());
-            code = 2;
-        }
-        return m_userDB.ExecDML(sql);
-    });
-    return UpsertCode(rc, code);
+    CString path = filePath ? filePath : "";
+    CString select, update, insert;
+    select.Format("select filepath from local_itemimg where num_iid=%s and position=%d;", Quoted(numIid).GetString(),
+                  position);
+    update.Format("update local_itemimg set filepath=%s, id='%d', url=%s where num_iid=%s and position=%d;",
+                  Quoted(EncodePath(path)).GetString(), position, Quoted(url).GetString(), Quoted(numIid).GetString(),
+                  position);
+    insert.Format("insert into local_itemimg(id,num_iid,filepath,position,url) values ('%d',%s,%s,%d,%s);", position,
+                  Quoted(numIid).GetString(), Quoted(EncodePath(path)).GetString(), position,
+                  Quoted(url).GetString());
+    auto unchanged = [&](const CppSQLite3Table& t) { return DecodePath(t.GetStringField(0, "")) == path; };
+    return UpsertRow(m_userDB, select, unchanged, update, insert);
 }
 
 // ---- property pictures ----------------------------------------------------------------
@@ -132,63 +125,37 @@ int CLocalDB::SaveItemPropImage(const char* numIid, const char* url, const char*
 {
     if (properties == nullptr || *properties == '\0')
         return -1;
-    int code = 0;
-    int rc = m_userDB.RunAtomic([&] {
-        CString sql;
-        sql.Format("select url,filepath,id from itempropimg where num_iid=%s and properties=%s;",
-                   Quoted(numIid).GetString(), Quoted(properties).GetString());
-        CppSQLite3Table t = m_userDB.GetTable(sql);
-        if (t.Status() != 0)
-            return -2;
-        if (t.NumRows() > 0) {
-            if (url && *url && strcmp(url, t.GetStringField(0, "")) == 0)
-                return 0;
-            if (filePath && *filePath && DecodePath(t.GetStringField(1, "")) == filePath)
-                return 0;
-            if (id && *id && strcmp(id, t.GetStringField(2, "")) == 0)
-                return 0;
-            sql = "update itempropimg set state=0" + GivenColumns(url, filePath, id);
-            sql += " where num_iid=" + Quoted(numIid) + " and properties=" + Quoted(properties) + ";";
-            code = 1;
-        } else {
-            sql.Format("insert into itempropimg(id,num_iid,url,filepath,properties,state) values (%s,%s,%s,%s,%s,0);",
-                       Quoted(id).GetString(), Quoted(numIid).GetString(), Quoted(url).GetString(),
-                       Quoted(EncodePath(filePath)).GetString(), Quoted(properties).GetString());
-            code = 2;
-        }
-        return m_userDB.ExecDML(sql);
-    });
-    return UpsertCode(rc, code);
+    CString select, insert;
+    select.Format("select url,filepath,id from itempropimg where num_iid=%s and properties=%s;",
+                  Quoted(numIid).GetString(), Quoted(properties).GetString());
+    insert.Format("insert into itempropimg(id,num_iid,url,filepath,properties,state) values (%s,%s,%s,%s,%s,0);",
+                  Quoted(id).GetString(), Quoted(numIid).GetString(), Quoted(url).GetString(),
+                  Quoted(EncodePath(filePath)).GetString(), Quoted(properties).GetString());
+    CString update = "update itempropimg set state=0" + GivenColumns(url, filePath, id);
+    update += " where num_iid=" + Quoted(numIid) + " and properties=" + Quoted(properties) + ";";
+    auto unchanged = [&](const CppSQLite3Table& t) {
+        return (url && *url && strcmp(url, t.GetStringField(0, "")) == 0) ||
+               (filePath && *filePath && DecodePath(t.GetStringField(1, "")) == filePath) ||
+               (id && *id && strcmp(id, t.GetStringField(2, "")) == 0);
+    };
+    return UpsertRow(m_userDB, select, unchanged, update, insert);
 }
 
 int CLocalDB::SaveLocalItemPropImage(const char* numIid, const char* url, const char* filePath, const char* properties,
                                      const char* id)
 {
-    int code = 0;
-    int rc = m_userDB.RunAtomic([&] {
-        CString sql;
-        sql.Format("select filepath from local_itempropimg where num_iid=%s and properties=%s;",
-                   Quoted(numIid).GetString(), Quoted(properties).GetString());
-        CppSQLite3Table t = m_userDB.GetTable(sql);
-        if (t.Status() != 0)
-            return -2;
-        CString path = filePath ? filePath : "";
-        if (t.NumRows() > 0) {
-            if (DecodePath(t.GetStringField(0, "")) == path)
-                return 0;
-            sql.Format("update local_itempropimg set id=%s, filepath=%s, url=%s where num_iid=%s and properties=%s;",
-                       Quoted(id).GetString(), Quoted(EncodePath(path)).GetString(), Quoted(url).GetString(),
-                       Quoted(numIid).GetString(), Quoted(properties).GetString());
-            code = 1;
-        } else {
-            sql.Format("insert into local_itempropimg(id,num_iid,filepath,properties,url) values (%s,%s,%s,%s,%s);",
-                       Quoted(id).GetString(), Quoted(numIid).GetString(), Quoted(EncodePath(path)).GetString(),
-                       Quoted(properties).GetString(), Quoted(url).GetString());
-            code = 2;
-        }
-        return m_userDB.ExecDML(sql);
-    });
-    return UpsertCode(rc, code);
+    CString path = filePath ? filePath : "";
+    CString select, update, insert;
+    select.Format("select filepath from local_itempropimg where num_iid=%s and properties=%s;",
+                  Quoted(numIid).GetString(), Quoted(properties).GetString());
+    update.Format("update local_itempropimg set id=%s, filepath=%s, url=%s where num_iid=%s and properties=%s;",
+                  Quoted(id).GetString(), Quoted(EncodePath(path)).GetString(), Quoted(url).GetString(),
+                  Quoted(numIid).GetString(), Quoted(properties).GetString());
+    insert.Format("insert into local_itempropimg(id,num_iid,filepath,properties,url) values (%s,%s,%s,%s,%s);",
+                  Quoted(id).GetString(), Quoted(numIid).GetString(), Quoted(EncodePath(path)).GetString(),
+                  Quoted(properties).GetString(), Quoted(url).GetString());
+    auto unchanged = [&](const CppSQLite3Table& t) { return DecodePath(t.GetStringField(0, "")) == path; };
+    return UpsertRow(m_userDB, select, unchanged, update, insert);
 }
 
 CString CLocalDB::GetLocalPropImageId(const char* numIid, const char* properties)
