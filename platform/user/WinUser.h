@@ -59,18 +59,10 @@ typedef WNDCLASSA WNDCLASS;
 typedef WNDCLASSA* LPWNDCLASSA;
 typedef WNDCLASS* LPWNDCLASS;
 
-struct WNDCLASSEXA {
+// The extended record is the plain one plus its size and a small icon. Holding the plain one
+// as its base lets the two convert into each other by a plain copy of that part.
+struct WNDCLASSEXA : WNDCLASSA {
   UINT cbSize;
-  UINT style;
-  WNDPROC lpfnWndProc;
-  int cbClsExtra;
-  int cbWndExtra;
-  HINSTANCE hInstance;
-  HICON hIcon;
-  HCURSOR hCursor;
-  HBRUSH hbrBackground;
-  LPCSTR lpszMenuName;
-  LPCSTR lpszClassName;
   HICON hIconSm;
 };
 typedef WNDCLASSEXA WNDCLASSEX;

@@ -9,17 +9,8 @@ namespace {
 
 WNDCLASSEXA ToClassEx(const WNDCLASSA& wc) {
   WNDCLASSEXA ex{};
+  static_cast<WNDCLASSA&>(ex) = wc;
   ex.cbSize = sizeof(ex);
-  ex.style = wc.style;
-  ex.lpfnWndProc = wc.lpfnWndProc;
-  ex.cbClsExtra = wc.cbClsExtra;
-  ex.cbWndExtra = wc.cbWndExtra;
-  ex.hInstance = wc.hInstance;
-  ex.hIcon = wc.hIcon;
-  ex.hCursor = wc.hCursor;
-  ex.hbrBackground = wc.hbrBackground;
-  ex.lpszMenuName = wc.lpszMenuName;
-  ex.lpszClassName = wc.lpszClassName;
   return ex;
 }
 
@@ -84,9 +75,7 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) {
   WNDCLASSEXA ex{};
   BOOL found = GetClassInfoExA(instance, className, &ex);
   if (found && wc) {
-    *wc = WNDCLASSA{ex.style,   ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,
-                    ex.hInstance, ex.hIcon,     ex.hCursor,       ex.hbrBackground,
-                    ex.lpszMenuName, ex.lpszClassName};
+    *wc = ex;  // the plain part
   }
   return found;
 }
