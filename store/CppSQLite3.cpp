@@ -68,6 +68,26 @@ void FinalizeVM(sqlite3* db, sqlite3_stmt*& vm)
         throw CppSQLite3Exception(rc, sqlite3_errmsg(db));
 }
 
+// The getters with a default answer it for any error as well, so callers outside the store
+// never see one.
+template <class T, class Read>
+T ValueOr(T nullValue, Read read)
+{
+    try {
+        return read();
+    } catch (...) {
+        return nullValue;
+    }
+}
+
+// The index FieldIndex found for a name; a name no column has is an error.
+int RequireNamedField(int index)
+{
+    if (index < 0)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
+    return index;
+}
+
 void RequireVM(const sqlite3_stmt* vm)
 {
     if (vm == nullptr)
@@ -209,70 +229,49 @@ const char* CppSQLite3Query::FieldValue(int field) const
 
 const char* CppSQLite3Query::FieldValueByName(const char* field) const
 {
-    int i = FieldIndex(field);
-    if (i < 0)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
-    return FieldValue(i);
+    return FieldValue(RequireNamedField(FieldIndex(field)));
 }
 
 int CppSQLite3Query::GetIntField(int field, int nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         if (FieldDataType(field) == SQLITE_NULL)
             return nullValue;
         return sqlite3_column_int(m_vm, field);
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 int CppSQLite3Query::GetIntFieldByName(const char* field, int nullValue) const
 {
-    try {
-        return GetIntField(FieldIndex(field), nullValue);
-    } catch (...) {
-        return nullValue;
-    }
+    return ValueOr(nullValue, [&] { return GetIntField(FieldIndex(field), nullValue); });
 }
 
 double CppSQLite3Query::GetFloatField(int field, double nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         if (FieldDataType(field) == SQLITE_NULL)
             return nullValue;
         return sqlite3_column_double(m_vm, field);
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 double CppSQLite3Query::GetFloatFieldByName(const char* field, double nullValue) const
 {
-    try {
-        return GetFloatField(FieldIndex(field), nullValue);
-    } catch (...) {
-        return nullValue;
-    }
+    return ValueOr(nullValue, [&] { return GetFloatField(FieldIndex(field), nullValue); });
 }
 
 const char* CppSQLite3Query::GetStringField(int field, const char* nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         if (FieldDataType(field) == SQLITE_NULL)
             return nullValue;
         return reinterpret_cast<const char*>(sqlite3_column_text(m_vm, field));
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 const char* CppSQLite3Query::GetStringFieldByName(const char* field, const char* nullValue) const
 {
-    try {
-        return GetStringField(FieldIndex(field), nullValue);
-    } catch (...) {
-        return nullValue;
-    }
+    return ValueOr(nullValue, [&] { return GetStringField(FieldIndex(field), nullValue); });
 }
 
 const unsigned char* CppSQLite3Query::GetBlobField(int field, int& len) const
@@ -284,10 +283,7 @@ const unsigned char* CppSQLite3Query::GetBlobField(int field, int& len) const
 
 const unsigned char* CppSQLite3Query::GetBlobFieldByName(const char* field, int& len) const
 {
-    int i = FieldIndex(field);
-    if (i < 0)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
-    return GetBlobField(i, len);
+    return GetBlobField(RequireNamedField(FieldIndex(field)), len);
 }
 
 bool CppSQLite3Query::FieldIsNull(int field) const
@@ -297,10 +293,7 @@ bool CppSQLite3Query::FieldIsNull(int field) const
 
 bool CppSQLite3Query::FieldIsNullByName(const char* field) const
 {
-    int i = FieldIndex(field);
-    if (i < 0)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
-    return FieldIsNull(i);
+    return FieldIsNull(RequireNamedField(FieldIndex(field)));
 }
 
 bool CppSQLite3Query::Eof() const
@@ -429,70 +422,55 @@ const char* CppSQLite3Table::FieldValue(int field) const
 const char* CppSQLite3Table::FieldValueByName(const char* field) const
 {
     CheckResults();
-    int i = FieldIndex(field);
-    if (i < 0)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kInvalidFieldName);
-    return FieldValue(i);
+    return FieldValue(RequireNamedField(FieldIndex(field)));
 }
 
 int CppSQLite3Table::GetIntField(int field, int nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         const char* v = FieldValue(field);
         return v ? TextToInt32(v) : nullValue;
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 int CppSQLite3Table::GetIntFieldByName(const char* field, int nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         const char* v = FieldValueByName(field);
         return v ? TextToInt32(v) : nullValue;
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 double CppSQLite3Table::GetFloatField(int field, double nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         const char* v = FieldValue(field);
         return v ? strtod(v, nullptr) : nullValue;
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 double CppSQLite3Table::GetFloatFieldByName(const char* field, double nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         const char* v = FieldValueByName(field);
         return v ? strtod(v, nullptr) : nullValue;
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 const char* CppSQLite3Table::GetStringField(int field, const char* nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         const char* v = FieldValue(field);
         return v ? v : nullValue;
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 const char* CppSQLite3Table::GetStringFieldByName(const char* field, const char* nullValue) const
 {
-    try {
+    return ValueOr(nullValue, [&] {
         const char* v = FieldValueByName(field);
         return v ? v : nullValue;
-    } catch (...) {
-        return nullValue;
-    }
+    });
 }
 
 bool CppSQLite3Table::FieldIsNull(int field) const
