@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -93,24 +94,22 @@ const char* kCreate =
     "status varchar(8), sort_order integer, prop_modified varchar(24), value_modified varchar(24));"
     "create index index_itemcate on itemcate(parent_cid, cid);";
 
-double BareInsert(const std::string& path, const std::vector<Category>& cats)
+// The baseline: one bare prepared insert, bound by bind, per row, all in one transaction on
+// the database at path. Only the transaction is timed; setup (if given) runs before it.
+template <class Row, class Bind>
+double TimeBareInserts(const std::string& path, const char* setup, const char* insert, const std::vector<Row>& rows,
+                       Bind bind)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+    if (setup)
+        sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     double start = Now();
     sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into itemcate(cid,parent_cid,name,is_parent,status,sort_order,prop_modified,"
-                       "value_modified) values(?,?,?,?,'normal',?,'','');",
-                       -1, &st, nullptr);
-    for (const Category& c : cats) {
-        sqlite3_bind_text(st, 1, c.cid, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, c.parent, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, c.name, -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 4, c.isParent);
-        sqlite3_bind_int(st, 5, c.sortOrder);
+    sqlite3_prepare_v2(db, insert, -1, &st, nullptr);
+    for (const Row& row : rows) {
+        bind(st, row);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
@@ -119,6 +118,20 @@ double BareInsert(const std::string& path, const std::vector<Category>& cats)
     double s = Seconds(start);
     sqlite3_close(db);
     return s;
+}
+
+double BareInsert(const std::string& path, const std::vector<Category>& cats)
+{
+    return TimeBareInserts(path, kCreate,
+                           "insert into itemcate(cid,parent_cid,name,is_parent,status,sort_order,prop_modified,"
+                           "value_modified) values(?,?,?,?,'normal',?,'','');",
+                           cats, [](sqlite3_stmt* st, const Category& c) {
+                               sqlite3_bind_text(st, 1, c.cid, -1, SQLITE_STATIC);
+                               sqlite3_bind_text(st, 2, c.parent, -1, SQLITE_STATIC);
+                               sqlite3_bind_text(st, 3, c.name, -1, SQLITE_STATIC);
+                               sqlite3_bind_int(st, 4, c.isParent);
+                               sqlite3_bind_int(st, 5, c.sortOrder);
+                           });
 }
 
 double ManagerInsert(const std::string& dir, const std::vector<CString>& batches)
@@ -222,35 +235,22 @@ double BareItemInsert(const std::string& path, const std::vector<CGoodsInfo>& it
     }
     setup.UserDB().Close();
 
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    double start = Now();
-    sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into items(iid,num_iid,detail_url,title,nick,type,cid,seller_cids,props,desc,pic_path,"
-                       "pic_md5,valid_thru,list_time,delist_time,stuff_status,location_city,location_state,price,post_fee,"
-                       "express_fee,ems_fee,has_discount,freight_payer,has_invoice,has_warranty,has_showcase,modified,"
-                       "increment,auto_repost,approve_status,postage_id,product_id,auction_point,property_alias,edit_dt,"
-                       "picfilepath,input_pids,input_str,sku_outer_ids,sku_prices,sku_properties,sku_quantities,outer_id,"
-                       "expandiid,num,img_num,propimg_num,sku_num,item_state,edit_state,local_groupid,expandid) values("
-                       "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                       "?,?,?,?,?,?,0,0);",
-                       -1, &st, nullptr);
-    for (const ItemRow& r : rows) {
+    const char* insert =
+        "insert into items(iid,num_iid,detail_url,title,nick,type,cid,seller_cids,props,desc,pic_path,"
+        "pic_md5,valid_thru,list_time,delist_time,stuff_status,location_city,location_state,price,post_fee,"
+        "express_fee,ems_fee,has_discount,freight_payer,has_invoice,has_warranty,has_showcase,modified,"
+        "increment,auto_repost,approve_status,postage_id,product_id,auction_point,property_alias,edit_dt,"
+        "picfilepath,input_pids,input_str,sku_outer_ids,sku_prices,sku_properties,sku_quantities,outer_id,"
+        "expandiid,num,img_num,propimg_num,sku_num,item_state,edit_state,local_groupid,expandid) values("
+        "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+        "?,?,?,?,?,?,0,0);";
+    return TimeBareInserts(path, nullptr, insert, rows, [](sqlite3_stmt* st, const ItemRow& r) {
         int i = 1;
         for (const CString& t : r.texts)
             sqlite3_bind_text(st, i++, t, t.GetLength(), SQLITE_STATIC);
         for (int n : r.ints)
             sqlite3_bind_int(st, i++, n);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-    double s = Seconds(start);
-    sqlite3_close(db);
-    return s;
+    });
 }
 
 double StoreItemInsert(const std::string& path, std::vector<CGoodsInfo>& items)
@@ -265,6 +265,20 @@ double StoreItemInsert(const std::string& path, std::vector<CGoodsInfo>& items)
     return Seconds(start);
 }
 
+// The quickest of a few runs of each side, taken in turn, so a stall of the shared machine or
+// the first run's warming of caches does not decide a figure. run(i) times both sides once.
+template <class Run>
+std::pair<double, double> QuickestOf(int runs, Run run)
+{
+    std::pair<double, double> best;
+    for (int i = 0; i < runs; ++i) {
+        std::pair<double, double> t = run(i);
+        best.first = i == 0 ? t.first : std::min(best.first, t.first);
+        best.second = i == 0 ? t.second : std::min(best.second, t.second);
+    }
+    return best;
+}
+
 }  // namespace
 
 int main()
@@ -276,8 +290,6 @@ int main()
     printf("database folder: %s\n", dir.c_str());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // The quickest of a few runs of each side, taken in turn, so a stall of the shared machine
-    // or the first run's warming of caches does not decide a figure.
     const int kRuns = 3;
     auto fresh = [&](const char* name, int run) {
         std::string sub = dir + "/" + name + std::to_string(run);
@@ -288,40 +300,31 @@ int main()
 
     auto cats = MakeCategories(100000);
     auto batches = MakeBatches(cats);
-    double bare = 0, manager = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    auto [bare, manager] = QuickestOf(kRuns, [&](int run) {
         double b = BareInsert(fresh("bare", run) + "/bare.db", cats);
-        double m = ManagerInsert(fresh("manager", run), batches);
-        bare = run == 0 ? b : std::min(bare, b);
-        manager = run == 0 ? m : std::min(manager, m);
-    }
+        return std::pair(b, ManagerInsert(fresh("manager", run), batches));
+    });
     printf("category rows: 100000 in %zu texts (quickest of %d runs)\n", batches.size(), kRuns);
     printf("  bare prepared statement   %.3f s\n", bare);
     printf("  CLocalDB::SystemExecDML   %.3f s\n", manager);
     printf("  ratio (bare / manager)    %.2f  (target >= 0.30)\n", bare / manager);
 
-    double plain = 0, keyed = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    auto [plain, keyed] = QuickestOf(kRuns, [&](int run) {
         double p = ConnectionInsert(fresh("plain", run) + "/plain.db", nullptr, batches);
-        double k = ConnectionInsert(fresh("keyed", run) + "/keyed.db", LOGIN_DB_DEFAULT_KEY, batches);
-        plain = run == 0 ? p : std::min(plain, p);
-        keyed = run == 0 ? k : std::min(keyed, k);
-    }
+        return std::pair(p, ConnectionInsert(fresh("keyed", run) + "/keyed.db", LOGIN_DB_DEFAULT_KEY, batches));
+    });
     printf("page codec, same texts (quickest of %d runs):\n", kRuns);
     printf("  unkeyed                   %.3f s\n", plain);
     printf("  keyed                     %.3f s\n", keyed);
     printf("  ratio (unkeyed / keyed)   %.2f  (target >= 0.60)\n", plain / keyed);
 
-    double bareItems = 0, storeItems = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    auto [bareItems, storeItems] = QuickestOf(kRuns, [&](int run) {
         std::vector<CGoodsInfo> items;
         for (int i = 0; i < 10000; ++i)
             items.push_back(MakeItem(i));
         double b = BareItemInsert(fresh("bare_user", run) + "/userm312.db", items);
-        double s = StoreItemInsert(fresh("user", run) + "/userm312.db", items);
-        bareItems = run == 0 ? b : std::min(bareItems, b);
-        storeItems = run == 0 ? s : std::min(storeItems, s);
-    }
+        return std::pair(b, StoreItemInsert(fresh("user", run) + "/userm312.db", items));
+    });
     printf("downloaded items: 10000 (quickest of %d runs)\n", kRuns);
     printf("  bare prepared statement   %.3f s\n", bareItems);
     printf("  SaveDownloadedItem        %.3f s\n", storeItems);
