@@ -612,6 +612,20 @@ CString Join(const CStringArray& list, char sep)
     return out;
 }
 
+// Calls visit(entry, parts) for each whole "pid:vid:name" entry of a property-alias text;
+// entries of another shape are passed over.
+template <class Visit>
+void ForEachAliasEntry(const char* alias, Visit visit)
+{
+    CStringParser entries;
+    int n = entries.Parse(alias, PropsEntryFormat());
+    for (int i = 0; i < n; ++i) {
+        CStringParser parts;
+        if (parts.Parse(entries.GetField(i), PropsPartFormat()) == 3)
+            visit(entries.GetField(i), parts);
+    }
+}
+
 }  // namespace
 
 CString CGoodsCatProperty::GetInputPids() const
@@ -657,32 +671,22 @@ void CGoodsCatProperty::MergeInputProps(CGoodsCatProperty& other)
 CString CGoodsCatProperty::FilterPropertyAlias(CGoodsCatProperty& other, const char* alias)
 {
     CString out;
-    CStringParser entries;
-    int n = entries.Parse(alias, PropsEntryFormat());
-    for (int i = 0; i < n; ++i) {
-        CStringParser parts;
-        if (parts.Parse(entries.GetField(i), PropsPartFormat()) != 3)
-            continue;
+    ForEachAliasEntry(alias, [&](const char* entry, const CStringParser& parts) {
         CGoodsCatPropNode* theirs = other.FindNode(parts.GetField(0));
         if (theirs && theirs->m_selectionSet)
-            continue;
-        out += entries.GetField(i);
+            return;
+        out += entry;
         out += ';';
-    }
+    });
     return out;
 }
 
 void CGoodsCatProperty::ApplyPropertyAlias(const char* alias)
 {
-    CStringParser entries;
-    int n = entries.Parse(alias, PropsEntryFormat());
-    for (int i = 0; i < n; ++i) {
-        CStringParser parts;
-        if (parts.Parse(entries.GetField(i), PropsPartFormat()) != 3)
-            continue;
+    ForEachAliasEntry(alias, [&](const char*, const CStringParser& parts) {
         if (CGoodsCatPropNode* node = FindNode(parts.GetField(0)))
             node->SelectValue(parts.GetField(1));
-    }
+    });
 }
 
 int CGoodsCatProperty::DropSaleInputProps(const char* pid)
