@@ -1,20 +1,22 @@
 #include "platform/ui/Controls.h"
 
-void CComboBox::GetLBText(int i, CString& out) const {
-  int n = static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(i)));
+namespace {
+
+// A list entry's text, asked for as the list controls answer it: its length first, then the
+// text into a buffer of that size (no text for an entry that is not there).
+void GetEntryText(const CWnd& list, UINT lengthMessage, UINT textMessage, int i, CString& out) {
+  int n = static_cast<int>(list.SendMessage(lengthMessage, static_cast<WPARAM>(i)));
   if (n < 0) n = 0;
   char* buf = out.GetBufferSetLength(n);
-  SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+  list.SendMessage(textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
   out.ReleaseBuffer(n);
 }
 
-void CListBox::GetText(int i, CString& out) const {
-  int n = static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(i)));
-  if (n < 0) n = 0;
-  char* buf = out.GetBufferSetLength(n);
-  SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-  out.ReleaseBuffer(n);
-}
+}  // namespace
+
+void CComboBox::GetLBText(int i, CString& out) const { GetEntryText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, i, out); }
+
+void CListBox::GetText(int i, CString& out) const { GetEntryText(*this, LB_GETTEXTLEN, LB_GETTEXT, i, out); }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, HTREEITEM parent, HTREEITEM after) {
   return InsertItem(TVIF_TEXT, text, 0, 0, 0, 0, 0, parent, after);
