@@ -676,11 +676,14 @@ sqlite3_stmt* CppSQLite3DB::Compile(const char* sql)
     return vm;
 }
 
-bool CppSQLite3DB::TableExists(const char* table)
+namespace {
+
+// Whether the schema holds an object of the type ("table", "view") with the name.
+bool SchemaHas(CppSQLite3DB& db, const char* type, const char* name)
 {
-    char* sql = sqlite3_mprintf("select count(*) from sqlite_master where type='table' and name=%Q", table);
+    char* sql = sqlite3_mprintf("select count(*) from sqlite_master where type='%q' and name=%Q", type, name);
     try {
-        int n = ExecScalar(sql);
+        int n = db.ExecScalar(sql);
         sqlite3_free(sql);
         return n > 0;
     } catch (...) {
@@ -689,17 +692,16 @@ bool CppSQLite3DB::TableExists(const char* table)
     }
 }
 
+}  // namespace
+
+bool CppSQLite3DB::TableExists(const char* table)
+{
+    return SchemaHas(*this, "table", table);
+}
+
 bool CppSQLite3DB::ViewExists(const char* view)
 {
-    char* sql = sqlite3_mprintf("select count(*) from sqlite_master where type='view' and name=%Q", view);
-    try {
-        int n = ExecScalar(sql);
-        sqlite3_free(sql);
-        return n > 0;
-    } catch (...) {
-        sqlite3_free(sql);
-        throw;
-    }
+    return SchemaHas(*this, "view", view);
 }
 
 // Runs the statements of the text in order, as sqlite3_exec does, stopping at the first
