@@ -88,6 +88,12 @@ int RequireNamedField(int index)
     return index;
 }
 
+void RequireDB(const sqlite3* db)
+{
+    if (db == nullptr)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, kDatabaseNotOpen);
+}
+
 void RequireVM(const sqlite3_stmt* vm)
 {
     if (vm == nullptr)
@@ -520,8 +526,7 @@ CppSQLite3Statement::~CppSQLite3Statement()
 
 void CppSQLite3Statement::CheckDB() const
 {
-    if (m_db == nullptr)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kDatabaseNotOpen);
+    RequireDB(m_db);
 }
 
 void CppSQLite3Statement::CheckVM() const
@@ -662,8 +667,7 @@ void CppSQLite3DB::Rekey(const char* key)
 
 void CppSQLite3DB::CheckDB() const
 {
-    if (m_db == nullptr)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, kDatabaseNotOpen);
+    RequireDB(m_db);
 }
 
 sqlite3_stmt* CppSQLite3DB::Compile(const char* sql)
