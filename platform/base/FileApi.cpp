@@ -285,6 +285,15 @@ Views& TheViews() {
 std::mutex g_moduleMutex;
 std::string g_moduleOverride;  // GBK
 
+// A directory opens read-only here, but it is no file to read or write: like the file API,
+// refuse it (and a descriptor that cannot be examined), closing fd. st receives its status.
+bool RefusedAsDirectory(int fd, struct stat& st) {
+  if (fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return false;
+  close(fd);
+  SetLastError(ERROR_ACCESS_DENIED);
+  return true;
+}
+
 bool CopyFileContents(const std::string& from, const std::string& to, bool failIfExists) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
@@ -292,11 +301,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool failI
     return false;
   }
   struct stat st;
-  if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(in);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
+  if (RefusedAsDirectory(in, st)) return false;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
   int out = open(to.c_str(), flags, st.st_mode & 0777);
   if (out < 0) {
@@ -388,11 +393,7 @@ HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     return INVALID_HANDLE_VALUE;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
+  if (RefusedAsDirectory(fd, st)) return INVALID_HANDLE_VALUE;
   OpenRecord record{read, write, dwShareMode};
   std::string deleteOnClose = (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) ? path : std::string();
   std::shared_ptr<FileObject> file;
