@@ -348,25 +348,25 @@ int ShimFileSize(sqlite3_file* f, sqlite3_int64* size)
     sqlite3_file* r = Shim(f)->real();
     return r->pMethods->xFileSize(r, size);
 }
-int ShimLock(sqlite3_file* f, int level)
+// Takes a main file's lock to level through the real file's lock or unlock method, and
+// notes the level the file now holds when that succeeded.
+int ShimLockTo(sqlite3_file* f, int level, int (*sqlite3_io_methods::*change)(sqlite3_file*, int))
 {
     ShimFile* s = Shim(f);
-    int rc = s->real()->pMethods->xLock(s->real(), level);
+    int rc = (s->real()->pMethods->*change)(s->real(), level);
     if (rc == SQLITE_OK && s->state && s->kind == Kind::Main) {
         std::lock_guard<std::mutex> lock(s->state->mutex);
         s->state->lockLevel = level;
     }
     return rc;
 }
+int ShimLock(sqlite3_file* f, int level)
+{
+    return ShimLockTo(f, level, &sqlite3_io_methods::xLock);
+}
 int ShimUnlock(sqlite3_file* f, int level)
 {
-    ShimFile* s = Shim(f);
-    int rc = s->real()->pMethods->xUnlock(s->real(), level);
-    if (rc == SQLITE_OK && s->state && s->kind == Kind::Main) {
-        std::lock_guard<std::mutex> lock(s->state->mutex);
-        s->state->lockLevel = level;
-    }
-    return rc;
+    return ShimLockTo(f, level, &sqlite3_io_methods::xUnlock);
 }
 int ShimCheckReserved(sqlite3_file* f, int* out)
 {
