@@ -98,25 +98,30 @@ void CWindowTable::RemoveClassLocked(const WindowClassRecord& cls) {
   m_classes.erase(LowerName(cls.name.c_str()));
 }
 
-std::vector<std::shared_ptr<WindowRecord>> CWindowTable::ThreadWindows(DWORD threadId) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+namespace {
+
+// The windows keep picks out, in handle order (the order they were made), so that callers
+// walk them the same way every time.
+template <class Windows, class Keep>
+std::vector<std::shared_ptr<WindowRecord>> InHandleOrder(const Windows& windows, Keep keep) {
   std::vector<std::shared_ptr<WindowRecord>> result;
-  for (auto& [key, record] : m_windows) {
-    if (record->threadId == threadId) result.push_back(record);
+  for (auto& [key, record] : windows) {
+    if (keep(*record)) result.push_back(record);
   }
   std::sort(result.begin(), result.end(),
             [](const auto& a, const auto& b) { return a->hwnd < b->hwnd; });
   return result;
 }
 
+}  // namespace
+
+std::vector<std::shared_ptr<WindowRecord>> CWindowTable::ThreadWindows(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return InHandleOrder(m_windows, [&](const WindowRecord& r) { return r.threadId == threadId; });
+}
+
 std::vector<std::shared_ptr<WindowRecord>> CWindowTable::OwnedWindowsLocked(HWND hwnd) const {
-  std::vector<std::shared_ptr<WindowRecord>> result;
-  for (auto& [key, record] : m_windows) {
-    if (record->owner == hwnd) result.push_back(record);
-  }
-  std::sort(result.begin(), result.end(),
-            [](const auto& a, const auto& b) { return a->hwnd < b->hwnd; });
-  return result;
+  return InHandleOrder(m_windows, [&](const WindowRecord& r) { return r.owner == hwnd; });
 }
 
 bool CWindowTable::IsChildLocked(HWND ancestor, HWND hwnd) const {
