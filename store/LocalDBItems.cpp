@@ -415,8 +415,7 @@ int CLocalDB::SaveDownloadedItem(CGoodsInfo* goods, int update, CNotifyContext* 
             return -2;
         if (t.NumRows() == 0) {
             goods->edit_state = 3;
-            goods->edit_dt = GetNowTimeString();
-            int r = m_userDB.ExecDML(InsertItem(goods));
+            int r = StampAndWriteItem(goods, [&] { return InsertItem(goods); });
             done = r > 0 ? Inserted : None;
             wantPicture = r > 0 && !goods->pic_path.IsEmpty();
             return r;
@@ -427,8 +426,7 @@ int CLocalDB::SaveDownloadedItem(CGoodsInfo* goods, int update, CNotifyContext* 
         previousState = t.GetIntField(1, 0);
         wantPicture = !goods->pic_path.IsEmpty() &&
                       (goods->pic_path != t.GetStringField(0, "") || *t.GetStringField(2, "") == '\0');
-        goods->edit_dt = GetNowTimeString();
-        int r = m_userDB.ExecDML(UpdateItem(goods));
+        int r = StampAndWriteItem(goods, [&] { return UpdateItem(goods); });
         done = r > 0 ? Updated : None;
         wantPicture = wantPicture && r >= 0;
         return r;
