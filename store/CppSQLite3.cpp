@@ -149,9 +149,8 @@ const char* CppSQLite3Exception::ErrorCodeAsString(int errCode)
 CppSQLite3Query::CppSQLite3Query() = default;
 
 CppSQLite3Query::CppSQLite3Query(const CppSQLite3Query& other)
-    : m_db(other.m_db), m_vm(other.m_vm), m_eof(other.m_eof), m_cols(other.m_cols), m_ownVM(other.m_ownVM)
 {
-    other.m_vm = nullptr;
+    TakeOver(other);
 }
 
 CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM)
@@ -161,16 +160,21 @@ CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool o
 
 CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other)
 {
-    if (this == &other)
-        return *this;
-    FinalizeQuietly(*this);
+    if (this != &other) {
+        FinalizeQuietly(*this);
+        TakeOver(other);
+    }
+    return *this;
+}
+
+void CppSQLite3Query::TakeOver(const CppSQLite3Query& other)
+{
     m_db = other.m_db;
     m_vm = other.m_vm;
     m_eof = other.m_eof;
     m_cols = other.m_cols;
     m_ownVM = other.m_ownVM;
     other.m_vm = nullptr;
-    return *this;
 }
 
 CppSQLite3Query::~CppSQLite3Query()
@@ -354,10 +358,8 @@ void CppSQLite3Query::Finalize()
 CppSQLite3Table::CppSQLite3Table() = default;
 
 CppSQLite3Table::CppSQLite3Table(const CppSQLite3Table& other)
-    : m_status(other.m_status), m_cols(other.m_cols), m_rows(other.m_rows),
-      m_currentRow(other.m_currentRow), m_results(other.m_results)
 {
-    other.m_results = nullptr;
+    TakeOver(other);
 }
 
 CppSQLite3Table::CppSQLite3Table(char** results, int rows, int cols)
@@ -367,16 +369,21 @@ CppSQLite3Table::CppSQLite3Table(char** results, int rows, int cols)
 
 CppSQLite3Table& CppSQLite3Table::operator=(const CppSQLite3Table& other)
 {
-    if (this == &other)
-        return *this;
-    Finalize();
+    if (this != &other) {
+        Finalize();
+        TakeOver(other);
+    }
+    return *this;
+}
+
+void CppSQLite3Table::TakeOver(const CppSQLite3Table& other)
+{
     m_status = other.m_status;
     m_cols = other.m_cols;
     m_rows = other.m_rows;
     m_currentRow = other.m_currentRow;
     m_results = other.m_results;
     other.m_results = nullptr;
-    return *this;
 }
 
 CppSQLite3Table::~CppSQLite3Table()
@@ -501,22 +508,27 @@ void CppSQLite3Table::SetRow(int row)
 
 CppSQLite3Statement::CppSQLite3Statement() = default;
 
-CppSQLite3Statement::CppSQLite3Statement(const CppSQLite3Statement& other) : m_db(other.m_db), m_vm(other.m_vm)
+CppSQLite3Statement::CppSQLite3Statement(const CppSQLite3Statement& other)
 {
-    other.m_vm = nullptr;
+    TakeOver(other);
 }
 
 CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* vm) : m_db(db), m_vm(vm) {}
 
 CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& other)
 {
-    if (this == &other)
-        return *this;
-    FinalizeQuietly(*this);
+    if (this != &other) {
+        FinalizeQuietly(*this);
+        TakeOver(other);
+    }
+    return *this;
+}
+
+void CppSQLite3Statement::TakeOver(const CppSQLite3Statement& other)
+{
     m_db = other.m_db;
     m_vm = other.m_vm;
     other.m_vm = nullptr;
-    return *this;
 }
 
 CppSQLite3Statement::~CppSQLite3Statement()

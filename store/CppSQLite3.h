@@ -60,6 +60,8 @@ public:
     void Finalize();
 
 private:
+    // Copies other's state and leaves it without the statement (the copy and the assignment).
+    void TakeOver(const CppSQLite3Query& other);
     void CheckVM() const;
     void CheckField(int field) const;
 
@@ -102,6 +104,8 @@ public:
     void Finalize();
 
 private:
+    // Copies other's state and leaves it without the results (the copy and the assignment).
+    void TakeOver(const CppSQLite3Table& other);
     void CheckResults() const;
 
     int m_status = 0;
@@ -130,6 +134,8 @@ public:
     void Finalize();
 
 private:
+    // Copies other's state and leaves it without the statement (the copy and the assignment).
+    void TakeOver(const CppSQLite3Statement& other);
     void CheckDB() const;
     void CheckVM() const;
 
