@@ -1,5 +1,6 @@
 #include "store/CppSQLite3.h"
 
+#include "foundation/XmlTree.h"
 #include "store/codec/CodecVfs.h"
 
 #include <cerrno>
@@ -18,27 +19,10 @@ const char* kInvalidFieldName = "Invalid field name requested";
 
 // The table's number rule: an unsigned decimal conversion of a 32-bit C library (leading
 // blanks, optional sign, digits up to the first other character, saturating at 0xFFFFFFFF),
-// taken as a signed 32-bit value.
+// taken as a signed 32-bit value. The XML tree reads its numbers by the same rule.
 int TextToInt32(const char* s)
 {
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
-        ++s;
-    bool neg = false;
-    if (*s == '+' || *s == '-')
-        neg = *s++ == '-';
-    uint64_t v = 0;
-    bool overflow = false;
-    for (; *s >= '0' && *s <= '9'; ++s) {
-        v = v * 10 + (*s - '0');
-        if (v > 0xFFFFFFFFull) {
-            overflow = true;
-            v = 0xFFFFFFFFull;
-        }
-    }
-    uint32_t u = static_cast<uint32_t>(v);
-    if (!overflow && neg)
-        u = 0u - u;
-    return static_cast<int>(u);
+    return static_cast<int>(xmltree::ReadUnsigned32(s));
 }
 
 // atoi-like: optional sign and digits; 0 when the text starts with no digit.
