@@ -108,23 +108,29 @@ void Prepare(CXmlParser& parser, BuildContext& ctx) {
 
 }  // namespace
 
-tag_XMLElement* Parse(const char* text, int length, int utf8Flag, bool convertAttValues) {
-  if (!text || length <= 0) return nullptr;
+namespace {
+
+// Builds the tree of what feed(parser) hands the parser, read as UTF-8, or as ISO-8859-1
+// when utf8Flag is 0.
+template <class Feed>
+tag_XMLElement* Build(int utf8Flag, bool convertAttValues, Feed feed) {
   CXmlParser parser;
   if (!parser.InitParser(utf8Flag ? nullptr : "ISO-8859-1")) return nullptr;
   BuildContext ctx;
   ctx.convertAttValues = convertAttValues;
   Prepare(parser, ctx);
-  return Finish(ctx, parser.ParseBuff(text, length));
+  return Finish(ctx, feed(parser));
+}
+
+}  // namespace
+
+tag_XMLElement* Parse(const char* text, int length, int utf8Flag, bool convertAttValues) {
+  if (!text || length <= 0) return nullptr;
+  return Build(utf8Flag, convertAttValues, [&](CXmlParser& parser) { return parser.ParseBuff(text, length); });
 }
 
 tag_XMLElement* ParseFile(const char* path, int utf8Flag, bool convertAttValues) {
-  CXmlParser parser;
-  if (!parser.InitParser(utf8Flag ? nullptr : "ISO-8859-1")) return nullptr;
-  BuildContext ctx;
-  ctx.convertAttValues = convertAttValues;
-  Prepare(parser, ctx);
-  return Finish(ctx, parser.ParseFile(path, 0, -1));
+  return Build(utf8Flag, convertAttValues, [&](CXmlParser& parser) { return parser.ParseFile(path, 0, -1); });
 }
 
 tag_XMLElement* Search(tag_XMLElement* node, const char* name, int siblings, int self, int depth) {
