@@ -349,6 +349,18 @@ std::string ToSystemPath(LPCSTR gbkPath) {
   return utf8;
 }
 
+namespace {
+
+// The system path of a name in out; no name is a path not found (the last error says so).
+bool SystemPathOf(LPCSTR gbkPath, std::string& out) {
+  out = ToSystemPath(gbkPath);
+  if (!out.empty()) return true;
+  SetLastError(ERROR_PATH_NOT_FOUND);
+  return false;
+}
+
+}  // namespace
+
 bool FromSystemName(const std::string& utf8Name, std::string* gbkName) {
   std::u16string w = Widen(utf8Name.data(), static_cast<int>(utf8Name.size()), CP_UTF8);
   bool lossy = false;
@@ -362,11 +374,8 @@ bool FromSystemName(const std::string& utf8Name, std::string* gbkName) {
 HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                   LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
                   DWORD dwFlagsAndAttributes, HANDLE) {
-  std::string path = ToSystemPath(lpFileName);
-  if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
+  std::string path;
+  if (!SystemPathOf(lpFileName, path)) return INVALID_HANDLE_VALUE;
   bool read = WantsRead(dwDesiredAccess);
   bool write = WantsWrite(dwDesiredAccess);
   int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
@@ -555,12 +564,8 @@ BOOL FlushFileBuffers(HANDLE hFile) {
 }
 
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
-  std::string from = ToSystemPath(lpExistingFileName);
-  std::string to = ToSystemPath(lpNewFileName);
-  if (from.empty() || to.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return FALSE;
-  }
+  std::string from, to;
+  if (!SystemPathOf(lpExistingFileName, from) || !SystemPathOf(lpNewFileName, to)) return FALSE;
   if (!CheckDeleteAllowed(from)) return FALSE;
   bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
   int r = replace ? rename(from.c_str(), to.c_str())
@@ -604,22 +609,15 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 }
 
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
-  std::string from = ToSystemPath(lpExistingFileName);
-  std::string to = ToSystemPath(lpNewFileName);
-  if (from.empty() || to.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return FALSE;
-  }
+  std::string from, to;
+  if (!SystemPathOf(lpExistingFileName, from) || !SystemPathOf(lpNewFileName, to)) return FALSE;
   SetLastError(ERROR_SUCCESS);
   return CopyFileContents(from, to, bFailIfExists != FALSE) ? TRUE : FALSE;
 }
 
 BOOL DeleteFile(LPCSTR lpFileName) {
-  std::string path = ToSystemPath(lpFileName);
-  if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return FALSE;
-  }
+  std::string path;
+  if (!SystemPathOf(lpFileName, path)) return FALSE;
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -634,11 +632,8 @@ BOOL DeleteFile(LPCSTR lpFileName) {
 }
 
 BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
-  std::string path = ToSystemPath(lpPathName);
-  if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return FALSE;
-  }
+  std::string path;
+  if (!SystemPathOf(lpPathName, path)) return FALSE;
   if (mkdir(path.c_str(), 0777) != 0) {
     int err = errno;
     SetLastError(err == EEXIST ? ERROR_ALREADY_EXISTS : err == ENOENT ? ERROR_PATH_NOT_FOUND
