@@ -764,6 +764,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
   return IsWindow(hwnd);
 }
 
+// Sizes the window's picture to its client area (at least one pixel each way); a new
+// picture starts transparent, an unchanged size keeps what was drawn.
+static void FitPicture(UiWindow* w, const RECT& client) {
+  QSize size(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+  if (w->picture.size() != size) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    w->picture = picture;
+  }
+}
+
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   UiWindow* w = UiFind(hwnd);
   if (!w || !ps) return nullptr;
@@ -774,12 +785,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->invalid = false;
     w->paintPosted = false;
   }
-  QSize size(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-  if (w->picture.size() != size) {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    w->picture = picture;
-  }
+  FitPicture(w, client);
   // Erase with the class brush (windows without one keep what they drew before).
   WNDCLASS wc{};
   char name[128] = {0};
@@ -812,12 +818,7 @@ HDC GetDC(HWND hwnd) {
   }
   RECT client;
   GetClientRect(hwnd, &client);
-  QSize size(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-  if (w->picture.size() != size) {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    w->picture = picture;
-  }
+  FitPicture(w, client);
   return GdiDcForImage(&w->picture);
 }
 
