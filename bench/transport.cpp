@@ -7,6 +7,7 @@
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
 #include "transport/TransportContext.h"
+#include "transport/tests/GatewaySettings.h"
 
 #include <curl/curl.h>
 
@@ -139,11 +140,7 @@ int main() {
   ctx.SetSessionKey("6100benchsession");
   std::vector<std::string> bodies = MakeBodies();
 
-  CTBHttpSettings s;
-  for (CString& h : s.relayHost) h = "127.0.0.1";
-  s.fixedHost = s.kepHost = s.mockHost = "127.0.0.1";
-  s.gatewayPort = s.gatewayHttpsPort = s.mockPort = gateway.Port();
-  CTBHttp client(s);
+  CTBHttp client(SettingsForGateway(gateway.Port()));
   curl_global_init(CURL_GLOBAL_DEFAULT);
   CURLM* multi = curl_multi_init();
   std::string url = gateway.BaseUrl() + "/top/rest2";

@@ -5,6 +5,7 @@
 #include "transport/SecurityClient.h"
 #include "transport/TBHttp.h"
 #include "transport/TransportContext.h"
+#include "transport/tests/GatewaySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ class SecurityClientTest : public ::testing::Test {
     ctx.SetSessionKey("6100session");
     ctx.SetSecurityRandomCode("RANDOMCODE42");
     ctx.SetSellerUserId("2200123");
-    CTBHttpSettings s;
-    for (CString& h : s.relayHost) h = "127.0.0.1";
-    s.fixedHost = s.kepHost = s.mockHost = "127.0.0.1";
-    s.gatewayPort = s.gatewayHttpsPort = s.mockPort = gateway.Port();
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 1;
     s.syncRetryPause = s.syncRetryStep = s.syncRetrySleep = 10;
     http = std::make_unique<CTBHttp>(s);

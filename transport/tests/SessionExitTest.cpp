@@ -10,6 +10,7 @@
 #include "transport/TBHttp.h"
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
+#include "transport/tests/GatewaySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,7 @@ TEST(SessionExitTest, ClosingTheDatabasesWaitsForTheTransactionInProgress) {
   });
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(inside, 30000));
 
-  CTBHttpSettings s;
-  for (CString& h : s.relayHost) h = "127.0.0.1";
-  s.fixedHost = s.kepHost = s.mockHost = "127.0.0.1";
-  s.gatewayPort = s.gatewayHttpsPort = s.mockPort = gateway.Port();
+  CTBHttpSettings s = SettingsForGateway(gateway.Port());
   s.threads = 1;
   CTBHttp client(s);
   gateway.PushFault(fakes::GatewayFault::Error("27", "Invalid session", "invalid-sessionkey"));

@@ -7,6 +7,7 @@
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
 #include "transport/TransportLog.h"
+#include "transport/tests/GatewaySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -94,10 +95,7 @@ class TBHttpTest : public ::testing::Test {
   }
 
   CTBHttpSettings Settings() {
-    CTBHttpSettings s;
-    for (CString& h : s.relayHost) h = "127.0.0.1";
-    s.fixedHost = s.kepHost = s.mockHost = "127.0.0.1";
-    s.gatewayPort = s.gatewayHttpsPort = s.mockPort = gateway.Port();
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
     s.requestTimeout = 3000;
     s.sessionTimeout = 3000;

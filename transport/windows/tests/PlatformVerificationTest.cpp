@@ -14,6 +14,7 @@
 #include "transport/TBHttp.h"
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
+#include "transport/tests/GatewaySettings.h"
 #include "transport/windows/PlatVerificationProgressTaskDlg.h"
 #include "transport/windows/PlatformVerification.h"
 
@@ -69,10 +70,7 @@ class PlatformVerificationTest : public ::testing::Test {
     ctx.SetKeyPairs({"21000001", "current-secret"}, {"21000001", "current-secret"});
     ctx.SetSessionKey("6100session");
     ctx.netSleepTime = 20;
-    CTBHttpSettings s;
-    for (CString& h : s.relayHost) h = "127.0.0.1";
-    s.fixedHost = s.kepHost = s.mockHost = "127.0.0.1";
-    s.gatewayPort = s.gatewayHttpsPort = s.mockPort = gateway.Port();
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 1;
     s.requestTimeout = s.sessionTimeout = 3000;
     client = std::make_unique<CTBHttp>(s);
