@@ -12,40 +12,27 @@
 #include <string>
 
 #include "foundation/FileMap.h"
+#include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/FileApi.h"
 
 namespace {
 
-// A scratch program folder: GetModuleDir reports it while the test runs.
-class FileUtilTest : public testing::Test {
+class FileUtilTest : public ScratchProgramDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/merchora-fileutil-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = std::string(tmpl) + "/";
-    SetModuleFileNameOverride((dir_ + "merchora").c_str());
-  }
+  FileUtilTest() : ScratchProgramDirTest("merchora-fileutil-") {}
   void TearDown() override {
-    SetModuleFileNameOverride(nullptr);
     unsetenv("TMPDIR");
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    ScratchProgramDirTest::TearDown();
   }
   void Put(const std::string& name, const std::string& content) const {
     std::ofstream(dir_ + name, std::ios::binary) << content;
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Get(const std::string& name) const { return ReadWhole(dir_ + name); }
   bool IsDir(const std::string& name) const {
     struct stat st;
     return stat((dir_ + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   bool Exists(const std::string& name) const { return access((dir_ + name).c_str(), F_OK) == 0; }
-
-  std::string dir_;
 };
 
 }  // namespace

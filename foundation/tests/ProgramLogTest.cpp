@@ -13,28 +13,15 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/FileApi.h"
 
 namespace {
 
-class ProgramLogTest : public testing::Test {
+class ProgramLogTest : public ScratchProgramDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/merchora-log-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = std::string(tmpl) + "/";
-    SetModuleFileNameOverride((dir_ + "merchora").c_str());
-  }
-  void TearDown() override {
-    SetModuleFileNameOverride(nullptr);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  ProgramLogTest() : ScratchProgramDirTest("merchora-log-") {}
+  static std::string Read(const std::string& path) { return ReadWhole(path); }
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream ss(text);
@@ -53,8 +40,6 @@ class ProgramLogTest : public testing::Test {
     CProgramLog::Close();
     return Lines(Read(path));
   }
-
-  std::string dir_;
 };
 
 }  // namespace
