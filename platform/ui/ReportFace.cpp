@@ -432,7 +432,7 @@ class ReportView : public QTreeView {
   int m_frozenCount = 0;
 };
 
-ReportView* View(UiWindow* w) { return static_cast<ReportView*>(w->face); }
+ReportView* View(const UiRef& w) { return static_cast<ReportView*>(w->face.data()); }
 
 LRESULT ReportClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return UiDefWindowProc(hwnd, message, wParam, lParam);
@@ -440,7 +440,6 @@ LRESULT ReportClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-const UINT UIM_REPORTEVENT = WM_USER + 0x3BF2;
 
 QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent) {
   auto* report = dynamic_cast<CXTPReportControl*>(CWnd::FromHandlePermanent(w->hwnd));
@@ -453,17 +452,17 @@ void UiRegisterReportClass() {
 }
 
 void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) View(w)->Apply(layout);
   });
 }
 
 void UiReportRefresh(HWND hwnd) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) {
       View(w)->Model()->Refresh();
       View(w)->viewport()->update();
@@ -472,27 +471,27 @@ void UiReportRefresh(HWND hwnd) {
 }
 
 void UiReportDetach(HWND hwnd) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) View(w)->Model()->Detach();
   });
 }
 
 void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells>& rows) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) View(w)->Model()->Store(first, rows);
   });
 }
 
 std::vector<int> UiReportSelection(HWND hwnd, int* focused) {
   std::vector<int> rows;
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (focused) *focused = -1;
   if (!w) return rows;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (!w->face) return;
     ReportView* v = View(w);
     for (const QModelIndex& i : v->selectionModel()->selectedRows()) rows.push_back(i.row());
@@ -503,9 +502,9 @@ std::vector<int> UiReportSelection(HWND hwnd, int* focused) {
 }
 
 void UiReportSelect(HWND hwnd, int row, bool select, bool focus) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (!w->face) return;
     ReportView* v = View(w);
     v->m_applying = true;
@@ -518,10 +517,10 @@ void UiReportSelect(HWND hwnd, int row, bool select, bool focus) {
 }
 
 int UiReportTopRow(HWND hwnd, int setTop) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   int top = -1;
   if (!w) return top;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (!w->face) return;
     ReportView* v = View(w);
     if (setTop >= 0) v->scrollTo(v->model()->index(setTop, 0), QAbstractItemView::PositionAtTop);
@@ -531,19 +530,19 @@ int UiReportTopRow(HWND hwnd, int setTop) {
 }
 
 void UiReportEnsureVisible(HWND hwnd, int row) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) View(w)->scrollTo(View(w)->model()->index(row, 0));
   });
 }
 
 int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   int row = -1;
   if (column) *column = -1;
   if (!w) return row;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (!w->face) return;
     QTreeView* v = View(w)->ViewAt(QPoint(pt.x, pt.y));
     QModelIndex i = v->indexAt(QPoint(pt.x, pt.y));
@@ -559,9 +558,9 @@ int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
 }
 
 void UiReportSetMultipleSelection(HWND hwnd, bool multiple) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) {
       View(w)->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     }
@@ -570,9 +569,9 @@ void UiReportSetMultipleSelection(HWND hwnd, bool multiple) {
 
 std::vector<int> UiReportSectionOrder(HWND hwnd) {
   std::vector<int> order;
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return order;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (!w->face) return;
     QHeaderView* h = View(w)->header();
     for (int visual = 0; visual < h->count(); ++visual) order.push_back(h->logicalIndex(visual));

@@ -9,8 +9,9 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/ReportControl.h"
 
-// Posted by the face to the report: wParam one of these, lParam its argument.
-extern const UINT UIM_REPORTEVENT;
+#include "platform/ui/UiPrivateMessages.h"
+
+// Posted by the face to the report as UIM_REPORTEVENT: wParam one of these, lParam its argument.
 enum : WPARAM {
   kReportSort = 1,        // lParam: the clicked section (visible column)
   kReportMoved = 2,       // lParam: MAKELPARAM(from, to) visible positions
