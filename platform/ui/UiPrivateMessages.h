@@ -14,5 +14,5 @@ constexpr UINT UIM_REPORTEVENT = WM_USER + 0x3BF2;
 constexpr UINT UIM_FACEPLACED = WM_USER + 0x3BF3;
 // A thread message that wakes a modal loop whose answer came from the GUI side.
 constexpr UINT UIM_MODALANSWER = WM_USER + 0x3BF4;
-// To a report control: the face's first visible row changed; wParam the row.
-constexpr UINT UIM_REPORTSCROLLED = WM_USER + 0x3BF5;
+// To a report control: the face wants the captions of rows wParam to wParam + lParam - 1.
+constexpr UINT UIM_REPORTFETCH = WM_USER + 0x3BF5;
