@@ -7,6 +7,7 @@
 #include "foundation/XmlTree.h"
 #include "foundation/TimeText.h"
 #include "platform/base/FileApi.h"
+#include "platform/base/SystemTime.h"
 #include "platform/shell/ShellExecute.h"
 #include "service/ServiceHost.h"
 #include "service/ShellOpen.h"
@@ -15,17 +16,25 @@
 #include "transport/TransportContext.h"
 
 #include <strings.h>
+#include <unistd.h>
+
+#include <atomic>
 
 namespace {
 
-// Writes the page to a fresh file under the program's temp folder; empty on failure.
+// Writes the page to a fresh file in the program's temp folder; empty on failure. The
+// browser takes the page by its ".html" name.
 CString WriteTemporaryPage(const CString& html) {
-  CreateDirectoryPath(GetModuleDir() + "temp/");
-  char tmp[MAX_PATH * 2] = {0};
-  if (!MakeTempFileName(tmp)) return CString();
-  CString page = CString(tmp) + ".html";
+  static std::atomic<unsigned> counter{0};
+  CString folder = GetModuleDir() + "temp/";
+  CreateDirectoryPath(folder);
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  CString page;
+  page.Format("%spage%04d%02d%02d%02d%02d%02d%03d_%d_%u.html", folder.GetString(), st.wYear,
+              st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds,
+              int(getpid()), counter.fetch_add(1));
   WriteFileData(html.GetString(), DWORD(html.GetLength()), page, FALSE);
-  DeleteFile(tmp);
   return GetFileAttributes(page) == INVALID_FILE_ATTRIBUTES ? CString() : page;
 }
 
