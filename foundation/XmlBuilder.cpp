@@ -21,6 +21,25 @@ char* Clone(const char* text) {
   return copy;
 }
 
+// A new unlinked node with copies of name and value; NULL when memory cannot be had.
+tag_XMLElement* NewNode(const char* name, const char* value, int cdata) {
+  auto* node = new (std::nothrow) tag_XMLElement{};
+  if (!node) return nullptr;
+  node->name = Clone(name);
+  node->value = Clone(value);
+  if ((name && !node->name) || (value && !node->value)) {
+    FreeXmlNodePtr(node);
+    return nullptr;
+  }
+  node->isCData = cdata;
+  return node;
+}
+
+tag_XMLElement* LastOfChain(tag_XMLElement* node) {
+  while (node && node->nextSib) node = node->nextSib;
+  return node;
+}
+
 // Counts what the writer would write, without writing.
 struct Counter {
   size_t length = 0;
@@ -140,18 +159,14 @@ tag_XMLElement* Builder<kSchema>::CreateRootNode(const char* name, const char* v
     SetNodeValue(m_root->node, value);
     return m_root->node;
   }
-  auto* record = new (std::nothrow) RootRecord{nullptr, nullptr};
-  auto* node = new (std::nothrow) tag_XMLElement{};
+  auto* record = new (std::nothrow) RootRecord{nullptr, nullptr, nullptr};
+  tag_XMLElement* node = NewNode(name, value, 0);
   char* decl = Clone(declaration ? declaration : DefaultDeclaration());
   if (record && node && decl) {
-    node->name = U8CloneStr(name);
-    node->value = U8CloneStr(value);
-    if ((node->name || !name) && (node->value || !value)) {
-      record->node = node;
-      record->declaration = decl;
-      m_root = record;
-      return node;
-    }
+    record->node = node;
+    record->declaration = decl;
+    m_root = record;
+    return node;
   }
   FreeXmlNodePtr(node);
   delete record;
@@ -163,7 +178,7 @@ template <bool kSchema>
 void Builder<kSchema>::Attach(tag_XMLElement* node, const char* declaration) {
   if (m_root) return;
   char* decl = Clone(declaration ? declaration : DefaultDeclaration());
-  auto* record = new (std::nothrow) RootRecord{node, decl};
+  auto* record = new (std::nothrow) RootRecord{node, decl, nullptr};
   if (!record || !decl) {
     delete record;
     delete[] decl;
@@ -251,19 +266,39 @@ void Builder<kSchema>::ToFile(const char* path) const {
 }
 
 template <bool kSchema>
+void Builder<kSchema>::AppendToRoot(tag_XMLElement* node) {
+  tag_XMLElement* root = m_root->node;
+  node->parent = root;
+  tag_XMLElement* last = LastOfChain(m_root->lastChild ? m_root->lastChild : root->firstChild);
+  (last ? last->nextSib : root->firstChild) = node;
+  m_root->lastChild = LastOfChain(node);
+}
+
+template <bool kSchema>
+tag_XMLElement* Builder<kSchema>::AddNode(const char* name, const char* value, int cdata) {
+  if (!m_root || !m_root->node) return nullptr;
+  tag_XMLElement* node = NewNode(name, value, cdata);
+  if (node) AppendToRoot(node);
+  return node;
+}
+
+template <bool kSchema>
+tag_XMLElement* Builder<kSchema>::AddNode(const char* name, int value) {
+  char buffer[16];
+  return AddNode(name, DecimalText(value, buffer), 0);
+}
+
+template <bool kSchema>
+void Builder<kSchema>::InsertNode(tag_XMLElement* node) {
+  if (m_root && m_root->node && node) AppendToRoot(node);
+}
+
+template <bool kSchema>
 tag_XMLElement* Builder<kSchema>::AddNode(tag_XMLElement* parent, const char* name,
                                           const char* value, int cdata) {
   if (!parent) return nullptr;
-  auto* node = new (std::nothrow) tag_XMLElement{};
-  if (!node) return nullptr;
-  node->name = U8CloneStr(name);
-  node->value = U8CloneStr(value);
-  if ((name && !node->name) || (value && !node->value)) {
-    FreeXmlNodePtr(node);
-    return nullptr;
-  }
-  node->isCData = cdata;
-  InsertNode(parent, node);
+  tag_XMLElement* node = NewNode(name, value, cdata);
+  if (node) InsertNode(parent, node);
   return node;
 }
 
@@ -302,9 +337,8 @@ template <bool kSchema>
 void Builder<kSchema>::InsertNode(tag_XMLElement* parent, tag_XMLElement* node) {
   if (!parent || !node) return;
   node->parent = parent;
-  tag_XMLElement** tail = &parent->firstChild;
-  while (*tail) tail = &(*tail)->nextSib;
-  *tail = node;
+  tag_XMLElement* last = LastOfChain(parent->firstChild);
+  (last ? last->nextSib : parent->firstChild) = node;
 }
 
 template <bool kSchema>
