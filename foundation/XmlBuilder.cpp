@@ -40,19 +40,34 @@ tag_XMLElement* LastOfChain(tag_XMLElement* node) {
   return node;
 }
 
+// How many characters from s on need no escaping ('"' needs it inside attributes only).
+size_t PlainRun(const char* s, bool attribute) {
+  const char* p = s;
+  while (*p && *p != '&' && *p != '<' && *p != '>' && (*p != '"' || !attribute)) ++p;
+  return size_t(p - s);
+}
+
+// The escaped form of one character PlainRun stopped at.
+const char* EscapeOf(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return "&quot;";
+  }
+}
+
 // Counts what the writer would write, without writing.
 struct Counter {
   size_t length = 0;
   void Raw(const char* s) { length += strlen(s); }
   void Escaped(const char* s, bool attribute) {
-    for (; *s; ++s) {
-      switch (*s) {
-        case '&': length += 5; break;
-        case '<':
-        case '>': length += 4; break;
-        case '"': length += attribute ? 6 : 1; break;
-        default: length += 1;
-      }
+    for (;;) {
+      size_t n = PlainRun(s, attribute);
+      length += n;
+      s += n;
+      if (!*s) return;
+      Raw(EscapeOf(*s++));
     }
   }
 };
@@ -64,18 +79,15 @@ struct Writer {
     memcpy(out, s, n);
     out += n;
   }
+  // Plain runs are copied whole; escaping is the exception in real values.
   void Escaped(const char* s, bool attribute) {
-    for (; *s; ++s) {
-      switch (*s) {
-        case '&': Raw("&amp;"); break;
-        case '<': Raw("&lt;"); break;
-        case '>': Raw("&gt;"); break;
-        case '"':
-          if (attribute) Raw("&quot;");
-          else *out++ = '"';
-          break;
-        default: *out++ = *s;
-      }
+    for (;;) {
+      size_t n = PlainRun(s, attribute);
+      memcpy(out, s, n);
+      out += n;
+      s += n;
+      if (!*s) return;
+      Raw(EscapeOf(*s++));
     }
   }
 };
@@ -240,7 +252,7 @@ int Builder<kSchema>::CreateXML(char** text) const {
   if (!text) return length;
   *text = nullptr;
   if (length <= 0) return length;
-  char* buffer = new (std::nothrow) char[size_t(length)]();
+  char* buffer = new (std::nothrow) char[size_t(length)];  // every byte used is written
   if (!buffer) return -1;
   int written = BuildXML(buffer);
   *text = buffer;

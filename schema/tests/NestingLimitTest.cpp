@@ -137,7 +137,7 @@ TEST_F(NestingLimit, TreesValuesAndFragmentsMeetTheSameLimit) {
   std::string deepFragment = "<i>" + Repeat("<i>", n) + Repeat("</i>", n) + "</i>";
   EXPECT_EQ(CSchemaReader::SetFieldContentStr(&input, deepFragment), 1);
   EXPECT_EQ(CTopSchemaUtil::GetFieldStringValue(&input), "kept");
-  CTopSchemaUtil::SetComplexFieldValue(&holder, deepFragment);
+  CTopSchemaUtil::SetComplexFieldValue(&holder, "<c>" + deepFragment + "</c>");
   EXPECT_EQ(holder.GetComplexValue(), nullptr);
   EXPECT_FALSE(g_reports.empty());
 }
