@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "schema/SchemaLog.h"
-#include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
-#include "schema/TopSchemaUtil.h"
 #include "schema/tests/SchemaTestUtil.h"
 
 using namespace TopSchema;
-using schematest::Xml;
 using schematest::ListPtr;
-using schematest::MapPtr;
 using schematest::ReadList;
 using schematest::ReadMap;
 
