@@ -25,6 +25,18 @@ void Insert(tag_XMLElement* parent, tag_XMLElement* child) {
   if (parent && child) CXmlBuilder::InsertNode(parent, child);
 }
 
+void ChildAppender::Insert(tag_XMLElement* child) {
+  if (!m_parent || !child) return;
+  if (m_last) {
+    child->parent = m_parent;
+    m_last->nextSib = child;
+  } else {
+    CXmlBuilder::InsertNode(m_parent, child);  // behind any children the parent had
+  }
+  for (m_last = child; m_last->nextSib; m_last = m_last->nextSib) {
+  }
+}
+
 const char* Name(const tag_XMLElement* e) { return e ? e->name : nullptr; }
 const char* Text(const tag_XMLElement* e) { return e ? e->value : nullptr; }
 tag_XMLElement* FirstChild(const tag_XMLElement* e) { return e ? e->firstChild : nullptr; }

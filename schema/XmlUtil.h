@@ -25,6 +25,20 @@ void AddAttr(tag_XMLElement* element, const char* name, const std::string& value
 // Appends a finished tree under the parent; a NULL child is left out.
 void Insert(tag_XMLElement* parent, tag_XMLElement* child);
 
+// Appends children to one parent behind the last one it appended, so long runs (thousands
+// of options) cost no walk along the children already there. Only children
+// appended through it may be appended to the parent while it is in use.
+class ChildAppender {
+ public:
+  explicit ChildAppender(tag_XMLElement* parent) : m_parent(parent) {}
+  // Appends a finished tree (with any chain behind it); a NULL child is left out.
+  void Insert(tag_XMLElement* child);
+
+ private:
+  tag_XMLElement* m_parent;
+  tag_XMLElement* m_last = nullptr;  // NULL until the first append
+};
+
 const char* Name(const tag_XMLElement* e);
 const char* Text(const tag_XMLElement* e);  // NULL when the element has none
 tag_XMLElement* FirstChild(const tag_XMLElement* e);

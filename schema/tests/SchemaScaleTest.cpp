@@ -1,6 +1,7 @@
-// Schema XML nested deeper than the reader's limit is refused whole, with the reason logged,
-// instead of being read recursively until the stack runs out; documents up to the limit
-// still read to their innermost level, and many sibling fields are written in order.
+// Schema XML at scale: nested deeper than the reader's limit it is refused whole, with the
+// reason logged, instead of being read recursively until the stack runs out; documents up
+// to the limit still read to their innermost level; many sibling fields and options are
+// written complete and in order.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,7 +35,7 @@ std::string NestedComplexFields(int n) {
 std::vector<std::string> g_reports;
 void Collect(const char* text) { g_reports.push_back(text); }
 
-class NestingLimit : public ::testing::Test {
+class SchemaScale : public ::testing::Test {
  protected:
   void SetUp() override {
     g_reports.clear();
@@ -46,7 +47,7 @@ class NestingLimit : public ::testing::Test {
 }  // namespace
 
 // Depths that once overflowed the stack of a sanitizer build, in every recursive shape.
-TEST_F(NestingLimit, DeepDocumentsAreRefusedWithTheReasonLogged) {
+TEST_F(SchemaScale, DeepDocumentsAreRefusedWithTheReasonLogged) {
   struct Case {
     const char* shape;
     std::string text;
@@ -78,7 +79,7 @@ TEST_F(NestingLimit, DeepDocumentsAreRefusedWithTheReasonLogged) {
   }
 }
 
-TEST_F(NestingLimit, ReadingStopsExactlyAtTheLimit) {
+TEST_F(SchemaScale, ReadingStopsExactlyAtTheLimit) {
   // 31 nested complex fields are 63 levels: read down to the innermost field.
   ListPtr list = ReadList(NestedComplexFields(31));
   ASSERT_TRUE(list);
@@ -97,7 +98,7 @@ TEST_F(NestingLimit, ReadingStopsExactlyAtTheLimit) {
 }
 
 // Trees handed in, and values and fragments put into fields, meet the same limit.
-TEST_F(NestingLimit, TreesValuesAndFragmentsMeetTheSameLimit) {
+TEST_F(SchemaScale, TreesValuesAndFragmentsMeetTheSameLimit) {
   const int n = 20000;
   std::string deepField = Repeat("<field id=\"c\" name=\"c\" type=\"complex\"><fields>", n) +
                           Repeat("</fields></field>", n);
@@ -128,7 +129,7 @@ TEST_F(NestingLimit, TreesValuesAndFragmentsMeetTheSameLimit) {
 
 // Documents of many fields are built by appending behind the kept last child; the fields
 // come out complete and in order.
-TEST_F(NestingLimit, ManySiblingFieldsAreReadAndWrittenInOrder) {
+TEST_F(SchemaScale, ManySiblingFieldsAreReadAndWrittenInOrder) {
   const int n = 50000;
   std::string text = "<itemRule>";
   for (int i = 0; i < n; ++i)
@@ -146,4 +147,26 @@ TEST_F(NestingLimit, ManySiblingFieldsAreReadAndWrittenInOrder) {
   expected += "</itemParam>";
   EXPECT_TRUE(param == expected) << "the documents differ (" << param.size() << " and " << expected.size()
                                  << " bytes)";
+}
+
+TEST_F(SchemaScale, ThousandsOfOptionsAreWrittenInOrder) {
+  const int n = 20000;
+  std::string text = "<itemRule><field id=\"brand\" name=\"b\" type=\"singleCheck\"><options>";
+  for (int i = 0; i < n; ++i)
+    text += "<option displayName=\"d" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+  text += "</options></field></itemRule>";
+  ListPtr list = ReadList(text);
+  ASSERT_TRUE(list);
+  std::string rules = schematest::Xml(CSchemaWriter::WriteRuleXml(*list, 0));
+  ListPtr again = ReadList(rules);
+  ASSERT_TRUE(again);
+  auto* brand = dynamic_cast<CSingleCheckField*>(again->front());
+  ASSERT_NE(brand, nullptr);
+  ASSERT_EQ(brand->GetOptions().size(), size_t(n));
+  int expected = 0;
+  for (const COption* o : brand->GetOptions()) {
+    if (o->GetValue() != std::to_string(expected)) break;
+    ++expected;
+  }
+  EXPECT_EQ(expected, n) << "options out of order from here";
 }
