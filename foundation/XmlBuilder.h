@@ -34,7 +34,8 @@ public:
   tag_XMLElement* GetRootNode() const { return m_root ? m_root->node : nullptr; }
 
   // The root's children are appended behind the last one the builder keeps, so adding many
-  // siblings costs no walk along them.
+  // siblings costs no walk along them. Nothing may unlink a child of the root while the
+  // builder holds the tree (appending through the static forms is fine).
   tag_XMLElement* AddNode(const char* name, const char* value, int cdata = 0);
   tag_XMLElement* AddNode(const char* name, int value);
   tag_XmlAtt* AddAtt(const char* name, const char* value) {
