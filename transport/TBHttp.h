@@ -145,6 +145,8 @@ class CTBHttp : public CHttpTransfers {
   int32_t RunAttempts(const HttpRequestParam& request,
                       const std::function<int32_t(HttpTransferData*)>& deliver);
   int32_t QueueByPriority(const HttpRequestParam& request, int32_t priority);
+  DWORD RunDownload(const HttpRequestParam& request,
+                    const std::function<void(int32_t, HttpTransferData*)>& after = nullptr);
   DWORD PostSyncWith(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
                      tag_XMLElement** root, CString& errorText);
   DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel);
