@@ -99,9 +99,17 @@ std::string WithUndeclaredEntity(std::string xml) {
   return xml.insert(at, "&le;&nbsp;");
 }
 
+const char* const kTimeGet = "taobao.time.get";
+
 const char* kNotXml =
     "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1>"
     "<hr>proxy<br></center></body></html>";
+
+bool IsConnectionFault(GatewayFault::Kind kind) {
+  using Kind = GatewayFault::Kind;
+  return kind == Kind::Truncated || kind == Kind::Delay || kind == Kind::Drip ||
+         kind == Kind::Drop || kind == Kind::Empty;
+}
 
 }  // namespace
 
@@ -233,7 +241,7 @@ std::string FakeGateway::ErrorXml(const std::string& code, const std::string& ms
 
 FakeGateway::FakeGateway() : server_([this](const HttpRequest& r) { return Handle(r); }) {
   // The canned methods; every further fake adds its own rows with SetMethod.
-  SetMethod("taobao.time.get", [](FakeGateway& g, const GatewayRequest&) { return g.TimeGet(); });
+  SetMethod(kTimeGet, [](FakeGateway& g, const GatewayRequest&) { return g.TimeGet(); });
   auto list = [](FakeGateway& g, const GatewayRequest& r) {
     return MethodReply{g.Shop().ItemsListXml(r.Param("method"), r.params)};
   };
@@ -380,18 +388,20 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   req.httpMethod = http.method;
   req.headers = http.headers;
   req.contentType = http.Header("content-type");
+  bool isResource = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto res = resources_.find(http.path);
     if (res != resources_.end()) {
+      isResource = true;
       requests_.push_back(req);
       reply.status = res->second.status;
       reply.contentType = res->second.contentType;
       reply.body = res->second.body;
       reply.headers = res->second.headers;
-      return reply;
     }
   }
+  if (isResource) return WithTransportFault(reply);
   if (Lower(req.contentType).find("multipart/form-data") != std::string::npos) {
     req.multipart = true;
     ParseMultipart(http.body, HeaderAttribute(req.contentType, "boundary"), req);
@@ -464,6 +474,32 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   return reply;
 }
 
+// A document's reply broken by the next fault that names no method, where the fault is one
+// of the connection (truncated, delayed, dripped, dropped, empty); other faults wait for a
+// gateway call.
+HttpReply FakeGateway::WithTransportFault(HttpReply reply) {
+  GatewayFault fault;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = faults_.begin();
+    while (it != faults_.end() && !(it->method.empty() && IsConnectionFault(it->kind))) ++it;
+    if (it == faults_.end()) return reply;
+    fault = *it;
+    faults_.erase(it);
+  }
+  switch (fault.kind) {
+    case GatewayFault::Kind::Truncated: reply.fault = HttpReply::Fault::Truncate; break;
+    case GatewayFault::Kind::Delay: reply.delayMs = fault.delayMs; break;
+    case GatewayFault::Kind::Drop: reply.fault = HttpReply::Fault::Drop; break;
+    case GatewayFault::Kind::Empty: reply.body.clear(); break;
+    default:
+      reply.fault = HttpReply::Fault::Drip;
+      reply.dripMs = fault.delayMs;
+      reply.dripLimitMs = fault.limitMs;
+  }
+  return reply;
+}
+
 std::string FakeGateway::RefusalOf(const GatewayRequest& req, const std::string& method,
                                    const Method* entry) const {
   std::string expectedSession;
@@ -481,6 +517,8 @@ std::string FakeGateway::RefusalOf(const GatewayRequest& req, const std::string&
   if (!entry) return ErrorXml("22", "Invalid method");
   std::string stamp = req.Param("timestamp");
   if (stamp.empty()) return ErrorXml("30", "Missing timestamp");
+  // The call by which a client learns the platform's clock is answered whatever its clock.
+  if (method == kTimeGet) return std::string();
   long long sent;
   long long now = (long long)time(nullptr) + offset;
   if (!ParseGmtPlus8(stamp, sent) || llabs(sent - now) > kTimestampToleranceSeconds)

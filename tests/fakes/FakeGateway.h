@@ -72,7 +72,8 @@ class FakeGateway {
   using MethodHandler = std::function<MethodReply(FakeGateway&, const GatewayRequest&)>;
   // Whether a method needs the seller's session: without one the platform answers 26.
   enum class SessionRule { None, Needed };
-  // Requests whose timestamp is further than this from the gateway's clock are refused (31).
+  // Requests whose timestamp is further than this from the gateway's clock are refused (31);
+  // "taobao.time.get", by which a client learns that clock, is answered whatever its clock.
   static constexpr int kTimestampToleranceSeconds = 600;
 
   FakeGateway();
@@ -99,7 +100,9 @@ class FakeGateway {
   std::string PlatformNowText() const;
   // When set, "taobao.time.get" answers without its "time" element.
   void SetTimeReplyWithoutTime(bool omit);
-  // Static documents served to GET (and POST) at a path, for downloads and redirects.
+  // Static documents served to GET (and POST) at a path, for downloads and redirects. A
+  // fault that names no method and breaks the connection (truncated, delayed, dripped,
+  // dropped, empty) applies to the next document too.
   void SetResource(const std::string& path, int status, const std::string& contentType,
                    const std::string& body,
                    std::vector<std::pair<std::string, std::string>> headers = {});
@@ -134,6 +137,7 @@ class FakeGateway {
   // Empty when the request passes.
   std::string RefusalOf(const GatewayRequest& req, const std::string& method, const Method* entry) const;
   MethodReply TimeGet() const;
+  HttpReply WithTransportFault(HttpReply reply);
   bool TakeFault(const std::string& method, GatewayFault& fault);
   bool CheckSignature(const GatewayRequest& req) const;
 

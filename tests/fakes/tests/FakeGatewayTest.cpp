@@ -137,7 +137,8 @@ TEST_F(FakeGatewayTest, RefusesWhatThePlatformRefuses) {
     return Post(SignedBody(p, "secret-1"));
   };
   // The platform's clock is GMT+8 whatever the zone of the machine: ten minutes either way
-  // pass, more is refused, as is a request without a timestamp.
+  // pass, more is refused, as is a request without a timestamp; "taobao.time.get" is
+  // answered whatever its clock.
   gateway.SetClockOffsetSeconds(3600);
   std::string platformNow = gateway.PlatformNowText();
   gateway.SetClockOffsetSeconds(0);
@@ -150,17 +151,20 @@ TEST_F(FakeGatewayTest, RefusesWhatThePlatformRefuses) {
       {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}}, "<items_onsale_get_response>"},
       {{{"method", "taobao.item.seller.get"}, {"session", "6100s"}, {"num_iid", "1"}},
        "<sub_code>isv.item-not-exist:invalid-numIid-or-iid</sub_code>"},
-      {{{"method", "taobao.time.get"}, {"timestamp", platformNow}}, "<code>31</code>"},
-      {{{"method", "taobao.time.get"}, {"timestamp", "2026-13-01 10:00:00"}}, "<code>31</code>"},
-      {{{"method", "taobao.time.get"}, {"timestamp", ""}}, "<code>30</code>"},
-      {{{"method", "taobao.time.get"}}, "<time_get_response><time>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}, {"timestamp", platformNow}}, "<code>31</code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}, {"timestamp", "2026-13-01 10:00:00"}},
+       "<code>31</code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}, {"timestamp", ""}}, "<code>30</code>"},
+      {{{"method", "taobao.time.get"}, {"timestamp", platformNow}}, "<time_get_response><time>"},
   };
   for (const Case& c : cases) EXPECT_NE(std::string::npos, with(c.params).find(c.expected)) << c.expected;
   // Within ten minutes of the gateway's clock passes.
+  std::map<std::string, std::string> list{{"method", "taobao.items.onsale.get"}, {"session", "6100s"},
+                                           {"timestamp", platformNow}};
   gateway.SetClockOffsetSeconds(-9 * 60);
-  EXPECT_NE(std::string::npos, with({{"method", "taobao.time.get"}, {"timestamp", platformNow}}).find("<code>31</code>"));
+  EXPECT_NE(std::string::npos, with(list).find("<code>31</code>"));
   gateway.SetClockOffsetSeconds(3600 - 9 * 60);
-  EXPECT_NE(std::string::npos, with({{"method", "taobao.time.get"}, {"timestamp", platformNow}}).find("<time>"));
+  EXPECT_NE(std::string::npos, with(list).find("<items_onsale_get_response>"));
 }
 
 TEST_F(FakeGatewayTest, TimeGetAnswersTheGatewaysGmtPlus8Clock) {
