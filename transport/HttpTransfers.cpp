@@ -87,14 +87,15 @@ DWORD WaitTimeFor(const HttpRequestParam& r) {
   return DWORD(std::min<uint64_t>(wait, 0xFFFFFFFEu));
 }
 
-// The result of a download: the part file becomes the target only for a whole 2xx reply.
+// The result of a download: the part file becomes the target only for a whole 2xx reply,
+// and is removed otherwise.
 uint32_t FinishDownload(HttpTransfer* t, uint32_t code) {
   if (t->partFile.empty()) return code;
-  if (HttpTransferSucceeded(t) && rename(t->partFile.c_str(), t->targetFile.c_str()) == 0) return code;
-  int renameError = errno;
-  bool renameFailed = HttpTransferSucceeded(t);
+  if (HttpTransferSucceeded(t)) {
+    if (rename(t->partFile.c_str(), t->targetFile.c_str()) == 0) return code;
+    code = errno == EACCES || errno == EPERM ? NET_ERROR_ACCESS_DENIED : NET_ERROR_GEN_FAILURE;
+  }
   unlink(t->partFile.c_str());
-  if (renameFailed) return renameError == EACCES || renameError == EPERM ? NET_ERROR_ACCESS_DENIED : NET_ERROR_GEN_FAILURE;
   return code;
 }
 

@@ -184,7 +184,9 @@ int32_t CTBHttp::RunAttempts(const HttpRequestParam& request,
       ReleaseTransfer(t);
       continue;
     }
-    int32_t result = deliver(r == 0 ? &t->data : nullptr);
+    // A reply the engine could not hold (memory ran out) is no reply: never half a one.
+    bool whole = r == 0 && t->code != NET_ERROR_NOT_ENOUGH_MEMORY;
+    int32_t result = deliver(whole ? &t->data : nullptr);
     ReleaseTransfer(t);
     return result;
   }

@@ -23,7 +23,7 @@ struct CTBHttpSettings {
   int gatewayPort = 30002;
   int gatewayHttpsPort = 30004;
   int mockPort = 30001;
-  DWORD requestTimeout = 300000;   // wait for one transfer
+  DWORD requestTimeout = 300000;   // wait for one transfer; its limits derive from it (HttpTransferLimits)
   DWORD sessionTimeout = 240000;   // connect, send and receive inactivity
   DWORD syncRetryPause = 1100;     // PostSyncRetry: first pause, grows by syncRetryStep
   DWORD syncRetryStep = 1000;
