@@ -649,16 +649,22 @@ void CppSQLite3DB::Close()
     }
 }
 
-void CppSQLite3DB::Key(const char* key)
+int CppSQLite3DB::Key(const char* key)
 {
-    if (m_db && key)
-        sqlite3_key(m_db, key, static_cast<int>(strlen(key)));
+    if (m_db == nullptr)
+        return SQLITE_ERROR;
+    if (key == nullptr)
+        return SQLITE_MISUSE;
+    return sqlite3_key(m_db, key, static_cast<int>(strlen(key)));
 }
 
-void CppSQLite3DB::Rekey(const char* key)
+int CppSQLite3DB::Rekey(const char* key)
 {
-    if (m_db && key)
-        sqlite3_rekey(m_db, key, static_cast<int>(strlen(key)));
+    if (m_db == nullptr)
+        return SQLITE_ERROR;
+    if (key == nullptr)
+        return SQLITE_MISUSE;
+    return sqlite3_rekey(m_db, key, static_cast<int>(strlen(key)));
 }
 
 void CppSQLite3DB::CheckDB() const
