@@ -77,6 +77,25 @@ protected:
         db.ExecDML("commit;");
     }
 
+    // A child process runs the statements under the key and dies inside their transaction
+    // (no commit, no rollback, no close), leaving its journal.
+    void KillKeyedWriterIn(const char* sql)
+    {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            sqlite3_key(db, kKey, static_cast<int>(strlen(kKey)));
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            _exit(fs::exists(path + "-journal") ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the child left no journal";
+    }
+
     int CountRows(const char* key)
     {
         CppSQLite3DB db;
@@ -136,22 +155,9 @@ TEST_F(PageCodecTest, HotJournalOfKilledProcessIsRolledBackOnKeyedOpen)
 {
     WriteKeyed();
     std::string before = ReadAll(path);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_key(db, kKey, static_cast<int>(strlen(kKey)));
-        sqlite3_exec(db, "pragma cache_size=2; begin; delete from userlogin where id>20;"
-                         "insert into userlogin(username,session) select username,'changed' from userlogin;"
-                         "update userlogin set username=username||'x';",
-                     nullptr, nullptr, nullptr);
-        _exit(fs::exists(path + "-journal") ? 0 : 3);  // no commit, no rollback, no close
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child left no journal";
+    KillKeyedWriterIn("pragma cache_size=2; begin; delete from userlogin where id>20;"
+                      "insert into userlogin(username,session) select username,'changed' from userlogin;"
+                      "update userlogin set username=username||'x';");
 
     std::string journal = ReadAll(path + "-journal");
     ASSERT_GT(journal.size(), 4096u);
@@ -228,6 +234,16 @@ void RecipherPageOne(const std::string& path, const char* from, const char* to)
     WriteAll(path, file);
 }
 
+bool ReadsTable(CppSQLite3DB& db)
+{
+    try {
+        db.ExecScalar("select count(*) from userlogin;");
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
 class HotJournalTest : public PageCodecTest {
 protected:
     // A keyed writer dies in the middle of a transaction whose pages already reached the
@@ -235,20 +251,8 @@ protected:
     void CrashWriterMidTransaction()
     {
         WriteKeyed();
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            sqlite3* db = nullptr;
-            sqlite3_open(path.c_str(), &db);
-            sqlite3_key(db, kKey, static_cast<int>(strlen(kKey)));
-            sqlite3_exec(db, "pragma cache_size=2; begin; pragma user_version=7;"
-                             "update userlogin set session=hex(randomblob(300));",
-                         nullptr, nullptr, nullptr);
-            _exit(fs::exists(path + "-journal") ? 0 : 3);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child left no journal";
+        KillKeyedWriterIn("pragma cache_size=2; begin; pragma user_version=7;"
+                          "update userlogin set session=hex(randomblob(300));");
     }
     // Every committed row there under the key, and the file whole.
     void ExpectAllRowsUnder(const char* key)
@@ -278,22 +282,12 @@ TEST_F(HotJournalTest, WrongOrMissingKeyLeavesDatabaseAndJournalForTheRightKey)
              CppSQLite3DB c;
              c.Open(path.c_str());
              EXPECT_EQ(c.Key("other.codec@zarvik.com"), SQLITE_NOTADB);
-             try {
-                 c.ExecScalar("select count(*) from userlogin;");
-                 return true;
-             } catch (const CppSQLite3Exception&) {
-                 return false;
-             }
+             return ReadsTable(c);
          }},
         {"no key", [&] {
              CppSQLite3DB c;
              c.Open(path.c_str());
-             try {
-                 c.ExecScalar("select count(*) from userlogin;");
-                 return true;
-             } catch (const CppSQLite3Exception&) {
-                 return false;
-             }
+             return ReadsTable(c);
          }},
         {"empty key", [&] {
              CppSQLite3DB c;
