@@ -23,6 +23,11 @@ std::atomic<bool> g_inTerminate{false};
 
 const int kFilteredSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 
+// What was installed before us (the system's default, a sanitizer's handler, the runtime's
+// terminate handler that prints the exception): EXCEPTION_CONTINUE_SEARCH passes on to it.
+struct sigaction g_previous[NSIG];
+std::terminate_handler g_previousTerminate = nullptr;
+
 DWORD FpeCode(int code) {
   switch (code) {
     case FPE_INTOVF: return EXCEPTION_INT_OVERFLOW;
@@ -100,6 +105,19 @@ LONG RunFilter(EXCEPTION_RECORD* record, CONTEXT* context) {
   _exit(128 + sig);  // a signal whose default is to go on (none of ours)
 }
 
+// EXCEPTION_CONTINUE_SEARCH: the handler that was there before takes the signal. A fault
+// meets it when the faulting instruction runs again; a sent signal or a breakpoint (whose
+// instruction does not run again) is sent once more.
+void PassOn(int sig, const siginfo_t* info) {
+  sigaction(sig, &g_previous[sig], nullptr);
+  if (info && info->si_code > 0 && sig != SIGTRAP) return;
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void* machine) {
   int savedErrno = errno;
   EXCEPTION_RECORD record = {};
@@ -113,11 +131,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void* machine) {
   }
   CONTEXT context = {sig, info ? info->si_code : 0, info ? info->si_addr : nullptr, machine, nullptr};
   LONG verdict = RunFilter(&record, &context);
-  if (verdict == EXCEPTION_CONTINUE_EXECUTION) {
-    errno = savedErrno;
-    return;
-  }
-  EndBySignal(sig, verdict != EXCEPTION_EXECUTE_HANDLER);
+  if (verdict == EXCEPTION_EXECUTE_HANDLER) EndBySignal(sig, false);
+  if (verdict != EXCEPTION_CONTINUE_EXECUTION) PassOn(sig, info);
+  errno = savedErrno;
 }
 
 void OnTerminate() {
@@ -134,7 +150,11 @@ void OnTerminate() {
   record.ExceptionAddress = __builtin_return_address(0);
   CONTEXT context = {0, 0, nullptr, nullptr, type ? type->name() : nullptr};
   LONG verdict = RunFilter(&record, &context);
-  EndBySignal(SIGABRT, verdict != EXCEPTION_EXECUTE_HANDLER);
+  if (verdict == EXCEPTION_EXECUTE_HANDLER || !g_previousTerminate)
+    EndBySignal(SIGABRT, verdict != EXCEPTION_EXECUTE_HANDLER);
+  pthread_sigmask(SIG_UNBLOCK, &fatal, nullptr);
+  g_previousTerminate();
+  EndBySignal(SIGABRT, true);
 }
 
 // What the filter may call later must not load or allocate anything inside a signal handler:
@@ -154,8 +174,8 @@ void InstallHandlers() {
   action.sa_sigaction = OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   FatalSignalSet(&action.sa_mask);
-  for (int sig : kFilteredSignals) sigaction(sig, &action, nullptr);
-  std::set_terminate(OnTerminate);
+  for (int sig : kFilteredSignals) sigaction(sig, &action, &g_previous[sig]);
+  g_previousTerminate = std::set_terminate(OnTerminate);
 }
 
 }  // namespace

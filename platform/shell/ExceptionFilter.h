@@ -20,10 +20,13 @@
 // Its verdict:
 //   EXCEPTION_EXECUTE_HANDLER     the process ends, killed by its signal (SIGABRT for a C++
 //                                 exception), without a core file of the system's
-//   EXCEPTION_CONTINUE_SEARCH     the system's default: the process ends by its signal, with a
-//                                 core file where the system keeps them
-//   EXCEPTION_CONTINUE_EXECUTION  the faulting instruction runs again (a C++ exception ends
-//                                 the process as with EXCEPTION_CONTINUE_SEARCH)
+//   EXCEPTION_CONTINUE_SEARCH     what was there before the first SetUnhandledExceptionFilter
+//                                 takes over: the system's default (the process ends by its
+//                                 signal, with a core file where the system keeps them), a
+//                                 sanitizer's report, the runtime's terminate message
+//   EXCEPTION_CONTINUE_EXECUTION  the faulting instruction runs again (a C++ exception goes on
+//                                 as with EXCEPTION_CONTINUE_SEARCH)
+// With no filter set (NULL) every exception goes on as with EXCEPTION_CONTINUE_SEARCH.
 //
 // SIGABRT (abort, failed assertions) is not routed to the filter, as abort() on Windows does not
 // reach it either. The sanitizers install handlers of their own; whichever is installed last

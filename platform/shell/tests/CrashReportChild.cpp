@@ -27,6 +27,11 @@ LONG WINAPI WriteReport(EXCEPTION_POINTERS* pointers) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+LONG WINAPI ReportAndPassOn(EXCEPTION_POINTERS* pointers) {
+  WriteReport(pointers);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 LONG WINAPI FaultingFilter(EXCEPTION_POINTERS*) {
   WriteToBadAddress();
   return EXCEPTION_EXECUTE_HANDLER;
@@ -55,7 +60,13 @@ int main(int argc, char** argv) {
   volatile char stackSecret[sizeof(kSecret)];
   for (size_t i = 0; i < sizeof(kSecret); ++i) stackSecret[i] = kSecret[i];
 
-  SetUnhandledExceptionFilter(mode == "filter-fault" ? FaultingFilter : WriteReport);
+  // "pass-on-<mode>": the filter reports and leaves the exception to what was there before.
+  LPTOP_LEVEL_EXCEPTION_FILTER filter = WriteReport;
+  if (mode.compare(0, 8, "pass-on-") == 0) {
+    filter = ReportAndPassOn;
+    mode = mode.substr(8);
+  }
+  SetUnhandledExceptionFilter(mode == "filter-fault" ? FaultingFilter : filter);
   if (mode == "segv" || mode == "filter-fault") WriteToBadAddress();
   if (mode == "divide") return DivideByZero();
   if (mode == "trap") raise(SIGTRAP);

@@ -69,6 +69,28 @@ TEST_F(CrashReportTest, AccessViolationNamesTheWriteAndItsAddress) {
   EXPECT_NE(std::string::npos, Report().find("access: write at 0x10\n")) << Report();
 }
 
+// EXCEPTION_CONTINUE_SEARCH hands the exception to what was installed before: here the
+// system's default action and the runtime's terminate message.
+TEST_F(CrashReportTest, ContinueSearchPassesTheExceptionOn) {
+  struct Case {
+    const char* mode;
+    int signal;
+    const char* message;
+  } cases[] = {
+      {"pass-on-segv", SIGSEGV, ""},
+      {"pass-on-trap", SIGTRAP, ""},
+      {"pass-on-throw", SIGABRT, "terminate called after throwing an instance of 'std::runtime_error'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CrashChildResult result = Run(c.mode);
+    EXPECT_EQ(DWORD(128 + c.signal), result.exitCode);
+    EXPECT_NE(std::string::npos, Report().find("backtrace:"));
+    EXPECT_NE(std::string::npos, result.stderrText.find(c.message)) << result.stderrText;
+    unlink((m_dir + "/report.txt").c_str());
+  }
+}
+
 TEST_F(CrashReportTest, AFaultInsideTheFilterEndsTheProcess) {
   CrashChildResult result = Run("filter-fault");
   ASSERT_TRUE(result.started);
