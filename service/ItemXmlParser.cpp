@@ -92,10 +92,21 @@ CString RewriteCustomProps(const CString& props, const CString& propsName) {
   return out;
 }
 
+namespace {
+
+// A SKU's custom value: its property ("-pid:...") or its value ("pid:-vid") was typed by the
+// seller, so the marketplace's numbers mean nothing locally.
+bool IsCustomSkuToken(const CString& token) {
+  int colon = token.Find(':');
+  return token.Left(1) == "-" || (colon >= 0 && token.Mid(colon + 1, 1) == "-");
+}
+
+}  // namespace
+
 CString LocalSkuProperties(const CString& properties, const CString& propertiesName) {
   Tokens tokens = Split(properties, g_semicolonFormat);
   if (tokens.size() == 1) {
-    CString pair = tokens[0].Left(1) == "-" ? CustomPair(propertiesName) : CString();
+    CString pair = IsCustomSkuToken(tokens[0]) ? CustomPair(propertiesName) : CString();
     return pair.IsEmpty() ? tokens[0] : pair;
   }
   Tokens names = Split(propertiesName, g_semicolonFormat);
@@ -103,7 +114,7 @@ CString LocalSkuProperties(const CString& properties, const CString& propertiesN
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (i) out += ";";
     CString pair;
-    if (tokens[i].Left(1) == "-" && i < names.size()) pair = CustomPair(names[i]);
+    if (IsCustomSkuToken(tokens[i]) && i < names.size()) pair = CustomPair(names[i]);
     out += pair.IsEmpty() ? tokens[i] : pair;
   }
   return out;

@@ -10,8 +10,9 @@
 // props starts it or follows a character other than ":" (a "-" right after ":" is a custom
 // value of a standard property and needs no rewrite).
 CString RewriteCustomProps(const CString& props, const CString& propsName);
-// One SKU's properties in the local form: a custom token becomes "$" + name + ":" + value
-// from its properties_name token ("pid:vid:name:value").
+// One SKU's properties in the local form: a custom token (a typed property "-pid:..." or a
+// typed value "pid:-vid") becomes "$" + name + ":" + value from its properties_name token
+// ("pid:vid:name:value").
 CString LocalSkuProperties(const CString& properties, const CString& propertiesName);
 // The custom values typed for input properties, as props-name tokens without their
 // property names, ";"-separated.
