@@ -83,11 +83,11 @@ int32_t CTBService::SendTopRequest(const CTopRequest& request,
     NotifyAndReleaseContext(request.notify, request.doneMessage);
     return int32_t(TOP_E_FAILED);
   }
-  if (param) {
-    param->m_service = this;
-    param->m_notify = request.notify;
-    param->m_taskSlot = slot;
-  }
+  // A callback frame without a block could not release the reference taken above.
+  if (!param) param = new CTopCallbackParam;
+  param->m_service = this;
+  param->m_notify = request.notify;
+  param->m_taskSlot = slot;
   return PostInMode(request, body, callback, param);
 }
 

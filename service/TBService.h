@@ -106,8 +106,8 @@ class CTBService : public CTBSafeHttp,
   //  3. the body is built; an empty body is a refusal: the reference is released with the
   //     request's done message, the slot given back, `param` deleted, 0x80000000 returned,
   //     and no callback follows;
-  //  4. `param` (the callback's block, owned from here on by the road) gets the service, the
-  //     context and the slot;
+  //  4. `param` (the callback's block, owned from here on by the road; a plain
+  //     CTopCallbackParam when NULL) gets the service, the context and the slot;
   //  5. the post in the request's mode, with the context's cancel event; the transport's
   //     result is returned (192 when queued). A post the transport refuses still reaches the
   //     callback once, which gives the slot back.
