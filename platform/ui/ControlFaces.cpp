@@ -135,7 +135,7 @@ void UiUserChanged(HWND hwnd, UINT code, const std::function<void(UiWindow*)>& u
     std::lock_guard<std::mutex> lock(w->m);
     update(w.get());
   }
-  if (code) PostMessage(hwnd, UIM_CONTROLEVENT, code, 0);
+  if (code != kNoNotification) PostMessage(hwnd, UIM_CONTROLEVENT, code, 0);
 }
 
 QString UiFromWindowsLines(const QString& s) {

@@ -51,7 +51,8 @@ LRESULT UiCopyText(const CString& text, LPSTR buffer, int capacity);
 
 // The GUI side's report of what the user did to a control's widget: update (if any) writes
 // the new state under the record's lock, then `code` is posted to the control as
-// UIM_CONTROLEVENT (none for 0).
+// UIM_CONTROLEVENT (nothing for kNoNotification; note BN_CLICKED is 0).
+constexpr UINT kNoNotification = ~0u;
 void UiUserChanged(HWND hwnd, UINT code, const std::function<void(UiWindow*)>& update = nullptr);
 
 // Windows' line ends and Qt's.

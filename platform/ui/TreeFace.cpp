@@ -205,7 +205,7 @@ class TreeFace : public QTreeWidget {
       if (signalsBlocked()) return;
       ItemId id = IdOf(item);
       bool open = item->isExpanded();
-      UiUserChanged(m_hwnd, 0, [id, open](UiWindow* w) {
+      UiUserChanged(m_hwnd, kNoNotification, [id, open](UiWindow* w) {
         if (TreeItem* i = Find(TreeStateOf(w), id)) i->expanded = open;
       });
       PostMessage(m_hwnd, UIM_CONTROLEVENT, static_cast<WPARAM>(TVN_ITEMEXPANDED), static_cast<LPARAM>(id));
@@ -284,7 +284,7 @@ class TreeFace : public QTreeWidget {
     QSize view = viewport()->size();
     bool decorated = rootIsDecorated();
     int indent = indentation();
-    UiUserChanged(m_hwnd, 0, [=](UiWindow* w) {
+    UiUserChanged(m_hwnd, kNoNotification, [=](UiWindow* w) {
       TreeState& s = TreeStateOf(w);
       s.rowHeight = height;
       s.indent = indent;
@@ -312,7 +312,7 @@ class TreeFace : public QTreeWidget {
   }
   void ReportTextWidth(ItemId id, const QString& text) {
     int width = fontMetrics().horizontalAdvance(text) + 6;
-    UiUserChanged(m_hwnd, 0, [id, width](UiWindow* w) {
+    UiUserChanged(m_hwnd, kNoNotification, [id, width](UiWindow* w) {
       if (TreeItem* i = Find(TreeStateOf(w), id)) i->textWidth = width;
     });
   }
