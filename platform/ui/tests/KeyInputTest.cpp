@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/ui/Accelerator.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
@@ -25,8 +26,18 @@ using Seen = std::vector<std::pair<UINT, WPARAM>>;
 
 std::mutex g_mutex;
 Seen g_seen;
+WPARAM g_command = 0;  // the window's thread only
 
 LRESULT RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_APP + 6) {  // translates the message through the table on the window's thread
+    g_command = 0;
+    TranslateAccelerator(h, reinterpret_cast<HACCEL>(w), reinterpret_cast<MSG*>(l));
+    return static_cast<LRESULT>(g_command);
+  }
+  if (m == WM_COMMAND) {
+    g_command = LOWORD(w);
+    return 0;
+  }
   if (m == WM_APP + 5) {  // the window's thread takes the focus and says what it has
     SetFocus(h);
     return reinterpret_cast<LRESULT>(GetFocus());
@@ -138,6 +149,32 @@ TEST_F(KeyInputTest, FocusIsKeptPerThread) {
   EXPECT_EQ(strangersFocus, nullptr);
   DestroyWindow(mine);
   EXPECT_EQ(GetFocus(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An accelerator table turns the window's key message into its command, in the owner's loop.
+TEST_F(KeyInputTest, AcceleratorsBecomeCommandsInTheOwnersLoop) {
+  ACCEL entries[] = {{FVIRTKEY, VK_F5, 32771}, {FVIRTKEY | FALT, 'F', 32772}};
+  HACCEL table = CreateAcceleratorTable(entries, 2);
+  struct Case {
+    MSG msg;
+    WPARAM command;  // 0: not an accelerator
+  };
+  const Case cases[] = {
+      {{m_hwnd, WM_KEYDOWN, VK_F5, 1, 0, {0, 0}}, 32771},
+      {{m_hwnd, WM_SYSKEYDOWN, 'F', 1 | (1L << 29), 0, {0, 0}}, 32772},
+      {{m_hwnd, WM_KEYDOWN, 'F', 1, 0, {0, 0}}, 0},
+      {{m_hwnd, WM_KEYUP, VK_F5, 1, 0, {0, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    MSG msg = c.msg;
+    LRESULT command = SendMessage(m_hwnd, WM_APP + 6, reinterpret_cast<WPARAM>(table), reinterpret_cast<LPARAM>(&msg));
+    EXPECT_EQ(static_cast<WPARAM>(command), c.command);
+  }
+  EXPECT_TRUE(DestroyAcceleratorTable(table));
 }
 
 }  // namespace
