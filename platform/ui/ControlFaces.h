@@ -44,8 +44,10 @@ QWidget* UiCreateTreeWidget(UiWindow* w, QWidget* parent, LONG style);
 
 // The parent hears of a control's notification: WM_COMMAND with the code.
 void UiNotifyCommand(HWND hwnd, UINT code);
-// The parent hears of a control's notification: WM_NOTIFY with a bare NMHDR.
+// The parent hears of a control's notification: WM_NOTIFY with a bare NMHDR, or with the
+// control's own record that starts with one.
 LRESULT UiNotifyParent(HWND hwnd, UINT code);
+LRESULT UiSendNotify(HWND hwnd, NMHDR* hdr);
 // Copies GBK text into a caller's buffer the way WM_GETTEXT does; returns the length copied.
 LRESULT UiCopyText(const CString& text, LPSTR buffer, int capacity);
 

@@ -327,11 +327,6 @@ void OnFace(const UiRef& w, std::function<void(TreeFace*)> fn) {
 
 // --- the owner's side ----------------------------------------------------------------------
 
-LRESULT SendNotify(HWND hwnd, NMHDR* hdr) {
-  HWND parent = GetParent(hwnd);
-  return parent ? SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
-}
-
 // Tells the parent that the selection moved to the item now selected.
 void NotifySelChanged(const UiRef& w, UINT action) {
   NMTREEVIEW nm{};
@@ -352,7 +347,7 @@ void NotifySelChanged(const UiRef& w, UINT action) {
     }
     s.notified = s.caret;
   }
-  SendNotify(w->hwnd, &nm.hdr);
+  UiSendNotify(w->hwnd, &nm.hdr);
 }
 
 HTREEITEM InsertItem(const UiRef& w, const TVINSERTSTRUCT* ins) {
@@ -608,7 +603,7 @@ void NotifyExpanded(const UiRef& w, ItemId id) {
     nm.itemNew.lParam = item->param;
   }
   nm.action = (nm.itemNew.state & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE;
-  SendNotify(w->hwnd, &nm.hdr);
+  UiSendNotify(w->hwnd, &nm.hdr);
 }
 
 template <class T, class F>

@@ -37,33 +37,6 @@ HWND MakePlain(HWND parent = nullptr, DWORD style = WS_POPUP | WS_VISIBLE) {
   return CreateWindowEx(0, kPlain, "x", style, 10, 10, 120, 80, parent, nullptr, nullptr, nullptr);
 }
 
-// A user-interface thread: runs its own message loop until told to stop.
-class UiThread {
- public:
-  explicit UiThread(std::function<void()> start) {
-    m_thread = std::thread([this, start] {
-      start();
-      MSG msg;
-      while (!m_stop) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-          TranslateMessage(&msg);
-          DispatchMessage(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      }
-    });
-  }
-  ~UiThread() { Stop(); }
-  void Stop() {
-    m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
-  }
-
- private:
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-};
-
 class FaceThreadsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -117,7 +90,7 @@ TEST_F(FaceThreadsTest, LifetimeCases) {
 TEST_F(FaceThreadsTest, WorkersChildGoesWithItsGuiThreadParent) {
   HWND frame = MakePlain(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   std::atomic<HWND> child{nullptr};
-  UiThread worker([&] { child = MakePlain(frame, WS_CHILD | WS_VISIBLE); });
+  UiTestThread worker([&] { child = MakePlain(frame, WS_CHILD | WS_VISIBLE); });
   ASSERT_TRUE(UiPumpUntil([&] { return child.load() != nullptr; }, 10000));
   DestroyWindow(frame);
   // The child goes on its own thread; meanwhile the GUI thread does not wait for it.
@@ -219,7 +192,7 @@ LRESULT AskProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 TEST_F(FaceThreadsTest, WorkerModalDialogInsideMessageTheGuiThreadSent) {
   UiRegisterFaceClass("FaceThreadsAsk", FaceKind::Painted, AskProc, 0, nullptr);
   std::atomic<HWND> target{nullptr};
-  UiThread worker([&] {
+  UiTestThread worker([&] {
     target = CreateWindowEx(0, "FaceThreadsAsk", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   });
   ASSERT_TRUE(UiPumpUntil([&] { return target.load() != nullptr; }, 10000));

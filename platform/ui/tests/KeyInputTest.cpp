@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -57,28 +58,19 @@ class KeyInputTest : public ::testing::Test {
     UiRegisterFaceClass("KeyInputWnd", FaceKind::Painted, RecordingProc, 0, GetSysColorBrush(COLOR_WINDOW));
   }
   void SetUp() override {
-    m_worker = std::thread([this] {
-      m_hwnd = CreateWindowEx(0, "KeyInputWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
-      MSG msg;
-      while (!m_stop) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-          TranslateMessage(&msg);
-          DispatchMessage(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      }
-      DestroyWindow(m_hwnd);
-    });
+    m_worker = std::make_unique<UiTestThread>(
+        [this] {
+          m_hwnd = CreateWindowEx(0, "KeyInputWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr,
+                                  nullptr);
+        },
+        [this] { DestroyWindow(m_hwnd); });
     ASSERT_TRUE(UiPumpUntil([this] { return m_hwnd.load() != nullptr; }, 10000));
     UiFlushFaceCalls();
     m_face = UiFind(m_hwnd)->face;
     std::lock_guard<std::mutex> lock(g_mutex);
     g_seen.clear();
   }
-  void TearDown() override {
-    m_stop = true;
-    m_worker.join();
-  }
+  void TearDown() override { m_worker.reset(); }
   void Key(int key, Qt::KeyboardModifiers mods, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -97,8 +89,7 @@ class KeyInputTest : public ::testing::Test {
   }
 
   std::atomic<HWND> m_hwnd{nullptr};
-  std::atomic<bool> m_stop{false};
-  std::thread m_worker;
+  std::unique_ptr<UiTestThread> m_worker;
   QPointer<QWidget> m_face;
 };
 
