@@ -17,6 +17,8 @@
 
 #include "platform/kernel/Thread.h"
 #include "platform/ui/GdiQt.h"
+#include "platform/ui/NcHitTest.h"
+#include "platform/ui/UiMessages.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
@@ -26,6 +28,7 @@
 // window is gone.
 void UiAttachPendingWnd(HWND hwnd);
 void UiWndHandleGone(HWND hwnd);
+void UiScrollBarsRepaintIfMoved(HWND hwnd);
 
 // Posted by a top-level face whose place the desktop changed: wParam MAKEWPARAM(x, y),
 // lParam MAKELPARAM(width, height).
@@ -113,6 +116,20 @@ class PaintedFace : public QWidget {
     m_caption = caption;
     update();
   }
+  // The frame after a style change (scroll bars shown or hidden).
+  void SetInsets(const RECT& insets, LONG style) {
+    m_insets = insets;
+    m_style = style;
+    update();
+  }
+  // The scroll bars, painted by the owner, at their places in the window.
+  void SetNonClient(const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos) {
+    m_vbar = vbar;
+    m_vpos = vpos;
+    m_hbar = hbar;
+    m_hpos = hpos;
+    update();
+  }
   // Places the face where its window is; the move and resize this causes are no news.
   void Place(const QRect& g) {
     m_placing = true;
@@ -131,11 +148,15 @@ class PaintedFace : public QWidget {
     } else {
       p.drawImage(client.topLeft(), m_picture);
     }
+    if (!m_vbar.isNull()) p.drawImage(m_vpos, m_vbar);
+    if (!m_hbar.isNull()) p.drawImage(m_hpos, m_hbar);
   }
   void PaintFrame(QPainter& p, const QRect& client) {
     p.fillRect(rect(), GdiColor(GetSysColor(COLOR_BTNFACE)));
     p.setPen(GdiColor(GetSysColor(COLOR_WINDOWFRAME)));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // A child whose only non-client part is a scroll bar has no border line.
+    RECT border = UiNonClientInsets(m_style & ~(WS_VSCROLL | WS_HSCROLL), 0);
+    if (border.left || border.top) p.drawRect(rect().adjusted(0, 0, -1, -1));
     int captionHeight = client.top() - m_insets.left;  // the caption sits inside the frame
     if (captionHeight <= 0) return;
     QRect caption(m_insets.left, m_insets.left, width() - m_insets.left - m_insets.right, captionHeight);
@@ -201,6 +222,13 @@ class PaintedFace : public QWidget {
     Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Post(e, WM_MOUSEMOVE); }
+  void wheelEvent(QWheelEvent* e) override {
+    QPoint global = e->globalPosition().toPoint();
+    WPARAM keys = (e->modifiers() & Qt::ControlModifier) ? MK_CONTROL : 0;
+    if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    int delta = e->angleDelta().y();
+    PostMessage(m_hwnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)), MAKELPARAM(global.x(), global.y()));
+  }
   void keyPressEvent(QKeyEvent* e) override;
   void Post(QMouseEvent* e, UINT message) {
     UiPostMouse(m_hwnd, message, ToClient(e->position()), e->buttons(), e->modifiers());
@@ -214,6 +242,8 @@ class PaintedFace : public QWidget {
   LONG m_style = 0;
   QString m_caption;
   QColor m_background;
+  QImage m_vbar, m_hbar;
+  QPoint m_vpos, m_hpos;
 };
 
 UINT VirtualKeyFor(int key) {
@@ -439,10 +469,17 @@ void UiRegisterFaceFactory(LPCSTR className, WNDPROC proc, FaceFactory factory, 
 
 UiWindow* UiFind(HWND hwnd) { return hwnd ? static_cast<UiWindow*>(GetWindowFace(hwnd)) : nullptr; }
 
+// Scroll bars sit inside the border, at the right and the bottom.
+static RECT AddScrollBars(RECT insets, LONG style) {
+  if (style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return insets;
+}
+
 RECT UiNonClientInsets(LONG style, LONG exStyle) {
   if (IsChildStyle(style)) {
     int b = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
-    return {b, b, b, b};
+    return AddScrollBars({b, b, b, b}, style);
   }
   // Overlapped windows always have a caption, as on Windows.
   bool caption = (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP);
@@ -452,7 +489,7 @@ RECT UiNonClientInsets(LONG style, LONG exStyle) {
     frame = GetSystemMetrics(SM_CXDLGFRAME);
   else if (style & WS_BORDER) frame = 1;
   int top = frame + (caption ? GetSystemMetrics(SM_CYCAPTION) : 0);
-  return {frame, top, frame, frame};
+  return AddScrollBars({frame, top, frame, frame}, style);
 }
 
 BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL, DWORD exStyle) {
@@ -490,6 +527,30 @@ void UiPresent(UiWindow* w) {
   });
 }
 
+void UiPresentNonClient(UiWindow* w, const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos) {
+  UiFaceCall([&] {
+    if (PaintedFace* face = AsPainted(w, w->face)) face->SetNonClient(vbar, vpos, hbar, hpos);
+  });
+}
+
+void UiFrameChanged(HWND hwnd) {
+  UiWindow* w = UiFind(hwnd);
+  if (!w || w->kind != FaceKind::Painted) return;
+  LONG style = StyleOf(hwnd);
+  RECT insets = InsetsFor(w, style, ExStyleOf(hwnd));
+  UiFaceCall([&] {
+    if (PaintedFace* face = AsPainted(w, w->face)) face->SetInsets(insets, style);
+  });
+  // The children keep their places inside the client area, which moved or changed size.
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (UiWindow* child = UiFind(c)) UpdateFaceGeometry(child);
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  UiInvalidate(w);
+}
+
 void UiPostMouse(HWND hwnd, UINT message, const QPoint& clientPos, Qt::MouseButtons buttons,
                  Qt::KeyboardModifiers modifiers) {
   WPARAM keys = 0;
@@ -511,6 +572,10 @@ void UiPostMouse(HWND hwnd, UINT message, const QPoint& clientPos, Qt::MouseButt
 
 LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   UiWindow* w = UiFind(hwnd);
+  LRESULT nonClient = 0;
+  if (w && w->kind == FaceKind::Painted && UiNonClientDefProc(hwnd, message, wParam, lParam, &nonClient)) {
+    return nonClient;
+  }
   if (w) {
     switch (message) {
       case WM_PAINT: {
@@ -579,10 +644,30 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+BOOL IsIconic(HWND hwnd) { return IsWindow(hwnd) && (StyleOf(hwnd) & WS_MINIMIZE) != 0; }
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!IsWindow(hwnd)) return FALSE;
   LONG style = StyleOf(hwnd);
   BOOL wasVisible = (style & WS_VISIBLE) != 0;
+  // A minimised window keeps WS_VISIBLE but shows no face; restoring brings it back.
+  bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
+  bool wasMinimized = (style & WS_MINIMIZE) != 0;
+  if (minimize != wasMinimized && cmd != SW_HIDE && cmd != SW_SHOWNA && cmd != SW_SHOW) {
+    bool restore = cmd == SW_RESTORE || cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_SHOWNOACTIVATE;
+    if (minimize || restore) {
+      style = minimize ? (style | WS_MINIMIZE | WS_VISIBLE) : (style & ~WS_MINIMIZE) | WS_VISIBLE;
+      SetWindowLongPtr(hwnd, GWL_STYLE, style);
+      if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+      if (UiWindow* w = UiFind(hwnd)) {
+        UiFaceCall([&] {
+          if (w->face) w->face->setVisible(!minimize);
+        });
+        if (!minimize) UiInvalidate(w);
+      }
+      return wasVisible;
+    }
+  }
   bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
   if (show == static_cast<bool>(wasVisible)) return wasVisible;
   SetWindowLongPtr(hwnd, GWL_STYLE, show ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE));
@@ -786,6 +871,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->paintPosted = false;
   }
   FitPicture(w, client);
+  UiScrollBarsRepaintIfMoved(hwnd);
   // Erase with the class brush (windows without one keep what they drew before).
   WNDCLASS wc{};
   char name[128] = {0};

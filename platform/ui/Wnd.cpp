@@ -10,7 +10,9 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WinThread.h"
 
 const CRuntimeClass CObject::classCObject = {"CObject", nullptr, nullptr};
 const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr, &CObject::classCObject};
@@ -120,7 +122,10 @@ void UiWndHandleGone(HWND hwnd) {
   if (permanent) permanent->m_hWnd = nullptr;
 }
 
-bool UiFilterMessage(MSG& msg) { return AfxPreTranslateMessage(&msg) != FALSE; }
+bool UiFilterMessage(MSG& msg) {
+  if (UiHitTestMouseMessage(&msg)) return true;
+  return AfxPreTranslateMessage(&msg) != FALSE;
+}
 
 BOOL AfxPreTranslateMessage(MSG* pMsg) {
   for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
@@ -205,21 +210,29 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   return e->pfn(this, WM_COMMAND, nID, 0, pExtra, &result);
 }
 
+// The idle update asks every item each time; a control is touched only when its state
+// really changes, so an idle pass over unchanged state reaches no face.
 void CCmdUI::Enable(BOOL bOn) {
   m_bEnabled = bOn;
   m_bEnableChanged = TRUE;
-  if (m_pOther) m_pOther->EnableWindow(bOn);
+  if (m_pOther && (m_pOther->IsWindowEnabled() != FALSE) != (bOn != FALSE)) m_pOther->EnableWindow(bOn);
 }
 
 void CCmdUI::SetCheck(int nCheck) {
   m_nCheck = nCheck;
-  if (m_pOther) m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+  if (m_pOther && m_pOther->SendMessage(BM_GETCHECK, 0, 0) != nCheck) {
+    m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+  }
 }
 
 void CCmdUI::SetText(LPCSTR lpszText) {
   m_strText = lpszText;
   m_bTextChanged = TRUE;
-  if (m_pOther) m_pOther->SetWindowText(lpszText);
+  if (m_pOther) {
+    CString current;
+    m_pOther->GetWindowText(current);
+    if (current != m_strText) m_pOther->SetWindowText(lpszText);
+  }
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
@@ -431,6 +444,7 @@ const MSG* CWnd::GetCurrentMessage() { return &t_currentMsg; }
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { Default(); }
 void CWnd::OnNcDestroy() {
+  AfxMainWndGone(this);
   Default();
   m_pfnSuper = nullptr;
   Detach();
