@@ -15,6 +15,9 @@ std::mutex g_mutex;
 HWND g_capture = nullptr;
 
 bool IsClientMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
+bool IsButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
 
 LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
   RECT wr;
@@ -78,6 +81,12 @@ BOOL UiHitTestMouseMessage(MSG* msg) {
   POINT screen{static_cast<SHORT>(LOWORD(msg->lParam)), static_cast<SHORT>(HIWORD(msg->lParam))};
   ClientToScreen(msg->hwnd, &screen);
   LRESULT hit = SendMessage(msg->hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  if (IsButtonDown(msg->message) && (GetWindowLongPtr(msg->hwnd, GWL_STYLE) & WS_CHILD)) {
+    HWND top = GetAncestor(msg->hwnd, GA_ROOT);
+    LRESULT activate = SendMessage(msg->hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                   MAKELPARAM(static_cast<WORD>(hit), msg->message));
+    if (activate == MA_ACTIVATEANDEAT || activate == MA_NOACTIVATEANDEAT) return TRUE;
+  }
   if (hit == HTCLIENT) return FALSE;
   msg->message = msg->message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
   msg->wParam = static_cast<WPARAM>(hit);
@@ -107,6 +116,16 @@ BOOL UiNonClientDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
         return TRUE;
       }
       return FALSE;
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent first, as Windows' default does.
+      if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) {
+        HWND parent = GetParent(hwnd);
+        LRESULT answer = parent ? SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam) : 0;
+        *result = answer ? answer : MA_ACTIVATE;
+      } else {
+        *result = MA_ACTIVATE;
+      }
+      return TRUE;
     case WM_NCDESTROY:
       UiScrollBarsGone(hwnd);
       return FALSE;

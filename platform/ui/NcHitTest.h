@@ -27,6 +27,13 @@
 #define HTBORDER 18
 #define HTCLOSE 20
 
+// WM_MOUSEACTIVATE answers: a press on a child first asks the child (and through the default
+// answer its parents) whether it activates; the ..ANDEAT answers drop the press.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
 #define WM_NCRBUTTONDOWN 0x00A4
 #define WM_NCRBUTTONUP 0x00A5
 

@@ -11,6 +11,7 @@
 #include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Wnd.h"
 
 void UiFrameChanged(HWND hwnd);
 void UiPresentNonClient(UiWindow* w, const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos);
@@ -407,4 +408,34 @@ BOOL UiScrollBarTrackMouse(const MSG* msg) {
 void UiScrollBarsGone(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_bars.erase(hwnd);
+}
+
+// --- CWnd's scroll bar members ---------------------------------------------------------------
+
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw) {
+  if (!lpScrollInfo) return FALSE;
+  ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw);
+  return TRUE;
+}
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) {
+  if (!lpScrollInfo) return FALSE;
+  lpScrollInfo->fMask = nMask;
+  return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
+}
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw); }
+int CWnd::GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  ::SetScrollRange(m_hWnd, nBar, nMinPos, nMaxPos, bRedraw);
+}
+void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const {
+  ::GetScrollRange(m_hWnd, nBar, lpMinPos, lpMaxPos);
+}
+int CWnd::GetScrollLimit(int nBar) {
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  if (!::GetScrollInfo(m_hWnd, nBar, &si)) return 0;
+  return MaxPos(si);
+}
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) { ::ShowScrollBar(m_hWnd, static_cast<int>(nBar), bShow); }
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect) {
+  ::ScrollWindow(m_hWnd, xAmount, yAmount, lpRect, lpClipRect);
 }
