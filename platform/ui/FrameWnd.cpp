@@ -115,7 +115,8 @@ LRESULT CFrameWnd::OnSizeParent(WPARAM, LPARAM lParam) {
 }
 
 CView* CFrameWnd::GetActiveView() const {
-  if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) return m_pViewActive;
+  // Only a view whose window is still bound to it (a view deletes itself with its window).
+  if (m_pViewActive && FromHandlePermanent(m_hWndViewActive) == m_pViewActive) return m_pViewActive;
   return nullptr;
 }
 
@@ -125,6 +126,7 @@ void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
   m_pViewActive = nullptr;
   if (pViewOld && bNotify) pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
   m_pViewActive = pViewNew;
+  m_hWndViewActive = pViewNew ? pViewNew->m_hWnd : nullptr;
   if (pViewNew && bNotify) pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
 }
 

@@ -91,6 +91,7 @@ class CFrameWnd : public CWnd {
 
   CCreateContext* m_pCreateContext = nullptr;
   CView* m_pViewActive = nullptr;
+  HWND m_hWndViewActive = nullptr;
   BOOL m_bInRecalcLayout = FALSE;
   std::function<BOOL(MSG*)> m_preTranslateHook;
 };

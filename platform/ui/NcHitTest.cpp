@@ -126,6 +126,21 @@ BOOL UiNonClientDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
         *result = MA_ACTIVATE;
       }
       return TRUE;
+    case WM_RBUTTONUP: {
+      // The right button's release asks for the context menu, at the screen point.
+      POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      ClientToScreen(hwnd, &at);
+      SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+      *result = 0;
+      return TRUE;
+    }
+    case WM_CONTEXTMENU:
+      // Unanswered, it goes to the parent.
+      if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) {
+        if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
+      }
+      *result = 0;
+      return TRUE;
     case WM_NCDESTROY:
       UiScrollBarsGone(hwnd);
       return FALSE;

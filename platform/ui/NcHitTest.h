@@ -50,5 +50,6 @@ HWND GetCapture();
 BOOL UiHitTestMouseMessage(MSG* pMsg);
 
 // The default answers of painted windows (from UiDefWindowProc): WM_NCHITTEST, the scroll
-// bars' non-client input, WM_MOUSEWHEEL passed to the parent. TRUE when handled.
+// bars' non-client input, WM_MOUSEACTIVATE, WM_MOUSEWHEEL and WM_CONTEXTMENU passed to the
+// parent, WM_CONTEXTMENU after the right button's release. TRUE when handled.
 BOOL UiNonClientDefProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

@@ -86,3 +86,25 @@ void UiTestMouseMove(HWND hWnd, POINT client) {
   if (!target) return;
   SendMouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
 }
+
+void UiTestDrag(HWND hWnd, POINT from, POINT to) {
+  QPoint at;
+  QWidget* target = InputWidget(hWnd, from, &at);
+  if (!target) return;
+  QPoint end = at + QPoint(to.x - from.x, to.y - from.y);
+  SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    QPoint step = at + (end - at) * i / kSteps;
+    SendMouse(target, QEvent::MouseMove, step, Qt::NoButton, Qt::LeftButton);
+  }
+  SendMouse(target, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+}
+
+void UiTestRightClick(HWND hWnd, POINT client) {
+  QPoint at;
+  QWidget* target = InputWidget(hWnd, client, &at);
+  if (!target) return;
+  SendMouse(target, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+  SendMouse(target, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+}

@@ -6,17 +6,21 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_PAINT()
+  ON_WM_DESTROY()
   ON_WM_MOUSEACTIVATE()
   ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 CView::CView() = default;
 
-CView::~CView() {
-  // The frame must not route to a view that is gone.
-  if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr) {
+CView::~CView() = default;
+
+void CView::OnDestroy() {
+  // The frame must not route to a view that is going.
+  if (CFrameWnd* frame = GetParentFrame()) {
     if (frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
   }
+  CWnd::OnDestroy();
 }
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {

@@ -32,6 +32,7 @@ class CView : public CWnd {
 
  protected:
   void OnPaint();
+  void OnDestroy();
   int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   LRESULT OnInitialUpdateMessage(WPARAM wParam, LPARAM lParam);
 };

@@ -396,6 +396,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   int nCode = HIWORD(wParam);
   auto hwndCtrl = reinterpret_cast<HWND>(lParam);
+  // Menu and accelerator commands (no control) are plain commands: HIWORD 1 only tells that
+  // an accelerator sent it.
+  if (!hwndCtrl) nCode = CN_COMMAND;
   if (hwndCtrl) {
     // The control hears about itself first (reflection).
     if (CWnd* child = FromHandlePermanent(hwndCtrl)) {

@@ -221,6 +221,14 @@ class CWnd : public CCmdTarget {
   // Controls to members (TRUE) or members to controls; FALSE when a value was refused.
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
+  // --- modal loops (ModalLoop.cpp) ---
+  // Runs this window modally on its own thread (its owner disabled meanwhile) until
+  // EndModalLoop; returns the code given there (-1 when the window is gone or belongs to
+  // another thread).
+  int RunModalLoop(DWORD dwFlags = 0);
+  virtual BOOL ContinueModal();
+  virtual void EndModalLoop(int nResult);
+
   // --- scroll bars (ScrollBar.cpp) ---
   BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
   BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
@@ -262,6 +270,9 @@ class CWnd : public CCmdTarget {
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   void OnContextMenu(CWnd* pWnd, CPoint pos);
   LRESULT OnNcHitTest(CPoint point);
+
+  int m_nModalResult = -1;
+  BOOL m_bContinueModal = FALSE;
 
   // The window's procedure before subclassing (NULL: the face layer's default procedure).
   WNDPROC m_pfnSuper = nullptr;
