@@ -1055,9 +1055,16 @@ int GetSystemMetrics(int index) {
 BOOL UiSaveWindowPng(HWND hwnd, LPCSTR utf8Path) {
   UiWindow* w = UiFind(hwnd);
   if (!w || !utf8Path) return FALSE;
-  // Paints that are due first, for the window and its children.
-  UpdateWindow(hwnd);
-  EnumChildWindows(hwnd, [](HWND child, LPARAM) -> BOOL { UpdateWindow(child); return TRUE; }, 0);
+  // Paints that are due first, for the window and its children. A window of another thread
+  // may be painting right now (its update flag already cleared): it paints again, and the
+  // picture is taken once that paint is done.
+  auto paint = [](HWND h, LPARAM) -> BOOL {
+    if (GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId()) SendMessage(h, WM_PAINT, 0, 0);
+    else UpdateWindow(h);
+    return TRUE;
+  };
+  paint(hwnd, 0);
+  EnumChildWindows(hwnd, paint, 0);
   bool ok = false;
   QString path = QString::fromUtf8(utf8Path);
   UiFaceCall([&] {

@@ -113,7 +113,7 @@ void SetBarVisible(HWND hwnd, int bar, bool show) {
 void DrawArrow(HDC dc, const RECT& box, int bar, bool forward) {
   int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
   for (int i = 0; i < 4; ++i) {
-    int d = forward ? i - 2 : 1 - i;
+    int d = forward ? 1 - i : i - 2;  // the point leads: down / right, or up / left
     if (bar == SB_VERT) {
       MoveToEx(dc, cx - i, cy + d, nullptr);
       LineTo(dc, cx + i + 1, cy + d);
