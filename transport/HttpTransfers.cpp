@@ -67,7 +67,7 @@ void CopyTransferData(HttpTransfer* t, CNetTransfer& n) {
 }  // namespace
 
 HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
-  if (!m_session.IsOpen()) {
+  if (IsStopped()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }

@@ -80,8 +80,12 @@ class CHttpTransfers {
            const char* agent = "top-sdk-c");
   void CloseSession();
   bool HasSession() const { return m_session.IsOpen(); }
-  // Set once the session is closed (or before it was opened): no transfer is set up then.
-  bool IsStopped() const { return !m_session.IsOpen(); }
+  // Set once the session is closed (or before it was opened) or SetStopped was called: no
+  // transfer is set up then.
+  bool IsStopped() const { return m_stopped.load() || !m_session.IsOpen(); }
+  // From now on no new transfer starts (the program is on its way out); transfers already
+  // running finish. Any thread.
+  void SetStopped() { m_stopped = true; }
 
   HttpTransfer* AcquireTransfer(const HttpRequestParam& request);
   // -1 for NULL; with the wait flag the wait's result, else 192 at once.
@@ -101,6 +105,7 @@ class CHttpTransfers {
 
   CNetSession m_session;
   std::atomic<int32_t> m_inFlight{0};
+  std::atomic<bool> m_stopped{false};
 };
 
 // The address of a request: scheme, host, port (when not 0) and path.

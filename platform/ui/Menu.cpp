@@ -191,12 +191,6 @@ QPoint Aligned(QMenu* menu, int x, int y, UINT flags) {
   return QPoint(x, y);
 }
 
-// What the open menu tells its owner's thread.
-struct Tracking {
-  std::atomic<bool> done{false};
-  std::atomic<UINT> chosen{0};
-};
-
 void SendInitPopups(HWND owner, HMENU menu, UINT index) {
   SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index, FALSE));
   int count = GetMenuItemCount(menu);
@@ -205,9 +199,26 @@ void SendInitPopups(HWND owner, HMENU menu, UINT index) {
   }
 }
 
-// Seam for the face layer's modal runner: the owner's thread keeps handling its messages
-// until the menu is done.
-void RunMenuModalLoop(const std::function<bool()>& done) { UiRunModalLoop(done); }
+// The menu's face (GUI thread): made from the snapshot, opened at the point; answer gets the
+// command picked (0: none) once the menu has closed.
+QMenu* OpenFace(const Snapshot& snap, int x, int y, UINT flags, std::function<void(int)> answer) {
+  auto* menu = new QMenu;
+  FillMenu(menu, snap);
+  auto picked = std::make_shared<UINT>(0);
+  QObject::connect(menu, &QMenu::triggered, menu, [picked](QAction* action) {
+    if (action->data().isValid()) *picked = action->data().toUInt();
+  });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, picked, answer] {
+    // After a pick, triggered comes once the menu has hidden: answer a moment later.
+    QTimer::singleShot(0, menu, [menu, picked, answer] {
+      if (answer) answer(static_cast<int>(*picked));
+      menu->deleteLater();
+    });
+  });
+  menu->popup(Aligned(menu, x, y, flags));
+  g_openMenu = menu;
+  return menu;
+}
 
 }  // namespace
 
@@ -428,35 +439,19 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND owner, cons
     snap = SnapLocked(hMenu);
     hook = g_hook;
   }
-  auto tracking = std::make_shared<Tracking>();
-  QPointer<QMenu> face;
-  UiFaceCall([&] {
-    auto* menu = new QMenu;
-    FillMenu(menu, *snap);
-    QObject::connect(menu, &QMenu::triggered, menu, [tracking](QAction* action) {
-      if (action->data().isValid()) tracking->chosen = action->data().toUInt();
-    });
-    QObject::connect(menu, &QMenu::aboutToHide, menu, [tracking, menu, owner] {
-      // After a pick, triggered comes once the menu has hidden: finish a moment later.
-      QTimer::singleShot(0, menu, [tracking, menu, owner] {
-        tracking->done = true;
-        PostMessage(owner, WM_NULL, 0, 0);  // wakes the owner's loop
-        menu->deleteLater();
-      });
-    });
-    menu->popup(Aligned(menu, x, y, flags));
-    g_openMenu = menu;
-    face = menu;
-  });
   UINT chosen = 0;
   if (hook) {
+    // The hook picks in place of the person while the menu is open.
+    auto face = std::make_shared<QPointer<QMenu>>();
+    UiPostGui([snap, x, y, flags, face] { *face = OpenFace(*snap, x, y, flags, nullptr); });
     chosen = hook(hMenu, owner);
-    UiFaceCall([&] {
-      if (face) face->hide();
+    UiPostGui([face] {
+      if (*face) (*face)->hide();
     });
   } else {
-    RunMenuModalLoop([tracking] { return tracking->done.load(); });
-    chosen = tracking->chosen;
+    // The face layer's modal runner: this thread keeps handling its messages meanwhile.
+    chosen = static_cast<UINT>(UiRunModalFace(
+        [snap, x, y, flags](std::function<void(int)> answer) { OpenFace(*snap, x, y, flags, std::move(answer)); }, 0));
   }
   if (notify) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
   if (chosen && !(flags & TPM_RETURNCMD)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
@@ -469,7 +464,7 @@ BOOL UiTestSaveOpenMenuPng(LPCSTR name, int subPos) {
   if (!dir || !*dir || !name) return FALSE;
   QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png");
   bool ok = false;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     QMenu* menu = g_openMenu;
     if (!menu || !menu->isVisible()) return;
     QImage main = menu->grab().toImage();

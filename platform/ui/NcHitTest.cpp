@@ -64,7 +64,7 @@ HWND GetCapture() {
 
 BOOL UiHitTestMouseMessage(MSG* msg) {
   if (!msg || !msg->hwnd || !IsClientMouseMessage(msg->message)) return FALSE;
-  UiWindow* w = UiFind(msg->hwnd);
+  UiRef w = UiFind(msg->hwnd);
   if (!w || w->kind != FaceKind::Painted) return FALSE;
   HWND capture = GetCapture();
   if (capture && capture != msg->hwnd &&

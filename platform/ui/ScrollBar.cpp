@@ -13,8 +13,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
 
-void UiFrameChanged(HWND hwnd);
-void UiPresentNonClient(UiWindow* w, const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos);
 
 namespace {
 
@@ -248,7 +246,7 @@ BOOL ShowScrollBar(HWND hwnd, int wBar, BOOL bShow) {
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* lpRect, const RECT*) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w) return IsWindow(hwnd);
   if (!lpRect) {
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -268,7 +266,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* lpRect, const RECT*) {
     w->picture = moved;
     UiPresent(w);
   }
-  UiInvalidate(w);
+  UiInvalidate(w.get());
   return TRUE;
 }
 
@@ -282,7 +280,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
 }
 
 void UiPaintScrollBars(HWND hwnd) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   if (!w || w->kind != FaceKind::Painted) return;
   LONG style = StyleOf(hwnd);
   RECT wr;

@@ -28,15 +28,14 @@ CCatTreeItemData* DataOf(const CTreeCtrl* tree, HTREEITEM item) {
 // Lends the control's face to its new parent's face, so a borrowed tree shows inside the
 // window that borrowed it (NULL: the face stands alone, hidden).
 void MoveFace(HWND child, HWND parent) {
-  UiWindow* c = UiFind(child);
-  UiWindow* p = parent ? UiFind(parent) : nullptr;
+  UiRef c = UiFind(child);
+  UiRef p = parent ? UiFind(parent) : nullptr;
   if (!c) return;
-  UiFaceCall([&] {
-    if (!c->face) return;
-    bool visible = c->face->isVisible();
-    c->face->setParent(p ? p->face : nullptr);
-    if (!p) c->face->hide();
-    else c->face->setVisible(visible);
+  UiPostFace(c, [p](QWidget* face) {
+    bool visible = face->isVisible();
+    face->setParent(p ? p->face.data() : nullptr);
+    if (!p) face->hide();
+    else face->setVisible(visible);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
@@ -87,6 +88,7 @@ class ItemForm : public CFormView {
   int kind = 1;
   std::atomic<int> saves{0};
   std::atomic<int> refused{0};
+  std::atomic<HWND> focusAfterRefusal{nullptr};  // the focus is the form's thread's
 
   void OnInitialUpdate() override {
     for (const char* name : {"包邮模板", "江浙沪包邮", "按重量计费"}) {
@@ -104,8 +106,12 @@ class ItemForm : public CFormView {
     DDX_Radio(pDX, kFixed, kind);
   }
   void OnSave() {
-    if (UpdateData(TRUE)) ++saves;
-    else ++refused;
+    if (UpdateData(TRUE)) {
+      ++saves;
+      return;
+    }
+    focusAfterRefusal = ::GetFocus();
+    ++refused;
   }
   DECLARE_DYNCREATE(ItemForm)
   DECLARE_MESSAGE_MAP()
@@ -307,9 +313,10 @@ bool Signalled(HANDLE h) { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }
 // pane it is about, in the picture of the frame, for review.
 void SaveBoxOver(HWND frame, HWND pane, QWidget* box, const char* name) {
   const char* dir = std::getenv("MERCHORA_PNG_DIR");
-  UiWindow* w = UiFind(frame);
-  if (!dir || !*dir || !w || !w->face) return;
-  QImage picture = w->face->grab().toImage();
+  UiRef w = UiFind(frame);
+  QWidget* face = w ? w->face.data() : nullptr;
+  if (!dir || !*dir || !face) return;
+  QImage picture = face->grab().toImage();
   QImage boxPicture = box->grab().toImage();
   RECT frameRect, paneRect;
   GetWindowRect(frame, &frameRect);
@@ -380,7 +387,7 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
     if (!box) return;
     boxSeen = box->text() == UiQString("请输入一个整数。");
     SaveBoxOver(frameHwnd, formHwnd, box, "demo_integer_box_over_form");
-    box->accept();
+    box->buttons().first()->click();
   });
   poll.start(20);
   auto* form = static_cast<ItemForm*>(frame->outer.GetPane(0, 0));
@@ -388,7 +395,7 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
   ASSERT_TRUE(UiPumpUntil([&] { return form->refused == 1; }, 20000));
   poll.stop();
   EXPECT_TRUE(boxSeen);
-  EXPECT_EQ(GetFocus(), GetDlgItem(formHwnd, kQuantity));
+  EXPECT_EQ(form->focusAfterRefusal.load(), GetDlgItem(formHwnd, kQuantity));
 
   // Closing the frame ends its thread.
   PostMessage(frameHwnd, WM_CLOSE, 0, 0);

@@ -1,0 +1,37 @@
+#pragma once
+// What the marketplace service needs of the application above it (the seller record, the
+// shop, the main frame, the account folder and a few addresses of the installation), reached
+// through an interface that the application implements and registers at start-up. Until one
+// is registered every question gets an empty answer.
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CWnd;
+
+class IServiceHost {
+ public:
+  virtual ~IServiceHost() = default;
+  // The seller's nick and user id (the seller record filled at login).
+  virtual CString SellerNick() const = 0;
+  virtual CString SellerUserId() const = 0;
+  // The seller record's type: "B..." is a Tmall shop, anything else an ordinary shop.
+  virtual CString ShopType() const = 0;
+  // The seller's data folder: the program folder followed by the nick
+  // (CMerchoraApp::GetUserDataDir); callers append "/tmp_image" and the like.
+  virtual CString UserDataDir() const = 0;
+  // The main frame, owner of dialogs the service shows (may be NULL).
+  virtual CWnd* MainFrame() const = 0;
+  // The application's exit flag.
+  virtual bool IsExiting() const = 0;
+  // Addresses of the installation: the host of the marketplace's mobile verification
+  // pages, the OAuth authorisation page and the container page of the code exchange.
+  virtual CString VerificationPageHost() const = 0;
+  virtual CString AuthorizePageAddress() const = 0;
+  virtual CString ContainerAddress() const = 0;
+};
+
+// Registration, done once by the application before the service is first used.
+void SetServiceHost(IServiceHost* host);
+// The registered host, or one that answers every question with an empty value.
+IServiceHost& GetServiceHost();

@@ -1,0 +1,49 @@
+#pragma once
+// Request builders of item lists and details, item and property pictures, SKUs, delivery
+// templates, quantity updates and mobile content checks, and the description routine that
+// drops elements with a picture source. An empty body means a required argument was missing.
+
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/String.h"
+#include "service/RequestRecords.h"
+
+#include <cstdint>
+
+class CTBGoods {
+ public:
+  CString MakeItemsOnsaleGetRequest(const CItemsOnsaleQuery* query) const;
+  CString MakeItemsInventoryGetRequest(const CItemsInventoryQuery* query) const;
+  CString MakeItemSellerGetRequest(const char* fields, const char* iid, const char* numIid) const;
+  CString MakeItemImgDeleteRequest(const CGoodsNumIID& numIid, const char* id) const;
+  CString MakePropImgDeleteRequest(const CGoodsNumIID& numIid, const char* id) const;
+  CString MakeItemSkuGetRequest(const char* fields, const char* nick, const char* skuId) const;
+  CString MakeItemSkuAddRequest(const CGoodsNumIID& numIid, const char* properties,
+                                const char* quantity, const char* price,
+                                const char* outerId) const;
+  CString MakeItemSkusGetRequest(const char* numIids, const char* fields) const;
+  CString MakeItemSkuUpdateRequest(const CGoodsNumIID& numIid, const char* properties,
+                                   const char* quantity, const char* price,
+                                   const char* outerId) const;
+  // "item_num" only when itemNum reads as a decimal number above 0.
+  CString MakeItemSkuDeleteRequest(const CGoodsNumIID& numIid, const char* properties,
+                                   const char* itemPrice, const char* itemNum) const;
+  CString MakeDeliveryTemplatesGetRequest(const char* fields) const;
+  CString MakeAftersaleGetRequest() const;
+  CString MakeItemsSellerListGetRequest(const char* fields, const char* numIids) const;
+  // "taobao.item.joint.img.tmall" for a Tmall shop; "position" only when 0 or greater.
+  CString MakeJointImgRequest(const char* numIid, const char* id, const char* picPath,
+                              int isMajor, int isRectangle, int32_t position, int tmall) const;
+  CString MakeJointPropImgRequest(const char* numIid, const char* id, const char* properties,
+                                  const char* picPath, int32_t position) const;
+  CString MakeItemQuantityUpdateRequest(const char* numIid, const char* skuId,
+                                        const char* outerId, int32_t quantity) const;
+  CString MakeSkusQuantityUpdateRequest(const char* numIid, const char* skuidQuantities) const;
+  CString MakeWirelessPictureCheckRequest(const char* url) const;
+  CString MakeWirelessContentCheckRequest(const char* text) const;
+  CString MakeItemUpdateTitleRequest(const char* numIid, const char* title) const;
+
+  // Removes every element with a non-empty "src" attribute from the HTML text (the text
+  // becomes the body's remaining markup); 1 when one was removed, else 0 and the text is
+  // left as it was.
+  int RemoveSrcElements(CString& html) const;
+};

@@ -1,0 +1,156 @@
+#include "service/TBService.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
+#include "platform/base/Profile.h"
+#include "platform/kernel/Kernel.h"
+#include "service/ServiceHost.h"
+#include "transport/TopResponse.h"
+
+namespace {
+
+// The failure text of the calling thread (see GetLastErrorText).
+thread_local CString tLastErrorText;
+
+}  // namespace
+
+CTBService::CTBService() : CTBSafeHttp() { ConstructService(); }
+
+CTBService::CTBService(const CTBHttpSettings& settings) : CTBSafeHttp(settings) {
+  ConstructService();
+}
+
+// [system] tasknum bounds the item downloads in flight; below 1 the semaphore cannot be
+// made and the downloads run without a bound (the pools still bound the transfers).
+void CTBService::ConstructService() {
+  m_nVerified = 0;
+  CString ini = GetModuleDir() + "tbsystem.ini";
+  LONG tasks = LONG(int(GetPrivateProfileInt("system", "tasknum", 32, ini)));
+  m_hTaskSemaphore = CreateSemaphore(nullptr, tasks, tasks, nullptr);
+}
+
+CTBService::~CTBService() {
+  if (m_hTaskSemaphore) CloseHandle(m_hTaskSemaphore);
+  m_hTaskSemaphore = nullptr;
+}
+
+// The worker's jobs come with the catalogue and export work; a code nobody knows is only
+// logged (its block cannot be freed without knowing its type).
+void CTBService::OnWork(ULONG_PTR code, DWORD number, LPVOID) {
+  CProgramLog::Error("service worker: unknown job %lu (%lu)", static_cast<unsigned long>(code),
+                     static_cast<unsigned long>(number));
+}
+
+void CTBService::StopService() { StopPools(); }
+
+void CTBService::LockService() { m_serviceLock.lock(); }
+void CTBService::UnlockService() { m_serviceLock.unlock(); }
+
+int CTBService::WaitTaskSlot(HANDLE cancelEvent) {
+  while (true) {
+    if (cancelEvent && WaitForSingleObject(cancelEvent, 0) == WAIT_OBJECT_0) return 0;
+    if (!m_hTaskSemaphore) return 1;
+    if (WaitForSingleObject(m_hTaskSemaphore, 1000) != WAIT_TIMEOUT) return 1;
+  }
+}
+
+void CTBService::ReleaseTaskSlot() {
+  if (m_hTaskSemaphore) ReleaseSemaphore(m_hTaskSemaphore, 1, nullptr);
+}
+
+CString CTBService::GetLastErrorText() const { return tLastErrorText; }
+void CTBService::SetLastErrorText(const char* text) { tLastErrorText = text ? text : ""; }
+
+// ---- the call road --------------------------------------------------------------------------
+
+int32_t CTBService::SendTopRequest(const CTopRequest& request,
+                                   const std::function<CString()>& build,
+                                   CTopCallbackParam* param, HttpReplyCallback callback) {
+  HANDLE cancel = request.notify ? request.notify->m_hCancelEvent : nullptr;
+  int slot = 0;
+  if (request.taskSlot) {
+    if (!WaitTaskSlot(cancel)) {
+      delete param;
+      return int32_t(TOP_E_FAILED);
+    }
+    slot = m_hTaskSemaphore ? 1 : 0;
+  }
+  AddRefContext(request.notify);
+  CString body = build ? build() : CString();
+  if (body.IsEmpty()) {
+    if (slot) ReleaseTaskSlot();
+    delete param;
+    NotifyAndReleaseContext(request.notify, request.doneMessage);
+    return int32_t(TOP_E_FAILED);
+  }
+  // A callback frame without a block could not release the reference taken above.
+  if (!param) param = new CTopCallbackParam;
+  param->m_service = this;
+  param->m_notify = request.notify;
+  param->m_taskSlot = slot;
+  return PostInMode(request, body, callback, param);
+}
+
+int32_t CTBService::PostInMode(const CTopRequest& r, const CString& body,
+                               HttpReplyCallback callback, void* userData) {
+  HANDLE cancel = r.notify ? r.notify->m_hCancelEvent : nullptr;
+  switch (r.mode) {
+    case kPostSecondPool:
+      return PostAsyncSecondPool(r.gateway, body, callback, userData, cancel, r.runHere);
+    case kPostSerial:
+      return PostAsyncSerial(r.gateway, body, callback, userData, cancel, r.runHere);
+    case kPostMultipart:
+      return PostMultipartAsync(r.gateway, body, body.GetLength(), callback, userData, cancel,
+                                r.runHere);
+    case kPostFirstPool:
+    default:
+      return PostAsync(r.gateway, body, callback, userData, cancel, r.runHere);
+  }
+}
+
+// ---- response buffers -----------------------------------------------------------------------
+
+CResponseBuffer* CTBService::AcquireResponseBuffer() { return GetResponseBufferList().Create(); }
+
+void CTBService::ReleaseResponseBuffer(CResponseBuffer* slot) {
+  if (slot) GetResponseBufferList().Remove(slot->GetId());
+}
+
+// ---- the platform verification --------------------------------------------------------------
+
+int CTBService::CheckPlatformVerification(CNotifyContext* notify) {
+  return ::CheckPlatformVerification(*this, notify);
+}
+
+CString CTBService::SellerNick() { return GetServiceHost().SellerNick(); }
+CString CTBService::ShopType() { return GetServiceHost().ShopType(); }
+CWnd* CTBService::MainFrame() { return GetServiceHost().MainFrame(); }
+CString CTBService::VerificationPageHost() { return GetServiceHost().VerificationPageHost(); }
+
+// The two verification refusals raise their blocker and take the verified state back.
+CProbeSubmitResult CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params,
+                                                       CNotifyContext* notify) {
+  CProbeSubmitResult r =
+      SubmitPublishDistributeHere(*this, params, notify ? notify->m_hCancelEvent : nullptr);
+  if (r.code == TOP_E_NEEDS_VERIFICATION) {
+    m_bNeedsVerification = 1;
+    SetVerified(0);
+  } else if (r.code == TOP_E_BLOCKED) {
+    m_bVerificationLimit = 1;
+    SetVerified(0);
+  }
+  return r;
+}
+
+// ---- what the store asks of the service -----------------------------------------------------
+
+int CTBService::DownloadItemPicture(const char*, const char*, int, CNotifyContext*, int) {
+  return int(TOP_E_FAILED);
+}
+
+int CTBService::GetPublishSchema(const char*, int, const char*) { return int(TOP_E_FAILED); }
+
+int CTBService::GetPublishProps(int, const char*, const char*, const char*, const char*,
+                                const char*) {
+  return 0;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The one object through which every part of the program talks to the marketplace: the HTTP
+// transport (CTBSafeHttp), the service worker (CWorkThread), the holder of the request
+// builders of every area of the interface, of the registries several subsystems share, of
+// the task semaphore that bounds the item downloads in flight and of the service lock.
+// Exactly one instance lives in the application object for the whole run; senders and
+// reply callbacks are its methods or plain functions handed the service pointer, so a
+// callback on a transport thread finds everything without any further lookup.
+
+#include "foundation/ResponseBuffer.h"
+#include "foundation/WorkThread.h"
+#include "service/AlibabaItem.h"
+#include "service/TBCategory.h"
+#include "service/TBFenXiao.h"
+#include "service/TBGoods.h"
+#include "service/TBPicture.h"
+#include "service/TBProduct.h"
+#include "service/TBSecret.h"
+#include "service/TBShipping.h"
+#include "service/TBShop.h"
+#include "service/TBTrade.h"
+#include "service/TBTradeRate.h"
+#include "service/TBUser.h"
+#include "service/TmallItemSchema.h"
+#include "service/TmallProductCategoryManage.h"
+#include "service/TopCallRoad.h"
+#include "service/TopServiceErrorManage.h"
+#include "store/StoreHost.h"
+#include "transport/TBHttp.h"
+#include "transport/windows/PlatformVerification.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class CTBService : public CTBSafeHttp,
+                   public CWorkThread,
+                   public CTBCategory,
+                   public CTBGoods,
+                   public CTBProduct,
+                   public CTBShipping,
+                   public CTBShop,
+                   public CTBTrade,
+                   public CTBTradeRate,
+                   public CTBUser,
+                   public CTBSecret,
+                   public CTBPicture,
+                   public CTBFenXiao,
+                   public CTmallItemSchema,
+                   public CAlibabaItem,
+                   public CTopServiceErrorManage,
+                   public CTmallProductCategoryManage,
+                   public IPlatformVerificationHost,
+                   public IStoreService {
+ public:
+  // The transport's settings and [system] tasknum from "tbsystem.ini" in the program folder.
+  CTBService();
+  // The given transport settings (tests point them at the fake gateway); tasknum as above.
+  explicit CTBService(const CTBHttpSettings& settings);
+  ~CTBService() override;
+
+  // ---- the service worker ---------------------------------------------------------------
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  // Stops the transport's three pools and closes its session; called once at exit, after
+  // the windows the callbacks report to are gone.
+  void StopService();
+
+  // ---- locks and the task semaphore -----------------------------------------------------
+  // The service lock: held by the download callbacks from the existence test of an item to
+  // its insertion. Re-entrant on one thread, as a critical section.
+  void LockService();
+  void UnlockService();
+  // 1 when a slot of the task semaphore was taken, 0 when the cancel event (may be NULL) is
+  // signalled; the cancel event is looked at before every wait of at most a second. Without
+  // a semaphore (tasknum below 1) every call takes a slot at once.
+  int WaitTaskSlot(HANDLE cancelEvent);
+  void ReleaseTaskSlot();
+  // The semaphore itself (NULL when tasknum was below 1).
+  HANDLE TaskSemaphore() const { return m_hTaskSemaphore; }
+
+  // ---- the last error text --------------------------------------------------------------
+  // Kept per thread: the synchronous calls that fail (picture-space uploads, item
+  // diagnoses, picture-file uploads) leave their reason for the thread that made them, so
+  // a reader never gets another thread's reason. A copy of the calling thread's own text;
+  // empty when this thread has had no failure.
+  CString GetLastErrorText() const;
+  void SetLastErrorText(const char* text);
+
+  // ---- the call road --------------------------------------------------------------------
+  // The sender contract every asynchronous sender follows:
+  //  1. a request of the item downloads takes a task slot (a signalled cancel event gives
+  //     0x80000000 at once, and `param` is deleted);
+  //  2. one reference on the caller's notify context;
+  //  3. the body is built; an empty body is a refusal: the reference is released with the
+  //     request's done message, the slot given back, `param` deleted, 0x80000000 returned,
+  //     and no callback follows;
+  //  4. `param` (the callback's block, owned from here on by the road; a plain
+  //     CTopCallbackParam when NULL) gets the service, the context and the slot;
+  //  5. the post in the request's mode, with the context's cancel event; the transport's
+  //     result is returned (192 when queued). A post the transport refuses still reaches the
+  //     callback once, which gives the slot back.
+  int32_t SendTopRequest(const CTopRequest& request, const std::function<CString()>& build,
+                         CTopCallbackParam* param, HttpReplyCallback callback);
+
+  // ---- response buffers -----------------------------------------------------------------
+  // A new slot of the process-wide reply-buffer list for a synchronous call's reply.
+  CResponseBuffer* AcquireResponseBuffer();
+  void ReleaseResponseBuffer(CResponseBuffer* slot);
+
+  // ---- server time and shell ------------------------------------------------------------
+  // Marketplace time minus local time in whole seconds; 0 when the call fails.
+  int32_t GetServerTime();
+  // The authorisation page asking for a code shown out of band, and the one handing back a
+  // token; the shell's result.
+  int OpenAuthorizeCodePage();
+  int OpenAuthorizeTokenPage();
+  CString MakeAuthorizeAddress(int token) const;
+  // Exchanges an authorisation code at the container page; the query text of the address
+  // it redirects to, empty when there was none.
+  CString GetContainerParams(const char* code);
+  // Shows an HTML text in the browser (through a temporary page); the shell's result.
+  int ShowHtmlInBrowser(const char* html);
+  // Opens the address in the browser with the form fields of `postData` ("a=1&b=2",
+  // URL-encoded) posted to it; only http and https addresses.
+  int OpenPostInBrowser(const char* address, const char* postData);
+
+  // ---- the platform verification ----------------------------------------------------------
+  // The face-verification probe with its dialogs, in the calling thread.
+  int CheckPlatformVerification(CNotifyContext* notify);
+  CString SellerNick() override;
+  CString ShopType() override;
+  CProbeSubmitResult SubmitPublishDistribute(const CPublishSubmitParams& params,
+                                             CNotifyContext* notify) override;
+  int IsVerified() override { return m_nVerified.load(); }
+  void SetVerified(int verified) override { m_nVerified = verified; }
+  void ClearFaceVerificationFlags() override { ClearVerificationBlockers(); }
+  void ShellOpen(LPCSTR address) override;
+  CWnd* MainFrame() override;
+  CString VerificationPageHost() override;
+
+  // ---- what the store asks of the service -------------------------------------------------
+  // Not available yet: each answers failure without sending anything.
+  int DownloadItemPicture(const char* url, const char* numIid, int itemState,
+                          CNotifyContext* notify, int queued) override;
+  int GetPublishSchema(const char* cid, int market, const char* spuId) override;
+  int GetPublishProps(int market, const char* cid, const char* schema, const char* pid,
+                      const char* vid, const char* parentFieldId) override;
+
+ private:
+  void ConstructService();
+  int32_t PostInMode(const CTopRequest& request, const CString& body, HttpReplyCallback callback,
+                     void* userData);
+
+  std::recursive_mutex m_serviceLock;
+  HANDLE m_hTaskSemaphore = nullptr;
+  // 1: the seller account counts as verified. Written on pool threads.
+  std::atomic<int32_t> m_nVerified{0};
+};

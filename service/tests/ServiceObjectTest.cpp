@@ -1,0 +1,149 @@
+// The service object's own state: the task semaphore that bounds the item downloads, the
+// per-thread failure text, the publish blockers and the verification state.
+#include "service/tests/ServiceFixture.h"
+
+#include <atomic>
+#include <thread>
+
+#include "tests/fakes/FakePublishSubmit.h"
+#include "transport/TopResponse.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MillisSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST_F(ServiceTest, TaskSlotsFollowTheSetting) {
+  Watchdog dog(60);
+  EXPECT_EQ(FreeSlots(Service()), 32);  // no key
+  SetTaskNum("3");
+  EXPECT_EQ(FreeSlots(Service()), 3);
+  // Below 1 the downloads run without a bound: every wait takes a "slot" at once.
+  SetTaskNum("0");
+  CTBService& unbounded = Service();
+  EXPECT_EQ(unbounded.TaskSemaphore(), nullptr);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(unbounded.WaitTaskSlot(nullptr), 1);
+  unbounded.ReleaseTaskSlot();
+}
+
+TEST_F(ServiceTest, ASignalledCancelEventGivesNoSlotEvenWhenAllAreFree) {
+  Watchdog dog;
+  SetTaskNum("2");
+  CTBService& s = Service();
+  HANDLE cancel = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  EXPECT_EQ(s.WaitTaskSlot(cancel), 0);
+  EXPECT_EQ(FreeSlots(s), 2);
+  CloseHandle(cancel);
+}
+
+TEST_F(ServiceTest, ACancelDuringTheWaitIsNoticedWithinAboutASecond) {
+  Watchdog dog;
+  SetTaskNum("1");
+  CTBService& s = Service();
+  ASSERT_EQ(s.WaitTaskSlot(nullptr), 1);  // the only slot
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> result{-1};
+  std::atomic<long long> waited{0};
+  HANDLE started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread waiter([&] {
+    SetEvent(started);
+    result = s.WaitTaskSlot(cancel);
+  });
+  WaitForSingleObject(started, INFINITE);
+  Clock::time_point signalled = Clock::now();
+  SetEvent(cancel);
+  waiter.join();
+  waited = MillisSince(signalled);
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_LT(waited.load(), 3000);  // one pass of the wait is a second
+  s.ReleaseTaskSlot();
+  EXPECT_EQ(FreeSlots(s), 1);
+  CloseHandle(cancel);
+  CloseHandle(started);
+}
+
+TEST_F(ServiceTest, LastErrorTextBelongsToTheThreadThatFailed) {
+  CTBService& s = Service();
+  std::atomic<int> written{0};
+  CString seenA, seenB, seenClean;
+  auto fail = [&](const char* reason, CString& seen) {
+    s.SetLastErrorText(reason);
+    ++written;
+    while (written.load() < 2) std::this_thread::yield();  // both have written
+    seen = s.GetLastErrorText();
+  };
+  std::thread a(fail, "图片空间已满", std::ref(seenA));
+  std::thread b(fail, "宝贝诊断失败", std::ref(seenB));
+  a.join();
+  b.join();
+  std::thread([&] { seenClean = s.GetLastErrorText(); }).join();
+  EXPECT_EQ(seenA, "图片空间已满");
+  EXPECT_EQ(seenB, "宝贝诊断失败");
+  EXPECT_EQ(seenClean, "");
+}
+
+TEST_F(ServiceTest, PublishBlockersAndTheTmallCategorySet) {
+  CTBService& s = Service();
+  s.AddFullCategory("50010");
+  s.AddFullCategory("50010");
+  s.AddFullCategory("162104");
+  EXPECT_EQ(s.IsFullCategory("50010"), 1);
+  EXPECT_EQ(s.IsFullCategory("5001"), 0);
+  s.m_bNeedsVerification = 1;
+  s.m_bVerificationLimit = 1;
+  s.m_bNoPermission = 1;
+  s.m_bPublishLimit2 = 1;
+  s.m_bPublishLimit = 1;
+  s.ClearBlockers();
+  EXPECT_EQ(s.IsFullCategory("50010") + s.IsFullCategory("162104"), 0);
+  EXPECT_EQ(s.m_bNoPermission + s.m_bPublishLimit2 + s.m_bPublishLimit, 0);
+  EXPECT_EQ(s.m_bNeedsVerification + s.m_bVerificationLimit, 2);  // only the probe clears them
+  s.ClearFaceVerificationFlags();
+  EXPECT_EQ(s.m_bNeedsVerification + s.m_bVerificationLimit, 0);
+
+  EXPECT_EQ(s.Contains("50012"), 0);
+  s.Add("50012");
+  s.Add("50012");
+  EXPECT_EQ(s.Contains("50012"), 1);
+  EXPECT_EQ(s.Contains("50012 "), 0);
+}
+
+// The probe's submit as the service runs it: the two verification refusals raise their
+// blocker and take the verified state back; a submit that goes through leaves both alone.
+TEST_F(ServiceTest, ProbeSubmitRaisesTheVerificationBlockers) {
+  fakes::AddPublishDistributeSubmit(gateway);
+  CTBService& s = Service();
+  CPublishSubmitParams probe = MakeVerificationProbeParams(s.ShopType());
+  s.SetVerified(1);
+  gateway.PushFault(fakes::NeedsVerificationFault());
+  EXPECT_EQ(s.SubmitPublishDistribute(probe, nullptr).code, TOP_E_NEEDS_VERIFICATION);
+  EXPECT_EQ(s.m_bNeedsVerification.load(), 1);
+  EXPECT_EQ(s.IsVerified(), 0);
+  gateway.PushFault(fakes::VerificationBlockedFault());
+  EXPECT_EQ(s.SubmitPublishDistribute(probe, nullptr).code, TOP_E_BLOCKED);
+  EXPECT_EQ(s.m_bVerificationLimit.load(), 1);
+  s.SetVerified(1);
+  EXPECT_EQ(s.SubmitPublishDistribute(probe, nullptr).code, 0u);
+  EXPECT_EQ(s.IsVerified(), 1);
+  EXPECT_EQ(gateway.Requests().back().Param("market"), "taobao");
+}
+
+TEST_F(ServiceTest, ResponseBuffersComeFromTheProcessList) {
+  CTBService& s = Service();
+  CResponseBuffer* a = s.AcquireResponseBuffer();
+  CResponseBuffer* b = s.AcquireResponseBuffer();
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->GetId(), b->GetId());
+  EXPECT_GE(a->GetId(), 2);
+  int id = a->GetId();
+  s.ReleaseResponseBuffer(a);
+  EXPECT_EQ(GetResponseBufferList().Find(id), nullptr);
+  EXPECT_EQ(GetResponseBufferList().Find(b->GetId()), b);
+  s.ReleaseResponseBuffer(b);
+  s.ReleaseResponseBuffer(nullptr);
+}
