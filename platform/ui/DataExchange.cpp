@@ -60,24 +60,39 @@ void Refuse(CDataExchange* pDX, const char* message) {
   pDX->Fail();
 }
 
-template <class T>
-void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long low, long long high, const char* message,
-                     const char* format) {
+// One number through an edit control: parse(text, &value) reads it (false refuses it with
+// the message), format(value, buffer) writes it.
+template <class T, class Parse, class Format>
+void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* message, Parse parse, Format format) {
   if (pDX->m_bFailed) return;
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (!h) return;
   if (pDX->m_bSaveAndValidate) {
-    long long v;
-    if (!ParseInteger(ControlText(h), low, high, &v)) {
+    T v;
+    if (!parse(ControlText(h), &v)) {
       Refuse(pDX, message);
       return;
     }
-    value = static_cast<T>(v);
+    value = v;
   } else {
-    char text[32];
-    std::snprintf(text, sizeof(text), format, value);
+    char text[64];
+    format(value, text, sizeof(text));
     ::SetWindowText(h, text);
   }
+}
+
+template <class T>
+void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long low, long long high, const char* message,
+                     const char* format) {
+  ExchangeNumber(
+      pDX, nIDC, value, message,
+      [low, high](const CString& text, T* out) {
+        long long v;
+        if (!ParseInteger(text, low, high, &v)) return false;
+        *out = static_cast<T>(v);
+        return true;
+      },
+      [format](T v, char* buffer, size_t size) { std::snprintf(buffer, size, format, v); });
 }
 
 }  // namespace
@@ -127,21 +142,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
-  if (pDX->m_bFailed) return;
-  HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (!h) return;
-  if (pDX->m_bSaveAndValidate) {
-    double v;
-    if (!ParseDouble(ControlText(h), &v)) {
-      Refuse(pDX, kNotNumber);
-      return;
-    }
-    value = v;
-  } else {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.15g", value);
-    ::SetWindowText(h, text);
-  }
+  ExchangeNumber(pDX, nIDC, value, kNotNumber, ParseDouble,
+                 [](double v, char* buffer, size_t size) { std::snprintf(buffer, size, "%.15g", v); });
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {

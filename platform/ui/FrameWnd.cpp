@@ -16,7 +16,6 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_DESTROY()
   ON_WM_INITMENUPOPUP()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -105,13 +104,6 @@ void CFrameWnd::OnClose() { DestroyWindow(); }
 void CFrameWnd::OnDestroy() {
   m_pViewActive = nullptr;
   Default();
-}
-
-// A frame inside a frame is the pane of its parent: it takes the whole free rectangle.
-LRESULT CFrameWnd::OnSizeParent(WPARAM, LPARAM lParam) {
-  auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
-  if (layout && (GetStyle() & WS_VISIBLE)) AfxRepositionWindow(layout, m_hWnd, &layout->rect);
-  return 0;
 }
 
 CView* CFrameWnd::GetActiveView() const {

@@ -4,8 +4,9 @@
 // icon, menu and accelerators from one resource id (LoadFrame), updates its title and the
 // state of menu items (WM_INITMENUPOPUP) and bars (idle update) through command-update
 // routing, and lets a pre-translate hook (the command bars) see keys before its
-// accelerators. Frames may be top-level or children of other frames. A frame deletes its own
-// object when its window is destroyed, so frames are created on the heap.
+// accelerators. Frames may be top-level or children of other frames (an inner frame is its
+// parent's pane, id AFX_IDW_PANE_FIRST). A frame deletes its own object when its window is
+// destroyed, so frames are created on the heap.
 #pragma once
 
 #include <functional>
@@ -86,7 +87,6 @@ class CFrameWnd : public CWnd {
   void OnClose();
   void OnDestroy();
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
-  LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
   CCreateContext* m_pCreateContext = nullptr;

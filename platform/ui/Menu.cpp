@@ -19,6 +19,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/StringTable.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Wnd.h"
 
@@ -107,6 +108,39 @@ void DestroyLocked(HMENU h) {
   for (HMENU sub : subs) DestroyLocked(sub);
 }
 
+// The item by position or command, and the list it sits in; NULL when it does not exist.
+MenuItem* ItemLocked(HMENU h, UINT item, UINT flags, std::vector<MenuItem>** list = nullptr, size_t* at = nullptr) {
+  HMENU owner;
+  size_t index;
+  if (!FindLocked(h, item, flags, &owner, &index)) return nullptr;
+  std::vector<MenuItem>& items = DataLocked(owner)->items;
+  if (list) *list = &items;
+  if (at) *at = index;
+  return &items[index];
+}
+
+// Sets the flags of the mask to those of `value`; the previous ones, or (UINT)-1.
+UINT ChangeFlagsLocked(HMENU h, UINT item, UINT value, UINT mask) {
+  MenuItem* it = ItemLocked(h, item, value);
+  if (!it) return static_cast<UINT>(-1);
+  UINT previous = it->flags & mask;
+  it->flags = (it->flags & ~mask) | (value & mask);
+  return previous;
+}
+
+// Takes an item out of its menu; its submenu survives or is destroyed with it.
+BOOL TakeItem(HMENU h, UINT position, UINT flags, bool destroySubmenu) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::vector<MenuItem>* items = nullptr;
+  size_t index = 0;
+  MenuItem* it = ItemLocked(h, position, flags, &items, &index);
+  if (!it) return FALSE;
+  HMENU sub = it->sub;
+  items->erase(items->begin() + static_cast<long>(index));
+  if (sub && destroySubmenu) DestroyLocked(sub);
+  return TRUE;
+}
+
 MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   MenuItem item;
   item.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_APPEND | MF_DELETE | MF_REMOVE);
@@ -114,22 +148,6 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   else item.id = static_cast<UINT>(idOrPopup);
   if (!(flags & MF_SEPARATOR) && text) item.text = text;
   return item;
-}
-
-// Copies a GBK text into a caller's buffer of max bytes, never splitting a character.
-int CopyText(const std::string& text, LPSTR out, int max) {
-  if (!out) return static_cast<int>(text.size());
-  if (max <= 0) return 0;
-  int n = 0;
-  int length = static_cast<int>(text.size());
-  while (n < length) {
-    int step = (static_cast<unsigned char>(text[n]) >= 0x81 && n + 1 < length) ? 2 : 1;
-    if (n + step > max - 1) break;
-    n += step;
-  }
-  std::memcpy(out, text.data(), static_cast<size_t>(n));
-  out[n] = '\0';
-  return n;
 }
 
 // --- the face -------------------------------------------------------------------------------
@@ -301,67 +319,33 @@ BOOL InsertMenu(HMENU h, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
 
 BOOL ModifyMenu(HMENU h, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, position, flags, &owner, &index)) return FALSE;
-  DataLocked(owner)->items[index] = MakeItem(flags, id, text);
+  MenuItem* it = ItemLocked(h, position, flags);
+  if (!it) return FALSE;
+  *it = MakeItem(flags, id, text);
   return TRUE;
 }
 
-BOOL RemoveMenu(HMENU h, UINT position, UINT flags) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, position, flags, &owner, &index)) return FALSE;
-  auto& items = DataLocked(owner)->items;
-  items.erase(items.begin() + static_cast<long>(index));
-  return TRUE;
-}
-
-BOOL DeleteMenu(HMENU h, UINT position, UINT flags) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, position, flags, &owner, &index)) return FALSE;
-  auto& items = DataLocked(owner)->items;
-  HMENU sub = items[index].sub;
-  items.erase(items.begin() + static_cast<long>(index));
-  if (sub) DestroyLocked(sub);
-  return TRUE;
-}
+BOOL RemoveMenu(HMENU h, UINT position, UINT flags) { return TakeItem(h, position, flags, false); }
+BOOL DeleteMenu(HMENU h, UINT position, UINT flags) { return TakeItem(h, position, flags, true); }
 
 UINT EnableMenuItem(HMENU h, UINT item, UINT enable) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, item, enable, &owner, &index)) return static_cast<UINT>(-1);
-  MenuItem& it = DataLocked(owner)->items[index];
-  UINT previous = it.flags & (MF_GRAYED | MF_DISABLED);
-  it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-  return previous;
+  return ChangeFlagsLocked(h, item, enable, MF_GRAYED | MF_DISABLED);
 }
 
 DWORD CheckMenuItem(HMENU h, UINT item, UINT check) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, item, check, &owner, &index)) return static_cast<DWORD>(-1);
-  MenuItem& it = DataLocked(owner)->items[index];
-  DWORD previous = it.flags & MF_CHECKED;
-  it.flags = (it.flags & ~MF_CHECKED) | (check & MF_CHECKED);
-  return previous;
+  return ChangeFlagsLocked(h, item, check, MF_CHECKED);
 }
 
 UINT GetMenuState(HMENU h, UINT id, UINT flags) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, id, flags, &owner, &index)) return static_cast<UINT>(-1);
-  const MenuItem& it = DataLocked(owner)->items[index];
-  UINT state = it.flags & (kStateFlags | MF_SEPARATOR | MF_POPUP);
-  if (it.sub) {
+  const MenuItem* it = ItemLocked(h, id, flags);
+  if (!it) return static_cast<UINT>(-1);
+  UINT state = it->flags & (kStateFlags | MF_SEPARATOR | MF_POPUP);
+  if (it->sub) {
     // A submenu's state carries its item count in the high byte, as on Windows.
-    state |= static_cast<UINT>(DataLocked(it.sub) ? DataLocked(it.sub)->items.size() : 0) << 8;
+    state |= static_cast<UINT>(DataLocked(it->sub) ? DataLocked(it->sub)->items.size() : 0) << 8;
   }
   return state;
 }
@@ -390,13 +374,10 @@ HMENU GetSubMenu(HMENU h, int pos) {
 
 int GetMenuString(HMENU h, UINT item, LPSTR out, int max, UINT flags) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  HMENU owner;
-  size_t index;
-  if (!FindLocked(h, item, flags, &owner, &index)) {
-    if (out && max > 0) out[0] = '\0';
-    return 0;
-  }
-  return CopyText(DataLocked(owner)->items[index].text, out, max);
+  const MenuItem* it = ItemLocked(h, item, flags);
+  const std::string text = it ? it->text : std::string();
+  if (!out) return static_cast<int>(text.size());
+  return UiCopyWholeCharacters(text.c_str(), static_cast<int>(text.size()), out, max);
 }
 
 BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT byPos) {

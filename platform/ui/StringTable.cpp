@@ -18,18 +18,20 @@ LPCSTR Find(UINT id) {
   return it == Table().end() ? nullptr : it->second;
 }
 
-// The longest prefix of at most max bytes that does not end inside a GBK character.
-int WholeCharacters(LPCSTR text, int length, int max) {
+}  // namespace
+
+int UiCopyWholeCharacters(LPCSTR text, int length, LPSTR out, int max) {
+  if (!out || max <= 0) return 0;
   int n = 0;
   while (n < length) {
     int step = (static_cast<unsigned char>(text[n]) >= 0x81 && n + 1 < length) ? 2 : 1;
-    if (n + step > max) break;
+    if (n + step > max - 1) break;
     n += step;
   }
+  std::memcpy(out, text, static_cast<size_t>(n));
+  out[n] = '\0';
   return n;
 }
-
-}  // namespace
 
 void AfxRegisterStringTable(const StringTableEntry* entries, int count) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -47,10 +49,7 @@ int LoadString(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
     lpBuffer[0] = '\0';
     return 0;
   }
-  int n = WholeCharacters(text, static_cast<int>(std::strlen(text)), cchBufferMax - 1);
-  std::memcpy(lpBuffer, text, static_cast<size_t>(n));
-  lpBuffer[n] = '\0';
-  return n;
+  return UiCopyWholeCharacters(text, static_cast<int>(std::strlen(text)), lpBuffer, cchBufferMax);
 }
 
 BOOL AfxLoadString(UINT nID, CString& rString) {

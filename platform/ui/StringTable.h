@@ -24,5 +24,9 @@ struct StringTableRegistrar {
 // unknown id (the buffer then holds ""). With cchBufferMax 0, *(LPCSTR*)lpBuffer receives a
 // read-only pointer to the string and its length is returned.
 int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
+// Copies length bytes of GBK text into a buffer of max bytes: at most max - 1 of them, never
+// half of a double-byte character, and the terminating zero. Returns the bytes copied.
+int UiCopyWholeCharacters(LPCSTR text, int length, LPSTR out, int max);
+
 // The string of the id into rString; FALSE (and rString unchanged) for an unknown id.
 BOOL AfxLoadString(UINT nID, CString& rString);
