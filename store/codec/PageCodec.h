@@ -1,7 +1,7 @@
 #pragma once
 // Page cipher of the encrypted login database: AES-128-CBC per page, in the file format of
-// the wxSQLite3 codec family's AES-128 cipher, so files written by the original program
-// stay readable. The passphrase is padded and hashed (MD5 and RC4 rounds) into a 16-byte
+// the wxSQLite3 codec family's AES-128 cipher, so login databases already written in that
+// format stay readable. The passphrase is padded and hashed (MD5 and RC4 rounds) into a 16-byte
 // file key; every page gets its own key and IV derived from the page number. No reserved
 // bytes: a page keeps its size. Page 1 keeps bytes 16-23 of the database header readable
 // (page size, format bytes); a wrong key shows when they do not come out of decryption.
