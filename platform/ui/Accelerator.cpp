@@ -1,5 +1,6 @@
 #include "platform/ui/Accelerator.h"
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -9,31 +10,27 @@
 namespace {
 
 std::mutex g_mutex;
+std::unordered_map<uintptr_t, std::shared_ptr<const std::vector<ACCEL>>> g_tables;
+uintptr_t g_next = 0x5000;
+
+std::shared_ptr<const std::vector<ACCEL>> Table(HACCEL h) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_tables.find(reinterpret_cast<uintptr_t>(h));
+  return it == g_tables.end() ? nullptr : it->second;
+}
+
 std::unordered_map<UINT, const AcceleratorTemplate*>& Templates() {
   static auto* templates = new std::unordered_map<UINT, const AcceleratorTemplate*>;
   return *templates;
 }
-std::unordered_map<uintptr_t, std::vector<ACCEL>>& Tables() {
-  static auto* tables = new std::unordered_map<uintptr_t, std::vector<ACCEL>>;
-  return *tables;
-}
-uintptr_t g_next = 0xACC000;
 
-bool Held(int vk) { return GetKeyState(vk) < 0; }
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 }  // namespace
 
 void AfxRegisterAcceleratorTemplate(const AcceleratorTemplate* t) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Templates()[t->id] = t;
-}
-
-HACCEL CreateAcceleratorTable(LPACCEL entries, int count) {
-  if (!entries || count <= 0) return nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_next += 4;
-  Tables()[g_next] = std::vector<ACCEL>(entries, entries + count);
-  return reinterpret_cast<HACCEL>(g_next);
 }
 
 HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
@@ -47,26 +44,36 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
   return t ? CreateAcceleratorTable(const_cast<LPACCEL>(t->entries), t->count) : nullptr;
 }
 
-BOOL DestroyAcceleratorTable(HACCEL h) {
+HACCEL CreateAcceleratorTable(LPACCEL paccel, int cAccel) {
+  if (!paccel || cAccel <= 0) return nullptr;
+  auto table = std::make_shared<const std::vector<ACCEL>>(paccel, paccel + cAccel);
   std::lock_guard<std::mutex> lock(g_mutex);
-  return Tables().erase(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
+  uintptr_t id = g_next++;
+  g_tables[id] = table;
+  return reinterpret_cast<HACCEL>(id);
 }
 
-int TranslateAccelerator(HWND hWnd, HACCEL h, LPMSG msg) {
-  if (!msg || !hWnd || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return 0;
-  std::vector<ACCEL> entries;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = Tables().find(reinterpret_cast<uintptr_t>(h));
-    if (it == Tables().end()) return 0;
-    entries = it->second;
-  }
-  for (const ACCEL& a : entries) {
-    if (!(a.fVirt & FVIRTKEY) || a.key != static_cast<WORD>(msg->wParam)) continue;
-    if (Held(VK_CONTROL) != ((a.fVirt & FCONTROL) != 0) || Held(VK_SHIFT) != ((a.fVirt & FSHIFT) != 0) ||
-        Held(VK_MENU) != ((a.fVirt & FALT) != 0)) {
+BOOL DestroyAcceleratorTable(HACCEL hAccel) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_tables.erase(reinterpret_cast<uintptr_t>(hAccel)) ? TRUE : FALSE;
+}
+
+int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG msg) {
+  if (!hWnd || !msg) return 0;
+  auto table = Table(hAccTable);
+  if (!table) return 0;
+  bool virtualKey = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+  bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+  if (!virtualKey && !character) return 0;
+  // Alt comes with the message (its context bit); Ctrl and Shift from the keyboard's state
+  // as of the input.
+  bool alt = (msg->lParam & (1L << 29)) != 0;
+  bool control = Held(VK_CONTROL), shift = Held(VK_SHIFT);
+  for (const ACCEL& a : *table) {
+    if (((a.fVirt & FVIRTKEY) != 0) != virtualKey || a.key != msg->wParam) continue;
+    if (virtualKey && (((a.fVirt & FALT) != 0) != alt || ((a.fVirt & FCONTROL) != 0) != control ||
+                       ((a.fVirt & FSHIFT) != 0) != shift))
       continue;
-    }
     SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
     return 1;
   }

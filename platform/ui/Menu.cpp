@@ -227,10 +227,12 @@ QMenu* OpenFace(const Snapshot& snap, int x, int y, UINT flags, std::function<vo
     if (action->data().isValid()) *picked = action->data().toUInt();
   });
   QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, picked, answer] {
-    // After a pick, triggered comes once the menu has hidden: answer a moment later.
-    QTimer::singleShot(0, menu, [menu, picked, answer] {
+    // After a pick, triggered comes once the menu has hidden: answer a moment later, from the
+    // loop, where the face can go at once (deferred deletes may never run in our loops).
+    QPointer<QMenu> gone(menu);
+    QTimer::singleShot(0, [gone, picked, answer] {
       if (answer) answer(static_cast<int>(*picked));
-      menu->deleteLater();
+      delete gone.data();
     });
   });
   menu->popup(Aligned(menu, x, y, flags));
