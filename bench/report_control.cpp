@@ -91,7 +91,7 @@ double RunReport(double* firstScreenMs) {
   report.EndUpdate();
   report.Populate();
   frame->ShowWindow(SW_SHOW);
-  auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face);
+  auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face.data());
   ShowFirstScreen(view);
   *firstScreenMs = Ms(start);
   ScrollThrough(view);

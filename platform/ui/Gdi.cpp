@@ -132,7 +132,7 @@ template <class F>
 auto OnFontThread(F fn) -> decltype(fn()) {
   if (UiIsGuiThread() || !UiGuiThreadId()) return fn();
   decltype(fn()) result{};
-  UiFaceCall([&] { result = fn(); });
+  UiGuiWait([&] { result = fn(); });
   return result;
 }
 
@@ -778,7 +778,7 @@ HICON StandardIcon(ULONG_PTR id) {
     default: kind = QStyle::SP_DesktopIcon; break;
   }
   QImage image;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
       image = app->style()->standardIcon(kind).pixmap(32, 32).toImage();
     }

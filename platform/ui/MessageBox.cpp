@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/ui/Face.h"
+#include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
 
@@ -71,22 +72,28 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
   std::vector<ButtonSpec> buttons = ButtonsFor(type);
   int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
-  int result = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  // Closing the box without a button answers as Esc would.
+  int dismissed = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   bool ownerEnabled = owner && IsWindowEnabled(owner);
   if (ownerEnabled) EnableWindow(owner, FALSE);
-  UiFaceCall([&] {
-    QMessageBox box(IconFor(type), UiQString(title), UiQString(body));
-    std::vector<std::pair<QAbstractButton*, int>> ids;
+  QString qtitle = UiQString(title), qbody = UiQString(body);
+  // The GUI side shows the box without blocking; this thread runs its own modal loop until
+  // the answer comes back.
+  int result = UiRunModalFace([=](std::function<void(int)> answer) {
+    auto* box = new QMessageBox(IconFor(type), qtitle, qbody);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
     for (size_t i = 0; i < buttons.size(); ++i) {
-      QPushButton* b = box.addButton(UiQString(buttons[i].text), QMessageBox::AcceptRole);
-      ids.emplace_back(b, buttons[i].id);
-      if (static_cast<int>(i) == defaultIndex) box.setDefaultButton(b);
+      QPushButton* b = box->addButton(UiQString(buttons[i].text), QMessageBox::AcceptRole);
+      b->setProperty("merchoraId", buttons[i].id);
+      if (static_cast<int>(i) == defaultIndex) box->setDefaultButton(b);
     }
-    box.exec();
-    for (auto& [button, id] : ids) {
-      if (box.clickedButton() == button) result = id;
-    }
-  });
+    // A button's click comes before the box finishes.
+    QObject::connect(box, &QMessageBox::buttonClicked,
+                     [answer](QAbstractButton* b) { answer(b->property("merchoraId").toInt()); });
+    QObject::connect(box, &QMessageBox::finished, [answer, dismissed] { answer(dismissed); });
+    box->show();
+  }, dismissed);
   if (ownerEnabled) EnableWindow(owner, TRUE);
   return result;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/ReportControl.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -190,7 +192,7 @@ void CXTPReportColumns::ChangeColumnOrder(int nNewIndex, int nOldIndex) {
 // --- rows ------------------------------------------------------------------------------------
 
 BOOL CXTPReportRow::IsSelected() const {
-  return m_pControl && m_pControl->GetSelectedRows()->Contains(this);
+  return m_pControl && UiReportIsSelected(m_pControl->GetSafeHwnd(), m_nIndex);
 }
 
 void CXTPReportRow::SetSelected(BOOL selected) {
@@ -282,6 +284,7 @@ void CXTPReportSubListControl::OnDblClk() {
 
 BEGIN_MESSAGE_MAP(CXTPReportControl, CWnd)
   ON_MESSAGE(UIM_REPORTEVENT, OnFaceEvent)
+  ON_MESSAGE(UIM_REPORTFETCH, OnFaceFetch)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONUP()
@@ -320,19 +323,29 @@ BOOL CXTPReportControl::RemoveRecordEx(CXTPReportRecord* pRecord, BOOL) {
   // Its row goes at once; the other rows keep their order.
   auto& rows = m_rows.m_rows;
   auto it = std::find_if(rows.begin(), rows.end(), [&](CXTPReportRow* r) { return r->GetRecord() == pRecord; });
+  int removed = -1;
   if (it != rows.end()) {
+    removed = static_cast<int>(it - rows.begin());
     if (m_pFocusedRow == *it) m_pFocusedRow = nullptr;
     delete *it;
     rows.erase(it);
-    for (size_t i = 0; i < rows.size(); ++i) rows[i]->m_nIndex = static_cast<int>(i);
+    for (size_t i = static_cast<size_t>(removed); i < rows.size(); ++i) rows[i]->m_nIndex = static_cast<int>(i);
   }
   delete pRecord;
-  PushRows();
+  // The face loses that one row and keeps the rest (selection, scroll position).
+  if (removed >= 0 && m_hWnd && m_nLockUpdateCount == 0) {
+    ReportLayout layout;
+    BuildLayout(&layout);
+    UiReportRemoveRow(m_hWnd, removed, layout);
+  } else {
+    PushRows();
+  }
   return TRUE;
 }
 
 void CXTPReportControl::ResetContent(BOOL bUpdateControl) {
   ClearRows();
+  if (m_hWnd) UiReportSetSelection(m_hWnd, {}, -1);
   m_records.RemoveAll();
   if (bUpdateControl) PushRows();
 }
@@ -374,6 +387,16 @@ std::vector<CXTPReportColumn*> CXTPReportControl::VisibleColumns() const {
 }
 
 void CXTPReportControl::Populate() {
+  // The selection stays with its records, as the rows are made anew.
+  std::unordered_set<CXTPReportRecord*> selectedRecords;
+  CXTPReportRecord* focusedRecord = nullptr;
+  if (m_hWnd) {
+    int focused = -1;
+    for (int index : UiReportSelection(m_hWnd, &focused)) {
+      if (CXTPReportRow* r = m_rows.GetAt(index)) selectedRecords.insert(r->GetRecord());
+    }
+    if (CXTPReportRow* r = m_rows.GetAt(focused)) focusedRecord = r->GetRecord();
+  }
   ClearRows();
   std::vector<CXTPReportRecord*> records;
   records.reserve(static_cast<size_t>(m_records.GetCount()));
@@ -426,12 +449,28 @@ void CXTPReportControl::Populate() {
     row->m_nIndex = static_cast<int>(rows.size());
     rows.push_back(row);
   }
+  if (m_hWnd) {
+    std::vector<int> selected;
+    int focused = -1;
+    for (CXTPReportRow* r : rows) {
+      if (!r->GetRecord()) continue;
+      if (selectedRecords.count(r->GetRecord())) selected.push_back(r->GetIndex());
+      if (r->GetRecord() == focusedRecord) focused = r->GetIndex();
+    }
+    UiReportSetSelection(m_hWnd, selected, focused);
+  }
   PushRows();
 }
 
 void CXTPReportControl::PushRows() {
   if (!m_hWnd || m_nLockUpdateCount > 0) return;
   ReportLayout layout;
+  BuildLayout(&layout);
+  UiReportApplyLayout(m_hWnd, layout);
+}
+
+void CXTPReportControl::BuildLayout(ReportLayout* out) {
+  ReportLayout& layout = *out;
   for (CXTPReportColumn* c : VisibleColumns()) {
     layout.headers.push_back(UiQString(c->GetCaption()));
     layout.widths.push_back(c->GetWidth());
@@ -467,7 +506,6 @@ void CXTPReportControl::PushRows() {
   layout.horizontalGrid = m_paintManager.GetGridStyle(FALSE);
   layout.verticalGrid = m_paintManager.GetGridStyle(TRUE);
   layout.header = m_bHeaderVisible != FALSE;
-  UiReportApplyLayout(m_hWnd, layout);
 }
 
 void CXTPReportControl::AdjustColumns() { PushRows(); }
@@ -653,17 +691,20 @@ LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {
       NotifyReportParent(XTP_NM_REPORT_SELCHANGED, focused);
       break;
     }
-    case kReportFetch: {
-      int top = LOWORD(lParam);
-      int count = HIWORD(lParam);
-      PrepareRows(top, count);
-      std::vector<ReportRowCells> cells(static_cast<size_t>(std::max(0, std::min(count, m_rows.GetCount() - top))));
-      for (size_t i = 0; i < cells.size(); ++i) UiReportRowCells(this, top + static_cast<int>(i), &cells[i]);
-      UiReportStore(m_hWnd, top, cells);
-      break;
-    }
     default: break;
   }
+  return 0;
+}
+
+// The face wants the captions of rows it is about to show.
+LRESULT CXTPReportControl::OnFaceFetch(WPARAM wParam, LPARAM lParam) {
+  int top = static_cast<int>(wParam);
+  int count = static_cast<int>(lParam);
+  if (top < 0 || count <= 0) return 0;
+  PrepareRows(top, count);
+  std::vector<ReportRowCells> cells(static_cast<size_t>(std::max(0, std::min(count, m_rows.GetCount() - top))));
+  for (size_t i = 0; i < cells.size(); ++i) UiReportRowCells(this, top + static_cast<int>(i), &cells[i]);
+  UiReportStore(m_hWnd, top, std::move(cells));
   return 0;
 }
 

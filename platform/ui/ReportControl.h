@@ -14,6 +14,7 @@
 #include "platform/ui/Wnd.h"
 
 class CXTPReportControl;
+struct ReportLayout;
 class CXTPReportColumn;
 class CXTPReportRecord;
 class CXTPReportRow;
@@ -424,6 +425,7 @@ class CXTPReportControl : public CWnd {
 
  protected:
   LRESULT OnFaceEvent(WPARAM wParam, LPARAM lParam);
+  LRESULT OnFaceFetch(WPARAM wParam, LPARAM lParam);
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnRButtonUp(UINT nFlags, CPoint point);
@@ -433,6 +435,8 @@ class CXTPReportControl : public CWnd {
   void ClearRows();
   // Hands the rows' layout (count, group rows, captions when needed) to the face.
   void PushRows();
+  // The face's layout of the rows and columns as they are now.
+  void BuildLayout(ReportLayout* layout);
 
  public:
   // For the face (GUI thread, on the report's own thread only when that is the GUI thread):

@@ -34,6 +34,29 @@ class ReportModel : public QAbstractTableModel {
     m_requested.clear();
     endResetModel();
   }
+  // The same rows and columns with new contents: no reset, so the view keeps its selection
+  // and scroll position.
+  bool SameShape(const ReportLayout& layout) const {
+    return layout.headers.size() == m_layout.headers.size() && layout.groupRow == m_layout.groupRow;
+  }
+  void Update(const ReportLayout& layout) {
+    m_layout = layout;
+    Refresh();
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  }
+  void RemoveRow(int row, const ReportLayout& layout) {
+    if (row < 0 || row >= rowCount()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_layout = layout;
+    std::unordered_map<int, ReportRowCells> kept;
+    for (auto& [r, cells] : m_cache) {
+      if (r != row) kept.emplace(r > row ? r - 1 : r, std::move(cells));
+    }
+    m_cache.swap(kept);
+    m_requested.clear();
+    m_directCells.clear();
+    endRemoveRows();
+  }
   void Detach() {
     beginResetModel();
     m_report = nullptr;
@@ -71,7 +94,7 @@ class ReportModel : public QAbstractTableModel {
     }
     if (missing < 0) return;
     for (int r = top; r < top + count; ++r) m_requested.insert({r, true});
-    PostMessage(m_hwnd, UIM_REPORTEVENT, kReportFetch, MAKELPARAM(top, count));
+    PostMessage(m_hwnd, UIM_REPORTFETCH, static_cast<WPARAM>(top), count);
   }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -224,11 +247,124 @@ class ReportView : public QTreeView {
     QObject::connect(header(), &QHeaderView::sectionResized, [this](int section, int, int size) {
       if (!m_applying) PostMessage(m_hwnd, UIM_REPORTEVENT, kReportResized, MAKELPARAM(section, size));
     });
-    QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
-      if (!m_applying) PostMessage(m_hwnd, UIM_REPORTEVENT, kReportSelChanged, 0);
+    QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [this](const QItemSelection& on, const QItemSelection& off) { OnSelection(on, off); });
+    QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, [this] {
+      if (!m_applying) ReportGeometry();
+    });
+    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, [this] { ReportGeometry(); });
+    QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this] { ReportGeometry(); });
+    QObject::connect(header(), &QHeaderView::sectionResized, [this] { ReportGeometry(); });
+    QObject::connect(header(), &QHeaderView::sectionMoved, [this] { ReportGeometry(); });
+  }
+
+  // What the user selected goes to the owner's side, row by row of the ranges that changed.
+  void OnSelection(const QItemSelection& on, const QItemSelection& off) {
+    if (m_applying) return;
+    int focused = currentIndex().isValid() ? currentIndex().row() : -1;
+    WithState([&](ReportState& s) {
+      auto mark = [&s](const QItemSelection& ranges, char value) {
+        for (const QItemSelectionRange& r : ranges) {
+          for (int row = r.top(); row <= r.bottom() && row < static_cast<int>(s.selected.size()); ++row) {
+            char& flag = s.selected[static_cast<size_t>(row)];
+            if (flag != value) s.selectedCount += value ? 1 : -1;
+            flag = value;
+          }
+        }
+      };
+      mark(off, 0);
+      mark(on, 1);
+      s.focused = focused;
+    });
+    PostMessage(m_hwnd, UIM_REPORTEVENT, kReportSelChanged, 0);
+  }
+
+  // The geometry the owner's hit tests and reads need: the top row, the row height, the
+  // sections' places and order, the focused row.
+  void ReportGeometry() {
+    int top = VisibleRows().first;
+    int height = m_model->rowCount() > 0 ? rowHeight(m_model->index(top, 0)) : 0;
+    if (height <= 0) height = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : 20;
+    std::vector<int> order;
+    std::vector<std::pair<int, int>> spans, frozenSpans;
+    for (int visual = 0; visual < header()->count(); ++visual) order.push_back(header()->logicalIndex(visual));
+    for (int logical = 0; logical < header()->count(); ++logical) {
+      spans.emplace_back(header()->sectionViewportPosition(logical), header()->sectionSize(logical));
+    }
+    int frozenWidth = 0;
+    if (m_frozen && m_frozen->isVisible()) {
+      for (int c = 0; c < m_frozenCount; ++c) {
+        frozenSpans.emplace_back(frozenWidth, header()->sectionSize(c));
+        frozenWidth += header()->sectionSize(c);
+      }
+    }
+    int focused = currentIndex().isValid() ? currentIndex().row() : -1;
+    WithState([&](ReportState& s) {
+      s.topRow = top;
+      s.rowHeight = height;
+      s.sectionOrder = std::move(order);
+      s.spans = std::move(spans);
+      s.frozenSpans = std::move(frozenSpans);
+      s.frozenWidth = frozenWidth;
+      if (!m_applying) s.focused = focused;
     });
   }
+
+  void WithState(const std::function<void(ReportState&)>& fn) {
+    UiRef w = UiFind(m_hwnd);
+    if (!w) return;
+    std::lock_guard<std::mutex> lock(w->m);
+    fn(UiControlState<ReportState>(w.get()));
+  }
+
+  // Selects the rows (sorted) as the owner has them, merging runs into ranges.
+  void ShowSelection(const std::vector<int>& rows, int focused) {
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+      size_t j = i;
+      while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+      selection.select(m_model->index(rows[i], 0), m_model->index(rows[j], std::max(0, m_model->columnCount() - 1)));
+      i = j + 1;
+    }
+    bool applying = m_applying;
+    m_applying = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (focused >= 0 && focused < m_model->rowCount())
+      selectionModel()->setCurrentIndex(m_model->index(focused, 0), QItemSelectionModel::NoUpdate);
+    m_applying = applying;
+  }
   ReportModel* Model() const { return m_model; }
+
+  // A new layout with the owner's selection and top row: the model changes in place when its
+  // shape stays, else it is reset and the selection and scroll position are put back.
+  void Apply(const ReportLayout& layout, const std::vector<int>& selected, int focused, int top) {
+    if (m_model->SameShape(layout) && m_model->rowCount() > 0) {
+      m_applying = true;
+      m_model->Update(layout);
+      {
+        QSignalBlocker block(header());
+        header()->setSectionsMovable(layout.reorder);
+        header()->setVisible(layout.header);
+        ApplyWidths();
+      }
+      m_applying = false;
+      viewport()->update();
+      return;
+    }
+    Apply(layout);
+    m_applying = true;
+    ShowSelection(selected, focused);
+    if (top > 0 && top < m_model->rowCount()) scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
+    m_applying = false;
+    ReportGeometry();
+  }
+  void RemoveRow(int row, const ReportLayout& layout) {
+    m_applying = true;
+    m_model->RemoveRow(row, layout);
+    m_applying = false;
+    viewport()->update();
+    ReportGeometry();
+  }
 
   void Apply(const ReportLayout& layout) {
     m_applying = true;
@@ -372,6 +508,7 @@ class ReportView : public QTreeView {
     QTreeView::resizeEvent(e);
     if (m_model->Layout().autoSizing) ApplyWidths();
     PlaceFrozen();
+    ReportGeometry();
   }
   void paintEvent(QPaintEvent* e) override {
     if (m_model->rowCount() == 0) {
@@ -432,7 +569,7 @@ class ReportView : public QTreeView {
   int m_frozenCount = 0;
 };
 
-ReportView* View(UiWindow* w) { return static_cast<ReportView*>(w->face); }
+ReportView* View(const UiRef& w) { return static_cast<ReportView*>(w->face.data()); }
 
 LRESULT ReportClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return UiDefWindowProc(hwnd, message, wParam, lParam);
@@ -440,7 +577,6 @@ LRESULT ReportClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-const UINT UIM_REPORTEVENT = WM_USER + 0x3BF2;
 
 QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent) {
   auto* report = dynamic_cast<CXTPReportControl*>(CWnd::FromHandlePermanent(w->hwnd));
@@ -452,62 +588,129 @@ void UiRegisterReportClass() {
   UiRegisterFaceClass(XTPREPORTCTRL_CLASSNAME, FaceKind::Report, ReportClassProc, CS_DBLCLKS);
 }
 
+namespace {
+
+// Runs fn with the report's owner-side state, under the record's lock; false without a record.
+template <class F>
+bool WithState(const UiRef& w, F fn) {
+  if (!w) return false;
+  std::lock_guard<std::mutex> lock(w->m);
+  fn(UiControlState<ReportState>(w.get()));
+  return true;
+}
+
+std::vector<int> SelectedRows(const ReportState& s) {
+  std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(s.selectedCount));
+  for (size_t i = 0; i < s.selected.size(); ++i) {
+    if (s.selected[i]) rows.push_back(static_cast<int>(i));
+  }
+  return rows;
+}
+
+void PostView(const UiRef& w, std::function<void(ReportView*)> fn) {
+  UiPostFace(w, [fn = std::move(fn)](QWidget* face) { fn(static_cast<ReportView*>(face)); });
+}
+
+}  // namespace
+
 void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (w->face) View(w)->Apply(layout);
+  UiRef w = UiFind(hwnd);
+  std::vector<int> selected;
+  int focused = -1, top = 0;
+  bool found = WithState(w, [&](ReportState& s) {
+    size_t rows = layout.groupRow.size();
+    if (s.selected.size() > rows) {
+      for (size_t i = rows; i < s.selected.size(); ++i) s.selectedCount -= s.selected[i] ? 1 : 0;
+    }
+    s.selected.resize(rows, 0);
+    if (s.focused >= static_cast<int>(rows)) s.focused = -1;
+    selected = SelectedRows(s);
+    focused = s.focused;
+    top = s.topRow;
   });
+  if (!found) return;
+  PostView(w, [layout, selected = std::move(selected), focused, top](ReportView* v) { v->Apply(layout, selected, focused, top); });
+}
+
+void UiReportRemoveRow(HWND hwnd, int row, const ReportLayout& layout) {
+  UiRef w = UiFind(hwnd);
+  bool found = WithState(w, [&](ReportState& s) {
+    if (row < 0 || row >= static_cast<int>(s.selected.size())) return;
+    s.selectedCount -= s.selected[static_cast<size_t>(row)] ? 1 : 0;
+    s.selected.erase(s.selected.begin() + row);
+    if (s.focused == row) s.focused = -1;
+    else if (s.focused > row) --s.focused;
+  });
+  if (found) PostView(w, [row, layout](ReportView* v) { v->RemoveRow(row, layout); });
 }
 
 void UiReportRefresh(HWND hwnd) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (w->face) {
-      View(w)->Model()->Refresh();
-      View(w)->viewport()->update();
-    }
+  PostView(UiFind(hwnd), [](ReportView* v) {
+    v->Model()->Refresh();
+    v->viewport()->update();
   });
 }
 
 void UiReportDetach(HWND hwnd) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (w->face) View(w)->Model()->Detach();
-  });
+  PostView(UiFind(hwnd), [](ReportView* v) { v->Model()->Detach(); });
 }
 
-void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells>& rows) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (w->face) View(w)->Model()->Store(first, rows);
-  });
+void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells> rows) {
+  auto shared = std::make_shared<std::vector<ReportRowCells>>(std::move(rows));
+  PostView(UiFind(hwnd), [first, shared](ReportView* v) { v->Model()->Store(first, *shared); });
 }
 
 std::vector<int> UiReportSelection(HWND hwnd, int* focused) {
   std::vector<int> rows;
-  UiWindow* w = UiFind(hwnd);
   if (focused) *focused = -1;
-  if (!w) return rows;
-  UiFaceCall([&] {
-    if (!w->face) return;
-    ReportView* v = View(w);
-    for (const QModelIndex& i : v->selectionModel()->selectedRows()) rows.push_back(i.row());
-    std::sort(rows.begin(), rows.end());
-    if (focused && v->currentIndex().isValid()) *focused = v->currentIndex().row();
+  WithState(UiFind(hwnd), [&](ReportState& s) {
+    rows = SelectedRows(s);
+    if (focused) *focused = s.focused;
   });
   return rows;
 }
 
+bool UiReportIsSelected(HWND hwnd, int row) {
+  bool selected = false;
+  WithState(UiFind(hwnd), [&](ReportState& s) {
+    selected = row >= 0 && row < static_cast<int>(s.selected.size()) && s.selected[static_cast<size_t>(row)];
+  });
+  return selected;
+}
+
+void UiReportSetSelection(HWND hwnd, const std::vector<int>& rows, int focused) {
+  UiRef w = UiFind(hwnd);
+  bool found = WithState(w, [&](ReportState& s) {
+    std::fill(s.selected.begin(), s.selected.end(), 0);
+    s.selectedCount = 0;
+    for (int r : rows) {
+      if (r < 0) continue;
+      if (static_cast<size_t>(r) >= s.selected.size()) s.selected.resize(static_cast<size_t>(r) + 1, 0);
+      if (!s.selected[static_cast<size_t>(r)]) ++s.selectedCount;
+      s.selected[static_cast<size_t>(r)] = 1;
+    }
+    s.focused = focused;
+  });
+  if (found) PostView(w, [rows, focused](ReportView* v) { v->ShowSelection(rows, focused); });
+}
+
 void UiReportSelect(HWND hwnd, int row, bool select, bool focus) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (!w->face) return;
-    ReportView* v = View(w);
+  UiRef w = UiFind(hwnd);
+  bool found = WithState(w, [&](ReportState& s) {
+    if (row < 0 || row >= static_cast<int>(s.selected.size())) return;
+    // Focusing a row with selection selects it alone, as a click does.
+    if (focus && select) {
+      std::fill(s.selected.begin(), s.selected.end(), 0);
+      s.selectedCount = 0;
+    }
+    char& flag = s.selected[static_cast<size_t>(row)];
+    if (static_cast<bool>(flag) != select) s.selectedCount += select ? 1 : -1;
+    flag = select ? 1 : 0;
+    if (focus) s.focused = row;
+  });
+  if (!found) return;
+  PostView(w, [row, select, focus](ReportView* v) {
     v->m_applying = true;
     QModelIndex index = v->model()->index(row, 0);
     auto flags = QItemSelectionModel::Rows | (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
@@ -518,64 +721,57 @@ void UiReportSelect(HWND hwnd, int row, bool select, bool focus) {
 }
 
 int UiReportTopRow(HWND hwnd, int setTop) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef w = UiFind(hwnd);
   int top = -1;
-  if (!w) return top;
-  UiFaceCall([&] {
-    if (!w->face) return;
-    ReportView* v = View(w);
-    if (setTop >= 0) v->scrollTo(v->model()->index(setTop, 0), QAbstractItemView::PositionAtTop);
-    top = v->VisibleRows().first;
+  WithState(w, [&](ReportState& s) {
+    if (setTop >= 0 && setTop < static_cast<int>(s.selected.size())) s.topRow = setTop;
+    top = s.topRow;
   });
+  if (setTop >= 0) {
+    PostView(w, [setTop](ReportView* v) {
+      if (setTop < v->model()->rowCount()) v->scrollTo(v->model()->index(setTop, 0), QAbstractItemView::PositionAtTop);
+    });
+  }
   return top;
 }
 
 void UiReportEnsureVisible(HWND hwnd, int row) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (w->face) View(w)->scrollTo(View(w)->model()->index(row, 0));
-  });
+  PostView(UiFind(hwnd), [row](ReportView* v) { v->scrollTo(v->model()->index(row, 0)); });
 }
 
+// Computed from the geometry the face last reported: rows of one height from the top row,
+// sections where the header has them (the frozen columns over the left edge).
 int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
-  UiWindow* w = UiFind(hwnd);
   int row = -1;
   if (column) *column = -1;
-  if (!w) return row;
-  UiFaceCall([&] {
-    if (!w->face) return;
-    QTreeView* v = View(w)->ViewAt(QPoint(pt.x, pt.y));
-    QModelIndex i = v->indexAt(QPoint(pt.x, pt.y));
-    if (!i.isValid()) return;
-    row = i.row();
-    if (column) *column = i.column();
-    if (cell) {
-      QRect r = v->visualRect(i);
-      *cell = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  WithState(UiFind(hwnd), [&](ReportState& s) {
+    if (s.rowHeight <= 0 || pt.y < 0 || pt.x < 0) return;
+    int r = s.topRow + pt.y / s.rowHeight;
+    if (r >= static_cast<int>(s.selected.size())) return;
+    row = r;
+    const auto& spans = pt.x < s.frozenWidth ? s.frozenSpans : s.spans;
+    for (size_t c = 0; c < spans.size(); ++c) {
+      auto [x, width] = spans[c];
+      if (width <= 0 || pt.x < x || pt.x >= x + width) continue;
+      if (column) *column = static_cast<int>(c);
+      if (cell) {
+        int y = (r - s.topRow) * s.rowHeight;
+        *cell = {x, y, x + width, y + s.rowHeight};
+      }
+      break;
     }
   });
   return row;
 }
 
 void UiReportSetMultipleSelection(HWND hwnd, bool multiple) {
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return;
-  UiFaceCall([&] {
-    if (w->face) {
-      View(w)->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    }
+  PostView(UiFind(hwnd), [multiple](ReportView* v) {
+    v->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   });
 }
 
 std::vector<int> UiReportSectionOrder(HWND hwnd) {
   std::vector<int> order;
-  UiWindow* w = UiFind(hwnd);
-  if (!w) return order;
-  UiFaceCall([&] {
-    if (!w->face) return;
-    QHeaderView* h = View(w)->header();
-    for (int visual = 0; visual < h->count(); ++visual) order.push_back(h->logicalIndex(visual));
-  });
+  WithState(UiFind(hwnd), [&](ReportState& s) { order = s.sectionOrder; });
   return order;
 }

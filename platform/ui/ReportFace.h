@@ -9,13 +9,13 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/ReportControl.h"
 
-// Posted by the face to the report: wParam one of these, lParam its argument.
-extern const UINT UIM_REPORTEVENT;
+#include "platform/ui/UiPrivateMessages.h"
+
+// Posted by the face to the report as UIM_REPORTEVENT: wParam one of these, lParam its argument.
 enum : WPARAM {
   kReportSort = 1,        // lParam: the clicked section (visible column)
   kReportMoved = 2,       // lParam: MAKELPARAM(from, to) visible positions
   kReportSelChanged = 3,  // the user changed the selection
-  kReportFetch = 4,       // lParam: MAKELPARAM(top, count): captions wanted
   kReportResized = 5,     // lParam: MAKELPARAM(section, width)
   kReportGroupBy = 6,     // lParam: the section dragged into the group-by box
   kReportHide = 7,        // lParam: the section dragged out of the header
@@ -57,18 +57,41 @@ struct ReportCell {
   int icon = -1;
 };
 
+// What the report's owner keeps of its face (in the record, under its mutex), so that every
+// read is answered there: the selection (by row, O(1) to test), the focused row, and the
+// geometry the face last reported for hit tests.
+struct ReportState : ControlState {
+  std::vector<char> selected;  // per row
+  int selectedCount = 0;
+  int focused = -1;
+  int topRow = 0;
+  int rowHeight = 0;
+  std::vector<int> sectionOrder;                // logical section at each visual position
+  std::vector<std::pair<int, int>> spans;       // per logical section: viewport x and width
+  std::vector<std::pair<int, int>> frozenSpans; // the same over the frozen columns
+  int frozenWidth = 0;
+};
+
 void UiRegisterReportClass();
 QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent);
 // The cells of a row (and one cell of it, by visible column), read on the report's thread.
 void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells);
 void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* cell);
 
-// Face calls of the report (any thread).
+// Face calls of the report (posted). A new layout keeps the selection and the scroll
+// position; with the same rows it updates the model in place.
 void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout);
+// One row went: removed from the model and the selection, the rest kept.
+void UiReportRemoveRow(HWND hwnd, int row, const ReportLayout& layout);
 void UiReportRefresh(HWND hwnd);
 void UiReportDetach(HWND hwnd);
-void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells>& rows);
+void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells> rows);
+
+// The owner's side: reads answered from ReportState, changes posted to the face.
 std::vector<int> UiReportSelection(HWND hwnd, int* focused);
+bool UiReportIsSelected(HWND hwnd, int row);
+// The rows selected now (sorted) and the focused row, replacing what was selected.
+void UiReportSetSelection(HWND hwnd, const std::vector<int>& rows, int focused);
 void UiReportSelect(HWND hwnd, int row, bool select, bool focus);
 int UiReportTopRow(HWND hwnd, int setTop);
 void UiReportEnsureVisible(HWND hwnd, int row);

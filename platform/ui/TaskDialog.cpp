@@ -143,7 +143,7 @@ HICON CXTPTaskDialog::IconFor(LPCSTR icon) const {
     static const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
                                                      QStyle::SP_MessageBoxInformation, QStyle::SP_DesktopIcon};
     QImage image;
-    UiFaceCall([&] {
+    UiGuiWait([&] {
       image = QApplication::style()->standardIcon(pixmaps[kind - 1]).pixmap(kIconSize, kIconSize).toImage();
     });
     if (image.isNull()) return nullptr;

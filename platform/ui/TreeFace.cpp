@@ -229,12 +229,12 @@ struct TreeState : ControlState {
   HTREEITEM selected = nullptr;  // what the parent was last told about
 };
 
-TreeFace* Face(UiWindow* w) { return static_cast<TreeFace*>(w->face); }
+TreeFace* Face(UiWindow* w) { return static_cast<TreeFace*>(w->face.data()); }
 
 template <class F>
 auto OnTree(UiWindow* w, F fn) -> decltype(fn(static_cast<TreeFace*>(nullptr))) {
   decltype(fn(static_cast<TreeFace*>(nullptr))) result{};
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) result = fn(Face(w));
   });
   return result;
@@ -333,7 +333,8 @@ LRESULT SetItem(UiWindow* w, const TVITEM* tv) {
 }
 
 LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  UiWindow* w = UiFind(hwnd);
+  UiRef ref = UiFind(hwnd);
+  UiWindow* w = ref.get();
   if (!w) return UiDefWindowProc(hwnd, message, wParam, lParam);
   auto item = [](LPARAM l) { return reinterpret_cast<HTREEITEM>(l); };
   switch (message) {

@@ -8,13 +8,16 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
-#include <clocale>
 #include <atomic>
+#include <clocale>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
 #include "platform/ui/Face.h"
+#include "platform/ui/UiPrivateMessages.h"
 #include "platform/user/MessageQueueHook.h"
 
 // The message filter of the GUI thread's drain: PreTranslateMessage of the windows (Wnd.cpp).
@@ -29,11 +32,7 @@ void UiInstallKeyState();
 
 namespace {
 
-// Private message of the marshalling window: lParam points to the function to run.
-constexpr UINT kFaceCallMessage = WM_USER + 0x3BF0;
-
 std::atomic<DWORD> g_guiThread{0};
-HWND g_marshal = nullptr;
 bool g_quitSeen = false;
 int g_quitCode = 0;
 // Depth of MsgWaitForMultipleObjects waits of the GUI thread that run Qt's events.
@@ -93,13 +92,55 @@ class QueuePump : public QObject {
 
 QueuePump* g_pump = nullptr;
 
-LRESULT MarshalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kFaceCallMessage) {
-    (*reinterpret_cast<const std::function<void()>*>(lParam))();
-    return 1;
+// The face calls of all threads, in the order they were posted. The GUI thread runs them from
+// Qt's loop (any loop or wait of it that processes Qt's events) and at once for its own calls.
+class FaceCalls : public QObject {
+ public:
+  void Post(std::function<void()> fn) {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_calls.push_back(std::move(fn));
+      if (!m_wakePosted) wake = m_wakePosted = true;
+    }
+    if (UiIsGuiThread()) Run();
+    else if (wake) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
+  // GUI thread only. A call that posts another (from inside Run) leaves it to the loop here.
+  void Run() {
+    if (m_running) return;
+    m_running = true;
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_calls.empty()) {
+          m_wakePosted = false;
+          break;
+        }
+        fn = std::move(m_calls.front());
+        m_calls.pop_front();
+      }
+      fn();
+    }
+    m_running = false;
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    Run();
+    return true;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::deque<std::function<void()>> m_calls;
+  bool m_wakePosted = false;
+  bool m_running = false;  // GUI thread only
+};
+
+FaceCalls* g_faceCalls = nullptr;
 
 // MsgWaitForMultipleObjects on the GUI thread (MessageQueueHook.h): Qt keeps painting and
 // running its timers and input while the thread waits, in slices short enough that the wait
@@ -170,33 +211,82 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   g_previousHandler = qInstallMessageHandler(FilterQtMessages);
   g_guiThread = GetCurrentThreadId();
   g_pump = new QueuePump;
+  g_faceCalls = new FaceCalls;
   SetMessageQueueWakeProc(&QueuePump::Wake, g_pump);
   SetMessageQueueWaitProc(&WaitRunningQt, nullptr);
-
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MarshalProc;
-  wc.lpszClassName = "MerchoraFaceMarshal";
-  RegisterClass(&wc);
-  g_marshal = CreateWindowEx(0, "MerchoraFaceMarshal", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                             nullptr, nullptr);
   UiInstallFaceHooks();
   UiRegisterClasses();
   UiInstallClipboard();
   UiInstallKeyState();
   QueuePump::Wake(g_pump);
-  return g_marshal != nullptr;
+  return TRUE;
 }
 
 BOOL UiIsGuiThread() { return g_guiThread != 0 && g_guiThread == GetCurrentThreadId(); }
 DWORD UiGuiThreadId() { return g_guiThread; }
 
-void UiFaceCall(const std::function<void()>& fn) {
+void UiPostGui(std::function<void()> fn) {
+  if (g_faceCalls) g_faceCalls->Post(std::move(fn));
+}
+
+void UiPostFace(const UiRef& w, std::function<void(QWidget*)> fn) {
+  if (!w) return;
+  UiPostGui([w, fn = std::move(fn)] {
+    if (QWidget* face = w->face) fn(face);
+  });
+}
+
+void UiFlushFaceCalls() {
+  if (g_faceCalls && UiIsGuiThread()) g_faceCalls->Run();
+}
+
+BOOL UiGuiWait(const std::function<void()>& fn, DWORD timeoutMs) {
+  if (!g_faceCalls) return FALSE;
   if (UiIsGuiThread()) {
+    g_faceCalls->Run();
     fn();
-    return;
+    return TRUE;
   }
-  if (!g_marshal) return;
-  SendMessage(g_marshal, kFaceCallMessage, 0, reinterpret_cast<LPARAM>(&fn));
+  // The call may come after the caller gave up: it then runs nothing of the caller's.
+  struct Pending {
+    std::mutex mutex;
+    const std::function<void()>* fn;
+    HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ~Pending() { CloseHandle(done); }
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->fn = &fn;
+  UiPostGui([pending] {
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    if (!pending->fn) return;
+    (*pending->fn)();
+    SetEvent(pending->done);
+  });
+  BOOL ran = WaitForSingleObject(pending->done, timeoutMs) == WAIT_OBJECT_0;
+  std::lock_guard<std::mutex> lock(pending->mutex);
+  pending->fn = nullptr;
+  return ran || WaitForSingleObject(pending->done, 0) == WAIT_OBJECT_0;
+}
+
+int UiRunModalFace(std::function<void(std::function<void(int)> answer)> open, int fallback) {
+  if (!g_faceCalls) return fallback;
+  struct Answer {
+    std::atomic<bool> once{false};
+    std::atomic<bool> given{false};
+    std::atomic<int> result{0};
+  };
+  auto answer = std::make_shared<Answer>();
+  DWORD thread = GetCurrentThreadId();
+  UiPostGui([answer, thread, open = std::move(open)] {
+    open([answer, thread](int result) {
+      if (answer->once.exchange(true)) return;
+      answer->result = result;
+      answer->given = true;
+      PostThreadMessage(thread, UIM_MODALANSWER, 0, 0);
+    });
+  });
+  if (!UiRunModalLoop([&] { return answer->given.load(); })) return fallback;
+  return answer->result.load();
 }
 
 int AfxRunMainLoop() {

@@ -19,10 +19,19 @@ DWORD UiGuiThreadId();
 // The main loop: runs until WM_QUIT reaches the GUI thread; returns its exit code.
 int AfxRunMainLoop();
 
-// Runs one modal loop on the calling thread until ended() is true or WM_QUIT arrives (the
-// quit is posted again for the loop outside, as Windows' modal loops do). On the GUI thread
-// Qt's events are processed as well. FALSE when the loop ended through WM_QUIT.
+// The modal runner: runs one modal loop on the calling thread until ended() is true or WM_QUIT
+// arrives (the quit is posted again for the loop outside, as Windows' modal loops do). The
+// thread's timers, posted and sent messages keep being handled meanwhile; on the GUI thread
+// Qt's events are processed as well. FALSE when the loop ended through WM_QUIT. Dialogs and
+// task dialogs run it for their own windows.
 BOOL UiRunModalLoop(const std::function<bool()>& ended);
+
+// A modal piece shown by the GUI side itself (a message box, a page query): open() runs on
+// the GUI thread, shows it without blocking and calls answer(result) once, later, on the GUI
+// thread. The calling thread meanwhile runs UiRunModalLoop; answers of several threads
+// release their own threads in any order. Returns the answer, or `fallback` when the loop
+// ended through WM_QUIT or there is no GUI thread.
+int UiRunModalFace(std::function<void(std::function<void(int)> answer)> open, int fallback);
 
 // For tests and waits on the GUI thread: runs the loop until done() is true or the time-out
 // passes; returns done().

@@ -51,7 +51,8 @@ namespace {
 
 // The widget that receives the window's client-area input, and the point in it.
 QWidget* InputWidget(HWND hWnd, POINT client, QPoint* at) {
-  UiWindow* w = UiFind(hWnd);
+  UiFlushFaceCalls();  // faces that other threads' windows are still waiting for
+  UiRef w = UiFind(hWnd);
   if (!w || !w->face) return nullptr;
   QWidget* target = w->face;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();

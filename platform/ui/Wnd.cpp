@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,11 +26,53 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 
 namespace {
 
-// Handle -> object maps of the process. Permanent objects are the program's; temporary ones
-// are made by FromHandle and belong to this layer until their window is gone.
+// Handle -> object map of the process: permanent objects are the program's.
 std::mutex g_mapMutex;
 std::unordered_map<HWND, CWnd*> g_permanent;
-std::unordered_map<HWND, CWnd*> g_temporary;
+
+// Temporary objects are made by FromHandle for the calling thread and belong to it, as in
+// MFC: one stays valid on that thread (its m_hWnd unchanged) after its window went, until the
+// thread sweeps the map (when it grows) or ends. No other thread ever frees it.
+class TempMap {
+ public:
+  ~TempMap() {
+    for (auto& [hwnd, wnd] : m_map) Free(wnd);
+  }
+  CWnd* Find(HWND hwnd) {
+    auto it = m_map.find(hwnd);
+    return it == m_map.end() ? nullptr : it->second;
+  }
+  CWnd* Make(HWND hwnd) {
+    if (m_map.size() >= m_sweepAt) Sweep();
+    CWnd* temp = new CWnd;
+    temp->m_hWnd = hwnd;
+    m_map[hwnd] = temp;
+    return temp;
+  }
+
+ private:
+  static void Free(CWnd* wnd) {
+    wnd->m_hWnd = nullptr;  // a temporary object never destroys its window
+    delete wnd;
+  }
+  // Frees the objects of windows that went; the next sweep comes when the map has doubled.
+  void Sweep() {
+    for (auto it = m_map.begin(); it != m_map.end();) {
+      if (::IsWindow(it->first)) {
+        ++it;
+      } else {
+        Free(it->second);
+        it = m_map.erase(it);
+      }
+    }
+    m_sweepAt = std::max<size_t>(64, m_map.size() * 2);
+  }
+
+  std::unordered_map<HWND, CWnd*> m_map;
+  size_t m_sweepAt = 64;
+};
+
+thread_local TempMap t_temporary;
 
 thread_local CWnd* t_pendingCreate = nullptr;  // the object whose window is being created
 thread_local MSG t_currentMsg{};
@@ -97,24 +140,14 @@ void UiAttachPendingWnd(HWND hwnd) {
 }
 
 void UiWndHandleGone(HWND hwnd) {
-  CWnd* temp = nullptr;
   CWnd* permanent = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_mapMutex);
-    auto it = g_temporary.find(hwnd);
-    if (it != g_temporary.end()) {
-      temp = it->second;
-      g_temporary.erase(it);
-    }
     auto p = g_permanent.find(hwnd);
     if (p != g_permanent.end()) {
       permanent = p->second;
       g_permanent.erase(p);
     }
-  }
-  if (temp) {
-    temp->m_hWnd = nullptr;
-    delete temp;
   }
   // A window that went without its procedure seeing WM_NCDESTROY (its thread ended).
   if (permanent) permanent->m_hWnd = nullptr;
@@ -258,16 +291,10 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
-  std::lock_guard<std::mutex> lock(g_mapMutex);
-  auto it = g_permanent.find(hwnd);
-  if (it != g_permanent.end()) return it->second;
-  auto t = g_temporary.find(hwnd);
-  if (t != g_temporary.end()) return t->second;
+  if (CWnd* permanent = FromHandlePermanent(hwnd)) return permanent;
+  if (CWnd* temp = t_temporary.Find(hwnd)) return temp;
   if (!::IsWindow(hwnd)) return nullptr;
-  CWnd* temp = new CWnd;
-  temp->m_hWnd = hwnd;
-  g_temporary[hwnd] = temp;
-  return temp;
+  return t_temporary.Make(hwnd);
 }
 
 BOOL CWnd::Attach(HWND hwnd) {

@@ -150,13 +150,16 @@ bool CThreadQueue::EnqueueSent(std::shared_ptr<SentMessage> sent) {
 
 void CThreadQueue::Complete(SentMessage& sent, LRESULT result) {
   bool notify;
+  HANDLE event = nullptr;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     sent.result = result;
     sent.done = true;
     notify = m_waiting;
+    if (m_msgWaiting) event = m_inputEvent;
   }
   if (notify) m_cv.notify_one();
+  if (event) SetEvent(event);
 }
 
 void CThreadQueue::PostQuit(int exitCode) {
@@ -284,10 +287,11 @@ BOOL CThreadQueue::Get(MSG* msg, HWND filter, UINT first, UINT last) {
 }
 
 bool CThreadQueue::WaitForReply(SentMessage& sent, DWORD milliseconds, bool handleSent) {
-  std::unique_lock<std::mutex> lock(m_mutex);
   auto deadline = milliseconds == INFINITE
                       ? QueueClock::time_point::max()
                       : QueueClock::now() + std::chrono::milliseconds(milliseconds);
+  if (m_waitProc) return WaitForReplyOutside(sent, deadline, handleSent);
+  std::unique_lock<std::mutex> lock(m_mutex);
   while (!sent.done) {
     if (handleSent && !m_sent.empty()) {
       DeliverSentLocked(lock);
@@ -303,6 +307,34 @@ bool CThreadQueue::WaitForReply(SentMessage& sent, DWORD milliseconds, bool hand
     m_waiting = false;
   }
   return true;
+}
+
+// The wait for a reply of a thread whose outside loop keeps running meanwhile (the GUI thread:
+// the person can still use a dialog that the receiver shows before it answers). The wait
+// procedure runs the outside loop's events, never this queue's posted messages.
+bool CThreadQueue::WaitForReplyOutside(SentMessage& sent, QueueClock::time_point deadline,
+                                       bool handleSent) {
+  for (;;) {
+    HANDLE event;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (sent.done) return true;
+      if (handleSent && !m_sent.empty()) {
+        DeliverSentLocked(lock);
+        continue;
+      }
+      if (QueueClock::now() >= deadline) return false;
+      if (!m_inputEvent) {
+        m_inputEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        if (!m_inputEvent) return false;
+      }
+      m_msgWaiting = true;
+      event = m_inputEvent;
+    }
+    m_waitProc(m_waitContext, 1, &event, MillisecondsUntil(deadline));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_msgWaiting = false;
+  }
 }
 
 DWORD CThreadQueue::MsgWait(DWORD count, const HANDLE* handles, DWORD milliseconds,

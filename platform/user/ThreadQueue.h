@@ -110,6 +110,7 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
 
   void ArrivedLocked(UINT qs, Wake* wake);
   void Fire(const Wake& wake);
+  bool WaitForReplyOutside(SentMessage& sent, QueueClock::time_point deadline, bool handleSent);
   // Delivers every sent message; returns with the lock held again.
   void DeliverSentLocked(std::unique_lock<std::mutex>& lock);
   bool TakeLocked(std::unique_lock<std::mutex>& lock, MSG* msg, HWND filter, UINT first,

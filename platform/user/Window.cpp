@@ -77,22 +77,23 @@ void SendDestroyTree(const std::shared_ptr<WindowRecord>& record, DWORD thread) 
       mine = child->threadId == thread && child->state == WindowState::Alive;
     }
     if (mine) SendDestroyTree(child, thread);
+    else SendNotifyMessageA(child->hwnd, WM_UIDESTROYREQUEST, 0, 0);
   }
 }
 
 // The handle becomes invalid: out of the table, its timers and posted messages dropped, the
 // face layer told.
 void RetireWindow(WindowRecord& record) {
-  void* face;
+  std::shared_ptr<void> face;
   {
     auto& table = CWindowTable::Instance();
     std::lock_guard<std::mutex> lock(table.Mutex());
     if (record.state == WindowState::Gone) return;
-    face = record.face;
+    face = std::move(record.face);
     table.RemoveLocked(record);
   }
   record.queue->ForgetWindow(record.hwnd);
-  if (WINDOWDESTROYHOOK hook = g_destroyHook.load()) hook(record.hwnd, face);
+  if (WINDOWDESTROYHOOK hook = g_destroyHook.load()) hook(record.hwnd, std::move(face));
 }
 
 // WM_NCDESTROY goes to the children first, then to the window.
@@ -231,6 +232,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
+    case WM_UIDESTROYREQUEST:
+      DestroyWindow(hwnd);
+      return 0;
     default:
       return 0;
   }
@@ -259,19 +263,19 @@ int GetWindowTextLengthA(HWND hwnd) {
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-void* GetWindowFace(HWND hwnd) {
+std::shared_ptr<void> GetWindowFace(HWND hwnd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
   auto record = table.LookupLocked(hwnd);
   return record ? record->face : nullptr;
 }
 
-BOOL SetWindowFace(HWND hwnd, void* face) {
+BOOL SetWindowFace(HWND hwnd, std::shared_ptr<void> face) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
   auto record = table.LookupOrFailLocked(hwnd);
   if (!record) return FALSE;
-  record->face = face;
+  record->face = std::move(face);
   return TRUE;
 }
 

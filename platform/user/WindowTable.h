@@ -44,7 +44,7 @@ struct WindowRecord {
   std::vector<unsigned char> extra;  // the class's cbWndExtra bytes
   std::string text;
   WindowState state = WindowState::Alive;
-  void* face = nullptr;
+  std::shared_ptr<void> face;  // the face layer's record; let go when the window retires
 };
 
 class CWindowTable {

@@ -224,7 +224,7 @@ TEST_F(ControlsTest, TreeTellsTheParentWhenTheUserOpensAnItem) {
   tree.Expand(parent, TVE_EXPAND);  // the program's expansion is not announced
   UiPumpFor(30);
   EXPECT_EQ(host.expansions, 0);
-  auto* face = static_cast<QTreeWidget*>(UiFind(tree.m_hWnd)->face);
+  auto* face = static_cast<QTreeWidget*>(UiFind(tree.m_hWnd)->face.data());
   face->collapseItem(face->topLevelItem(0));  // the user closes it
   ASSERT_TRUE(UiPumpUntil([&] { return host.expansions == 1; }, 3000));
   EXPECT_EQ(host.lastAction, static_cast<UINT>(TVE_COLLAPSE));

@@ -34,7 +34,7 @@ TEST(GuiWait, QtPaintsAndRunsTimersWhileTheGuiThreadWaitsForAWorker) {
   ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_WINDOW)),
                               "等待中", WS_POPUP | WS_VISIBLE, 10, 10, 200, 60, nullptr, nullptr));
   UiPumpFor(30);
-  UiWindow* record = UiFind(window.m_hWnd);
+  UiRef record = UiFind(window.m_hWnd);
   ASSERT_TRUE(record && record->face);
   PaintCounter counter;
   record->face->installEventFilter(&counter);

@@ -30,7 +30,7 @@ TEST_F(ParentFaceTest, SetParentMovesTheFaceIntoTheNewParentAtTheSamePlace) {
   HWND child = CreateWindowEx(0, "BUTTON", "按钮", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 20, 80, 24,
                               first, nullptr, nullptr, nullptr);
   ASSERT_TRUE(first && second && child);
-  UiWindow* c = UiFind(child);
+  UiRef c = UiFind(child);
   ASSERT_TRUE(c && c->face);
   EXPECT_EQ(c->face->parentWidget(), UiFind(first)->face);
 

@@ -84,7 +84,7 @@ CXTPReportRecord* ItemRecord(LPCSTR title, LPCSTR category, double price) {
   return r;
 }
 
-QTreeView* FaceOf(CWnd& wnd) { return static_cast<QTreeView*>(UiFind(wnd.m_hWnd)->face); }
+QTreeView* FaceOf(CWnd& wnd) { return static_cast<QTreeView*>(UiFind(wnd.m_hWnd)->face.data()); }
 
 class ReportControlTest : public ::testing::Test {
  protected:
@@ -405,7 +405,7 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
     ended = true;
   });
   ASSERT_TRUE(UiPumpUntil([&] { return remote.load() != nullptr; }, 5000));
-  QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face);
+  QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
   view->viewport()->repaint();  // asks the report's thread for the rows in sight
   EXPECT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(0, 0).data().toString()) == CString("跨线程的宝贝"); }, 5000));
   quit = true;

@@ -96,8 +96,9 @@ TEST_F(ThreadFaceTest, SecondUiThreadWindowIsShownClickedAndDestroyedThere) {
 
   ASSERT_TRUE(UiPumpUntil([&] { return remote.load() && IsWindowVisible(remote); }, 5000));
   HWND hwnd = remote;
-  // Its face is a widget of the GUI thread.
-  UiWindow* record = UiFind(hwnd);
+  // Its face is a widget of the GUI thread, made by a call the window's thread posted.
+  UiFlushFaceCalls();
+  UiRef record = UiFind(hwnd);
   ASSERT_NE(record, nullptr);
   ASSERT_NE(record->face, nullptr);
   EXPECT_TRUE(UiIsGuiThread());

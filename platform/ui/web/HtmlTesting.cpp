@@ -18,7 +18,7 @@ BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name) {
   ::GetClientRect(view.m_hWnd, &client);
   QString path = QString::fromUtf8(dir) + "/" + QString::fromUtf8(name) + ".png";
   bool ok = false;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     QImage image(qMax<LONG>(1, client.right), qMax<LONG>(1, client.bottom), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QTextDocument document;

@@ -253,9 +253,9 @@ CHtmlView::~CHtmlView() {
 BOOL CHtmlView::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT id, void* context) {
   PrepareEngineEnvironment();
   if (!CWnd::Create(cls, name, style, rect, parent, id, context)) return FALSE;
-  UiWindow* w = UiFind(m_hWnd);
+  UiRef w = UiFind(m_hWnd);
   if (!w) return FALSE;
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     if (w->face) m_engine = new HtmlViewEngine(m_hWnd, w->face);
   });
   if (!m_engine) return FALSE;  // the caller destroys the window
@@ -268,7 +268,7 @@ BOOL CHtmlView::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT& rect, C
 void CHtmlView::PlaceBrowser(int cx, int cy) {
   if (!m_engine) return;
   POINT origin = UiClientOrigin(m_hWnd);
-  UiFaceCall([&] { m_engine->view->setGeometry(origin.x, origin.y, cx, cy); });
+  UiGuiWait([&] { m_engine->view->setGeometry(origin.x, origin.y, cx, cy); });
 }
 
 void CHtmlView::OnSize(UINT, int cx, int cy) { PlaceBrowser(cx, cy); }
@@ -277,7 +277,7 @@ void CHtmlView::OnDestroy() {
   if (m_engine) {
     HtmlViewEngine* engine = m_engine;
     m_engine = nullptr;
-    UiFaceCall([&] { delete engine; });
+    UiGuiWait([&] { delete engine; });
   }
   // Browser events still queued for the view carry texts of their own.
   MSG msg;
@@ -294,13 +294,13 @@ void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR target, LPCSTR headers
   OnBeforeNavigate2(url, flags, target, posted, headers, &cancel);
   if (cancel || CString(url).Left(6).CompareNoCase("about:") != 0) return;
   m_bHasDocument = TRUE;
-  UiFaceCall([&] { m_engine->LoadOwn(QByteArray()); });
+  UiGuiWait([&] { m_engine->LoadOwn(QByteArray()); });
 }
 
 BOOL CHtmlView::LoadDocumentText(const CString& text) {
   if (!m_engine || !m_bHasDocument) return FALSE;
   QByteArray bytes(text.GetString(), text.GetLength());
-  UiFaceCall([&] { m_engine->LoadOwn(bytes); });
+  UiGuiWait([&] { m_engine->LoadOwn(bytes); });
   return TRUE;
 }
 
@@ -313,7 +313,7 @@ BOOL CHtmlView::ExecWB(int cmdID, int, void*, void*) {
     case OLECMDID_STOP: action = QWebEnginePage::Stop; break;
     default: return FALSE;
   }
-  UiFaceCall([&] {
+  UiGuiWait([&] {
     // Editing commands act on the focused frame of the page.
     if (action != QWebEnginePage::Stop) m_engine->view->setFocus();
     m_engine->triggerAction(action);
@@ -327,38 +327,33 @@ BOOL CHtmlView::ExecFormsCommand(DWORD, void*, void*) { return FALSE; }
 
 CString CHtmlView::GetLocationURL() const {
   QString url;
-  if (m_engine) UiFaceCall([&] { url = m_engine->url().toString(); });
+  if (m_engine) UiGuiWait([&] { url = m_engine->url().toString(); });
   return UiGbk(url);
 }
 
-// The page hands its text over through a callback; the caller waits for it on the GUI
-// thread, up to the time-out. An answer that comes later finds only the shared record, never
-// the waiter's stack, which is gone by then.
+// The page hands its text over through a callback on the GUI thread; the caller runs its own
+// modal loop meanwhile (its timers and sent messages go on), up to the time-out. An answer
+// that comes later finds only the shared record.
 static CString AskPage(HtmlViewEngine* engine,
                        void (QWebEnginePage::*ask)(const std::function<void(const QString&)>&) const,
                        int timeoutMs = 10000) {
   struct Answer {
+    std::mutex mutex;
     QString text;
-    bool done = false;
-    QEventLoop* loop = nullptr;
   };
   auto answer = std::make_shared<Answer>();
-  if (engine) {
-    UiFaceCall([&] {
-      QEventLoop loop;
-      answer->loop = &loop;
-      (engine->*ask)([answer](const QString& t) {
+  if (!engine) return CString();
+  UiRunModalFace([engine, ask, answer, timeoutMs](std::function<void(int)> done) {
+    (engine->*ask)([answer, done](const QString& t) {
+      {
+        std::lock_guard<std::mutex> lock(answer->mutex);
         answer->text = t;
-        answer->done = true;
-        if (answer->loop) answer->loop->quit();
-      });
-      if (!answer->done) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
       }
-      answer->loop = nullptr;
+      done(1);
     });
-  }
+    QTimer::singleShot(timeoutMs, qApp, [done] { done(0); });
+  }, 0);
+  std::lock_guard<std::mutex> lock(answer->mutex);
   return UiGbk(answer->text);
 }
 
@@ -372,7 +367,7 @@ CString CHtmlView::GetDocumentHtml() const {
 
 CString CHtmlView::GetSelectedText() const {
   QString text;
-  if (m_engine) UiFaceCall([&] { text = m_engine->selectedText(); });
+  if (m_engine) UiGuiWait([&] { text = m_engine->selectedText(); });
   return UiGbk(text);
 }
 

@@ -23,7 +23,7 @@ const UINT_PTR kBrowserTimer = 3200;
 
 BOOL QtCtrlKeyState() {
   bool down = false;
-  UiFaceCall([&] { down = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; });
+  UiGuiWait([&] { down = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; });
   return down ? TRUE : FALSE;
 }
 

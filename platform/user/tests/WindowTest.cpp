@@ -2,7 +2,10 @@
 // text, and the face slot and hooks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/user/WindowExtension.h"
@@ -82,6 +85,44 @@ TEST(Window, OnlyTheOwningThreadDestroysAWindow) {
   EXPECT_TRUE(IsWindow(hwnd));
   EXPECT_EQ(GetWindowThreadProcessId(hwnd, nullptr), GetCurrentThreadId());
   EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
+// A child window of another thread goes with its parent, destroyed on its own thread (the
+// parent's thread does not wait for it), as Windows' WM_DESTROY reaches each child's thread.
+TEST(Window, ChildOfAnotherThreadIsDestroyedOnItsOwnThread) {
+  Watchdog watchdog;
+  Handler h = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
+  HWND parent = MakeWindow(&h);
+  std::atomic<HWND> child{nullptr};
+  std::atomic<DWORD> destroyedOn{0};
+  std::atomic<bool> stop{false};
+  HANDLE gone = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  Handler c = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_DESTROY) destroyedOn = GetCurrentThreadId();
+    if (msg == WM_NCDESTROY) SetEvent(gone);
+    return -2;
+  };
+  DWORD workerId = 0;
+  HANDLE made = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread worker([&] {
+    workerId = GetCurrentThreadId();
+    child = MakeWindow(&c, parent, WS_CHILD, 1);
+    SetEvent(made);
+    MSG msg;
+    while (!stop) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  });
+  ASSERT_EQ(WaitForSingleObject(made, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(DestroyWindow(parent));
+  EXPECT_EQ(WaitForSingleObject(gone, 10000), WAIT_OBJECT_0);
+  stop = true;
+  worker.join();
+  CloseHandle(made);
+  CloseHandle(gone);
+  EXPECT_FALSE(IsWindow(child.load()));
+  EXPECT_EQ(destroyedOn.load(), workerId);
 }
 
 TEST(WindowClass, RegistrationRules) {
@@ -222,10 +263,10 @@ namespace {
 std::vector<std::string> g_hookLog;
 void OnCreate(HWND hwnd, const CREATESTRUCTA* cs) {
   g_hookLog.push_back(std::string("create ") + cs->lpszName);
-  SetWindowFace(hwnd, const_cast<char*>("face"));
+  SetWindowFace(hwnd, std::make_shared<std::string>("face"));
 }
-void OnDestroy(HWND hwnd, void* face) {
-  g_hookLog.push_back(std::string("destroy ") + (face ? static_cast<const char*>(face) : "-") +
+void OnDestroy(HWND hwnd, std::shared_ptr<void> face) {
+  g_hookLog.push_back(std::string("destroy ") + (face ? *static_cast<std::string*>(face.get()) : "-") +
                       (IsWindow(hwnd) ? " valid" : " gone"));
 }
 }  // namespace

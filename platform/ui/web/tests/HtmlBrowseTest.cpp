@@ -165,13 +165,13 @@ TEST_F(HtmlBrowseTest, SelectAllThenCopyPutsTheTextOnTheClipboard) {
   Show("<p>夏季连衣裙</p>");
   CMyHtmlView* view = frame->GetView();
   frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);  // the pointer is back
-  UiFaceCall([] { QGuiApplication::clipboard()->clear(); });
+  UiGuiWait([] { QGuiApplication::clipboard()->clear(); });
   ASSERT_TRUE(view->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_DODEFAULT));
   ASSERT_TRUE(UiPumpUntil([&] { return view->GetSelectedText() == "夏季连衣裙"; }, 20000));
   ASSERT_TRUE(view->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT));
   QString copied;
   EXPECT_TRUE(UiPumpUntil([&] {
-    UiFaceCall([&] { copied = QGuiApplication::clipboard()->text(); });
+    UiGuiWait([&] { copied = QGuiApplication::clipboard()->text(); });
     return copied == QString::fromUtf8(u8"夏季连衣裙");
   }, 20000)) << copied.toStdString();
 }

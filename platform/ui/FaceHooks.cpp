@@ -1,0 +1,317 @@
+// The hooks that give a window its face record and widget (and take them down), the
+// registry of face classes, and the default window procedure of windows with a face.
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_map>
+
+#include "platform/kernel/Thread.h"
+#include "platform/ui/ControlFaces.h"
+#include "platform/ui/FaceInternal.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/PaintedFace.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiPrivateMessages.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/Window.h"
+#include "platform/user/WindowExtension.h"
+
+// Wnd.cpp: binds a CWnd that is being created to its new handle, and lets go of a CWnd whose
+// window is gone.
+void UiAttachPendingWnd(HWND hwnd);
+void UiWndHandleGone(HWND hwnd);
+
+namespace {
+
+constexpr WPARAM kScClose = 0xF060;
+constexpr const char* kHwndProperty = "merchoraHwnd";
+
+struct FaceClass {
+  FaceKind kind;
+  HBRUSH background;
+  FaceFactory factory = nullptr;
+};
+
+std::mutex g_mutex;  // guards the two tables below
+std::unordered_map<std::string, FaceClass> g_faceClasses;
+std::vector<HWND> g_topLevels;  // z-order: the last is on top
+
+std::string Lower(LPCSTR s) {
+  std::string r = s ? s : "";
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// What the GUI side needs to make a face, copied on the creating thread.
+struct FaceSpec {
+  LONG style;
+  LONG exStyle;
+  QString caption;
+  HBRUSH background;
+  FaceFactory factory;
+  UiRef parent;  // the parent's record for a child window
+  QRect geometry;
+};
+
+QWidget* MakeFace(const UiRef& w, const FaceSpec& spec, QWidget* parentFace) {
+  QWidget* face;
+  if (w->kind == FaceKind::Painted) {
+    auto* painted = new PaintedFace(w->hwnd, parentFace);
+    painted->SetFrame(UiFaceInsets(w.get(), spec.style, spec.exStyle), spec.style, spec.caption,
+                      UiBackgroundFor(spec.background));
+    face = painted;
+  } else {
+    face = spec.factory ? spec.factory(w.get(), parentFace, spec.style) : UiCreateControlWidget(w, parentFace, spec.style);
+    UiForwardInput(face, w->hwnd);
+    UiApplyControlText(w.get(), face, spec.caption);
+  }
+  UiTagFace(face, w->hwnd);
+  if (!parentFace) {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if ((spec.style & WS_POPUP) || (spec.exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
+    if (spec.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    face->setWindowFlags(flags);
+    face->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    face->setWindowTitle(spec.caption);
+  }
+  return face;
+}
+
+void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
+  UiAttachPendingWnd(hwnd);
+  char name[128] = {0};
+  GetClassName(hwnd, name, sizeof(name));
+  FaceClass fc;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_faceClasses.find(Lower(name));
+    if (it == g_faceClasses.end() || !UiGuiThreadId()) return;
+    fc = it->second;
+  }
+  auto w = std::make_shared<UiWindow>();
+  w->hwnd = hwnd;
+  w->threadId = GetCurrentThreadId();
+  w->kind = fc.kind;
+  int x = cs->x == CW_USEDEFAULT ? 0 : cs->x;
+  int y = cs->y == CW_USEDEFAULT ? 0 : cs->y;
+  int cx = cs->cx == CW_USEDEFAULT ? 640 : cs->cx;
+  int cy = cs->cy == CW_USEDEFAULT ? 480 : cs->cy;
+  if (w->kind == FaceKind::ComboBox) cy = UiComboWindowHeight(w.get(), cs->style, cy);
+  w->rect = {x, y, x + cx, y + cy};
+  SetWindowFace(hwnd, w);
+  bool child = UiIsChildStyle(cs->style);
+  if (!child) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_topLevels.push_back(hwnd);
+  }
+  FaceSpec spec{cs->style, static_cast<LONG>(cs->dwExStyle), UiQString(cs->lpszName), fc.background, fc.factory,
+                child ? UiFind(cs->hwndParent) : nullptr, UiFaceGeometry(hwnd, w->rect, cs->style)};
+  UiPostGui([w, spec] {
+    QWidget* parentFace = spec.parent ? spec.parent->face.data() : nullptr;
+    if (spec.parent && !parentFace) return;  // the parent's face went: so does this window
+    QWidget* face = MakeFace(w, spec, parentFace);
+    w->face = face;
+    UiSetFaceGeometry(face, spec.geometry);
+    if (spec.style & WS_VISIBLE) face->show();
+  });
+  UiInvalidate(w.get());
+}
+
+// SetParent: the face goes into the new parent's face at the window's place there (the
+// window keeps its coordinates, now in the new parent's client area), or stands alone when
+// the window has no parent with a face any more. It stays shown as the window is.
+void ParentHook(HWND hwnd, HWND, HWND newParent) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return;
+  UiRef p = newParent ? UiFind(newParent) : nullptr;
+  RECT rect;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    rect = w->rect;
+  }
+  LONG style = UiStyleOf(hwnd);
+  QRect g = UiFaceGeometry(hwnd, rect, style);
+  UiPostFace(w, [w, p, g, style](QWidget* face) {
+    QWidget* parentFace = p ? p->face.data() : nullptr;
+    if (parentFace == face->parentWidget()) return;
+    if (parentFace) face->setParent(parentFace);
+    else face->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    UiSetFaceGeometry(face, g);
+    if (style & WS_VISIBLE) face->show();
+  });
+}
+
+// The face goes without waiting for the GUI thread: destroying a window never depends on
+// another thread (a thread may be ending, or the GUI thread may be waiting for it). The
+// widget is deleted outright (a deferred delete would wait for a Qt loop that the program's
+// loops never run); faces of child windows inside it go with it.
+void DestroyHook(HWND hwnd, std::shared_ptr<void> face) {
+  UiWndHandleGone(hwnd);
+  UiForgetFocus(hwnd);
+  auto w = std::static_pointer_cast<UiWindow>(face);
+  if (!w) return;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::erase(g_topLevels, hwnd);
+  }
+  UiPostGui([w] {
+    if (QWidget* widget = w->face) {
+      widget->hide();
+      delete widget;
+    }
+  });
+}
+
+}  // namespace
+
+void UiInstallFaceHooks() {
+  SetWindowCreateHook(&CreateHook);
+  SetWindowDestroyHook(&DestroyHook);
+  SetWindowParentHook(&ParentHook);
+  UiWatchQtFocus();
+  UiWatchScreen();
+}
+
+void UiRegisterFaceClass(LPCSTR className, FaceKind kind, WNDPROC proc, UINT style, HBRUSH background) {
+  WNDCLASS wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = background;
+  wc.lpszClassName = className;
+  RegisterClass(&wc);  // a second registration fails harmlessly
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_faceClasses[Lower(className)] = {kind, background};
+}
+
+void UiRegisterFaceFactory(LPCSTR className, WNDPROC proc, FaceFactory factory, UINT style) {
+  UiRegisterFaceClass(className, FaceKind::Custom, proc, style, nullptr);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_faceClasses[Lower(className)].factory = factory;
+}
+
+UiRef UiFind(HWND hwnd) { return hwnd ? std::static_pointer_cast<UiWindow>(GetWindowFace(hwnd)) : nullptr; }
+
+std::vector<HWND> UiTopLevelsTopFirst() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return std::vector<HWND>(g_topLevels.rbegin(), g_topLevels.rend());
+}
+
+void UiRaiseTopLevel(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = std::find(g_topLevels.begin(), g_topLevels.end(), hwnd);
+  if (it == g_topLevels.end()) return;
+  g_topLevels.erase(it);
+  g_topLevels.push_back(hwnd);
+}
+
+HWND UiWindowOfWidget(QWidget* widget) {
+  for (; widget; widget = widget->parentWidget()) {
+    QVariant v = widget->property(kHwndProperty);
+    if (v.isValid()) return reinterpret_cast<HWND>(v.value<quintptr>());
+  }
+  return nullptr;
+}
+
+void UiTagFace(QWidget* face, HWND hwnd) {
+  face->setProperty(kHwndProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hwnd)));
+}
+
+QColor UiBackgroundFor(HBRUSH brush) {
+  if (!brush) return QColor();
+  // Class brushes may be given as COLOR_* + 1, as Windows allows.
+  uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+  if (v > 0 && v <= 31) return GdiColor(GetSysColor(static_cast<int>(v - 1)));
+  HDC dc = CreateCompatibleDC(nullptr);
+  RECT r{0, 0, 1, 1};
+  FillRect(dc, &r, brush);
+  COLORREF c = GetPixel(dc, 0, 0);
+  DeleteDC(dc);
+  return GdiColor(c);
+}
+
+// --- the default window procedure ------------------------------------------------------
+
+namespace {
+
+void SetFont(const UiRef& w, HFONT font) {
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    w->font = font;
+  }
+  if (w->kind == FaceKind::Painted) return;
+  QFont qfont = GdiQFont(font);
+  UiPostFace(w, [qfont](QWidget* face) { face->setFont(qfont); });
+}
+
+void SetText(const UiRef& w, LPCSTR text) {
+  QString caption = UiQString(text);
+  UiPostFace(w, [w, caption](QWidget* face) {
+    if (w->kind == FaceKind::Painted) {
+      static_cast<PaintedFace*>(face)->SetCaption(caption);
+      if (face->isWindow()) face->setWindowTitle(caption);
+    } else {
+      UiApplyControlText(w.get(), face, caption);
+    }
+  });
+}
+
+// The desktop moved or sized a top-level face: the window takes its new place.
+void TakePlace(const UiRef& w, WPARAM wParam, LPARAM lParam) {
+  int x = static_cast<SHORT>(LOWORD(wParam)), y = static_cast<SHORT>(HIWORD(wParam));
+  int cx = LOWORD(lParam), cy = HIWORD(lParam);
+  RECT before;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    before = w->rect;
+    w->rect = {x, y, x + cx, y + cy};
+  }
+  if (before.left != x || before.top != y) SendMessage(w->hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+  if (before.right - before.left != cx || before.bottom - before.top != cy) {
+    RECT client;
+    GetClientRect(w->hwnd, &client);
+    SendMessage(w->hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    UiInvalidate(w.get());
+  }
+}
+
+}  // namespace
+
+LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return DefWindowProc(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kScClose) {
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_SETFONT:
+      SetFont(w, reinterpret_cast<HFONT>(wParam));
+      return 0;
+    case WM_GETFONT: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return reinterpret_cast<LRESULT>(w->font);
+    }
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
+      SetText(w, reinterpret_cast<LPCSTR>(lParam));
+      return r;
+    }
+    case UIM_FACEPLACED:
+      TakePlace(w, wParam, lParam);
+      return 0;
+    default: break;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,40 @@
+// What the face layer's own files share (internal to platform/ui): the window's style, the
+// non-client insets of a face, where a face sits, and the list of top-level windows.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Face.h"
+
+inline bool UiIsChildStyle(LONG style) { return (style & WS_CHILD) != 0; }
+inline LONG UiStyleOf(HWND hwnd) { return static_cast<LONG>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+inline LONG UiExStyleOf(HWND hwnd) { return static_cast<LONG>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)); }
+
+// The caption and borders this layer draws around a face of the kind (none for controls).
+RECT UiFaceInsets(const UiWindow* w, LONG style, LONG exStyle);
+// Where the face sits inside its parent face (children) or on the screen (top level).
+QRect UiFaceGeometry(HWND hwnd, const RECT& rect, LONG style);
+// Gives a face its place (GUI thread); a painted face does not report it back as a move.
+void UiSetFaceGeometry(QWidget* face, const QRect& g);
+// Posts the window's place (as its record has it now) to its face.
+void UiPlaceFace(const UiRef& w);
+
+// The top-level windows with a face, the one on top first.
+std::vector<HWND> UiTopLevelsTopFirst();
+void UiRaiseTopLevel(HWND hwnd);
+
+// The window a face widget (or a widget inside one) stands for.
+HWND UiWindowOfWidget(QWidget* widget);
+// Marks a new face as the window's.
+void UiTagFace(QWidget* face, HWND hwnd);
+
+// The focus of a thread's windows (FaceInput.cpp): the window went.
+void UiForgetFocus(HWND hwnd);
+// Called by the face hooks on the GUI thread: Qt's focus changes reach the windows.
+void UiWatchQtFocus();
+
+// Keeps the primary screen's size for GetSystemMetrics (GUI thread, at start).
+void UiWatchScreen();
+
+// The class brush as a colour (invalid: none).
+QColor UiBackgroundFor(HBRUSH brush);

@@ -1,0 +1,207 @@
+// Painting: the owner paints its window's picture on its own thread (BeginPaint / GetDC
+// over the picture) and posts it to the face; regions; and pictures of faces as PNG files.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "platform/kernel/Thread.h"
+#include "platform/ui/FaceInternal.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/PaintedFace.h"
+#include "platform/ui/Window.h"
+
+void UiInvalidate(UiWindow* w) {
+  if (!w || w->kind != FaceKind::Painted) return;
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    w->invalid = true;
+    if (!w->paintPosted) post = w->paintPosted = true;
+  }
+  if (post) PostMessage(w->hwnd, WM_PAINT, 0, 0);
+}
+
+void UiPresent(const UiRef& w) {
+  if (w->kind != FaceKind::Painted) return;
+  QImage picture = w->picture.copy();
+  UiPostFace(w, [picture](QWidget* face) { static_cast<PaintedFace*>(face)->SetPicture(picture); });
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return IsWindow(hwnd);
+  if (w->kind == FaceKind::Painted) UiInvalidate(w.get());
+  else UiPostFace(w, [](QWidget* face) { face->update(); });
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return IsWindow(hwnd);
+  bool invalid;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    invalid = w->invalid;
+  }
+  if (invalid) SendMessage(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+  if (flags & RDW_INVALIDATE) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
+  return IsWindow(hwnd);
+}
+
+namespace {
+
+// Sizes the window's picture to its client area (at least one pixel each way); a new
+// picture starts transparent, an unchanged size keeps what was drawn.
+void FitPicture(UiWindow* w, const RECT& client) {
+  QSize size(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+  if (w->picture.size() != size) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    w->picture = picture;
+  }
+}
+
+}  // namespace
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  UiRef w = UiFind(hwnd);
+  if (!w || !ps) return nullptr;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    w->invalid = false;
+    w->paintPosted = false;
+  }
+  FitPicture(w.get(), client);
+  // Erase with the class brush (windows without one keep what they drew before).
+  WNDCLASS wc{};
+  char name[128] = {0};
+  GetClassName(hwnd, name, sizeof(name));
+  if (GetClassInfo(nullptr, name, &wc) && wc.hbrBackground) {
+    QColor background = UiBackgroundFor(wc.hbrBackground);
+    if (background.isValid()) w->picture.fill(background);
+  }
+  *ps = PAINTSTRUCT{};
+  ps->hdc = GdiDcForImage(&w->picture);
+  ps->fErase = TRUE;
+  ps->rcPaint = client;
+  SelectObject(ps->hdc, reinterpret_cast<HGDIOBJ>(SendMessage(hwnd, WM_GETFONT, 0, 0)));
+  return ps->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  UiRef w = UiFind(hwnd);
+  if (!w || !ps) return FALSE;
+  DeleteDC(ps->hdc);
+  UiPresent(w);
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  if (!w) {
+    // A device context for measuring only (GetDC(NULL) and faceless windows).
+    return CreateCompatibleDC(nullptr);
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FitPicture(w.get(), client);
+  return GdiDcForImage(&w->picture);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  if (!DeleteDC(dc)) return 0;
+  if (UiRef w = UiFind(hwnd)) UiPresent(w);
+  return 1;
+}
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return 0;
+  QRegion r = GdiQRegion(region);
+  bool has = region != nullptr;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    w->region = r;
+    w->hasRegion = has;
+  }
+  if (region) DeleteObject(region);  // the window owns the region now
+  UiPostFace(w, [r, has](QWidget* face) {
+    if (has) face->setMask(r);
+    else face->clearMask();
+  });
+  if (redraw) UiInvalidate(w.get());
+  return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN out) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return RGN_ERROR;
+  QRegion r;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    if (!w->hasRegion) return RGN_ERROR;
+    r = w->region;
+  }
+  HRGN copy = GdiRegionHandle(r);
+  int kind = CombineRgn(out, copy, nullptr, RGN_COPY);
+  DeleteObject(copy);
+  return kind;
+}
+
+namespace {
+
+// Paints that are due are done first, and each other thread that owns one of the windows
+// answers one message: a paint it had in flight has then posted its picture, which the face
+// calls show before the grab.
+void SettleOwners(HWND hwnd) {
+  std::vector<HWND> windows{hwnd};
+  EnumChildWindows(hwnd, [](HWND child, LPARAM list) -> BOOL {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&windows));
+  std::set<DWORD> asked{GetCurrentThreadId()};
+  for (HWND h : windows) {
+    UpdateWindow(h);
+    DWORD owner = GetWindowThreadProcessId(h, nullptr);
+    if (!owner || !asked.insert(owner).second) continue;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeout(h, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  }
+}
+
+}  // namespace
+
+BOOL UiSaveWindowPng(HWND hwnd, LPCSTR utf8Path) {
+  UiRef w = UiFind(hwnd);
+  if (!w || !utf8Path) return FALSE;
+  SettleOwners(hwnd);
+  bool ok = false;
+  QString path = QString::fromUtf8(utf8Path);
+  UiGuiWait([&] {
+    QWidget* face = w->face;
+    if (!face) return;
+    // Layouts Qt has put off until its loop next runs (scroll bars that a filled view now
+    // needs), so the picture shows what the seller sees a moment later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QImage image = face->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!face->mask().isEmpty()) {
+      // Outside the window's region nothing of the window is seen.
+      QRegion outside = QRegion(image.rect()).subtracted(face->mask());
+      QPainter p(&image);
+      p.setCompositionMode(QPainter::CompositionMode_Clear);
+      for (const QRect& r : outside) p.fillRect(r, Qt::transparent);
+    }
+    ok = image.save(path, "PNG");
+  });
+  return ok ? TRUE : FALSE;
+}

@@ -1,0 +1,151 @@
+#include "platform/ui/PaintedFace.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+
+#include "platform/ui/FaceInternal.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/UiPrivateMessages.h"
+#include "platform/ui/Window.h"
+
+namespace {
+constexpr WPARAM kScClose = 0xF060;
+}
+
+PaintedFace::PaintedFace(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+void PaintedFace::SetPicture(const QImage& picture) {
+  m_picture = picture;
+  update();
+}
+
+void PaintedFace::SetFrame(const RECT& insets, LONG style, const QString& caption, const QColor& background) {
+  m_insets = insets;
+  m_style = style;
+  m_caption = caption;
+  m_background = background;
+  update();
+}
+
+void PaintedFace::SetCaption(const QString& caption) {
+  m_caption = caption;
+  update();
+}
+
+void PaintedFace::Place(const QRect& g) {
+  m_placing = true;
+  setGeometry(g);
+  m_placing = false;
+}
+
+void PaintedFace::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QRect client = ClientRect();
+  if (client != rect()) PaintFrame(p, client);
+  if (m_picture.isNull()) {
+    if (m_background.isValid()) p.fillRect(client, m_background);
+  } else {
+    p.drawImage(client.topLeft(), m_picture);
+  }
+}
+
+void PaintedFace::PaintFrame(QPainter& p, const QRect& client) {
+  p.fillRect(rect(), GdiColor(GetSysColor(COLOR_BTNFACE)));
+  p.setPen(GdiColor(GetSysColor(COLOR_WINDOWFRAME)));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  int captionHeight = client.top() - m_insets.left;  // the caption sits inside the frame
+  if (captionHeight <= 0) return;
+  QRect caption(m_insets.left, m_insets.left, width() - m_insets.left - m_insets.right, captionHeight);
+  p.fillRect(caption, GdiColor(GetSysColor(COLOR_ACTIVECAPTION)));
+  p.setFont(GdiQFont(nullptr));
+  p.setPen(GdiColor(GetSysColor(COLOR_CAPTIONTEXT)));
+  p.drawText(caption.adjusted(6, 0, -28, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
+  if (m_style & WS_SYSMENU) {
+    QRect close(caption.right() - captionHeight + 3, caption.top() + 3, captionHeight - 6, captionHeight - 6);
+    p.drawLine(close.topLeft() + QPoint(3, 3), close.bottomRight() - QPoint(3, 3));
+    p.drawLine(close.topRight() + QPoint(-3, 3), close.bottomLeft() + QPoint(3, -3));
+  }
+}
+
+QPoint PaintedFace::ToClient(const QPointF& pos) const {
+  return QPoint(static_cast<int>(pos.x()) - m_insets.left, static_cast<int>(pos.y()) - m_insets.top);
+}
+
+QRect PaintedFace::ClientRect() const {
+  return QRect(m_insets.left, m_insets.top, width() - m_insets.left - m_insets.right,
+               height() - m_insets.top - m_insets.bottom);
+}
+
+QRect PaintedFace::CloseBox() const {
+  int captionHeight = m_insets.top - m_insets.left;
+  if (captionHeight <= 0 || !(m_style & WS_SYSMENU)) return QRect();
+  return QRect(width() - m_insets.right - captionHeight, m_insets.left, captionHeight, captionHeight);
+}
+
+// A press on the frame of a top-level window: the close box closes it, the caption moves it
+// and a sizing border resizes it (the desktop does the moving; the window hears of its new
+// place through moveEvent / resizeEvent).
+bool PaintedFace::NonClientPress(QMouseEvent* e) {
+  QPoint p = e->position().toPoint();
+  if (!isWindow() || ClientRect().contains(p) || e->button() != Qt::LeftButton) return false;
+  if (CloseBox().contains(p)) {
+    PostMessage(m_hwnd, WM_SYSCOMMAND, kScClose, 0);
+    return true;
+  }
+  QWindow* window = windowHandle();
+  if (!window) return true;
+  Qt::Edges edges;
+  if (m_style & WS_THICKFRAME) {
+    if (p.x() < m_insets.left) edges |= Qt::LeftEdge;
+    if (p.x() >= width() - m_insets.right) edges |= Qt::RightEdge;
+    if (p.y() < m_insets.left) edges |= Qt::TopEdge;
+    if (p.y() >= height() - m_insets.bottom) edges |= Qt::BottomEdge;
+  }
+  if (edges) window->startSystemResize(edges);
+  else if (p.y() < m_insets.top) window->startSystemMove();
+  return true;
+}
+
+void PaintedFace::ReportPlace() {
+  if (!isWindow() || m_placing) return;
+  QRect g = geometry();
+  PostMessage(m_hwnd, UIM_FACEPLACED, MAKEWPARAM(g.x(), g.y()), MAKELPARAM(g.width(), g.height()));
+}
+
+void PaintedFace::mousePressEvent(QMouseEvent* e) {
+  if (NonClientPress(e)) return;
+  Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
+}
+
+void PaintedFace::mouseReleaseEvent(QMouseEvent* e) {
+  Post(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP);
+}
+
+void PaintedFace::mouseDoubleClickEvent(QMouseEvent* e) {
+  Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK);
+}
+
+void PaintedFace::mouseMoveEvent(QMouseEvent* e) { Post(e, WM_MOUSEMOVE); }
+
+void PaintedFace::keyPressEvent(QKeyEvent* e) { UiPostKey(m_hwnd, e, true); }
+void PaintedFace::keyReleaseEvent(QKeyEvent* e) { UiPostKey(m_hwnd, e, false); }
+
+void PaintedFace::inputMethodEvent(QInputMethodEvent* e) {
+  UiPostText(m_hwnd, e->commitString());
+  e->accept();
+}
+
+void PaintedFace::Post(QMouseEvent* e, UINT message) {
+  UiPostMouse(m_hwnd, message, ToClient(e->position()), e->buttons(), e->modifiers());
+}
+
+void UiSetFaceGeometry(QWidget* face, const QRect& g) {
+  if (auto* painted = dynamic_cast<PaintedFace*>(face)) painted->Place(g);
+  else face->setGeometry(g);
+}

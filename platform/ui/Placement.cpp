@@ -1,0 +1,274 @@
+// Where windows are and whether they show: the window operations of Window.h that place,
+// show, enable and find windows, the non-client insets and the system metrics. Every answer
+// comes from the records (any thread may ask); what changes is posted to the faces.
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/ui/ControlFaces.h"
+#include "platform/ui/FaceInternal.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The primary screen's size, kept up to date by the GUI thread.
+std::atomic<int> g_screenWidth{1024};
+std::atomic<int> g_screenHeight{768};
+
+void RememberScreen(QScreen* screen) {
+  if (!screen) return;
+  g_screenWidth = screen->geometry().width();
+  g_screenHeight = screen->geometry().height();
+}
+
+RECT RectOf(const UiWindow* w) {
+  std::lock_guard<std::mutex> lock(w->m);
+  return w->rect;
+}
+
+BOOL PlaceWindow(HWND hwnd, int x, int y, int cx, int cy, bool move, bool size, bool repaint) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return IsWindow(hwnd);
+  if (size && w->kind == FaceKind::ComboBox) cy = UiComboWindowHeight(w.get(), UiStyleOf(hwnd), cy);
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    if (!move) x = w->rect.left, y = w->rect.top;
+    if (!size) cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
+    w->rect = {x, y, x + cx, y + cy};
+  }
+  UiPlaceFace(w);
+  if (size) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  }
+  if (repaint || size) UiInvalidate(w.get());
+  return TRUE;
+}
+
+bool Contains(HWND hwnd, POINT screen) {
+  UiRef w = UiFind(hwnd);
+  if (!w || !IsWindowVisible(hwnd)) return false;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) return false;
+  std::lock_guard<std::mutex> lock(w->m);
+  return !w->hasRegion || w->region.contains(QPoint(screen.x - r.left, screen.y - r.top));
+}
+
+HWND DeepestChild(HWND parent, POINT screen) {
+  HWND found = nullptr;
+  // The last created child is on top, as in Windows' default z-order of siblings.
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (Contains(c, screen)) found = c;
+  }
+  return found ? DeepestChild(found, screen) : parent;
+}
+
+}  // namespace
+
+void UiWatchScreen() {
+  RememberScreen(QGuiApplication::primaryScreen());
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    QObject::connect(s, &QScreen::geometryChanged, [s] { RememberScreen(s); });
+  }
+}
+
+RECT UiNonClientInsets(LONG style, LONG exStyle) {
+  if (UiIsChildStyle(style)) {
+    int b = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
+    return {b, b, b, b};
+  }
+  // Overlapped windows always have a caption, as on Windows.
+  bool caption = (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP);
+  int frame = 0;
+  if (style & WS_THICKFRAME) frame = GetSystemMetrics(SM_CXFRAME);
+  else if (caption || (style & WS_DLGFRAME) || (style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+    frame = GetSystemMetrics(SM_CXDLGFRAME);
+  else if (style & WS_BORDER) frame = 1;
+  int top = frame + (caption ? GetSystemMetrics(SM_CYCAPTION) : 0);
+  return {frame, top, frame, frame};
+}
+
+RECT UiFaceInsets(const UiWindow* w, LONG style, LONG exStyle) {
+  if (w->kind != FaceKind::Painted) return {0, 0, 0, 0};
+  return UiNonClientInsets(style, exStyle);
+}
+
+BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL, DWORD exStyle) {
+  if (!r) return FALSE;
+  RECT insets = UiNonClientInsets(static_cast<LONG>(style), static_cast<LONG>(exStyle));
+  r->left -= insets.left;
+  r->top -= insets.top;
+  r->right += insets.right;
+  r->bottom += insets.bottom;
+  return TRUE;
+}
+
+POINT UiClientOrigin(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return {0, 0};
+  RECT insets = UiFaceInsets(w.get(), UiStyleOf(hwnd), UiExStyleOf(hwnd));
+  return {insets.left, insets.top};
+}
+
+QRect UiFaceGeometry(HWND hwnd, const RECT& rect, LONG style) {
+  QRect g(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (UiIsChildStyle(style)) {
+    POINT origin = UiClientOrigin(GetParent(hwnd));
+    g.translate(origin.x, origin.y);
+  }
+  return g;
+}
+
+void UiPlaceFace(const UiRef& w) {
+  QRect g = UiFaceGeometry(w->hwnd, RectOf(w.get()), UiStyleOf(w->hwnd));
+  UiPostFace(w, [g](QWidget* face) { UiSetFaceGeometry(face, g); });
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (!IsWindow(hwnd)) return FALSE;
+  LONG style = UiStyleOf(hwnd);
+  BOOL wasVisible = (style & WS_VISIBLE) != 0;
+  bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
+  if (show == static_cast<bool>(wasVisible)) return wasVisible;
+  SetWindowLongPtr(hwnd, GWL_STYLE, show ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE));
+  SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (UiRef w = UiFind(hwnd)) {
+    UiPostFace(w, [show](QWidget* face) { face->setVisible(show); });
+    if (show) UiInvalidate(w.get());
+  }
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  for (HWND h = hwnd; h; h = GetParent(h)) {
+    LONG style = UiStyleOf(h);
+    if (!(style & WS_VISIBLE)) return FALSE;
+    if (!UiIsChildStyle(style)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
+  return PlaceWindow(hwnd, x, y, cx, cy, true, true, repaint != FALSE);
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (!IsWindow(hwnd)) return FALSE;
+  bool move = !(flags & SWP_NOMOVE);
+  bool size = !(flags & SWP_NOSIZE);
+  if (move || size) PlaceWindow(hwnd, x, y, cx, cy, move, size, !(flags & SWP_NOREDRAW));
+  if (!(flags & SWP_NOZORDER) && (after == HWND_TOP || after == HWND_TOPMOST)) BringWindowToTop(hwnd);
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT out) {
+  if (!out || !IsWindow(hwnd)) return FALSE;
+  UiRef w = UiFind(hwnd);
+  if (!w) {
+    *out = {0, 0, 0, 0};
+    return TRUE;
+  }
+  RECT r = RectOf(w.get());
+  if (UiIsChildStyle(UiStyleOf(hwnd))) {
+    POINT origin{0, 0};
+    ClientToScreen(GetParent(hwnd), &origin);
+    r.left += origin.x, r.right += origin.x, r.top += origin.y, r.bottom += origin.y;
+  }
+  *out = r;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT out) {
+  if (!out || !IsWindow(hwnd)) return FALSE;
+  *out = {0, 0, 0, 0};
+  UiRef w = UiFind(hwnd);
+  if (!w) return TRUE;
+  RECT r = RectOf(w.get());
+  RECT insets = UiFaceInsets(w.get(), UiStyleOf(hwnd), UiExStyleOf(hwnd));
+  out->right = std::max<LONG>(0, r.right - r.left - insets.left - insets.right);
+  out->bottom = std::max<LONG>(0, r.bottom - r.top - insets.top - insets.bottom);
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT p) {
+  if (!p || !IsWindow(hwnd)) return FALSE;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  POINT origin = UiClientOrigin(hwnd);
+  p->x += r.left + origin.x;
+  p->y += r.top + origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT p) {
+  if (!p || !IsWindow(hwnd)) return FALSE;
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  p->x -= origin.x;
+  p->y -= origin.y;
+  return TRUE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  if (!IsWindow(hwnd)) return FALSE;
+  LONG style = UiStyleOf(hwnd);
+  BOOL wasDisabled = (style & WS_DISABLED) != 0;
+  SetWindowLongPtr(hwnd, GWL_STYLE, enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED));
+  if (static_cast<bool>(wasDisabled) == static_cast<bool>(enable)) SendMessage(hwnd, WM_ENABLE, enable, 0);
+  if (UiRef w = UiFind(hwnd)) {
+    bool on = enable != FALSE;
+    UiPostFace(w, [on](QWidget* face) { face->setEnabled(on); });
+  }
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && !(UiStyleOf(hwnd) & WS_DISABLED); }
+
+BOOL BringWindowToTop(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  if (!w) return IsWindow(hwnd);
+  UiRaiseTopLevel(hwnd);
+  UiPostFace(w, [](QWidget* face) { face->raise(); });
+  return TRUE;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) { return BringWindowToTop(hwnd); }
+
+HWND WindowFromPoint(POINT screen) {
+  for (HWND h : UiTopLevelsTopFirst()) {
+    if (Contains(h, screen)) return DeepestChild(h, screen);
+  }
+  return nullptr;
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return g_screenWidth;
+    case SM_CYSCREEN: return g_screenHeight;
+    case SM_CXFULLSCREEN: return g_screenWidth;
+    case SM_CYFULLSCREEN: return g_screenHeight - 23;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 17;
+    case SM_CYCAPTION: return 23;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    default: return 0;
+  }
+}

@@ -1,0 +1,18 @@
+// The private messages of platform/ui: what a face posts to its window's owner, and what wakes
+// a thread's modal loop. Values far above the program's own WM_USER messages.
+#pragma once
+
+#include "platform/user/WinUser.h"
+
+// To a control: wParam is the notification code (BN_CLICKED, EN_CHANGE, TVN_SELCHANGED, ...)
+// the control then sends its parent; lParam as the code needs it.
+constexpr UINT UIM_CONTROLEVENT = WM_USER + 0x3BF1;
+// To a report control: wParam one of the kReport* events (ReportFace.h), lParam its argument.
+constexpr UINT UIM_REPORTEVENT = WM_USER + 0x3BF2;
+// To a top-level window whose place the desktop changed: wParam MAKEWPARAM(x, y), lParam
+// MAKELPARAM(width, height).
+constexpr UINT UIM_FACEPLACED = WM_USER + 0x3BF3;
+// A thread message that wakes a modal loop whose answer came from the GUI side.
+constexpr UINT UIM_MODALANSWER = WM_USER + 0x3BF4;
+// To a report control: the face wants the captions of rows wParam to wParam + lParam - 1.
+constexpr UINT UIM_REPORTFETCH = WM_USER + 0x3BF5;
