@@ -65,6 +65,16 @@ CPropsAndPropValuesOfUsed* CPropsAndPropValuesManageOfUsed::FindOrCreate(const c
   return entry;
 }
 
+bool CPropsAndPropValuesManageOfUsed::LookAgain(CPropsAndPropValuesOfUsed* entry, int64_t now) {
+  if (HasProps(entry->cid)) {
+    entry->state = 2;
+    return true;
+  }
+  // Still missing: the caller fetches now, and the wait starts again.
+  entry->time = now;
+  return false;
+}
+
 int CPropsAndPropValuesManageOfUsed::CheckCategory(const char* cid) {
   if (!cid) cid = "";
   std::lock_guard<std::mutex> lock(m_lock);
@@ -73,12 +83,7 @@ int CPropsAndPropValuesManageOfUsed::CheckCategory(const char* cid) {
   CPropsAndPropValuesOfUsed* entry = FindOrCreate(cid, now, &created);
   if (created || entry->state == 2) return entry->state == 2 ? 1 : 0;
   if (now <= entry->time + kFetchUnderWaySeconds) return 1;
-  if (HasProps(cid)) {
-    entry->state = 2;
-    return 1;
-  }
-  entry->time = now;
-  return 0;
+  return LookAgain(entry, now) ? 1 : 0;
 }
 
 int CPropsAndPropValuesManageOfUsed::CheckCategoryShort(const char* cid) {
@@ -90,12 +95,7 @@ int CPropsAndPropValuesManageOfUsed::CheckCategoryShort(const char* cid) {
   if (created) return entry->state == 2 ? 2 : 0;
   if (entry->state == 2) return now < entry->time + kShortCheckSeconds ? 1 : 2;
   if (now <= entry->time + kShortCheckSeconds) return 1;
-  if (HasProps(cid)) {
-    entry->state = 2;
-    return 2;
-  }
-  entry->time = now;
-  return 0;
+  return LookAgain(entry, now) ? 2 : 0;
 }
 
 // ---- the node map --------------------------------------------------------------------------

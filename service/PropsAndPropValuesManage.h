@@ -54,6 +54,9 @@ class CPropsAndPropValuesManageOfUsed {
   // The entry of the cid, or a new one at the head of the list (state from the store).
   // *created tells which. Under the lock.
   CPropsAndPropValuesOfUsed* FindOrCreate(const char* cid, int64_t now, bool* created);
+  // Asks the store again for an entry still waiting: present makes it state 2, missing
+  // restarts its time. Under the lock.
+  bool LookAgain(CPropsAndPropValuesOfUsed* entry, int64_t now);
   int64_t Now() const;
   int HasProps(const char* cid) const;
 

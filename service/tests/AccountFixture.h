@@ -1,8 +1,7 @@
 #pragma once
 // A service whose application has a seller account: the account's system and user databases
 // in the scratch folder (registered as the program's), the seller record, the shop, the
-// settings the service reads through its host, the fake marketplace's catalogue, and a task
-// row whose two windows log every message the callbacks send or post.
+// settings the service reads through its host, and the fake marketplace's catalogue.
 
 #include "service/tests/ServiceFixture.h"
 
@@ -31,71 +30,6 @@ class AccountHost : public FakeServiceHost {
   int uploadItemLimited = 0;
   int sessionState = 0;
   std::vector<std::string> panes;
-};
-
-// The two windows of one task row; every message is logged as "<window> <message> <lParam>"
-// (texts as they came). Sent and posted messages interleave as Windows delivers them, so
-// tests wait for the lines they expect instead of for a moment.
-class TaskRow {
- public:
-  TaskRow() : notify_(Logger("notify")), owner_(Logger("owner")) {}
-
-  CNotifyContext* MakeContext(DWORD kind = 4) {
-    auto* c = new CNotifyContext;
-    c->m_hNotifyWnd = notify_.hwnd();
-    c->m_hOwnerWnd = owner_.hwnd();
-    c->m_wParam = 7;
-    c->m_lParam = kind;
-    return c;
-  }
-  // The messages one window received, in order.
-  std::vector<std::string> Of(const std::string& window) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> out;
-    for (const std::string& l : log_)
-      if (l.compare(0, window.size() + 1, window + " ") == 0) out.push_back(l.substr(window.size() + 1));
-    return out;
-  }
-  bool WaitFor(const std::string& line, int times = 1, int ms = 60000) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-      int n = 0;
-      for (const std::string& l : log_) n += l == line;
-      return n >= times;
-    });
-  }
-  // The job has ended: the owner heard the completion, and a marker posted to the notify
-  // window after it arrived, so every position posted before the completion is logged too.
-  bool WaitEnded(const std::string& completion = "owner 12934 4") {
-    if (!WaitFor(completion)) return false;
-    PostMessage(notify_.hwnd(), kMarker, 0, 0);
-    return WaitFor("notify " + std::to_string(kMarker) + " 0");
-  }
-
- private:
-  static constexpr UINT kMarker = WM_USER + 999;
-  Handler Logger(const std::string& name) {
-    return [this, name](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
-      if (msg < WM_USER) return -2;
-      bool text = msg == WM_TASK_ERROR;
-      Add(name + " " + std::to_string(msg) + " " +
-          (text ? std::string(reinterpret_cast<const char*>(lp)) : std::to_string(lp)));
-      return 1;
-    };
-  }
-  void Add(const std::string& line) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      log_.push_back(line);
-    }
-    cv_.notify_all();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<std::string> log_;
-  WindowThread notify_;
-  WindowThread owner_;
 };
 
 class AccountTest : public ServiceTest {

@@ -17,14 +17,14 @@ namespace {
 using fakes::GatewayFault;
 
 // The task protocol lines of a window without the completion and the test's marker.
-std::vector<std::string> Progress(TaskRow& row, const std::string& window = "notify") {
+std::vector<std::string> Progress(TaskWindows& row, const std::string& window = "notify") {
   std::vector<std::string> out;
   for (const std::string& l : row.Of(window))
     if (l.rfind("12930 ", 0) == 0 || l.rfind("12931 ", 0) == 0 || l.rfind("12936 ", 0) == 0) out.push_back(l);
   return out;
 }
 
-int Completions(TaskRow& row) {
+int Completions(TaskWindows& row) {
   auto notify = row.Of("notify"), owner = row.Of("owner");
   return int(std::count(notify.begin(), notify.end(), "12934 4") + std::count(owner.begin(), owner.end(), "12934 4"));
 }
@@ -41,7 +41,7 @@ class CatalogueSyncTest : public AccountTest {
  protected:
   // Runs one download to its end on a fresh task row.
   template <class Send>
-  void Run(TaskRow& row, Send&& send) {
+  void Run(TaskWindows& row, Send&& send) {
     CNotifyContext* c = row.MakeContext();
     send(c);
     ASSERT_TRUE(row.WaitEnded());
@@ -61,7 +61,7 @@ TEST_F(CatalogueSyncTest, AreasReportTheTotalFirstThenEveryHundredAndTheEnd) {
   catalogue.MakeAreas(250);
   catalogue.areas[7].name = U8(u8"O'Brien省");
   db.SystemExecDML("insert into areas (area_id,area_name) values ('1','old');");
-  TaskRow row;
+  TaskWindows row;
   Run(row, [&](CNotifyContext* c) { EXPECT_EQ(s.DownloadAreas(c), HTTP_QUEUED); });
   std::vector<std::string> expected = {"12931 250"};
   for (const std::string& p : Positions(250)) expected.push_back(p);
@@ -90,7 +90,7 @@ TEST_F(CatalogueSyncTest, AFullCategoryDownloadWritesBatchesOf2000AndStampsTheSe
   CTransportContext::Get().serverTimeOffset = 3600;
   db.SystemExecDML("insert into itemcate (cid,parent_cid,name,status) values ('1','0','','normal');");
   catalogue.MakeItemCats(4500);
-  TaskRow row;
+  TaskWindows row;
   int64_t before = GetTimeAfter(3600);
   Run(row, [&](CNotifyContext* c) { EXPECT_EQ(s.GetItemCats(nullptr, c), HTTP_QUEUED); });
   int64_t after = GetTimeAfter(3600);
@@ -114,7 +114,7 @@ TEST_F(CatalogueSyncTest, ABatchTheDatabaseRefusesStopsTheDownloadWithItsReason)
   db.SystemExecDML("create trigger refuse before insert on itemcate when new.cid='50002501' "
                    "begin select raise(abort, 'refused'); end;");
   catalogue.MakeItemCats(4500);
-  TaskRow row;
+  TaskWindows row;
   Run(row, [&](CNotifyContext* c) { s.GetItemCats("", c); });
   EXPECT_EQ(SystemCount("select count(*) from itemcate;"), 2000);
   EXPECT_EQ(Stamp(), "1970-01-01 00:00:00");
@@ -129,7 +129,7 @@ TEST_F(CatalogueSyncTest, AFailedOrEmptyFullDownloadKeepsTheStoredTree) {
   CTBService& s = Service();
   catalogue.MakeItemCats(3);
   {
-    TaskRow row;
+    TaskWindows row;
     Run(row, [&](CNotifyContext* c) { s.GetItemCats(nullptr, c); });
   }
   std::string stamp = Stamp();
@@ -137,13 +137,13 @@ TEST_F(CatalogueSyncTest, AFailedOrEmptyFullDownloadKeepsTheStoredTree) {
   db.SystemExecDML("update sysconfig set value='1970-01-01 00:00:00' where name='itemcatsmodified';");
 
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.category-busy", "busy"));
-  TaskRow failed;
+  TaskWindows failed;
   Run(failed, [&](CNotifyContext* c) { s.GetItemCats(nullptr, c); });
   EXPECT_EQ(Progress(failed), std::vector<std::string>{"12936 (15)Remote service error(isv.category-busy)busy"});
   EXPECT_EQ(SystemCount("select count(*) from itemcate;"), 3);
 
   catalogue.itemCats.clear();
-  TaskRow empty;
+  TaskWindows empty;
   Run(empty, [&](CNotifyContext* c) { s.GetItemCats(nullptr, c); });
   EXPECT_TRUE(Progress(empty).empty());
   EXPECT_EQ(SystemCount("select count(*) from itemcate;"), 3);
@@ -156,7 +156,7 @@ TEST_F(CatalogueSyncTest, AnIncrementalDownloadUpdatesStoredCategoriesInPlace) {
   CTBService& s = Service();
   catalogue.MakeItemCats(3, "2026-01-01 00:00:00");
   {
-    TaskRow row;
+    TaskWindows row;
     Run(row, [&](CNotifyContext* c) { s.GetItemCats(nullptr, c); });
   }
   db.SystemExecDML("update itemcate set prop_modified='2026-02-01 08:00:00', value_modified='2026-02-01 08:00:00' "
@@ -175,7 +175,7 @@ TEST_F(CatalogueSyncTest, AnIncrementalDownloadUpdatesStoredCategoriesInPlace) {
     added.modified = "2026-03-01 00:00:00";
     catalogue.itemCats.push_back(added);
   }
-  TaskRow row;
+  TaskWindows row;
   Run(row, [&](CNotifyContext* c) { s.GetItemCats("2026-02-15 00:00:00", c); });
   EXPECT_EQ(LastOf("taobao.itemcats.get").Param("datetime"), "2026-02-15 00:00:00");
   EXPECT_EQ(Progress(row).front(), "12931 3");
@@ -193,13 +193,13 @@ TEST_F(CatalogueSyncTest, AnIncrementalDownloadUpdatesStoredCategoriesInPlace) {
 TEST_F(CatalogueSyncTest, DeliveryTemplatesReplaceThePostageTableUnlessTheListIsEmpty) {
   CTBService& s = Service();
   db.UserExecDML("insert into postage(id,name,memo) values ('1','','kept');");
-  TaskRow empty;
+  TaskWindows empty;
   Run(empty, [&](CNotifyContext* c) { s.GetDeliveryTemplates(c); });
   EXPECT_EQ(UserValue("select memo from postage;"), "kept");
 
   catalogue.templates = {{"701", U8(u8"江浙沪包邮"), "2026-01-01 10:00:00", "2026-02-01 10:00:00"},
                          {"702", "O'Hara", "2026-01-02 10:00:00", "2026-02-02 10:00:00"}};
-  TaskRow row;
+  TaskWindows row;
   Run(row, [&](CNotifyContext* c) { s.GetDeliveryTemplates(c); });
   EXPECT_EQ(Progress(row), (std::vector<std::string>{"12931 2", "12930 1", "12930 2"}));
   EXPECT_EQ(UserCount("select count(*) from postage;"), 2);
@@ -212,7 +212,7 @@ TEST_F(CatalogueSyncTest, DeliveryTemplatesReplaceThePostageTableUnlessTheListIs
 TEST_F(CatalogueSyncTest, ShopCategoriesMarkTheTopLevelOnesAsParents) {
   CTBService& s = Service();
   catalogue.sellerCats = {{"101", "0", U8(u8"新品")}, {"102", "101", U8(u8"春装")}};
-  TaskRow row;
+  TaskWindows row;
   Run(row, [&](CNotifyContext* c) { s.GetSellerCats("demo_seller", c); });
   EXPECT_EQ(LastOf("taobao.sellercats.list.get").Param("nick"), "demo_seller");
   EXPECT_EQ(UserValue("select group_concat(cid||':'||is_parent, ',') from shopcat;"), "101:1,102:0");
@@ -224,7 +224,7 @@ TEST_F(CatalogueSyncTest, ShopCategoriesMarkTheTopLevelOnesAsParents) {
 TEST_F(CatalogueSyncTest, ASellerWithoutAShopAsksForNoShopCategories) {
   CTBService& s = Service();
   account.seller.has_shop = 0;
-  TaskRow row;
+  TaskWindows row;
   CNotifyContext* c = row.MakeContext();
   EXPECT_EQ(s.GetSellerCats("demo_seller", c), 0);
   ASSERT_TRUE(row.WaitEnded());
@@ -246,7 +246,7 @@ TEST_F(CatalogueSyncTest, TheShopReplySetsIdAndTitleTogether) {
       if (id.IsEmpty() != title.IsEmpty()) ++mixed;
     }
   });
-  TaskRow row;
+  TaskWindows row;
   CNotifyContext* c = row.MakeContext();
   s.GetShopSeller(c);
   ASSERT_TRUE(row.WaitEnded());
@@ -261,10 +261,10 @@ TEST_F(CatalogueSyncTest, TheShopReplySetsIdAndTitleTogether) {
 
   // No shop in the reply, or a failed request: nothing changes and no error is shown.
   catalogue.hasShop = false;
-  TaskRow noShop;
+  TaskWindows noShop;
   Run(noShop, [&](CNotifyContext* c2) { s.GetShopSeller(c2); });
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.shop-busy"));
-  TaskRow failed;
+  TaskWindows failed;
   Run(failed, [&](CNotifyContext* c2) { s.GetShopSeller(c2); });
   EXPECT_TRUE(Progress(failed).empty());
   EXPECT_EQ(account.shop.Id(), "65530001");
@@ -282,8 +282,8 @@ TEST_F(CatalogueSyncTest, CategorySchemaAskedForTheSellersMarket) {
                      {"B", nullptr, "tmall", "0"}, {"B", "", "tmall", "0"}, {"B", "77", "tmall", "77"}};
   for (const Case& k : cases) {
     host.shopType = account.shopType = k.type;
-    TaskRow row;
-    CNotifyContext* c = row.MakeContext(0x10);
+    TaskWindows row;
+    CNotifyContext* c = row.MakeContext(nullptr, 0x10);
     EXPECT_EQ(s.FetchCategorySchemaIfNeeded("50011999", k.spu, nullptr, nullptr, c, 1), 0);
     ASSERT_TRUE(row.WaitEnded("owner 12934 16"));
     fakes::GatewayRequest r = LastOf("alibaba.item.publish.schema.distribute.get");
@@ -300,7 +300,7 @@ TEST_F(CatalogueSyncTest, PropertiesValuesIdentityTimeAndAftersale) {
   CTBService& s = Service();
   db.SystemExecDML("insert into itemcate (cid,parent_cid,name,status) values ('50010850','0','','normal');");
   for (int round = 0; round < 2; ++round) {  // a second fetch replaces the rows
-    TaskRow props, values;
+    TaskWindows props, values;
     Run(props, [&](CNotifyContext* c) { s.GetItemProps("50010850", 1, nullptr, c, 1); });
     Run(values, [&](CNotifyContext* c) { s.GetItemPropValues("50010850", 1, "1627207:28341", nullptr, c, 1); });
   }
@@ -313,14 +313,14 @@ TEST_F(CatalogueSyncTest, PropertiesValuesIdentityTimeAndAftersale) {
   EXPECT_EQ(LastOf("taobao.itemprops.get").Param("type"), "1");
   EXPECT_EQ(SystemCount("select count(*) from itemcate where prop_modified<>'' and value_modified<>'';"), 1);
 
-  TaskRow both;
+  TaskWindows both;
   Run(both, [&](CNotifyContext* c) { s.GetItemPropsWithValues("50012000", "0", 2, nullptr, c, 0); });
   EXPECT_EQ(SystemCount("select count(*) from itemprop where cid='50012000';"), 2);
   EXPECT_EQ(SystemValue("select group_concat(pid||'/'||vid, ',') from propvalue where cid='50012000';"),
             "20000/200001,20000/200002,20001/200011,20001/200012");
   EXPECT_NE(LastOf("taobao.itemprops.get").Param("fields").find("prop_values"), std::string::npos);
 
-  TaskRow identity, time, aftersale;
+  TaskWindows identity, time, aftersale;
   Run(identity, [&](CNotifyContext* c) { s.GetSellerIdentity(c); });
   EXPECT_EQ(account.sessionState, 2);
   fakes::SetServerClock(gateway, 120);

@@ -60,7 +60,7 @@ TEST_F(SellerAccountTest, MissingOrFalseFlagsAndNumbersGiveZero) {
 
   // The record of a seller without a shop keeps the shop-category download from asking.
   account.seller = s;
-  TaskRow row;
+  TaskWindows row;
   CNotifyContext* c = row.MakeContext();
   Service().GetSellerCats("demo_seller", c);
   ASSERT_TRUE(row.WaitEnded());

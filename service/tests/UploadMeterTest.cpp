@@ -46,6 +46,14 @@ class UploadMeterTest : public AccountTest {
     catalogue.meter.dates[slot] = kToday - daysAgo;
     catalogue.meter.nums[slot] = num;
   }
+  // The meter read from a reply with this maximum, today's slot and one more slot.
+  int ReadMeter(int maximum, int todays, int slot, int daysAgo, int num) {
+    catalogue.meter.maxApiCount = maximum;
+    SetSlot(kWednesday, 0, todays);
+    SetSlot(slot, daysAgo, num);
+    Service().GetUploadMeter(nullptr);
+    return service->GetRemaining();
+  }
   std::vector<Box> boxes;
   int answer = IDYES;
 };
@@ -59,8 +67,8 @@ TEST_F(UploadMeterTest, AStaleSlotOfTodayIsStartedAfresh) {
   SetSlot(kWednesday, 14, 9);
   SetSlot(1, 7, 20);  // exactly a week ago: no longer counts
   SetSlot(4, 6, 10);  // six days ago: counts
-  TaskRow row;
-  CNotifyContext* c = row.MakeContext(0);
+  TaskWindows row;
+  CNotifyContext* c = row.MakeContext(nullptr, 0);
   EXPECT_EQ(s.GetUploadMeter(c), 0);
   ASSERT_TRUE(row.WaitEnded("owner 12934 0"));
   EXPECT_EQ(row.Of("owner"), std::vector<std::string>{"12934 0"});  // one end for both requests
@@ -106,12 +114,8 @@ TEST_F(UploadMeterTest, AFailedReadLeavesTheMeterEmptyAndAnEnabledCheckRefuses) 
 }
 
 TEST_F(UploadMeterTest, TheSellerIsAskedWhileTheAllowanceLasts) {
-  CTBService& s = Service();
-  catalogue.meter.maxApiCount = 15;
-  SetSlot(kWednesday, 0, 4);
-  SetSlot(5, 2, 6);
-  s.GetUploadMeter(nullptr);
-  ASSERT_EQ(s.GetRemaining(), 5);
+  ASSERT_EQ(ReadMeter(15, 4, 5, 2, 6), 5);
+  CTBService& s = *service;
 
   EXPECT_EQ(s.ConfirmWeeklyUploadLimit(6), 1);  // the check is off by default
   EXPECT_TRUE(boxes.empty());
@@ -148,12 +152,8 @@ TEST_F(UploadMeterTest, CountedUploadsAreReportedOnce) {
 TEST_F(UploadMeterTest, QuestionAndErrorBoxPictures) {
   UiTestInitialize();
   UiSetMessageBoxHook(nullptr);
-  CTBService& s = Service();
-  catalogue.meter.maxApiCount = 200;
-  SetSlot(kWednesday, 0, 120);
-  SetSlot(2, 1, 45);
-  s.GetUploadMeter(nullptr);
-  ASSERT_EQ(s.GetRemaining(), 35);
+  ASSERT_EQ(ReadMeter(200, 120, 2, 1, 45), 35);
+  CTBService& s = *service;
   account.uploadItemLimited = 1;
 
   struct Shot {
