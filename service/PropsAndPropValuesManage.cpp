@@ -150,6 +150,13 @@ void CPropsAndPropValuesManage::Reload() {
 }
 
 void CPropsAndPropValuesManage::LoadItemCatChildren(DWORD parentId) {
+  std::unordered_set<DWORD> entered{parentId};
+  LoadItemCatChildren(parentId, entered);
+}
+
+// Each category is entered once: rows of the table that make a category its own ancestor
+// would otherwise recurse without end.
+void CPropsAndPropValuesManage::LoadItemCatChildren(DWORD parentId, std::unordered_set<DWORD>& entered) {
   CLocalDB* db = GetServiceHost().LocalDB();
   if (!db) return;
   CString sql;
@@ -168,7 +175,6 @@ void CPropsAndPropValuesManage::LoadItemCatChildren(DWORD parentId) {
     path += name;
     int isParent = t.GetIntField(3, 0);
     AddNode(parentId, id, name, path, isParent);
-    // A row naming itself as its own parent would never end.
-    if (isParent == 1 && id != parentId) LoadItemCatChildren(id);
+    if (isParent == 1 && entered.insert(id).second) LoadItemCatChildren(id, entered);
   }
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <unordered_set>
 
 // One entry of the readiness list.
 class CPropsAndPropValuesOfUsed {
@@ -93,6 +94,7 @@ class CPropsAndPropValuesManage {
   int NodeCount() const;
 
  private:
+  void LoadItemCatChildren(DWORD parentId, std::unordered_set<DWORD>& entered);
   tag_PropAndPropValueNode& NodeOf(DWORD id);  // under the lock; adds an empty node
   CString PathOfParent(DWORD parentId) const;
 

@@ -90,9 +90,12 @@ int CUploadApiUseCount::GetRemaining() const {
 int CUploadApiUseCount::ApplyMeterReply(const CXMLElement& root) {
   int32_t maximum = NumberOf(root, "maxapicount");
   CString current = root.GetChildValue("current_date", 15);
-  if (!current.IsEmpty()) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    sscanf(current, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  // The calendar arithmetic counts years one by one and in 32 bits: a date outside the
+  // calendar from the reply is ignored rather than let to hang or overflow it.
+  if (!current.IsEmpty() &&
+      sscanf(current, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) >= 3 &&
+      year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
     m_slotIndex = DayOfWeek(year, month, day);
     m_today = DaysSinceYearOne(year, month, day);
   }

@@ -139,12 +139,16 @@ TEST_F(NodeMapReload, ReloadBuildsPathsFromTheCategoryTable) {
   add("1623", "16", "半身裙", 1, 2);
   add("162301", "1623", "A字裙", 0, 1);
   add("30", "0", "", 0, 2);
+  add("40", "0", "环", 1, 3);  // rows that make 40 its own grandparent
+  add("41", "40", "甲", 1, 1);
+  add("40", "41", "环", 1, 1);
   CPropsAndPropValuesManage map;
   map.AddNode(0, 777, "old", "old", 0);
   map.Reload();
   SetStoreLocalDB(nullptr);
-  EXPECT_EQ(map.NodeCount(), 4);  // the old node is gone, no node for the top's parent 0
+  EXPECT_EQ(map.NodeCount(), 6);  // the old node is gone, no node for the top's parent 0
   EXPECT_EQ(map.LookupNodePath(162301), "女装>>半身裙>>A字裙");
   EXPECT_EQ(map.LookupNodeName(1623), "半身裙");
   EXPECT_EQ(map.LookupNodePath(30), "");
+  EXPECT_EQ(map.LookupNodePath(41), "环>>甲");
 }

@@ -111,6 +111,14 @@ TEST_F(UploadMeterTest, AFailedReadLeavesTheMeterEmptyAndAnEnabledCheckRefuses) 
   catalogue.kepAppKey = "21000001";
   s.GetUploadMeter(nullptr);
   EXPECT_EQ(s.MaximumUploads(), 0);
+
+  // A date outside the calendar is not taken for today.
+  catalogue.kepAppKey = "23000002";
+  catalogue.meter.currentDate = "2147483647-99-2147483647 10:00:00";
+  s.GetUploadMeter(nullptr);
+  EXPECT_EQ(s.MaximumUploads(), 200);
+  EXPECT_EQ(s.SlotIndex(), -1);
+  EXPECT_EQ(s.Today(), 0);
 }
 
 TEST_F(UploadMeterTest, TheSellerIsAskedWhileTheAllowanceLasts) {
