@@ -3,7 +3,9 @@
 #include "service/tests/ItemDownloadFixture.h"
 
 #include "foundation/windows/ProgressFrame.h"
+#include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
+#include "platform/ui/UiTesting.h"
 #include "service/ServiceJobs.h"
 
 #include <stdexcept>
@@ -117,6 +119,41 @@ TEST_F(ServiceJobs, JobsRunInOrderAndAThrowingJobEndsCleanly) {
   EXPECT_EQ((std::vector<std::string>{"fill", "notify 2025 0", "links 8192 1 links.txt", "csv 16 900000000202;",
                                       "fill"}),
             log);
+}
+
+// The re-download of ticked items behind its progress frame, pictured mid-job (the second
+// picture is slow to come), ends with the frame closed and every picture fetched.
+TEST_F(ServiceJobs, RedownloadMainPicturesRunsBehindItsProgressFrame) {
+  UiTestInitialize();
+  CArray<CGoodsNumIID> ids;
+  for (int i = 1; i <= 3; ++i) {
+    std::string name = "/pic/f" + std::to_string(i) + ".jpg";
+    gateway.SetResource(name, 200, "image/jpeg", "F" + std::to_string(i));
+    int64_t n = 900000000300LL + i;
+    StoreItem(n, "2026-02-01 10:00:00", 8192, 1, "onsale", (gateway.BaseUrl() + name).c_str());
+    CGoodsNumIID id;
+    id.SetFromString(std::to_string(n).c_str());
+    ids.Add(id);
+  }
+  CTBService& s = Worker();
+  fakes::GatewayFault slow = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 1500);
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 0));
+  gateway.PushFault(slow);
+  s.RedownloadMainPictures(ids, 8192);
+  HWND frame = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
+    char title[64] = {0};
+    GetWindowText(w, title, sizeof title);
+    if (std::string(title) == "重新下载宝贝主图进度条") *reinterpret_cast<HWND*>(lp) = w;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&frame));
+  ASSERT_NE(nullptr, frame);
+  HWND bar = GetDlgItem(frame, IDC_PROGRESS_FRAME_BAR);
+  EXPECT_TRUE(UiPumpUntil([&] { return SendMessage(bar, PBM_GETPOS, 0, 0) >= 1; }, 30000));
+  UiTestSavePng(frame, "redownload_main_pictures_progress");
+  EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(frame); }, 60000));
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ("F" + std::to_string(i), ReadFile(PicturePath(900000000300LL + i)));
 }
 
 // A code without a branch leaves its block to the poster.
