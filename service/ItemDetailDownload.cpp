@@ -69,6 +69,20 @@ int CountNumbers(const char* text) {
   return n;
 }
 
+CItemsDetailQueuedRequest* NewQueuedRequest(const char* numIids, int itemState, int insertNew, int previousState,
+                                            int withDesc, int pictureMode, int runHere) {
+  auto* r = new CItemsDetailQueuedRequest;
+  r->item_state = itemState;
+  r->insert_new = insertNew;
+  r->previous_state = previousState;
+  r->with_desc = withDesc;
+  r->picture_mode = pictureMode;
+  r->run_here = runHere;
+  r->count = CountNumbers(numIids);
+  r->SetText(numIids);
+  return r;
+}
+
 // The items of a detail reply, each handed to `store`; an item that cannot be stored counts
 // as failed and the group goes on. A request that failed, or a reply without "items", fails
 // every item of the group.
@@ -250,15 +264,7 @@ int CTBService::GetItemsDetailBatchedQueued(const CStringArray& numIids, int ite
 int32_t CTBService::GetItemsSellerListQueued(const char* numIids, int itemState, int insertNew,
                                              int previousState, int withDesc, int pictureMode,
                                              CNotifyContext* notify, int runHere) {
-  auto* r = new CItemsDetailQueuedRequest;
-  r->item_state = itemState;
-  r->insert_new = insertNew;
-  r->previous_state = previousState;
-  r->with_desc = withDesc;
-  r->picture_mode = pictureMode;
-  r->run_here = runHere;
-  r->count = CountNumbers(numIids);
-  r->SetText(numIids);
+  auto* r = NewQueuedRequest(numIids, itemState, insertNew, previousState, withDesc, pictureMode, runHere);
   CString fields = BaseFields(withDesc);
   CString numbers = numIids ? numIids : "";
   return SendTopRequest(DetailRequest(notify, runHere),
@@ -269,17 +275,9 @@ int32_t CTBService::GetItemsSellerListQueued(const char* numIids, int itemState,
 // ---- single items ----------------------------------------------------------------------------
 
 int32_t CTBService::GetItemDetail(CGoodsNumIID numIid, CGoodsInfo* goods, HANDLE cancel) {
-  CString body = MakeItemSellerGetRequest(kFullFields, nullptr, numIid.ToString());
-  tag_XMLElement* root = nullptr;
-  CString errorText;
-  DWORD code = PostSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &root, errorText);
-  if (code != 0) {
-    FreeXmlNodePtr(root);
-    SetLastErrorText(errorText);
-    return int32_t(code);
-  }
-  CXMLElement reply(root);
-  reply.SetDestroyFlag(1);
+  CXMLElement reply;
+  int32_t code = PostTopSync(MakeItemSellerGetRequest(kFullFields, nullptr, numIid.ToString()), cancel, reply);
+  if (code != 0) return code;
   tag_XMLElement* item = reply.GetEnum("item", 0, 15);
   if (!item || !ParseItemXml(1, item, goods, nullptr)) return int32_t(TOP_E_FAILED);
   return 0;
@@ -300,20 +298,28 @@ int32_t CTBService::GetItemSellerAndSave(const char* numIid, int itemState, int 
 
 int32_t CTBService::GetItemSellerQueued(const char* numIid, int itemState, int insertNew, int previousState,
                                         int withDesc, int pictureMode, CNotifyContext* notify) {
-  auto* r = new CItemsDetailQueuedRequest;
-  r->item_state = itemState;
-  r->insert_new = insertNew;
-  r->previous_state = previousState;
-  r->with_desc = withDesc;
-  r->picture_mode = pictureMode;
-  r->count = 1;
-  r->SetText(numIid);
+  auto* r = NewQueuedRequest(numIid, itemState, insertNew, previousState, withDesc, pictureMode, 0);
   CString fields = BaseFields(withDesc);
   CString number = numIid ? numIid : "";
   CTopRequest request = DetailRequest(notify, 0);
   request.taskSlot = 0;
   return SendTopRequest(request, [&] { return MakeItemSellerGetRequest(fields, nullptr, number); }, r,
                         OnItemSellerQueued);
+}
+
+int32_t CTBService::PostTopSync(const CString& body, HANDLE cancel, CXMLElement& reply) {
+  if (body.IsEmpty()) return int32_t(TOP_E_FAILED);
+  tag_XMLElement* root = nullptr;
+  CString errorText;
+  DWORD code = PostSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &root, errorText);
+  if (code != 0) {
+    FreeXmlNodePtr(root);
+    SetLastErrorText(errorText);
+    return int32_t(code);
+  }
+  reply = root;
+  reply.SetDestroyFlag(1);
+  return 0;
 }
 
 // ---- pictures --------------------------------------------------------------------------------

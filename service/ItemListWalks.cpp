@@ -492,19 +492,9 @@ int CTBService::DownloadSelectedItems(const CArray<CGoodsNumIID>& numIids, int f
 
 int32_t CTBService::GetOnsaleItemsSync(const CItemsOnsaleQuery& query, CArray<CGoodsInfo*>& items, int& totalResults,
                                        HANDLE cancel) {
-  CString body = MakeItemsOnsaleGetRequest(&query);
-  if (body.IsEmpty()) return int32_t(TOP_E_FAILED);
-  tag_XMLElement* root = nullptr;
-  CString errorText;
-  DWORD code = PostSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &root, errorText);
-  if (code != 0) {
-    FreeXmlNodePtr(root);
-    SetLastErrorText(errorText);
-    return int32_t(code);
-  }
   CTopReply reply;
-  reply.root = root;
-  reply.root.SetDestroyFlag(1);
+  int32_t code = PostTopSync(MakeItemsOnsaleGetRequest(&query), cancel, reply.root);
+  if (code != 0) return code;
   const char* total = reply.root.GetChildValue("total_results", 15);
   totalResults = total ? atoi(total) : 0;
   ForEachListedItem(reply, [&](const CXMLElement& item) {

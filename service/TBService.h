@@ -203,6 +203,10 @@ class CTBService : public CTBSafeHttp,
   // array (the caller frees them), the reply's total handed back. Nothing calls it.
   int32_t GetOnsaleItemsSync(const CItemsOnsaleQuery& query, CArray<CGoodsInfo*>& items,
                              int& totalResults, HANDLE cancel);
+  // A synchronous request on the main gateway with the transport's retries, in the calling
+  // thread: 0 with the reply held by `reply` (which frees it), or the failure code with the
+  // reason as this thread's last error text (an empty body fails at once).
+  int32_t PostTopSync(const CString& body, HANDLE cancel, CXMLElement& reply);
   // One downloaded item into the store as the storing path does it: parsed, its state set
   // (derived for 0x1000000), upserted, its category's schema asked for when unknown. false
   // when the element could not be parsed.
