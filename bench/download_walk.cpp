@@ -126,6 +126,7 @@ double RunWalk(CTBService& service) {
   std::condition_variable cv;
   bool finished = false;
   WindowThread owner([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg < WM_USER) return -2;  // the window's own messages: default handling
     if (msg == WM_TASK_FINISHED) {
       std::lock_guard<std::mutex> lock(m);
       finished = true;

@@ -130,4 +130,18 @@ TEST_F(ShelfOperations, ANumberThatIsNotDigitsIsRefused) {
   EXPECT_EQ(1, UserCount("select count(*) from items;"));
 }
 
+// The two callbacks that ignore their replies release the context they carry.
+TEST_F(ShelfOperations, IgnoringCallbacksReleaseTheirContext) {
+  for (auto callback : {OnReplyIgnoredFreeParam, OnReplyIgnored}) {
+    TaskWindows row;
+    CNotifyContext* c = row.MakeContext();
+    AddRefContext(c);
+    auto* p = new CTopCallbackParam;
+    p->m_notify = c;
+    callback(0x80000000u, nullptr, p, "ignored");
+    ASSERT_TRUE(row.WaitEnded());
+    EXPECT_EQ(1, row.Count("owner 12934 4"));
+  }
+}
+
 }  // namespace
