@@ -235,7 +235,7 @@ int CXTPCommandBar::RowHeight() const {
 }
 
 CSize CXTPCommandBar::CalcFixedLayout(BOOL, BOOL bHorz) {
-  int thickness = RowHeight() + 4;
+  int thickness = TopOffset() + RowHeight() + 2;
   return bHorz ? CSize(0, thickness) : CSize(thickness, 0);
 }
 
@@ -283,7 +283,7 @@ void CXTPCommandBar::LayoutControls() {
   CRect client;
   GetClientRect(&client);
   int row = RowHeight();
-  int top = 2;
+  int top = TopOffset();
   int x = LeadingWidth();
   std::vector<CXTPControl*> right;
   for (int i = 0; i < m_controls.GetCount(); ++i) {

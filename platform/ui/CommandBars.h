@@ -99,6 +99,7 @@ class CXTPControl {
  protected:
   friend class CXTPCommandBar;
   friend class CXTPControls;
+  friend class CXTPRibbonBar;
   void Changed();
 
   XTPControlType m_type;
@@ -165,7 +166,7 @@ class CXTPCommandBar : public CControlBar {
   // Lays the controls out again and paints (after controls were added or changed).
   void OnRecalcLayout();
   // The control under the point (client coordinates), or NULL.
-  CXTPControl* HitTest(CPoint point) const;
+  virtual CXTPControl* HitTest(CPoint point) const;
   // What a click on the control does: its command, or its menu.
   virtual void ExecuteControl(CXTPControl* pControl, BOOL bArrow);
   // Opens the menu of a popup or split button under the control; the choice reaches the
@@ -194,6 +195,8 @@ class CXTPCommandBar : public CControlBar {
   virtual void DrawControl(CDC* pDC, CXTPControl* pControl);
   // The left edge where controls start (after a caption or a system button).
   virtual int LeadingWidth() const { return 4; }
+  // The top of the row of controls.
+  virtual int TopOffset() const { return 2; }
   CSize ControlSize(CXTPControl* pControl);
   XTPButtonStyle EffectiveStyle(CXTPControl* pControl) const;
   HFONT ControlFont(CXTPControl* pControl) const;
