@@ -49,6 +49,7 @@ CXTPShortcutBar::CXTPShortcutBar() = default;
 CXTPShortcutBar::~CXTPShortcutBar() = default;
 
 BOOL CXTPShortcutBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  m_pOwner = pParentWnd;
   return CWnd::Create(nullptr, "", dwStyle | WS_CHILD | WS_CLIPCHILDREN, rect, pParentWnd, nID);
 }
 
@@ -79,7 +80,7 @@ CXTPShortcutBarItem* CXTPShortcutBar::GetItem(int nIndex) const {
 }
 
 LRESULT CXTPShortcutBar::Notify(UINT code, CXTPShortcutBarItem* pItem) {
-  CWnd* owner = GetParent();
+  CWnd* owner = m_pOwner && m_pOwner->GetSafeHwnd() ? m_pOwner : GetParent();
   if (!owner) return 0;
   return owner->SendMessage(XTPWM_SHORTCUTBAR_NOTIFY, code, reinterpret_cast<LPARAM>(pItem));
 }

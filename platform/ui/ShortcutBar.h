@@ -68,6 +68,7 @@ class CXTPShortcutBar : public CWnd {
 
   std::vector<std::unique_ptr<CXTPShortcutBarItem>> m_items;
   CXTPShortcutBarItem* m_pSelected = nullptr;
+  CWnd* m_pOwner = nullptr;  // hears of the selection wherever the bar is shown
   CXTPImageManager m_images;
   CRect m_iconRow;
 };
