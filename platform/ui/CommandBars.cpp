@@ -219,6 +219,12 @@ CXTPCommandBar::~CXTPCommandBar() {
   m_controls.m_controls.clear();
 }
 
+CXTPImageManager* CXTPCommandBar::GetImageManager() {
+  if (m_pCommandBars) return m_pCommandBars->GetImageManager();
+  if (!m_pOwnImages) m_pOwnImages = std::make_unique<CXTPImageManager>();
+  return m_pOwnImages.get();
+}
+
 void CXTPCommandBar::OnRecalcLayout() {
   if (!GetSafeHwnd()) return;
   LayoutControls();
@@ -242,9 +248,7 @@ CSize CXTPCommandBar::CalcFixedLayout(BOOL, BOOL bHorz) {
 XTPButtonStyle CXTPCommandBar::EffectiveStyle(CXTPControl* pControl) const {
   if (pControl->GetType() == xtpControlLabel) return xtpButtonCaption;
   if (pControl->GetStyle() != xtpButtonAutomatic) return pControl->GetStyle();
-  HICON icon = const_cast<CXTPCommandBar*>(this)->m_pCommandBars
-                   ? m_pCommandBars->GetImageManager()->GetImage(static_cast<UINT>(pControl->GetIconId()), m_nIconSize)
-                   : nullptr;
+  HICON icon = const_cast<CXTPCommandBar*>(this)->GetImageManager()->GetImage(static_cast<UINT>(pControl->GetIconId()), m_nIconSize);
   // A toolbar button shows its icon; a control without one shows its caption.
   return icon ? xtpButtonIcon : xtpButtonCaption;
 }
@@ -337,8 +341,7 @@ void CXTPCommandBar::DrawControl(CDC* pDC, CXTPControl* c) {
   if (HasArrow(c)) content.right -= kArrowWidth;
   int x = content.left + kPadding;
   if (style != xtpButtonCaption) {
-    HICON icon = m_pCommandBars ? m_pCommandBars->GetImageManager()->GetImage(static_cast<UINT>(c->GetIconId()), m_nIconSize)
-                                : nullptr;
+    HICON icon = GetImageManager()->GetImage(static_cast<UINT>(c->GetIconId()), m_nIconSize);
     int iconX = style == xtpButtonIconAndCaptionBelow ? content.left + (content.Width() - m_nIconSize) / 2 : x;
     int iconY = style == xtpButtonIconAndCaptionBelow ? content.top + 3 : content.top + (content.Height() - m_nIconSize) / 2;
     if (icon) ::DrawIconEx(*pDC, iconX, iconY, icon, m_nIconSize, m_nIconSize, 0, nullptr, 0);
@@ -462,7 +465,7 @@ void CXTPCommandBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) 
 BOOL CXTPToolBar::LoadToolBar(UINT nIDResource, BOOL bLoadIcons) {
   const ToolBarTemplate* t = AfxFindToolBarTemplate(nIDResource);
   if (!t) return FALSE;
-  if (bLoadIcons && m_pCommandBars) m_pCommandBars->GetImageManager()->SetIcons(nIDResource);
+  if (bLoadIcons) GetImageManager()->SetIcons(nIDResource);
   m_controls.RemoveAll();
   bool group = false;
   for (int i = 0; i < t->count; ++i) {

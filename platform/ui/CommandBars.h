@@ -162,6 +162,8 @@ class CXTPCommandBar : public CControlBar {
   void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle : ""; }
   CString GetTitle() const { return m_strTitle; }
   CXTPCommandBars* GetCommandBars() const { return m_pCommandBars; }
+  // The command bars' image store, or the bar's own for a bar without command bars.
+  CXTPImageManager* GetImageManager();
   XTPBarPosition GetPosition() const { return m_position; }
   // Lays the controls out again and paints (after controls were added or changed).
   void OnRecalcLayout();
@@ -205,6 +207,7 @@ class CXTPCommandBar : public CControlBar {
   CXTPControls m_controls;
   CString m_strTitle;
   CXTPCommandBars* m_pCommandBars = nullptr;
+  std::unique_ptr<CXTPImageManager> m_pOwnImages;
   XTPBarPosition m_position = xtpBarTop;
   CXTPControl* m_pPressed = nullptr;
   int m_nIconSize = 16;

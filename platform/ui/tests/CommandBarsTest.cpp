@@ -10,6 +10,7 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
@@ -26,11 +27,15 @@ const StringTableEntry kStrings[] = {
     {kPaneNotice, " "},
     {kPaneState, "自动评价未启动"},
     {kPaneProgress, "                "},
+    {7420, "加粗\n把选中的文字加粗显示，再点一次取消加粗；所选文字中既有加粗又有普通文字时全部加粗显示"},
 };
 REGISTER_STRING_TABLE(kStrings);
 const UINT kButtons[] = {kExportCmd, 0, kDeleteCmd, kRefreshCmd};
 const ToolBarTemplate kToolBar = {kToolBarId, 16, 15, kButtons, 4};
 REGISTER_TOOLBAR_TEMPLATE(kToolBar);
+const UINT kEditButtons[] = {7420, 0, 7421, 0, 7422};
+const ToolBarTemplate kEditToolBar = {7419, 16, 15, kEditButtons, 5};
+REGISTER_TOOLBAR_TEMPLATE(kEditToolBar);
 
 std::vector<UINT> g_commands;
 std::vector<DWORD> g_commandThreads;
@@ -222,6 +227,60 @@ TEST_F(CommandBarsTest, FrameFailsWhenItsCommandBarsCannotBeMade) {
   auto* failing = new BarsFrame;
   EXPECT_FALSE(failing->Create(nullptr, "x", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
   BarsFrame::failCommandBars = false;
+}
+
+class EditorFrame : public CFrameWnd {
+ public:
+  CToolBar toolBar;
+  CComboBox fonts;
+  std::vector<UINT> commands;
+  int OnCreate(LPCREATESTRUCT cs) {
+    if (CFrameWnd::OnCreate(cs) == -1) return -1;
+    if (!toolBar.CreateEx(this) || !toolBar.LoadToolBar(7419)) return -1;
+    // The placeholder at index 3 becomes a separator carrying the font box.
+    toolBar.SetButtonInfo(3, 9473, TBBS_SEPARATOR, 150);
+    CRect r;
+    toolBar.GetItemRect(3, &r);
+    r.bottom = r.top + 200;
+    fonts.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &toolBar, 9473);
+    RecalcLayout();
+    return 0;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) >= 7420 && LOWORD(wParam) <= 7422) commands.push_back(LOWORD(wParam));
+    return CFrameWnd::OnCommand(wParam, lParam);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(EditorFrame, CFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(ToolBarTest, ResourceButtonsSeparatorsCarryingControlsAndCutTooltips) {
+  UiTestInitialize();
+  auto* frame = new EditorFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "描述编辑", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 700, 400)));
+  CToolBar& bar = frame->toolBar;
+  EXPECT_EQ(bar.GetCount(), 5);
+  EXPECT_EQ(bar.CommandToIndex(7422), 4);
+  EXPECT_EQ(bar.GetButtonStyle(3), static_cast<UINT>(TBBS_SEPARATOR));
+  CRect item, combo, barRect;
+  bar.GetItemRect(3, &item);
+  EXPECT_EQ(item.Width(), 150);
+  frame->fonts.GetWindowRect(&combo);
+  bar.ScreenToClient(&combo);
+  EXPECT_EQ(combo.left, item.left);
+  bar.GetWindowRect(&barRect);
+  frame->ScreenToClient(&barRect);
+  EXPECT_EQ(barRect.top, 0);  // docked at the top
+  CString tip = bar.GetButtonTooltip(0);
+  EXPECT_EQ(tip.GetLength(), 80);
+  EXPECT_EQ(tip, CString("把选中的文字加粗显示，再点一次取消加粗；所选文字中既有加粗又有普通文字时全部加粗显示").Left(80));
+  CRect button;
+  bar.GetItemRect(4, &button);
+  UiTestClick(bar.m_hWnd, button.CenterPoint());
+  EXPECT_TRUE(UiPumpUntil([&] { return frame->commands.size() == 1; }, 5000));
+  frame->DestroyWindow();
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(MainFrameBarsTest, RibbonSystemMenuAndSplitButtonSendTheirCommands) {
   EXPECT_FALSE(ribbon->IsQuickAccessCustomizeVisible());
   UiTestSavePng(frame->m_hWnd, "mainframe_demo");
   UiSetPopupMenuHook([](HMENU menu, HWND) -> UINT {
-    UiTestSaveOpenMenuPng("mainframe_ribbon_menu");
+    UiTestSaveOpenMenuPng(::GetMenuItemCount(menu) == 1 ? "mainframe_system_menu" : "mainframe_ribbon_menu");
     return ::GetMenuItemID(menu, 0);
   });
   CRect system = ribbon->GetSystemButton()->GetRect();
@@ -223,8 +223,6 @@ TEST_F(MainFrameBarsTest, TrayDoubleClickRunsTheDefaultItemAndRightClickTracksTh
   ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 2; }, 5000));
   EXPECT_EQ(g_commands[1], kExit);
   EXPECT_NE(shownDefault, 0u);
-  const UINT frames[] = {1, 2};
-  (void)frames;
   EXPECT_TRUE(tray.ShowBalloonTip("用户session失效,如果进行网络数据操作,请重新登录", "错误提示", NIIF_ERROR, 20000));
   EXPECT_EQ(tray.GetBalloonTitle(), "错误提示");
   EXPECT_EQ(tray.GetBalloonTimeout(), 20000u);
