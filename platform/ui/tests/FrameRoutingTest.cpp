@@ -222,6 +222,28 @@ TEST_F(FrameRoutingTest, APressMakesAViewActiveUnlessItDeclines) {
   EXPECT_EQ(frame->GetActiveView(), nullptr);
 }
 
+TEST_F(FrameRoutingTest, InnerFrameIsThePaneOfItsFrame) {
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(ListView);
+  // In the view's place.
+  view->DestroyWindow();
+  auto* inner = new CFrameWnd;
+  ASSERT_TRUE(inner->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, nullptr, 0, &context));
+  ::SetWindowLongPtr(inner->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
+  frame->RecalcLayout();
+  inner->InitialUpdateFrame(nullptr, FALSE);
+  CRect client, innerRect;
+  frame->GetClientRect(&client);
+  inner->GetWindowRect(&innerRect);
+  frame->ScreenToClient(&innerRect);
+  EXPECT_EQ(innerRect, CRect(0, 30, client.right, client.bottom));
+  EXPECT_EQ(inner->GetParentFrame(), frame);
+  EXPECT_EQ(inner->GetActiveView()->GetTopLevelFrame(), frame);
+  g_calls.clear();
+  inner->SendMessage(WM_COMMAND, kViewCmd, 0);
+  EXPECT_EQ(g_calls, std::vector<CString>{"view"});
+}
+
 TEST_F(FrameRoutingTest, MinimisedFrameComesBackWithRestore) {
   frame->ShowWindow(SW_MINIMIZE);
   EXPECT_TRUE(::IsIconic(hwnd()));
