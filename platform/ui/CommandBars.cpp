@@ -260,6 +260,18 @@ HFONT CXTPCommandBar::ControlFont(CXTPControl* pControl) const {
   return BarFont();
 }
 
+int CXTPCommandBar::TextWidth(HFONT hFont, const CString& text) {
+  auto key = std::make_pair(hFont, std::string(text.GetString(), static_cast<size_t>(text.GetLength())));
+  auto it = m_textWidths.find(key);
+  if (it != m_textWidths.end()) return it->second;
+  CClientDC dc(this);
+  HGDIOBJ old = dc.SelectObject(hFont);
+  int width = dc.GetTextExtent(text).cx;
+  dc.SelectObject(old);
+  m_textWidths.emplace(std::move(key), width);
+  return width;
+}
+
 bool CXTPCommandBar::HasArrow(const CXTPControl* pControl) {
   return pControl->GetType() == xtpControlPopup || pControl->GetType() == xtpControlSplitButtonPopup ||
          pControl->GetType() == xtpControlButtonPopup;
@@ -270,10 +282,7 @@ CSize CXTPCommandBar::ControlSize(CXTPControl* pControl) {
   int width = 2 * kPadding;
   if (style != xtpButtonCaption) width += m_nIconSize;
   if (style != xtpButtonIcon) {
-    CClientDC dc(this);
-    HGDIOBJ old = dc.SelectObject(ControlFont(pControl));
-    int text = dc.GetTextExtent(StripMnemonic(pControl->GetCaption())).cx;
-    dc.SelectObject(old);
+    int text = TextWidth(ControlFont(pControl), StripMnemonic(pControl->GetCaption()));
     width = style == xtpButtonIconAndCaptionBelow ? std::max(width, text + 2 * kPadding) : width + text + (style == xtpButtonCaption ? 0 : 4);
   }
   if (HasArrow(pControl)) width += kArrowWidth;

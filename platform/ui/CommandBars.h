@@ -10,7 +10,9 @@
 // command bars see the frame's keys before its accelerators (Alt + a caption's mnemonic).
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
@@ -202,12 +204,15 @@ class CXTPCommandBar : public CControlBar {
   CSize ControlSize(CXTPControl* pControl);
   XTPButtonStyle EffectiveStyle(CXTPControl* pControl) const;
   HFONT ControlFont(CXTPControl* pControl) const;
+  // The width of a caption in a font, measured once (layouts run at every resize).
+  int TextWidth(HFONT hFont, const CString& text);
   static bool HasArrow(const CXTPControl* pControl);
 
   CXTPControls m_controls;
   CString m_strTitle;
   CXTPCommandBars* m_pCommandBars = nullptr;
   std::unique_ptr<CXTPImageManager> m_pOwnImages;
+  std::map<std::pair<HFONT, std::string>, int> m_textWidths;
   XTPBarPosition m_position = xtpBarTop;
   CXTPControl* m_pPressed = nullptr;
   int m_nIconSize = 16;
