@@ -27,6 +27,7 @@ void UiInstallFaceHooks();
 void UiRegisterClasses();
 // Registers the clipboard provider over Qt's clipboard (QtClipboard.cpp).
 void UiInstallClipboard();
+void UiInstallFileChooser();
 // Keeps the modifier keys' state for GetKeyState (KeyState.cpp).
 void UiInstallKeyState();
 
@@ -217,6 +218,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiInstallFaceHooks();
   UiRegisterClasses();
   UiInstallClipboard();
+  UiInstallFileChooser();
   UiInstallKeyState();
   QueuePump::Wake(g_pump);
   return TRUE;
