@@ -28,6 +28,7 @@ void UiRegisterClasses();
 // Registers the clipboard provider over Qt's clipboard (QtClipboard.cpp).
 void UiInstallClipboard();
 void UiInstallFileChooser();
+void UiRegisterListViewClass();
 // Keeps the modifier keys' state for GetKeyState (KeyState.cpp).
 void UiInstallKeyState();
 
@@ -219,6 +220,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiRegisterClasses();
   UiInstallClipboard();
   UiInstallFileChooser();
+  UiRegisterListViewClass();
   UiInstallKeyState();
   QueuePump::Wake(g_pump);
   return TRUE;
