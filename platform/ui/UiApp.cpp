@@ -29,6 +29,7 @@ void UiRegisterClasses();
 void UiInstallClipboard();
 void UiInstallFileChooser();
 void UiRegisterListViewClass();
+void UiRegisterDateTimeClass();
 // Keeps the modifier keys' state for GetKeyState (KeyState.cpp).
 void UiInstallKeyState();
 
@@ -221,6 +222,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiInstallClipboard();
   UiInstallFileChooser();
   UiRegisterListViewClass();
+  UiRegisterDateTimeClass();
   UiInstallKeyState();
   QueuePump::Wake(g_pump);
   return TRUE;
