@@ -30,6 +30,7 @@ void UiInstallClipboard();
 void UiInstallFileChooser();
 void UiRegisterListViewClass();
 void UiRegisterDateTimeClass();
+void UiRegisterRichEditClass();
 // Keeps the modifier keys' state for GetKeyState (KeyState.cpp).
 void UiInstallKeyState();
 
@@ -223,6 +224,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiInstallFileChooser();
   UiRegisterListViewClass();
   UiRegisterDateTimeClass();
+  UiRegisterRichEditClass();
   UiInstallKeyState();
   QueuePump::Wake(g_pump);
   return TRUE;
