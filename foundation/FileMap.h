@@ -10,8 +10,8 @@ class CFileMap {
   CFileMap& operator=(const CFileMap&) = delete;
   ~CFileMap();
 
-  // Maps an existing, non-empty file. The file is opened for reading and writing (shared for
-  // reading) as the original does, so a read-only file or one another open holds for writing
+  // Maps an existing, non-empty file. The file is opened for reading and writing and shared
+  // for reading only, so a read-only file, or one that another open holds for writing,
   // fails. 0 also when a mapping is already open or the path is NULL; 1 on success.
   int Open(const char* path);
   // Unmaps the view and closes the mapping; a second call does nothing.

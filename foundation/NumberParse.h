@@ -1,5 +1,5 @@
 // Number parsers for texts from settings, databases and replies that may be NULL. They read
-// as the C library of the original platform does: leading white space skipped, parsing
+// as Windows' C runtime library does: leading white space skipped, parsing
 // stops at the first character that does not fit, no digits give 0, and out-of-range values
 // follow that library (the unsigned parsers saturate at their maximum, a minus sign negates
 // in the unsigned type, atoi clamps to the 32-bit range).

@@ -21,19 +21,53 @@ char* Clone(const char* text) {
   return copy;
 }
 
+// A new unlinked node with copies of name and value; NULL when memory cannot be had.
+tag_XMLElement* NewNode(const char* name, const char* value, int cdata) {
+  auto* node = new (std::nothrow) tag_XMLElement{};
+  if (!node) return nullptr;
+  node->name = Clone(name);
+  node->value = Clone(value);
+  if ((name && !node->name) || (value && !node->value)) {
+    FreeXmlNodePtr(node);
+    return nullptr;
+  }
+  node->isCData = cdata;
+  return node;
+}
+
+tag_XMLElement* LastOfChain(tag_XMLElement* node) {
+  while (node && node->nextSib) node = node->nextSib;
+  return node;
+}
+
+// How many characters from s on need no escaping ('"' needs it inside attributes only).
+size_t PlainRun(const char* s, bool attribute) {
+  const char* p = s;
+  while (*p && *p != '&' && *p != '<' && *p != '>' && (*p != '"' || !attribute)) ++p;
+  return size_t(p - s);
+}
+
+// The escaped form of one character PlainRun stopped at.
+const char* EscapeOf(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return "&quot;";
+  }
+}
+
 // Counts what the writer would write, without writing.
 struct Counter {
   size_t length = 0;
   void Raw(const char* s) { length += strlen(s); }
   void Escaped(const char* s, bool attribute) {
-    for (; *s; ++s) {
-      switch (*s) {
-        case '&': length += 5; break;
-        case '<':
-        case '>': length += 4; break;
-        case '"': length += attribute ? 6 : 1; break;
-        default: length += 1;
-      }
+    for (;;) {
+      size_t n = PlainRun(s, attribute);
+      length += n;
+      s += n;
+      if (!*s) return;
+      Raw(EscapeOf(*s++));
     }
   }
 };
@@ -45,18 +79,15 @@ struct Writer {
     memcpy(out, s, n);
     out += n;
   }
+  // Plain runs are copied whole; escaping is the exception in real values.
   void Escaped(const char* s, bool attribute) {
-    for (; *s; ++s) {
-      switch (*s) {
-        case '&': Raw("&amp;"); break;
-        case '<': Raw("&lt;"); break;
-        case '>': Raw("&gt;"); break;
-        case '"':
-          if (attribute) Raw("&quot;");
-          else *out++ = '"';
-          break;
-        default: *out++ = *s;
-      }
+    for (;;) {
+      size_t n = PlainRun(s, attribute);
+      memcpy(out, s, n);
+      out += n;
+      s += n;
+      if (!*s) return;
+      Raw(EscapeOf(*s++));
     }
   }
 };
@@ -140,18 +171,14 @@ tag_XMLElement* Builder<kSchema>::CreateRootNode(const char* name, const char* v
     SetNodeValue(m_root->node, value);
     return m_root->node;
   }
-  auto* record = new (std::nothrow) RootRecord{nullptr, nullptr};
-  auto* node = new (std::nothrow) tag_XMLElement{};
+  auto* record = new (std::nothrow) RootRecord{nullptr, nullptr, nullptr};
+  tag_XMLElement* node = NewNode(name, value, 0);
   char* decl = Clone(declaration ? declaration : DefaultDeclaration());
   if (record && node && decl) {
-    node->name = U8CloneStr(name);
-    node->value = U8CloneStr(value);
-    if ((node->name || !name) && (node->value || !value)) {
-      record->node = node;
-      record->declaration = decl;
-      m_root = record;
-      return node;
-    }
+    record->node = node;
+    record->declaration = decl;
+    m_root = record;
+    return node;
   }
   FreeXmlNodePtr(node);
   delete record;
@@ -163,7 +190,7 @@ template <bool kSchema>
 void Builder<kSchema>::Attach(tag_XMLElement* node, const char* declaration) {
   if (m_root) return;
   char* decl = Clone(declaration ? declaration : DefaultDeclaration());
-  auto* record = new (std::nothrow) RootRecord{node, decl};
+  auto* record = new (std::nothrow) RootRecord{node, decl, nullptr};
   if (!record || !decl) {
     delete record;
     delete[] decl;
@@ -225,7 +252,7 @@ int Builder<kSchema>::CreateXML(char** text) const {
   if (!text) return length;
   *text = nullptr;
   if (length <= 0) return length;
-  char* buffer = new (std::nothrow) char[size_t(length)]();
+  char* buffer = new (std::nothrow) char[size_t(length)];  // every byte used is written
   if (!buffer) return -1;
   int written = BuildXML(buffer);
   *text = buffer;
@@ -251,19 +278,39 @@ void Builder<kSchema>::ToFile(const char* path) const {
 }
 
 template <bool kSchema>
+void Builder<kSchema>::AppendToRoot(tag_XMLElement* node) {
+  tag_XMLElement* root = m_root->node;
+  node->parent = root;
+  tag_XMLElement* last = LastOfChain(m_root->lastChild ? m_root->lastChild : root->firstChild);
+  (last ? last->nextSib : root->firstChild) = node;
+  m_root->lastChild = LastOfChain(node);
+}
+
+template <bool kSchema>
+tag_XMLElement* Builder<kSchema>::AddNode(const char* name, const char* value, int cdata) {
+  if (!m_root || !m_root->node) return nullptr;
+  tag_XMLElement* node = NewNode(name, value, cdata);
+  if (node) AppendToRoot(node);
+  return node;
+}
+
+template <bool kSchema>
+tag_XMLElement* Builder<kSchema>::AddNode(const char* name, int value) {
+  char buffer[16];
+  return AddNode(name, DecimalText(value, buffer), 0);
+}
+
+template <bool kSchema>
+void Builder<kSchema>::InsertNode(tag_XMLElement* node) {
+  if (m_root && m_root->node && node) AppendToRoot(node);
+}
+
+template <bool kSchema>
 tag_XMLElement* Builder<kSchema>::AddNode(tag_XMLElement* parent, const char* name,
                                           const char* value, int cdata) {
   if (!parent) return nullptr;
-  auto* node = new (std::nothrow) tag_XMLElement{};
-  if (!node) return nullptr;
-  node->name = U8CloneStr(name);
-  node->value = U8CloneStr(value);
-  if ((name && !node->name) || (value && !node->value)) {
-    FreeXmlNodePtr(node);
-    return nullptr;
-  }
-  node->isCData = cdata;
-  InsertNode(parent, node);
+  tag_XMLElement* node = NewNode(name, value, cdata);
+  if (node) InsertNode(parent, node);
   return node;
 }
 
@@ -302,9 +349,8 @@ template <bool kSchema>
 void Builder<kSchema>::InsertNode(tag_XMLElement* parent, tag_XMLElement* node) {
   if (!parent || !node) return;
   node->parent = parent;
-  tag_XMLElement** tail = &parent->firstChild;
-  while (*tail) tail = &(*tail)->nextSib;
-  *tail = node;
+  tag_XMLElement* last = LastOfChain(parent->firstChild);
+  (last ? last->nextSib : parent->firstChild) = node;
 }
 
 template <bool kSchema>

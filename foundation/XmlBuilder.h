@@ -33,21 +33,18 @@ public:
   void FreeRootNode();
   tag_XMLElement* GetRootNode() const { return m_root ? m_root->node : nullptr; }
 
-  tag_XMLElement* AddNode(const char* name, const char* value, int cdata = 0) {
-    return m_root ? AddNode(m_root->node, name, value, cdata) : nullptr;
-  }
-  tag_XMLElement* AddNode(const char* name, int value) {
-    return m_root ? AddNode(m_root->node, name, value) : nullptr;
-  }
+  // The root's children are appended behind the last one the builder keeps, so adding many
+  // siblings costs no walk along them. Nothing may unlink a child of the root while the
+  // builder holds the tree (appending through the static forms is fine).
+  tag_XMLElement* AddNode(const char* name, const char* value, int cdata = 0);
+  tag_XMLElement* AddNode(const char* name, int value);
   tag_XmlAtt* AddAtt(const char* name, const char* value) {
     return m_root ? AddAtt(m_root->node, name, value) : nullptr;
   }
   tag_XmlAtt* AddAtt(const char* name, int value) {
     return m_root ? AddAtt(m_root->node, name, value) : nullptr;
   }
-  void InsertNode(tag_XMLElement* node) {
-    if (m_root && node) InsertNode(m_root->node, node);
-  }
+  void InsertNode(tag_XMLElement* node);
   void SetNodeName(const char* text) {
     if (m_root) SetNodeName(m_root->node, text);
   }
@@ -91,8 +88,13 @@ private:
   struct RootRecord {
     tag_XMLElement* node;
     char* declaration;
+    // The root's last child as the builder last appended it, or NULL. Children appended
+    // through the static forms since then lie behind it, so the true end is found from here.
+    tag_XMLElement* lastChild;
   };
   int BuildXML(char* buffer) const;
+  // Links the node (and the chain behind it) after the root's last child.
+  void AppendToRoot(tag_XMLElement* node);
 
   RootRecord* m_root = nullptr;
 };

@@ -49,8 +49,8 @@ int COptionsField::IsExistOption(const std::string& value) const {
 
 void COptionsField::AppendOptions(tag_XMLElement* head) const {
   if (m_options.empty()) return;
-  tag_XMLElement* options = xml::AddChild(head, "options");
-  for (const COption* o : m_options) xml::Insert(options, o->ToElement());
+  xml::ChildAppender options(xml::AddChild(head, "options"));
+  for (const COption* o : m_options) options.Insert(o->ToElement());
 }
 
 tag_XMLElement* CMultiCheckField::ToElement(int withValues) const {

@@ -9,7 +9,8 @@ namespace {
 
 // The item-parameter forms of a complex value's sub-fields, in ascending id order.
 void AppendValueFields(tag_XMLElement* parent, const CComplexValue& value) {
-  for (const auto& [id, field] : value.GetFieldMap()) xml::Insert(parent, field->ToParamElement());
+  xml::ChildAppender fields(parent);
+  for (const auto& [id, field] : value.GetFieldMap()) fields.Insert(field->ToParamElement());
 }
 
 }  // namespace
@@ -34,9 +35,9 @@ FieldMap& CSubFieldHolder::GetFieldMap() {
 }
 
 void CSubFieldHolder::AppendSubFields(tag_XMLElement* head) const {
-  tag_XMLElement* fields = xml::AddChild(head, "fields");
+  xml::ChildAppender fields(xml::AddChild(head, "fields"));
   for (const CField* f : m_subFields)
-    if (f) xml::Insert(fields, f->ToElement(0));
+    if (f) fields.Insert(f->ToElement(0));
 }
 
 CComplexField::~CComplexField() { delete m_value; }

@@ -26,29 +26,28 @@ const tag_XMLElement* FindChild(const tag_XMLElement* e, const char* name) {
 
 std::string Att(const tag_XMLElement* e, const char* name) { return xml::Attr(e, name); }
 
-struct TreeDeleter {
-  void operator()(tag_XMLElement* t) const { FreeXmlNodePtr(t); }
-};
-using Tree = std::unique_ptr<tag_XMLElement, TreeDeleter>;
+using xml::Tree;
 
 }  // namespace
 
 FieldList* CSchemaReader::ReadXmlForList(const tag_XMLElement* root) {
+  if (xml::RefuseTooDeep(root)) return nullptr;
   auto* fields = new FieldList();
   for (const tag_XMLElement* e = StartOf(root, "field"); e; e = xml::NextSib(e))
-    if (CField* field = ElementToField(e)) fields->push_back(field);
+    if (CField* field = ReadField(e)) fields->push_back(field);
   return fields;
 }
 
 FieldList* CSchemaReader::ReadXmlForList(const char* text, long length, int flag) {
-  Tree tree(XML2Tree(text, static_cast<int>(length), flag));
+  Tree tree = xml::Parse(text, length, flag);
   return tree ? ReadXmlForList(tree.get()) : nullptr;
 }
 
 FieldMap* CSchemaReader::ReadXmlForMap(const tag_XMLElement* root) {
+  if (xml::RefuseTooDeep(root)) return nullptr;
   auto* fields = new FieldMap();
   for (const tag_XMLElement* e = StartOf(root, "field"); e; e = xml::NextSib(e)) {
-    CField* field = ElementToField(e);
+    CField* field = ReadField(e);
     if (!field) continue;
     if (!fields->emplace(field->GetId(), field).second) CFieldTypeEnumHelper::FreeFieldPtr(field);
   }
@@ -56,11 +55,17 @@ FieldMap* CSchemaReader::ReadXmlForMap(const tag_XMLElement* root) {
 }
 
 FieldMap* CSchemaReader::ReadXmlForMap(const char* text, long length, int flag) {
-  Tree tree(XML2Tree(text, static_cast<int>(length), flag));
+  Tree tree = xml::Parse(text, length, flag);
   return tree ? ReadXmlForMap(tree.get()) : nullptr;
 }
 
 CField* CSchemaReader::ElementToField(const tag_XMLElement* element) {
+  // Only the element's own subtree is read; its siblings do not count.
+  if (!element || xml::RefuseTooDeep(xml::FirstChild(element))) return nullptr;
+  return ReadField(element);
+}
+
+CField* CSchemaReader::ReadField(const tag_XMLElement* element) {
   if (!element) return nullptr;
   std::string id = Att(element, "id");
   std::string type = Att(element, "type");
@@ -147,13 +152,13 @@ void CSchemaReader::ReadSubFields(CSubFieldHolder* holder, const tag_XMLElement*
   const tag_XMLElement* fields = Find(e, "fields");
   if (!fields) return;
   for (const tag_XMLElement* f = Find(fields, "field"); f; f = xml::NextSib(f))
-    holder->AddField(ElementToField(f));
+    holder->AddField(ReadField(f));
 }
 
 CComplexValue* CSchemaReader::ReadComplexValue(const tag_XMLElement* e) {
   auto* value = new CComplexValue();
   for (const tag_XMLElement* f = StartOf(e, "field"); f; f = xml::NextSib(f)) {
-    value->Put(ElementToField(f));
+    value->Put(ReadField(f));
   }
   return value;
 }
@@ -284,14 +289,14 @@ CLabelGroup* CSchemaReader::ElementToLabelGroup(const tag_XMLElement* e, const s
 }
 
 CComplexValue* CSchemaReader::BuildComplexValue(const char* text, long length, int flag) {
-  Tree tree(XML2Tree(text, static_cast<int>(length), flag));
+  Tree tree = xml::Parse(text, length, flag);
   if (!tree) return nullptr;
   const tag_XMLElement* value = Find(tree.get(), "complex-value");
   return value ? ReadComplexValue(value) : nullptr;
 }
 
 void CSchemaReader::SetFieldContent(CField* field, const tag_XMLElement* element) {
-  if (!field) return;
+  if (!field || !element || xml::RefuseTooDeep(xml::FirstChild(element))) return;
   switch (field->GetType()) {
     case FIELD_TYPE_INPUT:
       if (auto* f = dynamic_cast<CInputField*>(field)) SetInputFieldContent(f, element);
@@ -322,7 +327,7 @@ long CSchemaReader::SetFieldContentStr(CField* field, const std::string& fragmen
   if (!utf8) return -1;
   std::string text = std::string("<xmldata>") + utf8 + "</xmldata>";
   delete[] utf8;
-  Tree tree(XML2Tree(text.c_str(), static_cast<int>(text.size()), 1));
+  Tree tree = xml::Parse(text.c_str(), static_cast<long>(text.size()), 1);
   if (tree && xml::FirstChild(tree.get())) SetFieldContent(field, xml::FirstChild(tree.get()));
   return 1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Turns the marketplace's item-schema XML into schema fields. Elements that lack what a
-// model object needs are dropped without a word; nothing is validated against rules.
+// model object needs are dropped without a word; nothing is validated against rules. A
+// document or element nested deeper than xml::kMaxNesting levels is refused whole (NULL,
+// nothing read), with the reason in the program log: the reading recurses per level.
 
 #include <string>
 
@@ -10,8 +12,8 @@ namespace TopSchema {
 
 class CSchemaReader {
  public:
-  // A new list (never NULL for a tree; NULL when the text does not parse) owned by the
-  // caller, freed with CTopSchemaUtil::FreeFieldListPtr.
+  // A new list (NULL when the text does not parse or nests too deep) owned by the caller,
+  // freed with CTopSchemaUtil::FreeFieldListPtr.
   static FieldList* ReadXmlForList(const tag_XMLElement* root);
   static FieldList* ReadXmlForList(const char* text, long length, int flag);
   // The same keyed by id; of two fields with one id the first stays.
@@ -19,12 +21,14 @@ class CSchemaReader {
   static FieldMap* ReadXmlForMap(const char* text, long length, int flag);
   static CField* ElementToField(const tag_XMLElement* element);
   static CComplexValue* BuildComplexValue(const char* text, long length, int flag);
-  // Adds the element's content to what the field holds.
+  // Adds the element's content to what the field holds; nothing when it nests too deep.
   static void SetFieldContent(CField* field, const tag_XMLElement* element);
   // 1 done (also when the fragment does not parse), 0 no field, -1 not convertible.
   static long SetFieldContentStr(CField* field, const std::string& fragment);
 
  private:
+  // ElementToField without the depth check, for elements inside a checked tree.
+  static CField* ReadField(const tag_XMLElement* element);
   static CField* ElementToInputField(const tag_XMLElement* e, std::string id, std::string name);
   static CField* ElementToMultiInputField(const tag_XMLElement* e, std::string id, std::string name);
   static CField* ElementToMultiCheckField(const tag_XMLElement* e, std::string id, std::string name);

@@ -12,16 +12,19 @@ namespace {
 
 template <class Fields, class Element>
 tag_XMLElement* WriteDocument(const char* rootName, const Fields& fields, Element element) {
-  tag_XMLElement* root = xml::NewElement(rootName);
+  // Through a builder object, which keeps the root's last child: documents of many fields
+  // are written without walking the fields already there.
+  CXmlBuilder builder;
+  if (!builder.CreateRootNode(rootName)) return nullptr;
   for (const auto& entry : fields) {
     const CField* field = nullptr;
     if constexpr (std::is_same_v<Fields, FieldMap>)
       field = entry.second;
     else
       field = entry;
-    if (field) xml::Insert(root, element(field));
+    if (field) builder.InsertNode(element(field));
   }
-  return root;
+  return builder.Detach();
 }
 
 std::string TreeToString(tag_XMLElement* tree) {

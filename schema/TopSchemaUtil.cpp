@@ -8,14 +8,8 @@ namespace TopSchema {
 
 namespace {
 
-struct TreeDeleter {
-  void operator()(tag_XMLElement* tree) const { FreeXmlNodePtr(tree); }
-};
-using Tree = std::unique_ptr<tag_XMLElement, TreeDeleter>;
-
-Tree Parse(const std::string& text) {
-  return Tree(XML2Tree(text.c_str(), static_cast<int>(text.size())));
-}
+using xml::Parse;
+using xml::Tree;
 
 bool HasChildrenAndName(const tag_XMLElement* e) {
   return e && xml::FirstChild(e) && xml::Name(e) && *xml::Name(e);

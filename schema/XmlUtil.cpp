@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "schema/SchemaLog.h"
+
 namespace TopSchema {
 namespace xml {
 
@@ -21,6 +23,18 @@ void AddAttr(tag_XMLElement* element, const char* name, const std::string& value
 
 void Insert(tag_XMLElement* parent, tag_XMLElement* child) {
   if (parent && child) CXmlBuilder::InsertNode(parent, child);
+}
+
+void ChildAppender::Insert(tag_XMLElement* child) {
+  if (!m_parent || !child) return;
+  if (m_last) {
+    child->parent = m_parent;
+    m_last->nextSib = child;
+  } else {
+    CXmlBuilder::InsertNode(m_parent, child);  // behind any children the parent had
+  }
+  for (m_last = child; m_last->nextSib; m_last = m_last->nextSib) {
+  }
 }
 
 const char* Name(const tag_XMLElement* e) { return e ? e->name : nullptr; }
@@ -46,6 +60,47 @@ CValue* ValueFromElement(const tag_XMLElement* e) {
   for (const tag_XmlAtt* a = FirstAtt(e); a; a = a->next)
     if (a->name) value->SetAttKeyValue(a->name, a->value ? a->value : "");
   return value;
+}
+
+bool NestsDeeperThan(const tag_XMLElement* e, int levels) {
+  // The sibling to go on with at each open level; never more than `levels` entries.
+  std::vector<const tag_XMLElement*> resume;
+  int level = 1;
+  for (;;) {
+    while (e) {
+      if (level > levels) return true;
+      if (e->firstChild) {
+        resume.push_back(e->nextSib);
+        e = e->firstChild;
+        ++level;
+      } else {
+        e = e->nextSib;
+      }
+    }
+    if (resume.empty()) return false;
+    e = resume.back();
+    resume.pop_back();
+    --level;
+  }
+}
+
+bool RefuseTooDeep(const tag_XMLElement* e) {
+  if (!NestsDeeperThan(e, kMaxNesting)) return false;
+  SchemaLogError("Schema XML refused: elements nested deeper than " + std::to_string(kMaxNesting) +
+                 " levels");
+  return true;
+}
+
+Tree Parse(const char* text, long length, int flag) {
+  Tree tree(XML2Tree(text, static_cast<int>(length), flag));
+  if (RefuseTooDeep(tree.get())) tree.reset();
+  return tree;
+}
+
+Tree Parse(const std::string& text) {
+  Tree tree(XML2Tree(text.c_str(), static_cast<int>(text.size())));
+  if (RefuseTooDeep(tree.get())) tree.reset();
+  return tree;
 }
 
 std::string Serialize(const tag_XMLElement* tree) {

@@ -129,6 +129,44 @@ TEST(XmlBuilder, InsertNodeBringsTheWholeChainAndAttachDetachHandOverOwnership) 
   EXPECT_EQ(Serialise(adopt), "<r><first>0</first><x>1</x><y></y></r>");
 }  // adopt frees the tree
 
+// The builder appends behind the root's last child it keeps; children appended meanwhile
+// through the static forms, chains and adopted trees still come in document order.
+TEST(XmlBuilder, AppendingBehindTheKeptLastChildKeepsEveryOrder) {
+  TopSchema::CXmlBuilder b;
+  tag_XMLElement* root = b.CreateRootNode("r", nullptr);
+  b.AddNode("a", 1);
+  TopSchema::CXmlBuilder::AddNode(root, "b", "2");  // behind the builder's back
+  b.AddNode("c", "3");
+  auto* d = new tag_XMLElement{};
+  d->name = TopSchema::CXmlBuilder::U8CloneStr("d");
+  d->nextSib = new tag_XMLElement{};
+  d->nextSib->name = TopSchema::CXmlBuilder::U8CloneStr("e");
+  b.InsertNode(d);  // d and the e chained behind it
+  b.AddNode("f", "4");
+  b.CreateRootNode("s", "v");  // renamed: the children and the kept last child stay
+  b.AddNode("g", "5");
+  EXPECT_EQ(Serialise(b), "<s><a>1</a><b>2</b><c>3</c><d></d><e></e><f>4</f><g>5</g></s>");
+
+  TopSchema::CXmlBuilder adopt;
+  adopt.Attach(b.Detach());  // a tree with children: the first append finds their end
+  adopt.AddNode("h", "6");
+  EXPECT_EQ(Serialise(adopt), "<s><a>1</a><b>2</b><c>3</c><d></d><e></e><f>4</f><g>5</g><h>6</h></s>");
+}
+
+// 200,000 siblings (walking them on every insert took minutes) come out complete and in order.
+TEST(XmlBuilder, ManySiblingsAreAppendedInOrder) {
+  const int n = 200000;
+  TopSchema::CXmlBuilder b;
+  b.CreateRootNode("r", nullptr);
+  std::string expected = "<r>";
+  for (int i = 0; i < n; ++i) {
+    b.AddNode("f", i);
+    expected += "<f>" + std::to_string(i) + "</f>";
+  }
+  expected += "</r>";
+  EXPECT_EQ(Serialise(b), expected);
+}
+
 TEST(XmlBuilder, TextConversionsAndTheirLengthCounts) {
   char* utf8 = CXmlBuilder::MultiByteToUtf8("中a");  // GBK at run time
   EXPECT_STREQ(utf8, reinterpret_cast<const char*>(u8"中a"));

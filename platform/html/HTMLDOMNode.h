@@ -1,6 +1,6 @@
 // One node of an off-screen HTML document (element, text or comment), with the node calls
-// of the browser engine's object model. Results come back as HRESULTs; a missing neighbour is
-// S_OK with an empty pointer, as the engine gives it.
+// of MSHTML's object model. Results come back as HRESULTs; a missing neighbour is S_OK with
+// an empty pointer, as MSHTML gives it.
 #pragma once
 
 #include <libxml/tree.h>
@@ -37,7 +37,7 @@ class IHTMLDOMNode {
   // Takes the node out of the document; without `deep` its children stay where it was.
   HRESULT removeNode(VARIANT_BOOL deep, std::shared_ptr<IHTMLDOMNode>* removed);
 
-  // The node as an element, or nullptr when it is not one (the engine's QueryInterface).
+  // The node as an element, or nullptr when it is not one (MSHTML's QueryInterface).
   std::shared_ptr<IHTMLElement> AsElement() const;
 
   xmlNodePtr RawNode() const { return m_node; }

@@ -10,7 +10,7 @@ class IHTMLElement : public IHTMLDOMNode {
  public:
   using IHTMLDOMNode::IHTMLDOMNode;
 
-  // The tag name in capitals ("DIV"), as the engine reports it.
+  // The tag name in capitals ("DIV"), as MSHTML reports it.
   HRESULT get_tagName(CString* name) const;
   // S_OK with the value, or S_FALSE with an empty value when the element has no such
   // attribute. Attribute names are not case-sensitive in HTML.

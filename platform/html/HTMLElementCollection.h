@@ -1,5 +1,5 @@
 // A list of elements of one document, in document order. The list is taken when the
-// collection is made (the engine's collections follow later changes; the program reads its
+// collection is made (MSHTML's collections follow later changes; the program reads its
 // collections before it changes the document).
 #pragma once
 

@@ -1,6 +1,6 @@
 // The libxml2 document behind one parsed HTML text, shared by every node, element and
 // collection handed out for it (each holds a reference, so a result stays usable after the
-// object that produced it is gone, as with the counted references of the original engine).
+// object that produced it is gone, as with MSHTML's reference-counted objects).
 //
 // Nodes are never freed while the document lives: a node that is removed or replaced is only
 // unlinked and kept here, so a wrapper that still points at it stays valid instead of reading

@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "schema/SchemaLog.h"
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
 #include "schema/XmlUtil.h"
 
 using namespace TopSchema;
+
+// The fuzz program has no program log: the reader's refusals go nowhere.
+void TopSchema::SchemaLogError(const std::string&) {}
 
 namespace {
 

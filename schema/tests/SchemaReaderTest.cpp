@@ -12,24 +12,12 @@
 using namespace TopSchema;
 using schematest::ReadData;
 using schematest::Xml;
+using schematest::ListPtr;
+using schematest::MapPtr;
+using schematest::ReadList;
+using schematest::ReadMap;
 
 namespace {
-
-struct ListDeleter {
-  void operator()(FieldList* l) const { CTopSchemaUtil::FreeFieldListPtr(l); }
-};
-struct MapDeleter {
-  void operator()(FieldMap* m) const { CTopSchemaUtil::FreeFieldMapPtr(m); }
-};
-using ListPtr = std::unique_ptr<FieldList, ListDeleter>;
-using MapPtr = std::unique_ptr<FieldMap, MapDeleter>;
-
-ListPtr ReadList(const std::string& text) {
-  return ListPtr(CSchemaReader::ReadXmlForList(text.c_str(), static_cast<long>(text.size()), 1));
-}
-MapPtr ReadMap(const std::string& text) {
-  return MapPtr(CSchemaReader::ReadXmlForMap(text.c_str(), static_cast<long>(text.size()), 1));
-}
 
 std::string Wrap(const std::string& fields) { return "<itemRule>" + fields + "</itemRule>"; }
 

@@ -11,13 +11,9 @@
 using namespace TopSchema;
 using schematest::ReadData;
 using schematest::Xml;
+using schematest::MapPtr;
 
 namespace {
-
-struct MapDeleter {
-  void operator()(FieldMap* m) const { CTopSchemaUtil::FreeFieldMapPtr(m); }
-};
-using MapPtr = std::unique_ptr<FieldMap, MapDeleter>;
 
 // The complex property field of an ordinary shop with the sub-fields of every kind.
 std::unique_ptr<CComplexField> CatProp() {

@@ -1,7 +1,7 @@
 #pragma once
 // Page cipher of the encrypted login database: AES-128-CBC per page, in the file format of
-// the wxSQLite3 codec family's AES-128 cipher, so files written by the original program
-// stay readable. The passphrase is padded and hashed (MD5 and RC4 rounds) into a 16-byte
+// the wxSQLite3 codec family's AES-128 cipher, so login databases already written in that
+// format stay readable. The passphrase is padded and hashed (MD5 and RC4 rounds) into a 16-byte
 // file key; every page gets its own key and IV derived from the page number. No reserved
 // bytes: a page keeps its size. Page 1 keeps bytes 16-23 of the database header readable
 // (page size, format bytes); a wrong key shows when they do not come out of decryption.
@@ -26,6 +26,9 @@ public:
     // Returns false when page 1 did not decrypt to a valid header (wrong key); the data
     // is then left as garbage, which SQLite reports as "file is not a database".
     bool DecryptPage(uint32_t page, unsigned char* data, int len) const;
+    // Whether page 1 as it is stored reads as a database header under this codec (without a
+    // key: whether it is plain); the page itself is left as it is.
+    bool OpensPageOne(const unsigned char* stored, int len) const;
 
     static void DeriveFileKey(const void* pass, int len, unsigned char key[kKeyLength]);
 
