@@ -12,8 +12,7 @@
 
 namespace {
 
-std::mutex g_mutex;  // guards the capture and the wait cursor
-HWND g_capture = nullptr;
+std::mutex g_mutex;  // guards the wait cursor
 int g_waitCount = 0;
 HCURSOR g_beforeWait = nullptr;
 thread_local HCURSOR t_cursor = nullptr;
@@ -62,14 +61,6 @@ void ShowOnFace(HCURSOR h) {
   UiPostFace(w, [shape](QWidget* face) { face->setCursor(shape); });
 }
 
-void TellCaptureLost(HWND from, HWND to) {
-  if (!from || from == to || !IsWindow(from)) return;
-  if (GetWindowThreadProcessId(from, nullptr) == GetCurrentThreadId())
-    SendMessage(from, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(to));
-  else
-    PostMessage(from, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(to));
-}
-
 }  // namespace
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
@@ -86,39 +77,6 @@ HCURSOR SetCursor(HCURSOR h) {
 }
 
 HCURSOR GetCursor() { return t_cursor; }
-
-HWND SetCapture(HWND hwnd) {
-  if (hwnd && !IsWindow(hwnd)) return nullptr;
-  HWND previous;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    previous = g_capture;
-    g_capture = hwnd;
-  }
-  TellCaptureLost(previous, hwnd);
-  return previous;
-}
-
-BOOL ReleaseCapture() {
-  HWND previous;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    previous = g_capture;
-    g_capture = nullptr;
-  }
-  TellCaptureLost(previous, nullptr);
-  return TRUE;
-}
-
-HWND GetCapture() {
-  HWND capture;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    capture = g_capture;
-  }
-  if (!capture || !IsWindow(capture)) return nullptr;
-  return GetWindowThreadProcessId(capture, nullptr) == GetCurrentThreadId() ? capture : nullptr;
-}
 
 void AfxDoWaitCursor(int code) {
   HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
@@ -144,21 +102,6 @@ void AfxDoWaitCursor(int code) {
     SetCursor(restore);
     UiPostGui([] { QApplication::restoreOverrideCursor(); });
   }
-}
-
-// The face layer's input: where a mouse message goes while a window has the capture.
-void UiMouseTarget(HWND* hwnd, QPoint* clientPos) {
-  HWND capture;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    capture = g_capture;
-  }
-  if (!capture || capture == *hwnd || !IsWindow(capture)) return;
-  POINT pt{clientPos->x(), clientPos->y()};
-  ClientToScreen(*hwnd, &pt);
-  ScreenToClient(capture, &pt);
-  *hwnd = capture;
-  *clientPos = QPoint(pt.x, pt.y);
 }
 
 LRESULT UiDefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {

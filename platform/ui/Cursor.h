@@ -1,15 +1,15 @@
-// The mouse capture and the pointer's shape: SetCapture/ReleaseCapture/GetCapture,
-// LoadCursor/SetCursor, WM_SETCURSOR, and MFC's wait cursor.
+// The pointer's shape: LoadCursor/SetCursor, WM_SETCURSOR, and MFC's wait cursor. (The
+// mouse capture is NcHitTest.h's.)
 //
-// While a window has the capture, the mouse input of every face goes to it (in its client
-// coordinates). Before a mouse move or a button press reaches the window under the pointer,
-// WM_SETCURSOR does (HTCLIENT, the mouse message); over a disabled child the parent gets
-// both, as on Windows. The default handling asks the parent first (when it is a window of
+// Before a mouse move or a button press reaches the window under the pointer, WM_SETCURSOR
+// does (HTCLIENT, the mouse message), unless a window has the capture; over a disabled child
+// the parent gets both, as on Windows. The default handling asks the parent first (when it is a window of
 // the same thread) and then shows the class cursor.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/NcHitTest.h"
 
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
@@ -26,12 +26,6 @@
 #define IDC_APPSTARTING MAKEINTRESOURCE(32650)
 #define IDC_HELP MAKEINTRESOURCE(32651)
 
-// Hit-test codes (WM_SETCURSOR's low word, WM_NCHITTEST).
-#define HTERROR (-2)
-#define HTNOWHERE 0
-#define HTCLIENT 1
-#define HTCAPTION 2
-
 // The system's cursors (instance NULL, an IDC_ value). The program has no cursor resources:
 // any other cursor is NULL.
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
@@ -39,14 +33,6 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
 // cursor. NULL hides the pointer there.
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
-
-// Mouse input goes to hWnd until ReleaseCapture (or another SetCapture). The window losing
-// the capture gets WM_CAPTURECHANGED (lParam: the new capture window, or NULL). Returns the
-// previous capture window.
-HWND SetCapture(HWND hWnd);
-BOOL ReleaseCapture();
-// The capture window when it belongs to the calling thread, else NULL.
-HWND GetCapture();
 
 // MFC's wait cursor: nCode 1 shows it (nested calls count), -1 ends one, 0 shows it again
 // after something changed the cursor. When the last one ends, the cursor before it returns.

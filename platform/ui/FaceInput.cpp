@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "platform/kernel/Thread.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/FaceInternal.h"
+#include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
@@ -115,13 +115,10 @@ void UiForgetFocus(HWND hwnd) {
   }
 }
 
-void UiPostMouse(HWND hwnd, UINT message, const QPoint& facePos, Qt::MouseButtons buttons,
+void UiPostMouse(HWND hwnd, UINT message, const QPoint& clientPos, Qt::MouseButtons buttons,
                  Qt::KeyboardModifiers modifiers) {
   // A disabled window takes no input: Qt hands the event on to the parent's face.
   if (!IsWindowEnabled(hwnd)) return;
-  QPoint clientPos = facePos;
-  HWND under = hwnd;
-  UiMouseTarget(&hwnd, &clientPos);
   WPARAM keys = 0;
   if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
   if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
@@ -138,7 +135,7 @@ void UiPostMouse(HWND hwnd, UINT message, const QPoint& facePos, Qt::MouseButton
   // the capture.
   bool setsCursor = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
                     message == WM_MBUTTONDOWN;
-  if (setsCursor && hwnd == under)
+  if (setsCursor && !GetCapture())
     PostMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, message));
   PostMessage(hwnd, message, keys, MAKELPARAM(clientPos.x(), clientPos.y()));
 }

@@ -41,8 +41,5 @@ RECT UiWorkArea();
 // The class brush as a colour (invalid: none).
 QColor UiBackgroundFor(HBRUSH brush);
 
-// The capture (Cursor.cpp): a mouse message for *hwnd goes to the capture window instead,
-// its point converted; nothing changes without a capture.
-void UiMouseTarget(HWND* hwnd, QPoint* clientPos);
 // DefWindowProc's WM_SETCURSOR: the parent first, then the class cursor.
 LRESULT UiDefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam);

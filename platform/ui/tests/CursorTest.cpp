@@ -76,7 +76,7 @@ TEST_F(CursorTest, TheCaptureTakesEveryClickInItsOwnCoordinatesUntilReleased) {
   EXPECT_EQ(SetCapture(a), nullptr);
   EXPECT_EQ(GetCapture(), a);
   UiTestClick(b, POINT{5, 6});
-  Drain();
+  ASSERT_TRUE(UiPumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, 10000));
   std::vector<Seen> downs = Of(WM_LBUTTONDOWN);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0].hwnd, a);
@@ -94,7 +94,7 @@ TEST_F(CursorTest, TheCaptureTakesEveryClickInItsOwnCoordinatesUntilReleased) {
 
   g_seen.clear();
   UiTestClick(b, POINT{5, 6});
-  Drain();
+  ASSERT_TRUE(UiPumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, 10000));
   ASSERT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
   EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].hwnd, b);
   DestroyWindow(frame);
