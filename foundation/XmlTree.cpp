@@ -1,6 +1,8 @@
 #include "foundation/XmlTree.h"
 
+#include <cctype>
 #include <cstring>
+#include <expat.h>
 #include <new>
 #include <string>
 #include <vector>
@@ -113,20 +115,70 @@ namespace {
 // Builds the tree of what feed(parser) hands the parser, read as UTF-8, or as ISO-8859-1
 // when utf8Flag is 0.
 template <class Feed>
-tag_XMLElement* Build(int utf8Flag, bool convertAttValues, Feed feed) {
+tag_XMLElement* Build(int utf8Flag, bool convertAttValues, Feed feed, int* error = nullptr) {
   CXmlParser parser;
   if (!parser.InitParser(utf8Flag ? nullptr : "ISO-8859-1")) return nullptr;
   BuildContext ctx;
   ctx.convertAttValues = convertAttValues;
   Prepare(parser, ctx);
-  return Finish(ctx, feed(parser));
+  tag_XMLElement* root = Finish(ctx, feed(parser));
+  if (error) *error = root ? 0 : parser.GetErrorCode();
+  return root;
+}
+
+bool IsEntityNameChar(char c) {
+  return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' || c == ':';
+}
+
+// The text with every reference to an entity XML does not declare ("&le;", "&nbsp;")
+// written as "&amp;le;", so it reads back as the characters "&le;". Character references,
+// the five declared entities, comments and CDATA sections stay as they are; a text with a
+// document type (where entities may be declared) is left alone: false.
+bool KeepUndeclaredEntitiesAsText(const char* text, int length, std::string& out) {
+  std::string in(text, size_t(length));
+  if (in.find("<!DOCTYPE") != std::string::npos) return false;
+  out.clear();
+  out.reserve(in.size() + 64);
+  bool changed = false;
+  for (size_t i = 0; i < in.size();) {
+    if (in.compare(i, 9, "<![CDATA[") == 0 || in.compare(i, 4, "<!--") == 0) {
+      size_t end = in.find(in[i + 2] == '[' ? "]]>" : "-->", i);
+      end = end == std::string::npos ? in.size() : end + 3;
+      out.append(in, i, end - i);
+      i = end;
+      continue;
+    }
+    if (in[i] == '&' && i + 1 < in.size() && in[i + 1] != '#') {
+      size_t n = i + 1;
+      while (n < in.size() && IsEntityNameChar(in[n])) ++n;
+      std::string name = in.substr(i + 1, n - i - 1);
+      if (n < in.size() && in[n] == ';' && !name.empty() && name != "amp" && name != "lt" &&
+          name != "gt" && name != "quot" && name != "apos") {
+        out += "&amp;";
+        changed = true;
+        ++i;
+        continue;
+      }
+    }
+    out += in[i++];
+  }
+  return changed;
 }
 
 }  // namespace
 
+// Replies of the platform now and then carry HTML entities XML does not declare; a text that
+// fails on nothing else is read again with those kept as written text.
 tag_XMLElement* Parse(const char* text, int length, int utf8Flag, bool convertAttValues) {
   if (!text || length <= 0) return nullptr;
-  return Build(utf8Flag, convertAttValues, [&](CXmlParser& parser) { return parser.ParseBuff(text, length); });
+  int error = 0;
+  tag_XMLElement* root = Build(
+      utf8Flag, convertAttValues, [&](CXmlParser& parser) { return parser.ParseBuff(text, length); }, &error);
+  std::string kept;
+  if (root || error != XML_ERROR_UNDEFINED_ENTITY || !KeepUndeclaredEntitiesAsText(text, length, kept))
+    return root;
+  return Build(utf8Flag, convertAttValues,
+               [&](CXmlParser& parser) { return parser.ParseBuff(kept.data(), int(kept.size())); });
 }
 
 tag_XMLElement* ParseFile(const char* path, int utf8Flag, bool convertAttValues) {

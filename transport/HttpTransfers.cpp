@@ -3,6 +3,12 @@
 #include "platform/kernel/Kernel.h"
 #include "transport/TextCoding.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
+
 CHttpTransfers::~CHttpTransfers() { CloseSession(); }
 
 int CHttpTransfers::Init(const char* /*proxy*/, DWORD connectTimeout, DWORD sendTimeout,
@@ -24,6 +30,16 @@ std::string MakeRequestUrl(const HttpRequestParam& r) {
 
 namespace {
 
+std::mutex gLimitsMutex;
+HttpTransferLimits gLimits;
+
+// A name beside the target that no other download of this process uses at the same time.
+std::string PartFileFor(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  return target + "." + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+         ".part";
+}
+
 NetRequest MakeNetRequest(const HttpRequestParam& r) {
   NetRequest n;
   n.post = r.method != HTTP_METHOD_GET;
@@ -43,7 +59,14 @@ NetRequest MakeNetRequest(const HttpRequestParam& r) {
   n.user = r.user.str();
   n.password = r.password.str();
   if (n.post && !r.inputFile.IsEmpty()) n.inputFile = GbkToUtf8(r.inputFile.str());
-  if (!r.outputFile.IsEmpty()) n.outputFile = GbkToUtf8(r.outputFile.str());
+  if (!r.outputFile.IsEmpty()) n.outputFile = PartFileFor(GbkToUtf8(r.outputFile.str()));
+  if (r.timeout != 0 && r.timeout != INFINITE) {
+    HttpTransferLimits limits = GetHttpTransferLimits();
+    uint64_t overall = uint64_t(r.timeout) * limits.overallFactor;
+    n.overallMs = uint32_t(std::min<uint64_t>(overall, 0x7FFFFFFFu));
+    n.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+    n.lowSpeedMs = r.timeout;
+  }
   if (r.body && r.bodyLength > 0) {
     n.body = r.body;
     n.bodyLength = size_t(r.bodyLength);
@@ -51,6 +74,29 @@ NetRequest MakeNetRequest(const HttpRequestParam& r) {
   n.replyBuffer = r.replyBuffer;
   n.replyCapacity = r.replyBuffer ? r.replyCapacity : 0;
   return n;
+}
+
+// How long the waiter waits: a transfer with a callback or a file is waited for whole, up to
+// its overall limit and a grace for the engine to report it; a reply the caller waits for
+// in place, for the request time-out.
+DWORD WaitTimeFor(const HttpRequestParam& r) {
+  if (!r.callback && r.outputFile.IsEmpty()) return r.timeout;
+  if (r.timeout == 0 || r.timeout == INFINITE) return INFINITE;
+  HttpTransferLimits limits = GetHttpTransferLimits();
+  uint64_t wait = uint64_t(r.timeout) * limits.overallFactor + limits.waitGraceMs;
+  return DWORD(std::min<uint64_t>(wait, 0xFFFFFFFEu));
+}
+
+// The result of a download: the part file becomes the target only for a whole 2xx reply,
+// and is removed otherwise.
+uint32_t FinishDownload(HttpTransfer* t, uint32_t code) {
+  if (t->partFile.empty()) return code;
+  if (HttpTransferSucceeded(t)) {
+    if (rename(t->partFile.c_str(), t->targetFile.c_str()) == 0) return code;
+    code = errno == EACCES || errno == EPERM ? NET_ERROR_ACCESS_DENIED : NET_ERROR_GEN_FAILURE;
+  }
+  unlink(t->partFile.c_str());
+  return code;
 }
 
 void CopyTransferData(HttpTransfer* t, CNetTransfer& n) {
@@ -66,6 +112,22 @@ void CopyTransferData(HttpTransfer* t, CNetTransfer& n) {
 
 }  // namespace
 
+void SetHttpTransferLimits(const HttpTransferLimits& limits) {
+  std::lock_guard<std::mutex> lock(gLimitsMutex);
+  gLimits = limits;
+}
+
+HttpTransferLimits GetHttpTransferLimits() {
+  std::lock_guard<std::mutex> lock(gLimitsMutex);
+  return gLimits;
+}
+
+// A transfer counts as done only when the engine finished it, the reply came whole and its
+// status was 2xx. The code then tells a status or a cut-off apart from other failures.
+bool HttpTransferSucceeded(const HttpTransfer* t) {
+  return t && t->code == NET_OK && t->httpStatus >= 200 && t->httpStatus < 300;
+}
+
 HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
   if (IsStopped()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -74,7 +136,7 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
   HttpTransfer* t = new HttpTransfer();
   t->owner = this;
   t->method = request.method;
-  t->waitTime = request.callback ? INFINITE : request.timeout;
+  t->waitTime = WaitTimeFor(request);
   t->cancelEvent = request.cancelEvent;
   t->callback = request.callback;
   t->userData = request.userData;
@@ -89,10 +151,19 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
   // The engine may finish the transfer before Start has returned: the completion works on
   // the transfer it is handed, never on t->net.
   NetRequest net = MakeNetRequest(request);
+  if (!net.outputFile.empty()) {
+    t->partFile = net.outputFile;
+    t->targetFile = GbkToUtf8(request.outputFile.str());
+  }
   net.progress = [t](uint64_t received) { t->owner->OnTransferProgress(t, DWORD(received)); };
   t->net = m_session.Start(net, [t](uint32_t code, CNetTransfer& n) {
     CopyTransferData(t, n);
-    t->code = code;
+    t->httpStatus = n.HttpStatus();
+    t->code = code == NET_OK && n.Truncated() ? uint32_t(NET_ERROR_INTERNET_CONNECTION_ABORTED) : code;
+    if (t->code == NET_OK && (t->httpStatus < 200 || t->httpStatus >= 300))
+      t->code = NET_ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    t->code = FinishDownload(t, t->code);
+    code = t->code;
     t->redirect = n.RedirectAddress().c_str();
     if (t->callback) {
       try {

@@ -55,6 +55,20 @@ struct HttpRequestParam {
 
 class CHttpTransfers;
 
+// Limits every transfer gets from its request time-out, beside the session's inactivity
+// limits: the engine ends a transfer whose reply moves slower than lowSpeedBytesPerSecond
+// for the request time-out, and every transfer after overallFactor times the request
+// time-out; a waiter that waits for the whole transfer (a callback or a download) waits that
+// long plus waitGraceMs, never for ever. A slow download that keeps moving finishes within
+// the overall limit. Tests make them small.
+struct HttpTransferLimits {
+  uint32_t overallFactor = 4;
+  uint32_t lowSpeedBytesPerSecond = 1024;
+  uint32_t waitGraceMs = 5000;
+};
+void SetHttpTransferLimits(const HttpTransferLimits& limits);
+HttpTransferLimits GetHttpTransferLimits();
+
 struct HttpTransfer {
   CHttpTransfers* owner = nullptr;
   CNetTransfer* net = nullptr;
@@ -67,6 +81,11 @@ struct HttpTransfer {
   void* userData = nullptr;
   CString redirect;       // the last redirect address, once finished
   uint32_t code = 0;      // the transfer's own result code, once finished
+  long httpStatus = 0;    // the last response's status, once finished
+  // A download goes to a file beside the target, moved over it only when the transfer
+  // finished whole with a 2xx status; otherwise removed, and code tells why it failed.
+  std::string targetFile;  // UTF-8
+  std::string partFile;    // UTF-8
 };
 
 class CHttpTransfers {
@@ -107,6 +126,9 @@ class CHttpTransfers {
   std::atomic<int32_t> m_inFlight{0};
   std::atomic<bool> m_stopped{false};
 };
+
+// True when a finished transfer brought a whole reply with a 2xx status.
+bool HttpTransferSucceeded(const HttpTransfer* transfer);
 
 // The address of a request: scheme, host, port (when not 0) and path.
 std::string MakeRequestUrl(const HttpRequestParam& request);

@@ -184,21 +184,24 @@ int32_t CTBHttp::RunAttempts(const HttpRequestParam& request,
       ReleaseTransfer(t);
       continue;
     }
-    int32_t result = deliver(r == 0 ? &t->data : nullptr);
+    // A reply the engine could not hold (memory ran out) is no reply: never half a one.
+    bool whole = r == 0 && t->code != NET_ERROR_NOT_ENOUGH_MEMORY;
+    int32_t result = deliver(whole ? &t->data : nullptr);
     ReleaseTransfer(t);
     return result;
   }
   return deliver(nullptr);
 }
 
+// A failed reply was logged already by CheckTopResponse (capped): only the request goes
+// with it here, so a reply is written once.
 void CTBHttp::LogExchange(DWORD code, const char* body, DWORD bodyLength, const char* reply,
                           DWORD replyLength) {
   if (code != 0) {
-    if (body && bodyLength) TransportLogError(CString(body, int(bodyLength)));
-    if (reply && replyLength) TransportLogError(CString(reply, int(replyLength)));
+    if (body && bodyLength) TransportLogError(CapReplyText(body, int(bodyLength)));
   } else if (TransportLogInfoEnabled()) {
-    if (body && bodyLength) TransportLogInfo(CString(body, int(bodyLength)));
-    if (reply && replyLength) TransportLogInfo(CString(reply, int(replyLength)));
+    if (body && bodyLength) TransportLogInfo(CapReplyText(body, int(bodyLength)));
+    if (reply && replyLength) TransportLogInfo(CapReplyText(reply, int(replyLength)));
   }
 }
 
@@ -339,6 +342,23 @@ int32_t CTBHttp::PostUrlSync(const char* address, const char* body, int32_t leng
   return RunReplyFieldsOnly(r, callback, userData);
 }
 
+// One attempt at a download; the file appears at the request's path only when it came
+// whole with a 2xx status (see HttpTransfer). A callback attached to the request hears the
+// final code on the engine's thread; `after` hears it here, before the transfer is released.
+DWORD CTBHttp::RunDownload(const HttpRequestParam& request,
+                           const std::function<void(int32_t, HttpTransferData*)>& after) {
+  HttpTransfer* t = AcquireTransfer(request);
+  if (!t) {
+    if (after) after(int32_t(TOP_E_FAILED), nullptr);
+    return TOP_E_FAILED;
+  }
+  int w = RunTransfer(t, 1);
+  bool ok = w == 0 && HttpTransferSucceeded(t);
+  if (after) after(ok ? 0 : int32_t(w == 0 ? t->code : DWORD(TOP_E_FAILED)), &t->data);
+  ReleaseTransfer(t);
+  return ok ? DWORD(0) : DWORD(TOP_E_FAILED);
+}
+
 int32_t CTBHttp::DownloadFile(const char* address, const char* localPath,
                               HttpRequestCallback callback, void* userData, HANDLE cancel,
                               int runHere) {
@@ -347,22 +367,13 @@ int32_t CTBHttp::DownloadFile(const char* address, const char* localPath,
   r.callback = callback;
   r.userData = userData;
   if (!runHere) return QueueByPriority(r, 2);
-  // One attempt here, the callback attached to the transfer itself.
-  HttpTransfer* t = AcquireTransfer(r);
-  if (!t) return int32_t(TOP_E_FAILED);
-  int w = RunTransfer(t, 1);
-  ReleaseTransfer(t);
-  return w == 0 ? 0 : int32_t(TOP_E_FAILED);
+  return int32_t(RunDownload(r));
 }
 
 DWORD CTBHttp::DownloadFileSync(const char* address, const char* localPath, HANDLE cancel) {
   HttpRequestParam r = MakeGetRequest(address, kFormHeaders, cancel);
   r.outputFile = localPath;
-  HttpTransfer* t = AcquireTransfer(r);
-  if (!t) return TOP_E_FAILED;
-  int w = RunTransfer(t, 1);
-  ReleaseTransfer(t);
-  return w == 0 ? DWORD(0) : DWORD(TOP_E_FAILED);
+  return RunDownload(r);
 }
 
 DWORD CTBHttp::GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect,
@@ -373,13 +384,14 @@ DWORD CTBHttp::GetUrlSync(const char* address, HttpTransferData& reply, CString&
   HttpTransfer* t = AcquireTransfer(r);
   if (!t) return TOP_E_FAILED;
   int w = RunTransfer(t, 1);
-  if (w == 0) {
+  bool ok = w == 0 && HttpTransferSucceeded(t);
+  if (ok) {
     reply.replyLength = t->data.replyLength;
     reply.receivedTotal = t->data.receivedTotal;
     if (!t->redirect.IsEmpty()) redirect = t->redirect;
   }
   ReleaseTransfer(t);
-  return w == 0 ? DWORD(0) : DWORD(TOP_E_FAILED);
+  return ok ? DWORD(0) : DWORD(TOP_E_FAILED);
 }
 
 // ---- pools ----------------------------------------------------------------------------------
@@ -414,10 +426,17 @@ void CTBHttp::CHttpWorkThread::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   own.callback = nullptr;
   own.userData = nullptr;
   tCurrentPool = m_index;
-  m_client->RunAttempts(own, [&](HttpTransferData* data) -> int32_t {
-    if (queued.callback) queued.callback(0, data, queued.userData);
-    return 0;
-  });
+  if (!queued.outputFile.IsEmpty()) {
+    // A download: one attempt; the callback hears its final code on this thread.
+    m_client->RunDownload(own, [&](int32_t result, HttpTransferData* data) {
+      if (queued.callback) queued.callback(result, data, queued.userData);
+    });
+  } else {
+    m_client->RunAttempts(own, [&](HttpTransferData* data) -> int32_t {
+      if (queued.callback) queued.callback(0, data, queued.userData);
+      return 0;
+    });
+  }
   tCurrentPool = 0;
   if (queued.deleteInputFile && !queued.inputFile.IsEmpty()) DeleteFile(queued.inputFile);
   delete q;

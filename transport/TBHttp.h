@@ -23,7 +23,7 @@ struct CTBHttpSettings {
   int gatewayPort = 30002;
   int gatewayHttpsPort = 30004;
   int mockPort = 30001;
-  DWORD requestTimeout = 300000;   // wait for one transfer
+  DWORD requestTimeout = 300000;   // wait for one transfer; its limits derive from it (HttpTransferLimits)
   DWORD sessionTimeout = 240000;   // connect, send and receive inactivity
   DWORD syncRetryPause = 1100;     // PostSyncRetry: first pause, grows by syncRetryStep
   DWORD syncRetryStep = 1000;
@@ -145,6 +145,8 @@ class CTBHttp : public CHttpTransfers {
   int32_t RunAttempts(const HttpRequestParam& request,
                       const std::function<int32_t(HttpTransferData*)>& deliver);
   int32_t QueueByPriority(const HttpRequestParam& request, int32_t priority);
+  DWORD RunDownload(const HttpRequestParam& request,
+                    const std::function<void(int32_t, HttpTransferData*)>& after = nullptr);
   DWORD PostSyncWith(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
                      tag_XMLElement** root, CString& errorText);
   DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel);

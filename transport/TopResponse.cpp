@@ -52,7 +52,14 @@ DWORD ClassifyAbove100(DWORD code, const CString& subCode, const CString& subMsg
   return TOP_E_BUSINESS;
 }
 
-CString RawReply(const char* reply, int length) { return CString(reply, length); }
+// What a reply leaves in the log and in error texts: its start, capped, never the whole of
+// a huge page.
+CString RawReply(const char* reply, int length) { return CapReplyText(reply, length); }
+
+CString ReplyErrorText(const char* reply, int length) {
+  CString capped = RawReply(reply, length);
+  return Utf8ToGbk(capped.str()).c_str();
+}
 
 }  // namespace
 
@@ -78,7 +85,7 @@ DWORD CheckTopResponse(const char* reply, int length, tag_XMLElement** root, CSt
   tag_XMLElement* tree = reply && length > 0 ? XML2Tree(reply, length, utf8Flag) : nullptr;
   if (!tree) {
     TransportLogError(RawReply(reply, length));
-    errorText = Utf8ToGbk(std::string(reply ? reply : "", reply ? size_t(length) : 0)).c_str();
+    errorText = ReplyErrorText(reply, length);
     return TOP_E_NOT_XML;
   }
   CXMLElement nav(tree);
@@ -96,7 +103,7 @@ DWORD CheckTopResponse(const char* reply, int length, tag_XMLElement** root, CSt
       return TOP_OK;
     }
     TransportLogError(RawReply(reply, length));
-    errorText = Utf8ToGbk(std::string(reply, size_t(length))).c_str();
+    errorText = ReplyErrorText(reply, length);
     return TOP_E_UNEXPECTED_ROOT;
   }
 

@@ -18,8 +18,16 @@ struct TransportLogSink {
 };
 void SetTransportLogSink(const TransportLogSink& sink);
 
-// The text with the values of sensitive names replaced by "***": form pairs (name=value),
-// multipart fields, XML elements (<name>value</name>) and JSON members ("name":"value").
+// At most this many bytes of a reply become an error text or a log line.
+constexpr int kLoggedReplyLimit = 4096;
+// The first kLoggedReplyLimit bytes of the text (never cutting a UTF-8 character in two),
+// followed by a note of its whole length when it was longer.
+CString CapReplyText(const char* text, int length);
+
+// The text with the values of sensitive names replaced by "***": form pairs and fragments
+// (name=value), attributes, JSON members with plain, backslash-escaped, entity-escaped
+// or percent-encoded quotes, multipart fields and XML elements (with attributes). A value
+// cut short (a truncated reply) is masked to the end of the text.
 // Sensitive: session, sign, random_num, and every name containing "token" or "secret".
 CString MaskSecrets(const CString& text);
 bool IsSensitiveParamName(const std::string& name);

@@ -36,11 +36,33 @@ std::string Or(const char* s, const char* absent = "<absent>") { return s ? s : 
 
 TEST(XmlTree, TextsThatDoNotParseGiveNoTree) {
   const char* cases[] = {"", "   ", "just text", "<a>", "<a><b></a>", "<a></a><b></b>", "<a x=1></a>",
-                         "<a>&unknown;</a>"};
+                         // broken besides an undeclared entity, or one where entities can be declared
+                         "<a>&le;<b></a>", "<a>&le</a>", "<!DOCTYPE a []><a>&le;</a>", "<a>& le;</a>"};
   for (const char* xml : cases) EXPECT_EQ(Parse(xml), nullptr) << xml;
   EXPECT_EQ(XML2Tree(nullptr, 5, 1), nullptr);
   const std::string invalidUtf8 = "<a>\xC3\x28</a>";
   EXPECT_EQ(Parse(invalidUtf8), nullptr);
+}
+
+TEST(XmlTree, UndeclaredEntitiesAreKeptAsWrittenText) {
+  struct Case {
+    const char* xml;
+    const char* value;
+    const char* att;
+  } cases[] = {
+      {"<a>x &le; 5&nbsp;y</a>", "x &le; 5&nbsp;y", nullptr},
+      {"<a t=\"&nbsp;\">&amp;&le;&#65;&lt;</a>", "&&le;A<", "&nbsp;"},
+      {"<a><![CDATA[&amp;]]>&hellip;</a>", "&amp;&hellip;", nullptr},
+      {"<a><!-- &x; -->&copy;</a>", "&copy;", nullptr},
+  };
+  for (const Case& c : cases) {
+    Doc doc(Parse(c.xml));
+    ASSERT_NE(nullptr, static_cast<tag_XMLElement*>(doc.nav)) << c.xml;
+    EXPECT_EQ(c.value, Or(doc.nav.GetValue())) << c.xml;
+    if (c.att) EXPECT_EQ(c.att, Or(doc.nav.GetAttValue("t"))) << c.xml;
+  }
+  SchemaDoc schema(ParseSchema("<a>&le;</a>"));
+  EXPECT_EQ("&le;", Or(schema.nav.GetValue()));
 }
 
 TEST(XmlTree, ReadsNamesValuesAndAttributesInDocumentOrder) {

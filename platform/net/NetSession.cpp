@@ -60,11 +60,15 @@ struct NetTransferAccess {
   static uint32_t MapResult(CNetTransfer* t, CURLcode rc) {
     switch (rc) {
       case CURLE_OK:
+        return NET_OK;
+      case CURLE_PARTIAL_FILE:
         // A truncated body (the server closed before the announced length) is handed over
         // as it arrived, like every other reply: the reader decides what it is worth.
-      case CURLE_PARTIAL_FILE:
+        t->truncated_ = true;
         return NET_OK;
-      case CURLE_WRITE_ERROR: return t->writeFailed_ ? 112u : uint32_t(NET_ERROR_GEN_FAILURE);
+      case CURLE_WRITE_ERROR:
+        if (t->outOfMemory_) return NET_ERROR_NOT_ENOUGH_MEMORY;
+        return t->writeFailed_ ? 112u : uint32_t(NET_ERROR_GEN_FAILURE);
       case CURLE_OPERATION_TIMEDOUT: return NET_ERROR_INTERNET_TIMEOUT;
       case CURLE_ABORTED_BY_CALLBACK:
         return t->timedOut_ ? NET_ERROR_INTERNET_TIMEOUT : NET_ERROR_OPERATION_ABORTED;
@@ -224,6 +228,11 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
   if (!r.user.empty()) curl_easy_setopt(e, CURLOPT_USERNAME, r.user.c_str());
   if (!r.password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, r.password.c_str());
   if (timeouts_.connectMs) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connectMs));
+  if (r.overallMs) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(r.overallMs));
+  if (r.lowSpeedBytesPerSecond && r.lowSpeedMs) {
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(r.lowSpeedBytesPerSecond));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((r.lowSpeedMs + 999) / 1000));
+  }
 
   curl_slist* headers = nullptr;
   for (const std::string& h : r.headers) headers = curl_slist_append(headers, h.c_str());

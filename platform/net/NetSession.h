@@ -6,7 +6,8 @@
 // judged, redirects are followed (only to http and https), cookies are kept for the whole
 // session unless a request brings its own cookie header, proxies named in the environment
 // are ignored, certificates are checked for https, and the connect, send and receive
-// time-outs measure inactivity.
+// time-outs measure inactivity. A request may add an overall limit and a low-speed
+// cut-off of its own (NetRequest).
 #pragma once
 
 #include "platform/net/NetTransfer.h"

@@ -41,8 +41,10 @@ int CNetTransfer::WaitFinished(uint32_t timeoutMs) const {
 }
 
 // Stores one chunk of the reply. A caller's buffer keeps what fits and drops the rest; the
-// engine's own buffer grows by exactly the chunk plus 16 bytes of slack, so the bytes stored
-// so far are copied once per growth and a NUL always fits behind them.
+// engine's own buffer at least doubles when it grows, so a reply of n bytes is copied O(n)
+// times in all, and 16 bytes of slack keep a NUL behind the bytes stored. When the
+// memory runs out the transfer fails (writeFailed_ with outOfMemory_): no chunk is dropped
+// silently.
 void CNetTransfer::StoreChunk(const char* data, size_t n) {
   receivedTotal_ += n;
   if (outputFile_) {
@@ -62,16 +64,20 @@ void CNetTransfer::StoreChunk(const char* data, size_t n) {
     return;
   }
   if (replyLength_ + n > replyCapacity_) {
-    char* grown = static_cast<char*>(malloc(replyLength_ + n + 16));
-    if (!grown) return;  // the old buffer stays; this chunk is lost
-    memcpy(grown, replyBuffer_, replyLength_);
-    memset(grown + replyLength_, 0, n + 16);
-    free(replyBuffer_);
+    size_t wanted = replyLength_ + n;
+    size_t capacity = replyCapacity_ * 2 > wanted ? replyCapacity_ * 2 : wanted;
+    char* grown = static_cast<char*>(realloc(replyBuffer_, capacity + 16));
+    if (!grown) {
+      writeFailed_ = true;
+      outOfMemory_ = true;
+      return;
+    }
     replyBuffer_ = grown;
-    replyCapacity_ = replyLength_ + n;
+    replyCapacity_ = capacity;
   }
   memcpy(replyBuffer_ + replyLength_, data, n);
   replyLength_ += n;
+  replyBuffer_[replyLength_] = '\0';
 }
 
 // Notifies under the lock: once a releasing thread has seen the transfer finished, the

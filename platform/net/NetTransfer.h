@@ -51,6 +51,12 @@ struct NetRequest {
   size_t replyCapacity = 0;
   // Called on the engine thread whenever reply bytes arrive, with all received so far.
   std::function<void(uint64_t receivedTotal)> progress;
+  // Limits of this transfer besides the session's inactivity limits (0: none). The transfer
+  // ends with NET_ERROR_INTERNET_TIMEOUT after overallMs in all, or when fewer than
+  // lowSpeedBytesPerSecond moved per second for lowSpeedMs (rounded up to whole seconds).
+  uint32_t overallMs = 0;
+  uint32_t lowSpeedBytesPerSecond = 0;
+  uint32_t lowSpeedMs = 0;
 };
 
 class CNetSession;
@@ -76,6 +82,8 @@ class CNetTransfer {
   // The last address a redirect pointed to (empty when none was followed).
   std::string RedirectAddress() const;
   long HttpStatus() const { return httpStatus_; }
+  // True when the body ended before the length its headers announced.
+  bool Truncated() const { return truncated_; }
 
   bool IsFinished() const;
   uint32_t Code() const;
@@ -109,6 +117,8 @@ class CNetTransfer {
   uint64_t receivedTotal_ = 0;
   bool growable_ = false;
   bool writeFailed_ = false;
+  bool outOfMemory_ = false;
+  bool truncated_ = false;
 
   // Inactivity watch: the time bytes last moved, and how much had moved then.
   int64_t lastActivityMs_ = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <cstdlib>
 #include <openssl/evp.h>
 
 namespace fakes {
@@ -65,18 +66,50 @@ void ParseMultipart(const std::string& body, const std::string& boundary, Gatewa
   }
 }
 
-std::string NowText() {
-  time_t now = time(nullptr);
+constexpr long long kPlatformZoneSeconds = 8 * 3600;  // the platform's clock is GMT+8
+
+std::string GmtPlus8Text(long long seconds) {
+  time_t t = time_t(seconds + kPlatformZoneSeconds);
   struct tm tm;
-  localtime_r(&now, &tm);
+  gmtime_r(&t, &tm);
   char buf[32];
   strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
 }
 
+// Seconds since the epoch of a GMT+8 "yyyy-mm-dd hh:mm:ss"; false when it is not one.
+bool ParseGmtPlus8(const std::string& text, long long& seconds) {
+  struct tm tm {};
+  const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
+  if (!end || *end) return false;
+  seconds = (long long)timegm(&tm) - kPlatformZoneSeconds;
+  return true;
+}
+
+// A text element of the reply gets entities XML does not declare, as the platform sends
+// them now and then: after the first title, else inside the first element with text.
+std::string WithUndeclaredEntity(std::string xml) {
+  size_t at = xml.find("<title>");
+  if (at != std::string::npos) {
+    at += 7;
+  } else {
+    at = xml.find("</");
+    if (at == std::string::npos) return xml;
+  }
+  return xml.insert(at, "&le;&nbsp;");
+}
+
+const char* const kTimeGet = "taobao.time.get";
+
 const char* kNotXml =
     "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1>"
     "<hr>proxy<br></center></body></html>";
+
+bool IsConnectionFault(GatewayFault::Kind kind) {
+  using Kind = GatewayFault::Kind;
+  return kind == Kind::Truncated || kind == Kind::Delay || kind == Kind::Drip ||
+         kind == Kind::Drop || kind == Kind::Empty;
+}
 
 }  // namespace
 
@@ -158,6 +191,30 @@ GatewayFault GatewayFault::Of(Kind kind, int delayMs) {
   return f;
 }
 
+GatewayFault GatewayFault::Drip(int intervalMs, int limitMs) {
+  GatewayFault f = Of(Kind::Drip, intervalMs);
+  f.limitMs = limitMs;
+  return f;
+}
+
+GatewayFault GatewayFault::Huge(size_t bytes) {
+  GatewayFault f = Of(Kind::Huge);
+  f.bytes = bytes;
+  return f;
+}
+
+GatewayFault GatewayFault::CallLimited() {
+  return Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count",
+               "This ban will last for 1 more seconds");
+}
+
+std::string FakeGateway::ResponseRoot(const std::string& method) {
+  std::string root = method.compare(0, 7, "taobao.") == 0 ? method.substr(7) : method;
+  for (char& c : root)
+    if (c == '.') c = '_';
+  return root + "_response";
+}
+
 std::string FakeGateway::XmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -184,18 +241,15 @@ std::string FakeGateway::ErrorXml(const std::string& code, const std::string& ms
 
 FakeGateway::FakeGateway() : server_([this](const HttpRequest& r) { return Handle(r); }) {
   // The canned methods; every further fake adds its own rows with SetMethod.
-  SetMethod("taobao.time.get", [](FakeGateway&, const GatewayRequest&) {
-    return MethodReply{"<?xml version=\"1.0\" encoding=\"utf-8\" ?><time_get_response><time>" +
-                       NowText() + "</time></time_get_response>"};
-  });
+  SetMethod(kTimeGet, [](FakeGateway& g, const GatewayRequest&) { return g.TimeGet(); });
   auto list = [](FakeGateway& g, const GatewayRequest& r) {
     return MethodReply{g.Shop().ItemsListXml(r.Param("method"), r.params)};
   };
-  SetMethod("taobao.items.onsale.get", list);
-  SetMethod("taobao.items.inventory.get", list);
+  SetMethod("taobao.items.onsale.get", list, SessionRule::Needed);
+  SetMethod("taobao.items.inventory.get", list, SessionRule::Needed);
   SetMethod("taobao.items.seller.list.get", [](FakeGateway& g, const GatewayRequest& r) {
     return MethodReply{g.Shop().SellerListXml(r.params)};
-  });
+  }, SessionRule::Needed);
   SetMethod("taobao.top.secret.get", [](FakeGateway& g, const GatewayRequest& r) {
     int version = atoi(r.Param("secret_version").c_str());
     std::string key;
@@ -214,10 +268,36 @@ FakeGateway::FakeGateway() : server_([this](const HttpRequest& r) { return Handl
   SetMethod("taobao.item.seller.get", [](FakeGateway& g, const GatewayRequest& r) {
     std::string xml = g.Shop().ItemSellerXml(r.params);
     if (xml.empty())
-      xml = ErrorXml("15", "Remote service error", "isv.item-not-exist:invalid-numIid",
+      xml = ErrorXml("15", "Remote service error", "isv.item-not-exist:invalid-numIid-or-iid",
                      "\xe5\xae\x9d\xe8\xb4\x9d\xe4\xb8\x8d\xe5\xad\x98\xe5\x9c\xa8");  // 宝贝不存在
     return MethodReply{xml};
-  });
+  }, SessionRule::Needed);
+}
+
+void FakeGateway::SetClockOffsetSeconds(long long seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clockOffset_ = seconds;
+}
+
+void FakeGateway::SetTimeReplyWithoutTime(bool omit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  timeWithoutTime_ = omit;
+}
+
+std::string FakeGateway::PlatformNowText() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return GmtPlus8Text((long long)time(nullptr) + clockOffset_);
+}
+
+MethodReply FakeGateway::TimeGet() const {
+  bool omit;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    omit = timeWithoutTime_;
+  }
+  std::string inner = omit ? std::string() : "<time>" + PlatformNowText() + "</time>";
+  return MethodReply{"<?xml version=\"1.0\" encoding=\"utf-8\" ?><time_get_response>" + inner +
+                     "</time_get_response>"};
 }
 
 FakeGateway::~FakeGateway() { Stop(); }
@@ -242,9 +322,9 @@ void FakeGateway::Stop() { server_.Stop(); }
 
 std::string FakeGateway::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
-void FakeGateway::SetMethod(const std::string& method, MethodHandler handler) {
+void FakeGateway::SetMethod(const std::string& method, MethodHandler handler, SessionRule session) {
   std::lock_guard<std::mutex> lock(mutex_);
-  methods_[method] = std::move(handler);
+  methods_[method] = Method{std::move(handler), session};
 }
 
 void FakeGateway::SetResource(const std::string& path, int status, const std::string& contentType,
@@ -308,18 +388,20 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   req.httpMethod = http.method;
   req.headers = http.headers;
   req.contentType = http.Header("content-type");
+  bool isResource = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto res = resources_.find(http.path);
     if (res != resources_.end()) {
+      isResource = true;
       requests_.push_back(req);
       reply.status = res->second.status;
       reply.contentType = res->second.contentType;
       reply.body = res->second.body;
       reply.headers = res->second.headers;
-      return reply;
     }
   }
+  if (isResource) return WithTransportFault(reply);
   if (Lower(req.contentType).find("multipart/form-data") != std::string::npos) {
     req.multipart = true;
     ParseMultipart(http.body, HeaderAttribute(req.contentType, "boundary"), req);
@@ -335,7 +417,8 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   }
 
   GatewayFault fault;
-  if (TakeFault(method, fault)) {
+  bool faulted = TakeFault(method, fault);
+  if (faulted) {
     switch (fault.kind) {
       case GatewayFault::Kind::ErrorReply:
         reply.body = ErrorXml(fault.code, fault.msg, fault.subCode, fault.subMsg);
@@ -353,41 +436,100 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
         return reply;
       case GatewayFault::Kind::Empty:
         return reply;
+      case GatewayFault::Kind::Huge: {
+        std::string root = ResponseRoot(method.empty() ? "huge" : method);
+        reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><" + root + "><data>";
+        reply.body.append(fault.bytes, 'x');
+        reply.body += "</data></" + root + ">";
+        return reply;
+      }
       case GatewayFault::Kind::Truncated:
         reply.fault = HttpReply::Fault::Truncate;
         break;
       case GatewayFault::Kind::Delay:
         reply.delayMs = fault.delayMs;
         break;
+      case GatewayFault::Kind::Drip:
+        reply.fault = HttpReply::Fault::Drip;
+        reply.dripMs = fault.delayMs;
+        reply.dripLimitMs = fault.limitMs;
+        break;
+      case GatewayFault::Kind::UndeclaredEntity:
+        break;
     }
   }
 
+  Method entry;
+  bool known;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = methods_.find(method);
+    known = it != methods_.end();
+    if (known) entry = it->second;
+  }
+  std::string refusal = RefusalOf(req, method, known ? &entry : nullptr);
+  reply.body = refusal.empty() ? entry.handler(*this, req).xml : refusal;
+  if (refusal.empty() && faulted && fault.kind == GatewayFault::Kind::UndeclaredEntity)
+    reply.body = WithUndeclaredEntity(reply.body);
+  return reply;
+}
+
+// A document's reply broken by the next fault that names no method, where the fault is one
+// of the connection (truncated, delayed, dripped, dropped, empty); other faults wait for a
+// gateway call.
+HttpReply FakeGateway::WithTransportFault(HttpReply reply) {
+  GatewayFault fault;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = faults_.begin();
+    while (it != faults_.end() && !(it->method.empty() && IsConnectionFault(it->kind))) ++it;
+    if (it == faults_.end()) return reply;
+    fault = *it;
+    faults_.erase(it);
+  }
+  switch (fault.kind) {
+    case GatewayFault::Kind::Truncated: reply.fault = HttpReply::Fault::Truncate; break;
+    case GatewayFault::Kind::Delay: reply.delayMs = fault.delayMs; break;
+    case GatewayFault::Kind::Drop: reply.fault = HttpReply::Fault::Drop; break;
+    case GatewayFault::Kind::Empty: reply.body.clear(); break;
+    default:
+      reply.fault = HttpReply::Fault::Drip;
+      reply.dripMs = fault.delayMs;
+      reply.dripLimitMs = fault.limitMs;
+  }
+  return reply;
+}
+
+std::string FakeGateway::RefusalOf(const GatewayRequest& req, const std::string& method,
+                                   const Method* entry) const {
   std::string expectedSession;
-  MethodHandler handler;
+  bool knownApp;
+  long long offset;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     expectedSession = session_;
-    auto it = methods_.find(method);
-    if (it != methods_.end()) handler = it->second;
+    knownApp = apps_.count(req.Param("app_key")) != 0;
+    offset = clockOffset_;
   }
-  if (!req.signatureOk) {
-    bool knownApp;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      knownApp = apps_.count(req.Param("app_key")) != 0;
-    }
-    reply.body = knownApp ? ErrorXml("25", "Invalid signature") : ErrorXml("29", "Invalid app Key");
-  } else if (method.empty()) {
-    reply.body = ErrorXml("21", "Missing method");
-  } else if (!handler) {
-    reply.body = ErrorXml("22", "Invalid method");
-  } else if (!expectedSession.empty() && !req.Param("session").empty() &&
-             req.Param("session") != expectedSession) {
-    reply.body = ErrorXml("27", "Invalid session", "invalid-sessionkey", "SessionKey\xe9\x9d\x9e\xe6\xb3\x95");
-  } else {
-    reply.body = handler(*this, req).xml;
-  }
-  return reply;
+  if (!req.signatureOk)
+    return knownApp ? ErrorXml("25", "Invalid signature") : ErrorXml("29", "Invalid app Key");
+  if (method.empty()) return ErrorXml("21", "Missing method");
+  if (!entry) return ErrorXml("22", "Invalid method");
+  std::string stamp = req.Param("timestamp");
+  if (stamp.empty()) return ErrorXml("30", "Missing timestamp");
+  // The call by which a client learns the platform's clock is answered whatever its clock.
+  if (method == kTimeGet) return std::string();
+  long long sent;
+  long long now = (long long)time(nullptr) + offset;
+  if (!ParseGmtPlus8(stamp, sent) || llabs(sent - now) > kTimestampToleranceSeconds)
+    return ErrorXml("31", "Invalid timestamp", "",
+                    "\xe9\x9d\x9e\xe6\xb3\x95\xe7\x9a\x84\xe6\x97\xb6\xe9\x97\xb4\xe6\x88\xb3\xe5\x8f\x82\xe6\x95\xb0");  // 非法的时间戳参数
+  std::string session = req.Param("session");
+  if (entry->session == SessionRule::Needed && session.empty())
+    return ErrorXml("26", "Missing session");
+  if (!expectedSession.empty() && !session.empty() && session != expectedSession)
+    return ErrorXml("27", "Invalid session", "invalid-sessionkey", "SessionKey\xe9\x9d\x9e\xe6\xb3\x95");
+  return std::string();
 }
 
 }  // namespace fakes

@@ -42,15 +42,24 @@ struct GatewayFault {
     Delay,        // the real reply after delayMs
     Drop,         // connection closed without a reply
     Empty,        // a reply of 0 bytes
+    Drip,         // the real reply, one byte every delayMs, for at most limitMs
+    Huge,         // a well-formed reply of the method's shape carrying `bytes` bytes of text
+    UndeclaredEntity,  // the real reply with "&le;&nbsp;" (undeclared in XML) in a text
   };
   Kind kind = Kind::ErrorReply;
   std::string code, msg, subCode, subMsg;
   int delayMs = 0;
+  int limitMs = 60000;
+  size_t bytes = 0;
   std::string method;  // empty: any method
 
   static GatewayFault Error(std::string code, std::string msg, std::string subCode = "",
                             std::string subMsg = "");
   static GatewayFault Of(Kind kind, int delayMs = 0);
+  static GatewayFault Drip(int intervalMs, int limitMs = 60000);
+  static GatewayFault Huge(size_t bytes);
+  // The platform's refusal when the application's call count is used up (code 7).
+  static GatewayFault CallLimited();
 };
 
 // What a method handler gives back: the XML of the reply, or an error reply.
@@ -61,6 +70,11 @@ struct MethodReply {
 class FakeGateway {
  public:
   using MethodHandler = std::function<MethodReply(FakeGateway&, const GatewayRequest&)>;
+  // Whether a method needs the seller's session: without one the platform answers 26.
+  enum class SessionRule { None, Needed };
+  // Requests whose timestamp is further than this from the gateway's clock are refused (31);
+  // "taobao.time.get", by which a client learns that clock, is answered whatever its clock.
+  static constexpr int kTimestampToleranceSeconds = 600;
 
   FakeGateway();
   ~FakeGateway();
@@ -76,8 +90,19 @@ class FakeGateway {
   std::string BaseUrl() const;
 
   // The routing table; later fakes add their methods here.
-  void SetMethod(const std::string& method, MethodHandler handler);
-  // Static documents served to GET (and POST) at a path, for downloads and redirects.
+  void SetMethod(const std::string& method, MethodHandler handler,
+                 SessionRule session = SessionRule::None);
+
+  // The gateway's clock is the platform's: GMT+8 whatever the machine's zone, moved by this
+  // offset. "taobao.time.get" answers it and the timestamp check measures against it.
+  void SetClockOffsetSeconds(long long seconds);
+  // "yyyy-mm-dd hh:mm:ss" of the gateway's clock now.
+  std::string PlatformNowText() const;
+  // When set, "taobao.time.get" answers without its "time" element.
+  void SetTimeReplyWithoutTime(bool omit);
+  // Static documents served to GET (and POST) at a path, for downloads and redirects. A
+  // fault that names no method and breaks the connection (truncated, delayed, dripped,
+  // dropped, empty) applies to the next document too.
   void SetResource(const std::string& path, int status, const std::string& contentType,
                    const std::string& body,
                    std::vector<std::pair<std::string, std::string>> headers = {});
@@ -99,9 +124,20 @@ class FakeGateway {
   static std::string ErrorXml(const std::string& code, const std::string& msg,
                               const std::string& subCode = "", const std::string& subMsg = "");
   static std::string XmlEscape(const std::string& text);
+  // "taobao.items.onsale.get" -> "items_onsale_get_response".
+  static std::string ResponseRoot(const std::string& method);
 
  private:
+  struct Method {
+    MethodHandler handler;
+    SessionRule session = SessionRule::None;
+  };
   HttpReply Handle(const HttpRequest& request);
+  // The platform's checks before a method runs: signature, method, timestamp, session.
+  // Empty when the request passes.
+  std::string RefusalOf(const GatewayRequest& req, const std::string& method, const Method* entry) const;
+  MethodReply TimeGet() const;
+  HttpReply WithTransportFault(HttpReply reply);
   bool TakeFault(const std::string& method, GatewayFault& fault);
   bool CheckSignature(const GatewayRequest& req) const;
 
@@ -110,7 +146,9 @@ class FakeGateway {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> apps_;
   std::string session_;
-  std::map<std::string, MethodHandler> methods_;
+  std::map<std::string, Method> methods_;
+  long long clockOffset_ = 0;
+  bool timeWithoutTime_ = false;
   struct Resource {
     int status;
     std::string contentType, body;

@@ -200,6 +200,13 @@ void HttpServer::ReapLocked() {
   }
 }
 
+void HttpServer::Drip(int fd, const std::string& body, int dripMs, int limitMs) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (char c : body) {
+    if (!SendAll(fd, &c, 1) || std::chrono::steady_clock::now() >= until || !Pause(dripMs)) return;
+  }
+}
+
 void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
   std::string buffer;
   HttpRequest request;
@@ -211,6 +218,11 @@ void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
                        "\r\nContent-Type: " + reply.contentType +
                        "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
     for (auto& h : reply.headers) head += h.first + ": " + h.second + "\r\n";
+    if (reply.fault == HttpReply::Fault::Drip) {
+      head += "Connection: close\r\n\r\n";
+      if (SendAll(fd, head.data(), head.size())) Drip(fd, reply.body, reply.dripMs, reply.dripLimitMs);
+      break;
+    }
     bool truncate = reply.fault == HttpReply::Fault::Truncate;
     head += truncate ? "Connection: close\r\n\r\n" : "\r\n";
     size_t bodyBytes = truncate ? reply.body.size() / 2 : reply.body.size();

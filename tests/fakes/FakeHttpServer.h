@@ -27,13 +27,17 @@ struct HttpRequest {
 };
 
 struct HttpReply {
-  enum class Fault { None, Drop, Truncate };
+  // Drip: the head announces the whole body, which then goes out one byte every dripMs
+  // until it is sent, the server stops or dripLimitMs have passed (the connection closes).
+  enum class Fault { None, Drop, Truncate, Drip };
   int status = 200;
   std::string contentType = "text/xml;charset=UTF-8";
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   Fault fault = Fault::None;
   int delayMs = 0;   // wait this long before answering (ends early when the server stops)
+  int dripMs = 200;
+  int dripLimitMs = 60000;
 };
 
 class HttpServer {
@@ -56,6 +60,7 @@ class HttpServer {
   void AcceptLoop();
   void Serve(int fd, std::shared_ptr<std::atomic<bool>> done);
   bool ReadRequest(int fd, std::string& buffer, HttpRequest& request);
+  void Drip(int fd, const std::string& body, int dripMs, int limitMs);
   bool WaitReadable(int fd);
 
   Handler handler_;

@@ -1,29 +1,12 @@
 #include "tests/fakes/FakeServiceMethods.h"
 
-#include <ctime>
-
 namespace fakes {
 
-namespace {
-
-// The platform's clock is China time whatever the machine's zone.
-std::string ChinaTimeText(int offsetSeconds) {
-  time_t t = time(nullptr) + offsetSeconds + 8 * 3600;
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  char buf[32];
-  strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
-
-}  // namespace
-
+// The gateway keeps the platform's clock (China time whatever the machine's zone); the
+// offset moves it for the time reply and the timestamp check alike.
 void SetServerClock(FakeGateway& gateway, int offsetSeconds, bool withTime) {
-  gateway.SetMethod("taobao.time.get", [offsetSeconds, withTime](FakeGateway&, const GatewayRequest&) {
-    std::string inner = withTime ? "<time>" + ChinaTimeText(offsetSeconds) + "</time>" : "";
-    return MethodReply{"<?xml version=\"1.0\" encoding=\"utf-8\" ?><time_get_response>" + inner +
-                       "</time_get_response>"};
-  });
+  gateway.SetClockOffsetSeconds(offsetSeconds);
+  gateway.SetTimeReplyWithoutTime(!withTime);
 }
 
 void AddContainerPage(FakeGateway& gateway, const std::string& path, const std::string& query) {

@@ -75,22 +75,37 @@ TEST_F(HttpTransfersTest, CancelAndTimeOutEndTheWaitAndReleaseLetsGo) {
 }
 
 std::atomic<int> gCalls{0};
-int32_t CountCall(int32_t, HttpTransferData*, void*) {
+std::atomic<int32_t> gLastCode{0};
+int32_t CountCall(int32_t code, HttpTransferData*, void*) {
+  gLastCode = code;
   gCalls++;
   return 0;
 }
 
-TEST_F(HttpTransfersTest, ARequestWithACallbackIsWaitedForWithoutTimeOut) {
-  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 300));
-  HttpRequestParam r = Request(10);
+// A request with a callback is waited for whole, past its request time-out, but no longer
+// than its overall limit: the engine ends it then and the callback hears the time-out once.
+TEST_F(HttpTransfersTest, ARequestWithACallbackIsWaitedForUntilItsOverallLimit) {
+  SetHttpTransferLimits(HttpTransferLimits{10, 0, 20000});
+  HttpRequestParam r = Request(200);
   r.callback = CountCall;
   gCalls = 0;
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 500));
   HttpTransfer* t = engine.AcquireTransfer(r);
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, engine.RunTransfer(t, 1));
+  EXPECT_EQ(0, engine.RunTransfer(t, 1));  // longer than the request time-out, within 10 times it
   EXPECT_EQ(1, gCalls.load());
+  EXPECT_EQ(0, gLastCode.load());
   engine.ReleaseTransfer(t);
-  EXPECT_EQ(1, gCalls.load());
+
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 60000));
+  t = engine.AcquireTransfer(r);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0, engine.RunTransfer(t, 1));  // the engine's limit, not the wait's
+  EXPECT_EQ(2, gCalls.load());
+  EXPECT_EQ(int32_t(NET_ERROR_INTERNET_TIMEOUT), gLastCode.load());
+  engine.ReleaseTransfer(t);
+  EXPECT_EQ(2, gCalls.load());
+  SetHttpTransferLimits(HttpTransferLimits{});
 }
 
 TEST_F(HttpTransfersTest, FailedSetUpLeavesNothingAndCallsNothing) {

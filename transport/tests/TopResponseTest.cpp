@@ -129,4 +129,33 @@ TEST(TopResponseTest, MaskSecretsCoversFormsMultipartXmlAndJson) {
   EXPECT_EQ(CString("{\"access_token\":\"***\",\"expires_in\":86400,\"client_secret\":\"***\"}"), json);
 }
 
+// Replies cut short and secrets in other shapes: each value is masked to its end, or to the
+// end of the text when the text ends inside it.
+TEST(TopResponseTest, MaskSecretsCoversCutAndEscapedShapes) {
+  struct Case {
+    const char* text;
+    const char* masked;
+  } cases[] = {
+      {"<session_key>6100S</session_key>", "<session_key>***</session_key>"},
+      {"<a><session_key>6100S", "<a><session_key>***"},
+      {"<session_key>6100S<b>x</b>", "<session_key>***<b>x</b>"},
+      {"<session_key type=\"s\">6100S</session_key>", "<session_key type=\"s\">***</session_key>"},
+      {"<session_key/><nick>n</nick>", "<session_key/><nick>n</nick>"},
+      {"{\"access_token\":\"6200S", "{\"access_token\":\"***"},
+      {"{\"refresh_token\": \"6201S\"}", "{\"refresh_token\": \"***\"}"},
+      {"{\"access_token\":\"a\\\"b\",\"n\":1}", "{\"access_token\":\"***\",\"n\":1}"},
+      {"{\\\"refresh_token\\\":\\\"6201S\\\"}", "{\\\"refresh_token\\\":\\\"***\\\"}"},
+      {"<r>{&quot;access_token&quot;:&quot;6200S&quot;}</r>", "<r>{&quot;access_token&quot;:&quot;***&quot;}</r>"},
+      {"<r>{&quot;access_token&quot;:&quot;6200S", "<r>{&quot;access_token&quot;:&quot;***"},
+      {"param_json=%7B%22session%22%3A%226100S%22%7D&v=2.0", "param_json=%7B%22session%22%3A%22***%22%7D&v=2.0"},
+      {"x=%7B%22sign%22%3A1%2C%22n%22%3A2%7D", "x=%7B%22sign%22%3A***%2C%22n%22%3A2%7D"},
+      {"http://x/cb#access_token=6200S&expires_in=1", "http://x/cb#access_token=***&expires_in=1"},
+      {"top_session=6100S", "top_session=***"},
+      {"a=1&session=6100", "a=1&session=***"},
+      {"<user session=\"6100S\">", "<user session=\"***\">"},
+      {"Invalid session, SessionKey expired", "Invalid session, SessionKey expired"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CString(c.masked), MaskSecrets(c.text)) << c.text;
+}
+
 }  // namespace

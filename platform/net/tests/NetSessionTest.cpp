@@ -99,6 +99,44 @@ TEST_F(NetSessionTest, EmptyReplyFinishesWithANulOnlyBuffer) {
   session.Release(t);
 }
 
+// A request's own limits end a reply that keeps dripping, whatever the inactivity limits
+// say; a body cut short is handed over and marked; a big reply arrives whole.
+TEST_F(NetSessionTest, OwnLimitsEndDripsAndCutBodiesAreMarked) {
+  std::string body(4u << 20, 'b');
+  gateway.SetResource("/body", 200, "text/plain", body);
+  NetRequest r;
+  r.url = Url("/body");
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_FALSE(t->Truncated());
+  EXPECT_EQ(body, std::string(t->ReplyBuffer(), t->ReplyLength()));
+  session.Release(t);
+
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Truncated));
+  t = Run(r, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_TRUE(t->Truncated());
+  EXPECT_EQ(body.size() / 2, t->ReplyLength());
+  session.Release(t);
+
+  struct Case {
+    uint32_t overallMs, lowSpeedBytes, lowSpeedMs;
+  } cases[] = {{800, 0, 0}, {0, 1000, 1000}};
+  for (const Case& c : cases) {
+    gateway.PushFault(fakes::GatewayFault::Drip(50));
+    r.overallMs = c.overallMs;
+    r.lowSpeedBytesPerSecond = c.lowSpeedBytes;
+    r.lowSpeedMs = c.lowSpeedMs;
+    t = Run(r, &code);  // the drip would last a minute; the wait is ten seconds
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), code) << c.overallMs;
+    session.Release(t);
+  }
+}
+
 TEST_F(NetSessionTest, ErrorStatusIsAReplyLikeAnyOther) {
   NetRequest r;
   r.url = Url("/nowhere");  // the gateway answers every other path with an error reply

@@ -35,8 +35,10 @@ class FakeGatewayTest : public ::testing::Test {
     return reply;
   }
 
-  // A signed form body written out by hand: the known answer of the signature rule.
-  static std::string SignedBody(std::map<std::string, std::string> params, const std::string& secret) {
+  // A signed form body written out by hand: the known answer of the signature rule. It
+  // carries the gateway's own time unless the test gives one.
+  std::string SignedBody(std::map<std::string, std::string> params, const std::string& secret) {
+    params.emplace("timestamp", gateway.PlatformNowText());
     params["sign"] = fakes::TopSignature(params, secret);
     std::string body;
     for (auto& p : params) body += (body.empty() ? "" : "&") + p.first + "=" + p.second;
@@ -55,8 +57,7 @@ TEST_F(FakeGatewayTest, SignatureRuleMatchesAKnownDigest) {
 }
 
 TEST_F(FakeGatewayTest, GoodSignatureReachesTheMethodAndBadOneIsRefused) {
-  std::map<std::string, std::string> p{{"app_key", "12345678"}, {"method", "taobao.time.get"},
-                                        {"timestamp", "2026-01-01 10:00:00"}};
+  std::map<std::string, std::string> p{{"app_key", "12345678"}, {"method", "taobao.time.get"}};
   std::string good = SignedBody(p, "secret-1");
   EXPECT_NE(std::string::npos, Post(good).find("<time_get_response><time>"));
   EXPECT_NE(std::string::npos, Post(SignedBody(p, "other")).find("<code>25</code>"));
@@ -71,11 +72,12 @@ TEST_F(FakeGatewayTest, GoodSignatureReachesTheMethodAndBadOneIsRefused) {
 
 TEST_F(FakeGatewayTest, ItemListAndDetailRepliesHaveTheRealShapes) {
   std::map<std::string, std::string> p{{"app_key", "12345678"}, {"method", "taobao.items.onsale.get"},
-                                        {"page_size", "2"}};
+                                        {"page_size", "2"}, {"session", "s"}};
   std::string list = Post(SignedBody(p, "secret-1"));
   EXPECT_NE(std::string::npos, list.find("<items_onsale_get_response><items list=\"true\"><item>"));
   EXPECT_NE(std::string::npos, list.find("<total_results>3</total_results>"));
-  p = {{"app_key", "12345678"}, {"method", "taobao.item.seller.get"}, {"num_iid", "600000000002"}};
+  p = {{"app_key", "12345678"}, {"method", "taobao.item.seller.get"}, {"num_iid", "600000000002"},
+       {"session", "s"}};
   std::string detail = Post(SignedBody(p, "secret-1"));
   EXPECT_NE(std::string::npos, detail.find("<item_seller_get_response><item>"));
   EXPECT_NE(std::string::npos, detail.find("<num_iid>600000000002</num_iid>"));
@@ -83,7 +85,8 @@ TEST_F(FakeGatewayTest, ItemListAndDetailRepliesHaveTheRealShapes) {
 }
 
 TEST_F(FakeGatewayTest, MultipartFieldsAreSignedAndFilesKeptApart) {
-  std::map<std::string, std::string> p{{"app_key", "12345678"}, {"method", "taobao.time.get"}};
+  std::map<std::string, std::string> p{{"app_key", "12345678"}, {"method", "taobao.time.get"},
+                                        {"timestamp", gateway.PlatformNowText()}};
   p["sign"] = fakes::TopSignature(p, "secret-1");
   std::string body;
   for (auto& f : p)
@@ -113,12 +116,89 @@ TEST_F(FakeGatewayTest, FaultsApplyInOrderToTheMethodsTheyName) {
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 2);
   EXPECT_EQ("", Post(body));
   gateway.ClearFaults();
-  GatewayFault f = GatewayFault::Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count");
+  GatewayFault f = GatewayFault::CallLimited();
   f.method = "taobao.items.onsale.get";
   gateway.PushFault(f);
   EXPECT_NE(std::string::npos, Post(body).find("time_get_response"));
   p["method"] = "taobao.items.onsale.get";
-  EXPECT_NE(std::string::npos, Post(SignedBody(p, "secret-1")).find("<code>7</code>"));
+  std::string limited = Post(SignedBody(p, "secret-1"));
+  EXPECT_NE(std::string::npos, limited.find("<code>7</code>"));
+  EXPECT_NE(std::string::npos, limited.find("<sub_code>accesscontrol.limited-by-app-access-count</sub_code>"));
+  EXPECT_NE(std::string::npos, limited.find("<sub_msg>"));
+}
+
+// What the platform refuses before a method runs, in its own codes.
+TEST_F(FakeGatewayTest, RefusesWhatThePlatformRefuses) {
+  gateway.SetSession("6100s");
+  std::map<std::string, std::string> base{{"app_key", "12345678"}};
+  auto with = [&](std::map<std::string, std::string> extra) {
+    std::map<std::string, std::string> p = base;
+    for (auto& e : extra) p[e.first] = e.second;
+    return Post(SignedBody(p, "secret-1"));
+  };
+  // The platform's clock is GMT+8 whatever the zone of the machine: ten minutes either way
+  // pass, more is refused, as is a request without a timestamp; "taobao.time.get" is
+  // answered whatever its clock.
+  gateway.SetClockOffsetSeconds(3600);
+  std::string platformNow = gateway.PlatformNowText();
+  gateway.SetClockOffsetSeconds(0);
+  struct Case {
+    std::map<std::string, std::string> params;
+    const char* expected;
+  } cases[] = {
+      {{{"method", "taobao.items.onsale.get"}}, "<code>26</code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "other"}}, "<code>27</code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}}, "<items_onsale_get_response>"},
+      {{{"method", "taobao.item.seller.get"}, {"session", "6100s"}, {"num_iid", "1"}},
+       "<sub_code>isv.item-not-exist:invalid-numIid-or-iid</sub_code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}, {"timestamp", platformNow}}, "<code>31</code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}, {"timestamp", "2026-13-01 10:00:00"}},
+       "<code>31</code>"},
+      {{{"method", "taobao.items.onsale.get"}, {"session", "6100s"}, {"timestamp", ""}}, "<code>30</code>"},
+      {{{"method", "taobao.time.get"}, {"timestamp", platformNow}}, "<time_get_response><time>"},
+  };
+  for (const Case& c : cases) EXPECT_NE(std::string::npos, with(c.params).find(c.expected)) << c.expected;
+  // Within ten minutes of the gateway's clock passes.
+  std::map<std::string, std::string> list{{"method", "taobao.items.onsale.get"}, {"session", "6100s"},
+                                           {"timestamp", platformNow}};
+  gateway.SetClockOffsetSeconds(-9 * 60);
+  EXPECT_NE(std::string::npos, with(list).find("<code>31</code>"));
+  gateway.SetClockOffsetSeconds(3600 - 9 * 60);
+  EXPECT_NE(std::string::npos, with(list).find("<items_onsale_get_response>"));
+}
+
+TEST_F(FakeGatewayTest, TimeGetAnswersTheGatewaysGmtPlus8Clock) {
+  time_t before = time(nullptr) + 8 * 3600 + 120;
+  gateway.SetClockOffsetSeconds(120);
+  std::string reply = Post(SignedBody({{"app_key", "12345678"}, {"method", "taobao.time.get"}}, "secret-1"));
+  time_t after = time(nullptr) + 8 * 3600 + 120;
+  size_t at = reply.find("<time>");
+  ASSERT_NE(std::string::npos, at) << reply;
+  struct tm tm {};
+  ASSERT_NE(nullptr, strptime(reply.c_str() + at + 6, "%Y-%m-%d %H:%M:%S", &tm));
+  time_t answered = timegm(&tm);  // read as GMT: the text is GMT+8 wall time
+  EXPECT_GE(answered, before);
+  EXPECT_LE(answered, after);
+  gateway.SetTimeReplyWithoutTime(true);
+  reply = Post(SignedBody({{"app_key", "12345678"}, {"method", "taobao.time.get"}}, "secret-1"));
+  EXPECT_NE(std::string::npos, reply.find("<time_get_response></time_get_response>")) << reply;
+}
+
+TEST_F(FakeGatewayTest, HugeDrippingAndEntityRepliesAreBounded) {
+  std::string body = SignedBody({{"app_key", "12345678"}, {"method", "taobao.time.get"}}, "secret-1");
+  gateway.PushFault(GatewayFault::Huge(3u << 20));
+  std::string huge = Post(body);
+  EXPECT_EQ(0u, huge.find("<?xml"));
+  EXPECT_GT(huge.size(), 3u << 20);
+  EXPECT_NE(std::string::npos, huge.find("</data></time_get_response>"));
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::UndeclaredEntity));
+  EXPECT_NE(std::string::npos, Post(body).find("&le;&nbsp;</time>"));
+  // A drip that the server stops after its limit: the client sees a cut reply, not one
+  // that never ends.
+  gateway.PushFault(GatewayFault::Drip(20, 300));
+  std::string dripped = Post(body);
+  EXPECT_GT(dripped.size(), 0u);
+  EXPECT_LT(dripped.size(), 40u);
 }
 
 }  // namespace
