@@ -4,7 +4,9 @@
 // through an interface that the application implements and registers at start-up. Until one
 // is registered every question gets an empty answer.
 
+#include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
+#include "store/ItemPicturePath.h"
 #include "platform/base/WinTypes.h"
 
 class CWnd;
@@ -29,6 +31,17 @@ class IServiceHost {
   virtual CString VerificationPageHost() const = 0;
   virtual CString AuthorizePageAddress() const = 0;
   virtual CString ContainerAddress() const = 0;
+  // Item picture files (CMerchoraApp::MakePicturePathByNumIid, MakePropPicturePath): the
+  // main picture of an item, and the file of a picture row (kind 1 a property picture,
+  // else a row of the item's picture list). Empty for a number or id that is not all
+  // digits, or without an account folder.
+  virtual CString MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const {
+    return ItemMainPicturePath(UserDataDir(), itemState, numIid.ToString());
+  }
+  virtual CString MakePropPicturePath(int itemState, const char* numIid, int kind,
+                                      const char* id) const {
+    return ItemRowPicturePath(UserDataDir(), itemState, numIid, kind, id);
+  }
 };
 
 // Registration, done once by the application before the service is first used.

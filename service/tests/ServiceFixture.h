@@ -72,11 +72,14 @@ class TaskWindows {
     return n;
   }
   // Waits until the owner window has heard the completion (the last message of a job).
-  bool WaitFinished(int times = 1, int ms = 30000) {
+  bool WaitFinished(int times = 1, int ms = 30000) { return WaitFor("owner 12934 4", times, ms); }
+  // Waits until the line has been logged `times` times (an upload step ends with
+  // "owner 12854 4").
+  bool WaitFor(const std::string& line, int times = 1, int ms = 30000) {
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
       int n = 0;
-      for (const std::string& l : log_) n += l == "owner 12934 4";
+      for (const std::string& l : log_) n += l == line;
       return n >= times;
     });
   }
@@ -85,7 +88,8 @@ class TaskWindows {
   Handler Logger(const std::string& name) {
     return [this, name](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
       if (msg < WM_USER) return -2;
-      bool text = msg == WM_TASK_ERROR || msg == WM_UPLOAD_ITEM_FAILED;
+      bool text = msg == WM_TASK_ERROR || msg == WM_UPLOAD_ITEM_FAILED ||
+                  msg == WM_UPLOAD_MAIN_PICTURE_TEXT;
       Add(name + " " + std::to_string(msg) + " " +
           (text ? std::string(reinterpret_cast<const char*>(lp)) : std::to_string(lp)));
       return 1;

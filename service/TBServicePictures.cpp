@@ -1,0 +1,337 @@
+// Item and property pictures: uploads, deletes and the replies of the joint requests, and the
+// reply that stores an item just published from a local item. Each asynchronous operation is
+// one step of an upload task: it reports through the task's context and ends by releasing it.
+// The picture rows, the item's main-picture columns and the picture files are kept in step
+// with what the marketplace answered.
+#include "service/TBService.h"
+
+#include "foundation/TextList.h"
+#include "platform/base/FileApi.h"
+#include "service/ServiceHost.h"
+#include "store/ItemPicturePath.h"
+#include "store/LocalDB.h"
+#include "store/SqlText.h"
+#include "store/StoreHost.h"
+#include "transport/TopResponse.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Uploads and deletes: a failure goes to the main-picture column, the step ends with 12854.
+constexpr CTopReplyRoute kPictureStepRoute{WM_UPLOAD_MAIN_PICTURE_TEXT, WM_UPLOAD_STEP_FINISHED};
+// The reply bodies report failures themselves.
+constexpr CTopReplyRoute kSilentStepRoute{0, WM_UPLOAD_STEP_FINISHED};
+
+const int kOnlineItemState = 8192;
+const int kLocalItemState = 1;
+
+struct CItemImgUploadParam : CTopCallbackParam {
+  CString id, position, path;
+};
+
+struct CPropImgUploadParam : CTopCallbackParam {
+  CString properties, id, position, path;
+};
+
+const char* ValueOr(const char* text) { return text ? text : ""; }
+
+CLocalDB* Db() { return GetStoreLocalDB(); }
+
+void UserExec(const CString& sql) {
+  if (CLocalDB* db = Db()) db->UserExecDML(sql);
+}
+
+// Copies the uploaded file to the path the picture's row names and stores the copy's
+// digest with the row. Nothing is done when there is no path (an id or number that is not
+// all digits).
+void KeepPictureCopy(const char* table, const CString& numIid, const char* id, int kind,
+                     const char* source) {
+  CString target = GetServiceHost().MakePropPicturePath(kOnlineItemState, numIid, kind, id);
+  if (target.IsEmpty() || !source || !*source) return;
+  CopyFile(source, target, FALSE);
+  CString digest = GetFileMD5String(target);
+  if (digest.IsEmpty()) return;
+  CString sql;
+  sql.Format("update %s set pic_md5='%s',filepath='' where num_iid='%s' and id='%s';", table,
+             SqlEscape(digest).GetString(), SqlEscape(numIid).GetString(),
+             SqlEscape(id).GetString());
+  UserExec(sql);
+}
+
+// The item's main picture is now the uploaded one: its columns and its file.
+void ReplaceMainPicture(const CGoodsNumIID& numIid, const char* url, const char* source) {
+  CString number = numIid.ToString();
+  CString mainPath = GetServiceHost().MakePicturePathByNumIid(kOnlineItemState, numIid);
+  if (mainPath.IsEmpty()) return;
+  CString digest = GetFileMD5String(source);
+  if (!digest.IsEmpty()) {
+    CString sql;
+    sql.Format("update items set pic_path='%s',pic_md5='%s',picfilepath='' where num_iid='%s';",
+               SqlEscape(url).GetString(), SqlEscape(digest).GetString(),
+               SqlEscape(number).GetString());
+    UserExec(sql);
+  }
+  CopyFile(source, mainPath, FALSE);
+}
+
+// The reply's picture, when it names both an address and an id; a reply without either
+// stores nothing and still counts as a success. An id that is not all digits names no
+// file and stores nothing either.
+bool ReplyPicture(const CTopReply& reply, CString& url, CString& id) {
+  if (!reply.Succeeded() || !reply.root) return false;
+  url = ValueOr(reply.root.GetEnumValue("url", 15));
+  id = ValueOr(reply.root.GetEnumValue("id", 15));
+  return !url.IsEmpty() && !id.IsEmpty() && IsDigitText(id);
+}
+
+void ReportUploaded(CTopCallbackParam& p, const CTopReply& reply) {
+  if (!reply.Succeeded()) return;  // the frame sent 12857 with the reason
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+}
+
+int32_t OnItemImgUpload(DWORD code, tag_XMLElement* root, void* user, const char* errorText) {
+  return RunTopReply<CItemImgUploadParam>(
+      code, root, user, errorText, kPictureStepRoute,
+      [](CItemImgUploadParam& p, const CTopReply& reply) {
+        CString url, id;
+        if (ReplyPicture(reply, url, id) && IsDigitText(p.num_iid.ToString())) {
+          CString number = p.num_iid.ToString();
+          if (atoi(p.position) == 0) ReplaceMainPicture(p.num_iid, url, p.path);
+          if (CLocalDB* db = Db()) db->SaveItemImage(number, url, nullptr, atoi(p.position), id);
+          KeepPictureCopy("itemimg", number, id, kItemPictureRow, p.path);
+        }
+        ReportUploaded(p, reply);
+      });
+}
+
+int32_t OnItemPropImgUpload(DWORD code, tag_XMLElement* root, void* user,
+                            const char* errorText) {
+  return RunTopReply<CPropImgUploadParam>(
+      code, root, user, errorText, kPictureStepRoute,
+      [](CPropImgUploadParam& p, const CTopReply& reply) {
+        CString url, id;
+        if (ReplyPicture(reply, url, id) && IsDigitText(p.num_iid.ToString())) {
+          CString number = p.num_iid.ToString();
+          if (CLocalDB* db = Db()) db->SaveItemPropImage(number, url, nullptr, id, p.properties);
+          KeepPictureCopy("itempropimg", number, id, kPropPictureRow, p.path);
+        }
+        ReportUploaded(p, reply);
+      });
+}
+
+// Deletes the row the reply names; the local file stays.
+void DeletePictureRow(const char* table, CTopCallbackParam& p, const CTopReply& reply) {
+  if (!reply.Succeeded()) return;
+  CString id = reply.root ? ValueOr(reply.root.GetEnumValue("id", 15)) : "";
+  if (!id.IsEmpty() && IsDigitText(id)) {
+    CString sql;
+    sql.Format("delete from %s where num_iid='%s' and id='%s';", table,
+               SqlEscape(p.num_iid.ToString()).GetString(), SqlEscape(id).GetString());
+    UserExec(sql);
+  }
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
+}
+
+int32_t OnItemImgDelete(DWORD code, tag_XMLElement* root, void* user, const char* errorText) {
+  return RunTopReply<CTopCallbackParam>(code, root, user, errorText, kPictureStepRoute,
+                                        [](CTopCallbackParam& p, const CTopReply& reply) {
+                                          DeletePictureRow("itemimg", p, reply);
+                                        });
+}
+
+int32_t OnItemPropImgDelete(DWORD code, tag_XMLElement* root, void* user,
+                            const char* errorText) {
+  return RunTopReply<CTopCallbackParam>(code, root, user, errorText, kPictureStepRoute,
+                                        [](CTopCallbackParam& p, const CTopReply& reply) {
+                                          DeletePictureRow("itempropimg", p, reply);
+                                        });
+}
+
+// A joint step that did not attach its picture fails the item's upload.
+void FailJointStep(CTopCallbackParam& p, const char* reason) {
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
+  if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, 16, reason, 14);
+}
+
+}  // namespace
+
+// ---- senders ----------------------------------------------------------------------------------
+
+int32_t CTBService::UploadItemImage(const CGoodsNumIID& numIid, const char* id,
+                                    const char* position, int isMajor, int isRectangle,
+                                    const char* filePath, CNotifyContext* notify, int runHere) {
+  auto* p = new CItemImgUploadParam;
+  p->num_iid = numIid;
+  p->id = ValueOr(id);
+  p->position = ValueOr(position);
+  p->path = ValueOr(filePath);
+  CTopRequest r;
+  r.notify = notify;
+  r.gateway = kGatewayTop;
+  r.mode = kPostMultipart;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  return SendTopRequest(r, [&] {
+    CString body = MakeItemImgUploadBody(numIid.ToString(), filePath, position, id, isMajor,
+                                         isRectangle, 0);
+    if (body.IsEmpty())
+      CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_TEXT,
+                                 reinterpret_cast<LPARAM>("宝贝图片为空或文件不存在"));
+    return body;
+  }, p, OnItemImgUpload);
+}
+
+int32_t CTBService::UploadPropImage(const CGoodsNumIID& numIid, const char* properties,
+                                    const char* id, const char* position, const char* filePath,
+                                    CNotifyContext* notify, int runHere) {
+  auto* p = new CPropImgUploadParam;
+  p->num_iid = numIid;
+  p->properties = ValueOr(properties);
+  p->id = ValueOr(id);
+  p->position = ValueOr(position);
+  p->path = ValueOr(filePath);
+  CTopRequest r;
+  r.notify = notify;
+  r.mode = kPostMultipart;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  // A missing file still makes a body; the marketplace's refusal is the report.
+  return SendTopRequest(r, [&] {
+    return MakePropImgUploadBody(numIid, properties, filePath, id, position);
+  }, p, OnItemPropImgUpload);
+}
+
+int32_t CTBService::DeleteItemImage(const CGoodsNumIID& numIid, const char* id,
+                                    CNotifyContext* notify, int runHere) {
+  auto* p = new CTopCallbackParam;
+  p->num_iid = numIid;
+  p->SetText(id);
+  CTopRequest r;
+  r.notify = notify;
+  r.gateway = kGatewaySku;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  return SendTopRequest(r, [&] { return MakeItemImgDeleteRequest(numIid, id); }, p,
+                        OnItemImgDelete);
+}
+
+int32_t CTBService::DeletePropImage(const CGoodsNumIID& numIid, const char* id,
+                                    CNotifyContext* notify, int runHere) {
+  auto* p = new CTopCallbackParam;
+  p->num_iid = numIid;
+  p->SetText(id);
+  CTopRequest r;
+  r.notify = notify;
+  r.gateway = kGatewaySku;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  return SendTopRequest(r, [&] { return MakePropImgDeleteRequest(numIid, id); }, p,
+                        OnItemPropImgDelete);
+}
+
+void CTBService::DeleteUploadedItemImages(const CGoodsNumIID& numIid, int flags,
+                                          CNotifyContext* notify, int runHere) {
+  CLocalDB* db = Db();
+  if (!db) return;
+  CString number = numIid.ToString();
+  CString sql;
+  if (flags & 4) {
+    sql.Format("select id,position from itemimg where num_iid='%s' and state=1;",
+               SqlEscape(number).GetString());
+    CppSQLite3Table t = db->UserGetTable(sql);
+    for (int row = 0; row < t.NumRows(); ++row) {
+      t.SetRow(row);
+      if (atoi(ValueOr(t.FieldValue(1))) != 0)
+        DeleteItemImage(numIid, ValueOr(t.FieldValue(0)), notify, runHere);
+    }
+  }
+  if (flags & 8) {
+    sql.Format("select id from itempropimg where num_iid='%s' and state=1;",
+               SqlEscape(number).GetString());
+    CppSQLite3Table t = db->UserGetTable(sql);
+    for (int row = 0; row < t.NumRows(); ++row) {
+      t.SetRow(row);
+      DeletePropImage(numIid, ValueOr(t.FieldValue(0)), notify, runHere);
+    }
+  }
+}
+
+DWORD CTBService::UploadItemImageSync(const char* numIid, const char* position, int isMajor,
+                                      const char* filePath, HANDLE cancel, CString& out) {
+  CString body = MakeItemImgUploadBody(numIid, filePath, position, nullptr, isMajor, 0, 0);
+  if (body.IsEmpty()) {
+    out = "宝贝图片为空或文件不存在";
+    return TOP_E_FAILED;
+  }
+  tag_XMLElement* root = nullptr;
+  CString error;
+  DWORD code = PostMultipartSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &root, error);
+  if (code != 0) {
+    FreeXmlNodePtr(root);
+    out = error;
+    return code;
+  }
+  CXMLElement reply(root);
+  out = ValueOr(reply.GetEnumValue("url", 15));
+  FreeXmlNodePtr(root);
+  return 0;
+}
+
+// ---- joint replies ------------------------------------------------------------------------------
+
+int32_t CTBService::OnItemJointImg(DWORD code, tag_XMLElement* root, void* user,
+                                   const char* errorText) {
+  int32_t result = int32_t(TOP_E_FAILED);
+  RunTopReply<CJointImgParam>(
+      code, root, user, errorText, kSilentStepRoute,
+      [&](CJointImgParam& p, const CTopReply& reply) {
+        tag_XMLElement* img = reply.Succeeded() && reply.root ? reply.root.GetEnum("item_img", 1, 15)
+                                                              : nullptr;
+        if (!img) {
+          FailJointStep(p, reply.Succeeded() ? "" : reply.errorText);
+          return;
+        }
+        result = 1;
+        CXMLElement e(img);
+        const char* url = e.GetEnumValue("url", 15);
+        const char* id = e.GetEnumValue("id", 15);
+        CString number = p.num_iid.ToString();
+        if (url && id && IsDigitText(id) && IsDigitText(number)) {
+          CLocalDB* db = Db();
+          int changed = db ? db->SaveItemImage(number, url, nullptr, p.position, id) : 0;
+          if (changed > 0 && !p.path.IsEmpty())
+            KeepPictureCopy("itemimg", number, id, kItemPictureRow, p.path);
+        }
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+      });
+  return user ? result : 0;
+}
+
+int32_t CTBService::OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* user,
+                                       const char* errorText) {
+  int32_t result = int32_t(TOP_E_FAILED);
+  RunTopReply<CTopCallbackParam>(
+      code, root, user, errorText, kSilentStepRoute,
+      [&](CTopCallbackParam& p, const CTopReply& reply) {
+        tag_XMLElement* img = reply.Succeeded() && reply.root ? reply.root.GetEnum("prop_img", 1, 15)
+                                                              : nullptr;
+        if (!img) {
+          FailJointStep(p, reply.Succeeded() ? "" : reply.errorText);
+          return;
+        }
+        result = 1;
+        CXMLElement e(img);
+        const char* url = e.GetEnumValue("url", 15);
+        const char* id = e.GetEnumValue("id", 15);
+        if (url && id)
+          if (CLocalDB* db = Db())
+            db->SaveItemPropImage(p.num_iid.ToString(), url, nullptr,
+                                  int(e.GetEnumNumberValue("position", 15)), id,
+                                  ValueOr(e.GetEnumValue("properties", 15)));
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+      });
+  return user ? result : 0;
+}
