@@ -649,16 +649,28 @@ void CppSQLite3DB::Close()
     }
 }
 
-void CppSQLite3DB::Key(const char* key)
+namespace {
+
+// Hands the key text (without its terminating zero) to a codec entry point.
+int PassKey(sqlite3* db, const char* key, int (*entry)(sqlite3*, const void*, int))
 {
-    if (m_db && key)
-        sqlite3_key(m_db, key, static_cast<int>(strlen(key)));
+    if (db == nullptr)
+        return SQLITE_ERROR;
+    if (key == nullptr)
+        return SQLITE_MISUSE;
+    return entry(db, key, static_cast<int>(strlen(key)));
 }
 
-void CppSQLite3DB::Rekey(const char* key)
+}  // namespace
+
+int CppSQLite3DB::Key(const char* key)
 {
-    if (m_db && key)
-        sqlite3_rekey(m_db, key, static_cast<int>(strlen(key)));
+    return PassKey(m_db, key, &sqlite3_key);
+}
+
+int CppSQLite3DB::Rekey(const char* key)
+{
+    return PassKey(m_db, key, &sqlite3_rekey);
 }
 
 void CppSQLite3DB::CheckDB() const

@@ -153,8 +153,12 @@ public:
     void Open(const char* file);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
-    void Key(const char* key);
-    void Rekey(const char* key);
+    // Key the connection (checked against page 1 of the file: SQLITE_NOTADB for a key that
+    // does not read it, and the connection keeps the key it had) or re-cipher the file under
+    // a new key (SQLITE_BUSY inside a transaction). SQLite's result code; 1 when no
+    // connection is open.
+    int Key(const char* key);
+    int Rekey(const char* key);
 
     bool TableExists(const char* table);
     bool ViewExists(const char* view);

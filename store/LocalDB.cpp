@@ -32,8 +32,9 @@ int CLocalDB::OpenDatabase(CSQLite3DBEx& db, const char* utf8Path, const char* k
     db.Close();
     try {
         db.Open(utf8Path);
-        if (key)
-            db.Key(key);
+        // A key that does not read the file ends the open before anything is written.
+        if (key && db.Key(key) != SQLITE_OK)
+            throw CppSQLite3Exception(SQLITE_NOTADB, "the key does not open the database");
         db.CppSQLite3DB::ExecDML("begin transaction;");
         (this->*tables)(db);
         db.CppSQLite3DB::ExecDML("commit;");

@@ -115,6 +115,7 @@ public:
     }
     int DeleteItems(const CArray<CGoodsNumIID>& numIids, int itemState);
     int SetItemPicMd5(const char* numIid, int itemState, const char* md5);
+    // 0: inserted (or nothing to store), 1: updated, negative: nothing could be written.
     int SaveItemSku(const char* numIid, const char* skus);
     CString GetItemSku(const char* numIid);
     int AddItemSource(const CItemSourceInfo* source);
@@ -158,6 +159,10 @@ private:
     CString SelectItemColumnText(const char* column, CGoodsNumIID numIid, int itemState);
     // Sends an item-store notice to the item-list frame unless the program is exiting.
     void SendGoodsNotice(UINT message, WPARAM wParam, LPARAM lParam);
+    // The same to a window (null: the item-list frame), held back while the calling thread
+    // holds a transaction of the user database until that transaction's commit.
+    void SendItemNotice(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
+    void DeliverItemNotice(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
     void DeletePictureRows(const char* numIid, int itemState, bool propRows);
     void NotifyInserted(CGoodsInfo* goods, CNotifyContext* notify);
     template <class BuildSql>

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -155,12 +156,63 @@ void DeleteFileQuietly(const CString& path)
 
 void CLocalDB::SendGoodsNotice(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    SendItemNotice(nullptr, message, wParam, lParam);
+}
+
+namespace {
+
+// What a notice points at, copied so that the notice can wait for a commit.
+struct NoticeCopy {
+    CGoodsInfo goods;
+    CGoodsNumIID numIid;
+    CGoodsErrorNotify error;
+    CString errorText;
+};
+
+}  // namespace
+
+// A notice goes out only when the writing thread holds no transaction of the user database:
+// the item lists answer on their own thread and may read the database first, which waits
+// for that transaction. Inside one it waits, with a copy of what it points at, for the
+// commit (and goes with a rollback, which takes the row it announces).
+void CLocalDB::SendItemNotice(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+{
     IStoreHost* host = GetStoreHost();
-    if (host == nullptr || host->IsExiting())
+    if ((target == nullptr && host == nullptr) || (host && host->IsExiting()))
         return;
-    HWND frame = host->GetGoodsFrameWnd();
-    if (frame)
-        SendMessage(frame, message, wParam, lParam);
+    if (!m_userDB.HeldByCallingThread()) {
+        DeliverItemNotice(target, message, wParam, lParam);
+        return;
+    }
+    auto copy = std::make_shared<NoticeCopy>();
+    if (message == WM_GOODS_COLUMNS_UPDATED) {
+        copy->numIid = *reinterpret_cast<const CGoodsNumIID*>(wParam);
+        wParam = reinterpret_cast<WPARAM>(&copy->numIid);
+    } else if (message == WM_GOODS_UPLOAD_ERROR) {
+        copy->error = *reinterpret_cast<const CGoodsErrorNotify*>(wParam);
+        wParam = reinterpret_cast<WPARAM>(&copy->error);
+        if (lParam) {
+            copy->errorText = reinterpret_cast<const char*>(lParam);
+            lParam = reinterpret_cast<LPARAM>(copy->errorText.GetString());
+        }
+    } else {
+        copy->goods = *reinterpret_cast<const CGoodsInfo*>(wParam);
+        wParam = reinterpret_cast<WPARAM>(&copy->goods);
+    }
+    m_userDB.RunAfterRelease([this, target, message, wParam, lParam, copy] {
+        DeliverItemNotice(target, message, wParam, lParam);
+    });
+}
+
+void CLocalDB::DeliverItemNotice(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    IStoreHost* host = GetStoreHost();
+    if (host && host->IsExiting())
+        return;
+    if (target == nullptr)
+        target = host ? host->GetGoodsFrameWnd() : nullptr;
+    if (target)
+        SendMessage(target, message, wParam, lParam);
 }
 
 // ---- reading ------------------------------------------------------------------------
@@ -451,9 +503,8 @@ void CLocalDB::NotifyInserted(CGoodsInfo* goods, CNotifyContext* notify)
         return;
     }
     // Collected items are announced to the window that asked for them.
-    IStoreHost* host = GetStoreHost();
-    if (notify && notify->m_hNotifyWnd && !(host && host->IsExiting()))
-        SendMessage(notify->m_hNotifyWnd, WM_GOODS_INSERTED, reinterpret_cast<WPARAM>(goods), 0);
+    if (notify && notify->m_hNotifyWnd)
+        SendItemNotice(notify->m_hNotifyWnd, WM_GOODS_INSERTED, reinterpret_cast<WPARAM>(goods), 0);
 }
 
 int CLocalDB::InsertDownloadedItem(CGoodsInfo* goods, CNotifyContext* notify)
@@ -546,10 +597,14 @@ int CLocalDB::SaveItemSku(const char* numIid, const char* skus)
         return 0;
     CString encoded = Base64EncodeString(skus);
     int code = 0;
-    m_userDB.RunAtomic([&] {
+    // A write that did not happen (the database busy with another process's write, say) is
+    // answered as the failure it is, never as "inserted".
+    int rc = m_userDB.RunAtomic([&] {
         SqlBuf s;
         s.Raw("select num_iid from item_sku where num_iid=").Text(numIid).Raw(";");
         CppSQLite3Table t = m_userDB.GetTable(s.Str());
+        if (t.Status() != 0)
+            return -2;
         SqlBuf w;
         if (t.NumRows() == 0) {
             w.Raw("insert into item_sku(num_iid,iid,skus) values(").Text(numIid).Raw(",").Text(numIid).Raw(",");
@@ -561,7 +616,7 @@ int CLocalDB::SaveItemSku(const char* numIid, const char* skus)
         }
         return m_userDB.ExecDML(w.Str());
     });
-    return code;
+    return rc < 0 ? rc : code;
 }
 
 CString CLocalDB::GetItemSku(const char* numIid)

@@ -1,5 +1,6 @@
 #include "store/SQLite3DBEx.h"
 
+#include "platform/kernel/Thread.h"
 #include "store/StoreLog.h"
 #include "store/SqlText.h"
 
@@ -22,47 +23,152 @@ void CSQLite3DBEx::LogFailure(const char* sql)
         StoreLogFailedSql(sql);
 }
 
-void CSQLite3DBEx::LeaveDanglingTransaction()
+int CSQLite3DBEx::OnCommit(void* self)
 {
-    if (InTransaction())
-        Rollback();
+    static_cast<CSQLite3DBEx*>(self)->m_committed = true;
+    return 0;
+}
+
+void CSQLite3DBEx::OnRollback(void* self)
+{
+    static_cast<CSQLite3DBEx*>(self)->m_committed = false;
+}
+
+CSQLite3DBEx::Actions CSQLite3DBEx::FollowTransaction(bool wasOpen)
+{
+    Actions after;
+    bool open = InTransaction();
+    if (!m_held && open && !wasOpen) {
+        m_held = true;
+        m_holder = GetCurrentThreadId();
+        m_committed = false;
+        sqlite3_commit_hook(Handle(), &CSQLite3DBEx::OnCommit, this);
+        sqlite3_rollback_hook(Handle(), &CSQLite3DBEx::OnRollback, this);
+        Lock();  // kept until the transaction ends
+    } else if (m_held && !open) {
+        m_held = false;
+        m_holder = 0;
+        if (Handle()) {
+            sqlite3_commit_hook(Handle(), nullptr, nullptr);
+            sqlite3_rollback_hook(Handle(), nullptr, nullptr);
+        }
+        if (m_committed)
+            after.swap(m_afterRelease);
+        m_afterRelease.clear();
+        Unlock();  // the operation's own hold goes when it returns
+    }
+    return after;
+}
+
+void CSQLite3DBEx::RunActions(Actions& actions)
+{
+    for (auto& action : actions)
+        action();
+}
+
+template <class Op>
+auto CSQLite3DBEx::Tracked(const char* sql, Op op, bool& failed) -> decltype(op())
+{
+    Actions after;
+    decltype(op()) result{};
+    failed = false;
+    {
+        CDBLockGuard guard(*this);
+        bool wasOpen = InTransaction();
+        try {
+            result = op();
+        } catch (...) {
+            failed = true;
+            LogFailure(sql);
+            // Left open, it would swallow every later change of the connection; a transaction
+            // begun by an earlier text stays for the thread that began it to end.
+            if (!wasOpen && InTransaction())
+                CppSQLite3DB::Rollback();
+        }
+        after = FollowTransaction(wasOpen);
+    }
+    RunActions(after);
+    return result;
 }
 
 CppSQLite3Table CSQLite3DBEx::GetTable(const char* sql)
 {
-    CDBLockGuard guard(*this);
-    try {
-        return CppSQLite3DB::GetTable(sql);
-    } catch (...) {
-        LogFailure(sql);
-        CppSQLite3Table empty;
-        empty.SetStatus(-100);
-        return empty;
-    }
+    bool failed = false;
+    CppSQLite3Table table = Tracked(sql, [&] { return CppSQLite3DB::GetTable(sql); }, failed);
+    if (failed)
+        table.SetStatus(-100);
+    return table;
 }
 
 int CSQLite3DBEx::ExecDML(const char* sql)
 {
     if (sql == nullptr || *sql == '\0')
         return -1;
-    CDBLockGuard guard(*this);
-    try {
-        return CppSQLite3DB::ExecDML(sql);
-    } catch (...) {
-        LogFailure(sql);
-        LeaveDanglingTransaction();
-        return -2;
-    }
+    bool failed = false;
+    int rc = Tracked(sql, [&] { return CppSQLite3DB::ExecDML(sql); }, failed);
+    return failed ? -2 : rc;
 }
 
 CppSQLite3Query CSQLite3DBEx::ExecQuery(const char* sql)
 {
+    bool failed = false;
+    return Tracked(sql, [&] { return CppSQLite3DB::ExecQuery(sql); }, failed);
+}
+
+int CSQLite3DBEx::BeginTransaction()
+{
+    bool failed = false;
+    return Tracked("begin transaction;", [&] { return CppSQLite3DB::BeginTransaction(); }, failed);
+}
+
+int CSQLite3DBEx::Commit()
+{
+    bool failed = false;
+    return Tracked("commit;", [&] { return CppSQLite3DB::Commit(); }, failed);
+}
+
+int CSQLite3DBEx::Rollback()
+{
+    bool failed = false;
+    return Tracked("rollback;", [&] { return CppSQLite3DB::Rollback(); }, failed);
+}
+
+void CSQLite3DBEx::Close()
+{
     CDBLockGuard guard(*this);
+    if (m_held) {
+        // Closing rolls the transaction back: nothing waits for its commit any more.
+        m_held = false;
+        m_holder = 0;
+        m_afterRelease.clear();
+        Unlock();
+    }
+    CppSQLite3DB::Close();
+}
+
+bool CSQLite3DBEx::HeldByCallingThread() const
+{
+    return m_holder.load() == GetCurrentThreadId();
+}
+
+void CSQLite3DBEx::RunAfterRelease(std::function<void()> action)
+{
+    // Only the holder adds while it holds, and only it ends the hold: no lock needed.
+    if (HeldByCallingThread()) {
+        m_afterRelease.push_back(std::move(action));
+        return;
+    }
+    action();
+}
+
+bool CSQLite3DBEx::ExecInAtomic(const char* sql)
+{
     try {
-        return CppSQLite3DB::ExecQuery(sql);
+        CppSQLite3DB::ExecDML(sql);
+        return true;
     } catch (...) {
         LogFailure(sql);
-        return CppSQLite3Query();
+        return false;
     }
 }
 
@@ -70,17 +176,20 @@ int CSQLite3DBEx::RunAtomic(const std::function<int()>& body)
 {
     CDBLockGuard guard(*this);
     if (InTransaction())
-        return body();  // the caller's transaction already makes it one unit
-    if (ExecDML("begin immediate;") < 0)
+        return body();  // the calling thread's own transaction already makes it one unit
+    if (!ExecInAtomic("begin immediate;"))
         return -2;
     int result = body();
     if (!InTransaction())
-        return result < 0 ? result : -2;  // a failed statement inside has rolled back
+        return result < 0 ? result : -2;  // SQLite rolled back itself after a failure inside
     if (result < 0) {
-        Rollback();
+        CppSQLite3DB::Rollback();
         return result;
     }
-    if (ExecDML("commit;") < 0)
+    if (!ExecInAtomic("commit;")) {
+        if (InTransaction())
+            CppSQLite3DB::Rollback();
         return -2;
+    }
     return result;
 }

@@ -1,11 +1,18 @@
 #pragma once
 // A connection with its own lock whose operations never throw: a failure is logged with its
 // SQL text and comes back as an empty table, -2 or an empty cursor.
+//
+// A transaction belongs to the thread whose text began it ("begin transaction;" without its
+// commit): that thread holds the connection until a later text of its own commits or rolls
+// back, and every other thread waits for it meanwhile, so no other thread's statement runs
+// inside it, and no other thread's failure can roll it back.
 
 #include "platform/kernel/CriticalSection.h"
 #include "store/CppSQLite3.h"
 
+#include <atomic>
 #include <functional>
+#include <vector>
 
 class CSQLite3DBEx : public CppSQLite3DB {
 public:
@@ -15,12 +22,24 @@ public:
     CppSQLite3Table GetTable(const char* sql);
     int ExecDML(const char* sql);
     CppSQLite3Query ExecQuery(const char* sql);
+    int BeginTransaction();
+    int Commit();
+    int Rollback();
+    // Closes under the lock; a transaction the calling thread holds is rolled back with it.
+    void Close();
 
-    // Runs a read-then-write as one unit: under the connection's lock and, unless a
-    // transaction is already open, inside "begin immediate;" .. "commit;" (rolled back when
-    // the body returns a negative result). Returns the body's result, or -2 when the
-    // transaction could not be begun or committed.
+    // Runs a read-then-write as one unit: under the connection's lock and, unless the calling
+    // thread's transaction is already open, inside "begin immediate;" .. "commit;" (rolled
+    // back when the body returns a negative result). Returns the body's result, or -2 when
+    // the transaction could not be begun or committed.
     int RunAtomic(const std::function<int()>& body);
+
+    // True while the calling thread holds a transaction of this connection.
+    bool HeldByCallingThread() const;
+    // Runs the action now; while the calling thread holds a transaction, once that
+    // transaction has been committed and the connection released (a rollback drops it). What
+    // the action needs must be copied into it.
+    void RunAfterRelease(std::function<void()> action);
 
     // Statements of the login database carry session keys and tokens: log them masked.
     void SetMaskLoggedLiterals(bool mask) { m_maskLog = mask; }
@@ -30,13 +49,30 @@ public:
 
 protected:
     void LogFailure(const char* sql);
-    // A failed text that had begun a transaction must not leave the connection inside it,
-    // or every later change of any thread would join it and never be committed.
-    void LeaveDanglingTransaction();
 
 private:
+    using Actions = std::vector<std::function<void()>>;
+    // Runs one operation of SQL text under the lock; afterwards the thread's hold follows the
+    // transaction (begun by this text: held; ended: released, and what waited for the commit
+    // runs once the lock is free). failed says whether the operation threw (the text is
+    // logged); a failed text that began a transaction rolls it back, a failure inside an
+    // older transaction leaves that to the thread that began it.
+    template <class Op>
+    auto Tracked(const char* sql, Op op, bool& failed) -> decltype(op());
+    // Under the lock: takes or gives up the hold; returns the actions to run after release.
+    Actions FollowTransaction(bool wasOpen);
+    static void RunActions(Actions& actions);
+    static int OnCommit(void* self);
+    static void OnRollback(void* self);
+    // Runs a statement of RunAtomic inside the lock RunAtomic already holds; false on failure.
+    bool ExecInAtomic(const char* sql);
+
     CRITICAL_SECTION m_lock;
     bool m_maskLog = false;
+    bool m_held = false;                // the lock is held once more for a thread's transaction
+    std::atomic<DWORD> m_holder{0};     // that thread
+    bool m_committed = false;           // how the held transaction ended
+    Actions m_afterRelease;             // waiting for the held transaction's commit
 };
 
 // RAII hold of a connection's lock.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/SignalStack.h"
 #include "platform/kernel/ThreadState.h"
 
 namespace {
@@ -16,6 +17,7 @@ void* ThreadTrampoline(void* arg) {
   std::shared_ptr<CThreadObject> thread(
       std::move(*static_cast<std::shared_ptr<CThreadObject>*>(arg)));
   delete static_cast<std::shared_ptr<CThreadObject>*>(arg);
+  EnsureSignalStack();
   KernelThreadState& state = CurrentKernelThread();
   state.id = thread->Id();
   state.self = thread;

@@ -2,6 +2,7 @@
 
 #include "store/codec/PageCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,6 +36,27 @@ struct CodecState {
     bool tracking = false;
     std::set<uint32_t> rewritten;  // pages written under the new key during a rekey
     int lockLevel = 0;
+    sqlite3_file* mainFile = nullptr;  // the real database file while it is open
+};
+
+// The records that follow one journal header: [first, end), and the nonce of their checksums.
+struct JournalSegment {
+    sqlite3_int64 first;
+    sqlite3_int64 end;
+    uint32_t nonce;
+};
+
+struct JournalLayout {
+    int pageSize = 0;
+    std::vector<JournalSegment> segments;
+    sqlite3_int64 RecordSize() const { return pageSize + 8; }
+    const JournalSegment* SegmentOf(sqlite3_int64 record) const
+    {
+        for (const JournalSegment& g : segments)
+            if (record >= g.first && record + RecordSize() <= g.end && (record - g.first) % RecordSize() == 0)
+                return &g;
+        return nullptr;
+    }
 };
 
 enum class Kind { Main, Journal, Memory, Plain };
@@ -47,6 +69,12 @@ struct ShimFile {
     std::vector<unsigned char>* memory;  // Kind::Memory
     int64_t pgnoOffset;                  // journal: offset of the last 4-byte write and its value
     uint32_t pgnoValue;
+    // Journal: whether this handle wrote it (then it is under the connection's own key) and,
+    // for a journal left behind by another connection, whether the key reads it and where
+    // its records lie.
+    bool ownJournal;
+    enum class Trust { Unknown, Readable, Refused } trust;
+    std::unique_ptr<JournalLayout> layout;
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + RealOffset()); }
     static size_t RealOffset() { return (sizeof(ShimFile) + 15) & ~size_t(15); }
 };
@@ -189,8 +217,11 @@ int ShimClose(sqlite3_file* f)
     int rc = SQLITE_OK;
     if (s->real()->pMethods)
         rc = s->real()->pMethods->xClose(s->real());
-    if (s->kind == Kind::Main && s->state)
+    if (s->kind == Kind::Main && s->state) {
         Unregister(s->name, s->state.get());
+        std::lock_guard<std::mutex> lock(s->state->mutex);
+        s->state->mainFile = nullptr;
+    }
     s->~ShimFile();
     return rc;
 }
@@ -298,16 +329,168 @@ uint32_t JournalPageNumber(ShimFile* s, sqlite3_int64 dataOff)
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
 }
 
+// ---- journals left behind ----------------------------------------------------------------
+// A rollback journal that this handle did not write was left by a connection that died in
+// the middle of a transaction. SQLite plays it back into the database and then deletes it;
+// played back under another key (or none) it would write garbage over the pages and throw
+// away the only good copy of them. So such a journal is read only when the connection's key
+// reads its copy of page 1 (or, when it holds none, the database's page 1), and every page
+// image read from it must match the checksum SQLite stored beside it. Otherwise the read
+// fails with an I/O error: SQLite gives up the open and the journal stays for the right key.
+
+const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+uint32_t Get32(const unsigned char* b)
+{
+    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+}
+
+// Reads the headers of a journal as SQLite's pager does: the first gives the sector and page
+// size; each gives the number of records after it (0 or 0xFFFFFFFF: as many as the file
+// holds) and their nonce; the next header begins at the sector boundary after them. False
+// when the first header is not usable, so SQLite would find no records either.
+bool ReadJournalLayout(sqlite3_file* f, JournalLayout& out)
+{
+    sqlite3_int64 size = 0;
+    unsigned char h[28];
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < 28 || f->pMethods->xRead(f, h, 28, 0) != SQLITE_OK)
+        return false;
+    uint32_t sector = Get32(h + 20);
+    int pageSize = static_cast<int>(Get32(h + 24));
+    if (!IsPageSize(pageSize) || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
+        return false;
+    out.pageSize = pageSize;
+    const sqlite3_int64 rec = out.RecordSize();
+    for (sqlite3_int64 hdr = 0;;) {
+        uint32_t nRec = Get32(h + 8);
+        sqlite3_int64 first = hdr + sector;
+        sqlite3_int64 held = size > first ? (size - first) / rec : 0;
+        bool toEnd = nRec == 0 || nRec == 0xFFFFFFFF;
+        sqlite3_int64 count = toEnd ? held : std::min<sqlite3_int64>(nRec, held);
+        out.segments.push_back({first, first + count * rec, Get32(h + 12)});
+        if (toEnd || count < nRec)
+            break;
+        hdr = ((first + count * rec - 1) / sector + 1) * sector;
+        if (hdr + 28 > size || f->pMethods->xRead(f, h, 28, hdr) != SQLITE_OK || memcmp(h, kJournalMagic, 8) != 0)
+            break;
+    }
+    return true;
+}
+
+// SQLite's checksum of a journal record: the nonce plus every 200th byte from the end.
+uint32_t RecordChecksum(uint32_t nonce, const unsigned char* page, int pageSize)
+{
+    uint32_t sum = nonce;
+    for (int i = pageSize - 200; i > 0; i -= 200)
+        sum += page[i];
+    return sum;
+}
+
+// The stored image of page 1 among the journal's records, when it holds one.
+bool JournalPageOne(sqlite3_file* f, const JournalLayout& layout, std::vector<unsigned char>& page)
+{
+    const sqlite3_int64 rec = layout.RecordSize();
+    for (const JournalSegment& g : layout.segments) {
+        for (sqlite3_int64 off = g.first; off + rec <= g.end; off += rec) {
+            unsigned char b[4];
+            if (f->pMethods->xRead(f, b, 4, off) != SQLITE_OK)
+                return false;
+            if (Get32(b) != 1)
+                continue;
+            page.resize(layout.pageSize);
+            return f->pMethods->xRead(f, page.data(), layout.pageSize, off + 4) == SQLITE_OK;
+        }
+    }
+    return false;
+}
+
+// Page 1 of a database file as stored, up to len bytes (the whole page when the size is
+// known). False when the file holds no page yet.
+bool StoredPageOne(sqlite3_file* f, int len, std::vector<unsigned char>& page)
+{
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < 512)
+        return false;
+    if (len == 0) {
+        // Bytes 16-17 stay readable in the ciphered format; the older scheme ciphered them
+        // too, and its check needs only the first cipher blocks.
+        unsigned char b[2];
+        if (f->pMethods->xRead(f, b, 2, 16) != SQLITE_OK)
+            return false;
+        len = (b[0] << 8) | (b[1] << 16);
+        if (!IsPageSize(len))
+            len = 512;
+    }
+    page.resize(static_cast<size_t>(std::min<sqlite3_int64>(len, size)));
+    return f->pMethods->xRead(f, page.data(), static_cast<int>(page.size()), 0) == SQLITE_OK;
+}
+
+// Whether the key (or no key) reads the journal: by its copy of page 1, else by the
+// database's page 1, whose key the journal shares when it holds no page 1.
+bool KeyReadsJournal(sqlite3_file* journal, const JournalLayout& layout, const CPageCodec& codec,
+                     sqlite3_file* mainFile)
+{
+    std::vector<unsigned char> page;
+    if (JournalPageOne(journal, layout, page))
+        return codec.OpensPageOne(page.data(), static_cast<int>(page.size()));
+    if (mainFile && StoredPageOne(mainFile, layout.pageSize, page))
+        return codec.OpensPageOne(page.data(), static_cast<int>(page.size()));
+    return true;  // nothing to tell by; the record checksums still guard every page
+}
+
+// Judges a journal this handle did not write, once, before its first read.
+ShimFile::Trust JudgeJournal(ShimFile* s)
+{
+    sqlite3_file* r = s->real();
+    unsigned char magic[8];
+    if (r->pMethods->xRead(r, magic, 8, 0) != SQLITE_OK || memcmp(magic, kJournalMagic, 8) != 0)
+        return ShimFile::Trust::Readable;  // not a journal that SQLite plays back
+    auto layout = std::make_unique<JournalLayout>();
+    if (!ReadJournalLayout(r, *layout))
+        return ShimFile::Trust::Readable;
+    CPageCodec codec = ReadCodec(s);
+    sqlite3_file* mainFile;
+    {
+        std::lock_guard<std::mutex> lock(s->state->mutex);
+        mainFile = s->state->mainFile;
+    }
+    if (!KeyReadsJournal(r, *layout, codec, mainFile))
+        return ShimFile::Trust::Refused;
+    s->layout = std::move(layout);
+    return ShimFile::Trust::Readable;
+}
+
+// A page image of a journal left behind must match its stored checksum once decoded.
+bool RecordMatchesChecksum(ShimFile* s, const unsigned char* page, int amt, sqlite3_int64 off)
+{
+    if (!s->layout || amt != s->layout->pageSize)
+        return true;
+    const JournalSegment* g = s->layout->SegmentOf(off - 4);
+    if (g == nullptr)
+        return true;
+    unsigned char b[4];
+    if (s->real()->pMethods->xRead(s->real(), b, 4, off + amt) != SQLITE_OK)
+        return true;  // a torn record: SQLite ends the playback there itself
+    return RecordChecksum(g->nonce, page, amt) == Get32(b);
+}
+
 int JournalRead(sqlite3_file* f, void* buf, int amt, sqlite3_int64 off)
 {
     ShimFile* s = Shim(f);
     sqlite3_file* r = s->real();
+    bool foreign = s->state && !s->ownJournal;
+    if (foreign && s->trust == ShimFile::Trust::Unknown)
+        s->trust = JudgeJournal(s);
+    if (foreign && s->trust == ShimFile::Trust::Refused)
+        return SQLITE_IOERR_READ;
     int rc = r->pMethods->xRead(r, buf, amt, off);
     if (rc != SQLITE_OK || !s->state || !IsJournalPage(amt, off))
         return rc;
     CPageCodec codec = ReadCodec(s);
     if (codec.HasKey())
         codec.DecryptPage(JournalPageNumber(s, off), static_cast<unsigned char*>(buf), amt);
+    if (foreign && !RecordMatchesChecksum(s, static_cast<unsigned char*>(buf), amt, off))
+        return SQLITE_IOERR_READ;
     return SQLITE_OK;
 }
 
@@ -315,6 +498,7 @@ int JournalWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off)
 {
     ShimFile* s = Shim(f);
     sqlite3_file* r = s->real();
+    s->ownJournal = true;
     if (amt == 4) {
         auto b = static_cast<const unsigned char*>(buf);
         s->pgnoOffset = off;
@@ -412,6 +596,66 @@ int UndoRekeyPages(ShimFile* s)
     return r->pMethods->xSync(r, SQLITE_SYNC_NORMAL);
 }
 
+// Whether page 1 of the hot journal beside the database reads under the codec: after a
+// killed rekey the database's own page 1 may already be under the new key while the
+// journal, which restores it, is still under the old one.
+bool KeyReadsHotJournal(const std::string& dbName, const CPageCodec& codec)
+{
+    std::unique_ptr<char[]> mem(new char[g_real->szOsFile]());
+    auto* j = reinterpret_cast<sqlite3_file*>(mem.get());
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_JOURNAL;
+    if (g_real->xOpen(g_real, (dbName + "-journal").c_str(), j, flags, &flags) != SQLITE_OK) {
+        if (j->pMethods)
+            j->pMethods->xClose(j);
+        return false;
+    }
+    bool reads = false;
+    unsigned char magic[8];
+    JournalLayout layout;
+    std::vector<unsigned char> page;
+    if (j->pMethods->xRead(j, magic, 8, 0) == SQLITE_OK && memcmp(magic, kJournalMagic, 8) == 0 &&
+        ReadJournalLayout(j, layout) && JournalPageOne(j, layout, page))
+        reads = codec.OpensPageOne(page.data(), static_cast<int>(page.size()));
+    j->pMethods->xClose(j);
+    return reads;
+}
+
+// Takes a shared lock on the database file for a look at page 1 when the connection holds
+// none, waiting a while for a writer of another process to finish its commit. True when
+// it took one (the caller releases it).
+bool TakeSharedLockForCheck(ShimFile* s)
+{
+    {
+        std::lock_guard<std::mutex> lock(s->state->mutex);
+        if (s->state->lockLevel != SQLITE_LOCK_NONE)
+            return false;
+    }
+    sqlite3_file* r = s->real();
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        int rc = r->pMethods->xLock(r, SQLITE_LOCK_SHARED);
+        if (rc == SQLITE_OK)
+            return true;
+        if (rc != SQLITE_BUSY)
+            return false;
+        g_real->xSleep(g_real, 20000);
+    }
+    return false;
+}
+
+// sqlite3_key's check: the key (or no key) must read page 1 of the database, or of the hot
+// journal that will restore it. A database without a page yet takes any key.
+bool KeyOpensDatabase(ShimFile* s, const CPageCodec& codec)
+{
+    sqlite3_file* r = s->real();
+    bool locked = TakeSharedLockForCheck(s);
+    std::vector<unsigned char> page;
+    bool opens = !StoredPageOne(r, 0, page) || codec.OpensPageOne(page.data(), static_cast<int>(page.size())) ||
+                 KeyReadsHotJournal(s->name, codec);
+    if (locked)
+        r->pMethods->xUnlock(r, SQLITE_LOCK_NONE);
+    return opens;
+}
+
 int ShimFileControl(sqlite3_file* f, int op, void* arg)
 {
     ShimFile* s = Shim(f);
@@ -430,6 +674,8 @@ int ShimFileControl(sqlite3_file* f, int op, void* arg)
         }
         CPageCodec codec;
         codec.SetPassphrase(k->key, k->len);
+        if (op == kFcntlSetKey && !KeyOpensDatabase(s, codec))
+            return SQLITE_NOTADB;  // the connection keeps the key it had; nothing is written
         std::lock_guard<std::mutex> lock(s->state->mutex);
         s->state->write = codec;
         if (op == kFcntlSetKey) {
@@ -493,6 +739,8 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* f, int flags, in
     s->memory = nullptr;
     s->pgnoOffset = -1;
     s->pgnoValue = 0;
+    s->ownJournal = false;
+    s->trust = ShimFile::Trust::Unknown;
 
     if (zName == nullptr || (flags & kMemoryFlags) != 0) {
         s->kind = Kind::Memory;
@@ -520,6 +768,7 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* f, int flags, in
     if (flags & SQLITE_OPEN_MAIN_DB) {
         s->kind = Kind::Main;
         s->state = std::make_shared<CodecState>();
+        s->state->mainFile = r;
         Register(s->name, s->state);
         s->base.pMethods = &kMainMethods;
     } else if (flags & SQLITE_OPEN_MAIN_JOURNAL) {

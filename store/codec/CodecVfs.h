@@ -3,7 +3,8 @@
 // and of its rollback journal with CPageCodec, and keeps every temporary file in memory so
 // that no plaintext of a keyed database reaches the disk. It is registered as the default
 // VFS; a connection without a key passes straight through. Keys arrive through a file
-// control of the main database file, which is how sqlite3_key / sqlite3_rekey reach it.
+// control of the main database file, which is how sqlite3_key / sqlite3_rekey reach it. A
+// journal left behind by a dead connection is read only under the key it was written with.
 
 #include <sqlite3.h>
 
@@ -19,7 +20,8 @@ constexpr const char* kCodecVfsName = "merchora-codec";
 
 extern "C" {
 // The codec entry points SQLite builds with SQLITE_HAS_CODEC provide; Debian's lacks them.
-// An empty key means "not encrypted".
+// An empty key means "not encrypted". The key must read page 1 of the file (or of the hot
+// journal that restores it): otherwise SQLITE_NOTADB, and the connection keeps its key.
 int sqlite3_key(sqlite3* db, const void* pKey, int nKey);
 int sqlite3_key_v2(sqlite3* db, const char* zDbName, const void* pKey, int nKey);
 // Re-ciphers every page under the new key (an empty key decrypts the file).

@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace codec {
 
 namespace {
+
+// The first 16 bytes of every database file, its terminating zero included.
+const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 // The fixed padding of the format (the PDF password padding).
 const unsigned char kPadding[32] = {
@@ -160,16 +164,26 @@ bool CPageCodec::DecryptPage(uint32_t page, unsigned char* data, int len) const
     bool plainHeader = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0 &&
                        header[5] == 0x40 && header[6] == 0x20 && header[7] == 0x20;
     if (!plainHeader) {
-        // The older scheme of the format ciphered the whole first page.
+        // The older scheme of the format ciphered the whole first page, magic text included.
         Aes(page, false, data, len);
-        return true;
+        return memcmp(data, kMagic, sizeof kMagic) == 0;
     }
     memcpy(data + 16, data + 8, 8);
     Aes(page, false, data + 16, len - 16);
     if (memcmp(header, data + 16, 8) != 0)
         return false;
-    memcpy(data, "SQLite format 3", 16);
+    memcpy(data, kMagic, sizeof kMagic);
     return true;
+}
+
+bool CPageCodec::OpensPageOne(const unsigned char* stored, int len) const
+{
+    if (len < 100)
+        return false;
+    if (!m_hasKey)
+        return memcmp(stored, kMagic, sizeof kMagic) == 0;
+    std::vector<unsigned char> copy(stored, stored + len);
+    return DecryptPage(1, copy.data(), len);
 }
 
 }  // namespace codec

@@ -26,6 +26,9 @@ public:
     // Returns false when page 1 did not decrypt to a valid header (wrong key); the data
     // is then left as garbage, which SQLite reports as "file is not a database".
     bool DecryptPage(uint32_t page, unsigned char* data, int len) const;
+    // Whether page 1 as it is stored reads as a database header under this codec (without a
+    // key: whether it is plain); the page itself is left as it is.
+    bool OpensPageOne(const unsigned char* stored, int len) const;
 
     static void DeriveFileKey(const void* pass, int len, unsigned char key[kKeyLength]);
 

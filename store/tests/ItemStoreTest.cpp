@@ -9,7 +9,10 @@
 #include "platform/user/WinUser.h"
 #include "store/StoreHost.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -24,21 +27,31 @@ struct Notice {
     int state;
     LPARAM lParam;
     DWORD thread;
+    int readNum;  // 13112 with g_readBack set: the quantity the frame read back, -1 for none
 };
 
 std::mutex g_noticeMutex;
 std::vector<Notice> g_notices;
+// When set, the frame reads the item from the store before it replies to 13112, as the
+// item-list frame does.
+std::atomic<CLocalDB*> g_readBack{nullptr};
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg >= WM_GOODS_INSERTED && msg <= WM_GOODS_COLUMNS_UPDATED) {
-        Notice n{msg, 0, 0, lp, GetCurrentThreadId()};
+        Notice n{msg, 0, 0, lp, GetCurrentThreadId(), -1};
         if (msg == WM_GOODS_UPLOAD_ERROR) {
             auto* e = reinterpret_cast<CGoodsErrorNotify*>(wp);
             n.num = e->num_iid;
             n.state = e->item_state;
         } else if (msg == WM_GOODS_COLUMNS_UPDATED) {
             n.num = *reinterpret_cast<CGoodsNumIID*>(wp);
+            if (CLocalDB* db = g_readBack.load()) {
+                CGoodsInfo read;
+                if (db->GetItem(n.num, static_cast<int>(lp), &read) == 1)
+                    n.readNum = read.num;
+                ReplyMessage(0);
+            }
         } else {
             auto* g = reinterpret_cast<CGoodsInfo*>(wp);
             n.num = g->num_iid;
@@ -182,6 +195,7 @@ protected:
     }
     void TearDown() override
     {
+        g_readBack = nullptr;
         SetStoreHost(nullptr);
         SetStoreService(nullptr);
         StoreFixture::TearDown();
@@ -422,6 +436,62 @@ TEST_F(ItemStoreTest, NoticesReachTheFrameOnItsOwnThread)
     EXPECT_EQ(db.UpdateItemAndNotify(&missing, 1), 0);
     EXPECT_EQ(db.SetItemError(903, 4096, "x", 14), 0);
     EXPECT_EQ(Notices().size(), 4u);
+}
+
+// A worker updates an item inside its own transaction while the frame reads the item back
+// before it replies to 13112: the notice waits for the commit (the frame would wait for the
+// transaction), and a rolled-back update is not announced at all.
+TEST_F(ItemStoreTest, NoticesOfATransactionFollowItsCommit)
+{
+    FrameThread frame;
+    host.frame = frame.Hwnd();
+    g_readBack = &db;
+    CGoodsInfo g = MakeItem(901, 4096);
+    ASSERT_EQ(db.InsertItemAndNotify(&g, 0), 1);
+    storetest::OtherThread worker([&] {
+        CGoodsInfo w = MakeItem(901, 4096);
+        db.UserExecDML("begin transaction;");
+        w.num = 5;
+        db.UpdateItemColumnsAndNotify("num", 4096, &w, 1);
+        CGoodsInfo other = MakeItem(902, 4096);
+        db.SaveDownloadedItem(&other, 1, nullptr);
+        w.num = 6;  // the notice carries what was announced, not what the record holds later
+        db.UserExecDML("commit;");
+
+        db.UserExecDML("begin transaction;");
+        w.num = 7;
+        db.UpdateItemColumnsAndNotify("num", 4096, &w, 1);
+        db.UserExecDML("rollback;");
+    });
+    if (!worker.FinishedWithin(60000)) {
+        ADD_FAILURE() << "the writer and the frame wait for each other";
+        std::abort();
+    }
+    auto n = Notices();
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_EQ(n[0].message, 13112u);
+    EXPECT_EQ(n[0].num, 901);
+    EXPECT_EQ(n[0].readNum, 5);
+    EXPECT_EQ(n[1].message, 13108u);
+    EXPECT_EQ(n[1].num, 902);
+    CGoodsInfo out;
+    db.GetItem(901, 4096, &out);
+    EXPECT_EQ(out.num, 5);
+}
+
+// Another process holds the write lock: nothing is written and the answer says so.
+TEST_F(ItemStoreTest, SkuTextNotStoredWhileAnotherProcessWritesIsAFailure)
+{
+    db.UserDB().SetBusyTimeout(100);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(PathOf("userm312.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_LT(db.SaveItemSku("42", "<skus/>"), 0);
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(db.GetItemSku("42"), CString());
+    EXPECT_EQ(db.SaveItemSku("42", "<skus/>"), 0);
+    EXPECT_EQ(db.GetItemSku("42"), CString("<skus/>"));
 }
 
 TEST_F(ItemStoreTest, CollectedItemsAreAnnouncedToTheAskingWindow)

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
+using storetest::OtherThread;
 using storetest::ReadFile;
 using storetest::StoreFixture;
 
@@ -101,6 +103,94 @@ TEST_F(LocalDBTest, FailedTextDoesNotLeaveTransactionOpen)
     EXPECT_STREQ(res[1], "b");
     sqlite3_free_table(res);
     sqlite3_close(other);
+}
+
+// A transaction belongs to the thread that began it: another thread's statement waits for
+// its end, neither runs inside it nor rolls it back.
+TEST_F(LocalDBTest, AnotherThreadsFailureLeavesTheTransactionToItsThread)
+{
+    CLocalDB db;
+    OpenAccount(db);
+    ASSERT_GE(db.UserExecDML("begin transaction;"), 0);
+    CGoodsInfo first;
+    first.num_iid = 111;
+    first.item_state = 4096;
+    EXPECT_EQ(db.SaveDownloadedItem(&first, 1, nullptr), 1);
+    int failed = 0;
+    OtherThread other([&] { failed = db.UserExecDML("insert into nosuchtable values(1);"); });
+    EXPECT_FALSE(other.FinishedWithin(300)) << "another thread's statement ran inside the transaction";
+    CGoodsInfo second;
+    second.num_iid = 222;
+    second.item_state = 4096;
+    EXPECT_EQ(db.SaveDownloadedItem(&second, 1, nullptr), 1);
+    EXPECT_GE(db.UserExecDML("commit;"), 0);
+    other.Join();
+    EXPECT_EQ(failed, -2);
+    EXPECT_EQ(db.CountItem(111, 4096), 1);
+    EXPECT_EQ(db.CountItem(222, 4096), 1);
+}
+
+TEST_F(LocalDBTest, AnotherThreadsWriteIsNotRolledBackWithTheTransaction)
+{
+    CLocalDB db;
+    OpenAccount(db);
+    ASSERT_GE(db.UserExecDML("begin transaction;"), 0);
+    int inserted = 0;
+    OtherThread other([&] {
+        CGoodsInfo g;
+        g.num_iid = 333;
+        g.item_state = 4096;
+        inserted = db.InsertItemAndNotify(&g, 0);
+    });
+    EXPECT_FALSE(other.FinishedWithin(300)) << "another thread's write ran inside the transaction";
+    EXPECT_GE(db.UserExecDML("rollback;"), 0);
+    other.Join();
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(db.CountItem(333, 4096), 1);
+}
+
+// A thread's own failure inside its transaction leaves the transaction to it; a failed text
+// that began one rolls it back.
+TEST_F(LocalDBTest, OwnFailureInsideTheTransactionLeavesItOpen)
+{
+    CLocalDB db;
+    OpenAccount(db);
+    ASSERT_GE(db.UserExecDML("begin transaction; insert into userconfig(name,value,ivalue) values('a','1',0);"), 0);
+    EXPECT_EQ(db.UserExecDML("insert into nosuch values(1);"), -2);
+    EXPECT_TRUE(db.UserDB().InTransaction());
+    EXPECT_GE(db.UserExecDML("insert into userconfig(name,value,ivalue) values('b','2',0); commit;"), 0);
+    EXPECT_EQ(UserInt(db, "select count(*) from userconfig where name in ('a','b');"), 2);
+}
+
+// The download batches of two threads at once: begin, items, commit each.
+TEST_F(LocalDBTest, TwoThreadsBatchesOfItemsAllCommitted)
+{
+    CLocalDB db;
+    OpenAccount(db);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (int batch = 0; batch < 5; ++batch) {
+                if (db.UserExecDML("begin transaction;") < 0)
+                    ++failures;
+                for (int i = 0; i < 40; ++i) {
+                    CGoodsInfo g;
+                    g.num_iid = 1000000 * (t + 1) + batch * 100 + i;
+                    g.item_state = 4096;
+                    if (db.SaveDownloadedItem(&g, 1, nullptr) != 1)
+                        ++failures;
+                }
+                if (db.UserExecDML("commit;") < 0)
+                    ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(UserInt(db, "select count(*) from items;"), 400);
+    EXPECT_FALSE(db.UserDB().InTransaction());
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(LocalDBTest, ConcurrentUpsertsStoreOneRow)

@@ -3,7 +3,9 @@
 // page 1 written only for this test.
 
 #include "store/CppSQLite3.h"
+#include "store/LocalDB.h"
 #include "store/codec/CodecVfs.h"
+#include "store/codec/PageCodec.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -72,6 +75,25 @@ protected:
             sqlite3_free(sql);
         }
         db.ExecDML("commit;");
+    }
+
+    // A child process runs the statements under the key and dies inside their transaction
+    // (no commit, no rollback, no close), leaving its journal.
+    void KillKeyedWriterIn(const char* sql)
+    {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            sqlite3_key(db, kKey, static_cast<int>(strlen(kKey)));
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            _exit(fs::exists(path + "-journal") ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the child left no journal";
     }
 
     int CountRows(const char* key)
@@ -133,22 +155,9 @@ TEST_F(PageCodecTest, HotJournalOfKilledProcessIsRolledBackOnKeyedOpen)
 {
     WriteKeyed();
     std::string before = ReadAll(path);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_key(db, kKey, static_cast<int>(strlen(kKey)));
-        sqlite3_exec(db, "pragma cache_size=2; begin; delete from userlogin where id>20;"
-                         "insert into userlogin(username,session) select username,'changed' from userlogin;"
-                         "update userlogin set username=username||'x';",
-                     nullptr, nullptr, nullptr);
-        _exit(fs::exists(path + "-journal") ? 0 : 3);  // no commit, no rollback, no close
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child left no journal";
+    KillKeyedWriterIn("pragma cache_size=2; begin; delete from userlogin where id>20;"
+                      "insert into userlogin(username,session) select username,'changed' from userlogin;"
+                      "update userlogin set username=username||'x';");
 
     std::string journal = ReadAll(path + "-journal");
     ASSERT_GT(journal.size(), 4096u);
@@ -201,6 +210,148 @@ TEST_F(PageCodecTest, RekeyReciphersEveryPage)
     }
     EXPECT_EQ(CountRows(nullptr), 300);
     EXPECT_NE(ReadAll(path).find(kSecret), std::string::npos);
+}
+
+// ---- wrong keys after a crash ------------------------------------------------------------
+
+void WriteAll(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Page 1 of the file ciphered again from one key to another, as a rekey that was killed
+// after writing it leaves it.
+void RecipherPageOne(const std::string& path, const char* from, const char* to)
+{
+    std::string file = ReadAll(path);
+    codec::CPageCodec a, b;
+    a.SetPassphrase(from, static_cast<int>(strlen(from)));
+    b.SetPassphrase(to, static_cast<int>(strlen(to)));
+    auto* page = reinterpret_cast<unsigned char*>(file.data());
+    ASSERT_TRUE(a.DecryptPage(1, page, 4096));
+    b.EncryptPage(1, page, 4096);
+    WriteAll(path, file);
+}
+
+bool ReadsTable(CppSQLite3DB& db)
+{
+    try {
+        db.ExecScalar("select count(*) from userlogin;");
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+class HotJournalTest : public PageCodecTest {
+protected:
+    // A keyed writer dies in the middle of a transaction whose pages already reached the
+    // file (page 1 among them): its journal holds the committed pages, under its key.
+    void CrashWriterMidTransaction()
+    {
+        WriteKeyed();
+        KillKeyedWriterIn("pragma cache_size=2; begin; pragma user_version=7;"
+                          "update userlogin set session=hex(randomblob(300));");
+    }
+    // Every committed row there under the key, and the file whole.
+    void ExpectAllRowsUnder(const char* key)
+    {
+        CppSQLite3DB db;
+        db.Open(path.c_str());
+        ASSERT_EQ(db.Key(key), SQLITE_OK);
+        CppSQLite3Query q = db.ExecQuery("pragma integrity_check;");
+        EXPECT_STREQ(q.FieldValue(0), "ok");
+        q.Finalize();
+        EXPECT_EQ(db.ExecScalar("select count(*) from userlogin where session like 'SESSKEY-%';"), 300);
+        EXPECT_EQ(db.ExecScalar("pragma user_version;"), 0);
+        EXPECT_FALSE(fs::exists(path + "-journal"));
+    }
+};
+
+// Opens that must fail without writing the database or removing its journal.
+TEST_F(HotJournalTest, WrongOrMissingKeyLeavesDatabaseAndJournalForTheRightKey)
+{
+    CrashWriterMidTransaction();
+    const std::string db = ReadAll(path), journal = ReadAll(path + "-journal");
+    struct {
+        const char* what;
+        std::function<bool()> open;  // true when it read the table
+    } const opens[] = {
+        {"wrong key", [&] {
+             CppSQLite3DB c;
+             c.Open(path.c_str());
+             EXPECT_EQ(c.Key("other.codec@zarvik.com"), SQLITE_NOTADB);
+             return ReadsTable(c);
+         }},
+        {"no key", [&] {
+             CppSQLite3DB c;
+             c.Open(path.c_str());
+             return ReadsTable(c);
+         }},
+        {"empty key", [&] {
+             CppSQLite3DB c;
+             c.Open(path.c_str());
+             EXPECT_EQ(c.Key(""), SQLITE_NOTADB);
+             return false;
+         }},
+        {"changed key setting", [&] {
+             CLocalDB m;
+             m.SetLoginDBKey("a.new.setting");
+             return m.OpenLoginDB(path.c_str()) != 0;
+         }},
+    };
+    for (const auto& o : opens) {
+        EXPECT_FALSE(o.open()) << o.what;
+        EXPECT_TRUE(ReadAll(path) == db) << o.what << " wrote the database";
+        EXPECT_TRUE(ReadAll(path + "-journal") == journal) << o.what << " changed or removed the journal";
+    }
+    ExpectAllRowsUnder(kKey);
+}
+
+// A rekey killed after page 1 went out under the new key: the new key reads page 1 but not
+// the journal, which is still under the old key and restores the file under it.
+TEST_F(HotJournalTest, KilledRekeyRefusesTheNewKeyAndRecoversUnderTheOld)
+{
+    CrashWriterMidTransaction();
+    RecipherPageOne(path, kKey, "the.new.key");
+    const std::string db = ReadAll(path);
+    {
+        CppSQLite3DB c;
+        c.Open(path.c_str());
+        EXPECT_EQ(c.Key("the.new.key"), SQLITE_OK);
+        EXPECT_THROW(c.ExecScalar("select count(*) from userlogin;"), CppSQLite3Exception);
+    }
+    EXPECT_TRUE(ReadAll(path) == db);
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+    ExpectAllRowsUnder(kKey);
+}
+
+TEST_F(PageCodecTest, KeyAndRekeyReportSQLitesResult)
+{
+    CppSQLite3DB closed;
+    EXPECT_EQ(closed.Key(kKey), SQLITE_ERROR);
+    EXPECT_EQ(closed.Rekey(kKey), SQLITE_ERROR);
+    {
+        CppSQLite3DB fresh;  // a file without pages takes any key
+        fresh.Open(path.c_str());
+        EXPECT_EQ(fresh.Key(kKey), SQLITE_OK);
+        fresh.ExecDML("create table t(a);");
+    }
+    CppSQLite3DB db;
+    db.Open(path.c_str());
+    EXPECT_EQ(db.Key("not.the.key"), SQLITE_NOTADB);
+    EXPECT_EQ(db.Key(""), SQLITE_NOTADB);
+    EXPECT_EQ(db.Key(kKey), SQLITE_OK);
+    db.ExecDML("begin; insert into t values(1);");
+    EXPECT_EQ(db.Rekey("second.key"), SQLITE_BUSY);  // nothing is re-ciphered inside a transaction
+    db.ExecDML("commit;");
+    EXPECT_EQ(db.Rekey("second.key"), SQLITE_OK);
+    db.Close();
+    db.Open(path.c_str());
+    EXPECT_EQ(db.Key(kKey), SQLITE_NOTADB);
+    EXPECT_EQ(db.Key("second.key"), SQLITE_OK);
+    EXPECT_EQ(db.ExecScalar("select count(*) from t;"), 1);
 }
 
 // ---- an independent reading of the format ---------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // A scratch folder per test and the failing statements that the store logged meanwhile.
 
+#include "platform/kernel/Kernel.h"
 #include "store/LocalDB.h"
 #include "store/StoreLog.h"
 
@@ -9,9 +10,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace storetest {
@@ -30,6 +33,31 @@ inline std::string ReadFile(const std::filesystem::path& p)
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Work on a thread of its own whose end can be awaited with a bound: a thread that must
+// wait for another's transaction does not finish within it, one let in at once does.
+class OtherThread {
+public:
+    explicit OtherThread(std::function<void()> body) : m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, body] {
+            body();
+            SetEvent(m_done);
+        });
+    }
+    ~OtherThread()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        CloseHandle(m_done);
+    }
+    bool FinishedWithin(DWORD ms) { return WaitForSingleObject(m_done, ms) == WAIT_OBJECT_0; }
+    void Join() { m_thread.join(); }
+
+private:
+    HANDLE m_done;
+    std::thread m_thread;
+};
 
 class StoreFixture : public ::testing::Test {
 protected:

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "foundation/Base64.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Face.h"
 #include "store/LocalDB.h"
+#include "store/SqlText.h"
 
 IMPLEMENT_DYNCREATE(CCatsTreeCtrl, CWnd)
 
@@ -148,14 +150,25 @@ void CCatsTreeCtrl::OnSelChanged(NMHDR*, LRESULT* result) {
 
 namespace {
 
+// Far deeper than any category tree of the marketplace (they have a handful of levels): rows
+// that make a longer chain are damaged data, and the fill ends its branch there.
+constexpr int kMaxCategoryDepth = 32;
+
+// The filling of one tree: the categories already expanded, so rows that name an ancestor
+// (or themselves) as their parent end a branch instead of recursing for ever.
+struct CategoryFill {
+  CTreeCtrl* tree;
+  CLocalDB& db;
+  std::set<CString> expanded;
+};
+
 // False once a node could not be inserted: that ends the whole filling.
-bool FillCategoryBranch(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
-  // The cid comes from the marketplace's data: a quote in it stays inside the literal.
-  CString cidLiteral = parentCid ? parentCid : "";
-  cidLiteral.Replace("'", "''");
+bool FillCategoryBranch(CategoryFill& fill, HTREEITEM parent, LPCSTR parentCid, int depth) {
+  // The cid comes from the marketplace's data: quoted byte by byte, so no lead byte of a
+  // double-byte character can carry a quote out of the literal.
   CString sql;
-  sql.Format("select cid,parent_cid,name,is_parent from itemcate where parent_cid='%s';", cidLiteral.GetString());
-  CppSQLite3Table rows = db.SystemGetTable(sql);
+  sql.Format("select cid,parent_cid,name,is_parent from itemcate where parent_cid=%s;", SqlQuote(parentCid).GetString());
+  CppSQLite3Table rows = fill.db.SystemGetTable(sql);
   for (int i = 0; i < rows.NumRows(); ++i) {
     rows.SetRow(i);
     auto* data = new CCatTreeItemData;
@@ -169,15 +182,15 @@ bool FillCategoryBranch(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLo
       b64.Decode(encoded);
       name = CString(reinterpret_cast<const char*>(b64.GetDecoded()), static_cast<int>(b64.GetDecodedLength()));
     }
-    HTREEITEM node = tree->InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(data),
-                                      parent, TVI_LAST);
+    HTREEITEM node = fill.tree->InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(data),
+                                           parent, TVI_LAST);
     if (!node) {
       delete data;
       return false;
     }
-    if (data->is_parent == 1) {
-      CString cid = rows.GetStringField(0);
-      if (!FillCategoryBranch(tree, node, cid, db)) return false;
+    CString cid = rows.GetStringField(0);
+    if (data->is_parent == 1 && depth + 1 < kMaxCategoryDepth && fill.expanded.insert(cid).second) {
+      if (!FillCategoryBranch(fill, node, cid, depth + 1)) return false;
     }
   }
   return true;
@@ -186,7 +199,9 @@ bool FillCategoryBranch(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLo
 }  // namespace
 
 int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
-  FillCategoryBranch(tree, parent, parentCid, db);
+  CString top = parentCid ? parentCid : "";
+  CategoryFill fill{tree, db, {top}};
+  FillCategoryBranch(fill, parent, top, 0);
   return 0;
 }
 

@@ -78,8 +78,9 @@ class CCatsTreeCtrl : public CTreeCtrl {
 };
 
 // Fills the tree below parent from the system database's itemcate rows whose parent_cid is
-// parentCid, recursively below every parent category. Runs on any thread: the nodes go in
-// through the tree's window messages. Returns 0.
+// parentCid, recursively below every parent category; a category is expanded once only and
+// no deeper than 32 levels, so damaged rows (a parent of itself, a cycle) end their branch.
+// Runs on any thread: the nodes go in through the tree's window messages. Returns 0.
 int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db);
 // Deletes the node's descendants depth-first, freeing each one's item data, then frees the
 // node's own item data; the node itself stays. NULL does nothing.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "store/LocalDB.h"
+#include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
 
 namespace {
@@ -153,6 +155,46 @@ TEST_F(CatsTreeCtrlTest, ACidWithAQuoteFindsItsChildren) {
   EXPECT_EQ(8u, tree.GetCount());
   tree.SelectCategory(91);
   EXPECT_EQ(CString("杂货>>杂项"), tree.GetSelectedPath());
+}
+
+// Rows the fill must survive: a cid whose GBK lead byte precedes a quote (a byte-wise quote
+// keeps it inside the literal), a category that is its own parent, a cycle, a chain deeper
+// than any real tree. Each fills a finite tree of exactly the rows it reaches.
+TEST_F(CatsTreeCtrlTest, HostileAndDamagedRowsFillOnlyWhatTheyReach) {
+  struct Row {
+    const char *cid, *parent;
+    int isParent;
+  };
+  std::vector<Row> chain;
+  static char cids[41][8];
+  for (int i = 0; i < 40; ++i) {
+    snprintf(cids[i + 1], sizeof cids[i + 1], "%d", 700 + i);
+    chain.push_back({cids[i + 1], i == 0 ? "0" : cids[i], 1});
+  }
+  const struct {
+    const char* what;
+    std::vector<Row> rows;
+    unsigned added;  // nodes beyond the six of the fixture
+  } cases[] = {
+      {"lead byte before a quote", {{"\x81' or is_parent=0 --", "0", 1}, {"5", "unrelated", 0}}, 1},
+      {"its own parent", {{"77", "0", 1}, {"77", "77", 1}}, 2},
+      {"a cycle", {{"81", "0", 1}, {"82", "81", 1}, {"81", "82", 1}}, 3},
+      {"a chain of forty", chain, 32},
+  };
+  for (const auto& c : cases) {
+    db.SystemExecDML("delete from itemcate where cid not in ('16','1623','162301','162302','30','3001');");
+    for (const Row& r : c.rows) {
+      CString sql;
+      sql.Format("insert into itemcate(cid,parent_cid,name,is_parent) values(%s,%s,'%s',%d);",
+                 SqlQuote(r.cid).GetString(), SqlQuote(r.parent).GetString(), B64("x").GetString(), r.isParent);
+      ASSERT_GE(db.SystemExecDML(sql), 1) << c.what;
+    }
+    filled = false;
+    tree.ReloadCategories();
+    ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, 30000)) << c.what;
+    worker.join();
+    EXPECT_EQ(6u + c.added, tree.GetCount()) << c.what;
+  }
 }
 
 TEST_F(CatsTreeCtrlTest, PathsOfLeafAndParentAndSelectionByCid) {

@@ -1,0 +1,69 @@
+// Runs a crash-test program in a child process (the crash tests crash children, never
+// themselves) and collects how it ended. The child runs with the sanitizers' own handlers of
+// the fatal signals switched off, so the program's handler sees them.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/kernel/Kernel.h"
+#include "platform/shell/Process.h"
+
+// Environment a crash-child program reads: where its standard error goes, and whether it
+// gives up root's right to write into folders it may not write to.
+#define CRASH_CHILD_STDERR "CRASH_CHILD_STDERR"
+#define CRASH_CHILD_DROP_FOLDER_RIGHTS "CRASH_CHILD_DROP_FOLDER_RIGHTS"
+
+struct CrashChildResult {
+  bool started = false;
+  DWORD exitCode = 0;  // 128 + signal for a child a signal ended
+  std::string stderrText;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs program with the one argument mode in folder dir; its standard error is kept in
+// stderrFile.
+inline CrashChildResult RunCrashChild(const char* program, const char* mode, const std::string& dir,
+                                      const std::string& stderrFile, bool dropFolderRights = false) {
+  static const std::string baseAsan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+  std::string asan = baseAsan + (baseAsan.empty() ? "" : ":") +
+                     "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
+                     "allow_user_segv_handler=1:detect_leaks=0";
+  setenv("ASAN_OPTIONS", asan.c_str(), 1);
+  setenv(CRASH_CHILD_STDERR, stderrFile.c_str(), 1);
+  if (dropFolderRights)
+    setenv(CRASH_CHILD_DROP_FOLDER_RIGHTS, "1", 1);
+  else
+    unsetenv(CRASH_CHILD_DROP_FOLDER_RIGHTS);
+
+  CrashChildResult result;
+  STARTUPINFO si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  std::string argument = mode;
+  result.started = CreateProcess(program, argument.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 dir.c_str(), &si, &pi) != FALSE;
+  setenv("ASAN_OPTIONS", baseAsan.c_str(), 1);
+  if (!result.started) return result;
+  // Generous: a loaded two-core machine writing a report of a sanitized process.
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+    kill(static_cast<pid_t>(pi.dwProcessId), SIGKILL);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
+  GetExitCodeProcess(pi.hProcess, &result.exitCode);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  result.stderrText = ReadWholeFile(stderrFile);
+  return result;
+}
