@@ -1,0 +1,122 @@
+#include "shell/DownloadTaskReportCtrl.h"
+
+#include "shell/TaskReportRecord.h"
+
+const TaskMenuItem kTaskMenu[5] = {{ID_TASK_SHOW_DETAIL, "显示详细描述"},
+                                   {0, nullptr},
+                                   {ID_TASK_DELETE, "删除任务"},
+                                   {0, nullptr},
+                                   {ID_TASK_CLEAR, "清空"}};
+
+namespace {
+CDownloadTaskReportCtrl::PopupHook g_popupHook;
+
+struct ColumnSpec {
+  const char* caption;
+  int width;
+};
+const ColumnSpec kColumns[CTaskReportRecord::kColumnCount] = {
+    {" ", 30}, {"名称", 200}, {"开始时间", 100}, {"结束时间", 100},
+    {"任务", 50}, {"完成", 50}, {"失败", 50}, {"描述", 500}};
+
+CTaskReportRecord* TaskOf(CXTPReportRecord* record) {
+  return dynamic_cast<CTaskReportRecord*>(record);
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDownloadTaskReportCtrl, CXTPReportControl)
+  ON_WM_RBUTTONUP()
+  ON_COMMAND(ID_TASK_SHOW_DETAIL, OnShowDetail)
+  ON_COMMAND(ID_TASK_DELETE, OnDeleteTask)
+  ON_COMMAND(ID_TASK_CLEAR, OnClearTasks)
+END_MESSAGE_MAP()
+
+CDownloadTaskReportCtrl::CDownloadTaskReportCtrl() = default;
+
+void CDownloadTaskReportCtrl::SetPopupHook(PopupHook hook) { g_popupHook = std::move(hook); }
+
+BOOL CDownloadTaskReportCtrl::Create(const RECT& rect, CWnd* parent, UINT id) {
+  if (!CXTPReportControl::Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, parent, id))
+    return FALSE;
+  for (int i = 0; i < CTaskReportRecord::kColumnCount; ++i) {
+    auto* column = new CXTPReportColumn(i, kColumns[i].caption, kColumns[i].width, TRUE);
+    column->SetSortable(TRUE);
+    column->SetVisible(TRUE);
+    AddColumn(column);
+  }
+  GetReportHeader()->SetAutoColumnSizing(TRUE);
+  GetPaintManager()->m_strNoItems = "";
+  return TRUE;
+}
+
+BOOL CDownloadTaskReportCtrl::IsTypeBusy(DWORD typeMask) const {
+  if (typeMask == 0) return FALSE;
+  auto* records = const_cast<CDownloadTaskReportCtrl*>(this)->GetRecords();
+  for (int i = 0; i < records->GetCount(); ++i) {
+    CTaskReportRecord* task = TaskOf(records->GetAt(i));
+    if (task && task->IsRunning() && (task->GetTypeMask() & typeMask)) return TRUE;
+  }
+  return FALSE;
+}
+
+CTaskReportRecord* CDownloadTaskReportCtrl::AddTask(const char* name, DWORD typeMask) {
+  if (IsTypeBusy(typeMask)) return nullptr;
+  auto* task = new CTaskReportRecord(++m_nTaskId, name);
+  task->SetTypeMask(typeMask);
+  AddRecord(task);
+  return task;
+}
+
+CTaskReportRecord* CDownloadTaskReportCtrl::FindTask(int taskId) const {
+  auto* records = const_cast<CDownloadTaskReportCtrl*>(this)->GetRecords();
+  for (int i = 0; i < records->GetCount(); ++i) {
+    CTaskReportRecord* task = TaskOf(records->GetAt(i));
+    if (task && task->GetTaskId() == taskId) return task;
+  }
+  return nullptr;
+}
+
+void CDownloadTaskReportCtrl::DispatchTaskMessage(UINT message, int taskId, LPARAM lParam) {
+  CTaskReportRecord* task = FindTask(taskId);
+  if (!task) return;
+  BeginUpdate();
+  task->OnProgressMessage(message, lParam);
+  EndUpdate();
+}
+
+void CDownloadTaskReportCtrl::RemoveTask(int taskId) {
+  if (CTaskReportRecord* task = FindTask(taskId)) RemoveRecordEx(task, TRUE);
+}
+
+void CDownloadTaskReportCtrl::OnRButtonUp(UINT nFlags, CPoint point) {
+  CXTPReportControl::OnRButtonUp(nFlags, point);
+  ShowContextMenu(point);
+}
+
+BOOL CDownloadTaskReportCtrl::ShowContextMenu(CPoint point) {
+  CXTPReportRow* row = HitTest(point);
+  if (!row || row->IsGroupRow()) return FALSE;
+  CTaskReportRecord* task = TaskOf(row->GetRecord());
+  if (!task || task->IsRunning()) return FALSE;
+  UINT command = g_popupHook ? g_popupHook(this, point) : 0;
+  if (command) SendMessage(WM_COMMAND, command, 0);
+  return TRUE;
+}
+
+void CDownloadTaskReportCtrl::OnDeleteTask() {
+  CXTPReportSelectedRows* selected = GetSelectedRows();
+  if (!selected || selected->GetCount() == 0) return;
+  CXTPReportRow* row = selected->GetAt(0);
+  CTaskReportRecord* task = row && !row->IsGroupRow() ? TaskOf(row->GetRecord()) : nullptr;
+  if (task && !task->IsRunning()) RemoveRecordEx(task, FALSE);
+  Populate();
+}
+
+void CDownloadTaskReportCtrl::OnClearTasks() {
+  CXTPReportRecords* records = GetRecords();
+  for (int i = records->GetCount() - 1; i >= 0; --i) {
+    CTaskReportRecord* task = TaskOf(records->GetAt(i));
+    if (task && !task->IsRunning()) RemoveRecordEx(task, FALSE);
+  }
+  Populate();
+}
