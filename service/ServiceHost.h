@@ -6,9 +6,9 @@
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
-#include "store/ItemPicturePath.h"
 #include "platform/base/WinTypes.h"
 #include "service/SellerUserInfo.h"
+#include "store/ItemPicturePath.h"
 
 class CWnd;
 class CLocalDB;
@@ -34,7 +34,6 @@ class IServiceHost {
   virtual CString VerificationPageHost() const = 0;
   virtual CString AuthorizePageAddress() const = 0;
   virtual CString ContainerAddress() const = 0;
-<<<<<<< HEAD
   // Item picture files (CMerchoraApp::MakePicturePathByNumIid, MakePropPicturePath): the
   // main picture of an item, and the file of a picture row (kind 1 a property picture,
   // else a row of the item's picture list). Empty for a number or id that is not all
@@ -46,7 +45,6 @@ class IServiceHost {
                                       const char* id) const {
     return ItemRowPicturePath(UserDataDir(), itemState, numIid, kind, id);
   }
-=======
 
   // ---- the account's records (an empty answer until the application overrides them) ----
   // The database manager of the account (CMerchoraApp's); by default the store's registered
@@ -63,7 +61,6 @@ class IServiceHost {
   virtual void SetSessionState(int state) {}
   // Puts a text into a status pane of the main frame (33067 and the following ones).
   virtual void SetStatusPaneText(int paneId, const char* text) {}
->>>>>>> i21
 };
 
 // Registration, done once by the application before the service is first used.

@@ -178,6 +178,14 @@ class CTBService : public CTBSafeHttp,
                                 const char* errorText);
   static int32_t OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* userData,
                                     const char* errorText);
+  // Fetches an item just published from the local item localNumIid (the upload step's
+  // "read back"): on success it becomes an online item with the local descriptions and main
+  // picture, the local item is marked uploaded (item_state 8) and 12841 0 is sent; otherwise
+  // 12841 1 and 12857 "中断传输". The step ends with 12854.
+  int32_t GetItemSeller(const char* nick, const char* numIid, const CGoodsNumIID& localNumIid,
+                        CNotifyContext* notify, int runHere);
+  static int32_t OnPublishedItemGet(DWORD code, tag_XMLElement* root, void* userData,
+                                    const char* errorText);
 
   // ---- the platform verification ----------------------------------------------------------
   // The face-verification probe with its dialogs, in the calling thread.
@@ -256,6 +264,7 @@ class CTBService : public CTBSafeHttp,
   int32_t AddUploadMeterCount(CNotifyContext* notify);
 
  private:
+  bool StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply);
   void ConstructService();
   int32_t PostInMode(const CTopRequest& request, const CString& body, HttpReplyCallback callback,
                      void* userData);

@@ -11,7 +11,6 @@
 #include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
-#include "store/StoreHost.h"
 #include "transport/TopResponse.h"
 
 #include <cstdlib>
@@ -36,7 +35,7 @@ struct CPropImgUploadParam : CTopCallbackParam {
 
 const char* ValueOr(const char* text) { return text ? text : ""; }
 
-CLocalDB* Db() { return GetStoreLocalDB(); }
+CLocalDB* Db() { return GetServiceHost().LocalDB(); }
 
 void UserExec(const CString& sql) {
   if (CLocalDB* db = Db()) db->UserExecDML(sql);
@@ -154,6 +153,15 @@ void FailJointStep(CTopCallbackParam& p, const char* reason) {
   CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
   if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, 16, reason, 14);
 }
+
+const char kItemSellerFields[] =
+    "iid,detail_url,num_iid,title,nick,type,cid,seller_cids,props,pic_url,num,valid_thru,"
+    "list_time,delist_time,stuff_status,location,price,post_fee,express_fee,ems_fee,"
+    "has_discount,freight_payer,has_invoice,has_warranty,has_showcase,modified,increment,"
+    "input_pids,input_str,auto_repost,approve_status,postage_id,product_id,auction_point,"
+    "property_alias,item_img,prop_img,sku,outer_id,global_stock_type,global_stock_country,"
+    "sell_promise,sell_point,barcode,newprepay,violation,item_weight,item_size,sub_stock,"
+    "after_sale_id,props_name,cpv_memo,sold_quantity";
 
 }  // namespace
 
@@ -334,4 +342,66 @@ int32_t CTBService::OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* u
         CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
       });
   return user ? result : 0;
+}
+
+// ---- the item just published ----------------------------------------------------------------
+
+int32_t CTBService::GetItemSeller(const char* nick, const char* numIid,
+                                  const CGoodsNumIID& localNumIid, CNotifyContext* notify,
+                                  int runHere) {
+  (void)nick;  // the session names the seller
+  auto* p = new CTopCallbackParam;
+  p->num_iid = localNumIid;
+  CTopRequest r;
+  r.notify = notify;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  return SendTopRequest(r, [&] { return MakeItemSellerGetRequest(kItemSellerFields, nullptr, numIid); },
+                        p, OnPublishedItemGet);
+}
+
+// Stores the item just published from the local item (the block's number) as a new online
+// item that keeps the local descriptions and main picture, and marks the local item as
+// uploaded.
+bool CTBService::StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply) {
+  CLocalDB* db = Db();
+  tag_XMLElement* element = reply.root ? reply.root.GetEnum("item", 1, 15) : nullptr;
+  if (!db || !element) return false;
+  CGoodsInfo online;
+  if (!ParseItemXml(1, element, &online, p.m_notify)) return false;
+  CGoodsInfo local;
+  if (db->GetItem(p.num_iid, kLocalItemState, &local) <= 0) return false;
+  if (online.approve_status == "onsale")
+    online.item_state = kOnlineItemState;
+  else
+    online.item_state = online.list_time.IsEmpty() ? 512 : 256;
+  online.desc = local.desc;
+  online.wireless_desc = local.wireless_desc;
+  online.edit_state = 3;
+  if (!local.picfilepath.IsEmpty()) online.pic_md5 = GetFileMD5String(local.picfilepath);
+  online.delivery_type = 100;
+  online.delivery_time.Empty();
+  db->InsertDownloadedItem(&online, p.m_notify);
+  CString mainPath = GetServiceHost().MakePicturePathByNumIid(online.item_state, online.num_iid);
+  if (!local.picfilepath.IsEmpty() && !mainPath.IsEmpty())
+    CopyFile(local.picfilepath, mainPath, FALSE);
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
+  local.item_state = 8;
+  db->UpdateDownloadedItem(&local, kLocalItemState, p.m_notify);
+  return true;
+}
+
+int32_t CTBService::OnPublishedItemGet(DWORD code, tag_XMLElement* root, void* user,
+                                       const char* errorText) {
+  return RunTopReply<CTopCallbackParam>(
+      code, root, user, errorText, kSilentStepRoute,
+      [](CTopCallbackParam& p, const CTopReply& reply) {
+        if (reply.Succeeded() && p.m_service && p.m_service->StorePublishedItem(p, reply)) {
+          CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_SYNC_RESULT, 0);
+          return;
+        }
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_SYNC_RESULT, 1);
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_TEXT,
+                                   reinterpret_cast<LPARAM>("中断传输"));
+      });
 }

@@ -216,4 +216,37 @@ TEST_F(ItemPictureTest, SynchronousUploadGivesTheAddressOrTheReason) {
   EXPECT_NE(std::string(out).find("isv.x"), std::string::npos) << out.GetString();
 }
 
+TEST_F(ItemPictureTest, APublishedItemBecomesAnOnlineItemWithTheLocalContent) {
+  Watchdog dog(60);
+  CGoodsInfo local;
+  local.num_iid = 7;
+  local.item_state = 1;
+  local.title = "本地宝贝";
+  local.desc = "<p>本地描述</p>";
+  local.picfilepath = picture.c_str();
+  ASSERT_GT(db.InsertItemAndNotify(&local, 0), 0);
+
+  service->GetItemSeller("卖家", "600000000001", 7, w.MakeContext(), 0);
+  ASSERT_TRUE(w.WaitFor("owner 12854 4"));
+  EXPECT_EQ(w.Count("notify 12841 0"), 1);
+  EXPECT_EQ(w.Count("notify 12849 0"), 1);
+  CGoodsInfo online;
+  ASSERT_EQ(db.GetItem(600000000001LL, 8192, &online), 1);
+  EXPECT_EQ(online.edit_state, 3);
+  EXPECT_STREQ(online.desc, "<p>本地描述</p>");
+  EXPECT_STREQ(online.pic_md5, fakes::Md5Hex(kBytes).c_str());
+  EXPECT_EQ(online.delivery_type, 100);
+  EXPECT_EQ(File("600000000001_0.jpg"), kBytes);
+  CGoodsInfo after;
+  ASSERT_EQ(db.GetItem(7, 8, &after), 1);
+  EXPECT_EQ(after.item_state, 8);
+
+  // An item the marketplace does not know ends the step as failed.
+  TaskWindows failed;
+  service->GetItemSeller("卖家", "999", 7, failed.MakeContext(), 0);
+  ASSERT_TRUE(failed.WaitFor("owner 12854 4"));
+  EXPECT_EQ(failed.Log(), (std::vector<std::string>{"notify 12841 1", "notify 12857 中断传输",
+                                                    "notify 12854 4", "owner 12854 4"}));
+}
+
 }  // namespace
