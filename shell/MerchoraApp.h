@@ -89,6 +89,7 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   CString VerificationPageHost() const override { return CString(); }
   CString AuthorizePageAddress() const override { return CString(); }
   CString ContainerAddress() const override { return CString(); }
+  CLocalDB* LocalDB() const override { return m_db ? m_db : IServiceHost::LocalDB(); }
 
   // ---- IStoreHost -------------------------------------------------------------------------
   HWND GetGoodsFrameWnd() const override { return nullptr; }
