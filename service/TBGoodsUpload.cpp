@@ -58,20 +58,27 @@ class CMultipartWriter {
     m_body += kCrLf;
   }
   void Text(const char* key, const char* value) {
-    m_body += "Content-Disposition: form-data; name=\"";
-    m_body += key;
-    m_body += "\"\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
+    Disposition(key);
+    m_body += "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
     m_body += value ? value : "";
     m_body += kCrLf;
     m_body += kDelimiter;
     m_body += kCrLf;
   }
   void FileHead(const char* partName, const char* digest) {
-    m_body += "Content-Disposition: form-data; name=\"";
-    m_body += partName;
-    m_body += "\"; filename=\"";
+    Disposition(partName);
+    m_body += "; filename=\"";
     m_body += digest;
     m_body += ".jpg\"\r\nContent-Type: image/jpeg\r\nContent-Transfer-Encoding: binary\r\n\r\n";
+  }
+  // "session" (when the parameters hold one), "sign", "sign_method" and "timestamp": the
+  // very texts that were signed.
+  void Signature(const CRequestParams& params) {
+    CString session = params.GetParam("session");
+    if (!session.IsEmpty()) Text("session", session);
+    Text("sign", params.LastSignature());
+    Text("sign_method", "md5");
+    Text("timestamp", params.GetParam("timestamp"));
   }
   void Bytes(const CString& bytes) { m_body.Append(bytes); }
   CString Close() {
@@ -83,6 +90,12 @@ class CMultipartWriter {
   }
 
  private:
+  // 'Content-Disposition: form-data; name="<name>"'
+  void Disposition(const char* name) {
+    m_body += "Content-Disposition: form-data; name=\"";
+    m_body += name;
+    m_body += "\"";
+  }
   CString m_body;
 };
 
@@ -133,11 +146,7 @@ CString CTBGoods::MakeItemImgUploadBody(const char* numIid, const char* filePath
   w.Text("method", method);
   if (!IsEmptyText(position)) w.Text("position", position);
   if (!IsEmptyText(id)) w.Text("id", id);
-  CString session = params.GetParam("session");
-  if (!session.IsEmpty()) w.Text("session", session);
-  w.Text("sign", params.LastSignature());
-  w.Text("sign_method", "md5");
-  w.Text("timestamp", params.GetParam("timestamp"));
+  w.Signature(params);
   w.Text("v", "2.0");
   w.FileHead("image", FileDigest(filePath));
   w.Bytes(bytes);
@@ -176,10 +185,7 @@ CString CTBGoods::MakePictureUploadBody(const char* pictureCategoryId, const cha
   w.Text("image_input_title", AnsiToUtf8String(fileName));
   w.Text("method", "taobao.picture.upload");
   w.Text("picture_category_id", pictureCategoryId);
-  if (!session.IsEmpty()) w.Text("session", session);
-  w.Text("sign", params.LastSignature());
-  w.Text("sign_method", "md5");
-  w.Text("timestamp", params.GetParam("timestamp"));
+  w.Signature(params);
   w.Text("title", AnsiToUtf8String(useTitle));
   w.Text("v", "2.0");
   w.FileHead("img", digest);
@@ -209,11 +215,7 @@ CString CTBGoods::MakePropImgUploadBody(const CGoodsNumIID& numIid, const char* 
   w.Text("properties", properties);
   if (!IsEmptyText(position)) w.Text("position", position);
   if (withId) w.Text("id", id);
-  CString session = params.GetParam("session");
-  if (!session.IsEmpty()) w.Text("session", session);
-  w.Text("sign", params.LastSignature());
-  w.Text("sign_method", "md5");
-  w.Text("timestamp", params.GetParam("timestamp"));
+  w.Signature(params);
   w.Text("v", "2.0");
   // The marketplace refuses an empty picture; the body itself is always complete.
   w.FileHead("image", FileDigest(filePath));

@@ -265,6 +265,8 @@ class CTBService : public CTBSafeHttp,
 
  private:
   bool StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply);
+  int32_t SendPictureDelete(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
+                            int runHere, bool prop);
   void ConstructService();
   int32_t PostInMode(const CTopRequest& request, const CString& body, HttpReplyCallback callback,
                      void* userData);

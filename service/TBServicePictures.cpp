@@ -211,8 +211,8 @@ int32_t CTBService::UploadPropImage(const CGoodsNumIID& numIid, const char* prop
   }, p, OnItemPropImgUpload);
 }
 
-int32_t CTBService::DeleteItemImage(const CGoodsNumIID& numIid, const char* id,
-                                    CNotifyContext* notify, int runHere) {
+int32_t CTBService::SendPictureDelete(const CGoodsNumIID& numIid, const char* id,
+                                      CNotifyContext* notify, int runHere, bool prop) {
   auto* p = new CTopCallbackParam;
   p->num_iid = numIid;
   p->SetText(id);
@@ -221,22 +221,19 @@ int32_t CTBService::DeleteItemImage(const CGoodsNumIID& numIid, const char* id,
   r.gateway = kGatewaySku;
   r.runHere = runHere;
   r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return SendTopRequest(r, [&] { return MakeItemImgDeleteRequest(numIid, id); }, p,
-                        OnItemImgDelete);
+  return SendTopRequest(r, [&] {
+    return prop ? MakePropImgDeleteRequest(numIid, id) : MakeItemImgDeleteRequest(numIid, id);
+  }, p, prop ? OnItemPropImgDelete : OnItemImgDelete);
+}
+
+int32_t CTBService::DeleteItemImage(const CGoodsNumIID& numIid, const char* id,
+                                    CNotifyContext* notify, int runHere) {
+  return SendPictureDelete(numIid, id, notify, runHere, false);
 }
 
 int32_t CTBService::DeletePropImage(const CGoodsNumIID& numIid, const char* id,
                                     CNotifyContext* notify, int runHere) {
-  auto* p = new CTopCallbackParam;
-  p->num_iid = numIid;
-  p->SetText(id);
-  CTopRequest r;
-  r.notify = notify;
-  r.gateway = kGatewaySku;
-  r.runHere = runHere;
-  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return SendTopRequest(r, [&] { return MakePropImgDeleteRequest(numIid, id); }, p,
-                        OnItemPropImgDelete);
+  return SendPictureDelete(numIid, id, notify, runHere, true);
 }
 
 void CTBService::DeleteUploadedItemImages(const CGoodsNumIID& numIid, int flags,
@@ -289,59 +286,61 @@ DWORD CTBService::UploadItemImageSync(const char* numIid, const char* position, 
 
 // ---- joint replies ------------------------------------------------------------------------------
 
+namespace {
+
+// The frame of both joint replies: the reply's element (item_img or prop_img) attaches the
+// picture, and `store` keeps it; without the element the step fails. 1 when attached,
+// 0x80000000 otherwise, 0 without a block.
+template <class Param, class Store>
+int32_t RunJointReply(DWORD code, tag_XMLElement* root, void* user, const char* errorText,
+                      const char* element, Store&& store) {
+  int32_t result = int32_t(TOP_E_FAILED);
+  RunTopReply<Param>(code, root, user, errorText, kSilentStepRoute,
+                     [&](Param& p, const CTopReply& reply) {
+    tag_XMLElement* img =
+        reply.Succeeded() && reply.root ? reply.root.GetEnum(element, 1, 15) : nullptr;
+    if (!img) {
+      FailJointStep(p, reply.Succeeded() ? "" : reply.errorText);
+      return;
+    }
+    result = 1;
+    store(p, CXMLElement(img));
+    CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+  });
+  return user ? result : 0;
+}
+
+}  // namespace
+
 int32_t CTBService::OnItemJointImg(DWORD code, tag_XMLElement* root, void* user,
                                    const char* errorText) {
-  int32_t result = int32_t(TOP_E_FAILED);
-  RunTopReply<CJointImgParam>(
-      code, root, user, errorText, kSilentStepRoute,
-      [&](CJointImgParam& p, const CTopReply& reply) {
-        tag_XMLElement* img = reply.Succeeded() && reply.root ? reply.root.GetEnum("item_img", 1, 15)
-                                                              : nullptr;
-        if (!img) {
-          FailJointStep(p, reply.Succeeded() ? "" : reply.errorText);
-          return;
-        }
-        result = 1;
-        CXMLElement e(img);
-        const char* url = e.GetEnumValue("url", 15);
-        const char* id = e.GetEnumValue("id", 15);
-        CString number = p.num_iid.ToString();
-        if (url && id && IsDigitText(id) && IsDigitText(number)) {
-          CLocalDB* db = Db();
-          int changed = db ? db->SaveItemImage(number, url, nullptr, p.position, id) : 0;
-          if (changed > 0 && !p.path.IsEmpty())
-            KeepPictureCopy("itemimg", number, id, kItemPictureRow, p.path);
-        }
-        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
-        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
-      });
-  return user ? result : 0;
+  return RunJointReply<CJointImgParam>(code, root, user, errorText, "item_img",
+                                       [](CJointImgParam& p, const CXMLElement& e) {
+    const char* url = e.GetEnumValue("url", 15);
+    const char* id = e.GetEnumValue("id", 15);
+    CString number = p.num_iid.ToString();
+    if (url && id && IsDigitText(id) && IsDigitText(number)) {
+      CLocalDB* db = Db();
+      int changed = db ? db->SaveItemImage(number, url, nullptr, p.position, id) : 0;
+      if (changed > 0 && !p.path.IsEmpty())
+        KeepPictureCopy("itemimg", number, id, kItemPictureRow, p.path);
+    }
+    CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
+  });
 }
 
 int32_t CTBService::OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* user,
                                        const char* errorText) {
-  int32_t result = int32_t(TOP_E_FAILED);
-  RunTopReply<CTopCallbackParam>(
-      code, root, user, errorText, kSilentStepRoute,
-      [&](CTopCallbackParam& p, const CTopReply& reply) {
-        tag_XMLElement* img = reply.Succeeded() && reply.root ? reply.root.GetEnum("prop_img", 1, 15)
-                                                              : nullptr;
-        if (!img) {
-          FailJointStep(p, reply.Succeeded() ? "" : reply.errorText);
-          return;
-        }
-        result = 1;
-        CXMLElement e(img);
-        const char* url = e.GetEnumValue("url", 15);
-        const char* id = e.GetEnumValue("id", 15);
-        if (url && id)
-          if (CLocalDB* db = Db())
-            db->SaveItemPropImage(p.num_iid.ToString(), url, nullptr,
-                                  int(e.GetEnumNumberValue("position", 15)), id,
-                                  ValueOr(e.GetEnumValue("properties", 15)));
-        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
-      });
-  return user ? result : 0;
+  return RunJointReply<CTopCallbackParam>(code, root, user, errorText, "prop_img",
+                                          [](CTopCallbackParam& p, const CXMLElement& e) {
+    const char* url = e.GetEnumValue("url", 15);
+    const char* id = e.GetEnumValue("id", 15);
+    if (url && id)
+      if (CLocalDB* db = Db())
+        db->SaveItemPropImage(p.num_iid.ToString(), url, nullptr,
+                              int(e.GetEnumNumberValue("position", 15)), id,
+                              ValueOr(e.GetEnumValue("properties", 15)));
+  });
 }
 
 // ---- the item just published ----------------------------------------------------------------

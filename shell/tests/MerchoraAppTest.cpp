@@ -11,7 +11,10 @@
 #include "foundation/TextList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/web/HtmlBrowse.h"
+#include "platform/ui/web/HtmlTesting.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
 
@@ -210,6 +213,15 @@ TEST_F(MerchoraAppTest, PostageComboKeepsItsEntriesWhenTheTableIsEmpty) {
     char* p = reinterpret_cast<char*>(combo.GetItemData(i));
     FreeString(p);
   }
+}
+
+TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
+  CHtmlBrowse* preview = app.ShowHtmlPreview(nullptr, "宝贝描述预览", "<h1>夏季连衣裙</h1><p>纯棉</p>");
+  ASSERT_NE(preview, nullptr);
+  CMyHtmlView* view = preview->GetView();
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("夏季连衣裙") >= 0; }, 20000));
+  UiTestSaveHtmlViewPng(*view, "html_preview");
+  preview->DestroyWindow();
 }
 
 }  // namespace
