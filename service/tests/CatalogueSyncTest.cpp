@@ -87,6 +87,8 @@ TEST(AreaNames, OnlyTheFirstSuffixThatEndsTheNameAloneIsDropped) {
 
 TEST_F(CatalogueSyncTest, AFullCategoryDownloadWritesBatchesOf2000AndStampsTheServerTime) {
   CTBService& s = Service();
+  // The marketplace's clock runs an hour ahead and the program knows it: its stamps agree.
+  gateway.SetClockOffsetSeconds(3600);
   CTransportContext::Get().serverTimeOffset = 3600;
   db.SystemExecDML("insert into itemcate (cid,parent_cid,name,status) values ('1','0','','normal');");
   catalogue.MakeItemCats(4500);
