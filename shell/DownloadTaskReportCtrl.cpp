@@ -26,6 +26,7 @@ CTaskReportRecord* TaskOf(CXTPReportRecord* record) {
 
 BEGIN_MESSAGE_MAP(CDownloadTaskReportCtrl, CXTPReportControl)
   ON_WM_RBUTTONUP()
+  ON_MESSAGE(WM_TASK_REPAINT, OnRepaint)
   ON_COMMAND(ID_TASK_SHOW_DETAIL, OnShowDetail)
   ON_COMMAND(ID_TASK_DELETE, OnDeleteTask)
   ON_COMMAND(ID_TASK_CLEAR, OnClearTasks)
@@ -79,9 +80,17 @@ CTaskReportRecord* CDownloadTaskReportCtrl::FindTask(int taskId) const {
 void CDownloadTaskReportCtrl::DispatchTaskMessage(UINT message, int taskId, LPARAM lParam) {
   CTaskReportRecord* task = FindTask(taskId);
   if (!task) return;
-  BeginUpdate();
   task->OnProgressMessage(message, lParam);
-  EndUpdate();
+  // The rows stay as they are; only captions change. A burst of reports (one per item of a
+  // job) asks for one repaint, made once the burst has been handled: a new layout or a
+  // repaint per message would make every report cost the whole list.
+  if (!m_bRepaintPending && PostMessage(WM_TASK_REPAINT, 0, 0)) m_bRepaintPending = TRUE;
+}
+
+LRESULT CDownloadTaskReportCtrl::OnRepaint(WPARAM, LPARAM) {
+  m_bRepaintPending = FALSE;
+  RedrawControl();
+  return 0;
 }
 
 void CDownloadTaskReportCtrl::RemoveTask(int taskId) {
