@@ -9,7 +9,6 @@ const TaskMenuItem kTaskMenu[5] = {{ID_TASK_SHOW_DETAIL, "显示详细描述"},
                                    {ID_TASK_CLEAR, "清空"}};
 
 namespace {
-CDownloadTaskReportCtrl::PopupHook g_popupHook;
 
 struct ColumnSpec {
   const char* caption;
@@ -34,8 +33,6 @@ END_MESSAGE_MAP()
 
 CDownloadTaskReportCtrl::CDownloadTaskReportCtrl() = default;
 
-void CDownloadTaskReportCtrl::SetPopupHook(PopupHook hook) { g_popupHook = std::move(hook); }
-
 BOOL CDownloadTaskReportCtrl::Create(const RECT& rect, CWnd* parent, UINT id) {
   if (!CXTPReportControl::Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, parent, id))
     return FALSE;
@@ -47,6 +44,9 @@ BOOL CDownloadTaskReportCtrl::Create(const RECT& rect, CWnd* parent, UINT id) {
   }
   GetReportHeader()->SetAutoColumnSizing(TRUE);
   GetPaintManager()->m_strNoItems = "";
+  if (!m_menu.CreatePopupMenu()) return FALSE;
+  for (const TaskMenuItem& item : kTaskMenu)
+    m_menu.AppendMenu(item.id ? MF_STRING : MF_SEPARATOR, item.id, item.text);
   return TRUE;
 }
 
@@ -107,8 +107,10 @@ BOOL CDownloadTaskReportCtrl::ShowContextMenu(CPoint point) {
   if (!row || row->IsGroupRow()) return FALSE;
   CTaskReportRecord* task = TaskOf(row->GetRecord());
   if (!task || task->IsRunning()) return FALSE;
-  UINT command = g_popupHook ? g_popupHook(this, point) : 0;
-  if (command) SendMessage(WM_COMMAND, command, 0);
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  // The choice comes back to this control as WM_COMMAND.
+  m_menu.TrackPopupMenu(TPM_LEFTBUTTON, screen.x, screen.y, this);
   return TRUE;
 }
 

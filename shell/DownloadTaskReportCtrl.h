@@ -4,9 +4,8 @@
 // routed to their row, and the context menu over ended rows ("显示详细描述", "删除任务",
 // "清空"), which never touches a running row.
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/ReportControl.h"
-
-#include <functional>
 
 class CTaskReportRecord;
 
@@ -46,10 +45,7 @@ class CDownloadTaskReportCtrl : public CXTPReportControl {
   void OnClearTasks();
   void OnShowDetail() {}
 
-  // Where the menu is shown (the popup tracking; tests record the point and may answer a
-  // command, 0 for none).
-  using PopupHook = std::function<UINT(CDownloadTaskReportCtrl*, CPoint)>;
-  static void SetPopupHook(PopupHook hook);
+  CMenu* GetContextMenu() { return &m_menu; }
 
   DECLARE_MESSAGE_MAP()
 
@@ -58,6 +54,7 @@ class CDownloadTaskReportCtrl : public CXTPReportControl {
   LRESULT OnRepaint(WPARAM, LPARAM);
 
  private:
+  CMenu m_menu;
   int m_nTaskId = 0;
   BOOL m_bRepaintPending = FALSE;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A frame that runs its own modal loop: its owner is disabled while it runs, and the loop
-// ends with the code given to EndModalLoop (or when the frame's window goes).
+// A frame that runs its own modal loop: shown, its owner disabled while it runs, ended with
+// the code given to EndModalLoop.
 
 #include "platform/ui/FrameWnd.h"
 
@@ -8,16 +8,13 @@ class CModalFrame : public CFrameWnd {
  public:
   CModalFrame() = default;
 
-  // Shows the frame, disables the owner, runs until EndModalLoop; the code (IDCANCEL when the
-  // window went without one). The owner is enabled again afterwards.
-  int RunModalLoop(CWnd* owner = nullptr);
-  void EndModalLoop(int code);
+  // Shows the frame and runs until EndModalLoop; the code given there (-1 when the window
+  // went first).
+  int DoModal();
   BOOL IsModal() const { return m_bModal; }
 
   DECLARE_DYNCREATE(CModalFrame)
 
  private:
   BOOL m_bModal = FALSE;
-  BOOL m_bEnded = FALSE;
-  int m_nCode = IDCANCEL;
 };

@@ -63,7 +63,7 @@ TEST_F(OutputFrameTest, ModalFrameEndsWithItsCode) {
   auto* frame = new EndingFrame;
   ASSERT_TRUE(frame->Create(nullptr, "modal", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), owner));
   frame->PostMessage(WM_END_WITH, 7, 0);
-  EXPECT_EQ(frame->RunModalLoop(owner), 7);
+  EXPECT_EQ(frame->DoModal(), 7);
   EXPECT_TRUE(owner->IsWindowEnabled());
   EXPECT_FALSE(frame->IsModal());
   frame->DestroyWindow();

@@ -10,6 +10,7 @@
 #include "foundation/NotifyContext.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/Face.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "service/ServiceMessages.h"
@@ -32,7 +33,7 @@ class TaskPaneTest : public ::testing::Test {
   }
   void TearDown() override {
     CDownloadTaskFrame::SetShowTaskPaneHook(nullptr);
-    CDownloadTaskReportCtrl::SetPopupHook(nullptr);
+    UiSetPopupMenuHook(nullptr);
     frame->DestroyWindow();
   }
   // A context as a job holds it: one reference taken.
@@ -157,20 +158,24 @@ TEST_F(TaskPaneTest, MenuRemovalAndIds) {
   CNotifyContext* done = Start("done", 0);
   CNotifyContext* running = Start("running", 0);
   NotifyAndReleaseContext(done, WM_TASK_FINISHED);
-  std::vector<CPoint> popups;
-  CDownloadTaskReportCtrl::SetPopupHook([&](CDownloadTaskReportCtrl*, CPoint p) {
-    popups.push_back(p);
-    return UINT(0);
+  std::vector<CString> shownItems;
+  UiSetPopupMenuHook([&](HMENU menu, HWND) {
+    CMenu* m = CMenu::FromHandle(menu);
+    for (UINT i = 0; i < m->GetMenuItemCount(); ++i) {
+      CString text;
+      m->GetMenuString(i, text, MF_BYPOSITION);
+      shownItems.push_back(text);
+    }
+    UiTestSaveOpenMenuPng("task_pane_menu");
+    return UINT(ID_TASK_CLEAR);  // "清空" keeps the running row
   });
   ASSERT_TRUE(UiPumpUntil([&] { return View()->model()->rowCount() == 2; }, 10000));
   CPoint overDone = OverRow(0), overRunning = OverRow(1);
   EXPECT_FALSE(report->ShowContextMenu(overRunning));
+  EXPECT_TRUE(shownItems.empty());
   EXPECT_TRUE(report->ShowContextMenu(overDone));
-  EXPECT_EQ(popups.size(), 1u);
-  UiTestSavePng(frame->m_hWnd, "task_pane_menu");
-
-  report->SendMessage(WM_COMMAND, ID_TASK_CLEAR, 0);  // "清空" keeps the running row
-  EXPECT_EQ(report->GetRecords()->GetCount(), 1);
+  EXPECT_EQ(shownItems, (std::vector<CString>{"显示详细描述", "", "删除任务", "", "清空"}));
+  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRecords()->GetCount() == 1; }, 10000));
   EXPECT_EQ(Task(2)->GetTaskId(), 2);
   frame->RemoveTask(2);
   // A message for a removed row is dropped; ids are not reused.
