@@ -9,6 +9,8 @@ const TaskMenuItem kTaskMenu[5] = {{ID_TASK_SHOW_DETAIL, "显示详细描述"},
                                    {ID_TASK_CLEAR, "清空"}};
 
 namespace {
+const UINT_PTR kRepaintTimer = 0x122;
+const UINT kRepaintMs = 50;
 
 struct ColumnSpec {
   const char* caption;
@@ -25,7 +27,7 @@ CTaskReportRecord* TaskOf(CXTPReportRecord* record) {
 
 BEGIN_MESSAGE_MAP(CDownloadTaskReportCtrl, CXTPReportControl)
   ON_WM_RBUTTONUP()
-  ON_MESSAGE(WM_TASK_REPAINT, OnRepaint)
+  ON_WM_TIMER()
   ON_COMMAND(ID_TASK_SHOW_DETAIL, OnShowDetail)
   ON_COMMAND(ID_TASK_DELETE, OnDeleteTask)
   ON_COMMAND(ID_TASK_CLEAR, OnClearTasks)
@@ -81,16 +83,17 @@ void CDownloadTaskReportCtrl::DispatchTaskMessage(UINT message, int taskId, LPAR
   CTaskReportRecord* task = FindTask(taskId);
   if (!task) return;
   task->OnProgressMessage(message, lParam);
-  // The rows stay as they are; only captions change. A burst of reports (one per item of a
-  // job) asks for one repaint, made once the burst has been handled: a new layout or a
-  // repaint per message would make every report cost the whole list.
-  if (!m_bRepaintPending && PostMessage(WM_TASK_REPAINT, 0, 0)) m_bRepaintPending = TRUE;
+  // The rows stay as they are; only captions change. Reports (one per item of a job) are
+  // shown by a repaint at most every kRepaintMs: a new layout or a repaint per message
+  // would make every report cost the whole list.
+  if (!m_bRepaintPending && SetTimer(kRepaintTimer, kRepaintMs, nullptr)) m_bRepaintPending = TRUE;
 }
 
-LRESULT CDownloadTaskReportCtrl::OnRepaint(WPARAM, LPARAM) {
+void CDownloadTaskReportCtrl::OnTimer(UINT_PTR id) {
+  if (id != kRepaintTimer) return;
+  KillTimer(kRepaintTimer);
   m_bRepaintPending = FALSE;
   RedrawControl();
-  return 0;
 }
 
 void CDownloadTaskReportCtrl::RemoveTask(int taskId) {

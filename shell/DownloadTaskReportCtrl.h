@@ -13,8 +13,6 @@ class CTaskReportRecord;
 #define ID_TASK_SHOW_DETAIL 13622
 #define ID_TASK_DELETE 13621
 #define ID_TASK_CLEAR 13623
-// Posted to itself: repaint the rows' cells after a burst of job messages.
-#define WM_TASK_REPAINT (WM_APP + 0x122)
 
 // The menu over an ended row: command id (0: a separator) and text.
 struct TaskMenuItem {
@@ -51,7 +49,7 @@ class CDownloadTaskReportCtrl : public CXTPReportControl {
 
  protected:
   void OnRButtonUp(UINT nFlags, CPoint point);
-  LRESULT OnRepaint(WPARAM, LPARAM);
+  void OnTimer(UINT_PTR id);
 
  private:
   CMenu m_menu;
