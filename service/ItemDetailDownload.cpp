@@ -332,7 +332,9 @@ int CTBService::DownloadItemPicture(const char* url, const char* numIid, int ite
   r->m_notify = notify;
   r->SetText(numIid);
   r->item_state = itemState;
-  r->local_file = GetServiceHost().MakePicturePathByNumIid(numIid, itemState);
+  CGoodsNumIID number;
+  number.SetFromString(numIid);
+  r->local_file = IsDigitText(numIid) ? GetServiceHost().MakePicturePathByNumIid(itemState, number) : CString();
   if (!url || !*url || r->local_file.IsEmpty()) {
     // Nowhere to fetch from or to put it: a failed download, reported as one.
     OnItemPictureDownloaded(int32_t(TOP_E_FAILED), nullptr, r);

@@ -4,9 +4,11 @@
 // through an interface that the application implements and registers at start-up. Until one
 // is registered every question gets an empty answer.
 
+#include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "service/SellerUserInfo.h"
+#include "store/ItemPicturePath.h"
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
@@ -36,6 +38,17 @@ class IServiceHost {
   virtual CString VerificationPageHost() const = 0;
   virtual CString AuthorizePageAddress() const = 0;
   virtual CString ContainerAddress() const = 0;
+  // Item picture files (CMerchoraApp::MakePicturePathByNumIid, MakePropPicturePath): the
+  // main picture of an item, and the file of a picture row (kind 1 a property picture,
+  // else a row of the item's picture list). Empty for a number or id that is not all
+  // digits, or without an account folder.
+  virtual CString MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const {
+    return ItemMainPicturePath(UserDataDir(), itemState, numIid.ToString());
+  }
+  virtual CString MakePropPicturePath(int itemState, const char* numIid, int kind,
+                                      const char* id) const {
+    return ItemRowPicturePath(UserDataDir(), itemState, numIid, kind, id);
+  }
 
   // ---- the account's records (an empty answer until the application overrides them) ----
   // The database manager of the account (CMerchoraApp's); by default the store's registered
@@ -54,16 +67,16 @@ class IServiceHost {
   virtual void SetStatusPaneText(int paneId, const char* text) {}
 
   // ---- item downloads (empty paths until the application answers) ----
-  // CMerchoraApp::MakePicturePathByNumIid: the local main-picture file of an item in the
-  // folder its state selects.
-  virtual CString MakePicturePathByNumIid(const char* numIid, int itemState) const { return CString(); }
-  // CMerchoraApp::MakePropPicturePath: the local file of a further picture (kind 2) or of a
-  // property picture (kind 1) of an item.
-  virtual CString MakePropPicturePath(int itemState, const char* numIid, int kind, const char* id) const {
-    return CString();
-  }
   // CMerchoraApp::MakePicturePath: the picture of a position of an item.
-  virtual CString MakePicturePath(int itemState, const char* numIid, int position) const { return CString(); }
+  // "<number>_<position>.jpg" in the folder of the state; empty for a number that is not
+  // all digits or without an account folder.
+  virtual CString MakePicturePath(int itemState, const char* numIid, int position) const {
+    CString folder = ItemPictureFolder(UserDataDir(), itemState);
+    if (folder.IsEmpty() || !IsDigitText(numIid)) return CString();
+    CString path;
+    path.Format("%s%s_%d.jpg", folder.GetString(), numIid, position);
+    return path;
+  }
   // [system] taobao_items_get_pagesize, taobao_shortitems_get_pagesize and
   // synch_remove_item of the settings file.
   virtual int ItemsPageSize() const { return 200; }

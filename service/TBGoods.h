@@ -42,6 +42,26 @@ class CTBGoods {
   CString MakeWirelessContentCheckRequest(const char* text) const;
   CString MakeItemUpdateTitleRequest(const char* numIid, const char* title) const;
 
+  // ---- multipart bodies of the picture uploads -------------------------------------------
+  // Each is the complete multipart/form-data body (boundary "--11e867f7b2b"): the signed text
+  // parameters as text parts, then the file as the part "image" (or "img") named by the MD5
+  // of its content and ".jpg". The body holds the raw file bytes and may contain NULs: use
+  // its length. Empty when no body can be built.
+  //
+  // Empty for an empty path or a file that cannot be read or is empty. "position" and "id"
+  // are left out when empty; tmall picks "taobao.item.img.upload.tmall".
+  CString MakeItemImgUploadBody(const char* numIid, const char* filePath, const char* position,
+                                const char* id, int isMajor, int isRectangle, int tmall) const;
+  // Picture-space upload; the title is the file's own name when empty. Empty for an empty
+  // path or a file that cannot be read.
+  CString MakePictureUploadBody(const char* pictureCategoryId, const char* filePath,
+                                const char* title) const;
+  // Empty only for a null properties or path: a missing or unreadable file gives a complete
+  // body whose file part is empty (the marketplace refuses it). "id" only when longer than
+  // three characters.
+  CString MakePropImgUploadBody(const CGoodsNumIID& numIid, const char* properties,
+                                const char* filePath, const char* id, const char* position) const;
+
   // Removes every element with a non-empty "src" attribute from the HTML text (the text
   // becomes the body's remaining markup); 1 when one was removed, else 0 and the text is
   // left as it was.

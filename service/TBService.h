@@ -42,6 +42,13 @@
 
 struct CRedownloadJobBlock;
 
+// The block of a joint picture request (a publishing step): where the picture goes in the
+// item's list, and the local file it came from (may be empty), copied once the row changed.
+struct CJointImgParam : CTopCallbackParam {
+  int position = 0;
+  CString path;
+};
+
 class CTBService : public CTBSafeHttp,
                    public CWorkThread,
                    public CTBCategory,
@@ -138,6 +145,50 @@ class CTBService : public CTBSafeHttp,
   // Opens the address in the browser with the form fields of `postData` ("a=1&b=2",
   // URL-encoded) posted to it; only http and https addresses.
   int OpenPostInBrowser(const char* address, const char* postData);
+
+  // ---- item and property pictures ----------------------------------------------------------
+  // Steps of an upload task: each reports through the context with the upload-step messages
+  // (12857 with the reason on failure; 12849 and 12848 on success) and releases it with
+  // 12854. The result is the transport's queueing result, 0x80000000 when nothing was sent.
+  //
+  // A picture at position 0 (or none) also becomes the item's main picture (columns and
+  // file); every uploaded picture keeps a copy under its row's file name. A missing or
+  // empty file sends "宝贝图片为空或文件不存在" and posts nothing.
+  int32_t UploadItemImage(const CGoodsNumIID& numIid, const char* id, const char* position,
+                          int isMajor, int isRectangle, const char* filePath,
+                          CNotifyContext* notify, int runHere);
+  // Posts even a missing file (an empty file part): the marketplace's refusal is the report.
+  int32_t UploadPropImage(const CGoodsNumIID& numIid, const char* properties, const char* id,
+                          const char* position, const char* filePath, CNotifyContext* notify,
+                          int runHere);
+  // Delete the picture on the marketplace and its row (not its file).
+  int32_t DeleteItemImage(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
+                          int runHere);
+  int32_t DeletePropImage(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
+                          int runHere);
+  // Deletes the item's uploaded pictures: flag 4 the list pictures but the main one, flag 8
+  // the property pictures.
+  void DeleteUploadedItemImages(const CGoodsNumIID& numIid, int flags, CNotifyContext* notify,
+                                int runHere);
+  // Uploads in the calling thread; 0 and the picture's address in `out`, or the result code
+  // and the reason. Stores nothing.
+  DWORD UploadItemImageSync(const char* numIid, const char* position, int isMajor,
+                            const char* filePath, HANDLE cancel, CString& out);
+  // Replies of the joint requests the publishing steps send (blocks CJointImgParam and
+  // CTopCallbackParam): 1 when the reply attached the picture; otherwise 12856 with the
+  // reason and the online item marked failed (edit_state 14), 0x80000000.
+  static int32_t OnItemJointImg(DWORD code, tag_XMLElement* root, void* userData,
+                                const char* errorText);
+  static int32_t OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* userData,
+                                    const char* errorText);
+  // Fetches an item just published from the local item localNumIid (the upload step's
+  // "read back"): on success it becomes an online item with the local descriptions and main
+  // picture, the local item is marked uploaded (item_state 8) and 12841 0 is sent; otherwise
+  // 12841 1 and 12857 "中断传输". The step ends with 12854.
+  int32_t GetItemSeller(const char* nick, const char* numIid, const CGoodsNumIID& localNumIid,
+                        CNotifyContext* notify, int runHere);
+  static int32_t OnPublishedItemGet(DWORD code, tag_XMLElement* root, void* userData,
+                                    const char* errorText);
 
   // ---- the platform verification ----------------------------------------------------------
   // The face-verification probe with its dialogs, in the calling thread.
@@ -294,6 +345,9 @@ class CTBService : public CTBSafeHttp,
   int32_t AddUploadMeterCount(CNotifyContext* notify);
 
  private:
+  bool StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply);
+  int32_t SendPictureDelete(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
+                            int runHere, bool prop);
   void ConstructService();
   int32_t PostInMode(const CTopRequest& request, const CString& body, HttpReplyCallback callback,
                      void* userData);

@@ -15,8 +15,8 @@
 
 class WalkHost : public AccountHost {
  public:
-  CString MakePicturePathByNumIid(const char* numIid, int) const override {
-    return imageDir + numIid + "_0.jpg";
+  CString MakePicturePathByNumIid(int, const CGoodsNumIID& numIid) const override {
+    return imageDir + numIid.ToString() + "_0.jpg";
   }
   CString MakePropPicturePath(int, const char* numIid, int kind, const char* id) const override {
     return imageDir + numIid + (kind == 1 ? "_prop_" : "_img_") + id + ".jpg";

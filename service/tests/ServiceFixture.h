@@ -97,21 +97,15 @@ class TaskWindows {
     return WaitFor("notify " + std::to_string(kEndMarker) + " 0");
   }
   // Waits until the owner window has heard the completion (the last message of a job).
-  bool WaitFinished(int times = 1, int ms = 30000) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-      int n = 0;
-      for (const std::string& l : log_) n += l == "owner 12934 4";
-      return n >= times;
-    });
-  }
+  bool WaitFinished(int times = 1, int ms = 30000) { return WaitFor("owner 12934 4", times, ms); }
 
  private:
   static constexpr UINT kEndMarker = WM_USER + 999;
   Handler Logger(const std::string& name) {
     return [this, name](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
       if (msg < WM_USER) return -2;
-      bool text = msg == WM_TASK_ERROR || msg == WM_UPLOAD_ITEM_FAILED;
+      bool text = msg == WM_TASK_ERROR || msg == WM_UPLOAD_ITEM_FAILED ||
+                  msg == WM_UPLOAD_MAIN_PICTURE_TEXT;
       Add(name + " " + std::to_string(msg) + " " +
           (text ? std::string(reinterpret_cast<const char*>(lp)) : std::to_string(lp)));
       return 1;

@@ -1,0 +1,114 @@
+#pragma once
+// The application object: what the whole program shares through `theApp`. So far it holds
+// the account folder and the seller's answers the marketplace service asks for, the naming
+// and copying of item picture files, the picture-space category of uploads, the fillers of
+// the database trees and the postage combo box, and the HTML preview. It answers the
+// service host's and the store host's questions.
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+#include "service/ServiceHost.h"
+#include "store/StoreHost.h"
+
+#include <set>
+
+class CComboBox;
+class CLocalDB;
+class CTreeCtrl;
+class CWnd;
+class CWorkThread;
+class CHtmlBrowse;
+
+// The service worker's job that fills the shared category tree (a zeroed 20-byte block).
+#define WORK_RELOAD_ITEM_CATEGORIES 13632
+
+class CMerchoraApp : public IServiceHost, public IStoreHost {
+ public:
+  CMerchoraApp();
+  ~CMerchoraApp() override;
+
+  // ---- the account ------------------------------------------------------------------------
+  // The account folder: the program folder followed by the seller's nick, without a trailing
+  // separator; set by start-up when the user database is opened.
+  CString GetUserDataDir() const { return m_userDataDir; }
+  void SetUserDataDir(const char* dir) { m_userDataDir = dir ? dir : ""; }
+  void SetSeller(const char* nick, const char* userId, const char* shopType);
+  // The database manager and the service worker the fillers and jobs use.
+  void SetLocalDB(CLocalDB* db) { m_db = db; }
+  void SetServiceWorker(CWorkThread* worker) { m_worker = worker; }
+
+  // ---- picture files ----------------------------------------------------------------------
+  // The main picture of an item of the state; empty above 0x20000 and for a number that is
+  // not all digits.
+  CString MakePicturePath(int itemState, const char* numIid) const override;
+  CString MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const override;
+  // kind 1: a property picture; otherwise a row of the item's picture list (the main picture
+  // for the id 0). Empty for an id or number that is not all digits.
+  CString MakePropPicturePath(int itemState, const char* numIid, int kind,
+                              const char* id) const override;
+  // Copies every picture row of the source item (itemimg or local_itemimg by its state) and
+  // its file to the target item.
+  void CopyItemPictures(const char* sourceNumIid, int sourceState, const char* targetNumIid,
+                        int targetState);
+  // The same for the property pictures.
+  void CopyItemPropPictures(const char* sourceNumIid, int sourceState,
+                            const char* targetNumIid, int targetState);
+  // The picture-space category uploads go to; "0" (the root) when none is set.
+  CString GetPictureCategoryId() const;
+  void SetPictureCategoryId(const char* id) { m_pictureCategoryId = id ? id : ""; }
+
+  // ---- trees and the postage combo box ------------------------------------------------------
+  // One entry per postage template (the id text, a copy the next fill frees, as item data);
+  // an empty table leaves the box as it was.
+  void FillPostageCombo(CComboBox* combo);
+  // The shop categories below parent (TVI_ROOT: the whole tree); parents are expanded.
+  void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent);
+  // The local item groups; below a node first "未分组的宝贝" (item data 0).
+  void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent);
+  // The shared item-category tree (the service worker's job 13632).
+  int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, const char* parentCid);
+  // ",id,id," of the checked leaves (the marks of nodes with children are ignored); empty
+  // when none is checked.
+  CString GetCheckedTreeIds(CTreeCtrl* tree) const;
+  // Frees the item data below and of the item, deleting its descendants; the item stays.
+  void DeleteTreeBranch(CTreeCtrl* tree, HTREEITEM item);
+  // Posts job 13632 to the service worker.
+  void ReloadItemCategories();
+
+  // ---- windows ------------------------------------------------------------------------------
+  // An HTML display frame of its own with the text; NULL when it could not be made.
+  CHtmlBrowse* ShowHtmlPreview(CWnd* parent, const char* title, const char* html);
+
+  // ---- IServiceHost -----------------------------------------------------------------------
+  CString SellerNick() const override { return m_nick; }
+  CString SellerUserId() const override { return m_userId; }
+  CString ShopType() const override { return m_shopType; }
+  CString UserDataDir() const override { return m_userDataDir; }
+  CWnd* MainFrame() const override { return m_mainFrame; }
+  bool IsExiting() const override { return m_exiting; }
+  CString VerificationPageHost() const override { return CString(); }
+  CString AuthorizePageAddress() const override { return CString(); }
+  CString ContainerAddress() const override { return CString(); }
+  CLocalDB* LocalDB() const override { return m_db ? m_db : IServiceHost::LocalDB(); }
+
+  // ---- IStoreHost -------------------------------------------------------------------------
+  HWND GetGoodsFrameWnd() const override { return nullptr; }
+  CString GetShopType() const override { return m_shopType; }
+
+ private:
+  void CopyPictureRows(bool props, const char* sourceNumIid, int sourceState,
+                       const char* targetNumIid, int targetState);
+  void LoadShopCatLevel(CTreeCtrl* tree, HTREEITEM parent, const char* parentCid,
+                        std::set<CString>& seen);
+  void LoadLocalGroupLevel(CTreeCtrl* tree, HTREEITEM parent, int parentCid,
+                           std::set<int>& seen);
+  void CollectCheckedIds(CTreeCtrl* tree, HTREEITEM first, CString& out) const;
+
+  CString m_userDataDir;
+  CString m_nick, m_userId, m_shopType;
+  CString m_pictureCategoryId = "0";
+  CLocalDB* m_db = nullptr;
+  CWorkThread* m_worker = nullptr;
+  CWnd* m_mainFrame = nullptr;
+  bool m_exiting = false;
+};

@@ -1,0 +1,227 @@
+// The application's picture files, picture copies, tree fillers and postage combo box, on a
+// scratch account with its user database.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/CodePage.h"
+#include "foundation/TextList.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/web/HtmlBrowse.h"
+#include "platform/ui/web/HtmlTesting.h"
+#include "shell/MerchoraApp.h"
+#include "store/LocalDB.h"
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class MerchoraAppTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("merchora_app_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    for (const char* sub : {"image", "local_image", "tmp_image"})
+      std::filesystem::create_directories(dir / "seller" / sub);
+    account = (dir / "seller").string();
+    ASSERT_EQ(db.OpenSystemDB((dir / "tbsystem312.db").string().c_str()), 1);
+    ASSERT_EQ(db.OpenUserDB((dir / "seller" / "userm312.db").string().c_str()), 1);
+    app.SetUserDataDir(account.c_str());
+    app.SetLocalDB(&db);
+  }
+  void TearDown() override {
+    if (frame) frame->DestroyWindow();
+    db.CloseUserDB();
+    db.CloseSystemDB();
+    std::filesystem::remove_all(dir);
+  }
+  CTreeCtrl& Tree(DWORD style = TVS_HASBUTTONS) {
+    frame = new CFrameWnd;
+    EXPECT_TRUE(frame->Create(nullptr, "Merchora"));
+    EXPECT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 200, 200), frame, 100));
+    return tree;
+  }
+  // "text=data" of each node, depth first, children in brackets.
+  std::string Dump(HTREEITEM first) {
+    std::string out;
+    for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i)) {
+      if (!out.empty()) out += " ";
+      out += std::string(tree.GetItemText(i)) + "=" + std::to_string(tree.GetItemData(i));
+      if (HTREEITEM c = tree.GetChildItem(i)) out += "[" + Dump(c) + "]";
+    }
+    return out;
+  }
+  int Rows(const char* sql) { return db.UserGetTable(sql).NumRows(); }
+
+  std::filesystem::path dir;
+  std::string account;
+  CLocalDB db;
+  CMerchoraApp app;
+  CFrameWnd* frame = nullptr;
+  CTreeCtrl tree;
+};
+
+TEST_F(MerchoraAppTest, PicturePathsFollowTheItemStateAndTheId) {
+  struct Case {
+    int state;
+    const char* numIid;
+    int kind;  // -1: the main picture
+    const char* id;
+    std::string expected;  // after the account folder; "" for no path
+  } cases[] = {
+      {1, "601", -1, "", "/local_image/601_0.jpg"},
+      {16, "601", -1, "", "/image/601_0.jpg"},
+      {0x1FFFF, "601", -1, "", "/image/601_0.jpg"},
+      {0x20000, "601", -1, "", "/tmp_image/601_0.jpg"},
+      {0x20001, "601", -1, "", ""},
+      {16, "601", 0, "5", "/image/601_img_5.jpg"},
+      {16, "601", 0, "0", "/image/601_0.jpg"},
+      {16, "601", 1, "7", "/image/601_prop_7.jpg"},
+      {16, "601", 1, "0", "/image/601_prop_0.jpg"},
+      {16, "601", 0, "../../x", ""},
+      {16, "601", 1, "7'x", ""},
+      {16, "60/1", -1, "", ""},
+      {16, "601x", 0, "5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " " + c.numIid + " " + c.id);
+    CString path = c.kind < 0 ? app.MakePicturePath(c.state, c.numIid)
+                              : app.MakePropPicturePath(c.state, c.numIid, c.kind, c.id);
+    EXPECT_EQ(std::string(path), c.expected.empty() ? "" : account + c.expected);
+  }
+  EXPECT_EQ(std::string(app.MakePicturePathByNumIid(16, CGoodsNumIID(601))),
+            account + "/image/601_0.jpg");
+  EXPECT_STREQ(app.GetPictureCategoryId(), "0");
+  app.SetPictureCategoryId("");
+  EXPECT_STREQ(app.GetPictureCategoryId(), "0");
+}
+
+TEST_F(MerchoraAppTest, CopyItemPicturesCopiesRowsAndFiles) {
+  app.CopyItemPictures("601", 16, "9", 1);
+  EXPECT_EQ(Rows("select * from local_itemimg"), 0);
+
+  std::string kept = account + "/elsewhere.jpg";
+  std::ofstream(kept, std::ios::binary) << "kept-bytes";
+  std::ofstream(account + "/image/601_img_5.jpg", std::ios::binary) << "row-5";
+  CString b64 = Base64EncodeString(kept.c_str());
+  db.UserExecDML(("insert into itemimg(id,num_iid,filepath,position,pic_md5,url) values"
+                  "('5','601','',1,'m5','https://a/it''s.jpg'),"
+                  "('6','601','" + std::string(b64) + "',2,'m6','u6'),"
+                  "('../x','601','',3,'m7','u7');").c_str());
+  app.CopyItemPictures("601", 16, "9", 1);
+
+  CppSQLite3Table t = db.UserGetTable(
+      "select id,num_iid,filepath,position,pic_md5,url from local_itemimg order by id;");
+  ASSERT_EQ(t.NumRows(), 2);
+  t.SetRow(0);
+  EXPECT_STREQ(t.GetStringField(0), "5");
+  EXPECT_STREQ(t.GetStringField(1), "9");
+  EXPECT_EQ(std::string(Base64DecodeString(t.GetStringField(2))),
+            account + "/local_image/9_img_5.jpg");
+  EXPECT_STREQ(t.GetStringField(5), "https://a/it's.jpg");
+  t.SetRow(1);
+  EXPECT_STREQ(t.GetStringField(3), "2");
+  EXPECT_EQ(ReadWhole(account + "/local_image/9_img_5.jpg"), "row-5");
+  EXPECT_EQ(ReadWhole(account + "/local_image/9_img_6.jpg"), "kept-bytes");
+
+  db.UserExecDML("insert into itempropimg(id,num_iid,filepath,position,pic_md5,properties,url) "
+                 "values('7','601','',0,'m','1:2','u');");
+  std::ofstream(account + "/image/601_prop_7.jpg", std::ios::binary) << "prop-7";
+  app.CopyItemPropPictures("601", 16, "602", 16);
+  EXPECT_EQ(Rows("select * from itempropimg where num_iid='602' and properties='1:2'"), 1);
+  EXPECT_EQ(ReadWhole(account + "/image/602_prop_7.jpg"), "prop-7");
+}
+
+TEST_F(MerchoraAppTest, CheckedIdsAreTheCheckedLeaves) {
+  CTreeCtrl& t = Tree(TVS_CHECKBOXES);
+  EXPECT_STREQ(app.GetCheckedTreeIds(&t), "");
+  HTREEITEM a = t.InsertItem("a");
+  t.SetItemData(a, 1);
+  HTREEITEM a3 = t.InsertItem("a3", a);
+  t.SetItemData(a3, 3);
+  HTREEITEM a4 = t.InsertItem("a4", a);
+  t.SetItemData(a4, 4);
+  HTREEITEM b = t.InsertItem("b");
+  t.SetItemData(b, 12);
+  t.SetCheck(a);  // a node with children: its mark is ignored
+  t.SetCheck(a3);
+  t.SetCheck(b);
+  EXPECT_STREQ(app.GetCheckedTreeIds(&t), ",3,12,");
+}
+
+TEST_F(MerchoraAppTest, LocalGroupsOnTheRootAndBelowANode) {
+  db.UserExecDML("insert into localgroup(cid,parent_cid,name) values(1,0,'衣服'),(2,1,'上衣'),"
+                 "(3,0,'鞋');");
+  CTreeCtrl& t = Tree();
+  app.LoadLocalGroupTree(&t, TVI_ROOT);
+  EXPECT_EQ(Dump(t.GetRootItem()), "衣服=1[上衣=2] 鞋=3");
+  HTREEITEM node = t.InsertItem("本地");
+  app.LoadLocalGroupTree(&t, node);
+  EXPECT_EQ(Dump(t.GetChildItem(node)), "未分组的宝贝=0 衣服=1[上衣=2] 鞋=3");
+}
+
+// Damaged rows whose parents form a cycle end their branch.
+TEST_F(MerchoraAppTest, ParentCyclesEnd) {
+  CString a = Base64EncodeString("甲"), b = Base64EncodeString("乙");
+  db.UserExecDML(("insert into shopcat(cid,parent_cid,name,is_parent) values"
+                  "('10','0','" + std::string(a) + "',1),('11','10','" + std::string(b) +
+                  "',1),('10','11','" + std::string(a) + "',1);").c_str());
+  db.UserExecDML("insert into localgroup(cid,parent_cid,name) values(1,0,'g1'),(2,1,'g2'),(1,2,'g1');");
+  CTreeCtrl& t = Tree();
+  app.LoadShopCatTree(&t, TVI_ROOT);
+  EXPECT_EQ(Dump(t.GetRootItem()).rfind("甲=10[乙=11[甲=10", 0), 0u);
+  EXPECT_LT(t.GetCount(), 10u);
+  app.LoadLocalGroupTree(&t, TVI_ROOT);
+  EXPECT_LT(t.GetCount(), 10u);
+}
+
+TEST_F(MerchoraAppTest, PostageComboKeepsItsEntriesWhenTheTableIsEmpty) {
+  frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Merchora"));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), frame, 101));
+  combo.AddString("before");
+  app.FillPostageCombo(&combo);
+  EXPECT_EQ(combo.GetCount(), 1);
+
+  db.UserExecDML(("insert into postage(id,name) values('31','" +
+                  std::string(Base64EncodeString("包邮")) + "'),('32','" +
+                  std::string(Base64EncodeString("快递")) + "');").c_str());
+  combo.ResetContent();
+  app.FillPostageCombo(&combo);
+  app.FillPostageCombo(&combo);  // frees the first fill's texts
+  ASSERT_EQ(combo.GetCount(), 2);
+  CString text;
+  combo.GetLBText(0, text);
+  EXPECT_STREQ(text, "包邮");
+  EXPECT_STREQ(reinterpret_cast<const char*>(combo.GetItemData(1)), "32");
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    char* p = reinterpret_cast<char*>(combo.GetItemData(i));
+    FreeString(p);
+  }
+}
+
+TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
+  CHtmlBrowse* preview = app.ShowHtmlPreview(nullptr, "宝贝描述预览", "<h1>夏季连衣裙</h1><p>纯棉</p>");
+  ASSERT_NE(preview, nullptr);
+  CMyHtmlView* view = preview->GetView();
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("夏季连衣裙") >= 0; }, 20000));
+  UiTestSaveHtmlViewPng(*view, "html_preview");
+  preview->DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The task pane driven as a job drives it: messages 12930-12936 sent or posted to the frame
+// through the notify context AddTask hands out, from worker threads as well.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QTreeView>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/NotifyContext.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/ui/Face.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "service/ServiceMessages.h"
+#include "shell/DownloadTaskFrame.h"
+#include "shell/DownloadTaskReportCtrl.h"
+#include "shell/TaskReportRecord.h"
+
+namespace {
+
+class TaskPaneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    CDownloadTaskFrame::SetShowTaskPaneHook([this] { ++shown; });
+    frame = new CDownloadTaskFrame;  // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1100, 300)));
+    frame->ShowWindow(SW_SHOW);
+    report = frame->GetReport();
+    ASSERT_NE(report, nullptr);
+  }
+  void TearDown() override {
+    CDownloadTaskFrame::SetShowTaskPaneHook(nullptr);
+    UiSetPopupMenuHook(nullptr);
+    frame->DestroyWindow();
+  }
+  // A context as a job holds it: one reference taken.
+  CNotifyContext* Start(const char* name, DWORD mask) {
+    CNotifyContext* c = frame->AddTask(name, mask);
+    if (c) AddRefContext(c);
+    return c;
+  }
+  static void Send(CNotifyContext* c, UINT message, LPARAM lParam) {
+    CNotifyContext::SendNotify(c, message, lParam);
+  }
+  CTaskReportRecord* Task(CNotifyContext* c) { return report->FindTask(int(c->m_wParam)); }
+  CTaskReportRecord* Task(int id) { return report->FindTask(id); }
+  std::string Text(CTaskReportRecord* t) {
+    return std::string(t->GetCellText(CTaskReportRecord::kColumnProgress));
+  }
+  QTreeView* View() { return static_cast<QTreeView*>(UiFind(report->m_hWnd)->face.data()); }
+  // The middle of a row, where the report's hit test finds it.
+  CPoint OverRow(int row) {
+    QRect r = View()->visualRect(View()->model()->index(row, 1));
+    return CPoint(r.center().x(), r.center().y());
+  }
+
+  CDownloadTaskFrame* frame = nullptr;
+  CDownloadTaskReportCtrl* report = nullptr;
+  int shown = 0;
+};
+
+TEST_F(TaskPaneTest, TypeBitsAreRefusedOnlyWhileTheirRowRuns) {
+  // Each way a row ends frees its bits.
+  enum End { kFinished, kFailed, kClosed };
+  for (End end : {kFinished, kFailed, kClosed}) {
+    SCOPED_TRACE(int(end));
+    CNotifyContext* job = Start("下载出售中的宝贝", 1024 | 2048);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(frame->AddTask("again", 2048), nullptr);
+    int id = int(job->m_wParam);
+    if (end == kFailed) Send(job, WM_TASK_ERROR, reinterpret_cast<LPARAM>("网络错误"));
+    if (end == kClosed) Task(id)->GetProgress()->OnCloseButton();
+    NotifyAndReleaseContext(job, WM_TASK_FINISHED);
+    EXPECT_FALSE(Task(id)->IsRunning());
+    EXPECT_FALSE(report->IsTypeBusy(2048));
+  }
+  CNotifyContext* a = Start("a", 0);
+  CNotifyContext* b = Start("b", 0);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(shown, 5);
+  NotifyAndReleaseContext(a, WM_TASK_FINISHED);
+  NotifyAndReleaseContext(b, WM_TASK_FINISHED);
+}
+
+TEST_F(TaskPaneTest, CountsTextsAndEnds) {
+  CNotifyContext* job = Start("下载", 1);
+  CTaskReportRecord* t = Task(job);
+  EXPECT_EQ(t->GetTaskId(), 1);
+  EXPECT_EQ(std::string(t->GetCellText(CTaskReportRecord::kColumnEnd)), "进行中...");
+  Send(job, WM_TASK_TOTAL, 4);
+  Send(job, WM_TASK_ITEM_DONE, 0);
+  Send(job, WM_TASK_ITEM_DONE, 1);
+  EXPECT_EQ(std::string(t->GetCellText(CTaskReportRecord::kColumnTotal)), "4");
+  EXPECT_EQ(std::string(t->GetCellText(CTaskReportRecord::kColumnDone)), "1");
+  EXPECT_EQ(std::string(t->GetCellText(CTaskReportRecord::kColumnFailed)), "1");
+  EXPECT_EQ(t->GetProgress()->GetPos(), 2);  // a failure still steps
+  Send(job, WM_TASK_TEXT, reinterpret_cast<LPARAM>("第2页"));
+  EXPECT_EQ(Text(t), "50% 第2页");
+  // A posted 12930 from another thread arrives in order.
+  std::thread([job] { CNotifyContext::PostNotify(job, WM_TASK_PROGRESS, 9); }).join();
+  ASSERT_TRUE(UiPumpUntil([&] { return t->GetDoneCount() == 9; }, 10000));
+  EXPECT_EQ(t->GetProgress()->GetPos(), 4);  // clamped to the range
+  EXPECT_TRUE(t->IsRunning());               // a full bar does not end the row
+
+  Send(job, WM_TASK_ERROR, reinterpret_cast<LPARAM>("会话已过期"));
+  EXPECT_FALSE(t->IsRunning());
+  EXPECT_NE(std::string(t->GetCellText(CTaskReportRecord::kColumnEnd)), "进行中...");
+  NotifyAndReleaseContext(job, WM_TASK_FINISHED);
+  EXPECT_EQ(Text(t), "会话已过期");
+  UiTestSavePng(frame->m_hWnd, "task_pane_failed");
+}
+
+TEST_F(TaskPaneTest, WithoutATotalTheRowRunsUntilItsEnd) {
+  CNotifyContext* job = Start("walk", 4096);
+  CTaskReportRecord* t = Task(job);
+  for (int i = 0; i < 150; ++i) Send(job, WM_TASK_ITEM_DONE, 0);
+  report->RedrawWindow();
+  EXPECT_EQ(t->GetProgress()->GetPos(), 100);
+  EXPECT_TRUE(t->IsRunning());
+  EXPECT_EQ(frame->AddTask("again", 4096), nullptr);
+  UiTestSavePng(frame->m_hWnd, "task_pane_running");
+  NotifyAndReleaseContext(job, WM_TASK_FINISHED);
+  EXPECT_EQ(Text(t), "任务完成");
+  UiTestSavePng(frame->m_hWnd, "task_pane_finished");
+
+  // A total of 0 is an empty range: 0% and no division.
+  CNotifyContext* empty = Start("empty", 0);
+  Send(empty, WM_TASK_TOTAL, 0);
+  Send(empty, WM_TASK_ITEM_DONE, 0);
+  EXPECT_EQ(Text(Task(empty)), "0%");
+  NotifyAndReleaseContext(empty, WM_TASK_FINISHED);
+}
+
+TEST_F(TaskPaneTest, TheCloseButtonStopsAWaitingJob) {
+  CNotifyContext* job = Start("下载", 8);
+  int id = int(job->m_wParam);
+  std::atomic<bool> released{false};
+  std::thread worker([job, &released] {
+    // The job waits for its cancel event, then stops and releases its context.
+    WaitForSingleObject(job->m_hCancelEvent, INFINITE);
+    NotifyAndReleaseContext(job, WM_TASK_FINISHED);
+    released = true;
+  });
+  Task(id)->GetProgress()->OnCloseButton();
+  // The release is sent to this thread's frame: keep its messages flowing meanwhile.
+  EXPECT_TRUE(UiPumpUntil([&] { return released.load(); }, 30000));
+  worker.join();
+  EXPECT_EQ(Text(Task(id)), "任务被中止");
+  EXPECT_FALSE(report->IsTypeBusy(8));
+  UiTestSavePng(frame->m_hWnd, "task_pane_cancelled");
+}
+
+TEST_F(TaskPaneTest, MenuRemovalAndIds) {
+  CNotifyContext* done = Start("done", 0);
+  CNotifyContext* running = Start("running", 0);
+  NotifyAndReleaseContext(done, WM_TASK_FINISHED);
+  std::vector<CString> shownItems;
+  UiSetPopupMenuHook([&](HMENU menu, HWND) {
+    CMenu* m = CMenu::FromHandle(menu);
+    for (UINT i = 0; i < m->GetMenuItemCount(); ++i) {
+      CString text;
+      m->GetMenuString(i, text, MF_BYPOSITION);
+      shownItems.push_back(text);
+    }
+    UiTestSaveOpenMenuPng("task_pane_menu");
+    return UINT(ID_TASK_CLEAR);  // "清空" keeps the running row
+  });
+  ASSERT_TRUE(UiPumpUntil([&] { return View()->model()->rowCount() == 2; }, 10000));
+  CPoint overDone = OverRow(0), overRunning = OverRow(1);
+  EXPECT_FALSE(report->ShowContextMenu(overRunning));
+  EXPECT_TRUE(shownItems.empty());
+  EXPECT_TRUE(report->ShowContextMenu(overDone));
+  EXPECT_EQ(shownItems, (std::vector<CString>{"显示详细描述", "", "删除任务", "", "清空"}));
+  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRecords()->GetCount() == 1; }, 10000));
+  EXPECT_EQ(Task(2)->GetTaskId(), 2);
+  frame->RemoveTask(2);
+  // A message for a removed row is dropped; ids are not reused.
+  Send(running, WM_TASK_ITEM_DONE, 0);
+  CNotifyContext* next = Start("next", 0);
+  EXPECT_EQ(next->m_wParam, 3u);
+  NotifyAndReleaseContext(running, WM_TASK_FINISHED);
+  NotifyAndReleaseContext(next, WM_TASK_FINISHED);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The marketplace's item-picture methods for the tests of the picture steps: uploads of
+// item and property pictures (multipart), their deletes and the joint requests. Each
+// answers with the reply elements of the real service; a test may ask for replies that
+// leave them out.
+#pragma once
+
+#include "tests/fakes/FakeGateway.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace fakes {
+
+class FakePictureMethods {
+ public:
+  // Registers "taobao.item.img.upload" (and ".tmall"), "taobao.item.propimg.upload",
+  // "taobao.item.img.delete", "taobao.item.propimg.delete", "taobao.item.joint.img" and
+  // "taobao.item.joint.propimg" with the gateway. The object must outlive its use.
+  explicit FakePictureMethods(FakeGateway& gateway);
+
+  // The next uploaded picture gets this id (then id + 1, ...).
+  void SetNextId(long long id);
+  // Replies that carry no url/id (uploads), no id (deletes), no item_img/prop_img (joint).
+  void SetBareReplies(bool bare);
+  // An id text to answer with in place of the counted one (a broken reply).
+  void SetIdText(const std::string& id);
+
+  // The bytes of the uploaded file of picture id (empty when there was none).
+  std::string Uploaded(const std::string& id) const;
+  int Uploads() const;
+
+ private:
+  MethodReply Upload(const GatewayRequest& r, const std::string& element);
+  MethodReply Delete(const GatewayRequest& r, const std::string& element);
+  MethodReply Joint(const GatewayRequest& r, const std::string& element);
+  std::string NextId();
+
+  mutable std::mutex mutex_;
+  long long nextId_ = 5001;
+  bool bare_ = false;
+  std::string idText_;
+  std::map<std::string, std::string> files_;
+};
+
+}  // namespace fakes
