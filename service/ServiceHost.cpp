@@ -1,5 +1,7 @@
 #include "service/ServiceHost.h"
 
+#include "store/StoreHost.h"
+
 #include <atomic>
 
 namespace {
@@ -22,6 +24,8 @@ class CEmptyServiceHost : public IServiceHost {
 std::atomic<IServiceHost*> g_host{nullptr};
 
 }  // namespace
+
+CLocalDB* IServiceHost::LocalDB() const { return GetStoreLocalDB(); }
 
 void SetServiceHost(IServiceHost* host) { g_host = host; }
 

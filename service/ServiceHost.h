@@ -6,8 +6,11 @@
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+#include "service/SellerUserInfo.h"
 
 class CWnd;
+class CLocalDB;
+class CShopInfo;
 
 class IServiceHost {
  public:
@@ -29,6 +32,22 @@ class IServiceHost {
   virtual CString VerificationPageHost() const = 0;
   virtual CString AuthorizePageAddress() const = 0;
   virtual CString ContainerAddress() const = 0;
+
+  // ---- the account's records (an empty answer until the application overrides them) ----
+  // The database manager of the account (CMerchoraApp's); by default the store's registered
+  // one.
+  virtual CLocalDB* LocalDB() const;
+  // A copy of the application's seller record, filled at login.
+  virtual CSellerUserInfo SellerRecord() const { return CSellerUserInfo(); }
+  // The application's shop id and title, written by the shop download on a pool thread and
+  // read by the user-interface thread; NULL while the application keeps none.
+  virtual CShopInfo* ShopInfo() const { return nullptr; }
+  // [system] uploaditemlimited of the settings file (0: the weekly upload check is off).
+  virtual int UploadItemLimited() const { return 0; }
+  // The application's session state (2 once the seller's identity was read).
+  virtual void SetSessionState(int state) {}
+  // Puts a text into a status pane of the main frame (33067 and the following ones).
+  virtual void SetStatusPaneText(int paneId, const char* text) {}
 };
 
 // Registration, done once by the application before the service is first used.

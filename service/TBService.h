@@ -9,7 +9,11 @@
 
 #include "foundation/ResponseBuffer.h"
 #include "foundation/WorkThread.h"
+#include "service/AdvertService.h"
 #include "service/AlibabaItem.h"
+#include "service/PropsAndPropValuesManage.h"
+#include "service/SellerCatManage.h"
+#include "service/SellerUserInfo.h"
 #include "service/TBCategory.h"
 #include "service/TBFenXiao.h"
 #include "service/TBGoods.h"
@@ -25,6 +29,8 @@
 #include "service/TmallProductCategoryManage.h"
 #include "service/TopCallRoad.h"
 #include "service/TopServiceErrorManage.h"
+#include "service/UploadApiUseCount.h"
+#include "store/GoodsInfo.h"
 #include "store/StoreHost.h"
 #include "transport/TBHttp.h"
 #include "transport/windows/PlatformVerification.h"
@@ -48,6 +54,12 @@ class CTBService : public CTBSafeHttp,
                    public CTBFenXiao,
                    public CTmallItemSchema,
                    public CAlibabaItem,
+                   public CPropsAndPropValuesManageOfUsed,
+                   public CKepServiceParam,
+                   public CUploadApiUseCount,
+                   public CPropsAndPropValuesManage,
+                   public CSellerCatManage,
+                   public CAdvertService,
                    public CTopServiceErrorManage,
                    public CTmallProductCategoryManage,
                    public IPlatformVerificationHost,
@@ -172,6 +184,60 @@ class CTBService : public CTBSafeHttp,
   int GetPublishSchema(const char* cid, int market, const char* spuId) override;
   int GetPublishProps(int market, const char* cid, const char* schema, const char* pid,
                       const char* vid, const char* parentFieldId) override;
+
+  // ---- item records from replies ---------------------------------------------------------
+  // Fills the record from a reply's "item" element and stores the item's picture rows and
+  // SKU text on the way; mode 1 also downloads pictures that are new or changed (reporting
+  // to the context). 0 when the element is not an "item" (the record is left alone).
+  int ParseItemXml(int mode, tag_XMLElement* item, CGoodsInfo* goods, CNotifyContext* notify);
+  // 1 when the local item may be published; 0 with the reason. Normalises a few enumerated
+  // texts of the record on the way, as far as it got.
+  int CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText);
+  // Fetches a further picture of an item (kind 2 item picture, 1 property picture) into
+  // its local file. Not available yet: does nothing.
+  int32_t DownloadItemExtraPicture(const char* url, const char* numIid, int kind,
+                                   const char* id, CNotifyContext* notify);
+
+  // ---- the seller account ------------------------------------------------------------------
+  // taobao.user.seller.get in the calling thread with the current session; the record's
+  // account name must be set. A failure leaves the record as it was.
+  DWORD GetUserSeller(CSellerUserInfo& seller, CString& errorText);
+  // The same with the given session through the given gateway; also sets the account name.
+  DWORD GetUserSellerBySession(int gateway, const char* session, CSellerUserInfo& seller,
+                               CString& errorText);
+
+  // ---- catalogue synchronisation (task rows of the task pane) --------------------------------
+  int32_t DownloadAreas(CNotifyContext* notify);
+  // An empty or NULL modified-since text asks for the whole tree, else for what changed.
+  int32_t GetItemCats(const char* modifiedSince, CNotifyContext* notify);
+  int32_t GetDeliveryTemplates(CNotifyContext* notify);
+  // Nothing is asked for a seller without a shop: the context is released at once.
+  int32_t GetSellerCats(const char* nick, CNotifyContext* notify);
+  int32_t GetShopSeller(CNotifyContext* notify);
+  // Asks for a category's publishing schema; the modified texts are not used. 0.
+  int FetchCategorySchemaIfNeeded(const char* cid, const char* spuId = nullptr,
+                                  const char* propModified = nullptr,
+                                  const char* valueModified = nullptr,
+                                  CNotifyContext* notify = nullptr, int runHere = 0);
+  // alibaba.item.publish.schema.distribute.get for the category (market 1 "taobao", 2
+  // "tmall", 3 "litetao"); the reply is not stored yet.
+  int32_t GetPublishSchema(const char* cid, int market, const char* spuId,
+                           CNotifyContext* notify, int runHere);
+  int32_t GetItemProps(const char* cid, int market, const char* modified,
+                       CNotifyContext* notify, int runHere);
+  int32_t GetItemPropValues(const char* cid, int market, const char* pvs, const char* modified,
+                            CNotifyContext* notify, int runHere);
+  int32_t GetItemPropsWithValues(const char* cid, const char* parentPid, int market,
+                                 const char* modified, CNotifyContext* notify, int runHere);
+  int32_t GetSellerIdentity(CNotifyContext* notify);
+  int32_t GetServerTimeAsync(CNotifyContext* notify);
+  int32_t GetAftersale(CNotifyContext* notify);
+
+  // ---- the weekly upload meter (the KEP service, inline in the calling thread) -----------------
+  int32_t GetUploadMeter(CNotifyContext* notify);
+  int32_t ResetUploadMeterSlot(CNotifyContext* notify);
+  // Reports the uploads counted locally; nothing while there are none.
+  int32_t AddUploadMeterCount(CNotifyContext* notify);
 
  private:
   void ConstructService();

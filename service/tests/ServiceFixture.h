@@ -48,13 +48,14 @@ class TaskWindows {
  public:
   TaskWindows() : notify_(Logger("notify")), owner_(Logger("owner")) {}
 
-  // A context as the task pane makes it (count 0); its cancel event may be set.
-  CNotifyContext* MakeContext(HANDLE cancel = nullptr) {
+  // A context as the task pane makes it (count 0); its cancel event may be set, and its
+  // lParam tells the owner what finished.
+  CNotifyContext* MakeContext(HANDLE cancel = nullptr, DWORD kind = 4) {
     auto* c = new CNotifyContext;
     c->m_hNotifyWnd = notify_.hwnd();
     c->m_hOwnerWnd = owner_.hwnd();
     c->m_wParam = 7;
-    c->m_lParam = 4;
+    c->m_lParam = kind;
     c->m_hCancelEvent = cancel;
     return c;
   }
@@ -71,6 +72,30 @@ class TaskWindows {
     for (const std::string& l : log_) n += l == line;
     return n;
   }
+  // The messages one window received, in order, without the window's name.
+  std::vector<std::string> Of(const std::string& window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const std::string& l : log_)
+      if (l.compare(0, window.size() + 1, window + " ") == 0) out.push_back(l.substr(window.size() + 1));
+    return out;
+  }
+  bool WaitFor(const std::string& line, int times = 1, int ms = 60000) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+      int n = 0;
+      for (const std::string& l : log_) n += l == line;
+      return n >= times;
+    });
+  }
+  // Sent and posted messages interleave as Windows delivers them: the job has ended once the
+  // owner heard the completion and a marker posted to the notify window after it arrived,
+  // so every position posted before the completion is logged too.
+  bool WaitEnded(const std::string& completion = "owner 12934 4") {
+    if (!WaitFor(completion)) return false;
+    PostMessage(notify_.hwnd(), kEndMarker, 0, 0);
+    return WaitFor("notify " + std::to_string(kEndMarker) + " 0");
+  }
   // Waits until the owner window has heard the completion (the last message of a job).
   bool WaitFinished(int times = 1, int ms = 30000) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -82,6 +107,7 @@ class TaskWindows {
   }
 
  private:
+  static constexpr UINT kEndMarker = WM_USER + 999;
   Handler Logger(const std::string& name) {
     return [this, name](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
       if (msg < WM_USER) return -2;

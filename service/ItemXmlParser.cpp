@@ -1,0 +1,339 @@
+// CTBService::ParseItemXml, CTBService::CheckItemBeforeUpload and the rewriting rules of the
+// item parser.
+#include "service/ItemXmlParser.h"
+
+#include "foundation/Tokenizer.h"
+#include "foundation/TextList.h"
+#include "foundation/UrlCoding.h"
+#include "platform/base/FileApi.h"
+#include "service/ServiceHost.h"
+#include "service/TBService.h"
+#include "store/LocalDB.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Tokens = std::vector<CString>;
+
+// The fields of a text split by the tokenizer; none for an empty text.
+Tokens Split(const CString& text, const CStringParserFormat& format) {
+  CStringParser parser;
+  Tokens out;
+  int n = parser.Parse(text, format);
+  for (int i = 0; i < n; ++i) out.emplace_back(parser.GetField(i));
+  return out;
+}
+
+const CStringParserFormat& ColonFormat() {
+  static CStringParserFormat f = CStringParserFormat().Init(':', '"', 0, 0, 1, 0);
+  return f;
+}
+
+const CStringParserFormat& CommaFormat() {
+  static CStringParserFormat f = CStringParserFormat().Init(',', 0, 0, 0, 1, 0);
+  return f;
+}
+
+// "$" + name + ":" + value of a "pid:vid:name:value" token; empty when it has not four parts.
+CString CustomPair(const CString& nameToken) {
+  Tokens parts = Split(nameToken, ColonFormat());
+  if (parts.size() != 4) return CString();
+  return "$" + parts[2] + ":" + parts[3];
+}
+
+// A text decoded from HTML entities, twice when the first pass still leaves a "&", so
+// doubly escaped replies come back as they were typed.
+CString DecodeTwice(const CString& text) {
+  if (text.Find('&') < 0) return text;
+  CString once = HtmlEntityDecodeCString(text);
+  return once.Find('&') < 0 ? once : HtmlEntityDecodeCString(once);
+}
+
+// The element's children as a range.
+template <class Visit>
+int ForEachChild(tag_XMLElement* list, const char* name, Visit&& visit) {
+  int count = 0;
+  for (tag_XMLElement* c = list ? list->firstChild : nullptr; c; c = c->nextSib) {
+    ++count;
+    if (c->name && strcmp(c->name, name) == 0) visit(CXMLElement(c));
+  }
+  return count;
+}
+
+void AppendListed(CString& list, const char* value, bool first) {
+  if (!first) list += ",";
+  list += value;
+}
+
+}  // namespace
+
+// ---- the rewriting rules -------------------------------------------------------------------
+
+CString RewriteCustomProps(const CString& props, const CString& propsName) {
+  int dash = props.Find('-');
+  if (dash < 0 || (dash > 0 && props[dash - 1] == ':')) return props;
+  Tokens tokens = Split(props, g_semicolonFormat);
+  Tokens names = Split(propsName, g_semicolonFormat);
+  if (tokens.empty() || names.empty()) return props;
+  CString out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i) out += ";";
+    const CString& token = tokens[i];
+    if (token.Left(1) == "-" && i < names.size())
+      out += "$" + names[i].Mid(token.GetLength() + 1);
+    else
+      out += token;
+  }
+  return out;
+}
+
+namespace {
+
+// A SKU's custom value: its property ("-pid:...") or its value ("pid:-vid") was typed by the
+// seller, so the marketplace's numbers mean nothing locally.
+bool IsCustomSkuToken(const CString& token) {
+  int colon = token.Find(':');
+  return token.Left(1) == "-" || (colon >= 0 && token.Mid(colon + 1, 1) == "-");
+}
+
+}  // namespace
+
+CString LocalSkuProperties(const CString& properties, const CString& propertiesName) {
+  Tokens tokens = Split(properties, g_semicolonFormat);
+  if (tokens.size() == 1) {
+    CString pair = IsCustomSkuToken(tokens[0]) ? CustomPair(propertiesName) : CString();
+    return pair.IsEmpty() ? tokens[0] : pair;
+  }
+  Tokens names = Split(propertiesName, g_semicolonFormat);
+  CString out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i) out += ";";
+    CString pair;
+    if (IsCustomSkuToken(tokens[i]) && i < names.size()) pair = CustomPair(names[i]);
+    out += pair.IsEmpty() ? tokens[i] : pair;
+  }
+  return out;
+}
+
+namespace {
+
+// The property name of one input property's typed values: the second part, or the third
+// piece of the first props-name token that holds the first part.
+CString InputPropertyName(const Tokens& parts, const Tokens& names) {
+  if (parts.size() >= 2) return parts[1];
+  for (const CString& token : names) {
+    if (token.Find(parts[0]) < 0) continue;
+    Tokens pieces = Split(token, ColonFormat());
+    return pieces.size() == 4 ? pieces[2] : CString();
+  }
+  return CString();
+}
+
+}  // namespace
+
+CString BuildInputCustomCpv(const CString& inputPids, const CString& inputStr,
+                            const CString& propsName) {
+  if (inputPids.IsEmpty()) return CString();
+  Tokens pids = Split(inputPids, CommaFormat());
+  Tokens strs = Split(inputStr, CommaFormat());
+  Tokens names = Split(propsName, g_semicolonFormat);
+  if (pids.empty() || strs.empty() || names.empty()) return CString();
+  CString out;
+  for (size_t k = 0; k < pids.size() && k < strs.size(); ++k) {
+    Tokens parts = Split(strs[k], g_semicolonFormat);
+    if (parts.empty()) continue;
+    CString property = InputPropertyName(parts, names);
+    if (property.IsEmpty()) continue;
+    CString prefix = property + ":";
+    for (size_t i = 0; i < parts.size(); i += 2) {
+      if (parts[i].IsEmpty()) continue;
+      CString wanted = prefix + parts[i] + ";";
+      for (const CString& token : names) {
+        CString closed = token + ";";
+        if (closed.Find(wanted) < 0) continue;
+        closed.Replace(prefix, "");
+        out += closed;
+        break;
+      }
+    }
+  }
+  if (out.Right(1) == ";") out.Truncate(out.GetLength() - 1);
+  return out;
+}
+
+CString PropsNameValue(const CString& propsName, const char* name) {
+  CString marker = CString(":") + name + ":";
+  int at = propsName.Find(marker);
+  if (at <= 0) return CString();
+  CString rest = propsName.Mid(at + marker.GetLength());
+  int end = rest.Find(';');
+  return end < 0 ? rest : rest.Left(end);
+}
+
+// ---- the parser ----------------------------------------------------------------------------
+
+namespace {
+
+// Reads the picture rows of the item into the store; a row that is new or whose address
+// changed is downloaded in mode 1 (item pictures other than the main one only).
+void StorePictureRows(CTBService& service, CLocalDB* db, CXMLElement& item, const CString& numIid,
+                      int mode, CNotifyContext* notify, CGoodsInfo* goods) {
+  goods->img_num = ForEachChild(item.GetEnum("item_imgs", 0, 15), "item_img", [&](CXMLElement img) {
+    CString url = img.GetChildValue("url", 15), id = img.GetChildValue("id", 15);
+    int position = atoi(img.GetChildValue("position", 15));
+    if (url.IsEmpty() || id.IsEmpty() || !db) return;
+    if (db->SaveItemImage(numIid, url, nullptr, position, id) > 0 && mode == 1 && position != 0)
+      service.DownloadItemExtraPicture(url, numIid, 2, id, notify);
+  });
+  goods->propimg_num = ForEachChild(item.GetEnum("prop_imgs", 0, 15), "prop_img", [&](CXMLElement img) {
+    CString url = img.GetChildValue("url", 15), id = img.GetChildValue("id", 15);
+    CString properties = img.GetChildValue("properties", 15);
+    int position = atoi(img.GetChildValue("position", 15));
+    if (url.IsEmpty() || id.IsEmpty() || properties.IsEmpty() || !db) return;
+    if (db->SaveItemPropImage(numIid, url, nullptr, position, id, properties) > 0 && mode == 1)
+      service.DownloadItemExtraPicture(url, numIid, 1, id, notify);
+  });
+}
+
+// The item's SKU text goes to the store; the five SKU lists are built in the record.
+void ReadSkus(CLocalDB* db, CXMLElement& item, const CString& numIid, CGoodsInfo* goods) {
+  tag_XMLElement* skus = item.GetEnum("skus", 0, 15);
+  CString text = skus ? XmlTreeToString(skus) : CString();
+  if (!text.IsEmpty() && db) db->SaveItemSku(numIid, text);
+  goods->sku_ids.Empty();
+  goods->sku_outer_ids.Empty();
+  goods->sku_prices.Empty();
+  goods->sku_properties.Empty();
+  goods->sku_quantities.Empty();
+  bool first = true;
+  goods->sku_num = ForEachChild(skus, "sku", [&](CXMLElement sku) {
+    AppendListed(goods->sku_ids, sku.GetChildValue("sku_id", 15), first);
+    AppendListed(goods->sku_outer_ids, sku.GetChildValue("outer_id", 15), first);
+    AppendListed(goods->sku_prices, sku.GetChildValue("price", 15), first);
+    AppendListed(goods->sku_quantities, sku.GetChildValue("quantity", 15), first);
+    AppendListed(goods->sku_properties,
+                 LocalSkuProperties(sku.GetChildValue("properties", 15),
+                                    sku.GetChildValue("properties_name", 15)),
+                 first);
+    first = false;
+  });
+}
+
+}  // namespace
+
+int CTBService::ParseItemXml(int mode, tag_XMLElement* element, CGoodsInfo* goods,
+                             CNotifyContext* notify) {
+  CXMLElement item(element);
+  if (!goods || !item.GetName() || strcmp(item.GetName(), "item") != 0) return 0;
+  auto value = [&](const char* name) { return CString(item.GetChildValue(name, 15)); };
+  CString numIid = value("num_iid");
+  goods->num_iid.SetFromString(numIid);
+  goods->detail_url = value("detail_url");
+  goods->title = DecodeTwice(value("title"));
+  goods->nick = value("nick");
+  goods->seller_cids = value("seller_cids");
+  CString propsName = value("props_name");
+  goods->property_alias = propsName;
+  goods->props = RewriteCustomProps(value("props"), propsName);
+  goods->desc = DecodeTwice(value("desc"));
+  goods->pic_path = value("pic_url");
+  goods->num = atoi(value("num"));
+  struct {
+    const char* element;
+    CString CGoodsInfo::*field;
+  } const kPlain[] = {
+      {"valid_thru", &CGoodsInfo::valid_thru},       {"list_time", &CGoodsInfo::list_time},
+      {"delist_time", &CGoodsInfo::delist_time},     {"stuff_status", &CGoodsInfo::stuff_status},
+      {"price", &CGoodsInfo::price},                 {"post_fee", &CGoodsInfo::post_fee},
+      {"express_fee", &CGoodsInfo::express_fee},     {"ems_fee", &CGoodsInfo::ems_fee},
+      {"has_discount", &CGoodsInfo::has_discount},   {"freight_payer", &CGoodsInfo::freight_payer},
+      {"has_invoice", &CGoodsInfo::has_invoice},     {"has_warranty", &CGoodsInfo::has_warranty},
+      {"has_showcase", &CGoodsInfo::has_showcase},   {"modified", &CGoodsInfo::modified},
+      {"increment", &CGoodsInfo::increment},         {"auto_repost", &CGoodsInfo::auto_repost},
+      {"approve_status", &CGoodsInfo::approve_status}, {"postage_id", &CGoodsInfo::postage_id},
+      {"product_id", &CGoodsInfo::product_id},       {"auction_point", &CGoodsInfo::auction_point},
+      {"property_alias", &CGoodsInfo::reply_property_alias},
+      {"input_pids", &CGoodsInfo::input_pids},       {"input_str", &CGoodsInfo::input_str},
+      {"type", &CGoodsInfo::type},                   {"cid", &CGoodsInfo::cid},
+      {"outer_id", &CGoodsInfo::outer_id},
+      {"global_stock_type", &CGoodsInfo::global_stock_type},
+      {"global_stock_country", &CGoodsInfo::global_stock_country},
+      {"sell_point", &CGoodsInfo::sell_point},       {"barcode", &CGoodsInfo::barcode},
+      {"item_weight", &CGoodsInfo::item_weight},     {"item_size", &CGoodsInfo::item_size},
+      {"after_sale_id", &CGoodsInfo::after_sale_id},
+  };
+  for (const auto& p : kPlain) goods->*p.field = value(p.element);
+  goods->sold_quantity = atoi(value("sold_quantity"));
+  goods->sell_promise = value("sell_promise") == "false" ? 0 : 1;
+  goods->newprepay = value("newprepay") == "0" ? 0 : 1;
+  goods->violation = value("violation") == "true" ? 1 : 0;
+  goods->sub_stock = atoi(value("sub_stock"));
+  goods->wireless_desc = DecodeTwice(value("wireless_desc"));
+  CXMLElement location = item.GetEnum("location", 0, 15);
+  goods->location_city = location.IsValid() ? CString(location.GetChildValue("city", 15)) : CString();
+  goods->location_state = location.IsValid() ? CString(location.GetChildValue("state", 15)) : CString();
+
+  CLocalDB* db = GetServiceHost().LocalDB();
+  StorePictureRows(*this, db, item, numIid, mode, notify, goods);
+  ReadSkus(db, item, numIid, goods);
+  goods->input_custom_cpv = BuildInputCustomCpv(goods->input_pids, goods->input_str, propsName);
+  goods->brand = PropsNameValue(propsName, "品牌");
+  goods->material = PropsNameValue(propsName, "材质");
+  goods->local_groupid = 0;
+  goods->delivery_type = 100;
+  goods->delivery_time.Empty();
+  return 1;
+}
+
+// ---- the pre-upload check ------------------------------------------------------------------
+
+namespace {
+
+// `value` when it is one of the choices (case ignored), else the fallback.
+void Normalise(CString& value, std::initializer_list<const char*> choices, const char* fallback) {
+  for (const char* c : choices)
+    if (strcasecmp(value, c) == 0) return;
+  value = fallback;
+}
+
+// A local main picture must exist and open for reading; addresses are the marketplace's.
+bool MainPictureReadable(const CString& path) {
+  if (path.IsEmpty() || path.Left(7) == "http://" || path.Left(8) == "https://") return true;
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+int CTBService::CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText) {
+  if (!goods) return 0;
+  auto refuse = [&](const char* text) {
+    errorText = text;
+    return 0;
+  };
+  if (goods->item_state == 0x8000 || goods->edit_state == 0) return refuse("该宝贝已在淘宝网删除");
+  Normalise(goods->approve_status, {"onsale", "instock"}, "instock");
+  if (goods->cid.IsEmpty()) return refuse("【宝贝类目】未设置");
+  if (goods->desc.GetLength() < 10) return refuse("【宝贝描述】最少10字节");
+  Normalise(goods->freight_payer, {"buyer", "seller"}, "seller");
+  if (goods->postage_id.IsEmpty()) return refuse("【邮费模版】未设置");
+  if (goods->num <= 0) goods->num = 999;
+  Normalise(goods->stuff_status, {"new", "unused", "second"}, "new");
+  if (goods->title.IsEmpty()) return refuse("【宝贝标题】不能为空");
+  Normalise(goods->type, {"fixed", "auction"}, "fixed");
+  if (!MainPictureReadable(goods->picfilepath)) return refuse("【宝贝图片】指定文件不存在");
+  return 1;
+}
+
+int32_t CTBService::DownloadItemExtraPicture(const char*, const char*, int, const char*,
+                                             CNotifyContext*) {
+  return 0;
+}
