@@ -5,6 +5,7 @@
 
 #include "foundation/TextList.h"
 #include "service/TBService.h"
+#include "service/TopQuery.h"
 #include "transport/TopResponse.h"
 
 #include <cstdlib>

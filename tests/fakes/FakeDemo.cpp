@@ -38,6 +38,32 @@ std::string DemoJpeg(int index) {
   return jpeg;
 }
 
+namespace {
+
+void LoadCatalogue(const FakeShopSeed& seed, FakeCatalogue& c) {
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.seller["user_id"] = seed.userId;
+  c.seller["nick"] = seed.nick;
+  c.seller["type"] = seed.shopType;
+  c.shopSid = seed.shopSid;
+  c.shopTitle = seed.shopTitle;
+  c.kepAppKey = seed.secondAppKey;
+  for (const FakeSeedCategory& s : seed.categories) {
+    FakeItemCat cat;
+    cat.cid = s.cid;
+    cat.parentCid = s.parentCid;
+    cat.name = s.name;
+    cat.isParent = s.isParent;
+    c.itemCats.push_back(cat);
+  }
+  for (const FakeSeedArea& a : seed.areas) c.areas.push_back({a.id, a.type, a.name, a.parentId, a.zip});
+  for (const FakeSeedDeliveryTemplate& t : seed.deliveryTemplates)
+    c.templates.push_back({t.id, t.name, "2026-01-01 00:00:00", "2026-01-01 00:00:00"});
+  for (const FakeSeedSellerCat& s : seed.sellerCats) c.sellerCats.push_back({s.cid, s.parentCid, s.name});
+}
+
+}  // namespace
+
 FakeDemo::FakeDemo(FakeGateway& gateway)
     : gateway_(gateway), seed_(FakeShop::DemoSeed()) {
   gateway.AddApp(seed_.appKey, seed_.appSecret);
@@ -48,6 +74,8 @@ FakeDemo::FakeDemo(FakeGateway& gateway)
   auth_->SetTokens(seed_.session, seed_.refreshToken);
   auth_->SetShopTitle(seed_.shopTitle);
   auth_->SetShowReadyCode(true);
+  LoadCatalogue(seed_, catalogue_);
+  AddCatalogueMethods(gateway, catalogue_);
   for (int i = 0; i < seed_.pictures; ++i)
     gateway.SetResource("/demo/img/" + std::to_string(i) + ".jpg", 200, "image/jpeg", DemoJpeg(i));
 }

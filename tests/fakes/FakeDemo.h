@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/fakes/FakeAuthMethods.h"
+#include "tests/fakes/FakeCatalogueMethods.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeShop.h"
 
@@ -25,11 +26,14 @@ class FakeDemo {
 
   const FakeShopSeed& Seed() const { return seed_; }
   FakeAuthMethods& Auth() { return *auth_; }
+  FakeCatalogue& Catalogue() { return catalogue_; }
 
  private:
   FakeGateway& gateway_;
   FakeShopSeed seed_;
   std::unique_ptr<FakeAuthMethods> auth_;
+  // The method fakes of the other parts of the marketplace, loaded from the seed.
+  FakeCatalogue catalogue_;
 };
 
 }  // namespace fakes

@@ -88,6 +88,10 @@ TEST(FakeDemoTest, DemoStartsAndAnswersTheClientAndTheBrowser) {
                                              {"fields", "num_iid,title"}, {"session", seed.session}};
   rawhttp::Reply items = rawhttp::Call(port, PlatformNow(), list, seed.appSecret);
   EXPECT_NE(std::string::npos, items.body.find("<total_results>24</total_results>")) << items.body;
+  // The catalogue methods answer from the same seed.
+  rawhttp::Reply shop = rawhttp::Call(port, PlatformNow(), {{"method", "taobao.shop.seller.get"}, {"app_key", seed.appKey},
+                                      {"fields", "sid,title"}, {"session", seed.session}}, seed.appSecret);
+  EXPECT_NE(std::string::npos, shop.body.find("<title>" + seed.shopTitle + "</title>")) << shop.body;
   list["session"] = "6100other";
   EXPECT_NE(std::string::npos, rawhttp::Call(port, PlatformNow(), list, seed.appSecret).body.find("<code>27</code>"));
 
