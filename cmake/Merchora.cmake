@@ -15,6 +15,10 @@ function(merchora_target_options target)
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(MERCHORA_TSAN)
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
 endfunction()
 
 # merchora_library(<name> SOURCES ... [LIBS ...])
@@ -41,7 +45,7 @@ function(merchora_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
-    ENVIRONMENT "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions=${MERCHORA_ROOT}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions=${MERCHORA_ROOT}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions=${MERCHORA_ROOT}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()
 
 # merchora_bench(<name> SOURCES ... [LIBS ...]): a program that prints its figures.

@@ -116,8 +116,12 @@ void UiNotifyCommand(HWND hwnd, UINT code) {
 
 LRESULT UiNotifyParent(HWND hwnd, UINT code) {
   NMHDR hdr{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
+  return UiSendNotify(hwnd, &hdr);
+}
+
+LRESULT UiSendNotify(HWND hwnd, NMHDR* hdr) {
   HWND parent = GetParent(hwnd);
-  return parent ? SendMessage(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) : 0;
+  return parent ? SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
 LRESULT UiCopyText(const CString& text, LPSTR buffer, int capacity) {
@@ -135,7 +139,7 @@ void UiUserChanged(HWND hwnd, UINT code, const std::function<void(UiWindow*)>& u
     std::lock_guard<std::mutex> lock(w->m);
     update(w.get());
   }
-  if (code) PostMessage(hwnd, UIM_CONTROLEVENT, code, 0);
+  if (code != kNoNotification) PostMessage(hwnd, UIM_CONTROLEVENT, code, 0);
 }
 
 QString UiFromWindowsLines(const QString& s) {

@@ -44,14 +44,17 @@ QWidget* UiCreateTreeWidget(UiWindow* w, QWidget* parent, LONG style);
 
 // The parent hears of a control's notification: WM_COMMAND with the code.
 void UiNotifyCommand(HWND hwnd, UINT code);
-// The parent hears of a control's notification: WM_NOTIFY with a bare NMHDR.
+// The parent hears of a control's notification: WM_NOTIFY with a bare NMHDR, or with the
+// control's own record that starts with one.
 LRESULT UiNotifyParent(HWND hwnd, UINT code);
+LRESULT UiSendNotify(HWND hwnd, NMHDR* hdr);
 // Copies GBK text into a caller's buffer the way WM_GETTEXT does; returns the length copied.
 LRESULT UiCopyText(const CString& text, LPSTR buffer, int capacity);
 
 // The GUI side's report of what the user did to a control's widget: update (if any) writes
 // the new state under the record's lock, then `code` is posted to the control as
-// UIM_CONTROLEVENT (none for 0).
+// UIM_CONTROLEVENT (nothing for kNoNotification; note BN_CLICKED is 0).
+constexpr UINT kNoNotification = ~0u;
 void UiUserChanged(HWND hwnd, UINT code, const std::function<void(UiWindow*)>& update = nullptr);
 
 // Windows' line ends and Qt's.

@@ -64,7 +64,7 @@ QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
       if (!e->signalsBlocked()) ReportEdit(hwnd, e, EN_CHANGE);
     });
     QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [e, hwnd] {
-      if (!e->signalsBlocked()) ReportEdit(hwnd, e, 0);
+      if (!e->signalsBlocked()) ReportEdit(hwnd, e, kNoNotification);
     });
     return e;
   }
@@ -75,7 +75,7 @@ QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
   if (style & ES_RIGHT) e->setAlignment(Qt::AlignRight);
   QObject::connect(e, &QLineEdit::textEdited, [e, hwnd] { ReportEdit(hwnd, e, EN_CHANGE); });
   QObject::connect(e, &QLineEdit::cursorPositionChanged, [e, hwnd] {
-    if (!e->signalsBlocked()) ReportEdit(hwnd, e, 0);
+    if (!e->signalsBlocked()) ReportEdit(hwnd, e, kNoNotification);
   });
   return e;
 }

@@ -1,10 +1,10 @@
 #include "platform/ui/ReportControl.h"
 
-#include <unordered_set>
-
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
+#include "platform/ui/ControlFaces.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/ReportFace.h"
 #include "platform/ui/UiApp.h"
@@ -629,8 +629,7 @@ LRESULT CXTPReportControl::NotifyReportParent(UINT code, CXTPReportRow* pRow, CX
   nm.pItem = pItem;
   nm.pColumn = pColumn;
   nm.pt = pt;
-  HWND parent = ::GetParent(m_hWnd);
-  return parent ? ::SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
+  return UiSendNotify(m_hWnd, &nm.hdr);
 }
 
 LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {

@@ -87,3 +87,25 @@ void UiTestMouseMove(HWND hWnd, POINT client) {
   if (!target) return;
   SendMouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
 }
+
+UiTestThread::UiTestThread(std::function<void()> start, std::function<void()> end) {
+  m_thread = std::thread([this, start = std::move(start), end = std::move(end)] {
+    start();
+    MSG msg;
+    while (!m_stop) {
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    if (end) end();
+  });
+}
+
+UiTestThread::~UiTestThread() { Stop(); }
+
+void UiTestThread::Stop() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+}

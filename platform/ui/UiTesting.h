@@ -2,6 +2,10 @@
 // pictures of windows for review (written when MERCHORA_PNG_DIR names a folder).
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "platform/base/WinTypes.h"
 #include "platform/user/WinUser.h"
 
@@ -18,3 +22,18 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name);
 // that reach the window's thread; the pointer position follows.
 void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick = FALSE);
 void UiTestMouseMove(HWND hWnd, POINT client);
+
+// A user-interface thread: runs start() on a new thread, then the thread's message loop until
+// Stop() (or destruction), then end().
+class UiTestThread {
+ public:
+  explicit UiTestThread(std::function<void()> start, std::function<void()> end = nullptr);
+  ~UiTestThread();
+  UiTestThread(const UiTestThread&) = delete;
+  UiTestThread& operator=(const UiTestThread&) = delete;
+  void Stop();
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};

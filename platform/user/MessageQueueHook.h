@@ -42,8 +42,8 @@ BOOL DrainMessageQueue(const std::function<bool(MSG&)>& filter, int* pnExitCode,
                        DWORD* pdwNextTimerMs);
 
 // A thread whose outside loop must keep running while the thread waits in
-// MsgWaitForMultipleObjects (the GUI thread: Qt repaints and runs its timers meanwhile)
-// installs a wait procedure. The wait then calls it instead of blocking, with the objects to
+// MsgWaitForMultipleObjects or for the reply to a SendMessage (the GUI thread: Qt repaints,
+// runs its timers and takes the person's input meanwhile) installs a wait procedure. The wait then calls it instead of blocking, with the objects to
 // wait for (the caller's, followed by one the queue signals when input arrives) and the
 // milliseconds to wait at most. It runs on the waiting thread and returns as
 // WaitForMultipleObjects would for "any of them": WAIT_OBJECT_0 + index of a signalled

@@ -87,6 +87,8 @@ TEST(AreaNames, OnlyTheFirstSuffixThatEndsTheNameAloneIsDropped) {
 
 TEST_F(CatalogueSyncTest, AFullCategoryDownloadWritesBatchesOf2000AndStampsTheServerTime) {
   CTBService& s = Service();
+  // The platform's clock runs an hour ahead: the requests carry its time and the stamp too.
+  fakes::SetServerClock(gateway, 3600);
   CTransportContext::Get().serverTimeOffset = 3600;
   db.SystemExecDML("insert into itemcate (cid,parent_cid,name,status) values ('1','0','','normal');");
   catalogue.MakeItemCats(4500);
@@ -95,6 +97,7 @@ TEST_F(CatalogueSyncTest, AFullCategoryDownloadWritesBatchesOf2000AndStampsTheSe
   Run(row, [&](CNotifyContext* c) { EXPECT_EQ(s.GetItemCats(nullptr, c), HTTP_QUEUED); });
   int64_t after = GetTimeAfter(3600);
   CTransportContext::Get().serverTimeOffset = 0;
+  fakes::SetServerClock(gateway, 0);
   EXPECT_EQ(LastOf("taobao.itemcats.get").Param("datetime"), "1970-01-01 00:00:00");
   EXPECT_EQ(LastOf("taobao.itemcats.get").Param("fields"), "cid,parent_cid,name,is_parent,status,sort_order");
   std::vector<std::string> expected = {"12931 4500"};

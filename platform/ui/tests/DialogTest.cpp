@@ -36,9 +36,19 @@ class NameDialog : public CDialog {
   int checkClicks = 0;
   int initCalls = 0;
   CString nameOnOk;
+  // The dialog's window, published to other threads once it is set up.
+  std::atomic<HWND> ready{nullptr};
+  HANDLE readyEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  ~NameDialog() override { CloseHandle(readyEvent); }
+  HWND WaitReady() {
+    WaitForSingleObject(readyEvent, 30000);
+    return ready.load();
+  }
   BOOL OnInitDialog() override {
     ++initCalls;
     SetDlgItemTextAndCheck();
+    ready = m_hWnd;
+    SetEvent(readyEvent);
     return TRUE;
   }
   void OnOK() override {
@@ -93,10 +103,10 @@ TEST_F(DialogTest, PostedOkEndsModalDialogThroughDefaultHandler) {
   // Once the dialog runs, a click on the check box is routed by the message map, then a
   // posted IDOK ends the dialog through OnOK.
   std::thread poster([&] {
-    while (!::IsWindowVisible(dlg.m_hWnd)) Sleep(5);
-    HWND check = ::GetDlgItem(dlg.m_hWnd, 1003);
+    HWND hwnd = dlg.WaitReady();
+    HWND check = ::GetDlgItem(hwnd, 1003);
     ::SendMessage(check, BM_CLICK, 0, 0);
-    ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDOK, 0);
+    ::PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
   INT_PTR result = dlg.DoModal();
   poster.join();
@@ -109,8 +119,7 @@ TEST_F(DialogTest, PostedOkEndsModalDialogThroughDefaultHandler) {
 TEST_F(DialogTest, CloseMeansCancel) {
   NameDialog dlg;
   std::thread closer([&] {
-    while (!::IsWindowVisible(dlg.m_hWnd)) Sleep(5);
-    ::PostMessage(dlg.m_hWnd, WM_CLOSE, 0, 0);
+    ::PostMessage(dlg.WaitReady(), WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   closer.join();
