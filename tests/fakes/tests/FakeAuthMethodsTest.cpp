@@ -22,6 +22,8 @@ class FakeAuthMethodsTest : public ::testing::Test {
     auth.SetShopTitle("\xe6\xb1\x9f\xe5\x8d\x97\xe5\xb0\x8f\xe9\x93\xba");  // 江南小铺
     ASSERT_NE(0, gateway.Start());
   }
+  // The handlers belong to `auth`, which goes first.
+  void TearDown() override { gateway.Stop(); }
   rawhttp::Reply Get(const std::string& target) { return rawhttp::Exchange(gateway.Port(), "GET", target); }
   rawhttp::Reply Call(std::map<std::string, std::string> params) {
     params.emplace("app_key", "12345678");
