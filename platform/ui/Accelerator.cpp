@@ -19,9 +19,30 @@ std::shared_ptr<const std::vector<ACCEL>> Table(HACCEL h) {
   return it == g_tables.end() ? nullptr : it->second;
 }
 
+std::unordered_map<UINT, const AcceleratorTemplate*>& Templates() {
+  static auto* templates = new std::unordered_map<UINT, const AcceleratorTemplate*>;
+  return *templates;
+}
+
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 }  // namespace
+
+void AfxRegisterAcceleratorTemplate(const AcceleratorTemplate* t) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Templates()[t->id] = t;
+}
+
+HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  const AcceleratorTemplate* t = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = Templates().find(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)));
+    if (it != Templates().end()) t = it->second;
+  }
+  return t ? CreateAcceleratorTable(const_cast<LPACCEL>(t->entries), t->count) : nullptr;
+}
 
 HACCEL CreateAcceleratorTable(LPACCEL paccel, int cAccel) {
   if (!paccel || cAccel <= 0) return nullptr;

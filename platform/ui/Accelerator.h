@@ -20,6 +20,21 @@ struct ACCEL {
 };
 typedef ACCEL* LPACCEL;
 
+// An accelerator resource: ACCEL entries registered under the resource id (data in the code,
+// beside the frame that loads them).
+struct AcceleratorTemplate {
+  UINT id;
+  const ACCEL* entries;
+  int count;
+};
+void AfxRegisterAcceleratorTemplate(const AcceleratorTemplate* accelTemplate);
+struct AcceleratorTemplateRegistrar {
+  explicit AcceleratorTemplateRegistrar(const AcceleratorTemplate* t) { AfxRegisterAcceleratorTemplate(t); }
+};
+#define REGISTER_ACCELERATOR_TEMPLATE(t) static const AcceleratorTemplateRegistrar t##Registrar(&(t))
+// A new table from the resource of the id (MAKEINTRESOURCE); NULL when there is none.
+HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR lpTableName);
+
 HACCEL CreateAcceleratorTable(LPACCEL paccel, int cAccel);
 BOOL DestroyAcceleratorTable(HACCEL hAccel);
 // When msg is a key message (WM_KEYDOWN / WM_SYSKEYDOWN for virtual keys, WM_CHAR /

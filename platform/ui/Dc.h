@@ -56,6 +56,22 @@ class CDC {
   BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
   BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
   COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+  CPoint SetViewportOrg(int x, int y) {
+    POINT previous{0, 0};
+    ::SetViewportOrgEx(m_hDC, x, y, &previous);
+    return previous;
+  }
+  CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
+  CPoint GetViewportOrg() const {
+    POINT p{0, 0};
+    ::GetViewportOrgEx(m_hDC, &p);
+    return p;
+  }
+  CPoint OffsetViewportOrg(int dx, int dy) {
+    POINT previous{0, 0};
+    ::OffsetViewportOrgEx(m_hDC, dx, dy, &previous);
+    return previous;
+  }
 
  protected:
   bool m_temporary = false;

@@ -104,6 +104,14 @@ POINT UiClientOrigin(HWND hwnd);
 void UiInvalidate(UiWindow* w);
 // Pushes the painted picture to the face.
 void UiPresent(const UiRef& w);
+// Pushes the scroll bars' pictures (window coordinates) to the face.
+void UiPresentNonClient(const UiRef& w, const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos);
+// After a style change that moves the client area (scroll bars shown or hidden): the face
+// takes the new frame, the children keep their client positions, the window gets WM_SIZE.
+void UiFrameChanged(HWND hwnd);
+// How many face calls were posted so far (tests check that nothing reaches the faces when
+// nothing changed).
+LONG UiFaceCallCount();
 
 // Creates the widget for a window on the GUI thread (ControlFaces.cpp for the common
 // controls): `hwnd` and `kind` say which; the widget reports through posted messages.

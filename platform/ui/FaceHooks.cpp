@@ -12,6 +12,7 @@
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
+#include "platform/ui/NcHitTest.h"
 #include "platform/ui/PaintedFace.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiPrivateMessages.h"
@@ -282,6 +283,8 @@ void TakePlace(const UiRef& w, WPARAM wParam, LPARAM lParam) {
 LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   UiRef w = UiFind(hwnd);
   if (!w) return DefWindowProc(hwnd, message, wParam, lParam);
+  LRESULT nonClient = 0;
+  if (w->kind == FaceKind::Painted && UiNonClientDefProc(hwnd, message, wParam, lParam, &nonClient)) return nonClient;
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -74,10 +74,12 @@ struct DcObject : GdiObject {
   COLORREF bkColor = RGB(255, 255, 255);
   int bkMode = OPAQUE;
   QPoint current;
+  QPoint viewportOrg;  // device point of the logical origin (SetViewportOrgEx)
   QPainter& Painter() {
     if (!painter) {
       painter = std::make_unique<QPainter>(target);
       painter->setRenderHint(QPainter::TextAntialiasing, true);
+      painter->translate(viewportOrg);
     }
     return *painter;
   }
@@ -716,6 +718,28 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  auto d = Dc(dc);
+  if (!d) return FALSE;
+  if (previous) *previous = {d->viewportOrg.x(), d->viewportOrg.y()};
+  d->viewportOrg = QPoint(x, y);
+  if (d->painter) d->painter->setTransform(QTransform::fromTranslate(x, y));
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC dc, LPPOINT out) {
+  auto d = Dc(dc);
+  if (!d || !out) return FALSE;
+  *out = {d->viewportOrg.x(), d->viewportOrg.y()};
+  return TRUE;
+}
+
+BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  POINT org;
+  if (!GetViewportOrgEx(dc, &org)) return FALSE;
+  return SetViewportOrgEx(dc, org.x + dx, org.y + dy, previous);
+}
 
 COLORREF GetPixel(HDC dc, int x, int y) {
   auto d = Dc(dc);

@@ -239,7 +239,11 @@ BOOL LineTo(HDC dc, int x, int y);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
                 HBRUSH flickerFree, UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
-COLORREF GetPixel(HDC dc, int x, int y);
+COLORREF GetPixel(HDC dc, int x, int y);  // device coordinates
+// Where the logical origin lands on the device (scrolled views draw in document coordinates).
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
+BOOL GetViewportOrgEx(HDC dc, LPPOINT origin);
+BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous);
 // Size of the picture a device context draws into.
 SIZE GdiGetDcSize(HDC dc);
 

@@ -13,6 +13,8 @@
 class CCmdTarget;
 class CWnd;
 class CCmdUI;
+class CMenu;
+class CScrollBar;
 
 typedef BOOL (*AFX_THUNK)(CCmdTarget* target, UINT message, WPARAM wParam, LPARAM lParam,
                           void* extra, LRESULT* result);
@@ -65,6 +67,8 @@ struct AFX_MSGMAP {
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AFX_T_{AFX_UNUSED_; AFX_SELF_->fn(); return TRUE;}},
 #define ON_COMMAND_RANGE(id, idLast, fn) \
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), AFX_T_{AFX_UNUSED_; AFX_SELF_->fn(static_cast<UINT>(w_)); return TRUE;}},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn) \
+  {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(idLast), AFX_T_{AFX_UNUSED_; AFX_SELF_->fn(static_cast<CCmdUI*>(x_)); return TRUE;}},
 #define ON_UPDATE_COMMAND_UI(id, fn) \
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), AFX_T_{AFX_UNUSED_; AFX_SELF_->fn(static_cast<CCmdUI*>(x_)); return TRUE;}},
 #define ON_CONTROL(code, id, fn) \
@@ -114,3 +118,19 @@ struct AFX_MSGMAP {
   {WM_KILLFOCUS, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w_))); return TRUE;}},
 #define ON_WM_KEYDOWN() \
   {WM_KEYDOWN, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnKeyDown(static_cast<UINT>(w_), LOWORD(l_), HIWORD(l_)); return TRUE;}},
+
+// --- scrolling, menus and activation ---------------------------------------------------
+#define AFX_SCROLL_ENTRY_(msg, fn) \
+  {msg, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->fn(LOWORD(w_), HIWORD(w_), l_ ? static_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(l_))) : nullptr); return TRUE;}},
+#define ON_WM_VSCROLL() AFX_SCROLL_ENTRY_(WM_VSCROLL, OnVScroll)
+#define ON_WM_HSCROLL() AFX_SCROLL_ENTRY_(WM_HSCROLL, OnHScroll)
+#define ON_WM_MOUSEWHEEL() \
+  {WM_MOUSEWHEEL, 0, 0, 0, AFX_T_{AFX_UNUSED_; *r_ = AFX_SELF_->OnMouseWheel(LOWORD(w_), static_cast<short>(HIWORD(w_)), CPoint(static_cast<SHORT>(LOWORD(l_)), static_cast<SHORT>(HIWORD(l_)))); return TRUE;}},
+#define ON_WM_MOUSEACTIVATE() \
+  {WM_MOUSEACTIVATE, 0, 0, 0, AFX_T_{AFX_UNUSED_; *r_ = AFX_SELF_->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(w_)), LOWORD(l_), HIWORD(l_)); return TRUE;}},
+#define ON_WM_INITMENUPOPUP() \
+  {WM_INITMENUPOPUP, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(w_)), LOWORD(l_), HIWORD(l_)); return TRUE;}},
+#define ON_WM_CONTEXTMENU() \
+  {WM_CONTEXTMENU, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(w_)), CPoint(static_cast<SHORT>(LOWORD(l_)), static_cast<SHORT>(HIWORD(l_)))); return TRUE;}},
+#define ON_WM_NCHITTEST() \
+  {WM_NCHITTEST, 0, 0, 0, AFX_T_{AFX_UNUSED_; *r_ = AFX_SELF_->OnNcHitTest(CPoint(static_cast<SHORT>(LOWORD(l_)), static_cast<SHORT>(HIWORD(l_)))); return TRUE;}},

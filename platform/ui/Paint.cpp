@@ -13,6 +13,8 @@
 #include "platform/ui/PaintedFace.h"
 #include "platform/ui/Window.h"
 
+void UiScrollBarsRepaintIfMoved(HWND hwnd);
+
 void UiInvalidate(UiWindow* w) {
   if (!w || w->kind != FaceKind::Painted) return;
   bool post = false;
@@ -22,6 +24,13 @@ void UiInvalidate(UiWindow* w) {
     if (!w->paintPosted) post = w->paintPosted = true;
   }
   if (post) PostMessage(w->hwnd, WM_PAINT, 0, 0);
+}
+
+void UiPresentNonClient(const UiRef& w, const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos) {
+  if (w->kind != FaceKind::Painted) return;
+  UiPostFace(w, [vbar, vpos, hbar, hpos](QWidget* face) {
+    static_cast<PaintedFace*>(face)->SetNonClient(vbar, vpos, hbar, hpos);
+  });
 }
 
 void UiPresent(const UiRef& w) {
@@ -82,6 +91,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->paintPosted = false;
   }
   FitPicture(w.get(), client);
+  UiScrollBarsRepaintIfMoved(hwnd);
   // Erase with the class brush (windows without one keep what they drew before).
   WNDCLASS wc{};
   char name[128] = {0};

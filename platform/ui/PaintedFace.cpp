@@ -6,6 +6,7 @@
 
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
+#include "platform/ui/UiMessages.h"
 #include "platform/ui/UiPrivateMessages.h"
 #include "platform/ui/Window.h"
 
@@ -38,6 +39,20 @@ void PaintedFace::SetCaption(const QString& caption) {
   update();
 }
 
+void PaintedFace::SetInsets(const RECT& insets, LONG style) {
+  m_insets = insets;
+  m_style = style;
+  update();
+}
+
+void PaintedFace::SetNonClient(const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos) {
+  m_vbar = vbar;
+  m_vpos = vpos;
+  m_hbar = hbar;
+  m_hpos = hpos;
+  update();
+}
+
 void PaintedFace::Place(const QRect& g) {
   m_placing = true;
   setGeometry(g);
@@ -53,12 +68,16 @@ void PaintedFace::paintEvent(QPaintEvent*) {
   } else {
     p.drawImage(client.topLeft(), m_picture);
   }
+  if (!m_vbar.isNull()) p.drawImage(m_vpos, m_vbar);
+  if (!m_hbar.isNull()) p.drawImage(m_hpos, m_hbar);
 }
 
 void PaintedFace::PaintFrame(QPainter& p, const QRect& client) {
   p.fillRect(rect(), GdiColor(GetSysColor(COLOR_BTNFACE)));
   p.setPen(GdiColor(GetSysColor(COLOR_WINDOWFRAME)));
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  // A child whose only non-client part is a scroll bar has no border line.
+  RECT border = UiNonClientInsets(m_style & ~(WS_VSCROLL | WS_HSCROLL), 0);
+  if (border.left || border.top) p.drawRect(rect().adjusted(0, 0, -1, -1));
   int captionHeight = client.top() - m_insets.left;  // the caption sits inside the frame
   if (captionHeight <= 0) return;
   QRect caption(m_insets.left, m_insets.left, width() - m_insets.left - m_insets.right, captionHeight);
@@ -132,6 +151,14 @@ void PaintedFace::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void PaintedFace::mouseMoveEvent(QMouseEvent* e) { Post(e, WM_MOUSEMOVE); }
+
+void PaintedFace::wheelEvent(QWheelEvent* e) {
+  QPoint global = e->globalPosition().toPoint();
+  WPARAM keys = (e->modifiers() & Qt::ControlModifier) ? MK_CONTROL : 0;
+  if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  WORD delta = static_cast<WORD>(e->angleDelta().y());
+  PostMessage(m_hwnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(global.x(), global.y()));
+}
 
 void PaintedFace::keyPressEvent(QKeyEvent* e) { UiPostKey(m_hwnd, e, true); }
 void PaintedFace::keyReleaseEvent(QKeyEvent* e) { UiPostKey(m_hwnd, e, false); }

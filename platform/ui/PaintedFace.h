@@ -13,6 +13,10 @@ class PaintedFace : public QWidget {
   void SetPicture(const QImage& picture);
   void SetFrame(const RECT& insets, LONG style, const QString& caption, const QColor& background);
   void SetCaption(const QString& caption);
+  // The frame after a style change (scroll bars shown or hidden).
+  void SetInsets(const RECT& insets, LONG style);
+  // The scroll bars, painted by the owner, at their places in the window.
+  void SetNonClient(const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos);
   // Places the face where its window is; the move and resize this causes are no news.
   void Place(const QRect& g);
 
@@ -24,6 +28,7 @@ class PaintedFace : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
@@ -45,4 +50,6 @@ class PaintedFace : public QWidget {
   LONG m_style = 0;
   QString m_caption;
   QColor m_background;
+  QImage m_vbar, m_hbar;
+  QPoint m_vpos, m_hpos;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
+#include "platform/ui/PaintedFace.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/Window.h"
 
@@ -77,10 +78,17 @@ void UiWatchScreen() {
   }
 }
 
+// Scroll bars sit inside the border, at the right and the bottom.
+static RECT AddScrollBars(RECT insets, LONG style) {
+  if (style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return insets;
+}
+
 RECT UiNonClientInsets(LONG style, LONG exStyle) {
   if (UiIsChildStyle(style)) {
     int b = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
-    return {b, b, b, b};
+    return AddScrollBars({b, b, b, b}, style);
   }
   // Overlapped windows always have a caption, as on Windows.
   bool caption = (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP);
@@ -90,7 +98,7 @@ RECT UiNonClientInsets(LONG style, LONG exStyle) {
     frame = GetSystemMetrics(SM_CXDLGFRAME);
   else if (style & WS_BORDER) frame = 1;
   int top = frame + (caption ? GetSystemMetrics(SM_CYCAPTION) : 0);
-  return {frame, top, frame, frame};
+  return AddScrollBars({frame, top, frame, frame}, style);
 }
 
 RECT UiFaceInsets(const UiWindow* w, LONG style, LONG exStyle) {
@@ -129,10 +137,49 @@ void UiPlaceFace(const UiRef& w) {
   UiPostFace(w, [g](QWidget* face) { UiSetFaceGeometry(face, g); });
 }
 
+void UiFrameChanged(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  if (!w || w->kind != FaceKind::Painted) return;
+  LONG style = UiStyleOf(hwnd);
+  RECT insets = UiFaceInsets(w.get(), style, UiExStyleOf(hwnd));
+  UiPostFace(w, [insets, style](QWidget* face) { static_cast<PaintedFace*>(face)->SetInsets(insets, style); });
+  // The children keep their places inside the client area, which moved or changed size.
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (UiRef child = UiFind(c)) UiPlaceFace(child);
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  UiInvalidate(w.get());
+}
+
+BOOL IsIconic(HWND hwnd) { return IsWindow(hwnd) && (UiStyleOf(hwnd) & WS_MINIMIZE) != 0; }
+
+// Minimising keeps WS_VISIBLE but shows no face; restoring (also of a hidden window) brings
+// the face back. TRUE when cmd was such a change and is done.
+static bool ShowMinimizedOrRestored(HWND hwnd, int cmd, LONG style) {
+  bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
+  bool restore = cmd == SW_RESTORE || cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_SHOWNOACTIVATE;
+  bool wasMinimized = (style & WS_MINIMIZE) != 0;
+  if (!minimize && !(restore && wasMinimized)) return false;
+  if (minimize && wasMinimized) return true;
+  bool wasVisible = (style & WS_VISIBLE) != 0;
+  style = minimize ? (style | WS_MINIMIZE | WS_VISIBLE) : ((style & ~WS_MINIMIZE) | WS_VISIBLE);
+  SetWindowLongPtr(hwnd, GWL_STYLE, style);
+  if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+  if (UiRef w = UiFind(hwnd)) {
+    bool show = !minimize;
+    UiPostFace(w, [show](QWidget* face) { face->setVisible(show); });
+    if (show) UiInvalidate(w.get());
+  }
+  return true;
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!IsWindow(hwnd)) return FALSE;
   LONG style = UiStyleOf(hwnd);
   BOOL wasVisible = (style & WS_VISIBLE) != 0;
+  if (ShowMinimizedOrRestored(hwnd, cmd, style)) return wasVisible;
   bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
   if (show == static_cast<bool>(wasVisible)) return wasVisible;
   SetWindowLongPtr(hwnd, GWL_STYLE, show ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE));

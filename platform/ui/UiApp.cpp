@@ -37,6 +37,16 @@ bool g_quitSeen = false;
 int g_quitCode = 0;
 // Depth of MsgWaitForMultipleObjects waits of the GUI thread that run Qt's events.
 int g_waitDepth = 0;
+UIIDLEPROC g_idleProc = nullptr;
+std::atomic<LONG> g_faceCallCount{0};
+
+// The idle work after a drain, until it has no more or a message is waiting.
+void RunIdle() {
+  MSG msg;
+  for (LONG count = 0; g_idleProc && g_idleProc(count); ++count) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+  }
+}
 
 // Lives on the GUI thread; drains the platform/user queue whenever the wake-up procedure
 // posts to it and when the queue's next timer falls due.
@@ -67,11 +77,17 @@ class QueuePump : public QObject {
     }
     int exitCode = 0;
     DWORD next = INFINITE;
-    if (!DrainMessageQueue([](MSG& msg) { return UiFilterMessage(msg); }, &exitCode, &next)) {
+    bool worked = false;
+    auto filter = [&worked](MSG& msg) {
+      worked = worked || msg.message != WM_PAINT;
+      return UiFilterMessage(msg);
+    };
+    if (!DrainMessageQueue(filter, &exitCode, &next)) {
       g_quitSeen = true;
       g_quitCode = exitCode;
       return;
     }
+    if (worked && g_idleProc) RunIdle();
     if (next != INFINITE) m_timer.start(static_cast<int>(next > 0x7fffffff ? 0x7fffffff : next));
   }
 
@@ -225,7 +241,12 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
 BOOL UiIsGuiThread() { return g_guiThread != 0 && g_guiThread == GetCurrentThreadId(); }
 DWORD UiGuiThreadId() { return g_guiThread; }
 
+void UiSetIdleProc(UIIDLEPROC proc) { g_idleProc = proc; }
+
+LONG UiFaceCallCount() { return g_faceCallCount.load(); }
+
 void UiPostGui(std::function<void()> fn) {
+  ++g_faceCallCount;
   if (g_faceCalls) g_faceCalls->Post(std::move(fn));
 }
 

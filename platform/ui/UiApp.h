@@ -19,6 +19,12 @@ DWORD UiGuiThreadId();
 // The main loop: runs until WM_QUIT reaches the GUI thread; returns its exit code.
 int AfxRunMainLoop();
 
+// The idle work of the GUI thread (the application's OnIdle): after a drain of the queue that
+// handled messages other than paints, proc is called with 0, 1, ... while it returns TRUE and
+// nothing new is waiting. NULL removes it.
+typedef BOOL (*UIIDLEPROC)(LONG lCount);
+void UiSetIdleProc(UIIDLEPROC proc);
+
 // The modal runner: runs one modal loop on the calling thread until ended() is true or WM_QUIT
 // arrives (the quit is posted again for the loop outside, as Windows' modal loops do). The
 // thread's timers, posted and sent messages keep being handled meanwhile; on the GUI thread

@@ -67,25 +67,44 @@ void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseBu
   QApplication::sendEvent(target, &event);
 }
 
-}  // namespace
-
-void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick) {
+// A press and release of the button at the point; with `twice`, the double click after it.
+void Click(HWND hWnd, POINT client, Qt::MouseButton button, bool twice) {
   QPoint at;
   QWidget* target = InputWidget(hWnd, client, &at);
   if (!target) return;
-  SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-  if (doubleClick) {
-    SendMouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  SendMouse(target, QEvent::MouseButtonPress, at, button, button);
+  SendMouse(target, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+  if (twice) {
+    SendMouse(target, QEvent::MouseButtonDblClick, at, button, button);
+    SendMouse(target, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
   }
 }
+
+}  // namespace
+
+void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick) { Click(hWnd, client, Qt::LeftButton, doubleClick != FALSE); }
+
+void UiTestRightClick(HWND hWnd, POINT client) { Click(hWnd, client, Qt::RightButton, false); }
 
 void UiTestMouseMove(HWND hWnd, POINT client) {
   QPoint at;
   QWidget* target = InputWidget(hWnd, client, &at);
   if (!target) return;
   SendMouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+}
+
+void UiTestDrag(HWND hWnd, POINT from, POINT to) {
+  QPoint at;
+  QWidget* target = InputWidget(hWnd, from, &at);
+  if (!target) return;
+  QPoint end = at + QPoint(to.x - from.x, to.y - from.y);
+  SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    QPoint step = at + (end - at) * i / kSteps;
+    SendMouse(target, QEvent::MouseMove, step, Qt::NoButton, Qt::LeftButton);
+  }
+  SendMouse(target, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
 }
 
 UiTestThread::UiTestThread(std::function<void()> start, std::function<void()> end) {

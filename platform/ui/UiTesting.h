@@ -22,6 +22,11 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name);
 // that reach the window's thread; the pointer position follows.
 void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick = FALSE);
 void UiTestMouseMove(HWND hWnd, POINT client);
+// Presses the left button at one point, moves with it held to the other in a few steps and
+// releases it there (client coordinates of the window the press is on).
+void UiTestDrag(HWND hWnd, POINT from, POINT to);
+// A right-button click (press and release).
+void UiTestRightClick(HWND hWnd, POINT client);
 
 // A user-interface thread: runs start() on a new thread, then the thread's message loop until
 // Stop() (or destruction), then end().

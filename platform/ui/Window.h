@@ -89,6 +89,9 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hWnd);
+// TRUE while the window is minimised (SW_MINIMIZE); SW_RESTORE brings it back, also when it
+// was hidden.
+BOOL IsIconic(HWND hWnd);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);

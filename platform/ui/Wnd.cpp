@@ -11,7 +11,9 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WinThread.h"
 
 const CRuntimeClass CObject::classCObject = {"CObject", nullptr, nullptr};
 const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr, &CObject::classCObject};
@@ -153,7 +155,10 @@ void UiWndHandleGone(HWND hwnd) {
   if (permanent) permanent->m_hWnd = nullptr;
 }
 
-bool UiFilterMessage(MSG& msg) { return AfxPreTranslateMessage(&msg) != FALSE; }
+bool UiFilterMessage(MSG& msg) {
+  if (UiHitTestMouseMessage(&msg)) return true;
+  return AfxPreTranslateMessage(&msg) != FALSE;
+}
 
 BOOL AfxPreTranslateMessage(MSG* pMsg) {
   for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
@@ -238,21 +243,29 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   return e->pfn(this, WM_COMMAND, nID, 0, pExtra, &result);
 }
 
+// The idle update asks every item each time; a control is touched only when its state
+// really changes, so an idle pass over unchanged state reaches no face.
 void CCmdUI::Enable(BOOL bOn) {
   m_bEnabled = bOn;
   m_bEnableChanged = TRUE;
-  if (m_pOther) m_pOther->EnableWindow(bOn);
+  if (m_pOther && (m_pOther->IsWindowEnabled() != FALSE) != (bOn != FALSE)) m_pOther->EnableWindow(bOn);
 }
 
 void CCmdUI::SetCheck(int nCheck) {
   m_nCheck = nCheck;
-  if (m_pOther) m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+  if (m_pOther && m_pOther->SendMessage(BM_GETCHECK, 0, 0) != nCheck) {
+    m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+  }
 }
 
 void CCmdUI::SetText(LPCSTR lpszText) {
   m_strText = lpszText;
   m_bTextChanged = TRUE;
-  if (m_pOther) m_pOther->SetWindowText(lpszText);
+  if (m_pOther) {
+    CString current;
+    m_pOther->GetWindowText(current);
+    if (current != m_strText) m_pOther->SetWindowText(lpszText);
+  }
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
@@ -410,6 +423,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   int nCode = HIWORD(wParam);
   auto hwndCtrl = reinterpret_cast<HWND>(lParam);
+  // Menu and accelerator commands (no control) are plain commands: HIWORD 1 only tells that
+  // an accelerator sent it.
+  if (!hwndCtrl) nCode = CN_COMMAND;
   if (hwndCtrl) {
     // The control hears about itself first (reflection).
     if (CWnd* child = FromHandlePermanent(hwndCtrl)) {
@@ -458,6 +474,7 @@ const MSG* CWnd::GetCurrentMessage() { return &t_currentMsg; }
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { Default(); }
 void CWnd::OnNcDestroy() {
+  AfxMainWndGone(this);
   Default();
   m_pfnSuper = nullptr;
   Detach();
@@ -478,6 +495,13 @@ void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
 
 // --- operations --------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/Window.h"
 #include "platform/user/WinUser.h"
@@ -20,6 +21,9 @@ class CWnd;
 class CDC;
 class CFont;
 class CRgn;
+class CMenu;
+class CFrameWnd;
+class CDataExchange;
 
 // --- run-time classes ------------------------------------------------------------------
 
@@ -203,6 +207,39 @@ class CWnd : public CCmdTarget {
   // Asks the controls of this window for their state (CN_UPDATE_COMMAND_UI) through pTarget.
   void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
+  // --- frames and bars (FrameWnd.cpp, ControlBarLayout.cpp) ---
+  // The nearest frame among the ancestors, or NULL.
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  // Lays out the children with ids nIDFirst..nIDLast (WM_SIZEPARENT, each takes its part of
+  // the rectangle) and gives the child nIDLeftOver what is left (ControlBarLayout.h).
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = nullptr,
+                      LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
+  // --- data exchange (DataExchange.cpp) ---
+  virtual void DoDataExchange(CDataExchange* pDX);
+  // Controls to members (TRUE) or members to controls; FALSE when a value was refused.
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+  // --- modal loops (ModalLoop.cpp) ---
+  // Runs this window modally on its own thread (its owner disabled meanwhile) until
+  // EndModalLoop; returns the code given there (-1 when the window is gone or belongs to
+  // another thread).
+  int RunModalLoop(DWORD dwFlags = 0);
+  virtual BOOL ContinueModal();
+  virtual void EndModalLoop(int nResult);
+
+  // --- scroll bars (ScrollBar.cpp) ---
+  BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  int GetScrollPos(int nBar) const;
+  void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+  void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+  int GetScrollLimit(int nBar);
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+  void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+
   DECLARE_DYNAMIC(CWnd)
   DECLARE_MESSAGE_MAP()
 
@@ -226,6 +263,16 @@ class CWnd : public CCmdTarget {
   void OnSetFocus(CWnd* pOldWnd);
   void OnKillFocus(CWnd* pNewWnd);
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  void OnContextMenu(CWnd* pWnd, CPoint pos);
+  LRESULT OnNcHitTest(CPoint point);
+
+  int m_nModalResult = -1;
+  BOOL m_bContinueModal = FALSE;
 
   // The window's procedure before subclassing (NULL: the face layer's default procedure).
   WNDPROC m_pfnSuper = nullptr;
@@ -233,6 +280,10 @@ class CWnd : public CCmdTarget {
   friend void UiAttachPendingWnd(HWND);
   friend void UiWndHandleGone(HWND);
 };
+
+// The scroll bar control class of MFC (window scroll bars are no controls: handlers of
+// WM_VSCROLL / WM_HSCROLL get NULL for them).
+class CScrollBar : public CWnd {};
 
 // The window procedure of every window bound to a CWnd.
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

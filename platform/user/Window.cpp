@@ -227,6 +227,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(record->text.size());
       return CopyWindowText(record->text, wParam, lParam);
     }
+    case WM_NCHITTEST:
+      return 1;  // HTCLIENT: a window of this layer is all client area
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
