@@ -332,8 +332,3 @@ int CTBService::CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText) {
   if (!MainPictureReadable(goods->picfilepath)) return refuse("【宝贝图片】指定文件不存在");
   return 1;
 }
-
-int32_t CTBService::DownloadItemExtraPicture(const char*, const char*, int, const char*,
-                                             CNotifyContext*) {
-  return 0;
-}

@@ -1,5 +1,7 @@
 #include "service/ServiceHost.h"
 
+#include "foundation/NotifyContext.h"
+#include "service/ServiceMessages.h"
 #include "store/StoreHost.h"
 
 #include <atomic>
@@ -26,6 +28,10 @@ std::atomic<IServiceHost*> g_host{nullptr};
 }  // namespace
 
 CLocalDB* IServiceHost::LocalDB() const { return GetStoreLocalDB(); }
+
+void IServiceHost::ImportCsvPackage(const char*, int, CNotifyContext* notify, HANDLE) {
+  NotifyAndReleaseContext(notify, WM_TASK_FINISHED);
+}
 
 void SetServiceHost(IServiceHost* host) { g_host = host; }
 

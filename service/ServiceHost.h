@@ -8,8 +8,12 @@
 #include "platform/base/WinTypes.h"
 #include "service/SellerUserInfo.h"
 
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
+
 class CWnd;
 class CLocalDB;
+class CNotifyContext;
 class CShopInfo;
 
 class IServiceHost {
@@ -48,6 +52,40 @@ class IServiceHost {
   virtual void SetSessionState(int state) {}
   // Puts a text into a status pane of the main frame (33067 and the following ones).
   virtual void SetStatusPaneText(int paneId, const char* text) {}
+
+  // ---- item downloads (empty paths until the application answers) ----
+  // CMerchoraApp::MakePicturePathByNumIid: the local main-picture file of an item in the
+  // folder its state selects.
+  virtual CString MakePicturePathByNumIid(const char* numIid, int itemState) const { return CString(); }
+  // CMerchoraApp::MakePropPicturePath: the local file of a further picture (kind 2) or of a
+  // property picture (kind 1) of an item.
+  virtual CString MakePropPicturePath(int itemState, const char* numIid, int kind, const char* id) const {
+    return CString();
+  }
+  // CMerchoraApp::MakePicturePath: the picture of a position of an item.
+  virtual CString MakePicturePath(int itemState, const char* numIid, int position) const { return CString(); }
+  // [system] taobao_items_get_pagesize, taobao_shortitems_get_pagesize and
+  // synch_remove_item of the settings file.
+  virtual int ItemsPageSize() const { return 200; }
+  virtual int ShortItemsPageSize() const { return 100; }
+  virtual int SynchRemoveItem() const { return 1; }
+
+  // ---- jobs of the service worker (the CSV exchange and the category tree live above) ----
+  // CMerchoraApp::FillCategoryTree on the main frame's category tree, from the root, for
+  // parent category "0".
+  virtual void FillCategoryTree() {}
+  // The exports of the CSV exchange; each reports to the progress window itself.
+  virtual void ExportMainPictureLinks(int itemState, CArray<CGoodsNumIID>* items, const char* path,
+                                      HWND progress, HANDLE cancel) {}
+  virtual void ExportPropPictureLinks(int itemState, CArray<CGoodsNumIID>* items, const char* path,
+                                      HWND progress, HANDLE cancel) {}
+  virtual void ExportCsvPackage(int itemState, CArray<CGoodsNumIID>* items, const char* path, HWND progress,
+                                HANDLE cancel) {}
+  virtual void ExportMainPictureFiles(int itemState, CArray<CGoodsNumIID>* items, const char* folder,
+                                      HWND progress, HANDLE cancel) {}
+  // The import of the marketplace CSV package; it releases the context's reference with
+  // 12934 when it is done (the default does so at once).
+  virtual void ImportCsvPackage(const char* path, int mode, CNotifyContext* notify, HANDLE cancel);
 };
 
 // Registration, done once by the application before the service is first used.

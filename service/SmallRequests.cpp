@@ -130,7 +130,7 @@ int32_t CTBService::GetFenxiaoProducts(const CFenxiaoProductsQuery* query, int32
   request.notify = notify;
   request.runHere = runHere;
   return SendTopRequest(request, [&] { return query ? MakeFenxiaoProductsGetRequest(query) : CString(); },
-                        nullptr, OnTopReplyReleaseOnly);
+                        nullptr, OnReplyIgnoredFreeParam);
 }
 
 int32_t CTBService::RefreshAuthToken(const char* refreshToken, CNotifyContext* notify,
@@ -139,7 +139,7 @@ int32_t CTBService::RefreshAuthToken(const char* refreshToken, CNotifyContext* n
   request.notify = notify;
   request.runHere = runHere;
   return SendTopRequest(request, [&] { return MakeAuthTokenRefreshRequest(refreshToken); },
-                        nullptr, OnTopReplyReleaseOnly);
+                        nullptr, OnReplyIgnored);
 }
 
 // ---- reply callbacks -----------------------------------------------------------------------

@@ -34,13 +34,6 @@ CTBService::~CTBService() {
   m_hTaskSemaphore = nullptr;
 }
 
-// The worker's jobs come with the catalogue and export work; a code nobody knows is only
-// logged (its block cannot be freed without knowing its type).
-void CTBService::OnWork(ULONG_PTR code, DWORD number, LPVOID) {
-  CProgramLog::Error("service worker: unknown job %lu (%lu)", static_cast<unsigned long>(code),
-                     static_cast<unsigned long>(number));
-}
-
 void CTBService::StopService() { StopPools(); }
 
 void CTBService::LockService() { m_serviceLock.lock(); }
@@ -143,10 +136,6 @@ CProbeSubmitResult CTBService::SubmitPublishDistribute(const CPublishSubmitParam
 }
 
 // ---- what the store asks of the service -----------------------------------------------------
-
-int CTBService::DownloadItemPicture(const char*, const char*, int, CNotifyContext*, int) {
-  return int(TOP_E_FAILED);
-}
 
 int CTBService::GetPublishSchema(const char*, int, const char*) { return int(TOP_E_FAILED); }
 

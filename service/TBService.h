@@ -11,6 +11,7 @@
 #include "foundation/WorkThread.h"
 #include "service/AdvertService.h"
 #include "service/AlibabaItem.h"
+#include "service/ItemDownloadRecords.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/SellerCatManage.h"
 #include "service/SellerUserInfo.h"
@@ -38,6 +39,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+
+struct CRedownloadJobBlock;
 
 class CTBService : public CTBSafeHttp,
                    public CWorkThread,
@@ -194,9 +197,87 @@ class CTBService : public CTBSafeHttp,
   // texts of the record on the way, as far as it got.
   int CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText);
   // Fetches a further picture of an item (kind 2 item picture, 1 property picture) into
-  // its local file. Not available yet: does nothing.
+  // its local file, in the calling thread, and stores its digest on the picture row.
   int32_t DownloadItemExtraPicture(const char* url, const char* numIid, int kind,
                                    const char* id, CNotifyContext* notify);
+
+  // ---- item details ------------------------------------------------------------------------
+  // The storing path: groups of twenty numbers, each stored through the store's upsert of
+  // downloaded items. 0.
+  int GetItemsDetailBatched(const CStringArray& numIids, int itemState, int pictureMode,
+                            CNotifyContext* notify);
+  int32_t GetItemsSellerList(const char* numIids, int itemState, int pictureMode,
+                             CNotifyContext* notify);
+  // The queued path: the caller says whether unknown items are inserted and which previous
+  // state goes with an update. Never in the calling thread. 0.
+  int GetItemsDetailBatchedQueued(const CStringArray& numIids, int itemState, int insertNew,
+                                  int previousState, int withDesc, int pictureMode,
+                                  CNotifyContext* notify);
+  int32_t GetItemsSellerListQueued(const char* numIids, int itemState, int insertNew,
+                                   int previousState, int withDesc, int pictureMode,
+                                   CNotifyContext* notify, int runHere);
+  // One item read in the calling thread into the caller's record (nothing stored): 0, the
+  // transport's code, or 0x80000000 when the reply held no usable item.
+  int32_t GetItemDetail(CGoodsNumIID numIid, CGoodsInfo* goods, HANDLE cancel);
+  // One item with "taobao.item.seller.get", stored as the storing path stores it; and its
+  // queued-path twin. Nothing calls them.
+  int32_t GetItemSellerAndSave(const char* numIid, int itemState, int pictureMode,
+                               CNotifyContext* notify);
+  int32_t GetItemSellerQueued(const char* numIid, int itemState, int insertNew,
+                              int previousState, int withDesc, int pictureMode,
+                              CNotifyContext* notify);
+  // Synchronous "taobao.items.onsale.get": one new record per listed item added to the
+  // array (the caller frees them), the reply's total handed back. Nothing calls it.
+  int32_t GetOnsaleItemsSync(const CItemsOnsaleQuery& query, CArray<CGoodsInfo*>& items,
+                             int& totalResults, HANDLE cancel);
+  // A synchronous request on the main gateway with the transport's retries, in the calling
+  // thread: 0 with the reply held by `reply` (which frees it), or the failure code with the
+  // reason as this thread's last error text (an empty body fails at once).
+  int32_t PostTopSync(const CString& body, HANDLE cancel, CXMLElement& reply);
+  // One downloaded item into the store as the storing path does it: parsed, its state set
+  // (derived for 0x1000000), upserted, its category's schema asked for when unknown. false
+  // when the element could not be parsed.
+  bool StoreDownloadedItem(tag_XMLElement* element, int itemState, int pictureMode,
+                           CNotifyContext* notify);
+  // The same for the queued path.
+  bool StoreQueuedItem(tag_XMLElement* element, const CItemsDetailQueuedRequest& request);
+
+  // ---- item-list walks (one task row per item state) -------------------------------------------
+  // The detail walk: every listed item is fetched in full. filter may be NULL.
+  int32_t GetItemsList(int itemState, int pageNo, const CItemsDownloadFilter* filter,
+                       CNotifyContext* notify, int reportTotal);
+  // The comparing walk: new and changed items are fetched, list-level changes written in
+  // place, unchanged items counted.
+  int32_t RefreshItemStates(int itemState, int options, int pageNo,
+                            const CItemsDownloadFilter* filter, CNotifyContext* notify,
+                            int reportTotal);
+  // The list-level fields only, stored without a detail request.
+  int32_t DownloadItemListOnly(int itemState, int pageNo, const CItemsDownloadFilter* filter,
+                               CNotifyContext* notify, int reportTotal);
+  // Deletes every listed item of the state on the marketplace.
+  int32_t ListOnlineItemsForDelete(int itemState, int pageNo, const CItemsDownloadFilter* filter,
+                                   CNotifyContext* notify, int reportTotal);
+  // Delists everything on sale; lists everything in the warehouse that can be listed.
+  int32_t DelistAllOnsale(int pageNo, const CItemsDownloadFilter* filter, CNotifyContext* notify,
+                          int reportTotal);
+  int32_t ListAllInventory(int pageNo, const CItemsDownloadFilter* filter, CNotifyContext* notify,
+                           int reportTotal);
+  // The items ticked in an item list, fetched in full (full 1) or through the queued path.
+  int DownloadSelectedItems(const CArray<CGoodsNumIID>& numIids, int full, CNotifyContext* notify);
+  // Re-downloads the items' main pictures on the service worker behind a progress frame.
+  int RedownloadMainPictures(const CArray<CGoodsNumIID>& numIids, int itemState);
+  // Job 13637 in the worker: each item's main picture from its stored address, stepping the
+  // progress window, which gets 2025 at the end.
+  void RedownloadPictures(CRedownloadJobBlock& block);
+  // Posts one list page of a walk (used by the walks' senders and their callbacks).
+  int32_t SendItemsPage(CItemsPageContext* context, const char* fields, int onsale,
+                        const char* banner, int filterKeys, int taskSlot, TopPostMode mode,
+                        HttpReplyCallback callback);
+
+  // ---- list, delist, delete (one upload step each; 12854 at the end) ------------------------
+  int32_t DeleteItem(const char* numIid, CNotifyContext* notify, int runHere);
+  int32_t ListItem(const char* numIid, CNotifyContext* notify, int runHere);
+  int32_t DelistItem(const char* numIid, CNotifyContext* notify, int runHere);
 
   // ---- the seller account ------------------------------------------------------------------
   // taobao.user.seller.get in the calling thread with the current session; the record's

@@ -47,3 +47,12 @@ int32_t OnTopReplyReleaseOnly(DWORD code, tag_XMLElement* root, void* userData,
   return RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kReleaseOnly,
                                         [](CTopCallbackParam&, const CTopReply&) {});
 }
+
+int32_t OnReplyIgnoredFreeParam(DWORD code, tag_XMLElement* root, void* userData,
+                                const char* errorText) {
+  return OnTopReplyReleaseOnly(code, root, userData, errorText);
+}
+
+int32_t OnReplyIgnored(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
+  return OnTopReplyReleaseOnly(code, root, userData, errorText);
+}

@@ -135,3 +135,11 @@ int32_t RunTopReply(DWORD code, tag_XMLElement* root, void* userData, const char
 // frees its block.
 int32_t OnTopReplyReleaseOnly(DWORD code, tag_XMLElement* root, void* userData,
                               const char* errorText);
+
+// The replies of senders whose answers nothing reads (the distributor's products, the
+// authorisation token's refresh): the first frees its parameter block and releases the
+// context it carries with 12934; the second does the same for a plain block whose only
+// content is the context.
+int32_t OnReplyIgnoredFreeParam(DWORD code, tag_XMLElement* root, void* userData,
+                                const char* errorText);
+int32_t OnReplyIgnored(DWORD code, tag_XMLElement* root, void* userData, const char* errorText);

@@ -87,11 +87,13 @@ DWORD WaitTimeFor(const HttpRequestParam& r) {
   return DWORD(std::min<uint64_t>(wait, 0xFFFFFFFEu));
 }
 
-// The result of a download: the part file becomes the target only for a whole 2xx reply,
-// and is removed otherwise.
+// The result of a download: the part file becomes the target only for a whole 2xx reply
+// with a body, and is removed otherwise (an empty body is no file: it fails and never
+// replaces the one there).
 uint32_t FinishDownload(HttpTransfer* t, uint32_t code) {
   if (t->partFile.empty()) return code;
-  if (HttpTransferSucceeded(t)) {
+  if (HttpTransferSucceeded(t) && t->data.receivedTotal == 0) code = NET_ERROR_HTTP_INVALID_SERVER_RESPONSE;
+  if (code == NET_OK && HttpTransferSucceeded(t)) {
     if (rename(t->partFile.c_str(), t->targetFile.c_str()) == 0) return code;
     code = errno == EACCES || errno == EPERM ? NET_ERROR_ACCESS_DENIED : NET_ERROR_GEN_FAILURE;
   }

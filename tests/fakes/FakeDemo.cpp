@@ -76,12 +76,38 @@ FakeDemo::FakeDemo(FakeGateway& gateway)
   auth_->SetShowReadyCode(true);
   LoadCatalogue(seed_, catalogue_);
   AddCatalogueMethods(gateway, catalogue_);
+  AddItemWalkMethods(gateway, walks_);
   for (int i = 0; i < seed_.pictures; ++i)
     gateway.SetResource("/demo/img/" + std::to_string(i) + ".jpg", 200, "image/jpeg", DemoJpeg(i));
 }
 
 FakeDemo::~FakeDemo() = default;
 
-void FakeDemo::Started() { gateway_.Shop().Seed(seed_, gateway_.BaseUrl()); }
+// The item methods answer from the walks' records, filled here as the shop's items are.
+void FakeDemo::Started() {
+  gateway_.Shop().Seed(seed_, gateway_.BaseUrl());
+  std::lock_guard<std::mutex> lock(walks_.mutex);
+  walks_.items.clear();
+  for (const FakeItem& it : gateway_.Shop().Items()) {
+    FakeWalkItem w;
+    w.numIid = it.numIid;
+    w.title = it.title;
+    w.approveStatus = it.approveStatus;
+    w.banner = it.approveStatus == "instock" ? "never_on_shelf" : "";
+    w.modified = it.modified;
+    w.listTime = it.listTime;
+    w.delistTime = it.delistTime;
+    w.cid = std::to_string(it.cid);
+    w.sellerCids = it.sellerCids;
+    w.picUrl = it.picUrl;
+    w.price = it.price;
+    w.num = it.num;
+    w.props = it.props;
+    w.desc = it.desc;
+    w.outerId = it.outerId;
+    w.itemImgs.push_back({std::to_string(it.numIid) + "01", it.picUrl, "", 0});
+    walks_.items.push_back(w);
+  }
+}
 
 }  // namespace fakes

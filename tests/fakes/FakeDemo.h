@@ -5,6 +5,7 @@
 
 #include "tests/fakes/FakeAuthMethods.h"
 #include "tests/fakes/FakeCatalogueMethods.h"
+#include "tests/fakes/FakeItemWalkMethods.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeShop.h"
 
@@ -34,6 +35,7 @@ class FakeDemo {
   std::unique_ptr<FakeAuthMethods> auth_;
   // The method fakes of the other parts of the marketplace, loaded from the seed.
   FakeCatalogue catalogue_;
+  FakeItemWalks walks_;
 };
 
 }  // namespace fakes

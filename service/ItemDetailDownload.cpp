@@ -1,0 +1,362 @@
+// The item detail downloads: whole items fetched twenty to a request and written into the
+// local store (the storing path through the store's upsert, the queued path with the
+// caller's choice of insertion), the single-item read, and the downloads of an item's
+// pictures into their local files with their digests.
+#include "foundation/TextList.h"
+#include "foundation/ProgramLog.h"
+#include "service/ServiceHost.h"
+#include "service/TBService.h"
+#include "store/LocalDB.h"
+#include "transport/TopResponse.h"
+
+#include <cstring>
+
+namespace {
+
+const char kFullFields[] =
+    "iid,detail_url,num_iid,title,nick,type,cid,seller_cids,props,desc,desc_module_info,"
+    "wireless_desc,pic_url,num,valid_thru,list_time,delist_time,stuff_status,location,price,"
+    "post_fee,express_fee,ems_fee,has_discount,freight_payer,has_invoice,has_warranty,"
+    "has_showcase,modified,increment,input_pids,input_str,auto_repost,approve_status,"
+    "postage_id,product_id,auction_point,property_alias,item_img,prop_img,sku,outer_id,"
+    "global_stock_type,global_stock_country,sell_promise,sell_point,barcode,newprepay,"
+    "violation,item_weight,item_size,sub_stock,after_sale_id,props_name,cpv_memo,"
+    "sold_quantity";
+const char kBaseFields[] =
+    "iid,detail_url,num_iid,title,nick,type,cid,seller_cids,props,pic_url,num,valid_thru,"
+    "list_time,delist_time,stuff_status,location,price,post_fee,express_fee,ems_fee,"
+    "has_discount,freight_payer,has_invoice,has_warranty,has_showcase,modified,increment,"
+    "input_pids,input_str,auto_repost,approve_status,postage_id,product_id,auction_point,"
+    "property_alias,item_img,prop_img,sku,outer_id,global_stock_type,global_stock_country,"
+    "sell_promise,sell_point,barcode,newprepay,violation,item_weight,item_size,sub_stock,"
+    "after_sale_id,props_name,cpv_memo,sold_quantity";
+const char kDescFields[] = ",desc,wireless_desc";
+
+// The detail callbacks report to the task row themselves (a failed group item by item).
+constexpr CTopReplyRoute kDetailRoute{0, WM_TASK_FINISHED};
+
+CString BaseFields(int withDesc) {
+  CString fields = kBaseFields;
+  if (withDesc) fields += kDescFields;
+  return fields;
+}
+
+void ItemDone(CNotifyContext* notify, int failed) {
+  CNotifyContext::SendNotify(notify, WM_TASK_ITEM_DONE, LPARAM(failed ? 1 : 0));
+}
+
+// Groups of twenty numbers, comma-joined in the given order; each group is handed on at once.
+template <class Send>
+void SendInGroups(const CStringArray& numIids, Send send) {
+  CString group;
+  int count = 0;
+  for (int i = 0; i < numIids.GetSize(); ++i) {
+    if (count) group += ",";
+    group += numIids[i];
+    if (++count == 20) {
+      send(group, count);
+      group.Empty();
+      count = 0;
+    }
+  }
+  if (count) send(group, count);
+}
+
+int CountNumbers(const char* text) {
+  if (!text || !*text) return 0;
+  int n = 1;
+  for (const char* p = text; *p; ++p) n += *p == ',';
+  return n;
+}
+
+CItemsDetailQueuedRequest* NewQueuedRequest(const char* numIids, int itemState, int insertNew, int previousState,
+                                            int withDesc, int pictureMode, int runHere) {
+  auto* r = new CItemsDetailQueuedRequest;
+  r->item_state = itemState;
+  r->insert_new = insertNew;
+  r->previous_state = previousState;
+  r->with_desc = withDesc;
+  r->picture_mode = pictureMode;
+  r->run_here = runHere;
+  r->count = CountNumbers(numIids);
+  r->SetText(numIids);
+  return r;
+}
+
+// The items of a detail reply, each handed to `store`; an item that cannot be stored counts
+// as failed and the group goes on. A request that failed, or a reply without "items", fails
+// every item of the group.
+template <class Store>
+void StoreDetailReply(const CTopReply& reply, CNotifyContext* notify, int count, Store store) {
+  CXMLElement items = reply.Succeeded() ? reply.root.GetEnum("items", 0, 15) : nullptr;
+  if (!items.IsValid()) {
+    for (int i = 0; i < count; ++i) ItemDone(notify, 1);
+    return;
+  }
+  for (tag_XMLElement* c = items.GetFirstChild(); c; c = c->nextSib) ItemDone(notify, store(c) ? 0 : 1);
+}
+
+int32_t OnItemsSellerList(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
+  return RunTopReply<CItemsDetailRequest>(code, root, userData, errorText, kDetailRoute,
+                                          [](CItemsDetailRequest& r, const CTopReply& reply) {
+                                            StoreDetailReply(reply, r.m_notify, r.count, [&](tag_XMLElement* item) {
+                                              return r.m_service->StoreDownloadedItem(item, r.item_state,
+                                                                                      r.picture_mode, r.m_notify);
+                                            });
+                                          });
+}
+
+int32_t OnItemsSellerListQueued(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
+  return RunTopReply<CItemsDetailQueuedRequest>(
+      code, root, userData, errorText, kDetailRoute, [](CItemsDetailQueuedRequest& r, const CTopReply& reply) {
+        StoreDetailReply(reply, r.m_notify, r.count,
+                         [&](tag_XMLElement* item) { return r.m_service->StoreQueuedItem(item, r); });
+      });
+}
+
+// A single item of "taobao.item.seller.get": its "item" element, as one item of a group.
+int32_t OnItemSellerAndSave(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
+  return RunTopReply<CItemsDetailRequest>(code, root, userData, errorText, kDetailRoute,
+                                          [](CItemsDetailRequest& r, const CTopReply& reply) {
+                                            tag_XMLElement* item =
+                                                reply.Succeeded() ? reply.root.GetEnum("item", 0, 15) : nullptr;
+                                            bool stored = item && r.m_service->StoreDownloadedItem(
+                                                                      item, r.item_state, r.picture_mode, r.m_notify);
+                                            ItemDone(r.m_notify, stored ? 0 : 1);
+                                          });
+}
+
+int32_t OnItemSellerQueued(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
+  return RunTopReply<CItemsDetailQueuedRequest>(code, root, userData, errorText, kDetailRoute,
+                                                [](CItemsDetailQueuedRequest& r, const CTopReply& reply) {
+                                                  tag_XMLElement* item =
+                                                      reply.Succeeded() ? reply.root.GetEnum("item", 0, 15) : nullptr;
+                                                  bool stored = item && r.m_service->StoreQueuedItem(item, r);
+                                                  ItemDone(r.m_notify, stored ? 0 : 1);
+                                                });
+}
+
+CTopRequest DetailRequest(CNotifyContext* notify, int runHere) {
+  CTopRequest request;
+  request.notify = notify;
+  request.gateway = kGatewayTop;
+  request.mode = kPostFirstPool;
+  request.taskSlot = 1;
+  request.runHere = runHere;
+  return request;
+}
+
+// The digest of a downloaded file, only when the transfer put the file in place.
+CString DigestOfDownload(int32_t code, HttpTransferData* data, const CString& file) {
+  if (code != 0 || !data || file.IsEmpty()) return CString();
+  return GetFileMD5String(file);
+}
+
+constexpr CTopReplyRoute kPictureRoute{0, WM_TASK_FINISHED};
+
+// The picture callbacks: a digest is stored only for a file the transfer delivered whole
+// (an HTTP error or an empty body leaves the file and the digest as they were).
+int32_t OnItemPictureDownloaded(int32_t code, HttpTransferData* data, void* userData) {
+  auto* r = static_cast<CItemPictureRequest*>(userData);
+  if (!r) return 0;
+  CString md5 = DigestOfDownload(code, data, r->local_file);
+  CLocalDB* db = GetServiceHost().LocalDB();
+  bool stored = !md5.IsEmpty() && db && db->SetItemPicMd5(r->Text(), r->item_state, md5) >= 0;
+  CNotifyContext::SendNotify(r->m_notify, WM_TASK_PICTURE_DONE, LPARAM(stored ? 0 : 1));
+  topcallroad::EndReply(r, kPictureRoute);
+  return 0;
+}
+
+int32_t OnItemExtraPictureDownloaded(int32_t code, HttpTransferData* data, void* userData) {
+  auto* r = static_cast<CItemExtraPictureRequest*>(userData);
+  if (!r) return 0;
+  CString md5 = DigestOfDownload(code, data, r->local_file);
+  CLocalDB* db = GetServiceHost().LocalDB();
+  bool stored = !md5.IsEmpty() && db &&
+                db->SetItemImagePicMd5(r->Text(), r->item_state, r->kind, r->picture_id, md5) >= 0;
+  CNotifyContext::SendNotify(r->m_notify, WM_TASK_PICTURE_DONE, LPARAM(stored ? 0 : 1));
+  topcallroad::EndReply(r, kPictureRoute);
+  return 0;
+}
+
+}  // namespace
+
+int DeriveItemState(const CString& approveStatus, const CString& listTime) {
+  if (approveStatus == "onsale") return 8192;
+  return listTime.IsEmpty() ? 512 : 256;
+}
+
+// ---- storing one item ------------------------------------------------------------------------
+
+bool CTBService::StoreDownloadedItem(tag_XMLElement* element, int itemState, int pictureMode,
+                                     CNotifyContext* notify) {
+  CGoodsInfo goods;
+  if (!ParseItemXml(pictureMode == 2 ? 1 : 0, element, &goods, notify)) return false;
+  goods.item_state = itemState == 0x1000000 ? DeriveItemState(goods.approve_status, goods.list_time) : itemState;
+  CLocalDB* db = GetServiceHost().LocalDB();
+  if (!db || db->SaveDownloadedItem(&goods, 1, notify) < 0) return false;
+  if (CheckCategory(goods.cid) == 0) FetchCategorySchemaIfNeeded(goods.cid, goods.product_id);
+  return true;
+}
+
+bool CTBService::StoreQueuedItem(tag_XMLElement* element, const CItemsDetailQueuedRequest& r) {
+  CGoodsInfo goods;
+  if (!ParseItemXml(r.picture_mode == 2 ? 1 : 0, element, &goods, r.m_notify)) return false;
+  goods.item_state =
+      r.item_state == 0x1000000 ? DeriveItemState(goods.approve_status, goods.list_time) : r.item_state;
+  CLocalDB* db = GetServiceHost().LocalDB();
+  if (!db) return false;
+  if (!r.insert_new) {
+    goods.edit_state = 2;
+    return db->UpdateDownloadedItem(&goods, r.previous_state, r.m_notify) >= 0;
+  }
+  // The lock covers the count and the insert, so two groups carrying the same new item
+  // cannot both insert it.
+  LockService();
+  if (db->CountItem(goods.num_iid, 16) > 0) {
+    UnlockService();
+    goods.edit_state = 2;
+    return db->UpdateDownloadedItem(&goods, r.previous_state, r.m_notify) >= 0;
+  }
+  goods.edit_state = 3;
+  goods.delivery_type = 100;
+  goods.delivery_time.Empty();
+  int rc = db->InsertDownloadedItem(&goods, r.m_notify);
+  UnlockService();
+  if (rc < 0) return false;
+  if (r.picture_mode > 0)
+    DownloadItemPicture(goods.pic_path, goods.num_iid.ToString(), goods.item_state, r.m_notify, 1);
+  if (CheckCategory(goods.cid) == 0) FetchCategorySchemaIfNeeded(goods.cid, goods.product_id);
+  return true;
+}
+
+// ---- the storing path ------------------------------------------------------------------------
+
+int CTBService::GetItemsDetailBatched(const CStringArray& numIids, int itemState, int pictureMode,
+                                      CNotifyContext* notify) {
+  SendInGroups(numIids, [&](const CString& group, int) { GetItemsSellerList(group, itemState, pictureMode, notify); });
+  return 0;
+}
+
+int32_t CTBService::GetItemsSellerList(const char* numIids, int itemState, int pictureMode,
+                                       CNotifyContext* notify) {
+  auto* r = new CItemsDetailRequest;
+  r->item_state = itemState;
+  r->picture_mode = pictureMode;
+  r->count = CountNumbers(numIids);
+  CString numbers = numIids ? numIids : "";
+  return SendTopRequest(DetailRequest(notify, 0),
+                        [&] { return MakeItemsSellerListGetRequest(kFullFields, numbers); }, r,
+                        OnItemsSellerList);
+}
+
+// ---- the queued path -------------------------------------------------------------------------
+
+int CTBService::GetItemsDetailBatchedQueued(const CStringArray& numIids, int itemState, int insertNew,
+                                            int previousState, int withDesc, int pictureMode,
+                                            CNotifyContext* notify) {
+  SendInGroups(numIids, [&](const CString& group, int) {
+    GetItemsSellerListQueued(group, itemState, insertNew, previousState, withDesc, pictureMode, notify, 0);
+  });
+  return 0;
+}
+
+int32_t CTBService::GetItemsSellerListQueued(const char* numIids, int itemState, int insertNew,
+                                             int previousState, int withDesc, int pictureMode,
+                                             CNotifyContext* notify, int runHere) {
+  auto* r = NewQueuedRequest(numIids, itemState, insertNew, previousState, withDesc, pictureMode, runHere);
+  CString fields = BaseFields(withDesc);
+  CString numbers = numIids ? numIids : "";
+  return SendTopRequest(DetailRequest(notify, runHere),
+                        [&] { return MakeItemsSellerListGetRequest(fields, numbers); }, r,
+                        OnItemsSellerListQueued);
+}
+
+// ---- single items ----------------------------------------------------------------------------
+
+int32_t CTBService::GetItemDetail(CGoodsNumIID numIid, CGoodsInfo* goods, HANDLE cancel) {
+  CXMLElement reply;
+  int32_t code = PostTopSync(MakeItemSellerGetRequest(kFullFields, nullptr, numIid.ToString()), cancel, reply);
+  if (code != 0) return code;
+  tag_XMLElement* item = reply.GetEnum("item", 0, 15);
+  if (!item || !ParseItemXml(1, item, goods, nullptr)) return int32_t(TOP_E_FAILED);
+  return 0;
+}
+
+int32_t CTBService::GetItemSellerAndSave(const char* numIid, int itemState, int pictureMode,
+                                         CNotifyContext* notify) {
+  auto* r = new CItemsDetailRequest;
+  r->item_state = itemState;
+  r->picture_mode = pictureMode;
+  r->count = 1;
+  CString number = numIid ? numIid : "";
+  CTopRequest request = DetailRequest(notify, 0);
+  request.taskSlot = 0;
+  return SendTopRequest(request, [&] { return MakeItemSellerGetRequest(kFullFields, nullptr, number); }, r,
+                        OnItemSellerAndSave);
+}
+
+int32_t CTBService::GetItemSellerQueued(const char* numIid, int itemState, int insertNew, int previousState,
+                                        int withDesc, int pictureMode, CNotifyContext* notify) {
+  auto* r = NewQueuedRequest(numIid, itemState, insertNew, previousState, withDesc, pictureMode, 0);
+  CString fields = BaseFields(withDesc);
+  CString number = numIid ? numIid : "";
+  CTopRequest request = DetailRequest(notify, 0);
+  request.taskSlot = 0;
+  return SendTopRequest(request, [&] { return MakeItemSellerGetRequest(fields, nullptr, number); }, r,
+                        OnItemSellerQueued);
+}
+
+int32_t CTBService::PostTopSync(const CString& body, HANDLE cancel, CXMLElement& reply) {
+  if (body.IsEmpty()) return int32_t(TOP_E_FAILED);
+  tag_XMLElement* root = nullptr;
+  CString errorText;
+  DWORD code = PostSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &root, errorText);
+  if (code != 0) {
+    FreeXmlNodePtr(root);
+    SetLastErrorText(errorText);
+    return int32_t(code);
+  }
+  reply = root;
+  reply.SetDestroyFlag(1);
+  return 0;
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+int CTBService::DownloadItemPicture(const char* url, const char* numIid, int itemState, CNotifyContext* notify,
+                                    int queued) {
+  AddRefContext(notify);
+  auto* r = new CItemPictureRequest;
+  r->m_service = this;
+  r->m_notify = notify;
+  r->SetText(numIid);
+  r->item_state = itemState;
+  r->local_file = GetServiceHost().MakePicturePathByNumIid(numIid, itemState);
+  if (!url || !*url || r->local_file.IsEmpty()) {
+    // Nowhere to fetch from or to put it: a failed download, reported as one.
+    OnItemPictureDownloaded(int32_t(TOP_E_FAILED), nullptr, r);
+    return int(TOP_E_FAILED);
+  }
+  CString file = r->local_file;
+  return DownloadFile(url, file, OnItemPictureDownloaded, r, notify ? notify->m_hCancelEvent : nullptr,
+                      queued ? 0 : 1);
+}
+
+int32_t CTBService::DownloadItemExtraPicture(const char* url, const char* numIid, int kind, const char* id,
+                                             CNotifyContext* notify) {
+  AddRefContext(notify);
+  auto* r = new CItemExtraPictureRequest;
+  r->m_service = this;
+  r->m_notify = notify;
+  r->SetText(numIid);
+  r->kind = kind;
+  r->picture_id = id ? id : "";
+  r->local_file = GetServiceHost().MakePropPicturePath(16, numIid, kind, id);
+  if (!url || !*url || r->local_file.IsEmpty()) {
+    OnItemExtraPictureDownloaded(int32_t(TOP_E_FAILED), nullptr, r);
+    return int32_t(TOP_E_FAILED);
+  }
+  CString file = r->local_file;
+  return DownloadFile(url, file, OnItemExtraPictureDownloaded, r, notify ? notify->m_hCancelEvent : nullptr, 1);
+}
