@@ -1,6 +1,7 @@
 // The edit control over a QLineEdit (or a QPlainTextEdit for ES_MULTILINE). The text and the
 // selection are kept on the owner's side; the user's typing updates them from the GUI side.
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -70,6 +71,8 @@ QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
   }
   auto* e = new QLineEdit(parent);
   e->setReadOnly(style & ES_READONLY);
+  // ES_NUMBER: the seller types digits only; the program may still set any text.
+  if (style & ES_NUMBER) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
   if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
   if (style & ES_CENTER) e->setAlignment(Qt::AlignHCenter);
   if (style & ES_RIGHT) e->setAlignment(Qt::AlignRight);

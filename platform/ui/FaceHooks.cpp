@@ -311,6 +311,7 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetText(w, reinterpret_cast<LPCSTR>(lParam));
       return r;
     }
+    case WM_SETCURSOR: return UiDefSetCursor(hwnd, wParam, lParam);
     case UIM_FACEPLACED:
       TakePlace(w, wParam, lParam);
       return 0;

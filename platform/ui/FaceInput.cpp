@@ -8,6 +8,7 @@
 
 #include "platform/kernel/Thread.h"
 #include "platform/ui/FaceInternal.h"
+#include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
@@ -116,6 +117,8 @@ void UiForgetFocus(HWND hwnd) {
 
 void UiPostMouse(HWND hwnd, UINT message, const QPoint& clientPos, Qt::MouseButtons buttons,
                  Qt::KeyboardModifiers modifiers) {
+  // A disabled window takes no input: Qt hands the event on to the parent's face.
+  if (!IsWindowEnabled(hwnd)) return;
   WPARAM keys = 0;
   if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
   if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
@@ -128,6 +131,12 @@ void UiPostMouse(HWND hwnd, UINT message, const QPoint& clientPos, Qt::MouseButt
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cursor = screen;
   }
+  // The pointer's shape is asked for first, of the window under it, when no window has
+  // the capture.
+  bool setsCursor = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+                    message == WM_MBUTTONDOWN;
+  if (setsCursor && !GetCapture())
+    PostMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, message));
   PostMessage(hwnd, message, keys, MAKELPARAM(clientPos.x(), clientPos.y()));
 }
 

@@ -35,6 +35,11 @@ void UiWatchQtFocus();
 
 // Keeps the primary screen's size for GetSystemMetrics (GUI thread, at start).
 void UiWatchScreen();
+// The primary screen's work area (without the desktop's panels), screen coordinates.
+RECT UiWorkArea();
 
 // The class brush as a colour (invalid: none).
 QColor UiBackgroundFor(HBRUSH brush);
+
+// DefWindowProc's WM_SETCURSOR: the parent first, then the class cursor.
+LRESULT UiDefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam);

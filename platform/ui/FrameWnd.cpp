@@ -34,7 +34,8 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
   int cy = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
   BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy,
                      pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr, pContext);
-  m_pCreateContext = nullptr;
+  // A frame whose WM_CREATE failed has deleted itself with its window: touch nothing then.
+  if (ok) m_pCreateContext = nullptr;
   return ok;
 }
 

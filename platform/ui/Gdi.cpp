@@ -73,6 +73,8 @@ struct DcObject : GdiObject {
   COLORREF textColor = RGB(0, 0, 0);
   COLORREF bkColor = RGB(255, 255, 255);
   int bkMode = OPAQUE;
+  HBITMAP bitmap = nullptr;  // selected into a memory DC: drawing goes into its picture
+  std::shared_ptr<BitmapObject> bitmapHeld;
   QPoint current;
   QPoint viewportOrg;  // device point of the logical origin (SetViewportOrgEx)
   QPainter& Painter() {
@@ -343,6 +345,16 @@ QImage* GdiDcImage(HDC dc) {
   return d ? d->target : nullptr;
 }
 
+QPainter* GdiDcPainter(HDC dc) {
+  auto d = Dc(dc);
+  return d && d->target && !d->target->isNull() ? &d->Painter() : nullptr;
+}
+
+QImage* GdiBitmapImage(HBITMAP bitmap) {
+  auto b = Table().As<BitmapObject>(bitmap, GdiKind::Bitmap);
+  return b ? &b->image : nullptr;
+}
+
 // --- colours and objects ---------------------------------------------------------------
 
 DWORD GetSysColor(int index) { return SysColor(index); }
@@ -524,6 +536,16 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case GdiKind::Font: previous = d->font; d->font = static_cast<HFONT>(object); break;
     case GdiKind::Brush: previous = d->brush; d->brush = static_cast<HBRUSH>(object); break;
     case GdiKind::Pen: previous = d->pen; d->pen = static_cast<HPEN>(object); break;
+    case GdiKind::Bitmap: {
+      // Only a memory DC draws into a bitmap; its 1 x 1 picture is what it had before.
+      if (d->target != &d->own && !d->bitmap) return nullptr;
+      previous = d->bitmap;
+      d->painter.reset();
+      d->bitmapHeld = std::static_pointer_cast<BitmapObject>(o);
+      d->bitmap = static_cast<HBITMAP>(object);
+      d->target = &d->bitmapHeld->image;
+      break;
+    }
     case GdiKind::Region: {
       d->Painter().setClipRegion(std::static_pointer_cast<RegionObject>(o)->region);
       return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(RegionKind(GdiQRegion(static_cast<HRGN>(object)))));
@@ -923,3 +945,5 @@ std::vector<QImage> GdiImageListImages(HIMAGELIST list) {
   auto l = Table().As<ImageListObject>(list, GdiKind::ImageList);
   return l ? l->images : std::vector<QImage>();
 }
+
+HBITMAP GdiBitmapFromImage(const QImage& image) { return BitmapFromImage(image); }

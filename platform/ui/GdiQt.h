@@ -32,6 +32,12 @@ HICON GdiIconFromImage(const QImage& image);
 // must outlive the context.
 HDC GdiDcForImage(QImage* image);
 QImage* GdiDcImage(HDC dc);
+// The painter drawing into the context's picture (NULL for an unknown context).
+class QPainter;
+QPainter* GdiDcPainter(HDC dc);
+// The picture of a bitmap (NULL for an unknown handle), and a new bitmap of a picture.
+QImage* GdiBitmapImage(HBITMAP bitmap);
+HBITMAP GdiBitmapFromImage(const QImage& image);
 
 // The pictures of an image list, in order.
 std::vector<QImage> GdiImageListImages(HIMAGELIST list);

@@ -1,8 +1,6 @@
 #include "platform/ui/MDIFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CXTPFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CXTPMDIFrameWnd, CMDIFrameWnd)
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
 

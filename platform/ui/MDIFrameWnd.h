@@ -20,12 +20,5 @@ class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)
 };
 
-class CXTPFrameWnd : public CFrameWnd {
- public:
-  DECLARE_DYNCREATE(CXTPFrameWnd)
-};
-
-class CXTPMDIFrameWnd : public CMDIFrameWnd {
- public:
-  DECLARE_DYNCREATE(CXTPMDIFrameWnd)
-};
+// The toolkit's frames with command bars (CXTPFrameWnd, CXTPMDIFrameWnd).
+#include "platform/ui/CommandBars.h"

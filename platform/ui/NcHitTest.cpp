@@ -39,9 +39,15 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
 }  // namespace
 
 HWND SetCapture(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  HWND previous = g_capture;
-  g_capture = IsWindow(hwnd) ? hwnd : nullptr;
+  HWND previous;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    previous = g_capture;
+    g_capture = IsWindow(hwnd) ? hwnd : nullptr;
+  }
+  // The window losing the capture hears who took it, as on Windows.
+  if (previous && previous != hwnd && IsWindow(previous))
+    SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return previous;
 }
 

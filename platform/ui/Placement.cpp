@@ -18,11 +18,17 @@ namespace {
 // The primary screen's size, kept up to date by the GUI thread.
 std::atomic<int> g_screenWidth{1024};
 std::atomic<int> g_screenHeight{768};
+std::atomic<int> g_workLeft{0}, g_workTop{0}, g_workRight{1024}, g_workBottom{768};
 
 void RememberScreen(QScreen* screen) {
   if (!screen) return;
   g_screenWidth = screen->geometry().width();
   g_screenHeight = screen->geometry().height();
+  QRect work = screen->availableGeometry();
+  g_workLeft = work.left();
+  g_workTop = work.top();
+  g_workRight = work.left() + work.width();
+  g_workBottom = work.top() + work.height();
 }
 
 RECT RectOf(const UiWindow* w) {
@@ -75,6 +81,7 @@ void UiWatchScreen() {
   RememberScreen(QGuiApplication::primaryScreen());
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     QObject::connect(s, &QScreen::geometryChanged, [s] { RememberScreen(s); });
+    QObject::connect(s, &QScreen::availableGeometryChanged, [s] { RememberScreen(s); });
   }
 }
 
@@ -316,6 +323,13 @@ int GetSystemMetrics(int index) {
     case SM_CYICON: return 32;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return 13;
+    // A maximized window's frame lies just outside the work area, as on Windows.
+    case SM_CXMAXIMIZED: return g_workRight - g_workLeft + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXIMIZED: return g_workBottom - g_workTop + 2 * GetSystemMetrics(SM_CYFRAME);
     default: return 0;
   }
 }
+
+RECT UiWorkArea() { return RECT{g_workLeft, g_workTop, g_workRight, g_workBottom}; }

@@ -27,6 +27,10 @@ void UiInstallFaceHooks();
 void UiRegisterClasses();
 // Registers the clipboard provider over Qt's clipboard (QtClipboard.cpp).
 void UiInstallClipboard();
+void UiInstallFileChooser();
+void UiRegisterListViewClass();
+void UiRegisterDateTimeClass();
+void UiRegisterRichEditClass();
 // Keeps the modifier keys' state for GetKeyState (KeyState.cpp).
 void UiInstallKeyState();
 
@@ -233,6 +237,10 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiInstallFaceHooks();
   UiRegisterClasses();
   UiInstallClipboard();
+  UiInstallFileChooser();
+  UiRegisterListViewClass();
+  UiRegisterDateTimeClass();
+  UiRegisterRichEditClass();
   UiInstallKeyState();
   QueuePump::Wake(g_pump);
   return TRUE;

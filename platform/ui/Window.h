@@ -76,6 +76,10 @@
 #define SM_CYSMICON 50
 #define SM_CXEDGE 45
 #define SM_CYEDGE 46
+#define SM_CXMAXIMIZED 61
+#define SM_CYMAXIMIZED 62
+#define SM_CXMENUCHECK 71
+#define SM_CYMENUCHECK 72
 
 struct PAINTSTRUCT {
   HDC hdc;

@@ -67,8 +67,14 @@ struct AFX_CMDHANDLERINFO {
   CCmdTarget* pTarget;
 };
 
+void AfxDoWaitCursor(int nCode);  // Cursor.h
+
 class CCmdTarget : public CObject {
  public:
+  // The application's wait cursor (Cursor.h).
+  void BeginWaitCursor() { AfxDoWaitCursor(1); }
+  void EndWaitCursor() { AfxDoWaitCursor(-1); }
+  void RestoreWaitCursor() { AfxDoWaitCursor(0); }
   // Routes a command (nCode CN_COMMAND), a command-update (CN_UPDATE_COMMAND_UI, pExtra the
   // CCmdUI) or a control notification through this object's message maps.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);

@@ -1,0 +1,136 @@
+// The choosers of platform/shell shown with Qt's own widget dialogs (never the desktop's
+// native ones, which would block the GUI thread in a loop of their own). The dialog is opened
+// by the GUI side without blocking; the calling thread runs its modal loop until the answer
+// is posted back, as message boxes do.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QTranslator>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+
+#include <memory>
+
+#include "platform/shell/FileDialog.h"
+#include "platform/ui/Face.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiMessages.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+QString Q(const std::u16string& text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string U(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+// "desc" and "*.csv;*.txt" as Qt's "desc (*.csv *.txt)".
+QString QtFilter(const std::pair<std::u16string, std::u16string>& filter) {
+  QString patterns = Q(filter.second);
+  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+  return Q(filter.first) + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+}
+
+// The words of Qt's file dialog in Chinese (no Qt translations are installed with the program).
+class CChooserWords : public QTranslator {
+ public:
+  CChooserWords() {
+    const char16_t* pairs[][2] = {
+        {u"Look in:", u"查找范围:"},     {u"File &name:", u"文件名(&N):"},  {u"Files of type:", u"文件类型(&T):"},
+        {u"&Open", u"打开(&O)"},         {u"&Save", u"保存(&S)"},          {u"&Choose", u"选择(&C)"},
+        {u"Cancel", u"取消"},            {u"Name", u"名称"},               {u"Size", u"大小"},
+        {u"Type", u"类型"},              {u"Date Modified", u"修改日期"},  {u"Computer", u"计算机"},
+        {u"Directory:", u"文件夹:"},     {u"Back", u"后退"},               {u"Forward", u"前进"},
+        {u"Parent Directory", u"上一级"}, {u"Create New Folder", u"新建文件夹"}, {u"New Folder", u"新建文件夹"},
+        {u"List View", u"列表"},         {u"Detail View", u"详细信息"},    {u"Folder", u"文件夹"},
+        {u"&Delete", u"删除(&D)"},       {u"&Rename", u"重命名(&R)"},      {u"Show &hidden files", u"显示隐藏文件(&H)"},
+    };
+    for (const auto& p : pairs) m_words.insert(QString::fromUtf16(p[0]), QString::fromUtf16(p[1]));
+  }
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    QLatin1StringView c(context);
+    if (c != QLatin1StringView("QFileDialog") && c != QLatin1StringView("QFileSystemModel") &&
+        c != QLatin1StringView("QFileDialogPrivate"))
+      return QString();
+    return m_words.value(QString::fromLatin1(source));
+  }
+
+ private:
+  QHash<QString, QString> m_words;
+};
+
+QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
+  auto* dialog = new QFileDialog(parent, Q(request.title));
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  // "csv文件(*.csv)" already names its patterns; Qt shows the description alone.
+  dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+  if (!request.initialDir.empty()) dialog->setDirectory(Q(request.initialDir));
+  switch (request.kind) {
+    case FileChooserRequest::Folder:
+      dialog->setFileMode(QFileDialog::Directory);
+      dialog->setOption(QFileDialog::ShowDirsOnly, true);
+      return dialog;
+    case FileChooserRequest::Save:
+      dialog->setAcceptMode(QFileDialog::AcceptSave);
+      dialog->setFileMode(QFileDialog::AnyFile);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+      break;
+    case FileChooserRequest::Open:
+      dialog->setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                          : request.mustExist  ? QFileDialog::ExistingFile
+                                               : QFileDialog::AnyFile);
+      break;
+  }
+  QStringList filters;
+  for (const auto& f : request.filters) filters << QtFilter(f);
+  if (!filters.isEmpty()) {
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.value(request.filterIndex, filters.front()));
+  }
+  if (!request.initialName.empty()) dialog->selectFile(Q(request.initialName));
+  return dialog;
+}
+
+class CQtFileChooser : public IFileChooserProvider {
+ public:
+  bool Choose(const FileChooserRequest& request, FileChooserAnswer* answer) override {
+    auto result = std::make_shared<FileChooserAnswer>();
+    int chosen = UiRunModalFace([request, result](std::function<void(int)> done) {
+      QWidget* parent = nullptr;
+      if (UiRef owner = UiFind(request.owner)) parent = owner->face ? owner->face->window() : nullptr;
+      QFileDialog* dialog = MakeDialog(request, parent);
+      QStringList filters = dialog->nameFilters();
+      QObject::connect(dialog, &QFileDialog::finished, [dialog, result, filters, done](int code) {
+        if (code == QDialog::Accepted) {
+          for (const QString& f : dialog->selectedFiles()) result->paths.push_back(U(f));
+          result->filterIndex = static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog->selectedNameFilter())));
+        }
+        done(code == QDialog::Accepted ? IDOK : IDCANCEL);
+      });
+      dialog->show();
+      // Why the last choice was refused, over the dialog that is shown again.
+      if (!request.error.empty()) {
+        auto* box = new QMessageBox(QMessageBox::Warning, dialog->windowTitle(), Q(request.error), QMessageBox::Ok, dialog);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+      }
+    }, IDCANCEL);
+    if (chosen != IDOK) return false;
+    *answer = *result;
+    return true;
+  }
+};
+
+}  // namespace
+
+// Called by AfxUiInitialize on the GUI thread.
+void UiInstallFileChooser() {
+  QCoreApplication::installTranslator(new CChooserWords);  // lives as long as the process
+  SetFileChooserProvider(std::make_shared<CQtFileChooser>());
+}

@@ -1,0 +1,83 @@
+// The Qt provider of the file choosers: a worker's open dialog is shown by the GUI side while
+// the worker runs its own loop, and the seller's choice of several files reaches the worker
+// in MFC's CFileDialog.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiMessages.h"
+#include "platform/ui/UiTesting.h"
+
+namespace {
+
+QFileDialog* ShownFileDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
+  UiTestInitialize();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  std::string folder = QDir::toNativeSeparators(dir.path()).toStdString();
+
+  std::atomic<bool> done{false};
+  INT_PTR result = 0;
+  std::vector<CString> paths;
+  std::thread worker([&] {
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                    "csv文件(*.csv)|*.csv|所有文件(*.*)|*.*||");
+    std::vector<char> buffer(20801, '\0');
+    dlg.m_ofn.lpstrFile = buffer.data();
+    dlg.m_ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    dlg.m_ofn.lpstrTitle = "导入csv文件";
+    result = dlg.DoModal();
+    for (POSITION pos = dlg.GetStartPosition(); pos;) paths.push_back(dlg.GetNextPathName(pos));
+    done = true;
+  });
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(UiPumpUntil([&] { return (dialog = ShownFileDialog()) != nullptr; }, 30000));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导入csv文件"));
+  EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+  auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+  ASSERT_NE(files, nullptr);
+  UiPumpUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 3; }, 30000);
+  if (const char* png = getenv("MERCHORA_PNG_DIR")) {
+    dialog->resize(720, 420);
+    dialog->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/file_chooser_open.png"));
+  }
+  // As the seller types them into the name field.
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setText(QStringLiteral("\"a.csv\" \"b.csv\" \"c.csv\""));
+  static_cast<QDialog*>(dialog)->accept();
+  ASSERT_TRUE(UiPumpUntil([&] { return done.load(); }, 30000));
+  worker.join();
+  EXPECT_EQ(result, IDOK);
+  ASSERT_EQ(paths.size(), 3u);
+  QFileInfo third(QString::fromLocal8Bit(paths[2].GetString()));
+  EXPECT_EQ(third.canonicalFilePath(), QDir(dir.path()).canonicalPath() + QStringLiteral("/c.csv"));
+}
+
+}  // namespace
