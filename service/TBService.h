@@ -190,6 +190,33 @@ class CTBService : public CTBSafeHttp,
   static int32_t OnPublishedItemGet(DWORD code, tag_XMLElement* root, void* userData,
                                     const char* errorText);
 
+  // ---- content checks, the authorisation token, item diagnosis, small requests -----------
+  // Exchanges an authorisation code for the seller's tokens (gateway kind 8, in the calling
+  // thread). On 0 the caller owns *reply; an empty code gives 0x80000000 and sends nothing.
+  DWORD CreateAuthToken(const char* code, HANDLE cancel, tag_XMLElement** reply,
+                        CString& errorText);
+  // The quality scores of the comma-listed items. On 0 the caller owns *reply; a failure
+  // leaves its reason in the calling thread's last error text.
+  DWORD GetItemDiagnoseListSync(const char* itemIds, HANDLE cancel, tag_XMLElement** reply);
+  // Mobile-content checks: 0 passed, 0x80000000 refused with the reason in errorText. Only
+  // an explicit "block" refuses; a failed request lets the content pass.
+  DWORD CheckWirelessPicture(const char* url, HANDLE cancel, CString& errorText);
+  DWORD CheckWirelessText(const char* text, HANDLE cancel, CString& errorText);
+  // Checks nothing and sends nothing: 0.
+  DWORD CheckWirelessDesc(const char* desc, HANDLE cancel, CString& errorText);
+  // 0x80000000 when the marketplace matched a keyword of the content (reason in errorText).
+  DWORD SearchKfcKeyword(const char* nick, const char* content, int apply, HANDLE cancel,
+                         CString& errorText);
+  // Asynchronous twin of the diagnosis; its reply only ends the job.
+  int32_t GetItemDiagnoseList(const char* itemIds, CNotifyContext* notify, int runHere);
+  int32_t GetTradeFullinfo(const char* tid, int32_t value, CNotifyContext* notify);
+  // The two numbers travel with the request and are not read again; the reply is ignored.
+  int32_t GetFenxiaoProducts(const CFenxiaoProductsQuery* query, int32_t first, int32_t second,
+                             CNotifyContext* notify, int runHere);
+  int32_t RefreshAuthToken(const char* refreshToken, CNotifyContext* notify, int runHere);
+  // Asks for the wholesale categories and discards the reply: always 0.
+  int32_t GetWholesaleCategories();
+
   // ---- the platform verification ----------------------------------------------------------
   // The face-verification probe with its dialogs, in the calling thread.
   int CheckPlatformVerification(CNotifyContext* notify);

@@ -334,6 +334,16 @@ void FakeGateway::SetResource(const std::string& path, int status, const std::st
   resources_[path] = Resource{status, contentType, body, std::move(headers)};
 }
 
+void FakeGateway::SetPage(const std::string& path, PageHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pages_[path] = std::move(handler);
+}
+
+bool FakeGateway::KnowsApp(const std::string& appKey) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return apps_.count(appKey) != 0;
+}
+
 void FakeGateway::PushFault(const GatewayFault& fault, int times) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (int i = 0; i < times; ++i) faults_.push_back(fault);
@@ -402,6 +412,21 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
     }
   }
   if (isResource) return WithTransportFault(reply);
+  PageHandler page;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pages_.find(http.path);
+    if (it != pages_.end()) page = it->second;
+  }
+  if (page) {
+    req.params = ParseForm(http.query);
+    for (auto& p : ParseForm(http.body)) req.params.emplace(p.first, p.second);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(req);
+    }
+    return WithTransportFault(page(*this, req));
+  }
   if (Lower(req.contentType).find("multipart/form-data") != std::string::npos) {
     req.multipart = true;
     ParseMultipart(http.body, HeaderAttribute(req.contentType, "boundary"), req);

@@ -106,6 +106,12 @@ class FakeGateway {
   void SetResource(const std::string& path, int status, const std::string& contentType,
                    const std::string& body,
                    std::vector<std::pair<std::string, std::string>> headers = {});
+  // Pages made per request (GET or POST) at a path: the handler gets the query and form
+  // fields as params. Faults apply as to static documents.
+  using PageHandler = std::function<HttpReply(FakeGateway&, const GatewayRequest&)>;
+  void SetPage(const std::string& path, PageHandler handler);
+  // Whether the application key is one the gateway accepts.
+  bool KnowsApp(const std::string& appKey) const;
 
   // Faults: each pushed fault is used once, in order, by the next request it matches.
   void PushFault(const GatewayFault& fault, int times = 1);
@@ -155,6 +161,7 @@ class FakeGateway {
     std::vector<std::pair<std::string, std::string>> headers;
   };
   std::map<std::string, Resource> resources_;
+  std::map<std::string, PageHandler> pages_;
   std::deque<GatewayFault> faults_;
   std::map<int, std::string> secrets_;
   std::vector<GatewayRequest> requests_;

@@ -2,12 +2,16 @@
 // trying the client by hand. Runs until interrupted.
 //   fake_gateway [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]
 //                [--secret VERSION KEY16]...
+//   fake_gateway --demo [--port N]: the demo seller with the application's key pairs, the
+//                same session every run and the authorisation pages with a ready code.
+#include "tests/fakes/FakeDemo.h"
 #include "tests/fakes/FakeGateway.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -20,8 +24,11 @@ int main(int argc, char** argv) {
   int port = 0;
   int items = 40;
   bool anyApp = false;
+  bool demo = false;
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "--port") && i + 1 < argc) {
+    if (!strcmp(argv[i], "--demo")) {
+      demo = true;
+    } else if (!strcmp(argv[i], "--port") && i + 1 < argc) {
       port = atoi(argv[++i]);
     } else if (!strcmp(argv[i], "--app") && i + 2 < argc) {
       gateway.AddApp(argv[i + 1], argv[i + 2]);
@@ -37,21 +44,30 @@ int main(int argc, char** argv) {
     } else if (!strcmp(argv[i], "--nick") && i + 1 < argc) {
       gateway.Shop().SetNick(argv[++i]);
     } else {
-      fprintf(stderr, "usage: %s [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]"
+      fprintf(stderr, "usage: %s [--demo] [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]"
               " [--secret VERSION KEY16]...\n",
               argv[0]);
       return 2;
     }
   }
-  if (!anyApp) {
-    fprintf(stderr, "fake_gateway: no --app given; every signature will be refused\n");
+  std::unique_ptr<fakes::FakeDemo> demoShop;
+  if (demo) {
+    demoShop = std::make_unique<fakes::FakeDemo>(gateway);
+  } else {
+    if (!anyApp) fprintf(stderr, "fake_gateway: no --app given; every signature will be refused\n");
+    gateway.Shop().MakeDemo(items);
   }
-  gateway.Shop().MakeDemo(items);
   if (!gateway.Start(port)) {
     fprintf(stderr, "fake_gateway: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
   printf("fake_gateway listening on 127.0.0.1:%d\n", gateway.Port());
+  if (demoShop) {
+    demoShop->Started();
+    printf("authorize: %s%s?response_type=code&client_id=%s&redirect_uri=urn:ietf:wg:oauth:2.0:oob\n",
+           gateway.BaseUrl().c_str(), fakes::FakeAuthMethods::kAuthorizePath,
+           demoShop->Seed().appKey.c_str());
+  }
   fflush(stdout);
   signal(SIGINT, OnSignal);
   signal(SIGTERM, OnSignal);

@@ -1,0 +1,113 @@
+#include "tests/fakes/FakeDemo.h"
+
+#include <vips/vips.h>
+
+#include <mutex>
+
+namespace fakes {
+
+std::string DemoJpeg(int index) {
+  static std::once_flag once;
+  std::call_once(once, [] { VIPS_INIT("fake_gateway"); });
+  static const double kColours[][3] = {{200, 60, 60},  {60, 150, 200}, {90, 180, 90},
+                                       {220, 170, 50}, {150, 90, 190}, {60, 60, 60}};
+  const double* colour = kColours[size_t(index) % (sizeof kColours / sizeof kColours[0])];
+  double one[3] = {1, 1, 1};
+  double frame[3];
+  for (int i = 0; i < 3; ++i) frame[i] = colour[i] + (255 - colour[i]) / 2;
+  std::string jpeg;
+  VipsImage* black = nullptr;
+  VipsImage* filled = nullptr;
+  VipsImage* bytes = nullptr;
+  if (vips_black(&black, 240, 240, "bands", 3, nullptr) == 0 &&
+      vips_linear(black, &filled, one, frame, 3, nullptr) == 0 &&
+      vips_cast_uchar(filled, &bytes, nullptr) == 0) {
+    VipsImage* canvas = vips_image_copy_memory(bytes);
+    if (canvas) {
+      vips_draw_rect(canvas, const_cast<double*>(colour), 3, 20, 20, 200, 200, "fill", TRUE, nullptr);
+      void* buffer = nullptr;
+      size_t length = 0;
+      if (vips_jpegsave_buffer(canvas, &buffer, &length, "Q", 85, nullptr) == 0)
+        jpeg.assign(static_cast<const char*>(buffer), length);
+      g_free(buffer);
+      g_object_unref(canvas);
+    }
+  }
+  for (VipsImage* image : {black, filled, bytes})
+    if (image) g_object_unref(image);
+  return jpeg;
+}
+
+namespace {
+
+void LoadCatalogue(const FakeShopSeed& seed, FakeCatalogue& c) {
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.seller["user_id"] = seed.userId;
+  c.seller["nick"] = seed.nick;
+  c.seller["type"] = seed.shopType;
+  c.shopSid = seed.shopSid;
+  c.shopTitle = seed.shopTitle;
+  c.kepAppKey = seed.secondAppKey;
+  for (const FakeSeedCategory& s : seed.categories) {
+    FakeItemCat cat;
+    cat.cid = s.cid;
+    cat.parentCid = s.parentCid;
+    cat.name = s.name;
+    cat.isParent = s.isParent;
+    c.itemCats.push_back(cat);
+  }
+  for (const FakeSeedArea& a : seed.areas) c.areas.push_back({a.id, a.type, a.name, a.parentId, a.zip});
+  for (const FakeSeedDeliveryTemplate& t : seed.deliveryTemplates)
+    c.templates.push_back({t.id, t.name, "2026-01-01 00:00:00", "2026-01-01 00:00:00"});
+  for (const FakeSeedSellerCat& s : seed.sellerCats) c.sellerCats.push_back({s.cid, s.parentCid, s.name});
+}
+
+}  // namespace
+
+FakeDemo::FakeDemo(FakeGateway& gateway)
+    : gateway_(gateway), seed_(FakeShop::DemoSeed()) {
+  gateway.AddApp(seed_.appKey, seed_.appSecret);
+  gateway.AddApp(seed_.secondAppKey, seed_.secondAppSecret);
+  gateway.SetSession(seed_.session);
+  auth_ = std::make_unique<FakeAuthMethods>(gateway);
+  auth_->SetSeller(seed_.nick, seed_.userId);
+  auth_->SetTokens(seed_.session, seed_.refreshToken);
+  auth_->SetShopTitle(seed_.shopTitle);
+  auth_->SetShowReadyCode(true);
+  LoadCatalogue(seed_, catalogue_);
+  AddCatalogueMethods(gateway, catalogue_);
+  AddItemWalkMethods(gateway, walks_);
+  for (int i = 0; i < seed_.pictures; ++i)
+    gateway.SetResource("/demo/img/" + std::to_string(i) + ".jpg", 200, "image/jpeg", DemoJpeg(i));
+}
+
+FakeDemo::~FakeDemo() = default;
+
+// The item methods answer from the walks' records, filled here as the shop's items are.
+void FakeDemo::Started() {
+  gateway_.Shop().Seed(seed_, gateway_.BaseUrl());
+  std::lock_guard<std::mutex> lock(walks_.mutex);
+  walks_.items.clear();
+  for (const FakeItem& it : gateway_.Shop().Items()) {
+    FakeWalkItem w;
+    w.numIid = it.numIid;
+    w.title = it.title;
+    w.approveStatus = it.approveStatus;
+    w.banner = it.approveStatus == "instock" ? "never_on_shelf" : "";
+    w.modified = it.modified;
+    w.listTime = it.listTime;
+    w.delistTime = it.delistTime;
+    w.cid = std::to_string(it.cid);
+    w.sellerCids = it.sellerCids;
+    w.picUrl = it.picUrl;
+    w.price = it.price;
+    w.num = it.num;
+    w.props = it.props;
+    w.desc = it.desc;
+    w.outerId = it.outerId;
+    w.itemImgs.push_back({std::to_string(it.numIid) + "01", it.picUrl, "", 0});
+    walks_.items.push_back(w);
+  }
+}
+
+}  // namespace fakes

@@ -1,0 +1,41 @@
+// The demo marketplace of `fake_gateway --demo`: the demo seller's shop, account and
+// catalogue, the application's key pairs, the same session every run, pictures of our own
+// and the authorisation pages with a ready code.
+#pragma once
+
+#include "tests/fakes/FakeAuthMethods.h"
+#include "tests/fakes/FakeCatalogueMethods.h"
+#include "tests/fakes/FakeItemWalkMethods.h"
+#include "tests/fakes/FakeGateway.h"
+#include "tests/fakes/FakeShop.h"
+
+#include <memory>
+#include <string>
+
+namespace fakes {
+
+// A small JPEG of its own per index: a coloured square with a lighter frame.
+std::string DemoJpeg(int index);
+
+class FakeDemo {
+ public:
+  // Fills the gateway before it starts: keys, session, methods and pages.
+  explicit FakeDemo(FakeGateway& gateway);
+  ~FakeDemo();
+  // After the gateway has started (picture addresses name its port).
+  void Started();
+
+  const FakeShopSeed& Seed() const { return seed_; }
+  FakeAuthMethods& Auth() { return *auth_; }
+  FakeCatalogue& Catalogue() { return catalogue_; }
+
+ private:
+  FakeGateway& gateway_;
+  FakeShopSeed seed_;
+  std::unique_ptr<FakeAuthMethods> auth_;
+  // The method fakes of the other parts of the marketplace, loaded from the seed.
+  FakeCatalogue catalogue_;
+  FakeItemWalks walks_;
+};
+
+}  // namespace fakes
