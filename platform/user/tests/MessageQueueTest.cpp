@@ -303,10 +303,10 @@ struct LoopBell {
   bool rung = false;
   static void Ring(void* self) {
     auto* bell = static_cast<LoopBell*>(self);
-    {
-      std::lock_guard<std::mutex> lock(bell->mutex);
-      bell->rung = true;
-    }
+    // Notified under the lock: the loop may end and destroy the bell as soon as it sees
+    // the ring, so nothing may touch the bell after the lock is released.
+    std::lock_guard<std::mutex> lock(bell->mutex);
+    bell->rung = true;
     bell->cv.notify_one();
   }
   void Wait() {
