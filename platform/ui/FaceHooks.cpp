@@ -47,7 +47,7 @@ std::string Lower(LPCSTR s) {
 }
 
 // What the GUI side needs to make a face, copied on the creating thread.
-struct FaceSpec {
+struct FaceParams {
   LONG style;
   LONG exStyle;
   QString caption;
@@ -57,26 +57,26 @@ struct FaceSpec {
   QRect geometry;
 };
 
-QWidget* MakeFace(const UiRef& w, const FaceSpec& spec, QWidget* parentFace) {
+QWidget* MakeFace(const UiRef& w, const FaceParams& params, QWidget* parentFace) {
   QWidget* face;
   if (w->kind == FaceKind::Painted) {
     auto* painted = new PaintedFace(w->hwnd, parentFace);
-    painted->SetFrame(UiFaceInsets(w.get(), spec.style, spec.exStyle), spec.style, spec.caption,
-                      UiBackgroundFor(spec.background));
+    painted->SetFrame(UiFaceInsets(w.get(), params.style, params.exStyle), params.style, params.caption,
+                      UiBackgroundFor(params.background));
     face = painted;
   } else {
-    face = spec.factory ? spec.factory(w.get(), parentFace, spec.style) : UiCreateControlWidget(w, parentFace, spec.style);
+    face = params.factory ? params.factory(w.get(), parentFace, params.style) : UiCreateControlWidget(w, parentFace, params.style);
     UiForwardInput(face, w->hwnd);
-    UiApplyControlText(w.get(), face, spec.caption);
+    UiApplyControlText(w.get(), face, params.caption);
   }
   UiTagFace(face, w->hwnd);
   if (!parentFace) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if ((spec.style & WS_POPUP) || (spec.exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
-    if (spec.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    if ((params.style & WS_POPUP) || (params.exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
+    if (params.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     face->setWindowFlags(flags);
     face->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    face->setWindowTitle(spec.caption);
+    face->setWindowTitle(params.caption);
   }
   return face;
 }
@@ -108,15 +108,15 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_topLevels.push_back(hwnd);
   }
-  FaceSpec spec{cs->style, static_cast<LONG>(cs->dwExStyle), UiQString(cs->lpszName), fc.background, fc.factory,
+  FaceParams params{cs->style, static_cast<LONG>(cs->dwExStyle), UiQString(cs->lpszName), fc.background, fc.factory,
                 child ? UiFind(cs->hwndParent) : nullptr, UiFaceGeometry(hwnd, w->rect, cs->style)};
-  UiPostGui([w, spec] {
-    QWidget* parentFace = spec.parent ? spec.parent->face.data() : nullptr;
-    if (spec.parent && !parentFace) return;  // the parent's face went: so does this window
-    QWidget* face = MakeFace(w, spec, parentFace);
+  UiPostGui([w, params] {
+    QWidget* parentFace = params.parent ? params.parent->face.data() : nullptr;
+    if (params.parent && !parentFace) return;  // the parent's face went: so does this window
+    QWidget* face = MakeFace(w, params, parentFace);
     w->face = face;
-    UiSetFaceGeometry(face, spec.geometry);
-    if (spec.style & WS_VISIBLE) face->show();
+    UiSetFaceGeometry(face, params.geometry);
+    if (params.style & WS_VISIBLE) face->show();
   });
   UiInvalidate(w.get());
 }

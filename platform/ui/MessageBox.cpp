@@ -16,13 +16,13 @@ std::mutex g_mutex;
 MessageBoxHook g_hook;
 CString g_appName = "Merchora";
 
-struct ButtonSpec {
+struct ButtonDef {
   int id;
   const char* text;  // GBK
 };
 
 // The buttons of each MB_ type, in Windows' order, with their Chinese labels.
-std::vector<ButtonSpec> ButtonsFor(UINT type) {
+std::vector<ButtonDef> ButtonsFor(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
     case MB_ABORTRETRYIGNORE: return {{IDABORT, "中止(&A)"}, {IDRETRY, "重试(&R)"}, {IDIGNORE, "忽略(&I)"}};
@@ -70,7 +70,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   if (hook) return hook(owner, body, title, type);
 
-  std::vector<ButtonSpec> buttons = ButtonsFor(type);
+  std::vector<ButtonDef> buttons = ButtonsFor(type);
   int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
   // Closing the box without a button answers as Esc would.
   int dismissed = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
