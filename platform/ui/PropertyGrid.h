@@ -257,6 +257,7 @@ class CXTPPropertyGridView : public CWnd {
   };
   const std::vector<Row>& Rows();
   int RowOf(const CXTPPropertyGridItem* pItem);
+  bool Contains(const CXTPPropertyGridItem* pItem) const;
   int RowHeight(const CXTPPropertyGridItem* pItem) const;
   void AddRows(std::vector<Row>& rows, CXTPPropertyGridItem* pItem, int& y, bool sorted);
   CRect RowRect(int nRow);

@@ -164,6 +164,19 @@ CRect CXTPPropertyGridView::ExpandBox(const Row& row) const {
   return CRect(x, top, x + 9, top + 9);
 }
 
+bool CXTPPropertyGridView::Contains(const CXTPPropertyGridItem* item) const {
+  std::vector<const CXTPPropertyGridItems*> lists{&m_pGrid->m_top};
+  while (!lists.empty()) {
+    const CXTPPropertyGridItems* list = lists.back();
+    lists.pop_back();
+    for (const CXTPPropertyGridItem* child : list->m_items) {
+      if (child == item) return true;
+      lists.push_back(&child->m_children);
+    }
+  }
+  return false;
+}
+
 void CXTPPropertyGridView::LayoutChanged() {
   m_rowsValid = false;
   if (!GetSafeHwnd()) return;
@@ -218,8 +231,10 @@ void CXTPPropertyGridView::SelectItem(CXTPPropertyGridItem* item) {
   if (old) {
     old->RedrawItem();
     old->OnDeselect();
-    // Deselecting may have changed the rows (an edited value reached the program).
+    // Deselecting may have changed the rows (an edited value reached the program), even
+    // taken the item to select next.
     if (m_pSelected != old) return;
+    if (item && !Contains(item)) item = nullptr;
   }
   m_pSelected = item;
   if (item) {

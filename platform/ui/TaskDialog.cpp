@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/SystemTime.h"
 #include "platform/ui/MessageBox.h"
@@ -51,6 +52,16 @@ int TextHeight(HFONT font, const CString& text, int width) {
   DrawText(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   DeleteDC(dc);
   return r.bottom - r.top;
+}
+
+// Width of a one-line text in the given font.
+int TextWidth(HFONT font, const CString& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font);
+  RECT r{0, 0, 0, 0};
+  DrawText(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DeleteDC(dc);
+  return r.right - r.left;
 }
 
 HFONT MakeFont(int pixelHeight, int weight) {
@@ -188,6 +199,7 @@ HICON CXTPTaskDialog::IconFor(LPCSTR icon) const {
 }
 
 HWND CXTPTaskDialog::GetButtonWindow(int id) const { return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr; }
+HWND CXTPTaskDialog::GetInputBoxWindow() const { return m_hWnd ? ::GetDlgItem(m_hWnd, kInputId) : nullptr; }
 
 INT_PTR CXTPTaskDialog::DoModal() {
   m_template = DialogTemplate{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 10, 10,
@@ -264,6 +276,8 @@ void CXTPTaskDialog::CreateControls() {
                             0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kInputId)), nullptr,
                             nullptr);
     ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Set again so the edit's own text (what GetWindowText answers) holds it too.
+    ::SetWindowText(h, m_strInputBox);
   }
   for (size_t i = 0; i < m_radios.size(); ++i) {
     DWORD style = WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
@@ -320,10 +334,17 @@ void CXTPTaskDialog::Layout() {
     }
     y += 8;
   } else if (!m_buttons.empty()) {
-    int x = clientWidth - kMargin - static_cast<int>(m_buttons.size()) * (kPushWidth + 6) + 6;
+    // Push buttons as wide as their texts need, at least the usual width, right-aligned.
+    std::vector<int> widths;
+    int total = 0;
     for (const Button& b : m_buttons) {
-      Place(m_hWnd, b.id, x, y, kPushWidth, kPushHeight, true);
-      x += kPushWidth + 6;
+      widths.push_back(std::max(kPushWidth, TextWidth(font, b.text) + 20));
+      total += widths.back() + 6;
+    }
+    int x = clientWidth - kMargin - total + 6;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+      Place(m_hWnd, m_buttons[i].id, x, y, widths[i], kPushHeight, true);
+      x += widths[i] + 6;
     }
     y += kPushHeight + 12;
   }

@@ -78,6 +78,7 @@ class CXTPTaskDialog : public CDialog {
   const std::vector<Button>& GetButtons() const { return m_buttons; }
   const std::vector<Button>& GetRadioButtons() const { return m_radios; }
   HWND GetButtonWindow(int nButtonID) const;
+  HWND GetInputBoxWindow() const;
 
   // Tests stand in for the seller: the hook is called on the dialog's thread once the dialog
   // is shown and its modal loop runs, and may inspect it and click its buttons. NULL: none.
