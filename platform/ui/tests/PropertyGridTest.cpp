@@ -377,6 +377,58 @@ TEST_F(PropertyGridTest, KeysMoveTheSelectionAndFoldRows) {
   EXPECT_GE(host.Count(XTP_PGN_ITEMEXPANDCHANGED), 3);
 }
 
+// A procedure put in front of the list's (as a program subclasses a window) sees the clicks and
+// hands them on; the items still get them.
+WNDPROC g_listProc = nullptr;
+int g_seenReleases = 0;
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONUP) ++g_seenReleases;
+  return CallWindowProc(g_listProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(PropertyGridTest, ClicksPassAReplacedProcedure) {
+  auto* styles = new CheckGroupItem("风格", {"休闲", "运动"});
+  root->AddChildItem(styles);
+  root->Expand();
+  styles->SetHeight(2 * View().GetItemHeight());
+  g_seenReleases = 0;
+  g_listProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+  UiTestClick(View().m_hWnd, styles->BoxRect(0).CenterPoint());
+  ASSERT_TRUE(UiPumpUntil([&] { return !styles->releases.empty(); }, 10000));
+  EXPECT_EQ(1, g_seenReleases);
+  EXPECT_EQ((std::vector<bool>{true, false}), styles->checked);
+  SetWindowLongPtr(View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
+}
+
+// More rows than fit: the selected row is scrolled into view and the open editor moves with
+// its row.
+TEST_F(PropertyGridTest, LongListsScrollToTheSelectionAndTheEditorFollows) {
+  for (int i = 0; i < 40; ++i) {
+    CString caption;
+    caption.Format("属性%02d", i);
+    root->AddChildItem(new RecordingItem(caption, "值"))->SetFlags(xtpGridItemHasEdit);
+  }
+  root->Expand();
+  CXTPPropertyGridItem* last = host.grid.FindItem("属性39");
+  CRect client;
+  View().GetClientRect(&client);
+  EXPECT_GT(last->GetItemRect().top, client.bottom);
+  last->Select();
+  EXPECT_LE(last->GetItemRect().bottom, client.bottom);
+  EXPECT_GE(last->GetItemRect().top, 0);
+  CRect editor;
+  View().GetInplaceEdit()->GetWindowRect(&editor);
+  View().ScreenToClient(&editor);
+  EXPECT_TRUE(last->GetValueRect().PtInRect(editor.CenterPoint()));
+  // Scrolled back to the top the row is out of sight, and so is its editor.
+  View().SendMessage(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_GT(last->GetItemRect().top, client.bottom);
+  EXPECT_EQ(nullptr, View().GetInplaceEdit());
+  View().SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_NE(nullptr, View().GetInplaceEdit());
+}
+
 // The grid of a second user-interface thread: clicks reach its items on that thread.
 TEST_F(PropertyGridTest, WorksOnASecondUserInterfaceThread) {
   auto worker = std::make_unique<Host>();
