@@ -270,6 +270,7 @@ class CXTPPropertyGridView : public CWnd {
   void OpenEditor(CXTPPropertyGridItem* pItem);
   void PlaceEditor();
   void Commit(CXTPPropertyGridItem* pItem, const CString& text);
+  void EditorKey(CWnd& editor, WPARAM key);
   void ItemRemoving(CXTPPropertyGridItem* pItem);
   void ToggleExpand(CXTPPropertyGridItem* pItem);
   void Notify(WPARAM code, CXTPPropertyGridItem* pItem);

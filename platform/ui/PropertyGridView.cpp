@@ -598,25 +598,26 @@ LRESULT CXTPPropertyGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-// Enter takes the typed text, Escape gives it up; both return to the list. The grid wants
-// every key, so a dialog around it keeps Enter and Escape to itself.
+// Enter takes an editor's typed text, Escape gives it up; both return to the list.
+void CXTPPropertyGridView::EditorKey(CWnd& editor, WPARAM key) {
+  CXTPPropertyGridItem* item = m_pEditing;
+  bool typed = item && (&editor == &m_edit || item->m_bConstraintEdit);
+  CString text;
+  if (typed && key == VK_ESCAPE) {
+    m_bFilling = true;
+    editor.SetWindowText(item->GetValue());
+    m_bFilling = false;
+  }
+  if (typed && key == VK_RETURN) editor.GetWindowText(text);
+  SetFocus();  // an edit box's focus loss commits its text
+  if (typed && key == VK_RETURN && m_pEditing == item) Commit(item, text);
+}
+
+// The grid wants every key, so a dialog around it leaves Enter and Escape to the editors.
 LRESULT CXTPPropertyGridView::CInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
   if (message == WM_KEYDOWN && m_pView && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-    CXTPPropertyGridView* view = m_pView;
-    CXTPPropertyGridItem* item = view->m_pEditing;
-    if (!item) return 0;
-    if (wParam == VK_ESCAPE) {
-      view->m_bFilling = true;
-      SetWindowText(item->GetValue());
-      view->m_bFilling = false;
-      view->SetFocus();
-      return 0;
-    }
-    CString text;
-    GetWindowText(text);
-    view->SetFocus();  // the edit's focus loss commits the text
-    if (view->m_pEditing == item) view->Commit(item, text);
+    m_pView->EditorKey(*this, wParam);
     return 0;
   }
   if (message == WM_CHAR && (wParam == '\r' || wParam == 27)) return 0;
@@ -626,16 +627,7 @@ LRESULT CXTPPropertyGridView::CInplaceEdit::WindowProc(UINT message, WPARAM wPar
 LRESULT CXTPPropertyGridView::CInplaceList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
   if (message == WM_KEYDOWN && m_pView && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-    CXTPPropertyGridView* view = m_pView;
-    CXTPPropertyGridItem* item = view->m_pEditing;
-    if (item && item->m_bConstraintEdit && wParam == VK_RETURN) {
-      CString text;
-      GetWindowText(text);
-      view->Commit(item, text);
-    } else if (item && item->m_bConstraintEdit) {
-      SetWindowText(item->GetValue());
-    }
-    view->SetFocus();
+    m_pView->EditorKey(*this, wParam);
     return 0;
   }
   return CComboBox::WindowProc(message, wParam, lParam);

@@ -381,7 +381,7 @@ TEST_F(PropertyGridTest, KeysMoveTheSelectionAndFoldRows) {
 // hands them on; the items still get them.
 WNDPROC g_listProc = nullptr;
 int g_seenReleases = 0;
-LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONUP) ++g_seenReleases;
   return CallWindowProc(g_listProc, hwnd, message, wParam, lParam);
 }
