@@ -179,6 +179,10 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message != WM_KEYDOWN) return FALSE;
   if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+  // A control that wants every key (a grid's in-place editor) keeps Enter and Escape.
+  if (pMsg->hwnd != m_hWnd && (::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, 0) & DLGC_WANTALLKEYS)) {
+    return FALSE;
+  }
   if (pMsg->wParam == VK_ESCAPE) {
     SendMessage(WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
     return TRUE;

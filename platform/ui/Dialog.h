@@ -9,6 +9,8 @@
 
 // The class of dialog windows.
 #define WC_DIALOG "#32770"
+// WM_GETDLGCODE's answer of a control that handles every key itself.
+#define DLGC_WANTALLKEYS 0x0004
 
 class CDialog : public CWnd {
  public:

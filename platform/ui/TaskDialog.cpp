@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/SystemTime.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +24,7 @@ enum : int {
   kContentId = 0x7F12,
   kFooterIconId = 0x7F13,
   kFooterId = 0x7F14,
+  kInputId = 0x7F15,
 };
 const UINT_PTR kTimerId = 0x7A5D;
 const UINT kTimerPeriod = 200;
@@ -35,6 +37,8 @@ const int kSmallIconSize = 16;
 const int kDefaultWidth = 400;
 const int kPushWidth = 80;
 const int kPushHeight = 24;
+const int kInputHeight = 22;
+const int kRadioHeight = 20;
 
 std::mutex g_hookMutex;
 CXTPTaskDialog::ShowHook g_showHook;
@@ -48,6 +52,16 @@ int TextHeight(HFONT font, const CString& text, int width) {
   DrawText(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   DeleteDC(dc);
   return r.bottom - r.top;
+}
+
+// Width of a one-line text in the given font.
+int TextWidth(HFONT font, const CString& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font);
+  RECT r{0, 0, 0, 0};
+  DrawText(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DeleteDC(dc);
+  return r.right - r.left;
 }
 
 HFONT MakeFont(int pixelHeight, int weight) {
@@ -115,9 +129,41 @@ void CXTPTaskDialog::AddButton(LPCSTR text, int id) { m_buttons.push_back({text 
 void CXTPTaskDialog::ClearButtons() { m_buttons.clear(); }
 void CXTPTaskDialog::SetUseCommandLinks(BOOL on) { m_bCommandLinks = on; }
 
-void CXTPTaskDialog::SetWidth(int width) {
+void CXTPTaskDialog::SetWidth(int width, BOOL dialogUnits) {
   m_nWidth = std::max(0, width);
+  m_bWidthInDialogUnits = dialogUnits;
   if (m_hWnd) Layout();
+}
+
+// The client width in pixels; dialog units are converted with the dialog's font.
+int CXTPTaskDialog::ClientWidth() const {
+  if (m_nWidth <= 0) return kDefaultWidth;
+  if (!m_bWidthInDialogUnits) return m_nWidth;
+  RECT r{0, 0, m_nWidth, 0};
+  MapDialogRect(&r);
+  return r.right - r.left;
+}
+
+void CXTPTaskDialog::SetInputBoxText(LPCSTR text) {
+  m_strInputBox = text ? text : "";
+  if (HWND input = m_hWnd ? ::GetDlgItem(m_hWnd, kInputId) : nullptr) ::SetWindowText(input, m_strInputBox);
+}
+
+void CXTPTaskDialog::AddRadioButton(LPCSTR text, int id) { m_radios.push_back({text ? text : "", id}); }
+
+bool CXTPTaskDialog::IsRadio(int id) const {
+  return std::any_of(m_radios.begin(), m_radios.end(), [id](const Button& b) { return b.id == id; });
+}
+
+void CXTPTaskDialog::ShowRadioChoice() {
+  for (const Button& r : m_radios) {
+    ::SendMessage(GetButtonWindow(r.id), BM_SETCHECK, r.id == m_nSelectedRadio ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+void CXTPTaskDialog::ClickRadioButton(int id) {
+  if (!m_hWnd || !IsRadio(id)) return;
+  SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetButtonWindow(id)));
 }
 
 void CXTPTaskDialog::EnableCallbackTimer(BOOL enable) {
@@ -153,6 +199,7 @@ HICON CXTPTaskDialog::IconFor(LPCSTR icon) const {
 }
 
 HWND CXTPTaskDialog::GetButtonWindow(int id) const { return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr; }
+HWND CXTPTaskDialog::GetInputBoxWindow() const { return m_hWnd ? ::GetDlgItem(m_hWnd, kInputId) : nullptr; }
 
 INT_PTR CXTPTaskDialog::DoModal() {
   m_template = DialogTemplate{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 10, 10,
@@ -171,6 +218,9 @@ INT_PTR CXTPTaskDialog::DoModal() {
   }
   if (reenable) ::EnableWindow(owner, TRUE);
   if (m_hWnd) {
+    if (HWND input = ::GetDlgItem(m_hWnd, kInputId)) {
+      CWnd::FromHandle(input)->GetWindowText(m_strInputBox);
+    }
     ::KillTimer(m_hWnd, kTimerId);
     OnDestroyed();
     ShowWindow(SW_HIDE);
@@ -187,7 +237,16 @@ BOOL CXTPTaskDialog::OnInitDialog() {
   if (m_bTimer) StartTimer();
   else m_timerStart = GetTickCount();
   OnDialogConstructed();
-  if (!m_buttons.empty()) ::SetFocus(GetButtonWindow(m_buttons.front().id));
+  // The first radio button is chosen unless the program named another or none.
+  m_nSelectedRadio = 0;
+  if (!m_bNoDefaultRadio && !m_radios.empty()) m_nSelectedRadio = IsRadio(m_nDefaultRadio) ? m_nDefaultRadio : m_radios.front().id;
+  ShowRadioChoice();
+  if (HWND input = m_bInputBox ? ::GetDlgItem(m_hWnd, kInputId) : nullptr) {
+    ::SetFocus(input);
+    ::SendMessage(input, EM_SETSEL, 0, -1);
+  } else if (!m_buttons.empty()) {
+    ::SetFocus(GetButtonWindow(m_buttons.front().id));
+  }
   return FALSE;
 }
 
@@ -212,6 +271,20 @@ void CXTPTaskDialog::CreateControls() {
                             reinterpret_cast<HMENU>(static_cast<intptr_t>(p.id)), nullptr, nullptr);
     ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), FALSE);
   }
+  if (m_bInputBox) {
+    HWND h = CreateWindowEx(0, "Edit", m_strInputBox, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                            0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kInputId)), nullptr,
+                            nullptr);
+    ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Set again so the edit's own text (what GetWindowText answers) holds it too.
+    ::SetWindowText(h, m_strInputBox);
+  }
+  for (size_t i = 0; i < m_radios.size(); ++i) {
+    DWORD style = WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    HWND h = CreateWindowEx(0, "Button", m_radios[i].text, style, 0, 0, 0, 0, m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(m_radios[i].id)), nullptr, nullptr);
+    ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
   for (size_t i = 0; i < m_buttons.size(); ++i) {
     CString text = m_bCommandLinks ? CString("→ ") + m_buttons[i].text : m_buttons[i].text;
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
@@ -224,7 +297,7 @@ void CXTPTaskDialog::CreateControls() {
 // Places every part from the top down and sizes the dialog to fit, keeping its centre.
 void CXTPTaskDialog::Layout() {
   HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-  int clientWidth = m_nWidth > 0 ? m_nWidth : kDefaultWidth;
+  int clientWidth = ClientWidth();
   HICON mainIcon = IconFor(m_mainIcon);
   int textLeft = kMargin + (mainIcon ? kIconSize + 10 : 0);
   int textWidth = std::max(40, clientWidth - textLeft - kMargin);
@@ -243,6 +316,15 @@ void CXTPTaskDialog::Layout() {
   if (h > 0) y += h;
   y += 12;
   if (mainIcon) y = std::max(y, kMargin + kIconSize + 12);
+  if (m_bInputBox) {
+    Place(m_hWnd, kInputId, textLeft, y, textWidth, kInputHeight, true);
+    y += kInputHeight + 10;
+  }
+  for (const Button& r : m_radios) {
+    Place(m_hWnd, r.id, textLeft, y, textWidth, kRadioHeight, true);
+    y += kRadioHeight + 2;
+  }
+  if (!m_radios.empty()) y += 8;
 
   if (m_bCommandLinks) {
     for (const Button& b : m_buttons) {
@@ -252,10 +334,17 @@ void CXTPTaskDialog::Layout() {
     }
     y += 8;
   } else if (!m_buttons.empty()) {
-    int x = clientWidth - kMargin - static_cast<int>(m_buttons.size()) * (kPushWidth + 6) + 6;
+    // Push buttons as wide as their texts need, at least the usual width, right-aligned.
+    std::vector<int> widths;
+    int total = 0;
     for (const Button& b : m_buttons) {
-      Place(m_hWnd, b.id, x, y, kPushWidth, kPushHeight, true);
-      x += kPushWidth + 6;
+      widths.push_back(std::max(kPushWidth, TextWidth(font, b.text) + 20));
+      total += widths.back() + 6;
+    }
+    int x = clientWidth - kMargin - total + 6;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+      Place(m_hWnd, m_buttons[i].id, x, y, widths[i], kPushHeight, true);
+      x += widths[i] + 6;
     }
     y += kPushHeight + 12;
   }
@@ -287,7 +376,17 @@ void CXTPTaskDialog::ClickButton(int id) {
 
 BOOL CXTPTaskDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   int id = LOWORD(wParam);
+  if (id == kInputId && HIWORD(wParam) == EN_CHANGE) {
+    CWnd::FromHandle(reinterpret_cast<HWND>(lParam))->GetWindowText(m_strInputBox);
+    return TRUE;
+  }
   if (HIWORD(wParam) != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
+  if (IsRadio(id)) {
+    m_nSelectedRadio = id;
+    ShowRadioChoice();
+    OnRadioButtonClicked(id);
+    return TRUE;
+  }
   bool known = id == IDCANCEL ||
                std::any_of(m_buttons.begin(), m_buttons.end(), [id](const Button& b) { return b.id == id; });
   if (!known) return CDialog::OnCommand(wParam, lParam);

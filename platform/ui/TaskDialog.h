@@ -1,7 +1,9 @@
 // CXTPTaskDialog: the toolkit's task dialog. A main instruction in large type under an icon,
 // a content text, buttons (plain push buttons in a row, or command links one under the
 // other) with the program's own ids, a footer with its own icon, a width, an owner, and a
-// callback timer that reports the time since the dialog was made or the timer was last reset.
+// callback timer that reports the time since the dialog was made or the timer was last reset,
+// an input box whose text is read after the dialog closed, and radio buttons with the
+// program's ids whose choice is read the same way.
 // The texts can change while the dialog is shown; the dialog lays itself out again.
 #pragma once
 
@@ -33,9 +35,22 @@ class CXTPTaskDialog : public CDialog {
   void AddButton(LPCSTR lpszText, int nButtonID);
   void ClearButtons();
   void SetUseCommandLinks(BOOL bUseCommandLinks = TRUE);
-  // The width of the text area in pixels; 0 lets the dialog choose.
-  void SetWidth(int nWidth);
+  // The width of the dialog's client area in pixels, or in dialog units of the dialog's font
+  // with bDialogUnits; 0 lets the dialog choose.
+  void SetWidth(int nWidth, BOOL bDialogUnits = FALSE);
   void SetOwner(CWnd* pWndOwner) { m_pParentWnd = pWndOwner; }
+  // An edit box under the content; its text is kept when the dialog closes.
+  void ShowInputBox(BOOL bShow = TRUE) { m_bInputBox = bShow; }
+  void SetInputBoxText(LPCSTR lpszText);
+  CString GetInputBoxText() const { return m_strInputBox; }
+  BOOL IsInputBoxShown() const { return m_bInputBox; }
+  // Radio buttons in the order they were added, above the buttons. The first one is chosen
+  // unless another was named; NoDefaultRadioButton leaves all unchosen.
+  void AddRadioButton(LPCSTR lpszText, int nRadioID);
+  void SetDefaultRadioButton(int nRadioID) { m_nDefaultRadio = nRadioID; }
+  void NoDefaultRadioButton(BOOL bNoDefault = TRUE) { m_bNoDefaultRadio = bNoDefault; }
+  // The chosen radio button's id (also after the dialog closed); 0 when none is chosen.
+  int GetSelectedRadioButtonId() const { return m_nSelectedRadio; }
   // While on, OnTimer is called about every 200 ms.
   void EnableCallbackTimer(BOOL bEnable = TRUE);
 
@@ -46,6 +61,8 @@ class CXTPTaskDialog : public CDialog {
   // --- while shown ---
   // Acts as if the seller clicked the button.
   void ClickButton(int nButtonID);
+  // Acts as if the seller chose the radio button.
+  void ClickRadioButton(int nRadioID);
 
   CString GetWindowTitle() const { return m_strTitle; }
   CString GetMainInstruction() const { return m_strMainInstruction; }
@@ -59,7 +76,9 @@ class CXTPTaskDialog : public CDialog {
     int id;
   };
   const std::vector<Button>& GetButtons() const { return m_buttons; }
+  const std::vector<Button>& GetRadioButtons() const { return m_radios; }
   HWND GetButtonWindow(int nButtonID) const;
+  HWND GetInputBoxWindow() const;
 
   // Tests stand in for the seller: the hook is called on the dialog's thread once the dialog
   // is shown and its modal loop runs, and may inspect it and click its buttons. NULL: none.
@@ -72,6 +91,7 @@ class CXTPTaskDialog : public CDialog {
   virtual void OnCreated() {}
   // bCloseDialog starts TRUE; clearing it keeps the dialog open.
   virtual void OnButtonClicked(int nButtonID, BOOL& bCloseDialog) {}
+  virtual void OnRadioButtonClicked(int nRadioID) {}
   // Milliseconds since the dialog was made or the timer last reset; setting bReset restarts
   // that count.
   virtual void OnTimer(DWORD dwMilliSeconds, BOOL& bReset) {}
@@ -86,6 +106,9 @@ class CXTPTaskDialog : public CDialog {
   void Layout();
   void StartTimer();
   HICON IconFor(LPCSTR icon) const;
+  int ClientWidth() const;
+  bool IsRadio(int id) const;
+  void ShowRadioChoice();
 
   CString m_strTitle;
   CString m_strMainInstruction;
@@ -96,6 +119,13 @@ class CXTPTaskDialog : public CDialog {
   std::vector<Button> m_buttons;
   BOOL m_bCommandLinks = FALSE;
   int m_nWidth = 0;
+  BOOL m_bWidthInDialogUnits = FALSE;
+  BOOL m_bInputBox = FALSE;
+  CString m_strInputBox;
+  std::vector<Button> m_radios;
+  int m_nDefaultRadio = 0;
+  BOOL m_bNoDefaultRadio = FALSE;
+  int m_nSelectedRadio = 0;
   BOOL m_bTimer = FALSE;
   DWORD m_timerStart = 0;
   HFONT m_hInstructionFont = nullptr;

@@ -2,9 +2,13 @@
 // the program) and the resizable dialog's anchored controls.
 #include <gtest/gtest.h>
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
 #include <vector>
 
 #include "platform/base/SystemTime.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/ResizeDialog.h"
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
@@ -126,6 +130,76 @@ TEST_F(TaskDialogTest, ClosingTheWindowGivesCancelAndButtonsMayRefuseToClose) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(1, dlg.clicks);
+}
+
+// The input box and radio buttons of the program's template dialog: the seller types into
+// the box and picks the second radio; both are read after the dialog closed.
+TEST_F(TaskDialogTest, InputBoxAndRadioButtonsAreReadAfterTheDialogClosed) {
+  struct Case {
+    const char* name;
+    int defaultRadio;
+    BOOL noDefault;
+    int shownFirst;
+  };
+  const Case cases[] = {
+      {"first radio by default", 0, FALSE, 4660},
+      {"named default", 4661, FALSE, 4661},
+      {"none chosen", 0, TRUE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    class Picking : public CXTPTaskDialog {
+     public:
+      std::vector<int> clicked;
+     protected:
+      void OnRadioButtonClicked(int id) override { clicked.push_back(id); }
+    } dlg;
+    dlg.SetWindowTitle("设置宝贝模板");
+    dlg.SetContent("输入本地仓库或者线上宝贝ID作为模版生成新宝贝【可以取消】");
+    dlg.SetMainIcon(TD_INFORMATION_ICON);
+    dlg.ShowInputBox();
+    dlg.SetInputBoxText("5");
+    dlg.AddRadioButton("输入线上宝贝ID", 4660);
+    dlg.AddRadioButton("输入本地仓库宝贝ID", 4661);
+    if (c.defaultRadio) dlg.SetDefaultRadioButton(c.defaultRadio);
+    dlg.NoDefaultRadioButton(c.noDefault);
+    dlg.AddButton("配置模版，下一步", 1);
+    dlg.AddButton("跳过配置", 2);
+    dlg.SetWidth(200, TRUE);
+    CXTPTaskDialog::SetShowHook([&](CXTPTaskDialog& d) {
+      EXPECT_EQ(c.shownFirst, d.GetSelectedRadioButtonId());
+      for (int id : {4660, 4661}) {
+        EXPECT_EQ(id == c.shownFirst ? BST_CHECKED : BST_UNCHECKED,
+                  ::SendMessage(d.GetButtonWindow(id), BM_GETCHECK, 0, 0));
+      }
+      // 200 dialog units of the dialog's font, not 200 pixels.
+      RECT units{0, 0, 200, 0};
+      d.MapDialogRect(&units);
+      RECT client;
+      d.GetClientRect(&client);
+      EXPECT_EQ(units.right, client.right);
+      EXPECT_GT(client.right, 200);
+      // The seller types at the end of the box's text.
+      CString shown;
+      CWnd::FromHandle(d.GetInputBoxWindow())->GetWindowText(shown);
+      EXPECT_EQ(CString("5"), shown);
+      UiFlushFaceCalls();
+      QWidget* face = UiFind(d.GetInputBoxWindow())->face;
+      for (auto [key, text] : {std::pair{Qt::Key_End, QString()}, std::pair{Qt::Key_8, QString("8")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(face, &press);
+      }
+      d.ClickRadioButton(4661);
+      EXPECT_EQ(BST_CHECKED, ::SendMessage(d.GetButtonWindow(4661), BM_GETCHECK, 0, 0));
+      EXPECT_EQ(BST_UNCHECKED, ::SendMessage(d.GetButtonWindow(4660), BM_GETCHECK, 0, 0));
+      if (c.defaultRadio == 0 && !c.noDefault) UiTestSavePng(d.m_hWnd, "task_dialog_input_radios");
+      d.ClickButton(1);
+    });
+    EXPECT_EQ(1, dlg.DoModal());
+    EXPECT_EQ(CString("58"), dlg.GetInputBoxText());
+    EXPECT_EQ(4661, dlg.GetSelectedRadioButtonId());
+    EXPECT_EQ(std::vector<int>{4661}, dlg.clicked);
+  }
 }
 
 const DialogItemTemplate kResizeItems[] = {
