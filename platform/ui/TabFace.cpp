@@ -84,7 +84,8 @@ class TabFace : public QWidget {
     }
   }
   TabBar* Bar() const { return m_bar; }
-  int BarHeight() const { return m_bar->sizeHint().height(); }
+  // The same height the owner's side gives the tabs (TCM_ADJUSTRECT), with or without tabs.
+  int BarHeight() const { return UiTabBarHeight(); }
 
   void ShowCurrent(int index) {
     m_current = index;
