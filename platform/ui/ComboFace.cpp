@@ -45,9 +45,14 @@ const UiEntryFace kFace{
     [](QWidget* face, int at, const QString& text) {
       auto* c = static_cast<QComboBox*>(face);
       int current = c->currentIndex();
+      QString edited = c->currentText();
       c->insertItem(at, text);
-      // A closed list shows nothing until something is chosen, as on Windows.
-      if (current < 0 && !c->isEditable()) c->setCurrentIndex(-1);
+      // Nothing is chosen until something is (Qt would choose the first entry), and the edit
+      // part keeps its text, as on Windows.
+      if (current < 0) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable()) c->setEditText(edited);
+      }
     },
     [](QWidget* face, int at) { static_cast<QComboBox*>(face)->removeItem(at); },
     [](QWidget* face) { static_cast<QComboBox*>(face)->clear(); }};
