@@ -62,6 +62,12 @@ LRESULT CXTPHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       GotoURL();
       break;
+    case WM_SETFONT: {
+      // A new font is shown underlined, as the link's own font is.
+      LRESULT result = CStatic::WindowProc(message, wParam, lParam);
+      ShowAsLink();
+      return result;
+    }
     default: break;
   }
   return CStatic::WindowProc(message, wParam, lParam);
