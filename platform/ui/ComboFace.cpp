@@ -1,12 +1,20 @@
 // The combo box over a QComboBox. Its entries, item data, selection and edit text are kept on
-// the owner's side. As on Windows, the height a combo box is created or moved with is that
-// of its dropped list; the closed box is as high as its font needs.
+// the owner's side (ControlEntries.h). As on Windows, the height a combo box is created or
+// moved with is that of its dropped list; the closed box is as high as its font needs.
+//
+// The list opens only after the owner has heard CBN_DROPDOWN (and filled the list if it
+// wants to): the widget asks, the owner notifies its parent and then opens it. A pick in the
+// open list tells CBN_SELENDOK, CBN_CLOSEUP, then CBN_SELCHANGE, a list closed without a pick
+// CBN_SELENDCANCEL and CBN_CLOSEUP, a pick by key in the closed box CBN_SELENDOK and
+// CBN_SELCHANGE, in Windows' order.
 #include <QtCore/QSignalBlocker>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 
-#include <cstdlib>
-#include <vector>
+#include <algorithm>
 
+#include "platform/ui/ControlEntries.h"
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiText.h"
@@ -14,21 +22,68 @@
 
 namespace {
 
-struct ComboEntry {
-  QString text;
-  LPARAM data = 0;
-};
-
-struct ComboState : ControlState {
-  std::vector<ComboEntry> entries;
-  int current = -1;
+struct ComboState : UiEntryList {
   QString editText;  // the edit part of an editable combo box
   int listHeight = 0;
+  int droppedWidth = 0;     // the list's minimum width (0: the box's)
+  bool dropped = false;     // the owner told CBN_DROPDOWN and opened the list
+  bool picked = false;      // the user picked an entry in the open list
+  bool selChanged = false;  // ... and it was another one than before
 };
 
 ComboState& State(UiWindow* w) { return UiControlState<ComboState>(w); }
+UiEntryList& Entries(UiWindow* w) { return State(w); }
 
 bool Editable(LONG style) { return (style & 3) == CBS_DROPDOWN || (style & 3) == CBS_SIMPLE; }
+
+const UiEntryMessages kMessages{CB_ADDSTRING,   CB_INSERTSTRING, CB_DELETESTRING,   CB_RESETCONTENT, CB_GETCOUNT,
+                                CB_GETCURSEL,   CB_GETLBTEXT,    CB_GETLBTEXTLEN,   CB_GETITEMDATA,  CB_SETITEMDATA,
+                                CB_FINDSTRINGEXACT, CB_FINDSTRING, CB_ERR,
+                                [](LONG style) { return (style & CBS_SORT) != 0; }, Entries};
+
+const UiEntryFace kFace{
+    [](QWidget* face, int at, const QString& text) {
+      auto* c = static_cast<QComboBox*>(face);
+      int current = c->currentIndex();
+      QString edited = c->currentText();
+      c->insertItem(at, text);
+      // Nothing is chosen until something is (Qt would choose the first entry), and the edit
+      // part keeps its text, as on Windows.
+      if (current < 0) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable()) c->setEditText(edited);
+      }
+    },
+    [](QWidget* face, int at) { static_cast<QComboBox*>(face)->removeItem(at); },
+    [](QWidget* face) { static_cast<QComboBox*>(face)->clear(); }};
+
+class ComboFace : public QComboBox {
+ public:
+  ComboFace(HWND hwnd, QWidget* parent) : QComboBox(parent), m_hwnd(hwnd) {}
+
+  // The owner has told its parent: the list opens now.
+  void OpenList() {
+    m_opening = true;
+    QComboBox::showPopup();
+    m_opening = false;
+  }
+
+  void showPopup() override {
+    if (m_opening) QComboBox::showPopup();
+    else UiUserChanged(m_hwnd, CBN_DROPDOWN);
+  }
+
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    // Qt closes the list before it reports the pick: the close-up goes after it.
+    HWND hwnd = m_hwnd;
+    QMetaObject::invokeMethod(this, [hwnd] { UiUserChanged(hwnd, CBN_CLOSEUP); }, Qt::QueuedConnection);
+  }
+
+ private:
+  HWND m_hwnd;
+  bool m_opening = false;
+};
 
 // The closed height for the font: its text height and the edit frame around it.
 int ClosedHeight(HFONT font) {
@@ -43,20 +98,7 @@ int ClosedHeight(HFONT font) {
 
 CString TextOf(UiWindow* w, LONG style) {
   ComboState& s = State(w);
-  if (Editable(style)) return UiGbk(s.editText);
-  if (s.current < 0 || s.current >= static_cast<int>(s.entries.size())) return CString();
-  return UiGbk(s.entries[static_cast<size_t>(s.current)].text);
-}
-
-int Find(const ComboState& s, int start, const QString& text, bool exact) {
-  int n = static_cast<int>(s.entries.size());
-  for (int k = 1; k <= n; ++k) {
-    int i = (start + k + n) % n;  // from the entry after start, wrapping as Windows does
-    const QString& entry = s.entries[static_cast<size_t>(i)].text;
-    bool match = exact ? entry.compare(text, Qt::CaseInsensitive) == 0 : entry.startsWith(text, Qt::CaseInsensitive);
-    if (match) return i;
-  }
-  return CB_ERR;
+  return Editable(style) ? UiGbk(s.editText) : s.TextOf(s.current);
 }
 
 void ShowCurrent(const UiRef& w, int current) {
@@ -67,21 +109,69 @@ void ShowCurrent(const UiRef& w, int current) {
   });
 }
 
+// Makes i the current entry (out of range: none) with its text in the edit part.
+int Choose(UiWindow* w, int i) {
+  ComboState& s = State(w);
+  i = s.Select(i);
+  if (i >= 0) s.editText = UiQString(s.TextOf(i));
+  return i;
+}
+
+int BoxWidth(UiWindow* w) { return w->rect.right - w->rect.left; }
+
+// What the user did, told to the parent in Windows' order (owner's thread).
+void UserEvent(const UiRef& w, UINT code) {
+  HWND hwnd = w->hwnd;
+  bool tellCancel = false, tellChange = false;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    ComboState& s = State(w.get());
+    switch (code) {
+      case CBN_DROPDOWN:
+        s.dropped = true;
+        s.picked = s.selChanged = false;
+        break;
+      case CBN_SELENDOK:
+        if (s.dropped) s.picked = true;
+        else tellChange = s.selChanged;
+        break;
+      case CBN_CLOSEUP:
+        if (!s.dropped) return;  // the list was not open (Qt hides it on other occasions too)
+        tellCancel = !s.picked;
+        tellChange = s.picked && s.selChanged;
+        s.dropped = s.picked = s.selChanged = false;
+        break;
+      default: break;
+    }
+  }
+  if (tellCancel) UiNotifyCommand(hwnd, CBN_SELENDCANCEL);
+  UiNotifyCommand(hwnd, code);
+  if (code == CBN_DROPDOWN) {
+    UiPostFace(w, [](QWidget* face) { static_cast<ComboFace*>(face)->OpenList(); });
+  }
+  if (tellChange) UiNotifyCommand(hwnd, CBN_SELCHANGE);
+}
+
 }  // namespace
 
 QWidget* UiCreateComboWidget(HWND hwnd, QWidget* parent, LONG style) {
-  auto* c = new QComboBox(parent);
+  auto* c = new ComboFace(hwnd, parent);
   c->setEditable(Editable(style));
   QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [hwnd, c](int index) {
     QString text = c->currentText();
-    UiUserChanged(hwnd, CBN_SELCHANGE, [index, text](UiWindow* w) {
-      State(w).current = index;
-      State(w).editText = text;
+    UiUserChanged(hwnd, CBN_SELENDOK, [index, text](UiWindow* w) {
+      ComboState& s = State(w);
+      s.selChanged = s.current != index;
+      s.Select(index);
+      s.editText = text;
     });
   });
-  QObject::connect(c, &QComboBox::editTextChanged, [hwnd, c](const QString& text) {
-    if (!c->signalsBlocked()) UiUserChanged(hwnd, CBN_EDITCHANGE, [text](UiWindow* w) { State(w).editText = text; });
-  });
+  // Only what the user types is an edit change (not the text a pick puts there).
+  if (QLineEdit* edit = c->lineEdit()) {
+    QObject::connect(edit, &QLineEdit::textEdited, [hwnd](const QString& text) {
+      UiUserChanged(hwnd, CBN_EDITCHANGE, [text](UiWindow* w) { State(w).editText = text; });
+    });
+  }
   return c;
 }
 
@@ -97,15 +187,22 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
   HWND hwnd = w->hwnd;
   LONG style = UiStyleOf(hwnd);
   int i = static_cast<int>(wParam);
+  LRESULT result = 0;
+  if (message != UIM_CONTROLEVENT) {
+    {
+      std::lock_guard<std::mutex> lock(w->m);
+      State(w.get());  // the combo's own state, before the shared entry handling
+    }
+    if (UiEntryMessage(w, kMessages, kFace, message, wParam, lParam, &result)) return result;
+  }
   switch (message) {
+    case UIM_CONTROLEVENT: UserEvent(w, static_cast<UINT>(wParam)); return 0;
     case WM_SETFONT: {
       UiDefWindowProc(hwnd, message, wParam, lParam);
       if ((style & 3) == CBS_SIMPLE) return 0;
-      RECT r;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        r = w->rect;
-        w->rect.bottom = r.top + ClosedHeight(w->font);
+        w->rect.bottom = w->rect.top + ClosedHeight(w->font);
       }
       UiPlaceFace(w);
       return 0;
@@ -128,114 +225,52 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
       if (message == WM_GETTEXTLENGTH) return text.GetLength();
       return UiCopyText(text, reinterpret_cast<LPSTR>(lParam), i);
     }
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-      QString text = UiQString(reinterpret_cast<LPCSTR>(lParam));
-      int at;
-      {
-        std::lock_guard<std::mutex> lock(w->m);
-        ComboState& s = State(w.get());
-        int n = static_cast<int>(s.entries.size());
-        at = message == CB_ADDSTRING || i < 0 || i > n ? n : i;
-        s.entries.insert(s.entries.begin() + at, ComboEntry{text, 0});
-        if (s.current >= at) ++s.current;
-      }
-      UiPostFace(w, [text, at](QWidget* face) {
-        auto* c = static_cast<QComboBox*>(face);
-        QSignalBlocker block(c);
-        int current = c->currentIndex();
-        c->insertItem(at, text);
-        // A closed list shows nothing until something is chosen, as on Windows.
-        if (current < 0 && !c->isEditable()) c->setCurrentIndex(-1);
-      });
-      return at;
-    }
-    case CB_DELETESTRING: {
-      int left;
-      {
-        std::lock_guard<std::mutex> lock(w->m);
-        ComboState& s = State(w.get());
-        if (i < 0 || i >= static_cast<int>(s.entries.size())) return CB_ERR;
-        s.entries.erase(s.entries.begin() + i);
-        if (s.current == i) s.current = -1;
-        else if (s.current > i) --s.current;
-        left = static_cast<int>(s.entries.size());
-      }
-      UiPostFace(w, [i](QWidget* face) {
-        QSignalBlocker block(face);
-        static_cast<QComboBox*>(face)->removeItem(i);
-      });
-      return left;
-    }
-    case CB_RESETCONTENT: {
-      {
-        std::lock_guard<std::mutex> lock(w->m);
-        State(w.get()).entries.clear();
-        State(w.get()).current = -1;
-      }
-      UiPostFace(w, [](QWidget* face) {
-        QSignalBlocker block(face);
-        static_cast<QComboBox*>(face)->clear();
-      });
-      return 0;
-    }
-    case CB_GETCOUNT: {
-      std::lock_guard<std::mutex> lock(w->m);
-      return static_cast<LRESULT>(State(w.get()).entries.size());
-    }
-    case CB_GETCURSEL: {
-      std::lock_guard<std::mutex> lock(w->m);
-      return State(w.get()).current;
-    }
     case CB_SETCURSEL: {
       {
         std::lock_guard<std::mutex> lock(w->m);
-        ComboState& s = State(w.get());
-        if (i < 0 || i >= static_cast<int>(s.entries.size())) i = -1;
-        s.current = i;
-        if (i >= 0) s.editText = s.entries[static_cast<size_t>(i)].text;
+        i = Choose(w.get(), i);
       }
       ShowCurrent(w, i);
       return i < 0 ? CB_ERR : i;
     }
-    case CB_GETLBTEXT:
-    case CB_GETLBTEXTLEN: {
-      CString text;
-      {
-        std::lock_guard<std::mutex> lock(w->m);
-        ComboState& s = State(w.get());
-        if (i < 0 || i >= static_cast<int>(s.entries.size())) return CB_ERR;
-        text = UiGbk(s.entries[static_cast<size_t>(i)].text);
-      }
-      if (message == CB_GETLBTEXTLEN) return text.GetLength();
-      // The caller's buffer holds the entry's length plus one, as Windows assumes.
-      return UiCopyText(text, reinterpret_cast<LPSTR>(lParam), text.GetLength() + 1);
-    }
-    case CB_SETITEMDATA:
-    case CB_GETITEMDATA: {
-      std::lock_guard<std::mutex> lock(w->m);
-      ComboState& s = State(w.get());
-      if (i < 0 || i >= static_cast<int>(s.entries.size())) return CB_ERR;
-      if (message == CB_GETITEMDATA) return s.entries[static_cast<size_t>(i)].data;
-      s.entries[static_cast<size_t>(i)].data = lParam;
-      return 0;
-    }
-    case CB_FINDSTRINGEXACT:
-    case CB_FINDSTRING:
     case CB_SELECTSTRING: {
-      QString text = UiQString(reinterpret_cast<LPCSTR>(lParam));
       int found;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        ComboState& s = State(w.get());
-        found = s.entries.empty() ? CB_ERR : Find(s, i, text, message == CB_FINDSTRINGEXACT);
-        if (found >= 0 && message == CB_SELECTSTRING) {
-          s.current = found;
-          s.editText = s.entries[static_cast<size_t>(found)].text;
-        }
+        found = State(w.get()).Find(i, CString(reinterpret_cast<LPCSTR>(lParam)), false);
+        if (found >= 0) Choose(w.get(), found);
       }
-      if (found >= 0 && message == CB_SELECTSTRING) ShowCurrent(w, found);
-      return found;
+      if (found >= 0) ShowCurrent(w, found);
+      return found < 0 ? CB_ERR : found;
+    }
+    case CB_SETDROPPEDWIDTH: {
+      int width;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        State(w.get()).droppedWidth = std::max(0, i);
+        width = std::max(i, BoxWidth(w.get()));
+      }
+      UiPostFace(w, [width](QWidget* face) { static_cast<QComboBox*>(face)->view()->setMinimumWidth(width); });
+      return width;
+    }
+    case CB_GETDROPPEDWIDTH: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return std::max(State(w.get()).droppedWidth, BoxWidth(w.get()));
+    }
+    case CB_GETDROPPEDSTATE: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return State(w.get()).dropped ? TRUE : FALSE;
+    }
+    case CB_SHOWDROPDOWN: {
+      // The program opens the list as the user would (its parent hears CBN_DROPDOWN first).
+      bool dropped;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        dropped = State(w.get()).dropped;
+      }
+      if (wParam && !dropped) UserEvent(w, CBN_DROPDOWN);
+      else if (!wParam && dropped) UiPostFace(w, [](QWidget* face) { static_cast<QComboBox*>(face)->hidePopup(); });
+      return TRUE;
     }
     default: *handled = false; return 0;
   }

@@ -90,17 +90,17 @@ LRESULT StaticMessage(const UiRef& w, UINT message, WPARAM wParam, bool* handled
 LRESULT CALLBACK_ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   UiRef w = UiFind(hwnd);
   if (!w) return UiDefWindowProc(hwnd, message, wParam, lParam);
-  if (message == UIM_CONTROLEVENT) {
-    UINT code = static_cast<UINT>(wParam);
-    if (w->kind == FaceKind::Tab) UiNotifyParent(hwnd, code);
-    else UiNotifyCommand(hwnd, code);
-    return 0;
-  }
+  // A control kind may answer what the user did itself (UIM_CONTROLEVENT); the others
+  // pass the code on to the parent.
   bool handled = false;
   LRESULT result = 0;
   if (ControlMessageProc proc = ProcFor(w->kind)) result = proc(w, message, wParam, lParam, &handled);
   else if (w->kind == FaceKind::Static) result = StaticMessage(w, message, wParam, &handled);
   if (handled) return result;
+  if (message == UIM_CONTROLEVENT) {
+    UiNotifyCommand(hwnd, static_cast<UINT>(wParam));
+    return 0;
+  }
   if (w->kind == FaceKind::Edit && (message == WM_SETFOCUS || message == WM_KILLFOCUS)) {
     UiNotifyCommand(hwnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
   }

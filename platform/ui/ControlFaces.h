@@ -32,6 +32,8 @@ QWidget* UiCreateTabWidget(HWND hwnd, QWidget* parent);
 // Text shown by a button, static or edit widget (GUI thread).
 bool UiApplyButtonText(QWidget* face, const QString& text);
 bool UiApplyEditText(QWidget* face, const QString& text);
+// Whether an edit tells its parent EN_CHANGE (a rich edit's event mask decides).
+void UiEditNotifyChanges(HWND hwnd, bool on);
 // The height of a combo box's window for the height it was asked for (its dropped list's,
 // which the box keeps): the closed box's, from its font. Other thread-safe; takes w->m.
 int UiComboWindowHeight(UiWindow* w, LONG style, int requested);

@@ -18,9 +18,18 @@ struct EditState : ControlState {
   QString text;  // Qt's line ends
   int selStart = 0;
   int selEnd = 0;
+  bool notifyChange = true;  // a rich edit tells EN_CHANGE only with ENM_CHANGE in its mask
 };
 
 EditState& State(UiWindow* w) { return UiControlState<EditState>(w); }
+
+void NotifyChange(const UiRef& w) {
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    if (!State(w.get()).notifyChange) return;
+  }
+  UiNotifyCommand(w->hwnd, EN_CHANGE);
+}
 
 // The widget's text and selection as the user left them.
 void ReportEdit(HWND hwnd, QWidget* face, UINT code) {
@@ -91,9 +100,20 @@ bool UiApplyEditText(QWidget* face, const QString& text) {
   return true;
 }
 
+void UiEditNotifyChanges(HWND hwnd, bool on) {
+  if (UiRef w = UiFind(hwnd)) {
+    std::lock_guard<std::mutex> lock(w->m);
+    State(w.get()).notifyChange = on;
+  }
+}
+
 LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
   *handled = true;
   switch (message) {
+    case UIM_CONTROLEVENT:
+      if (wParam == EN_CHANGE) NotifyChange(w);
+      else UiNotifyCommand(w->hwnd, static_cast<UINT>(wParam));
+      return 0;
     case WM_SETTEXT: {
       QString text = UiFromWindowsLines(UiQString(reinterpret_cast<LPCSTR>(lParam)));
       {
@@ -103,7 +123,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         s.selStart = s.selEnd = 0;
       }
       LRESULT r = UiDefWindowProc(w->hwnd, message, wParam, lParam);
-      UiNotifyCommand(w->hwnd, EN_CHANGE);
+      NotifyChange(w);
       return r;
     }
     case WM_GETTEXT:
@@ -178,7 +198,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         if (auto* e = qobject_cast<QLineEdit*>(face)) e->insert(insert);
         if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->insertPlainText(insert);
       });
-      UiNotifyCommand(w->hwnd, EN_CHANGE);
+      NotifyChange(w);
       return 0;
     }
     case EM_GETLINECOUNT: {

@@ -124,10 +124,20 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Rich(hwnd).limit = limit > 0 ? limit : 65536;  // 0: the default maximum
       return 0;
     }
+    case WM_CREATE: {
+      // ENM_NONE until the program asks for changes, as a rich edit starts.
+      LRESULT result = Edit(hwnd, message, wParam, lParam);
+      UiEditNotifyChanges(hwnd, false);
+      return result;
+    }
     case EM_SETEVENTMASK: {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      DWORD old = Rich(hwnd).eventMask;
-      Rich(hwnd).eventMask = static_cast<DWORD>(lParam);
+      DWORD old;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        old = Rich(hwnd).eventMask;
+        Rich(hwnd).eventMask = static_cast<DWORD>(lParam);
+      }
+      UiEditNotifyChanges(hwnd, (lParam & ENM_CHANGE) != 0);
       return old;
     }
     case EM_GETEVENTMASK: {

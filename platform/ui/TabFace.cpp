@@ -1,13 +1,19 @@
 // The tab control: the tabs along the top and the frame of the page below them (the pages
-// themselves are sibling windows, as on Windows). Its tabs and selection are the owner's.
+// themselves are sibling windows, as on Windows). Its tabs and selection are the owner's: a
+// tab the user picks is only asked for (TCN_SELCHANGING to the parent, which may keep the
+// old one), and shown once the owner has changed the selection.
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "platform/ui/ControlFaces.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
@@ -16,18 +22,100 @@ namespace {
 
 std::atomic<int> g_barHeight{0};
 
+// Windows' widths: a fixed-width tab is 96 pixels until told otherwise, no tab is narrower
+// than the minimum (54 pixels unless set).
+constexpr int kDefaultFixedWidth = 96;
+constexpr int kDefaultMinWidth = 54;
+
+// A tab character in a caption moves on to the next stop, eight average characters apart,
+// as the caption's text is drawn with tabs expanded.
+QString ExpandTabs(const QString& text, const QFontMetrics& fm) {
+  if (!text.contains(QChar('\t'))) return text;
+  int stop = std::max(1, fm.averageCharWidth() * 8);
+  QString out;
+  for (QChar c : text) {
+    if (c != QChar('\t')) {
+      out += c;
+      continue;
+    }
+    int target = (fm.horizontalAdvance(out) / stop + 1) * stop;
+    do out += QChar(' ');
+    while (fm.horizontalAdvance(out) < target);
+  }
+  return out;
+}
+
+class TabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+  int fixedWidth = 0;  // 0: tabs as wide as their captions
+  int minWidth = kDefaultMinWidth;
+
+ protected:
+  QSize tabSizeHint(int index) const override { return Fit(QTabBar::tabSizeHint(index)); }
+  QSize minimumTabSizeHint(int index) const override { return Fit(QTabBar::minimumTabSizeHint(index)); }
+
+ private:
+  QSize Fit(QSize size) const {
+    size.setWidth(fixedWidth > 0 ? fixedWidth : std::max(size.width(), minWidth));
+    return size;
+  }
+};
+
 class TabFace : public QWidget {
  public:
-  TabFace(HWND hwnd, QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this)) {
+  TabFace(HWND hwnd, QWidget* parent) : QWidget(parent), m_bar(new TabBar(this)), m_close(new QToolButton(this)) {
     m_bar->setDrawBase(false);
     m_bar->setExpanding(false);
+    m_bar->setUsesScrollButtons(true);
+    // The user's pick is a request: the bar goes back to the owner's tab until it answers.
     QObject::connect(m_bar, &QTabBar::currentChanged, [this, hwnd](int index) {
       if (m_bar->signalsBlocked()) return;
-      UiUserChanged(hwnd, static_cast<UINT>(TCN_SELCHANGE), [index](UiWindow* w) { State(w).current = index; });
+      ShowCurrent(m_current);
+      PostMessage(hwnd, UIM_CONTROLEVENT, static_cast<WPARAM>(TCN_SELCHANGING), index);
     });
+    m_close->setText(QStringLiteral("\u00D7"));
+    m_close->setAutoRaise(true);
+    m_close->hide();
+    QObject::connect(m_close, &QToolButton::clicked, [hwnd] { PostMessage(hwnd, UIM_CONTROLEVENT, kTabNavigateEvent, 2); });
+    for (QToolButton* arrow : m_bar->findChildren<QToolButton*>()) {
+      LPARAM id = arrow->arrowType() == Qt::RightArrow ? 1 : 0;
+      QObject::connect(arrow, &QToolButton::clicked, [hwnd, id] { PostMessage(hwnd, UIM_CONTROLEVENT, kTabNavigateEvent, id); });
+    }
   }
-  QTabBar* Bar() const { return m_bar; }
-  int BarHeight() const { return m_bar->sizeHint().height(); }
+  TabBar* Bar() const { return m_bar; }
+  // The same height the owner's side gives the tabs (TCM_ADJUSTRECT), with or without tabs.
+  int BarHeight() const { return UiTabBarHeight(); }
+
+  void ShowCurrent(int index) {
+    m_current = index;
+    QSignalBlocker block(m_bar);
+    m_bar->setCurrentIndex(index);
+  }
+  void SetText(int i, const QString& text) {
+    QSignalBlocker block(m_bar);
+    m_bar->setTabText(i, ExpandTabs(text, m_bar->fontMetrics()));
+  }
+  // The owner's rule: the first tab becomes the selected one, a tab before it moves it on.
+  void InsertTab(int at, const QString& text) {
+    {
+      QSignalBlocker block(m_bar);
+      m_bar->insertTab(at, ExpandTabs(text, m_bar->fontMetrics()));
+    }
+    ShowCurrent(m_current < 0 ? 0 : m_current >= at ? m_current + 1 : m_current);
+  }
+  void SetWidths(int fixedWidth, int minWidth) {
+    QSignalBlocker block(m_bar);
+    m_bar->fixedWidth = fixedWidth;
+    m_bar->minWidth = minWidth;
+    // Qt measures a tab when its text changes: the same texts again take the new widths.
+    for (int k = 0; k < m_bar->count(); ++k) m_bar->setTabText(k, m_bar->tabText(k));
+  }
+  void ShowButtons(WPARAM buttons) {
+    m_bar->setUsesScrollButtons((buttons & kTabScrollButtons) != 0);
+    m_close->setVisible((buttons & kTabCloseButton) != 0);
+    Layout();
+  }
 
   struct Tab {
     QString text;
@@ -36,11 +124,13 @@ class TabFace : public QWidget {
   struct TabState : ControlState {
     std::vector<Tab> tabs;
     int current = -1;
+    int fixedWidth = kDefaultFixedWidth;
+    int minWidth = kDefaultMinWidth;
   };
   static TabState& State(UiWindow* w) { return UiControlState<TabState>(w); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { m_bar->setGeometry(0, 0, width(), BarHeight()); }
+  void resizeEvent(QResizeEvent*) override { Layout(); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QRect page(0, BarHeight() - 1, width() - 1, height() - BarHeight());
@@ -50,27 +140,71 @@ class TabFace : public QWidget {
   }
 
  private:
-  QTabBar* m_bar;
+  void Layout() {
+    int h = BarHeight();
+    int closeWidth = m_close->isVisible() ? h : 0;
+    m_bar->setGeometry(0, 0, width() - closeWidth, h);
+    m_close->setGeometry(width() - closeWidth, 0, closeWidth, h);
+  }
+
+  TabBar* m_bar;
+  QToolButton* m_close;
+  int m_current = -1;
 };
 
 using TabState = TabFace::TabState;
 
 TabState& State(UiWindow* w) { return TabFace::State(w); }
 
-// Runs fn on the face's tab bar with its signals blocked.
-void OnBar(const UiRef& w, std::function<void(QTabBar*)> fn) {
-  UiPostFace(w, [fn = std::move(fn)](QWidget* face) {
-    QTabBar* bar = static_cast<TabFace*>(face)->Bar();
-    QSignalBlocker block(bar);
-    fn(bar);
-  });
+void OnFace(const UiRef& w, std::function<void(TabFace*)> fn) {
+  UiPostFace(w, [fn = std::move(fn)](QWidget* face) { fn(static_cast<TabFace*>(face)); });
 }
 
 bool InRange(const TabState& s, int i) { return i >= 0 && i < static_cast<int>(s.tabs.size()); }
 
+// The selection the owner keeps, and the bar showing it; false for a tab that is not there.
+bool Select(const UiRef& w, int i, int* before) {
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    TabState& s = State(w.get());
+    if (!InRange(s, i)) return false;
+    *before = s.current;
+    s.current = i;
+  }
+  OnFace(w, [i](TabFace* face) { face->ShowCurrent(i); });
+  return true;
+}
+
+// Shows the widths the owner keeps (fixed only with TCS_FIXEDWIDTH).
+void ShowWidths(const UiRef& w) {
+  int fixed, min;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    fixed = (UiStyleOf(w->hwnd) & TCS_FIXEDWIDTH) ? State(w.get()).fixedWidth : 0;
+    min = State(w.get()).minWidth;
+  }
+  OnFace(w, [fixed, min](TabFace* face) { face->SetWidths(fixed, min); });
+}
+
+// The user picked tab i: the parent may keep the old one by answering TRUE.
+void UserPicked(const UiRef& w, int i) {
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    TabState& s = State(w.get());
+    if (!InRange(s, i) || s.current == i) return;
+  }
+  int before;
+  if (UiNotifyParent(w->hwnd, TCN_SELCHANGING) || !Select(w, i, &before)) return;
+  UiNotifyParent(w->hwnd, TCN_SELCHANGE);
+}
+
 }  // namespace
 
-QWidget* UiCreateTabWidget(HWND hwnd, QWidget* parent) { return new TabFace(hwnd, parent); }
+QWidget* UiCreateTabWidget(HWND hwnd, QWidget* parent) {
+  auto* face = new TabFace(hwnd, parent);
+  if (UiStyleOf(hwnd) & TCS_FIXEDWIDTH) face->SetWidths(kDefaultFixedWidth, kDefaultMinWidth);
+  return face;
+}
 
 int UiTabBarHeight() {
   if (!g_barHeight && UiIsGuiThread()) {
@@ -85,6 +219,11 @@ LRESULT UiTabMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam,
   *handled = true;
   int i = static_cast<int>(wParam);
   switch (message) {
+    case UIM_CONTROLEVENT:
+      // Navigation buttons mean nothing to a plain tab control (the bar scrolls itself).
+      if (static_cast<UINT>(wParam) == static_cast<UINT>(TCN_SELCHANGING)) UserPicked(w, static_cast<int>(lParam));
+      return 0;
+    case UIM_TABBUTTONS: OnFace(w, [wParam](TabFace* face) { face->ShowButtons(wParam); }); return 0;
     case TCM_INSERTITEM: {
       auto* item = reinterpret_cast<TCITEM*>(lParam);
       QString text = item && (item->mask & TCIF_TEXT) ? UiQString(item->pszText) : QString();
@@ -100,7 +239,7 @@ LRESULT UiTabMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam,
         if (s.current < 0) s.current = 0;
         else if (s.current >= at) ++s.current;
       }
-      OnBar(w, [at, text](QTabBar* bar) { bar->insertTab(at, text); });
+      OnFace(w, [at, text](TabFace* face) { face->InsertTab(at, text); });
       return at;
     }
     case TCM_GETITEMCOUNT: {
@@ -113,17 +252,10 @@ LRESULT UiTabMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam,
     }
     case TCM_SETCURSEL: {
       int before;
-      {
-        std::lock_guard<std::mutex> lock(w->m);
-        TabState& s = State(w.get());
-        if (!InRange(s, i)) return -1;
-        before = s.current;
-        s.current = i;
-      }
-      OnBar(w, [i](QTabBar* bar) { bar->setCurrentIndex(i); });
-      return before;
+      return Select(w, i, &before) ? before : -1;
     }
     case TCM_DELETEITEM: {
+      int current;
       {
         std::lock_guard<std::mutex> lock(w->m);
         TabState& s = State(w.get());
@@ -131,8 +263,15 @@ LRESULT UiTabMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam,
         s.tabs.erase(s.tabs.begin() + i);
         if (s.current == i) s.current = s.tabs.empty() ? -1 : std::min(i, static_cast<int>(s.tabs.size()) - 1);
         else if (s.current > i) --s.current;
+        current = s.current;
       }
-      OnBar(w, [i](QTabBar* bar) { bar->removeTab(i); });
+      OnFace(w, [i, current](TabFace* face) {
+        {
+          QSignalBlocker block(face->Bar());
+          face->Bar()->removeTab(i);
+        }
+        face->ShowCurrent(current);
+      });
       return TRUE;
     }
     case TCM_DELETEALLITEMS: {
@@ -141,8 +280,10 @@ LRESULT UiTabMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam,
         State(w.get()).tabs.clear();
         State(w.get()).current = -1;
       }
-      OnBar(w, [](QTabBar* bar) {
-        while (bar->count()) bar->removeTab(0);
+      OnFace(w, [](TabFace* face) {
+        QSignalBlocker block(face->Bar());
+        while (face->Bar()->count()) face->Bar()->removeTab(0);
+        face->ShowCurrent(-1);
       });
       return TRUE;
     }
@@ -168,9 +309,31 @@ LRESULT UiTabMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam,
         if ((item->mask & TCIF_TEXT) && item->pszText) UiCopyText(text, item->pszText, item->cchTextMax);
       } else if (item->mask & TCIF_TEXT) {
         QString shown = UiQString(item->pszText);
-        OnBar(w, [i, shown](QTabBar* bar) { bar->setTabText(i, shown); });
+        OnFace(w, [i, shown](TabFace* face) {
+          QSignalBlocker block(face->Bar());
+          face->SetText(i, shown);
+        });
       }
       return TRUE;
+    }
+    case TCM_SETITEMSIZE:
+    case TCM_SETMINTABWIDTH: {
+      // The old value comes back (with the bar's height for the item size); the fixed width
+      // counts only for fixed-width tabs, a negative minimum is the default one.
+      LRESULT old;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        TabState& s = State(w.get());
+        if (message == TCM_SETITEMSIZE) {
+          old = MAKELONG(s.fixedWidth, UiTabBarHeight());
+          if (LOWORD(lParam) > 0) s.fixedWidth = LOWORD(lParam);
+        } else {
+          old = s.minWidth;
+          s.minWidth = static_cast<int>(lParam) < 0 ? kDefaultMinWidth : static_cast<int>(lParam);
+        }
+      }
+      ShowWidths(w);
+      return old;
     }
     case TCM_ADJUSTRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);

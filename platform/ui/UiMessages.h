@@ -86,6 +86,22 @@ typedef NMHDR* LPNMHDR;
 #define BST_INDETERMINATE 0x0002
 #define BN_CLICKED 0
 #define BN_DOUBLECLICKED 5
+#define BS_ICON 0x00000040L
+#define BS_LEFT 0x00000100L
+#define BS_RIGHT 0x00000200L
+#define BS_CENTER 0x00000300L
+#define BS_TOP 0x00000400L
+#define BS_BOTTOM 0x00000800L
+#define BS_VCENTER 0x00000C00L
+#define BS_FLAT 0x00008000L
+#define BM_SETIMAGE 0x00F7
+#define BM_GETIMAGE 0x00F6
+#ifndef IMAGE_BITMAP
+#define IMAGE_BITMAP 0
+#endif
+#ifndef IMAGE_ICON
+#define IMAGE_ICON 1
+#endif
 
 // --- statics ---------------------------------------------------------------------------
 #define SS_LEFT 0x00000000L
@@ -143,9 +159,17 @@ typedef NMHDR* LPNMHDR;
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
 #define CB_FINDSTRINGEXACT 0x0158
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETDROPPEDSTATE 0x0157
+#define CB_GETDROPPEDWIDTH 0x015F
+#define CB_SETDROPPEDWIDTH 0x0160
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
 #define CBN_EDITCHANGE 5
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+#define CBN_SELENDOK 9
+#define CBN_SELENDCANCEL 10
 
 // --- list boxes ------------------------------------------------------------------------
 #define LBS_NOTIFY 0x0001L
@@ -331,7 +355,10 @@ typedef NMTREEVIEW* LPNMTREEVIEW;
 #define TCM_DELETEALLITEMS (TCM_FIRST + 9)
 #define TCM_GETCURSEL (TCM_FIRST + 11)
 #define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_SETITEMSIZE (TCM_FIRST + 41)
+#define TCM_SETMINTABWIDTH (TCM_FIRST + 49)
 #define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCS_FIXEDWIDTH 0x0400
 #define TCN_FIRST (0U - 550U)
 #define TCN_SELCHANGE (TCN_FIRST - 1)
 #define TCN_SELCHANGING (TCN_FIRST - 2)

@@ -16,3 +16,11 @@ constexpr UINT UIM_FACEPLACED = WM_USER + 0x3BF3;
 constexpr UINT UIM_MODALANSWER = WM_USER + 0x3BF4;
 // To a report control: the face wants the captions of rows wParam to wParam + lParam - 1.
 constexpr UINT UIM_REPORTFETCH = WM_USER + 0x3BF5;
+// To a tab control: which navigation buttons its face shows (wParam: kTabScrollButtons,
+// kTabCloseButton).
+constexpr UINT UIM_TABBUTTONS = WM_USER + 0x3BF6;
+constexpr WPARAM kTabScrollButtons = 1;
+constexpr WPARAM kTabCloseButton = 2;
+// UIM_CONTROLEVENT codes of a tab control: the user picked tab lParam (TCN_SELCHANGING), or
+// clicked navigation button lParam (0 left, 1 right, 2 close).
+constexpr UINT kTabNavigateEvent = 0x7FFF0001;

@@ -9,6 +9,7 @@
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/DialogItems.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageMap.h"
@@ -212,6 +213,18 @@ class CWnd : public CCmdTarget {
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
   // Asks the controls of this window for their state (CN_UPDATE_COMMAND_UI) through pTarget.
   void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+  // --- dialog items (DialogItems.cpp) ---
+  int GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const;
+  int GetDlgItemText(int nID, CString& rString) const;
+  void SetDlgItemText(int nID, LPCSTR lpszString);
+  UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+  void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+  void CheckDlgButton(int nIDButton, UINT nCheck);
+  UINT IsDlgButtonChecked(int nIDButton) const;
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+  // The id of the first checked button among nIDFirstButton..nIDLastButton, or 0.
+  int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton);
 
   // --- frames and bars (FrameWnd.cpp, ControlBarLayout.cpp) ---
   // The nearest frame among the ancestors, or NULL.

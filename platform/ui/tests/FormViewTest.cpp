@@ -124,7 +124,6 @@ END_MESSAGE_MAP()
 LRESULT SendDlgItemMessage(HWND form, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessage(GetDlgItem(form, id), message, wParam, lParam);
 }
-void SetDlgItemText(HWND form, int id, LPCSTR text) { SetWindowText(GetDlgItem(form, id), text); }
 
 CString Text(HWND form, int id) {
   char buffer[128] = {0};

@@ -81,4 +81,30 @@ TEST(RichEditCtrl, TheLogAppendsCountsLinesKeepsItsLimitAndClears) {
   DestroyWindow(parent);
 }
 
+// A rich edit tells EN_CHANGE only with ENM_CHANGE in its event mask, for the program's
+// changes and the seller's typing alike; it starts with no mask.
+TEST(RichEditCtrl, ChangesAreToldOnlyWithTheEventMask) {
+  UiTestInitialize();
+  HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0), "日志", WS_POPUP | WS_VISIBLE, 0, 0, 300, 120, nullptr,
+                               nullptr, nullptr, nullptr);
+  g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ParentProc)));
+  CRichEditCtrl log;
+  ASSERT_TRUE(log.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 120), CWnd::FromHandle(parent), 1001));
+  EXPECT_EQ(log.GetEventMask(), static_cast<DWORD>(ENM_NONE));
+  for (DWORD mask : {static_cast<DWORD>(ENM_NONE), static_cast<DWORD>(ENM_UPDATE), static_cast<DWORD>(ENM_CHANGE)}) {
+    log.SetEventMask(mask);
+    g_changes = 0;
+    int told = mask & ENM_CHANGE ? 1 : 0;
+    Append(log, "一行\r\n");
+    log.SetWindowText("重写");
+    EXPECT_EQ(g_changes, 2 * told) << "mask " << mask;
+    UiFlushFaceCalls();
+    qobject_cast<QPlainTextEdit*>(UiFind(log.m_hWnd)->face.data())->insertPlainText(QStringLiteral("打字"));
+    if (told) ASSERT_TRUE(UiPumpUntil([] { return g_changes == 3; }, 5000));
+    UiPumpFor(30);
+    EXPECT_EQ(g_changes, 3 * told) << "mask " << mask;
+  }
+  DestroyWindow(parent);
+}
+
 }  // namespace
