@@ -16,3 +16,7 @@ constexpr UINT UIM_FACEPLACED = WM_USER + 0x3BF3;
 constexpr UINT UIM_MODALANSWER = WM_USER + 0x3BF4;
 // To a report control: the face wants the captions of rows wParam to wParam + lParam - 1.
 constexpr UINT UIM_REPORTFETCH = WM_USER + 0x3BF5;
+// To a list view or tree control from its label editor (InPlaceEdit.h): the edit ends, wParam
+// TRUE keeping the text (Enter, the focus gone), FALSE cancelling it (Escape); lParam the
+// editor.
+constexpr UINT UIM_LABELEDITEND = WM_USER + 0x3C21;
