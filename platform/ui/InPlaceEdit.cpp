@@ -1,10 +1,13 @@
 #include "platform/ui/InPlaceEdit.h"
 
+#include <QtWidgets/QAbstractScrollArea>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <unordered_map>
 
+#include "platform/ui/Face.h"
 #include "platform/ui/UiPrivateMessages.h"
 #include "platform/ui/Window.h"
 
@@ -45,6 +48,15 @@ HWND MakeEditor(HWND control, const CString& text) {
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
   g_editProc.store(previous);
+  // The control's client coordinates are those of its rows (below a list's header): the
+  // editor's face sits in the view's viewport.
+  if (UiRef ref = UiFind(control)) {
+    UiPostFace(ref, [edit](QWidget* face) {
+      auto* area = qobject_cast<QAbstractScrollArea*>(face);
+      UiRef e = UiFind(edit);
+      if (area && e && e->face) e->face->setParent(area->viewport());
+    });
+  }
   return edit;
 }
 
