@@ -36,6 +36,7 @@ LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class UploadPage : public CWnd {
  public:
   CListCtrl list;
+  void PostNcDestroy() override { delete this; }  // the thread's window goes with the thread
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (hdr->code == NM_CUSTOMDRAW) {
