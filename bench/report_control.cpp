@@ -18,17 +18,12 @@
 #include "platform/ui/ReportControl.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
+#include "PlainTable.h"
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 45;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
-
 bool IsNumberColumn(int c) { return c % 5 == 3; }
 
 CString CellText(int row, int c) {
@@ -40,24 +35,6 @@ CString CellText(int row, int c) {
 
 int g_pages = 0;
 
-// Scrolls the view through all its rows a page at a time, painting each page.
-void ScrollThrough(QTreeView* view) {
-  QScrollBar* bar = view->verticalScrollBar();
-  int page = std::max(1, bar->pageStep());
-  g_pages = 0;
-  for (int v = 0; v <= bar->maximum(); v += page) {
-    bar->setValue(v);
-    view->viewport()->repaint();
-    ++g_pages;
-  }
-}
-
-// The view lays itself out (scroll bars, sections) and paints its first screen.
-void ShowFirstScreen(QTreeView* view) {
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
-}
-
 void Configure(QTreeView* view) {
   view->setRootIsDecorated(false);
   view->setUniformRowHeights(true);
@@ -66,7 +43,7 @@ void Configure(QTreeView* view) {
 }
 
 double RunReport(double* firstScreenMs) {
-  auto start = Clock::now();
+  auto start = BenchClock::now();
   CFrameWnd* frame = new CFrameWnd;
   frame->Create(nullptr, "report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800));
   CXTPReportControl report;
@@ -92,31 +69,17 @@ double RunReport(double* firstScreenMs) {
   report.Populate();
   frame->ShowWindow(SW_SHOW);
   auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face.data());
-  ShowFirstScreen(view);
-  *firstScreenMs = Ms(start);
-  ScrollThrough(view);
-  double total = Ms(start);
+  BenchShowFirstScreen(view);
+  *firstScreenMs = BenchMs(start);
+  g_pages = BenchScrollThrough(view);
+  double total = BenchMs(start);
   frame->DestroyWindow();
   return total;
 }
 
-class PlainModel : public QAbstractTableModel {
- public:
-  std::vector<std::vector<QString>> rows;
-  int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(rows.size()); }
-  int columnCount(const QModelIndex& = QModelIndex()) const override { return kColumns; }
-  QVariant data(const QModelIndex& i, int role) const override {
-    if (role != Qt::DisplayRole) return QVariant();
-    return rows[static_cast<size_t>(i.row())][static_cast<size_t>(i.column())];
-  }
-  QVariant headerData(int s, Qt::Orientation o, int role) const override {
-    return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("列%1").arg(s)) : QVariant();
-  }
-};
-
 double RunPlain() {
-  auto start = Clock::now();
-  auto* model = new PlainModel;
+  auto start = BenchClock::now();
+  auto* model = new PlainTableModel(kColumns);
   model->rows.resize(kRows);
   for (int r = 0; r < kRows; ++r) {
     auto& row = model->rows[static_cast<size_t>(r)];
@@ -132,9 +95,9 @@ double RunPlain() {
   view.setGeometry(0, 0, 1190, 770);
   for (int c = 0; c < kColumns; ++c) view.header()->resizeSection(c, 100);
   view.show();
-  ShowFirstScreen(&view);
-  ScrollThrough(&view);
-  double total = Ms(start);
+  BenchShowFirstScreen(&view);
+  g_pages = BenchScrollThrough(&view);
+  double total = BenchMs(start);
   delete model;
   return total;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/InPlaceEdit.h"
+
 namespace {
 
 // A list entry's text, asked for as the list controls answer it: its length first, then the
@@ -100,4 +102,12 @@ LONG CTabCtrl::InsertItem(int i, LPCSTR text) {
   item.mask = TCIF_TEXT;
   item.pszText = const_cast<LPSTR>(text);
   return static_cast<LONG>(SendMessage(TCM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+}
+
+CEdit* CTreeCtrl::EditLabel(HTREEITEM item) {
+  return UiEditFromHandle(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item))));
+}
+
+CEdit* CTreeCtrl::GetEditControl() const {
+  return UiEditFromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)));
 }

@@ -2,6 +2,7 @@
 // messages.
 #pragma once
 
+#include "platform/ui/GdiObject.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/Wnd.h"
 
@@ -183,6 +184,22 @@ class CTreeCtrl : public CWnd {
   BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
   BOOL EnsureVisible(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item))); }
   BOOL SortChildren(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(item))); }
+  // The image list shown beside the items (TVSIL_NORMAL; items name their images by index).
+  // Returns the list's previous handle.
+  HIMAGELIST SetImageList(CImageList* list, int type) {
+    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(type),
+                                                    reinterpret_cast<LPARAM>(list ? list->GetSafeHandle() : nullptr)));
+  }
+  HIMAGELIST GetImageList(int type) const {
+    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(type)));
+  }
+  // Label editing (TVS_EDITLABELS, which may be switched on and off at run time): starts
+  // editing the item's label (selecting it) and returns the editor, NULL when the style is off,
+  // the item unknown or the parent refused; the editor of the running edit; ends the running
+  // edit (cancel: without its text).
+  CEdit* EditLabel(HTREEITEM item);
+  CEdit* GetEditControl() const;
+  BOOL EndEditLabelNow(BOOL cancel) { return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(cancel))); }
 };
 
 class CTabCtrl : public CWnd {

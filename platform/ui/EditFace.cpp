@@ -114,6 +114,16 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       if (wParam == EN_CHANGE) NotifyChange(w);
       else UiNotifyCommand(w->hwnd, static_cast<UINT>(wParam));
       return 0;
+    case WM_CREATE: {
+      // The title it was created with is the edit's first text, as on Windows.
+      auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+      if (cs && cs->lpszName && *cs->lpszName) {
+        std::lock_guard<std::mutex> lock(w->m);
+        State(w.get()).text = UiFromWindowsLines(UiQString(cs->lpszName));
+      }
+      *handled = false;
+      return 0;
+    }
     case WM_SETTEXT: {
       QString text = UiFromWindowsLines(UiQString(reinterpret_cast<LPCSTR>(lParam)));
       {

@@ -259,16 +259,26 @@ void SetText(const UiRef& w, LPCSTR text) {
   });
 }
 
-// The desktop moved or sized a top-level face: the window takes its new place.
+// The desktop moved or sized a top-level face: the window hears of it as of any move
+// (WM_WINDOWPOSCHANGING may change the place, which the face then takes) and takes its place.
 void TakePlace(const UiRef& w, WPARAM wParam, LPARAM lParam) {
-  int x = static_cast<SHORT>(LOWORD(wParam)), y = static_cast<SHORT>(HIWORD(wParam));
-  int cx = LOWORD(lParam), cy = HIWORD(lParam);
   RECT before;
   {
     std::lock_guard<std::mutex> lock(w->m);
     before = w->rect;
+  }
+  WINDOWPOS wp{w->hwnd, nullptr, static_cast<SHORT>(LOWORD(wParam)), static_cast<SHORT>(HIWORD(wParam)),
+               LOWORD(lParam), HIWORD(lParam), SWP_NOZORDER | SWP_NOACTIVATE};
+  WINDOWPOS asked = wp;
+  SendMessage(w->hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  if (wp.flags & SWP_NOMOVE) wp.x = before.left, wp.y = before.top;
+  if (wp.flags & SWP_NOSIZE) wp.cx = before.right - before.left, wp.cy = before.bottom - before.top;
+  int x = wp.x, y = wp.y, cx = wp.cx, cy = wp.cy;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
     w->rect = {x, y, x + cx, y + cy};
   }
+  if (x != asked.x || y != asked.y || cx != asked.cx || cy != asked.cy) UiPlaceFace(w);
   if (before.left != x || before.top != y) SendMessage(w->hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
   if (before.right - before.left != cx || before.bottom - before.top != cy) {
     RECT client;
@@ -276,6 +286,7 @@ void TakePlace(const UiRef& w, WPARAM wParam, LPARAM lParam) {
     SendMessage(w->hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
     UiInvalidate(w.get());
   }
+  SendMessage(w->hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/InPlaceEdit.h"
+
 int CListCtrl::InsertColumn(int nCol, LPCSTR heading, int format, int width, int subItem) {
   LVCOLUMN col{};
   col.mask = LVCF_TEXT | LVCF_FMT | (width >= 0 ? LVCF_WIDTH : 0) | (subItem >= 0 ? LVCF_SUBITEM : 0);
@@ -101,4 +103,12 @@ int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
   int row = static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
   if (flags) *flags = info.flags;
   return row;
+}
+
+CEdit* CListCtrl::EditLabel(int nItem) {
+  return UiEditFromHandle(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem))));
+}
+
+CEdit* CListCtrl::GetEditControl() const {
+  return UiEditFromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL)));
 }

@@ -7,6 +7,13 @@
 // (LVN_ITEMCHANGED with the old and new state, NM_CLICK / NM_DBLCLK / NM_RCLICK with the
 // item and sub-item), as from Windows' list view.
 //
+// With LVS_EDITLABELS the program edits a row's label in place (EditLabel): the editor is a
+// real "Edit" child of the list (GetEditControl), which the program may subclass, and the
+// parent hears LVN_BEGINLABELEDIT and LVN_ENDLABELEDIT with the text (MFC reflects both to the
+// list's own class). A parent answering NM_CUSTOMDRAW draws rows or single cells itself, on
+// the list's thread, with the DC it is handed, or gives them colours; a press dragged on a row
+// sends LVN_BEGINDRAG.
+//
 // Client coordinates of the list (hit tests, item rectangles) count from the top of its
 // rows, below the header.
 #pragma once
@@ -85,6 +92,8 @@
 #define LVM_DELETECOLUMN (LVM_FIRST + 28)
 #define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
 #define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
+#define LVM_EDITLABEL (LVM_FIRST + 23)
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)
 #define LVM_GETTOPINDEX (LVM_FIRST + 39)
 #define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
 #define LVM_SETITEMSTATE (LVM_FIRST + 43)
@@ -96,6 +105,7 @@
 #define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
 #define LVM_GETSUBITEMRECT (LVM_FIRST + 56)
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
 
 #define LVN_FIRST (0U - 100U)
 #define LVN_ITEMCHANGING (LVN_FIRST - 0)
@@ -103,6 +113,8 @@
 #define LVN_INSERTITEM (LVN_FIRST - 2)
 #define LVN_DELETEITEM (LVN_FIRST - 3)
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
+#define LVN_BEGINLABELEDIT (LVN_FIRST - 5)
+#define LVN_ENDLABELEDIT (LVN_FIRST - 6)
 #define LVN_BEGINDRAG (LVN_FIRST - 9)
 
 struct LVCOLUMN {
@@ -161,8 +173,28 @@ struct NMITEMACTIVATE {
 };
 typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
 
+// LVN_BEGINLABELEDIT / LVN_ENDLABELEDIT: the row (iItem, lParam) and its label; at the end
+// pszText is the edited text, or NULL when the edit was cancelled.
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
+typedef NMLVDISPINFO* LPNMLVDISPINFO;
+
+// NM_CUSTOMDRAW of a list: nmcd.dwItemSpec is the row, iSubItem the column at the sub-item
+// stage; clrText / clrTextBk are the colours an answer of CDRF_NEWFONT asks for.
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iSubItem;
+};
+typedef NMLVCUSTOMDRAW* LPNMLVCUSTOMDRAW;
+
 // Called by AfxUiInitialize: the class of the list view.
 void UiRegisterListViewClass();
+
+class CEdit;
 
 class CListCtrl : public CWnd {
  public:
@@ -204,4 +236,11 @@ class CListCtrl : public CWnd {
   BOOL EnsureVisible(int nItem, BOOL partialOK) { return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, nItem, partialOK)); }
   int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
   int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
+
+  // Label editing (LVS_EDITLABELS): starts editing the row's label and returns its editor
+  // (NULL when the style is off, the row is unknown or the parent refused); the editor of the
+  // running edit; ends the running edit without taking its text.
+  CEdit* EditLabel(int nItem);
+  CEdit* GetEditControl() const;
+  void CancelEditLabel() { SendMessage(LVM_CANCELEDITLABEL); }
 };

@@ -1,19 +1,30 @@
 // The list view's report view over a QTableView. The rows live on the owner's side
 // (ListViewState); the face's model keeps only the number of rows and columns it was told
 // of and reads the texts it shows from that state under the record's lock.
+//
+// Custom drawing runs on the owner's thread: after a change (or the seller's scrolling) the
+// list paints, asking its parent with NM_CUSTOMDRAW about the rows on screen, into a picture
+// through the GDI surface; the cells the parent drew itself and the colours it asked for go
+// to the face, whose delegate shows them in place of its own drawing.
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/InPlaceEdit.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -29,20 +40,36 @@ struct LvRow {
   UINT state = 0;  // LVIS_ bits and the state image
 };
 
+// What the parent's custom drawing made of one cell: its own picture, or colours for the
+// default drawing (invalid: the default).
+struct CellPaint {
+  QImage picture;
+  QColor text, back;
+};
+using CellPaints = std::map<std::pair<int, int>, CellPaint>;  // (row, column)
+
 struct ListViewState : ControlState {
   std::vector<LvColumn> columns;
   std::vector<LvRow> rows;
   DWORD exStyle = 0;
   int top = 0;
   int rowHeight = 20;
+  int viewWidth = 0;
   int viewHeight = 0;
-  bool leftDown = false;
+  // The owner's thread only.
+  UiLabelEditor editor;
+  bool paintPosted = false;
+  bool customDrawn = false;  // the face shows cells of the parent's drawing
+  bool pressed = false;      // the left button went down on a row and is still held
+  bool dragSent = false;
+  POINT pressPoint{};
+  int pressItem = -1;
 };
 
 ListViewState& LvState(UiWindow* w) { return UiControlState<ListViewState>(w); }
 
 // What the face posts to the list as UIM_CONTROLEVENT (wParam), with the row in lParam.
-enum : WPARAM { kUserSelect = 1, kUserDeselect = 2, kUserFocus = 3, kUserCheck = 4, kUserUncheck = 5 };
+enum : WPARAM { kUserSelect = 1, kUserDeselect = 2, kUserFocus = 3, kUserCheck = 4, kUserUncheck = 5, kUserScrolled = 6 };
 
 constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
 constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
@@ -131,10 +158,39 @@ class ListModel : public QAbstractTableModel {
   std::vector<LvColumn> m_columns;
 };
 
+// Draws the cells the parent's custom drawing took over: its picture, or the default drawing
+// in its colours.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void SetPaints(CellPaints paints) { m_paints = std::move(paints); }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    auto it = m_paints.empty() ? m_paints.end() : m_paints.find({index.row(), index.column()});
+    if (it == m_paints.end()) return QStyledItemDelegate::paint(painter, option, index);
+    const CellPaint& cell = it->second;
+    if (!cell.picture.isNull()) {
+      painter->drawImage(option.rect.topLeft(), cell.picture);
+      return;
+    }
+    QStyleOptionViewItem o(option);
+    if (cell.back.isValid()) painter->fillRect(o.rect, cell.back);
+    if (cell.text.isValid()) {
+      o.palette.setColor(QPalette::Text, cell.text);
+      o.palette.setColor(QPalette::HighlightedText, cell.text);
+    }
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+
+ private:
+  CellPaints m_paints;
+};
+
 class ListFace : public QTableView {
  public:
   ListFace(const UiRef& w, QWidget* parent, LONG style) : QTableView(parent), m_hwnd(w->hwnd), m_model(new ListModel(w)) {
     setModel(m_model);
+    m_cells = new CellDelegate(this);
+    setItemDelegate(m_cells);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
@@ -161,11 +217,12 @@ class ListFace : public QTableView {
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
       if (!m_applying && now.isValid()) PostMessage(m_hwnd, UIM_CONTROLEVENT, kUserFocus, now.row());
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [hwnd](int top) { UiUserChanged(hwnd, 0, [top](UiWindow* rec) { LvState(rec).top = top; }); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [hwnd](int top) {
+      UiUserChanged(hwnd, kUserScrolled, [top](UiWindow* rec) { LvState(rec).top = top; });
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int width) {
       if (m_applying) return;
-      UiUserChanged(m_hwnd, 0, [section, width](UiWindow* rec) {
+      UiUserChanged(m_hwnd, kUserScrolled, [section, width](UiWindow* rec) {
         ListViewState& s = LvState(rec);
         if (section < static_cast<int>(s.columns.size())) s.columns[static_cast<size_t>(section)].width = width;
       });
@@ -173,6 +230,11 @@ class ListFace : public QTableView {
   }
 
   ListModel* Model() const { return m_model; }
+
+  void ShowCellPaints(CellPaints paints) {
+    m_cells->SetPaints(std::move(paints));
+    viewport()->update();
+  }
 
   void ShowColumns(int rows, std::vector<LvColumn> columns) {
     m_applying = true;
@@ -197,18 +259,35 @@ class ListFace : public QTableView {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QTableView::resizeEvent(e);
-    int h = viewport()->height();
-    UiUserChanged(m_hwnd, 0, [h](UiWindow* rec) { LvState(rec).viewHeight = h; });
+    QSize view = viewport()->size();
+    UiUserChanged(m_hwnd, kUserScrolled, [view](UiWindow* rec) {
+      LvState(rec).viewWidth = view.width();
+      LvState(rec).viewHeight = view.height();
+    });
   }
 
  private:
   HWND m_hwnd;
   ListModel* m_model;
+  CellDelegate* m_cells;
   bool m_applying = false;
 };
 
+// The list paints once after changes (on its own thread): its parent's custom drawing.
+void Repaint(const UiRef& w) {
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    ListViewState& s = LvState(w.get());
+    if (s.paintPosted) return;
+    s.paintPosted = true;
+  }
+  PostMessage(w->hwnd, WM_PAINT, 0, 0);
+}
+
+// Every change the face is told of is one the list paints again (owner's thread).
 void OnFace(const UiRef& w, std::function<void(ListFace*)> fn) {
   UiPostFace(w, [fn = std::move(fn)](QWidget* face) { fn(static_cast<ListFace*>(face)); });
+  Repaint(w);
 }
 
 void PostSelection(const UiRef& w) {
@@ -307,6 +386,8 @@ LRESULT InsertColumn(const UiRef& w, int at, const LVCOLUMN* col) {
   return at;
 }
 
+void RowsMoved(const UiRef& w, int at, int delta);
+
 LRESULT InsertItem(const UiRef& w, const LVITEM* item) {
   if (!item) return -1;
   LvRow row;
@@ -322,6 +403,7 @@ LRESULT InsertItem(const UiRef& w, const LVITEM* item) {
     s.rows.insert(s.rows.begin() + at, std::move(row));
   }
   OnFace(w, [at](ListFace* f) { f->Model()->InsertRows(at, 1); });
+  RowsMoved(w, at, 1);
   if ((item->mask & LVIF_STATE) && item->stateMask) ChangeState(w, at, item->state, item->stateMask);
   return at;
 }
@@ -418,6 +500,215 @@ void SendClick(HWND hwnd, UINT code, LPARAM point) {
   if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
+// --- custom drawing (the owner's thread) ----------------------------------------------------
+
+struct PaintView {
+  int top = 0, rows = 0, rowHeight = 20, width = 0, height = 0;
+  std::vector<int> widths;
+  HFONT font = nullptr;
+};
+
+PaintView ViewOf(const UiRef& w) {
+  PaintView v;
+  std::lock_guard<std::mutex> lock(w->m);
+  ListViewState& s = LvState(w.get());
+  v.top = s.top;
+  v.rowHeight = std::max(1, s.rowHeight);
+  v.width = s.viewWidth;
+  v.height = s.viewHeight;
+  for (const LvColumn& c : s.columns) v.widths.push_back(c.width);
+  int shown = v.height / v.rowHeight + 1;
+  v.rows = std::clamp(static_cast<int>(s.rows.size()) - v.top, 0, shown);
+  v.font = w->font;
+  return v;
+}
+
+QColor ColourOf(COLORREF c) { return c == CLR_DEFAULT || c == CLR_NONE ? QColor() : GdiColor(c); }
+
+// One NM_CUSTOMDRAW question; the colours stay in `cd` for the answer.
+DWORD AskParent(HWND hwnd, NMLVCUSTOMDRAW* cd, DWORD stage, const RECT& rc, int subItem) {
+  cd->nmcd.dwDrawStage = stage;
+  cd->nmcd.rc = rc;
+  cd->iSubItem = subItem;
+  cd->clrText = CLR_DEFAULT;
+  cd->clrTextBk = CLR_DEFAULT;
+  return static_cast<DWORD>(UiSendNotify(hwnd, &cd->nmcd.hdr));
+}
+
+// The cell `rc` after the parent's answer: its own picture (CDRF_SKIPDEFAULT), or colours.
+void TakeCell(CellPaints* out, const QImage& canvas, int row, int column, const RECT& rc, DWORD answer,
+              const NMLVCUSTOMDRAW& cd) {
+  CellPaint cell;
+  if (answer & CDRF_SKIPDEFAULT) {
+    cell.picture = canvas.copy(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
+  } else if (answer & CDRF_NEWFONT) {
+    cell.text = ColourOf(cd.clrText);
+    cell.back = ColourOf(cd.clrTextBk);
+    if (!cell.text.isValid() && !cell.back.isValid()) return;
+  } else {
+    return;
+  }
+  (*out)[{row, column}] = std::move(cell);
+}
+
+// Paints the rows on screen with the parent: CDDS_PREPAINT for the list, then, as the parent
+// asks, each row (CDDS_ITEMPREPAINT) and each of its cells (with CDDS_SUBITEM). What the parent
+// draws lands in a picture of the client area in client coordinates.
+void CustomDraw(const UiRef& w) {
+  HWND hwnd = w->hwnd;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    LvState(w.get()).paintPosted = false;
+  }
+  PaintView v = ViewOf(w);
+  QImage canvas(std::max(1, v.width), std::max(1, v.height), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::white);
+  HDC dc = GdiDcForImage(&canvas);
+  if (v.font) SelectObject(dc, v.font);
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.hdr = {hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), NM_CUSTOMDRAW};
+  cd.nmcd.hdc = dc;
+  CellPaints cells;
+  DWORD listAnswer = AskParent(hwnd, &cd, CDDS_PREPAINT, RECT{0, 0, v.width, v.height}, 0);
+  for (int i = 0; (listAnswer & CDRF_NOTIFYITEMDRAW) && i < v.rows; ++i) {
+    int row = v.top + i;
+    RECT rowRect{0, i * v.rowHeight, 0, (i + 1) * v.rowHeight};
+    for (int width : v.widths) rowRect.right += width;
+    {
+      std::lock_guard<std::mutex> lock(w->m);
+      ListViewState& s = LvState(w.get());
+      if (!InRange(s, row)) break;
+      const LvRow& r = s.rows[static_cast<size_t>(row)];
+      cd.nmcd.uItemState = ((r.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((r.state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+      cd.nmcd.lItemlParam = r.data;
+    }
+    cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+    DWORD rowAnswer = AskParent(hwnd, &cd, CDDS_ITEMPREPAINT, rowRect, 0);
+    NMLVCUSTOMDRAW rowColours = cd;
+    RECT cell = rowRect;
+    cell.right = cell.left;
+    for (int c = 0; c < static_cast<int>(v.widths.size()); ++c) {
+      cell.left = cell.right;
+      cell.right += v.widths[static_cast<size_t>(c)];
+      if (rowAnswer & CDRF_NOTIFYSUBITEMDRAW) {
+        DWORD answer = AskParent(hwnd, &cd, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cell, c);
+        TakeCell(&cells, canvas, row, c, cell, answer, cd);
+      } else {
+        TakeCell(&cells, canvas, row, c, cell, rowAnswer, rowColours);
+      }
+    }
+  }
+  DeleteDC(dc);
+  bool drawn = !cells.empty();
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    ListViewState& s = LvState(w.get());
+    if (!drawn && !s.customDrawn) return;  // nothing to tell the face
+    s.customDrawn = drawn;
+  }
+  UiPostFace(w, [cells = std::move(cells)](QWidget* face) mutable {
+    static_cast<ListFace*>(face)->ShowCellPaints(std::move(cells));
+  });
+}
+
+// --- label editing (the owner's thread) ---------------------------------------------------
+
+UiLabelEditor& Editor(const UiRef& w) {
+  std::lock_guard<std::mutex> lock(w->m);
+  return LvState(w.get()).editor;
+}
+
+BOOL NotifyLabel(HWND hwnd, UINT code, int row, LPSTR text) {
+  NMLVDISPINFO nm{};
+  nm.hdr = {hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
+  nm.item.mask = LVIF_TEXT | LVIF_PARAM;
+  nm.item.iItem = row;
+  nm.item.pszText = text;
+  nm.item.cchTextMax = text ? static_cast<int>(std::strlen(text)) + 1 : 0;
+  if (UiRef w = UiFind(hwnd)) {
+    std::lock_guard<std::mutex> lock(w->m);
+    ListViewState& s = LvState(w.get());
+    if (InRange(s, row)) nm.item.lParam = s.rows[static_cast<size_t>(row)].data;
+  }
+  return UiSendNotify(hwnd, &nm.hdr) ? TRUE : FALSE;
+}
+
+void EndEdit(const UiRef& w, BOOL keep) {
+  UiLabelEditor& editor = Editor(w);
+  int row = static_cast<int>(editor.Item());
+  HWND hwnd = w->hwnd;
+  editor.End(
+      hwnd, keep, [hwnd, row](LPSTR text) { return NotifyLabel(hwnd, LVN_ENDLABELEDIT, row, text); },
+      [w, row](const CString& text) {
+        LVITEM item{};
+        item.pszText = const_cast<LPSTR>(text.GetString());
+        SetItemText(w, row, &item);
+      });
+}
+
+// LVM_EDITLABEL: the row's label in an editor over its first cell; -1 ends a running edit.
+LRESULT EditLabel(const UiRef& w, int row) {
+  UiLabelEditor& editor = Editor(w);
+  if (editor.Running()) EndEdit(w, row >= 0);
+  if (row < 0 || !(UiStyleOf(w->hwnd) & LVS_EDITLABELS)) return 0;
+  CString text;
+  RECT label{};
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    ListViewState& s = LvState(w.get());
+    if (!InRange(s, row) || !CellRect(s, row, 0, &label)) return 0;
+    const std::vector<QString>& texts = s.rows[static_cast<size_t>(row)].texts;
+    if (!texts.empty()) text = UiGbk(texts[0]);
+  }
+  HWND hwnd = w->hwnd;
+  HWND edit = editor.Begin(hwnd, row, text, label,
+                           [hwnd, row](LPSTR t) { return NotifyLabel(hwnd, LVN_BEGINLABELEDIT, row, t); });
+  return reinterpret_cast<LRESULT>(edit);
+}
+
+// Rows inserted or deleted before the edited one move it; the edited row deleted ends the
+// edit without its text.
+void RowsMoved(const UiRef& w, int at, int delta) {
+  UiLabelEditor& editor = Editor(w);
+  if (!editor.Running()) return;
+  int row = static_cast<int>(editor.Item());
+  if (delta < 0 && row >= at && row < at - delta) EndEdit(w, FALSE);
+  else if (row >= at) editor.Retarget(row + delta);
+}
+
+// --- drag start (the owner's thread) ------------------------------------------------------
+
+void TrackPress(const UiRef& w, UINT message, WPARAM keys, LPARAM point) {
+  POINT pt{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+  NMLISTVIEW nm{};
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    ListViewState& s = LvState(w.get());
+    if (message == WM_LBUTTONDOWN) {
+      LVHITTESTINFO info{};
+      info.pt = pt;
+      s.pressItem = HitTest(s, &info);
+      s.pressed = s.pressItem >= 0;
+      s.pressPoint = pt;
+      s.dragSent = false;
+      return;
+    }
+    if (message == WM_LBUTTONUP || !(keys & MK_LBUTTON)) {
+      s.pressed = false;
+      return;
+    }
+    // A move with the button held beyond the drag distance starts a drag once.
+    if (!s.pressed || s.dragSent || (std::abs(pt.x - s.pressPoint.x) <= 4 && std::abs(pt.y - s.pressPoint.y) <= 4))
+      return;
+    s.dragSent = true;
+    nm.iItem = s.pressItem;
+    nm.ptAction = s.pressPoint;
+    if (InRange(s, s.pressItem)) nm.lParam = s.rows[static_cast<size_t>(s.pressItem)].data;
+  }
+  nm.hdr = {w->hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(w->hwnd)), LVN_BEGINDRAG};
+  UiSendNotify(w->hwnd, &nm.hdr);
+}
+
 void OnUserEvent(const UiRef& w, WPARAM code, int row) {
   switch (code) {
     case kUserSelect: ChangeState(w, row, LVIS_SELECTED, LVIS_SELECTED); break;
@@ -425,6 +716,7 @@ void OnUserEvent(const UiRef& w, WPARAM code, int row) {
     case kUserFocus: ChangeState(w, row, LVIS_FOCUSED, LVIS_FOCUSED); break;
     case kUserCheck: ChangeState(w, row, kChecked, LVIS_STATEIMAGEMASK); break;
     case kUserUncheck: ChangeState(w, row, kUnchecked, LVIS_STATEIMAGEMASK); break;
+    case kUserScrolled: Repaint(w); break;
     default: break;
   }
 }
@@ -480,6 +772,7 @@ LRESULT ListMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam, 
         s.rows.erase(s.rows.begin() + i);
       }
       OnFace(w, [i](ListFace* f) { f->Model()->RemoveRows(i, 1); });
+      RowsMoved(w, i, -1);
       return TRUE;
     }
     case LVM_DELETEALLITEMS: {
@@ -491,6 +784,7 @@ LRESULT ListMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam, 
         LvState(w.get()).top = 0;
       }
       OnFace(w, [n](ListFace* f) { f->Model()->RemoveRows(0, n); });
+      RowsMoved(w, 0, -std::max(n, 1));
       return TRUE;
     }
     case LVM_GETITEMCOUNT: {
@@ -607,6 +901,10 @@ LRESULT ListMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam, 
       return TRUE;
     }
     case UIM_CONTROLEVENT: OnUserEvent(w, wParam, static_cast<int>(lParam)); return 0;
+    case LVM_EDITLABEL: return EditLabel(w, i);
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(Editor(w).Edit());
+    case LVM_CANCELEDITLABEL: EndEdit(w, FALSE); return 0;
+    case WM_PAINT: CustomDraw(w); return 0;
     default: *handled = false; return 0;
   }
 }
@@ -617,6 +915,8 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool handled = false;
     LRESULT r = ListMessage(w, message, wParam, lParam, &handled);
     if (handled) return r;
+    if (Editor(w).OnControlMessage(message, wParam, lParam, [&w](BOOL keep) { EndEdit(w, keep); })) return 0;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE) TrackPress(w, message, wParam, lParam);
   }
   switch (message) {
     case WM_LBUTTONDOWN: SetFocus(hwnd); break;

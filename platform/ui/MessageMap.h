@@ -116,6 +116,10 @@ struct AFX_MSGMAP {
   {WM_SETFOCUS, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w_))); return TRUE;}},
 #define ON_WM_KILLFOCUS() \
   {WM_KILLFOCUS, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w_))); return TRUE;}},
+#define ON_WM_WINDOWPOSCHANGING() \
+  {WM_WINDOWPOSCHANGING, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(l_)); return TRUE;}},
+#define ON_WM_WINDOWPOSCHANGED() \
+  {WM_WINDOWPOSCHANGED, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(l_)); return TRUE;}},
 #define ON_WM_KEYDOWN() \
   {WM_KEYDOWN, 0, 0, 0, AFX_T_{AFX_UNUSED_; AFX_SELF_->OnKeyDown(static_cast<UINT>(w_), LOWORD(l_), HIWORD(l_)); return TRUE;}},
 

@@ -36,23 +36,39 @@ RECT RectOf(const UiWindow* w) {
   return w->rect;
 }
 
-BOOL PlaceWindow(HWND hwnd, int x, int y, int cx, int cy, bool move, bool size, bool repaint) {
+// Moves and sizes a window as Windows does: the window hears of the proposed place first
+// (WM_WINDOWPOSCHANGING, whose WINDOWPOS it may change, flags included), takes what it left
+// there, gets WM_SIZE when its size changed, then WM_WINDOWPOSCHANGED with the place taken.
+BOOL PlaceWindow(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   UiRef w = UiFind(hwnd);
   if (!w) return IsWindow(hwnd);
-  if (size && w->kind == FaceKind::ComboBox) cy = UiComboWindowHeight(w.get(), UiStyleOf(hwnd), cy);
-  {
-    std::lock_guard<std::mutex> lock(w->m);
-    if (!move) x = w->rect.left, y = w->rect.top;
-    if (!size) cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
-    w->rect = {x, y, x + cx, y + cy};
+  RECT before = RectOf(w.get());
+  WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
+  if (flags & SWP_NOMOVE) wp.x = before.left, wp.y = before.top;
+  if (flags & SWP_NOSIZE) wp.cx = before.right - before.left, wp.cy = before.bottom - before.top;
+  SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  if (!IsWindow(hwnd)) return FALSE;
+  bool move = !(wp.flags & SWP_NOMOVE);
+  bool size = !(wp.flags & SWP_NOSIZE);
+  if (size && w->kind == FaceKind::ComboBox) wp.cy = UiComboWindowHeight(w.get(), UiStyleOf(hwnd), wp.cy);
+  if (move || size) {
+    {
+      std::lock_guard<std::mutex> lock(w->m);
+      int left = move ? wp.x : w->rect.left, top = move ? wp.y : w->rect.top;
+      int width = size ? wp.cx : w->rect.right - w->rect.left, height = size ? wp.cy : w->rect.bottom - w->rect.top;
+      w->rect = {left, top, left + width, top + height};
+    }
+    UiPlaceFace(w);
   }
-  UiPlaceFace(w);
   if (size) {
     RECT client;
     GetClientRect(hwnd, &client);
     SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
   }
-  if (repaint || size) UiInvalidate(w.get());
+  if ((move && !(wp.flags & SWP_NOREDRAW)) || size) UiInvalidate(w.get());
+  RECT now = RectOf(w.get());
+  wp.x = now.left, wp.y = now.top, wp.cx = now.right - now.left, wp.cy = now.bottom - now.top;
+  SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   return TRUE;
 }
 
@@ -208,14 +224,12 @@ BOOL IsWindowVisible(HWND hwnd) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
-  return PlaceWindow(hwnd, x, y, cx, cy, true, true, repaint != FALSE);
+  return PlaceWindow(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   if (!IsWindow(hwnd)) return FALSE;
-  bool move = !(flags & SWP_NOMOVE);
-  bool size = !(flags & SWP_NOSIZE);
-  if (move || size) PlaceWindow(hwnd, x, y, cx, cy, move, size, !(flags & SWP_NOREDRAW));
+  if (!PlaceWindow(hwnd, after, x, y, cx, cy, flags)) return FALSE;
   if (!(flags & SWP_NOZORDER) && (after == HWND_TOP || after == HWND_TOPMOST)) BringWindowToTop(hwnd);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);

@@ -1,6 +1,9 @@
 // The tree control ("SysTreeView32") over a QTreeWidget: items with data, check-box state
-// images toggled by a click on the state icon, hit tests, expand and collapse, selection, and
-// the notifications NM_CLICK, NM_DBLCLK, NM_RCLICK and TVN_SELCHANGED to the parent.
+// images toggled by a click on the state icon (TVS_CHECKBOXES may be switched off and on, the
+// boxes going and coming back unticked), an image list beside the items, hit tests, expand and
+// collapse, selection, label editing (TVS_EDITLABELS, switchable at run time; the editor is
+// InPlaceEdit.h's), and the notifications NM_CLICK, NM_DBLCLK, NM_RCLICK, TVN_SELCHANGED,
+// TVN_BEGINLABELEDIT and TVN_ENDLABELEDIT to the parent.
 //
 // The items live on the owner's side (TreeState): every read is answered there, hit tests
 // and item rectangles included, from the geometry the face reports (row height, indentation,
@@ -8,6 +11,8 @@
 // items under the same ids. HTREEITEM values are those ids; an id that names no item makes
 // the call fail, never touches a deleted item.
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -20,6 +25,8 @@
 
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/InPlaceEdit.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
 
@@ -27,6 +34,8 @@ namespace {
 
 using ItemId = quintptr;
 constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kSelectedImageRole = Qt::UserRole + 3;
 
 struct TreeItem {
   ItemId parent = 0;
@@ -56,6 +65,9 @@ struct TreeState : ControlState {
   bool decorated = false;  // the roots have buttons (TVS_LINESATROOT)
   int checkLeft = 0, checkWidth = 0;  // from an item's left edge
   int textLeftChecked = 0, textLeftPlain = 0;
+  HIMAGELIST images = nullptr;  // TVSIL_NORMAL
+  // The owner's thread only.
+  UiLabelEditor editor;
 };
 
 TreeState& TreeStateOf(UiWindow* w) { return UiControlState<TreeState>(w); }
@@ -230,6 +242,7 @@ class TreeFace : public QTreeWidget {
     item->setData(0, kIdRole, QVariant::fromValue(id));
     item->setText(0, tv.text);
     SetStateImage(item, tv.stateImage);
+    SetImages(item, tv.image, tv.selectedImage);
     QSignalBlocker block(this);
     if (parent) parent->insertChild(at, item);
     else insertTopLevelItem(at, item);
@@ -253,6 +266,30 @@ class TreeFace : public QTreeWidget {
     if (QTreeWidgetItem* item = Item(id)) item->setText(0, text);
     ReportTextWidth(id, text);
   }
+  // The item's pictures from the image list: one for the item, another while it is selected.
+  void SetImages(QTreeWidgetItem* item, int image, int selectedImage) {
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    auto picture = [this](int i) {
+      return i >= 0 && i < static_cast<int>(m_images.size()) ? QPixmap::fromImage(m_images[static_cast<size_t>(i)]) : QPixmap();
+    };
+    QPixmap normal = picture(image), selected = picture(selectedImage);
+    if (normal.isNull() && selected.isNull()) {
+      item->setIcon(0, QIcon());
+      return;
+    }
+    QIcon icon(normal);
+    if (!selected.isNull()) icon.addPixmap(selected, QIcon::Selected);
+    item->setIcon(0, icon);
+  }
+  void SetImageList(std::vector<QImage> images) {
+    m_images = std::move(images);
+    QSize size = m_images.empty() ? QSize() : m_images.front().size();
+    if (!size.isEmpty()) setIconSize(size);
+    for (auto& [id, item] : m_items)
+      SetImages(item, item->data(0, kImageRole).toInt(), item->data(0, kSelectedImageRole).toInt());
+    ReportGeometry();
+  }
   static void SetStateImage(QTreeWidgetItem* item, int index) {
     if (index > 0) item->setData(0, Qt::CheckStateRole, index >= 2 ? Qt::Checked : Qt::Unchecked);
     else item->setData(0, Qt::CheckStateRole, QVariant());
@@ -274,6 +311,10 @@ class TreeFace : public QTreeWidget {
     initViewItemOption(&opt);
     opt.rect = QRect(0, 0, 200, 20);
     opt.features |= QStyleOptionViewItem::HasDisplay;
+    if (!m_images.empty()) {
+      opt.features |= QStyleOptionViewItem::HasDecoration;
+      opt.decorationSize = iconSize();
+    }
     int textPlain = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this).left();
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     QRect check = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
@@ -319,6 +360,7 @@ class TreeFace : public QTreeWidget {
 
   HWND m_hwnd;
   std::unordered_map<ItemId, QTreeWidgetItem*> m_items;
+  std::vector<QImage> m_images;
 };
 
 void OnFace(const UiRef& w, std::function<void(TreeFace*)> fn) {
@@ -463,6 +505,7 @@ LRESULT SetItem(const UiRef& w, const TVITEM* tv) {
     QSignalBlocker block(t);
     if (mask & TVIF_TEXT) t->SetText(id, now.text);
     TreeFace::SetStateImage(item, now.stateImage);
+    if (mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)) t->SetImages(item, now.image, now.selectedImage);
     item->setExpanded(now.expanded);
     QFont f = item->font(0);
     f.setBold(now.bold);
@@ -612,6 +655,118 @@ T Read(const UiRef& w, F fn) {
   return fn(TreeStateOf(w.get()));
 }
 
+// TVM_SETIMAGELIST: the pictures are taken from the list as it is now.
+LRESULT SetImageList(const UiRef& w, int type, HIMAGELIST list) {
+  if (type != TVSIL_NORMAL) return 0;
+  HIMAGELIST old;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    TreeState& s = TreeStateOf(w.get());
+    old = s.images;
+    s.images = list;
+  }
+  std::vector<QImage> images = list ? GdiImageListImages(list) : std::vector<QImage>();
+  OnFace(w, [images](TreeFace* t) { t->SetImageList(images); });
+  return reinterpret_cast<LRESULT>(old);
+}
+
+// TVS_CHECKBOXES switched: off, the boxes go; on, every item shows an unticked box.
+void StyleChanged(const UiRef& w, const STYLESTRUCT* change) {
+  bool before = (change->styleOld & TVS_CHECKBOXES) != 0, after = (change->styleNew & TVS_CHECKBOXES) != 0;
+  if (before == after) return;
+  std::vector<ItemId> ids;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    for (auto& [id, item] : TreeStateOf(w.get()).items) {
+      item.stateImage = after ? 1 : 0;
+      ids.push_back(id);
+    }
+  }
+  int image = after ? 1 : 0;
+  OnFace(w, [ids, image](TreeFace* t) {
+    for (ItemId id : ids)
+      if (QTreeWidgetItem* i = t->Item(id)) TreeFace::SetStateImage(i, image);
+    t->ReportGeometry();
+  });
+}
+
+// --- label editing (the owner's thread) ---------------------------------------------------
+
+UiLabelEditor& Editor(const UiRef& w) {
+  std::lock_guard<std::mutex> lock(w->m);
+  return TreeStateOf(w.get()).editor;
+}
+
+BOOL NotifyLabel(const UiRef& w, UINT code, ItemId id, LPSTR text) {
+  NMTVDISPINFO nm{};
+  nm.hdr = {w->hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(w->hwnd)), code};
+  nm.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+  nm.item.hItem = Handle(id);
+  nm.item.pszText = text;
+  nm.item.cchTextMax = text ? static_cast<int>(std::strlen(text)) + 1 : 0;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    TreeState& s = TreeStateOf(w.get());
+    if (TreeItem* item = Find(s, id)) {
+      nm.item.lParam = item->param;
+      nm.item.state = StateOf(s, id);
+    }
+  }
+  return UiSendNotify(w->hwnd, &nm.hdr) ? TRUE : FALSE;
+}
+
+void EndEdit(const UiRef& w, BOOL keep) {
+  UiLabelEditor& editor = Editor(w);
+  ItemId id = static_cast<ItemId>(editor.Item());
+  editor.End(
+      w->hwnd, keep, [&w, id](LPSTR text) { return NotifyLabel(w, TVN_ENDLABELEDIT, id, text); },
+      [&w, id](const CString& text) {
+        TVITEM tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = Handle(id);
+        tv.pszText = const_cast<LPSTR>(text.GetString());
+        SetItem(w, &tv);
+      });
+}
+
+// TVM_EDITLABEL: selects the item and edits its label in an editor over its text.
+LRESULT EditLabel(const UiRef& w, HTREEITEM h) {
+  UiLabelEditor& editor = Editor(w);
+  if (editor.Running()) EndEdit(w, TRUE);
+  ItemId id = Id(h);
+  if (!(UiStyleOf(w->hwnd) & TVS_EDITLABELS)) return 0;
+  if (!Read<bool>(w, [id](TreeState& s) { return Find(s, id) != nullptr; })) return 0;
+  EnsureVisible(w, h);
+  SelectItem(w, TVGN_CARET, h);
+  CString text;
+  RECT label{};
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    TreeState& s = TreeStateOf(w.get());
+    TreeItem* item = Find(s, id);
+    if (!item) return 0;
+    text = UiGbk(item->text);
+    int row = 0;
+    int height = s.rowHeight > 0 ? s.rowHeight : 20;
+    int left = ItemLeft(s, id) + (item->stateImage > 0 ? s.textLeftChecked : s.textLeftPlain);
+    int top = RowOf(s, id, &row) ? row * height : 0;
+    // A label not yet measured by the face gets room for a few characters.
+    label = {left, top, left + std::max(item->textWidth, 60), top + height};
+  }
+  HWND edit = editor.Begin(w->hwnd, static_cast<LPARAM>(id), text, label,
+                           [&w, id](LPSTR t) { return NotifyLabel(w, TVN_BEGINLABELEDIT, id, t); });
+  return reinterpret_cast<LRESULT>(edit);
+}
+
+// The edited item (or an ancestor) deleted: the edit ends without its text.
+void ForgetEditedItem(const UiRef& w) {
+  UiLabelEditor& editor = Editor(w);
+  if (!editor.Running()) return;
+  ItemId id = static_cast<ItemId>(editor.Item());
+  if (!Read<bool>(w, [id](TreeState& s) { return Find(s, id) != nullptr; })) EndEdit(w, FALSE);
+}
+
+
 LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   UiRef w = UiFind(hwnd);
   if (!w) return UiDefWindowProc(hwnd, message, wParam, lParam);
@@ -621,7 +776,11 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* ins = reinterpret_cast<TVINSERTSTRUCT*>(lParam);
       return ins ? reinterpret_cast<LRESULT>(InsertItem(w, ins)) : 0;
     }
-    case TVM_DELETEITEM: return DeleteItem(w, item(lParam));
+    case TVM_DELETEITEM: {
+      BOOL done = DeleteItem(w, item(lParam));
+      ForgetEditedItem(w);
+      return done;
+    }
     case TVM_EXPAND: return Expand(w, item(lParam), static_cast<UINT>(wParam));
     case TVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
@@ -630,7 +789,19 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_GETCOUNT: return Read<LRESULT>(w, [](TreeState& s) { return static_cast<LRESULT>(s.items.size()); });
     case TVM_GETINDENT: return Read<LRESULT>(w, [](TreeState& s) { return static_cast<LRESULT>(s.indent); });
-    case TVM_SETIMAGELIST: return 0;
+    case TVM_SETIMAGELIST: return SetImageList(w, static_cast<int>(wParam), reinterpret_cast<HIMAGELIST>(lParam));
+    case TVM_GETIMAGELIST:
+      return wParam == TVSIL_NORMAL ? Read<LRESULT>(w, [](TreeState& s) { return reinterpret_cast<LRESULT>(s.images); }) : 0;
+    case TVM_EDITLABEL: return EditLabel(w, item(lParam));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(Editor(w).Edit());
+    case TVM_ENDEDITLABELNOW: {
+      BOOL running = Editor(w).Running();
+      EndEdit(w, wParam ? FALSE : TRUE);
+      return running;
+    }
+    case WM_STYLECHANGED:
+      if (wParam == static_cast<WPARAM>(GWL_STYLE)) StyleChanged(w, reinterpret_cast<const STYLESTRUCT*>(lParam));
+      break;
     case TVM_GETNEXTITEM:
       return Read<LRESULT>(w, [&](TreeState& s) {
         return reinterpret_cast<LRESULT>(Next(s, static_cast<UINT>(wParam), Id(item(lParam))));
@@ -659,6 +830,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP: UiNotifyParent(hwnd, NM_RCLICK); return 0;
     default: break;
   }
+  if (Editor(w).OnControlMessage(message, wParam, lParam, [&w](BOOL keep) { EndEdit(w, keep); })) return 0;
   if (message == UIM_CONTROLEVENT && static_cast<UINT>(wParam) == TVN_SELCHANGED) {
     NotifySelChanged(w, TVC_BYMOUSE);
     return 0;

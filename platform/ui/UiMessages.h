@@ -63,6 +63,35 @@ typedef NMHDR* LPNMHDR;
 #define NM_RCLICK (NM_FIRST - 5)
 #define NM_SETFOCUS (NM_FIRST - 7)
 #define NM_KILLFOCUS (NM_FIRST - 8)
+#define NM_CUSTOMDRAW (NM_FIRST - 12)
+
+// NM_CUSTOMDRAW: the stages a control asks its parent about while it paints, and the answers.
+#define CDDS_PREPAINT 0x00000001
+#define CDDS_POSTPAINT 0x00000002
+#define CDDS_ITEM 0x00010000
+#define CDDS_ITEMPREPAINT (CDDS_ITEM | CDDS_PREPAINT)
+#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
+#define CDDS_SUBITEM 0x00020000
+#define CDRF_DODEFAULT 0x00000000
+#define CDRF_NEWFONT 0x00000002
+#define CDRF_SKIPDEFAULT 0x00000004
+#define CDRF_NOTIFYPOSTPAINT 0x00000010
+#define CDRF_NOTIFYITEMDRAW 0x00000020
+#define CDRF_NOTIFYSUBITEMDRAW 0x00000020
+#define CDIS_SELECTED 0x0001
+#define CDIS_FOCUS 0x0010
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+typedef NMCUSTOMDRAW* LPNMCUSTOMDRAW;
 
 // --- buttons ---------------------------------------------------------------------------
 #define BS_PUSHBUTTON 0x00000000L
@@ -294,6 +323,12 @@ struct PBRANGE {
 #define TVM_SORTCHILDREN (TV_FIRST + 19)
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
+#define TVM_GETIMAGELIST (TV_FIRST + 8)
+#define TVM_EDITLABEL (TV_FIRST + 14)
+#define TVM_GETEDITCONTROL (TV_FIRST + 15)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
 
 #define TVN_FIRST (0U - 400U)
 #define TVN_SELCHANGING (TVN_FIRST - 1)
@@ -301,6 +336,8 @@ struct PBRANGE {
 #define TVN_ITEMEXPANDING (TVN_FIRST - 5)
 #define TVN_ITEMEXPANDED (TVN_FIRST - 6)
 #define TVN_DELETEITEM (TVN_FIRST - 9)
+#define TVN_BEGINLABELEDIT (TVN_FIRST - 10)
+#define TVN_ENDLABELEDIT (TVN_FIRST - 11)
 #define TVC_UNKNOWN 0x0000
 #define TVC_BYMOUSE 0x0001
 #define TVC_BYKEYBOARD 0x0002
@@ -341,6 +378,14 @@ struct NMTREEVIEW {
   POINT ptDrag;
 };
 typedef NMTREEVIEW* LPNMTREEVIEW;
+
+// TVN_BEGINLABELEDIT / TVN_ENDLABELEDIT: the item; at the end pszText is the edited text, or
+// NULL when the edit was cancelled.
+struct NMTVDISPINFO {
+  NMHDR hdr;
+  TVITEM item;
+};
+typedef NMTVDISPINFO* LPNMTVDISPINFO;
 
 // --- tab controls ----------------------------------------------------------------------
 #define WC_TABCONTROL "SysTabControl32"

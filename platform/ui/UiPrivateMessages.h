@@ -24,3 +24,7 @@ constexpr WPARAM kTabCloseButton = 2;
 // UIM_CONTROLEVENT codes of a tab control: the user picked tab lParam (TCN_SELCHANGING), or
 // clicked navigation button lParam (0 left, 1 right, 2 close).
 constexpr UINT kTabNavigateEvent = 0x7FFF0001;
+// To a list view or tree control from its label editor (InPlaceEdit.h): the edit ends, wParam
+// TRUE keeping the text (Enter, the focus gone), FALSE cancelling it (Escape); lParam the
+// editor.
+constexpr UINT UIM_LABELEDITEND = WM_USER + 0x3C21;

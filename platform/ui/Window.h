@@ -38,6 +38,20 @@
 #define HWND_TOPMOST (reinterpret_cast<HWND>(-1))
 #define HWND_NOTOPMOST (reinterpret_cast<HWND>(-2))
 
+// lParam of WM_WINDOWPOSCHANGING (the proposed place, which the window may change, flags
+// included) and WM_WINDOWPOSCHANGED (the place taken). Every MoveWindow and SetWindowPos
+// sends both, and so does a move or resize the person makes to a top-level window.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+typedef WINDOWPOS* LPWINDOWPOS;
+
 #define RDW_INVALIDATE 0x0001
 #define RDW_ERASE 0x0004
 #define RDW_ALLCHILDREN 0x0080

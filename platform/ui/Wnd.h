@@ -282,6 +282,8 @@ class CWnd : public CCmdTarget {
   void OnSetFocus(CWnd* pOldWnd);
   void OnKillFocus(CWnd* pNewWnd);
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+  void OnWindowPosChanged(WINDOWPOS* lpwndpos);
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
