@@ -145,6 +145,7 @@ class ReportModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     int row = index.row();
     int column = index.column();
+    if (role == Qt::SizeHintRole) return QSize(0, HeightOf(row));
     if (IsGroupRow(row)) {
       if (role == Qt::DisplayRole && column == 0) return m_layout.groupCaptions.at(static_cast<size_t>(row));
       if (role == Qt::FontRole) {
@@ -154,7 +155,6 @@ class ReportModel : public QAbstractTableModel {
       }
       return QVariant();
     }
-    if (role == Qt::SizeHintRole) return QSize(0, HeightOf(row));
     switch (role) {
       case Qt::TextAlignmentRole: {
         if (column >= static_cast<int>(m_layout.alignments.size())) return QVariant();
