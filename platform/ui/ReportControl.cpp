@@ -1090,6 +1090,8 @@ void CXTPReportControl::OnItemClick(const CXTPReportHitTestInfo& info, CPoint po
     NotifyReportParent(XTP_NM_REPORT_CHECKED, info.m_pRow, item, info.m_pColumn, point);
   }
   item->OnClick(&args);
+  // What a self-drawn cell shows may follow its clicks.
+  if (item->IsSelfDrawn()) RedrawControl();
 }
 
 void CXTPReportControl::OnMouseMove(UINT nFlags, CPoint point) {

@@ -129,7 +129,7 @@ class CXTPReportRecordItem : public CCmdTarget {
 
   // Self-drawn items: the report calls Draw for the cell instead of showing its caption.
   // The default draws the caption as text.
-  BOOL IsSelfDrawn() const { return m_bSelfDrawn; }
+  virtual BOOL IsSelfDrawn() const { return m_bSelfDrawn; }
   void SetSelfDrawn(BOOL selfDrawn) { m_bSelfDrawn = selfDrawn; }
   virtual int Draw(XTP_REPORTRECORDITEM_DRAWARGS* pDrawArgs);
   // Every left click on the cell (after the check box's handling), before NM_CLICK.
