@@ -69,20 +69,39 @@ void Configure(QTreeView* view) {
   view->header()->setStretchLastSection(false);
 }
 
-double RunReport(double* firstScreenMs) {
-  auto start = Clock::now();
+// A frame filled by a report of the given columns, each of the width (as the plain view's).
+CFrameWnd* MakeReportFrame(CXTPReportControl& report, int columns, int width) {
   CFrameWnd* frame = new CFrameWnd;
   frame->Create(nullptr, "report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800));
-  CXTPReportControl report;
   CRect client;
   frame->GetClientRect(&client);
   report.Create(WS_CHILD | WS_VISIBLE, client, frame, 100);
-  report.GetReportHeader()->SetAutoColumnSizing(FALSE);  // 100-pixel columns, as the plain view
-  for (int c = 0; c < kColumns; ++c) {
+  report.GetReportHeader()->SetAutoColumnSizing(FALSE);
+  for (int c = 0; c < columns; ++c) {
     CString caption;
     caption.Format("列%d", c);
-    report.AddColumn(new CXTPReportColumn(c, caption, 100));
+    report.AddColumn(new CXTPReportColumn(c, caption, width));
   }
+  return frame;
+}
+
+// Shows the populated report, paints its first screen (the time since start then goes to
+// firstScreenMs when given) and scrolls through it; the time since start.
+double ShowAndScroll(CFrameWnd* frame, CXTPReportControl& report, Clock::time_point start, double* firstScreenMs) {
+  frame->ShowWindow(SW_SHOW);
+  auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face.data());
+  ShowFirstScreen(view);
+  if (firstScreenMs) *firstScreenMs = Ms(start);
+  ScrollThrough(view);
+  double total = Ms(start);
+  frame->DestroyWindow();
+  return total;
+}
+
+double RunReport(double* firstScreenMs) {
+  auto start = Clock::now();
+  CXTPReportControl report;
+  CFrameWnd* frame = MakeReportFrame(report, kColumns, 100);
   report.BeginUpdate();
   for (int r = 0; r < kRows; ++r) {
     auto* record = new CXTPReportRecord;
@@ -94,14 +113,22 @@ double RunReport(double* firstScreenMs) {
   }
   report.EndUpdate();
   report.Populate();
-  frame->ShowWindow(SW_SHOW);
-  auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face.data());
-  ShowFirstScreen(view);
-  *firstScreenMs = Ms(start);
-  ScrollThrough(view);
-  double total = Ms(start);
-  frame->DestroyWindow();
-  return total;
+  return ShowAndScroll(frame, report, start, firstScreenMs);
+}
+
+// Shows the model, every branch expanded, in a plain view of the report's size with columns
+// of the width, and scrolls through it; the time since start.
+double ShowPlainAndScroll(QAbstractItemModel* model, int columns, int width, Clock::time_point start) {
+  QTreeView view;
+  Configure(&view);
+  view.setModel(model);
+  view.expandAll();
+  view.setGeometry(0, 0, 1190, 770);
+  for (int c = 0; c < columns; ++c) view.header()->resizeSection(c, width);
+  view.show();
+  ShowFirstScreen(&view);
+  ScrollThrough(&view);
+  return Ms(start);
 }
 
 class PlainModel : public QAbstractTableModel {
@@ -130,15 +157,7 @@ double RunPlain() {
       else row.push_back(UiQString(CellText(r, c)));
     }
   }
-  QTreeView view;
-  Configure(&view);
-  view.setModel(model);
-  view.setGeometry(0, 0, 1190, 770);
-  for (int c = 0; c < kColumns; ++c) view.header()->resizeSection(c, 100);
-  view.show();
-  ShowFirstScreen(&view);
-  ScrollThrough(&view);
-  double total = Ms(start);
+  double total = ShowPlainAndScroll(model, kColumns, 100, start);
   delete model;
   return total;
 }
@@ -170,18 +189,8 @@ CString PreviewText(int row) {
 
 double RunGroupedReport() {
   auto start = Clock::now();
-  CFrameWnd* frame = new CFrameWnd;
-  frame->Create(nullptr, "report", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800));
   CXTPReportControl report;
-  CRect client;
-  frame->GetClientRect(&client);
-  report.Create(WS_CHILD | WS_VISIBLE, client, frame, 100);
-  report.GetReportHeader()->SetAutoColumnSizing(FALSE);
-  for (int c = 0; c < kGroupedColumns; ++c) {
-    CString caption;
-    caption.Format("列%d", c);
-    report.AddColumn(new CXTPReportColumn(c, caption, 150));
-  }
+  CFrameWnd* frame = MakeReportFrame(report, kGroupedColumns, 150);
   report.EnablePreviewMode(TRUE);
   report.BeginUpdate();
   for (int r = 0; r < kGroupedRows; ++r) {
@@ -194,13 +203,7 @@ double RunGroupedReport() {
   report.GetColumns()->GetGroupsOrder()->Add(report.GetColumns()->Find(2));
   report.GetColumns()->GetGroupsOrder()->Add(report.GetColumns()->Find(3));
   report.Populate();
-  frame->ShowWindow(SW_SHOW);
-  auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face.data());
-  ShowFirstScreen(view);
-  ScrollThrough(view);
-  double total = Ms(start);
-  frame->DestroyWindow();
-  return total;
+  return ShowAndScroll(frame, report, start, nullptr);
 }
 
 // Two levels of groups over the records, as a plain tree model: a node per group and record.
@@ -273,16 +276,7 @@ double RunPlainTree() {
     for (int col = 0; col < kGroupedColumns; ++col) texts.push_back(UiQString(GroupedText(r, col)));
     model->Add(brand, std::move(texts));
   }
-  QTreeView view;
-  Configure(&view);
-  view.setModel(model);
-  view.expandAll();
-  view.setGeometry(0, 0, 1190, 770);
-  for (int c = 0; c < kGroupedColumns; ++c) view.header()->resizeSection(c, 150);
-  view.show();
-  ShowFirstScreen(&view);
-  ScrollThrough(&view);
-  double total = Ms(start);
+  double total = ShowPlainAndScroll(model, kGroupedColumns, 150, start);
   delete model;
   return total;
 }

@@ -560,10 +560,7 @@ void CXTPReportControl::Populate() {
     row->m_pRecord = r;
     attach(row, parent, levels);
   }
-  std::vector<CXTPReportRow*> shown;
-  shown.reserve(m_allRows.size());
-  for (CXTPReportRow* top : m_topRows) AddExpandedRows(top, &shown);
-  m_rows.m_rows.swap(shown);
+  ListShownRows();
   if (m_hWnd) {
     std::vector<int> selected;
     int focused = -1;
@@ -576,6 +573,14 @@ void CXTPReportControl::Populate() {
     UiReportSetSelection(m_hWnd, selected, focused);
   }
   PushRows();
+}
+
+void CXTPReportControl::ListShownRows() {
+  for (CXTPReportRow* r : m_allRows) r->m_nIndex = -1;
+  std::vector<CXTPReportRow*> shown;
+  shown.reserve(m_allRows.size());
+  for (CXTPReportRow* top : m_topRows) AddExpandedRows(top, &shown);
+  m_rows.m_rows.swap(shown);
 }
 
 void CXTPReportControl::AddExpandedRows(CXTPReportRow* pRow, std::vector<CXTPReportRow*>* shown) {
@@ -605,11 +610,7 @@ void CXTPReportControl::ShowExpandedRows() {
     }
     focusedRow = m_rows.GetAt(focused);
   }
-  for (CXTPReportRow* r : m_allRows) r->m_nIndex = -1;
-  std::vector<CXTPReportRow*> shown;
-  shown.reserve(m_allRows.size());
-  for (CXTPReportRow* top : m_topRows) AddExpandedRows(top, &shown);
-  m_rows.m_rows.swap(shown);
+  ListShownRows();
   if (m_hWnd) {
     // Rows a collapsed group hides lose their selection; the focus moves up to that group.
     std::vector<int> selected;
@@ -950,12 +951,14 @@ void CXTPReportControl::SortByColumn(CXTPReportColumn* pColumn) {
   NotifyReportParent(XTP_NM_REPORT_SORTORDERCHANGED, nullptr, nullptr, pColumn);
 }
 
+NMHDR CXTPReportControl::NotifyHeader(UINT code) {
+  return NMHDR{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), code};
+}
+
 LRESULT CXTPReportControl::NotifyReportParent(UINT code, CXTPReportRow* pRow, CXTPReportRecordItem* pItem,
                                              CXTPReportColumn* pColumn, CPoint pt) {
   XTP_NM_REPORTRECORDITEM nm{};
-  nm.hdr.hwndFrom = m_hWnd;
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = code;
+  nm.hdr = NotifyHeader(code);
   nm.pRow = pRow;
   nm.pItem = pItem;
   nm.pColumn = pColumn;
@@ -1160,9 +1163,7 @@ void CXTPReportControl::DropRecords(CPoint point) {
 LRESULT CXTPReportControl::NotifyDrag(UINT code, CXTPReportRecords* pRecords, CXTPReportRecord* pTarget, BOOL bAbove,
                                       CPoint pt) {
   XTP_NM_REPORTDRAGDROP nm{};
-  nm.hdr.hwndFrom = m_hWnd;
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = code;
+  nm.hdr = NotifyHeader(code);
   nm.pRecords = pRecords;
   nm.pTargetRecord = pTarget;
   nm.bAbove = bAbove;

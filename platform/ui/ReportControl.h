@@ -606,8 +606,11 @@ class CXTPReportControl : public CWnd {
   // The rows shown: the expanded rows of the tree in order; selection and focus stay with
   // their rows.
   void ShowExpandedRows();
+  // Lists the expanded rows of the tree as the rows shown, numbered.
+  void ListShownRows();
   void AddExpandedRows(CXTPReportRow* pRow, std::vector<CXTPReportRow*>* shown);
   void DropRecords(CPoint point);
+  NMHDR NotifyHeader(UINT code);
   LRESULT NotifyDrag(UINT code, CXTPReportRecords* pRecords, CXTPReportRecord* pTarget, BOOL bAbove, CPoint pt);
   // The caption path of a group row (its captions from the top level down).
   CString GroupPath(const CXTPReportRow* pRow) const;
