@@ -7,6 +7,12 @@
 CXTPReportRecordItemProgress::CXTPReportRecordItemProgress()
     : m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
+CXTPReportRecordItemProgress::CXTPReportRecordItemProgress(const char* text, COLORREF color, BOOL display, int lower,
+                                                           int upper, int step, int pos)
+    : m_clrBar(color), m_bDisplay(display), m_lower(lower), m_upper(upper), m_step(step), m_text(text ? text : "") {
+  SetPos(pos);
+}
+
 CXTPReportRecordItemProgress::~CXTPReportRecordItemProgress() {
   if (m_event) CloseHandle(m_event);
 }
@@ -17,10 +23,12 @@ void CXTPReportRecordItemProgress::SetRange(int lower, int upper) {
   SetPos(m_pos);
 }
 
-void CXTPReportRecordItemProgress::SetPos(int pos) {
+int CXTPReportRecordItemProgress::SetPos(int pos) {
+  int previous = m_pos;
   if (pos > m_upper) pos = m_upper;
   if (pos < m_lower) pos = m_lower;
   m_pos = pos;
+  return previous;
 }
 
 int CXTPReportRecordItemProgress::GetPercent() const {

@@ -523,6 +523,8 @@ TEST(ReportThreadTest, SelfDrawnCellsOfAReportOnItsOwnThread) {
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(TaskThread));
   ASSERT_NE(thread, nullptr);
   ASSERT_TRUE(UiPumpUntil([] { return g_frame.load() != nullptr && g_report.load() != nullptr; }, 20000));
+  // The face is made by a posted call.
+  ASSERT_TRUE(UiPumpUntil([] { return FaceOf(g_report.load()) != nullptr; }, 20000));
   DWORD uiThread = GetWindowThreadProcessId(g_report.load(), nullptr);
   AfxBeginThread(FeedTasks, nullptr);
   QTreeView* view = FaceOf(g_report.load());
