@@ -398,6 +398,7 @@ CXTPReportRecord* CXTPReportControl::AddRecord(CXTPReportRecord* pRecord) { retu
 
 BOOL CXTPReportControl::RemoveRecordEx(CXTPReportRecord* pRecord, BOOL) {
   if (!m_records.Detach(pRecord)) return FALSE;
+  RowsChanging();
   if (std::find(m_dragRecords.begin(), m_dragRecords.end(), pRecord) != m_dragRecords.end()) {
     m_dragRecords.clear();
     m_bDragArmed = m_bDragging = FALSE;
@@ -432,6 +433,9 @@ BOOL CXTPReportControl::RemoveRecordEx(CXTPReportRecord* pRecord, BOOL) {
 }
 
 void CXTPReportControl::ResetContent(BOOL bUpdateControl) {
+  RowsChanging();
+  m_dragRecords.clear();
+  m_bDragArmed = m_bDragging = FALSE;
   ClearRows();
   if (m_hWnd) UiReportSetSelection(m_hWnd, {}, -1);
   m_records.RemoveAll();
@@ -500,6 +504,7 @@ void CXTPReportControl::Populate() {
       if (!focusedRecord) focusedGroup = GroupPath(r);
     }
   }
+  RowsChanging();
   ClearRows();
   std::vector<CXTPReportRecord*> records;
   records.reserve(static_cast<size_t>(m_records.GetCount()));
@@ -610,6 +615,7 @@ void CXTPReportControl::ShowExpandedRows() {
     }
     focusedRow = m_rows.GetAt(focused);
   }
+  RowsChanging();
   ListShownRows();
   if (m_hWnd) {
     // Rows a collapsed group hides lose their selection; the focus moves up to that group.
@@ -702,6 +708,7 @@ void CXTPReportControl::BuildLayout(ReportLayout* out) {
     layout.groupCaptions[i] = UiQString(static_cast<CXTPReportGroupRow*>(row)->GetCaption());
   }
   layout.editing = m_bAllowEdit != FALSE;
+  layout.generation = m_nRowsGeneration;
   layout.dragRows = (m_dwDragDropFlags & xtpReportAllowDrag) != 0;
   if (rows.empty()) {
     // An empty report is about to show its no-items text.
@@ -840,6 +847,18 @@ void CXTPReportControl::EditItem(XTP_REPORTRECORDITEM_ARGS* pItemArgs) {
   auto it = std::find(visible.begin(), visible.end(), pItemArgs->pColumn);
   if (it == visible.end()) return;
   UiReportEdit(m_hWnd, pItemArgs->pRow->GetIndex(), static_cast<int>(it - visible.begin()));
+}
+
+void CXTPReportControl::ApplyEdits() {
+  if (!m_hWnd) return;
+  for (const ReportEdit& e : UiReportTakeEdits(m_hWnd)) {
+    if (e.generation == m_nRowsGeneration) OnItemEdited(e.row, e.column, UiGbk(e.text));
+  }
+}
+
+void CXTPReportControl::RowsChanging() {
+  ApplyEdits();
+  ++m_nRowsGeneration;
 }
 
 void CXTPReportControl::OnItemEdited(int row, int column, const CString& text) {
@@ -991,10 +1010,7 @@ LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {
       NotifyReportParent(XTP_NM_REPORT_COLUMNORDERCHANGED);
       break;
     }
-    case kReportEdited: {
-      for (const ReportEdit& e : UiReportTakeEdits(m_hWnd)) OnItemEdited(e.row, e.column, UiGbk(e.text));
-      break;
-    }
+    case kReportEdited: ApplyEdits(); break;
     case kReportUngroup: {
       // A column dragged out of the group-by box is grouped by no more.
       CXTPReportColumnOrder* groups = m_columns.GetGroupsOrder();

@@ -601,8 +601,12 @@ class CXTPReportControl : public CWnd {
   void OnDestroy();
   // A record row's cell was clicked at the point: check box, then the item's OnClick.
   void OnItemClick(const CXTPReportHitTestInfo& info, CPoint point);
-  // The text the seller typed into a cell's editor.
+  // The texts the seller typed into cells' editors, given to their items; an edit made over
+  // rows that have since been made anew is dropped, as it may name another record now.
+  void ApplyEdits();
   void OnItemEdited(int row, int column, const CString& text);
+  // The rows are about to be made anew: edits still to come name the old rows.
+  void RowsChanging();
   // The rows shown: the expanded rows of the tree in order; selection and focus stay with
   // their rows.
   void ShowExpandedRows();
@@ -670,6 +674,7 @@ class CXTPReportControl : public CWnd {
   BOOL m_bDragArmed = FALSE;
   BOOL m_bDragging = FALSE;
   std::vector<CXTPReportRecord*> m_dragRecords;
+  int m_nRowsGeneration = 0;
 };
 
 // The class of report windows.

@@ -110,6 +110,8 @@ class ReportModel : public QAbstractTableModel {
     auto it = m_cache.find(row);
     return it == m_cache.end() ? QString() : it->second.preview;
   }
+  // An editor opened over the rows as they are now.
+  void EditorOpened() { m_editGeneration = m_layout.generation; }
   // Forgets the rows handed over, so they are asked for again (new column widths).
   void ForgetFetched() {
     if (m_report) return;
@@ -196,7 +198,8 @@ class ReportModel : public QAbstractTableModel {
     if (!w) return false;
     {
       std::lock_guard<std::mutex> lock(w->m);
-      UiControlState<ReportState>(w.get()).edits.push_back(ReportEdit{index.row(), index.column(), value.toString()});
+      UiControlState<ReportState>(w.get()).edits.push_back(
+          ReportEdit{index.row(), index.column(), value.toString(), m_editGeneration});
     }
     PostMessage(m_hwnd, UIM_REPORTEVENT, kReportEdited, 0);
     return true;
@@ -234,6 +237,7 @@ class ReportModel : public QAbstractTableModel {
   mutable ReportCell m_fetched;
   int m_rowHeight = 20;
   int m_lineHeight = 14;
+  int m_editGeneration = -1;
 };
 
 // The group-by box: the grouped columns in order, each a label the seller may drag out of
@@ -339,6 +343,7 @@ class ReportHeader : public QHeaderView {
 
 class ReportView : public QTreeView {
  public:
+  using QTreeView::edit;
   ReportView(HWND hwnd, CXTPReportControl* direct, QWidget* parent)
       : QTreeView(parent), m_hwnd(hwnd), m_model(new ReportModel(hwnd, direct, this)),
         m_header(new ReportHeader(hwnd, this)), m_groupBox(new GroupByBox(hwnd, this)) {
@@ -679,6 +684,11 @@ class ReportView : public QTreeView {
     if (style == xtpReportGridSmallDots || style == xtpReportGridLargeDots) pen.setStyle(Qt::DotLine);
     if (style == xtpReportGridDashes) pen.setStyle(Qt::DashLine);
     return pen;
+  }
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (!QTreeView::edit(index, trigger, event)) return false;
+    m_model->EditorOpened();
+    return true;
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     // While the owner drags records, a held button selects no range.

@@ -44,6 +44,7 @@ struct ReportLayout {
   bool anyPreview = false;
   bool editing = false;  // cells may be edited in place
   bool dragRows = false;  // records are dragged by the owner: the face selects no range by dragging
+  int generation = 0;     // the owner's rows this layout shows (edits name it)
   QString noItems;
   std::vector<QImage> icons;  // the report's image list
   int frozen = 0;
@@ -81,6 +82,7 @@ struct ReportEdit {
   int row;
   int column;
   QString text;
+  int generation;  // of the layout the editor was opened over
 };
 
 // What the report's owner keeps of its face (in the record, under its mutex), so that every

@@ -397,6 +397,24 @@ TEST_F(ReportItemsTest, EditedTextReachesTheItemBeforeTheParent) {
   auto* price = static_cast<PriceItem*>(host.report.GetRecords()->GetAt(1)->GetItem(4));
   ASSERT_TRUE(UiPumpUntil([&] { return price->GetValue() == 88.5; }, 5000));
   EXPECT_EQ(price->GetCaption(nullptr), CString("88.50"));
+  // An edit over rows made anew since it opened goes to no record: the row it names may hold
+  // another record now.
+  XTP_REPORTRECORDITEM_ARGS titleArgs;
+  titleArgs.pRow = host.report.GetRows()->GetAt(0);
+  titleArgs.pColumn = host.report.GetColumns()->Find(1);
+  host.report.EditItem(&titleArgs);
+  UiPumpFor(20);
+  QLineEdit* stale = OpenEditor(view);
+  ASSERT_NE(stale, nullptr);
+  size_t notices = g_log.size();
+  host.report.SortByColumn(host.report.GetColumns()->Find(4));  // by price: another record first
+  stale->setText(UiQString("错位的标题"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(stale, &enter);
+  UiPumpFor(100);
+  EXPECT_EQ(g_log.size(), notices);
+  for (int i = 0; i < host.report.GetRecords()->GetCount(); ++i)
+    EXPECT_NE(host.report.GetRecords()->GetAt(i)->GetItem(1)->GetCaption(nullptr), CString("错位的标题"));
   // A column that is not editable opens no editor.
   UiPumpFor(20);
   XTP_REPORTRECORDITEM_ARGS args;
