@@ -1,7 +1,11 @@
 #include "platform/shell/Clipboard.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
@@ -161,4 +165,16 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   std::lock_guard<std::mutex> lock(s.lock);
   std::u16string text;
   return IsText(format) && s.provider->GetText(&text) ? TRUE : FALSE;
+}
+
+UINT RegisterClipboardFormat(LPCSTR lpszFormat) {
+  if (!lpszFormat || !*lpszFormat) return 0;
+  static std::mutex lock;
+  static std::vector<std::string> names;
+  std::string name(lpszFormat);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it == names.end()) it = names.insert(names.end(), name);
+  return 0xC000 + static_cast<UINT>(it - names.begin());
 }

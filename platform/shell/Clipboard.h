@@ -38,3 +38,6 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
 // clipboard is not open by this thread or holds no text.
 HANDLE GetClipboardData(UINT uFormat);
 BOOL IsClipboardFormatAvailable(UINT format);
+// A format named by the program: the same name (any case) gives the same number, from
+// 0xC000 on; 0 for an empty name.
+UINT RegisterClipboardFormat(LPCSTR lpszFormat);

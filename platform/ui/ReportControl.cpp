@@ -2,13 +2,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/GdiQt.h"
+#include "platform/ui/NcHitTest.h"
 #include "platform/ui/ReportFace.h"
 #include "platform/ui/UiApp.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/ui/UiText.h"
+
+#ifndef VK_ADD
+#define VK_ADD 0x6B
+#endif
+#ifndef VK_SUBTRACT
+#define VK_SUBTRACT 0x6D
+#endif
 
 // --- items -----------------------------------------------------------------------------------
 
@@ -18,6 +29,40 @@ CString CXTPReportRecordItem::GetGroupCaption(CXTPReportColumn* pColumn) { retur
 int CXTPReportRecordItem::Compare(CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem) {
   if (!pItem) return 1;
   return std::strcmp(GetCaption(pColumn), pItem->GetCaption(pColumn));
+}
+
+int CXTPReportRecordItem::CompareGroupCaption(CXTPReportColumn* pColumn, CXTPReportGroupRow* pGroupRow) {
+  return std::strcmp(GetGroupCaption(pColumn), pGroupRow ? pGroupRow->GetCaption().GetString() : "");
+}
+
+int CXTPReportRecordItem::Draw(XTP_REPORTRECORDITEM_DRAWARGS* pDrawArgs) {
+  CDC* dc = pDrawArgs->pDC;
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(m_clrText == XTP_REPORT_COLOR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : m_clrText);
+  CRect text = pDrawArgs->rcItem;
+  text.DeflateRect(4, 0);
+  dc->DrawText(GetCaption(pDrawArgs->pColumn), &text,
+               static_cast<UINT>(pDrawArgs->nTextAlign) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  return 0;
+}
+
+void CXTPReportRecordItem::OnEditChanged(XTP_REPORTRECORDITEM_ARGS*, LPCSTR szText) { SetCaption(szText); }
+
+void CXTPReportRecordItemText::OnEditChanged(XTP_REPORTRECORDITEM_ARGS*, LPCSTR szText) {
+  m_strCaption.Empty();
+  SetValue(szText);
+}
+
+void CXTPReportRecordItemNumber::OnEditChanged(XTP_REPORTRECORDITEM_ARGS*, LPCSTR szText) {
+  m_strCaption.Empty();
+  SetValue(szText ? std::atof(szText) : 0);
+}
+
+int CXTPReportRecordItemPreview::GetLineCount() const {
+  if (m_strCaption.IsEmpty()) return 0;
+  int lines = 1;
+  for (int i = 0; i < m_strCaption.GetLength() - 1; ++i) lines += m_strCaption[i] == '\n' ? 1 : 0;
+  return lines;
 }
 
 CString CXTPReportRecordItemText::GetCaption(CXTPReportColumn*) {
@@ -39,7 +84,17 @@ int CXTPReportRecordItemNumber::Compare(CXTPReportColumn* pColumn, CXTPReportRec
 
 // --- records ---------------------------------------------------------------------------------
 
-CXTPReportRecord::~CXTPReportRecord() { RemoveAll(); }
+CXTPReportRecord::~CXTPReportRecord() {
+  RemoveAll();
+  delete m_pPreviewItem;
+}
+
+void CXTPReportRecord::SetPreviewItem(CXTPReportRecordItemPreview* pItemPreview) {
+  if (pItemPreview == m_pPreviewItem) return;
+  delete m_pPreviewItem;
+  m_pPreviewItem = pItemPreview;
+  if (pItemPreview) pItemPreview->m_pRecord = this;
+}
 
 CXTPReportRecordItem* CXTPReportRecord::AddItem(CXTPReportRecordItem* pItem) {
   if (!pItem) return nullptr;
@@ -63,9 +118,16 @@ void CXTPReportRecord::RemoveAll() {
 
 CXTPReportRecord* CXTPReportRecords::Add(CXTPReportRecord* pRecord) {
   if (!pRecord) return nullptr;
-  pRecord->m_nIndex = GetCount();
+  if (!m_bArray) pRecord->m_nIndex = GetCount();
   m_records.push_back(pRecord);
   return pRecord;
+}
+
+void CXTPReportRecords::InsertAt(int index, CXTPReportRecord* pRecord) {
+  if (!pRecord) return;
+  index = std::max(0, std::min(index, GetCount()));
+  m_records.insert(m_records.begin() + index, pRecord);
+  Renumber(index);
 }
 
 void CXTPReportRecords::RemoveAt(int index) {
@@ -76,7 +138,9 @@ void CXTPReportRecords::RemoveAt(int index) {
 }
 
 void CXTPReportRecords::RemoveAll() {
-  for (CXTPReportRecord* r : m_records) delete r;
+  if (!m_bArray) {
+    for (CXTPReportRecord* r : m_records) delete r;
+  }
   m_records.clear();
 }
 
@@ -94,6 +158,7 @@ BOOL CXTPReportRecords::Detach(CXTPReportRecord* pRecord) {
 }
 
 void CXTPReportRecords::Renumber(int from) {
+  if (m_bArray) return;
   for (size_t i = static_cast<size_t>(from); i < m_records.size(); ++i) m_records[i]->m_nIndex = static_cast<int>(i);
 }
 
@@ -191,6 +256,16 @@ void CXTPReportColumns::ChangeColumnOrder(int nNewIndex, int nOldIndex) {
 
 // --- rows ------------------------------------------------------------------------------------
 
+CXTPReportRow::CXTPReportRow() : m_pChilds(new CXTPReportRows) {}
+CXTPReportRow::~CXTPReportRow() { delete m_pChilds; }
+
+BOOL CXTPReportRow::HasChildren() const { return m_pChilds->GetCount() > 0; }
+
+void CXTPReportRow::SetExpanded(BOOL expanded) {
+  if (m_pControl) m_pControl->SetRowExpanded(this, expanded);
+  else m_bExpanded = expanded;
+}
+
 BOOL CXTPReportRow::IsSelected() const {
   return m_pControl && UiReportIsSelected(m_pControl->GetSafeHwnd(), m_nIndex);
 }
@@ -286,6 +361,9 @@ BEGIN_MESSAGE_MAP(CXTPReportControl, CWnd)
   ON_MESSAGE(UIM_REPORTEVENT, OnFaceEvent)
   ON_MESSAGE(UIM_REPORTFETCH, OnFaceFetch)
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_KEYDOWN()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONUP()
   ON_WM_DESTROY()
@@ -320,16 +398,27 @@ CXTPReportRecord* CXTPReportControl::AddRecord(CXTPReportRecord* pRecord) { retu
 
 BOOL CXTPReportControl::RemoveRecordEx(CXTPReportRecord* pRecord, BOOL) {
   if (!m_records.Detach(pRecord)) return FALSE;
-  // Its row goes at once; the other rows keep their order.
-  auto& rows = m_rows.m_rows;
-  auto it = std::find_if(rows.begin(), rows.end(), [&](CXTPReportRow* r) { return r->GetRecord() == pRecord; });
+  RowsChanging();
+  if (std::find(m_dragRecords.begin(), m_dragRecords.end(), pRecord) != m_dragRecords.end()) {
+    m_dragRecords.clear();
+    m_bDragArmed = m_bDragging = FALSE;
+  }
+  // Its row goes at once (shown or under a collapsed group); the other rows keep their order.
+  auto own = std::find_if(m_allRows.begin(), m_allRows.end(), [&](CXTPReportRow* r) { return r->GetRecord() == pRecord; });
   int removed = -1;
-  if (it != rows.end()) {
-    removed = static_cast<int>(it - rows.begin());
-    if (m_pFocusedRow == *it) m_pFocusedRow = nullptr;
-    delete *it;
-    rows.erase(it);
-    for (size_t i = static_cast<size_t>(removed); i < rows.size(); ++i) rows[i]->m_nIndex = static_cast<int>(i);
+  if (own != m_allRows.end()) {
+    CXTPReportRow* row = *own;
+    auto& siblings = row->m_pParent ? row->m_pParent->m_pChilds->m_rows : m_topRows;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), row), siblings.end());
+    auto& rows = m_rows.m_rows;
+    removed = row->m_nIndex;
+    if (removed >= 0) {
+      rows.erase(rows.begin() + removed);
+      for (size_t i = static_cast<size_t>(removed); i < rows.size(); ++i) rows[i]->m_nIndex = static_cast<int>(i);
+    }
+    if (m_pFocusedRow == row) m_pFocusedRow = nullptr;
+    m_allRows.erase(own);
+    delete row;
   }
   delete pRecord;
   // The face loses that one row and keeps the rest (selection, scroll position).
@@ -344,6 +433,9 @@ BOOL CXTPReportControl::RemoveRecordEx(CXTPReportRecord* pRecord, BOOL) {
 }
 
 void CXTPReportControl::ResetContent(BOOL bUpdateControl) {
+  RowsChanging();
+  m_dragRecords.clear();
+  m_bDragArmed = m_bDragging = FALSE;
   ClearRows();
   if (m_hWnd) UiReportSetSelection(m_hWnd, {}, -1);
   m_records.RemoveAll();
@@ -351,7 +443,9 @@ void CXTPReportControl::ResetContent(BOOL bUpdateControl) {
 }
 
 void CXTPReportControl::ClearRows() {
-  for (CXTPReportRow* r : m_rows.m_rows) delete r;
+  for (CXTPReportRow* r : m_allRows) delete r;
+  m_allRows.clear();
+  m_topRows.clear();
   m_rows.m_rows.clear();
   m_selectedRows.m_rows.clear();
   m_pFocusedRow = nullptr;
@@ -361,17 +455,21 @@ void CXTPReportControl::EndUpdate() {
   if (m_nLockUpdateCount > 0 && --m_nLockUpdateCount == 0) PushRows();
 }
 
-BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord) {
-  if (m_strFilterText.IsEmpty()) return FALSE;
-  CString needle = m_strFilterText;
+BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview) {
+  if (!pRecord || strFilterText.IsEmpty()) return FALSE;
+  CString needle = strFilterText;
   needle.MakeLower();
-  for (CXTPReportColumn* c : VisibleColumns()) {
+  auto contains = [&](CString text) {
+    text.MakeLower();
+    return text.Find(needle) >= 0;
+  };
+  for (int i = 0; i < m_columns.GetCount(); ++i) {
+    CXTPReportColumn* c = m_columns.GetAt(i);
+    if (!c->IsVisible() && !m_bFilterHiddenColumns) continue;
     CXTPReportRecordItem* item = pRecord->GetItem(c);
-    if (!item) continue;
-    CString caption = item->GetCaption(c);
-    caption.MakeLower();
-    if (caption.Find(needle) >= 0) return FALSE;
+    if (item && contains(item->GetCaption(c))) return FALSE;
   }
+  if (bIncludePreview && pRecord->GetItemPreview() && contains(pRecord->GetItemPreview()->GetPreviewText())) return FALSE;
   return TRUE;
 }
 
@@ -387,22 +485,32 @@ std::vector<CXTPReportColumn*> CXTPReportControl::VisibleColumns() const {
 }
 
 void CXTPReportControl::Populate() {
-  // The selection stays with its records, as the rows are made anew.
+  // The selection and the focus stay with their records (and group rows with their groups),
+  // as the rows are made anew.
   std::unordered_set<CXTPReportRecord*> selectedRecords;
+  std::set<CString> selectedGroups;
   CXTPReportRecord* focusedRecord = nullptr;
+  CString focusedGroup;
   if (m_hWnd) {
     int focused = -1;
     for (int index : UiReportSelection(m_hWnd, &focused)) {
-      if (CXTPReportRow* r = m_rows.GetAt(index)) selectedRecords.insert(r->GetRecord());
+      CXTPReportRow* r = m_rows.GetAt(index);
+      if (!r) continue;
+      if (r->GetRecord()) selectedRecords.insert(r->GetRecord());
+      else selectedGroups.insert(GroupPath(r));
     }
-    if (CXTPReportRow* r = m_rows.GetAt(focused)) focusedRecord = r->GetRecord();
+    if (CXTPReportRow* r = m_rows.GetAt(focused)) {
+      focusedRecord = r->GetRecord();
+      if (!focusedRecord) focusedGroup = GroupPath(r);
+    }
   }
+  RowsChanging();
   ClearRows();
   std::vector<CXTPReportRecord*> records;
   records.reserve(static_cast<size_t>(m_records.GetCount()));
   for (int i = 0; i < m_records.GetCount(); ++i) {
     CXTPReportRecord* r = m_records.GetAt(i);
-    if (r->IsVisible() && !IsRecordFiltered(r)) records.push_back(r);
+    if (r->IsVisible() && !IsRecordFiltered(r, m_strFilterText, m_bPreviewMode)) records.push_back(r);
   }
   // Grouped columns order first, then the sort columns; ties keep the records' order.
   std::vector<CXTPReportColumn*> keys;
@@ -422,44 +530,144 @@ void CXTPReportControl::Populate() {
       return false;
     });
   }
-  auto& rows = m_rows.m_rows;
-  rows.reserve(records.size() + 16);
-  CXTPReportGroupRow* group = nullptr;
+  // The tree: one level of group rows per grouped column, the record rows below the last.
+  int levels = groups->GetCount();
+  std::vector<CXTPReportGroupRow*> open(static_cast<size_t>(levels), nullptr);
+  std::vector<CString> paths(static_cast<size_t>(levels));
+  m_allRows.reserve(records.size() + 16);
+  auto attach = [&](CXTPReportRow* row, CXTPReportRow* parent, int depth) {
+    row->m_pParent = parent;
+    row->m_pControl = this;
+    row->m_nDepth = depth;
+    (parent ? parent->m_pChilds->m_rows : m_topRows).push_back(row);
+    m_allRows.push_back(row);
+  };
   for (CXTPReportRecord* r : records) {
-    if (groups->GetCount() > 0) {
-      CString caption;
-      for (int g = 0; g < groups->GetCount(); ++g) {
-        CXTPReportColumn* c = groups->GetAt(g);
-        CXTPReportRecordItem* item = r->GetItem(c);
-        if (g) caption += ", ";
-        caption += item ? item->GetGroupCaption(c) : CString();
-      }
-      if (!group || group->m_strCaption != caption) {
+    CXTPReportRow* parent = nullptr;
+    for (int g = 0; g < levels; ++g) {
+      CXTPReportColumn* c = groups->GetAt(g);
+      CXTPReportRecordItem* item = r->GetItem(c);
+      CXTPReportGroupRow* group = open[static_cast<size_t>(g)];
+      bool same = group && (item ? item->CompareGroupCaption(c, group) == 0 : group->m_strCaption.IsEmpty());
+      if (!same) {
         group = new CXTPReportGroupRow;
-        group->m_strCaption = caption;
-        group->m_pControl = this;
-        group->m_nIndex = static_cast<int>(rows.size());
-        rows.push_back(group);
+        group->m_strCaption = item ? item->GetGroupCaption(c) : CString();
+        group->m_pColumn = c;
+        attach(group, parent, g);
+        paths[static_cast<size_t>(g)] = (g ? paths[static_cast<size_t>(g) - 1] + "\x1f" : CString()) + group->m_strCaption;
+        group->m_bExpanded = m_collapsedGroups.count(paths[static_cast<size_t>(g)]) == 0;
+        open[static_cast<size_t>(g)] = group;
+        for (int h = g + 1; h < levels; ++h) open[static_cast<size_t>(h)] = nullptr;
       }
+      parent = group;
     }
     auto* row = new CXTPReportRow;
     row->m_pRecord = r;
-    row->m_pParent = group;
-    row->m_pControl = this;
-    row->m_nIndex = static_cast<int>(rows.size());
-    rows.push_back(row);
+    attach(row, parent, levels);
   }
+  ListShownRows();
   if (m_hWnd) {
     std::vector<int> selected;
     int focused = -1;
-    for (CXTPReportRow* r : rows) {
-      if (!r->GetRecord()) continue;
-      if (selectedRecords.count(r->GetRecord())) selected.push_back(r->GetIndex());
-      if (r->GetRecord() == focusedRecord) focused = r->GetIndex();
+    for (CXTPReportRow* r : m_rows.m_rows) {
+      bool group = r->GetRecord() == nullptr;
+      CString path = group && (!selectedGroups.empty() || !focusedGroup.IsEmpty()) ? GroupPath(r) : CString();
+      if (group ? selectedGroups.count(path) > 0 : selectedRecords.count(r->GetRecord()) > 0) selected.push_back(r->GetIndex());
+      if (group ? (!focusedGroup.IsEmpty() && path == focusedGroup) : r->GetRecord() == focusedRecord) focused = r->GetIndex();
     }
     UiReportSetSelection(m_hWnd, selected, focused);
   }
   PushRows();
+}
+
+void CXTPReportControl::ListShownRows() {
+  for (CXTPReportRow* r : m_allRows) r->m_nIndex = -1;
+  std::vector<CXTPReportRow*> shown;
+  shown.reserve(m_allRows.size());
+  for (CXTPReportRow* top : m_topRows) AddExpandedRows(top, &shown);
+  m_rows.m_rows.swap(shown);
+}
+
+void CXTPReportControl::AddExpandedRows(CXTPReportRow* pRow, std::vector<CXTPReportRow*>* shown) {
+  pRow->m_nIndex = static_cast<int>(shown->size());
+  shown->push_back(pRow);
+  if (!pRow->m_bExpanded) return;
+  for (CXTPReportRow* child : pRow->m_pChilds->m_rows) AddExpandedRows(child, shown);
+}
+
+CString CXTPReportControl::GroupPath(const CXTPReportRow* pRow) const {
+  CString path;
+  for (const CXTPReportRow* r = pRow; r; r = r->m_pParent) {
+    if (!r->IsGroupRow()) continue;
+    CString caption = static_cast<const CXTPReportGroupRow*>(r)->GetCaption();
+    path = path.IsEmpty() && r == pRow ? caption : caption + "\x1f" + path;
+  }
+  return path;
+}
+
+void CXTPReportControl::ShowExpandedRows() {
+  std::vector<CXTPReportRow*> selectedRows;
+  CXTPReportRow* focusedRow = nullptr;
+  if (m_hWnd) {
+    int focused = -1;
+    for (int index : UiReportSelection(m_hWnd, &focused)) {
+      if (CXTPReportRow* r = m_rows.GetAt(index)) selectedRows.push_back(r);
+    }
+    focusedRow = m_rows.GetAt(focused);
+  }
+  RowsChanging();
+  ListShownRows();
+  if (m_hWnd) {
+    // Rows a collapsed group hides lose their selection; the focus moves up to that group.
+    std::vector<int> selected;
+    for (CXTPReportRow* r : selectedRows) {
+      if (r->m_nIndex >= 0) selected.push_back(r->m_nIndex);
+    }
+    std::sort(selected.begin(), selected.end());
+    while (focusedRow && focusedRow->m_nIndex < 0) focusedRow = focusedRow->m_pParent;
+    UiReportSetSelection(m_hWnd, selected, focusedRow ? focusedRow->m_nIndex : -1);
+  }
+  PushRows();
+}
+
+void CXTPReportControl::SetRowExpanded(CXTPReportRow* pRow, BOOL expanded) {
+  if (!pRow || (pRow->m_bExpanded != FALSE) == (expanded != FALSE)) return;
+  pRow->m_bExpanded = expanded != FALSE;
+  if (pRow->IsGroupRow()) {
+    CString path = GroupPath(pRow);
+    if (expanded) m_collapsedGroups.erase(path);
+    else m_collapsedGroups.insert(path);
+  }
+  if (pRow->m_nIndex < 0) return;  // inside a collapsed group: nothing shown changes
+  ShowExpandedRows();
+  NotifyReportParent(XTP_NM_REPORT_ROWEXPANDED, pRow);
+}
+
+void CXTPReportControl::ExpandAll(BOOL expand) {
+  for (CXTPReportRow* r : m_allRows) {
+    if (!r->IsGroupRow()) continue;
+    r->m_bExpanded = expand != FALSE;
+    if (expand) m_collapsedGroups.erase(GroupPath(r));
+    else m_collapsedGroups.insert(GroupPath(r));
+  }
+  ShowExpandedRows();
+}
+
+void CXTPReportControl::EnablePreviewMode(BOOL enable) {
+  m_bPreviewMode = enable;
+  PushRows();
+}
+
+void CXTPReportControl::AllowEdit(BOOL allow) {
+  m_bAllowEdit = allow;
+  PushRows();
+}
+
+UINT CXTPReportControl::EnableDragDrop(LPCSTR lpszClipboardFormat, DWORD dwFlags) {
+  m_dwDragDropFlags = dwFlags;
+  m_cfDragDrop = lpszClipboardFormat && *lpszClipboardFormat ? RegisterClipboardFormat(lpszClipboardFormat) : 0;
+  PushRows();
+  return m_cfDragDrop;
 }
 
 void CXTPReportControl::PushRows() {
@@ -482,11 +690,26 @@ void CXTPReportControl::BuildLayout(ReportLayout* out) {
   const auto& rows = m_rows.m_rows;
   layout.groupRow.resize(rows.size());
   layout.groupCaptions.resize(rows.size());
+  layout.depth.resize(rows.size());
+  layout.expanded.resize(rows.size());
+  layout.previewLines.resize(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i]->IsGroupRow()) continue;
+    CXTPReportRow* row = rows[i];
+    layout.depth[i] = static_cast<unsigned char>(std::min(row->m_nDepth, 255));
+    if (!row->IsGroupRow()) {
+      CXTPReportRecordItemPreview* preview = m_bPreviewMode && row->GetRecord() ? row->GetRecord()->GetItemPreview() : nullptr;
+      int lines = preview ? std::min(preview->GetLineCount(), 255) : 0;
+      layout.previewLines[i] = static_cast<unsigned char>(lines);
+      layout.anyPreview = layout.anyPreview || lines > 0;
+      continue;
+    }
     layout.groupRow[i] = 1;
-    layout.groupCaptions[i] = UiQString(static_cast<CXTPReportGroupRow*>(rows[i])->GetCaption());
+    layout.expanded[i] = row->m_bExpanded ? 1 : 0;
+    layout.groupCaptions[i] = UiQString(static_cast<CXTPReportGroupRow*>(row)->GetCaption());
   }
+  layout.editing = m_bAllowEdit != FALSE;
+  layout.generation = m_nRowsGeneration;
+  layout.dragRows = (m_dwDragDropFlags & xtpReportAllowDrag) != 0;
   if (rows.empty()) {
     // An empty report is about to show its no-items text.
     CRect client;
@@ -500,9 +723,8 @@ void CXTPReportControl::BuildLayout(ReportLayout* out) {
   layout.frozen = m_nFreezeColumnsCount;
   layout.groupBox = m_bGroupByVisible != FALSE;
   CXTPReportColumnOrder* groups = m_columns.GetGroupsOrder();
-  CString boxText;
-  for (int g = 0; g < groups->GetCount(); ++g) boxText += (g ? "  >  " : "") + groups->GetAt(g)->GetCaption();
-  layout.groupBoxText = UiQString(groups->GetCount() ? boxText : m_paintManager.m_strNoGroupBy);
+  for (int g = 0; g < groups->GetCount(); ++g) layout.groupColumns.push_back(UiQString(groups->GetAt(g)->GetCaption()));
+  layout.groupBoxText = UiQString(m_paintManager.m_strNoGroupBy);
   layout.horizontalGrid = m_paintManager.GetGridStyle(FALSE);
   layout.verticalGrid = m_paintManager.GetGridStyle(TRUE);
   layout.header = m_bHeaderVisible != FALSE;
@@ -540,11 +762,40 @@ void CXTPReportControl::RowCaptions(int row, std::vector<CString>* captions, std
   }
 }
 
+namespace {
+
+// The picture of a self-drawn cell at the size the face shows it.
+QImage ItemPicture(CXTPReportControl* report, CXTPReportRow* row, CXTPReportColumn* column, CXTPReportRecordItem* item,
+                   int position) {
+  SIZE size = UiReportCellSize(report->GetSafeHwnd(), position);
+  if (size.cx <= 0 || size.cy <= 0) return QImage();
+  QImage picture(size.cx, size.cy, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  HDC dc = GdiDcForImage(&picture);
+  report->DrawItemPicture(row, column, item, dc, size.cx, size.cy);
+  DeleteDC(dc);
+  return picture;
+}
+
+}  // namespace
+
 void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells) {
   std::vector<CString> captions;
   report->RowCaptions(row, &captions, &cells->colors, &cells->checks, &cells->icons);
   cells->texts.reserve(captions.size());
   for (const CString& c : captions) cells->texts.push_back(UiQString(c));
+  cells->pictures.resize(captions.size());
+  cells->editable.resize(captions.size());
+  CXTPReportRow* r = report->GetRows()->GetAt(row);
+  CXTPReportRecord* record = r ? r->GetRecord() : nullptr;
+  if (!record) return;
+  std::vector<CXTPReportColumn*> visible = report->VisibleColumns();
+  for (size_t i = 0; i < visible.size() && i < captions.size(); ++i) {
+    CXTPReportRecordItem* item = record->GetItem(visible[i]);
+    if (item && item->IsSelfDrawn()) cells->pictures[i] = ItemPicture(report, r, visible[i], item, static_cast<int>(i));
+    cells->editable[i] = report->IsItemEditable(r, visible[i]) ? 1 : 0;
+  }
+  cells->preview = UiReportPreview(report, row);
 }
 
 void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* cell) {
@@ -556,6 +807,73 @@ void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* ce
   cell->color = item->GetTextColor();
   cell->check = item->GetHasCheckbox() ? (item->IsChecked() ? 1 : 0) : -1;
   cell->icon = item->GetIconIndex();
+  if (item->IsSelfDrawn()) cell->picture = ItemPicture(report, r, c, item, column);
+  cell->editable = report->IsItemEditable(r, c) != FALSE;
+}
+
+QString UiReportPreview(CXTPReportControl* report, int row) {
+  CXTPReportRow* r = report->GetRows()->GetAt(row);
+  CXTPReportRecord* record = r ? r->GetRecord() : nullptr;
+  if (!report->IsPreviewMode() || !record || !record->GetItemPreview()) return QString();
+  return UiFromWindowsLines(UiQString(record->GetItemPreview()->GetPreviewText()));
+}
+
+void CXTPReportControl::DrawItemPicture(CXTPReportRow* pRow, CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem,
+                                        HDC picture, int width, int height) {
+  CDC dc;
+  dc.Attach(picture);
+  dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+  XTP_REPORTRECORDITEM_DRAWARGS args;
+  args.pDC = &dc;
+  args.pControl = this;
+  args.pRow = pRow;
+  args.pColumn = pColumn;
+  args.pItem = pItem;
+  args.rcItem = CRect(0, 0, width, height);
+  args.nTextAlign = pColumn->GetAlignment();
+  pItem->Draw(&args);
+  dc.Detach();
+}
+
+BOOL CXTPReportControl::IsItemEditable(CXTPReportRow* pRow, CXTPReportColumn* pColumn) {
+  if (!m_bAllowEdit || !pRow || !pRow->GetRecord() || !pColumn || !pColumn->IsEditable()) return FALSE;
+  CXTPReportRecordItem* item = pRow->GetRecord()->GetItem(pColumn);
+  return item && item->IsEditable() && !item->IsSelfDrawn();
+}
+
+void CXTPReportControl::EditItem(XTP_REPORTRECORDITEM_ARGS* pItemArgs) {
+  if (!pItemArgs || !IsItemEditable(pItemArgs->pRow, pItemArgs->pColumn) || pItemArgs->pRow->GetIndex() < 0) return;
+  std::vector<CXTPReportColumn*> visible = VisibleColumns();
+  auto it = std::find(visible.begin(), visible.end(), pItemArgs->pColumn);
+  if (it == visible.end()) return;
+  UiReportEdit(m_hWnd, pItemArgs->pRow->GetIndex(), static_cast<int>(it - visible.begin()));
+}
+
+void CXTPReportControl::ApplyEdits() {
+  if (!m_hWnd) return;
+  for (const ReportEdit& e : UiReportTakeEdits(m_hWnd)) {
+    if (e.generation == m_nRowsGeneration) OnItemEdited(e.row, e.column, UiGbk(e.text));
+  }
+}
+
+void CXTPReportControl::RowsChanging() {
+  ApplyEdits();
+  ++m_nRowsGeneration;
+}
+
+void CXTPReportControl::OnItemEdited(int row, int column, const CString& text) {
+  CXTPReportRow* r = m_rows.GetAt(row);
+  CXTPReportColumn* c = VisibleColumnAt(column);
+  if (!IsItemEditable(r, c)) return;
+  XTP_REPORTRECORDITEM_ARGS args;
+  args.pControl = this;
+  args.pRow = r;
+  args.pColumn = c;
+  args.pItem = r->GetRecord()->GetItem(c);
+  // The item takes the text first; the parent hears of the new value after it.
+  args.pItem->OnEditChanged(&args, text);
+  RedrawControl();
+  NotifyReportParent(XTP_NM_REPORT_VALUECHANGED, r, args.pItem, c);
 }
 
 CXTPReportColumn* CXTPReportControl::VisibleColumnAt(int position) const {
@@ -594,6 +912,39 @@ void CXTPReportControl::EnsureVisible(CXTPReportRow* pRow) {
   if (pRow) UiReportEnsureVisible(m_hWnd, pRow->GetIndex());
 }
 
+BOOL CXTPReportControl::HitTest(CPoint pt, CXTPReportHitTestInfo* pInfo) {
+  CXTPReportHitTestInfo info;
+  int row = -1, column = -1;
+  RECT cell{};
+  int area = UiReportHitArea(m_hWnd, pt, &row, &column, &cell);
+  info.m_pColumn = VisibleColumnAt(column);
+  info.m_pRow = m_rows.GetAt(row);
+  switch (area) {
+    case 1: info.m_htCode = xtpReportHitTestHeader; break;
+    case 2:
+      info.m_htCode = xtpReportHitTestGroupBox;
+      info.m_pColumn = nullptr;
+      break;
+    case 3:
+    case 4:
+      if (!info.m_pRow) break;
+      if (info.m_pRow->IsGroupRow()) {
+        int button = info.m_pRow->GetTreeDepth() * kReportIndent;
+        info.m_htCode = pt.x >= button && pt.x < button + kReportIndent ? xtpReportHitTestExpandButton : xtpReportHitTestGroupRow;
+        info.m_pColumn = nullptr;
+        break;
+      }
+      info.m_htCode = area == 3 ? xtpReportHitTestRecordRow : xtpReportHitTestPreview;
+      info.m_pItem = area == 3 ? info.m_pRow->GetRecord()->GetItem(info.m_pColumn) : info.m_pRow->GetRecord()->GetItemPreview();
+      info.m_rcItem = cell;
+      break;
+    default: break;
+  }
+  if (info.m_htCode == xtpReportHitTestUnknown) info = CXTPReportHitTestInfo();
+  if (pInfo) *pInfo = info;
+  return info.m_htCode != xtpReportHitTestUnknown;
+}
+
 CXTPReportRow* CXTPReportControl::HitTest(CPoint pt, CXTPReportColumn** ppColumn) {
   int column = -1;
   int row = UiReportHitTest(m_hWnd, pt, &column, nullptr);
@@ -619,12 +970,14 @@ void CXTPReportControl::SortByColumn(CXTPReportColumn* pColumn) {
   NotifyReportParent(XTP_NM_REPORT_SORTORDERCHANGED, nullptr, nullptr, pColumn);
 }
 
+NMHDR CXTPReportControl::NotifyHeader(UINT code) {
+  return NMHDR{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), code};
+}
+
 LRESULT CXTPReportControl::NotifyReportParent(UINT code, CXTPReportRow* pRow, CXTPReportRecordItem* pItem,
                                              CXTPReportColumn* pColumn, CPoint pt) {
   XTP_NM_REPORTRECORDITEM nm{};
-  nm.hdr.hwndFrom = m_hWnd;
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = code;
+  nm.hdr = NotifyHeader(code);
   nm.pRow = pRow;
   nm.pItem = pItem;
   nm.pColumn = pColumn;
@@ -655,6 +1008,16 @@ LRESULT CXTPReportControl::OnFaceEvent(WPARAM wParam, LPARAM lParam) {
       }
       PushRows();
       NotifyReportParent(XTP_NM_REPORT_COLUMNORDERCHANGED);
+      break;
+    }
+    case kReportEdited: ApplyEdits(); break;
+    case kReportUngroup: {
+      // A column dragged out of the group-by box is grouped by no more.
+      CXTPReportColumnOrder* groups = m_columns.GetGroupsOrder();
+      if (lParam >= 0 && lParam < groups->GetCount()) {
+        groups->RemoveAt(static_cast<int>(lParam));
+        Populate();
+      }
       break;
     }
     case kReportGroupBy: {
@@ -709,27 +1072,141 @@ LRESULT CXTPReportControl::OnFaceFetch(WPARAM wParam, LPARAM lParam) {
 
 void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
-  int column = -1;
-  RECT cell{};
-  int index = UiReportHitTest(m_hWnd, point, &column, &cell);
-  CXTPReportRow* row = m_rows.GetAt(index);
-  if (!row || row->IsGroupRow()) return;
-  std::vector<CXTPReportColumn*> visible = VisibleColumns();
-  CXTPReportColumn* c = column >= 0 && column < static_cast<int>(visible.size()) ? visible[static_cast<size_t>(column)] : nullptr;
-  CXTPReportRecordItem* item = row->GetRecord()->GetItem(c);
-  // A click on the check box at the start of a check cell turns it over.
-  if (item && item->GetHasCheckbox() && point.x < cell.left + 20) {
-    item->SetChecked(!item->IsChecked());
-    RedrawControl();
-    NotifyReportParent(XTP_NM_REPORT_CHECKED, row, item, c, point);
+  CXTPReportHitTestInfo info;
+  HitTest(point, &info);
+  switch (info.m_htCode) {
+    case xtpReportHitTestExpandButton: SetRowExpanded(info.m_pRow, !info.m_pRow->IsExpanded()); return;
+    case xtpReportHitTestGroupRow: NotifyReportParent(NM_CLICK, info.m_pRow, nullptr, nullptr, point); return;
+    case xtpReportHitTestRecordRow:
+    case xtpReportHitTestPreview: break;
+    default: return;
   }
-  NotifyReportParent(NM_CLICK, row, item, c, point);
+  if (m_dwDragDropFlags & xtpReportAllowDrag) {
+    m_bDragArmed = TRUE;
+    m_ptDragFrom = point;
+  }
+  CXTPReportRow* row = info.m_pRow;
+  if (info.m_htCode == xtpReportHitTestRecordRow) OnItemClick(info, point);
+  NotifyReportParent(NM_CLICK, row, info.m_pItem, info.m_pColumn, point);
+}
+
+void CXTPReportControl::OnItemClick(const CXTPReportHitTestInfo& info, CPoint point) {
+  CXTPReportRecordItem* item = info.m_pItem;
+  if (!item) return;
+  XTP_REPORTRECORDITEM_CLICKARGS args;
+  args.pControl = this;
+  args.pRow = info.m_pRow;
+  args.pColumn = info.m_pColumn;
+  args.pItem = item;
+  args.rcItem = info.m_rcItem;
+  args.ptClient = point;
+  // A click on the check box beside the caption turns it over; the item hears of it before
+  // the parent does.
+  if (item->GetHasCheckbox() && point.x < info.m_rcItem.left + kReportCheckWidth) {
+    item->SetChecked(!item->IsChecked());
+    item->OnCheckedChanged(&args);
+    RedrawControl();
+    NotifyReportParent(XTP_NM_REPORT_CHECKED, info.m_pRow, item, info.m_pColumn, point);
+  }
+  item->OnClick(&args);
+  // What a self-drawn cell shows may follow its clicks.
+  if (item->IsSelfDrawn()) RedrawControl();
+}
+
+void CXTPReportControl::OnMouseMove(UINT nFlags, CPoint point) {
+  CWnd::OnMouseMove(nFlags, point);
+  if (!m_bDragArmed || m_bDragging) return;
+  if (!(nFlags & MK_LBUTTON)) {
+    m_bDragArmed = FALSE;
+    return;
+  }
+  if (std::abs(point.x - m_ptDragFrom.x) + std::abs(point.y - m_ptDragFrom.y) <= 4) return;
+  m_bDragArmed = FALSE;
+  // The selected records go, in row order; the pressed one when none is selected.
+  m_dragRecords.clear();
+  for (int index : UiReportSelection(m_hWnd, nullptr)) {
+    CXTPReportRow* r = m_rows.GetAt(index);
+    if (r && r->GetRecord()) m_dragRecords.push_back(r->GetRecord());
+  }
+  if (m_dragRecords.empty()) {
+    CXTPReportRow* pressed = HitTest(m_ptDragFrom);
+    if (pressed && pressed->GetRecord()) m_dragRecords.push_back(pressed->GetRecord());
+  }
+  if (m_dragRecords.empty()) return;
+  CXTPReportRecords dragged(TRUE);
+  for (CXTPReportRecord* r : m_dragRecords) dragged.Add(r);
+  if (NotifyDrag(XTP_NM_REPORT_BEGINDRAG, &dragged, nullptr, FALSE, m_ptDragFrom) != 0) {
+    m_dragRecords.clear();
+    return;
+  }
+  m_bDragging = TRUE;
+  ::SetCapture(m_hWnd);
+}
+
+void CXTPReportControl::OnLButtonUp(UINT nFlags, CPoint point) {
+  CWnd::OnLButtonUp(nFlags, point);
+  m_bDragArmed = FALSE;
+  if (!m_bDragging) return;
+  m_bDragging = FALSE;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  DropRecords(point);
+  m_dragRecords.clear();
+}
+
+void CXTPReportControl::DropRecords(CPoint point) {
+  if (!(m_dwDragDropFlags & xtpReportAllowDrop) || m_dragRecords.empty()) return;
+  CXTPReportHitTestInfo info;
+  HitTest(point, &info);
+  CXTPReportRecord* target = nullptr;
+  BOOL above = FALSE;
+  if (info.m_htCode == xtpReportHitTestRecordRow || info.m_htCode == xtpReportHitTestPreview) {
+    target = info.m_pRow->GetRecord();
+    above = point.y < info.m_rcItem.top + info.m_rcItem.Height() / 2;
+  } else if (info.m_htCode != xtpReportHitTestUnknown || point.y < 0) {
+    return;  // on a group row, the header or the box: no place for records
+  }
+  if (std::find(m_dragRecords.begin(), m_dragRecords.end(), target) != m_dragRecords.end()) return;
+  CXTPReportRecords dragged(TRUE);
+  for (CXTPReportRecord* r : m_dragRecords) dragged.Add(r);
+  if (NotifyDrag(XTP_NM_REPORT_DROP, &dragged, target, above, point) != 0) return;
+  for (CXTPReportRecord* r : m_dragRecords) m_records.Detach(r);
+  int index = target ? target->GetIndex() + (above ? 0 : 1) : m_records.GetCount();
+  for (CXTPReportRecord* r : m_dragRecords) m_records.InsertAt(index++, r);
+  Populate();
+  NotifyDrag(XTP_NM_REPORT_RECORDS_DROPPED, &dragged, target, above, point);
+}
+
+LRESULT CXTPReportControl::NotifyDrag(UINT code, CXTPReportRecords* pRecords, CXTPReportRecord* pTarget, BOOL bAbove,
+                                      CPoint pt) {
+  XTP_NM_REPORTDRAGDROP nm{};
+  nm.hdr = NotifyHeader(code);
+  nm.pRecords = pRecords;
+  nm.pTargetRecord = pTarget;
+  nm.bAbove = bAbove;
+  nm.pt = pt;
+  return UiSendNotify(m_hWnd, &nm.hdr);
+}
+
+void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+  CXTPReportRow* row = GetFocusedRow();
+  if (!row) return;
+  bool collapse = nChar == VK_LEFT || nChar == VK_SUBTRACT;
+  bool expand = nChar == VK_RIGHT || nChar == VK_ADD;
+  if (row->HasChildren() && collapse && row->IsExpanded()) SetRowExpanded(row, FALSE);
+  else if (row->HasChildren() && expand && !row->IsExpanded()) SetRowExpanded(row, TRUE);
+  else if (nChar == VK_LEFT && row->GetParentRow() && row->GetParentRow()->GetIndex() >= 0) SetFocusedRow(row->GetParentRow());
 }
 
 void CXTPReportControl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
   CXTPReportColumn* c = nullptr;
   CXTPReportRow* row = HitTest(point, &c);
+  // A double click on a group row collapses or expands it.
+  if (row && row->IsGroupRow()) {
+    SetRowExpanded(row, !row->IsExpanded());
+    return;
+  }
   NotifyReportParent(NM_DBLCLK, row, row && row->GetRecord() ? row->GetRecord()->GetItem(c) : nullptr, c, point);
 }
 

@@ -7,6 +7,7 @@
 // on the GUI thread, else from captions its thread hands over on request.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -31,6 +32,18 @@ class CXTPReportRecordItem;
 #define XTP_NM_REPORT_SELCHANGED (NM_FIRST - 57)
 #define XTP_NM_REPORT_FOCUS_CHANGING (NM_FIRST - 58)
 #define XTP_NM_REPORT_FOCUSCHANGED (NM_FIRST - 59)
+#define XTP_NM_REPORT_VALUECHANGED (NM_FIRST - 54)
+#define XTP_NM_REPORT_ROWEXPANDED (NM_FIRST - 60)
+// Dragging records: BEGINDRAG (a non-zero answer keeps the drag from starting), DROP before
+// the records move (a non-zero answer refuses the drop), RECORDS_DROPPED after they moved.
+// Their lParam is an XTP_NM_REPORTDRAGDROP.
+#define XTP_NM_REPORT_BEGINDRAG (NM_FIRST - 61)
+#define XTP_NM_REPORT_DROP (NM_FIRST - 62)
+#define XTP_NM_REPORT_RECORDS_DROPPED (NM_FIRST - 63)
+
+// EnableDragDrop's flags.
+#define xtpReportAllowDrag 1
+#define xtpReportAllowDrop 2
 
 struct XTP_NM_REPORTRECORDITEM {
   NMHDR hdr;
@@ -39,6 +52,48 @@ struct XTP_NM_REPORTRECORDITEM {
   CXTPReportColumn* pColumn;
   int nHyperlink;
   POINT pt;
+};
+
+class CXTPReportRecords;
+class CXTPReportRecordItemPreview;
+
+// What an item's hooks are told: the report, the row, the column and the cell's rectangle in
+// the report's client coordinates.
+struct XTP_REPORTRECORDITEM_ARGS {
+  CXTPReportControl* pControl = nullptr;
+  CXTPReportRow* pRow = nullptr;
+  CXTPReportColumn* pColumn = nullptr;
+  CXTPReportRecordItem* pItem = nullptr;
+  CRect rcItem;
+};
+
+// A click on a cell: ptClient in the report's client coordinates. The cell's own coordinates
+// (those its Draw had) are CellPoint(): (0, 0) is the cell's top-left corner.
+struct XTP_REPORTRECORDITEM_CLICKARGS : XTP_REPORTRECORDITEM_ARGS {
+  CPoint ptClient;
+  CPoint CellPoint() const { return CPoint(ptClient.x - rcItem.left, ptClient.y - rcItem.top); }
+};
+
+// Drawing of a self-drawn cell: the context draws into the cell's picture and rcItem is the
+// cell as (0, 0, width, height) of that picture. Drawing runs on the report's thread each
+// time the cell is shown anew; it must change no state.
+struct XTP_REPORTRECORDITEM_DRAWARGS {
+  CDC* pDC = nullptr;
+  CXTPReportControl* pControl = nullptr;
+  CXTPReportRow* pRow = nullptr;
+  CXTPReportColumn* pColumn = nullptr;
+  CXTPReportRecordItem* pItem = nullptr;
+  CRect rcItem;
+  int nTextAlign = DT_LEFT;
+};
+
+// The lParam of the drag notifications.
+struct XTP_NM_REPORTDRAGDROP {
+  NMHDR hdr;
+  CXTPReportRecords* pRecords;        // the dragged records, in row order
+  CXTPReportRecord* pTargetRecord;    // the record dropped on; NULL below the last row
+  BOOL bAbove;                        // the records go before the target (else after it)
+  CPoint pt;
 };
 
 // --- items ---------------------------------------------------------------------------------
@@ -68,12 +123,34 @@ class CXTPReportRecordItem : public CCmdTarget {
   void SetChecked(BOOL checked) { m_bChecked = checked; }
   CXTPReportRecord* GetRecord() const { return m_pRecord; }
 
+  // Whether the record falls into the group row when grouped by the column: 0 when it does.
+  // The default compares the item's group caption with the group row's caption.
+  virtual int CompareGroupCaption(CXTPReportColumn* pColumn, CXTPReportGroupRow* pGroupRow);
+
+  // Self-drawn items: the report calls Draw for the cell instead of showing its caption.
+  // The default draws the caption as text.
+  virtual BOOL IsSelfDrawn() const { return m_bSelfDrawn; }
+  void SetSelfDrawn(BOOL selfDrawn) { m_bSelfDrawn = selfDrawn; }
+  virtual int Draw(XTP_REPORTRECORDITEM_DRAWARGS* pDrawArgs);
+  // Every left click on the cell (after the check box's handling), before NM_CLICK.
+  virtual void OnClick(XTP_REPORTRECORDITEM_CLICKARGS* pClickArgs) {}
+  // The check box was turned over by a click; called before XTP_NM_REPORT_CHECKED.
+  virtual void OnCheckedChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs) {}
+
+  // In-cell editing (the editor starts with the caption): the hook that takes the edited
+  // text, before XTP_NM_REPORT_VALUECHANGED. The default takes it as the caption.
+  virtual void OnEditChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs, LPCSTR szText);
+  BOOL IsEditable() const { return m_bEditable; }
+  void SetEditable(BOOL editable = TRUE) { m_bEditable = editable; }
+
  protected:
   CString m_strCaption;
   COLORREF m_clrText = XTP_REPORT_COLOR_DEFAULT;
   int m_nIconIndex = XTP_REPORT_NOICON;
   BOOL m_bHasCheckbox = FALSE;
   BOOL m_bChecked = FALSE;
+  BOOL m_bSelfDrawn = FALSE;
+  BOOL m_bEditable = TRUE;
   CXTPReportRecord* m_pRecord = nullptr;
   friend class CXTPReportRecord;
 };
@@ -84,6 +161,8 @@ class CXTPReportRecordItemText : public CXTPReportRecordItem {
   CString GetCaption(CXTPReportColumn* pColumn) override;
   void SetValue(LPCSTR text) { m_strText = text ? text : ""; }
   CString GetValue() const { return m_strText; }
+  // The edited text becomes the value.
+  void OnEditChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs, LPCSTR szText) override;
 
  protected:
   CString m_strText;
@@ -98,10 +177,22 @@ class CXTPReportRecordItemNumber : public CXTPReportRecordItem {
   void SetValue(double value) { m_dValue = value; }
   double GetValue() const { return m_dValue; }
   void SetFormatString(LPCSTR format) { m_strFormatString = format; }
+  // The edited text is read as a number (text that is no number gives 0).
+  void OnEditChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs, LPCSTR szText) override;
 
  protected:
   double m_dValue;
   CString m_strFormatString;
+};
+
+// The line under a record's row in preview mode; "\r\n" in the text starts a new line.
+class CXTPReportRecordItemPreview : public CXTPReportRecordItem {
+ public:
+  explicit CXTPReportRecordItemPreview(LPCSTR text = "") { m_strCaption = text ? text : ""; }
+  CString GetPreviewText() const { return m_strCaption; }
+  void SetPreviewText(LPCSTR text) { m_strCaption = text ? text : ""; }
+  // The number of lines the text takes (0 for an empty text).
+  int GetLineCount() const;
 };
 
 // --- records ---------------------------------------------------------------------------------
@@ -119,9 +210,13 @@ class CXTPReportRecord : public CCmdTarget {
   BOOL IsVisible() const { return m_bVisible; }
   void SetVisible(BOOL visible) { m_bVisible = visible; }
   int GetIndex() const { return m_nIndex; }
+  // The record owns its preview item (the previous one is deleted).
+  void SetPreviewItem(CXTPReportRecordItemPreview* pItemPreview);
+  CXTPReportRecordItemPreview* GetItemPreview() const { return m_pPreviewItem; }
 
  protected:
   std::vector<CXTPReportRecordItem*> m_items;
+  CXTPReportRecordItemPreview* m_pPreviewItem = nullptr;
   BOOL m_bVisible = TRUE;
   int m_nIndex = -1;
   friend class CXTPReportRecords;
@@ -129,8 +224,14 @@ class CXTPReportRecord : public CCmdTarget {
 
 class CXTPReportRecords {
  public:
+  // An array (bArray) only lists records it does not own; it never renumbers them.
+  explicit CXTPReportRecords(BOOL bArray = FALSE) : m_bArray(bArray) {}
   ~CXTPReportRecords() { RemoveAll(); }
+  CXTPReportRecords(const CXTPReportRecords&) = delete;
+  CXTPReportRecords& operator=(const CXTPReportRecords&) = delete;
   CXTPReportRecord* Add(CXTPReportRecord* pRecord);
+  // Puts the record at the index (clamped to the ends).
+  void InsertAt(int index, CXTPReportRecord* pRecord);
   // Deletes the record.
   void RemoveAt(int index);
   void RemoveAll();
@@ -141,6 +242,7 @@ class CXTPReportRecords {
 
  private:
   void Renumber(int from);
+  BOOL m_bArray;
   std::vector<CXTPReportRecord*> m_records;
 };
 
@@ -162,6 +264,9 @@ class CXTPReportColumn : public CCmdTarget {
   BOOL IsVisible() const { return m_bVisible; }
   // Shows or hides the column (the report's field chooser lists the hidden ones).
   void SetVisible(BOOL visible = TRUE);
+  // Whether its cells may be edited in place (the report must allow editing too).
+  BOOL IsEditable() const { return m_bEditable; }
+  void SetEditable(BOOL editable = TRUE) { m_bEditable = editable; }
   BOOL IsSortedIncreasing() const { return m_bSortIncreasing; }
   int GetAlignment() const { return m_nAlignment; }
   void SetAlignment(int alignment) { m_nAlignment = alignment; }
@@ -177,6 +282,7 @@ class CXTPReportColumn : public CCmdTarget {
   BOOL m_bSortable;
   BOOL m_bVisible;
   BOOL m_bSortIncreasing = TRUE;
+  BOOL m_bEditable = TRUE;
   int m_nAlignment = DT_LEFT;
   CXTPReportControl* m_pControl = nullptr;
   friend class CXTPReportColumns;
@@ -224,23 +330,37 @@ class CXTPReportColumns {
 
 // --- rows ------------------------------------------------------------------------------------
 
+class CXTPReportRows;
+
 class CXTPReportRow : public CCmdTarget {
  public:
+  CXTPReportRow();
+  ~CXTPReportRow() override;
   virtual BOOL IsGroupRow() const { return FALSE; }
   CXTPReportRecord* GetRecord() const { return m_pRecord; }
-  // Position among the report's rows.
+  // Position among the report's shown rows; -1 while a collapsed group hides it.
   int GetIndex() const { return m_nIndex; }
   BOOL IsSelected() const;
   void SetSelected(BOOL selected);
   CXTPReportRow* GetParentRow() const { return m_pParent; }
-  int GetTreeDepth() const { return m_pParent ? 1 : 0; }
+  // 0 for a row at the top, one more for each group row above it.
+  int GetTreeDepth() const { return m_nDepth; }
   CXTPReportControl* GetControl() const { return m_pControl; }
+  // The rows under a group row (group rows of the next column, or record rows).
+  BOOL HasChildren() const;
+  CXTPReportRows* GetChilds() const { return m_pChilds; }
+  BOOL IsExpanded() const { return m_bExpanded; }
+  // Collapses or expands the rows under it; the report shows the change at once.
+  void SetExpanded(BOOL expanded);
 
  protected:
   CXTPReportRecord* m_pRecord = nullptr;
   CXTPReportRow* m_pParent = nullptr;
   CXTPReportControl* m_pControl = nullptr;
+  CXTPReportRows* m_pChilds;
   int m_nIndex = -1;
+  int m_nDepth = 0;
+  BOOL m_bExpanded = TRUE;
   friend class CXTPReportControl;
 };
 
@@ -248,12 +368,16 @@ class CXTPReportGroupRow : public CXTPReportRow {
  public:
   BOOL IsGroupRow() const override { return TRUE; }
   CString GetCaption() const { return m_strCaption; }
+  // The column whose values make this level of groups.
+  CXTPReportColumn* GetColumn() const { return m_pColumn; }
 
  protected:
   CString m_strCaption;
+  CXTPReportColumn* m_pColumn = nullptr;
   friend class CXTPReportControl;
 };
 
+// A list of rows; it does not own them (the report does).
 class CXTPReportRows {
  public:
   int GetCount() const { return static_cast<int>(m_rows.size()); }
@@ -274,6 +398,25 @@ class CXTPReportSelectedRows {
  private:
   std::vector<CXTPReportRow*> m_rows;
   friend class CXTPReportControl;
+};
+
+// What lies under a point of the report (HitTest).
+enum XTPReportHitTestInfoCode {
+  xtpReportHitTestUnknown = 0,
+  xtpReportHitTestHeader = 1,        // a column's header (pColumn), or the header past the last
+  xtpReportHitTestGroupBox = 2,      // the group-by box
+  xtpReportHitTestGroupRow = 3,      // a group row's caption
+  xtpReportHitTestExpandButton = 4,  // a group row's collapse/expand button
+  xtpReportHitTestRecordRow = 5,     // a record row's cell (pColumn, pItem)
+  xtpReportHitTestPreview = 6,       // the preview lines of a record row
+};
+
+struct CXTPReportHitTestInfo {
+  XTPReportHitTestInfoCode m_htCode = xtpReportHitTestUnknown;
+  CXTPReportRow* m_pRow = nullptr;
+  CXTPReportColumn* m_pColumn = nullptr;
+  CXTPReportRecordItem* m_pItem = nullptr;
+  CRect m_rcItem;  // the cell (record rows) in client coordinates
 };
 
 // The header's switches.
@@ -370,7 +513,13 @@ class CXTPReportControl : public CWnd {
   void RedrawControl();
   // Whether the record is left out of the rows; the default looks for the filter text in the
   // captions of the visible columns.
-  virtual BOOL IsRecordFiltered(CXTPReportRecord* pRecord);
+  virtual BOOL IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview);
+  BOOL IsRecordFiltered(CXTPReportRecord* pRecord) {
+    return IsRecordFiltered(pRecord, m_strFilterText, IsPreviewMode());
+  }
+  // Whether the filter text is looked for in hidden columns too (off by default).
+  void SetFilterHiddenColumns(BOOL filterHidden) { m_bFilterHiddenColumns = filterHidden; }
+  BOOL IsFilterHiddenColumns() const { return m_bFilterHiddenColumns; }
   void SetFilterText(LPCSTR text) { m_strFilterText = text ? text : ""; }
   CString GetFilterText() const { return m_strFilterText; }
   // Called before rows are shown with the first row and the number of rows about to be drawn;
@@ -397,6 +546,23 @@ class CXTPReportControl : public CWnd {
   void EnsureVisible(CXTPReportRow* pRow);
   // The row (and column) under a point of the client area, or NULL.
   CXTPReportRow* HitTest(CPoint pt, CXTPReportColumn** ppColumn = nullptr);
+  // What lies under the point: header, group-by box, group row (or its button), record row
+  // or its preview; FALSE when nothing does.
+  BOOL HitTest(CPoint pt, CXTPReportHitTestInfo* pInfo);
+  // Collapses or expands every group row.
+  void ExpandAll(BOOL expand = TRUE);
+  // Preview mode: records with a preview item show its lines under their rows.
+  void EnablePreviewMode(BOOL enable);
+  BOOL IsPreviewMode() const { return m_bPreviewMode; }
+  // In-cell editing of the items of editable columns (off by default); a double click or F2
+  // opens the editor.
+  void AllowEdit(BOOL allow);
+  BOOL IsAllowEdit() const { return m_bAllowEdit; }
+  // Opens the editor over the cell, when it may be edited.
+  void EditItem(XTP_REPORTRECORDITEM_ARGS* pItemArgs);
+  // Records dragged within the report to a new place; the format is registered under the
+  // name and returned (0 for no name).
+  UINT EnableDragDrop(LPCSTR lpszClipboardFormat, DWORD dwFlags);
   void SetMultipleSelection(BOOL multiple);
   // The box above the header into which columns are dragged to group by them.
   void ShowGroupBy(BOOL show = TRUE) {
@@ -427,9 +593,31 @@ class CXTPReportControl : public CWnd {
   LRESULT OnFaceEvent(WPARAM wParam, LPARAM lParam);
   LRESULT OnFaceFetch(WPARAM wParam, LPARAM lParam);
   void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnRButtonUp(UINT nFlags, CPoint point);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   void OnDestroy();
+  // A record row's cell was clicked at the point: check box, then the item's OnClick.
+  void OnItemClick(const CXTPReportHitTestInfo& info, CPoint point);
+  // The texts the seller typed into cells' editors, given to their items; an edit made over
+  // rows that have since been made anew is dropped, as it may name another record now.
+  void ApplyEdits();
+  void OnItemEdited(int row, int column, const CString& text);
+  // The rows are about to be made anew: edits still to come name the old rows.
+  void RowsChanging();
+  // The rows shown: the expanded rows of the tree in order; selection and focus stay with
+  // their rows.
+  void ShowExpandedRows();
+  // Lists the expanded rows of the tree as the rows shown, numbered.
+  void ListShownRows();
+  void AddExpandedRows(CXTPReportRow* pRow, std::vector<CXTPReportRow*>* shown);
+  void DropRecords(CPoint point);
+  NMHDR NotifyHeader(UINT code);
+  LRESULT NotifyDrag(UINT code, CXTPReportRecords* pRecords, CXTPReportRecord* pTarget, BOOL bAbove, CPoint pt);
+  // The caption path of a group row (its captions from the top level down).
+  CString GroupPath(const CXTPReportRow* pRow) const;
   LRESULT NotifyReportParent(UINT code, CXTPReportRow* pRow = nullptr, CXTPReportRecordItem* pItem = nullptr,
                             CXTPReportColumn* pColumn = nullptr, CPoint pt = CPoint(0, 0));
   void ClearRows();
@@ -445,6 +633,13 @@ class CXTPReportControl : public CWnd {
                    std::vector<int>* icons);
   // Runs DrawRows for the rows about to be shown.
   void PrepareRows(int nTopRow, int nRowCount);
+  // Draws a self-drawn cell into a picture of its size (on this thread).
+  void DrawItemPicture(CXTPReportRow* pRow, CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem, HDC picture,
+                       int width, int height);
+  // Whether the cell may be edited now.
+  BOOL IsItemEditable(CXTPReportRow* pRow, CXTPReportColumn* pColumn);
+  // Collapses or expands a group row (CXTPReportRow::SetExpanded).
+  void SetRowExpanded(CXTPReportRow* pRow, BOOL expanded);
   // The visible columns in display order.
   std::vector<CXTPReportColumn*> VisibleColumns() const;
   CXTPReportColumn* VisibleColumnAt(int position) const;
@@ -466,6 +661,20 @@ class CXTPReportControl : public CWnd {
   CXTPReportSubListControl* m_pSubList = nullptr;
   CXTPReportRow* m_pFocusedRow = nullptr;
   CImageList* m_pImageList = nullptr;
+  BOOL m_bFilterHiddenColumns = FALSE;
+  BOOL m_bPreviewMode = FALSE;
+  BOOL m_bAllowEdit = FALSE;
+  DWORD m_dwDragDropFlags = 0;
+  UINT m_cfDragDrop = 0;
+  std::vector<CXTPReportRow*> m_allRows;  // every row of the tree (owned)
+  std::vector<CXTPReportRow*> m_topRows;  // the tree's first level
+  std::set<CString> m_collapsedGroups;    // caption paths of collapsed groups, kept by Populate
+  // A drag of records: armed by a press on a record row, started by a move away from it.
+  CPoint m_ptDragFrom;
+  BOOL m_bDragArmed = FALSE;
+  BOOL m_bDragging = FALSE;
+  std::vector<CXTPReportRecord*> m_dragRecords;
+  int m_nRowsGeneration = 0;
 };
 
 // The class of report windows.

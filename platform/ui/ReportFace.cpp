@@ -4,6 +4,8 @@
 // for, which the model keeps until the rows change.
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
@@ -37,7 +39,8 @@ class ReportModel : public QAbstractTableModel {
   // The same rows and columns with new contents: no reset, so the view keeps its selection
   // and scroll position.
   bool SameShape(const ReportLayout& layout) const {
-    return layout.headers.size() == m_layout.headers.size() && layout.groupRow == m_layout.groupRow;
+    return layout.headers.size() == m_layout.headers.size() && layout.groupRow == m_layout.groupRow &&
+           layout.previewLines == m_layout.previewLines && layout.depth == m_layout.depth;
   }
   void Update(const ReportLayout& layout) {
     m_layout = layout;
@@ -82,6 +85,39 @@ class ReportModel : public QAbstractTableModel {
   bool IsGroupRow(int row) const {
     return row >= 0 && row < static_cast<int>(m_layout.groupRow.size()) && m_layout.groupRow[static_cast<size_t>(row)];
   }
+  int PreviewLines(int row) const {
+    return row >= 0 && row < static_cast<int>(m_layout.previewLines.size()) ? m_layout.previewLines[static_cast<size_t>(row)] : 0;
+  }
+  // The record part of a row, and one line of preview text.
+  void SetHeights(int row, int line) {
+    m_rowHeight = row;
+    m_lineHeight = line;
+  }
+  int RowHeight() const { return m_rowHeight; }
+  int LineHeight() const { return m_lineHeight; }
+  int HeightOf(int row) const {
+    int lines = PreviewLines(row);
+    return m_rowHeight + (lines ? lines * m_lineHeight + 4 : 0);
+  }
+  // The picture of a self-drawn cell (null for the others and for rows not at hand).
+  QImage Picture(int row, int column) const {
+    const ReportCell* cell = IsGroupRow(row) ? nullptr : Cell(row, column);
+    return cell ? cell->picture : QImage();
+  }
+  QString Preview(int row) const {
+    if (!PreviewLines(row)) return QString();
+    if (m_report) return UiReportPreview(m_report, row);
+    auto it = m_cache.find(row);
+    return it == m_cache.end() ? QString() : it->second.preview;
+  }
+  // An editor opened over the rows as they are now.
+  void EditorOpened() { m_editGeneration = m_layout.generation; }
+  // Forgets the rows handed over, so they are asked for again (new column widths).
+  void ForgetFetched() {
+    if (m_report) return;
+    m_cache.clear();
+    m_requested.clear();
+  }
   // Asks the report's thread for rows not yet at hand.
   void Request(int top, int count) {
     if (Direct()) return;
@@ -111,6 +147,7 @@ class ReportModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     int row = index.row();
     int column = index.column();
+    if (role == Qt::SizeHintRole) return QSize(0, HeightOf(row));
     if (IsGroupRow(row)) {
       if (role == Qt::DisplayRole && column == 0) return m_layout.groupCaptions.at(static_cast<size_t>(row));
       if (role == Qt::FontRole) {
@@ -127,6 +164,7 @@ class ReportModel : public QAbstractTableModel {
         return static_cast<int>(Qt::AlignVCenter | ((a & DT_RIGHT) ? Qt::AlignRight : (a & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft));
       }
       case Qt::DisplayRole:
+      case Qt::EditRole:
       case Qt::ForegroundRole:
       case Qt::DecorationRole:
       case Qt::CheckStateRole: break;
@@ -134,7 +172,8 @@ class ReportModel : public QAbstractTableModel {
     }
     const ReportCell* cell = Cell(row, column);
     if (!cell) return QVariant();
-    if (role == Qt::DisplayRole) return cell->text;
+    if (role == Qt::DisplayRole) return cell->picture.isNull() ? QVariant(cell->text) : QVariant();
+    if (role == Qt::EditRole) return cell->text;
     if (role == Qt::ForegroundRole) return cell->color != XTP_REPORT_COLOR_DEFAULT ? QVariant(GdiColor(cell->color)) : QVariant();
     if (role == Qt::DecorationRole) {
       if (cell->icon < 0 || cell->icon >= static_cast<int>(m_layout.icons.size())) return QVariant();
@@ -145,7 +184,26 @@ class ReportModel : public QAbstractTableModel {
   }
   // Forgets the cells read directly, so the next paint reads what DrawRows wrote.
   void ForgetDirectCells() { m_directCells.clear(); }
-  Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_layout.editing || IsGroupRow(index.row())) return flags;
+    const ReportCell* cell = Cell(index.row(), index.column());
+    return cell && cell->editable ? flags | Qt::ItemIsEditable : flags;
+  }
+  // The seller's text goes to the owner, whose item takes it; the cell shows what the item
+  // then says.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    UiRef w = UiFind(m_hwnd);
+    if (!w) return false;
+    {
+      std::lock_guard<std::mutex> lock(w->m);
+      UiControlState<ReportState>(w.get()).edits.push_back(
+          ReportEdit{index.row(), index.column(), value.toString(), m_editGeneration});
+    }
+    PostMessage(m_hwnd, UIM_REPORTEVENT, kReportEdited, 0);
+    return true;
+  }
 
  private:
   const ReportCell* Cell(int row, int column) const {
@@ -163,7 +221,10 @@ class ReportModel : public QAbstractTableModel {
     auto it = m_cache.find(row);
     if (it == m_cache.end() || column >= static_cast<int>(it->second.texts.size())) return nullptr;
     size_t c = static_cast<size_t>(column);
-    m_fetched = ReportCell{it->second.texts[c], it->second.colors[c], it->second.checks[c], it->second.icons[c]};
+    const ReportRowCells& cells = it->second;
+    m_fetched = ReportCell{cells.texts[c], cells.colors[c], cells.checks[c], cells.icons[c],
+                           c < cells.pictures.size() ? cells.pictures[c] : QImage(),
+                           c < cells.editable.size() && cells.editable[c]};
     return &m_fetched;
   }
 
@@ -174,6 +235,69 @@ class ReportModel : public QAbstractTableModel {
   std::unordered_map<int, bool> m_requested;
   mutable std::unordered_map<long long, ReportCell> m_directCells;
   mutable ReportCell m_fetched;
+  int m_rowHeight = 20;
+  int m_lineHeight = 14;
+  int m_editGeneration = -1;
+};
+
+// The group-by box: the grouped columns in order, each a label the seller may drag out of
+// the box to group by it no more; the hint while nothing is grouped.
+class GroupByBox : public QWidget {
+ public:
+  GroupByBox(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) { setAutoFillBackground(true); }
+  void Set(const std::vector<QString>& columns, const QString& hint) {
+    m_columns = columns;
+    m_hint = hint;
+    update();
+  }
+  QRect ItemRect(int i) const {
+    QFontMetrics metrics(GdiQFont(nullptr));
+    int x = 6;
+    for (int k = 0; k < i; ++k) x += metrics.horizontalAdvance(m_columns[static_cast<size_t>(k)]) + 16 + 12;
+    int width = metrics.horizontalAdvance(m_columns[static_cast<size_t>(i)]) + 16;
+    return QRect(x + i * 0, 4, width, height() - 8);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setFont(GdiQFont(nullptr));
+    if (m_columns.empty()) {
+      p.setPen(GdiColor(GetSysColor(COLOR_GRAYTEXT)));
+      p.drawText(rect().adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_hint);
+      return;
+    }
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+      QRect r = ItemRect(i);
+      p.fillRect(r, GdiColor(GetSysColor(COLOR_BTNFACE)));
+      p.setPen(GdiColor(GetSysColor(COLOR_BTNSHADOW)));
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+      p.setPen(GdiColor(GetSysColor(COLOR_WINDOWTEXT)));
+      p.drawText(r, Qt::AlignCenter, m_columns[static_cast<size_t>(i)]);
+      if (i > 0) p.drawLine(r.left() - 10, r.center().y(), r.left() - 2, r.center().y());
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    m_pressed = e->position().toPoint();
+    m_item = -1;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+      if (ItemRect(i).contains(m_pressed)) m_item = i;
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QPoint at = e->position().toPoint();
+    if (m_item >= 0 && (at - m_pressed).manhattanLength() > 8 && !rect().contains(at)) {
+      PostMessage(m_hwnd, UIM_REPORTEVENT, kReportUngroup, m_item);
+    }
+    m_item = -1;
+  }
+
+ private:
+  HWND m_hwnd;
+  std::vector<QString> m_columns;
+  QString m_hint;
+  QPoint m_pressed;
+  int m_item = -1;
 };
 
 // The header: a section dragged into the group-by box groups by its column, one dragged well
@@ -219,14 +343,15 @@ class ReportHeader : public QHeaderView {
 
 class ReportView : public QTreeView {
  public:
+  using QTreeView::edit;
   ReportView(HWND hwnd, CXTPReportControl* direct, QWidget* parent)
       : QTreeView(parent), m_hwnd(hwnd), m_model(new ReportModel(hwnd, direct, this)),
-        m_header(new ReportHeader(hwnd, this)), m_groupBox(new QLabel(this)) {
+        m_header(new ReportHeader(hwnd, this)), m_groupBox(new GroupByBox(hwnd, this)) {
     setHeader(m_header);
     setModel(m_model);
+    QFontMetrics metrics(GdiQFont(nullptr));
+    m_model->SetHeights(std::max(20, metrics.height() + 6), metrics.height());
     m_groupBox->hide();
-    m_groupBox->setAutoFillBackground(true);
-    m_groupBox->setMargin(4);
     QPalette palette = m_groupBox->palette();
     palette.setColor(QPalette::Window, GdiColor(GetSysColor(COLOR_BTNSHADOW)).lighter(140));
     m_groupBox->setPalette(palette);
@@ -254,7 +379,17 @@ class ReportView : public QTreeView {
     });
     QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, [this] { ReportGeometry(); });
     QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this] { ReportGeometry(); });
-    QObject::connect(header(), &QHeaderView::sectionResized, [this] { ReportGeometry(); });
+    QObject::connect(header(), &QHeaderView::sectionResized, [this] {
+      ReportGeometry();
+      // Self-drawn cells of another thread's report are drawn again at the new widths.
+      if (m_model->Direct() || m_refetchPending) return;
+      m_refetchPending = true;
+      QTimer::singleShot(0, this, [this] {
+        m_refetchPending = false;
+        m_model->ForgetFetched();
+        viewport()->update();
+      });
+    });
     QObject::connect(header(), &QHeaderView::sectionMoved, [this] { ReportGeometry(); });
   }
 
@@ -283,8 +418,19 @@ class ReportView : public QTreeView {
   // sections' places and order, the focused row.
   void ReportGeometry() {
     int top = VisibleRows().first;
-    int height = m_model->rowCount() > 0 ? rowHeight(m_model->index(top, 0)) : 0;
-    if (height <= 0) height = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : 20;
+    int height = m_model->RowHeight();
+    // Where the rows in sight are (their heights differ when previews show).
+    std::vector<std::pair<int, int>> rowTops;
+    if (m_model->rowCount() > 0 && m_model->columnCount() > 0) {
+      int y = visualRect(m_model->index(top, 0)).y();
+      for (int r = top; r < m_model->rowCount() && y < viewport()->height(); ++r) {
+        int h = std::max(1, m_model->HeightOf(r));
+        rowTops.emplace_back(y, h);
+        y += h;
+      }
+    }
+    int headerHeight = header()->isHidden() ? 0 : header()->height();
+    int groupBoxHeight = m_groupBox->isHidden() ? 0 : kGroupBoxHeight;
     std::vector<int> order;
     std::vector<std::pair<int, int>> spans, frozenSpans;
     for (int visual = 0; visual < header()->count(); ++visual) order.push_back(header()->logicalIndex(visual));
@@ -306,6 +452,9 @@ class ReportView : public QTreeView {
       s.spans = std::move(spans);
       s.frozenSpans = std::move(frozenSpans);
       s.frozenWidth = frozenWidth;
+      s.rowTops = std::move(rowTops);
+      s.headerHeight = headerHeight;
+      s.groupBoxHeight = groupBoxHeight;
       if (!m_applying) s.focused = focused;
     });
   }
@@ -341,6 +490,9 @@ class ReportView : public QTreeView {
     if (m_model->SameShape(layout) && m_model->rowCount() > 0) {
       m_applying = true;
       m_model->Update(layout);
+      m_groupBox->Set(layout.groupColumns, layout.groupBoxText);
+      setEditTriggers(layout.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
       {
         QSignalBlocker block(header());
         header()->setSectionsMovable(layout.reorder);
@@ -368,8 +520,11 @@ class ReportView : public QTreeView {
 
   void Apply(const ReportLayout& layout) {
     m_applying = true;
-    m_groupBox->setText(layout.groupBoxText);
+    m_groupBox->Set(layout.groupColumns, layout.groupBoxText);
     m_groupBox->setVisible(layout.groupBox);
+    setUniformRowHeights(!layout.anyPreview);
+    setEditTriggers(layout.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
     m_header->m_groupBox = layout.groupBox;
     m_header->m_groupBoxHeight = kGroupBoxHeight;
     updateGeometries();
@@ -530,8 +685,70 @@ class ReportView : public QTreeView {
     if (style == xtpReportGridDashes) pen.setStyle(Qt::DashLine);
     return pen;
   }
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (!QTreeView::edit(index, trigger, event)) return false;
+    m_model->EditorOpened();
+    return true;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    // While the owner drags records, a held button selects no range.
+    if (m_model->Layout().dragRows && (e->buttons() & Qt::LeftButton)) return;
+    QTreeView::mouseMoveEvent(e);
+  }
+  bool Selected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
+  // A group row: its band, the collapse/expand button at its depth, the bold caption.
+  void DrawGroupRow(QPainter* painter, const QStyleOptionViewItem& option, int row) const {
+    const ReportLayout& layout = m_model->Layout();
+    QRect r(0, option.rect.y(), viewport()->width(), option.rect.height());
+    bool selected = Selected(row);
+    painter->fillRect(r, selected ? palette().color(QPalette::Highlight) : QColor(235, 235, 235));
+    int x = layout.depth[static_cast<size_t>(row)] * kReportIndent;
+    QRect button(x + 4, r.center().y() - 4, 9, 9);
+    painter->setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(96, 96, 96));
+    painter->drawRect(button);
+    painter->drawLine(button.left() + 2, button.center().y(), button.right() - 2, button.center().y());
+    if (!layout.expanded[static_cast<size_t>(row)])
+      painter->drawLine(button.center().x(), button.top() + 2, button.center().x(), button.bottom() - 2);
+    QFont font = GdiQFont(nullptr);
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(selected ? palette().color(QPalette::HighlightedText) : GdiColor(GetSysColor(COLOR_WINDOWTEXT)));
+    painter->drawText(r.adjusted(x + kReportIndent + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      layout.groupCaptions[static_cast<size_t>(row)]);
+    painter->setPen(QColor(120, 150, 200));
+    painter->drawLine(r.left() + x, r.bottom(), r.right(), r.bottom());
+  }
+  // The pictures of the row's self-drawn cells over their cells.
+  void DrawPictures(QPainter* painter, const QRect& rowRect, int row) const {
+    for (int section = 0; section < header()->count(); ++section) {
+      if (header()->isSectionHidden(section)) continue;
+      QImage picture = m_model->Picture(row, section);
+      if (picture.isNull()) continue;
+      QPoint at(header()->sectionViewportPosition(section), rowRect.y());
+      painter->drawImage(at, picture);
+    }
+  }
+  // The preview lines under the record part of the row.
+  void DrawPreview(QPainter* painter, const QStyleOptionViewItem& option, int row) const {
+    QRect r(0, option.rect.y() + m_model->RowHeight(), viewport()->width(), option.rect.height() - m_model->RowHeight());
+    bool selected = Selected(row);
+    if (selected) painter->fillRect(r, palette().color(QPalette::Highlight));
+    painter->setFont(GdiQFont(nullptr));
+    painter->setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(0, 0, 160));
+    painter->drawText(r.adjusted(kReportIndent + 8, 0, -4, -2), Qt::AlignLeft | Qt::AlignTop, m_model->Preview(row));
+  }
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QTreeView::drawRow(painter, option, index);
+    int row = index.row();
+    if (m_model->IsGroupRow(row)) {
+      DrawGroupRow(painter, option, row);
+      return;
+    }
+    QStyleOptionViewItem top = option;
+    bool preview = m_model->PreviewLines(row) > 0;
+    if (preview) top.rect.setHeight(m_model->RowHeight());
+    QTreeView::drawRow(painter, top, index);
+    DrawPictures(painter, top.rect, row);
+    if (preview) DrawPreview(painter, option, row);
     const ReportLayout& layout = m_model->Layout();
     if (!layout.horizontalGrid && !layout.verticalGrid) return;
     painter->save();
@@ -564,7 +781,8 @@ class ReportView : public QTreeView {
   HWND m_hwnd;
   ReportModel* m_model;
   ReportHeader* m_header;
-  QLabel* m_groupBox;
+  GroupByBox* m_groupBox;
+  bool m_refetchPending = false;
   QTreeView* m_frozen = nullptr;
   int m_frozenCount = 0;
 };
@@ -739,29 +957,83 @@ void UiReportEnsureVisible(HWND hwnd, int row) {
   PostView(UiFind(hwnd), [row](ReportView* v) { v->scrollTo(v->model()->index(row, 0)); });
 }
 
-// Computed from the geometry the face last reported: rows of one height from the top row,
-// sections where the header has them (the frozen columns over the left edge).
-int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
-  int row = -1;
+// Computed from the geometry the face last reported: the rows in sight with their heights
+// (or rows of one height from the top row before the face said where they are), sections
+// where the header has them (the frozen columns over the left edge), the header and the
+// group-by box above the rows (negative y).
+int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell) {
+  int area = 0;
+  *row = -1;
   if (column) *column = -1;
   WithState(UiFind(hwnd), [&](ReportState& s) {
-    if (s.rowHeight <= 0 || pt.y < 0 || pt.x < 0) return;
-    int r = s.topRow + pt.y / s.rowHeight;
-    if (r >= static_cast<int>(s.selected.size())) return;
-    row = r;
     const auto& spans = pt.x < s.frozenWidth ? s.frozenSpans : s.spans;
-    for (size_t c = 0; c < spans.size(); ++c) {
-      auto [x, width] = spans[c];
-      if (width <= 0 || pt.x < x || pt.x >= x + width) continue;
-      if (column) *column = static_cast<int>(c);
-      if (cell) {
-        int y = (r - s.topRow) * s.rowHeight;
-        *cell = {x, y, x + width, y + s.rowHeight};
+    auto columnAt = [&](int top, int height) {
+      for (size_t c = 0; c < spans.size(); ++c) {
+        auto [x, width] = spans[c];
+        if (width <= 0 || pt.x < x || pt.x >= x + width) continue;
+        if (column) *column = static_cast<int>(c);
+        if (cell) *cell = {x, top, x + width, top + height};
+        return;
       }
-      break;
+    };
+    if (pt.y < 0) {
+      if (pt.y >= -s.headerHeight) {
+        area = 1;
+        columnAt(-s.headerHeight, s.headerHeight);
+      } else if (pt.y >= -(s.headerHeight + s.groupBoxHeight)) {
+        area = 2;
+      }
+      return;
     }
+    if (pt.x < 0 || s.rowHeight <= 0) return;
+    int r = -1, top = 0;
+    if (s.rowTops.empty()) {
+      r = s.topRow + pt.y / s.rowHeight;
+      top = (r - s.topRow) * s.rowHeight;
+    } else {
+      for (size_t k = 0; k < s.rowTops.size(); ++k) {
+        if (pt.y < s.rowTops[k].first || pt.y >= s.rowTops[k].first + s.rowTops[k].second) continue;
+        r = s.topRow + static_cast<int>(k);
+        top = s.rowTops[k].first;
+        break;
+      }
+    }
+    if (r < 0 || r >= static_cast<int>(s.selected.size())) return;
+    *row = r;
+    area = pt.y - top < s.rowHeight ? 3 : 4;
+    columnAt(top, s.rowHeight);
   });
-  return row;
+  return area;
+}
+
+int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
+  int row = -1;
+  int area = UiReportHitArea(hwnd, pt, &row, column, cell);
+  return area == 3 || area == 4 ? row : -1;
+}
+
+SIZE UiReportCellSize(HWND hwnd, int column) {
+  SIZE size{0, 0};
+  WithState(UiFind(hwnd), [&](ReportState& s) {
+    if (column >= 0 && column < static_cast<int>(s.spans.size())) size.cx = s.spans[static_cast<size_t>(column)].second;
+    size.cy = s.rowHeight > 0 ? s.rowHeight : 20;
+  });
+  return size;
+}
+
+std::vector<ReportEdit> UiReportTakeEdits(HWND hwnd) {
+  std::vector<ReportEdit> edits;
+  WithState(UiFind(hwnd), [&](ReportState& s) { edits.swap(s.edits); });
+  return edits;
+}
+
+void UiReportEdit(HWND hwnd, int row, int column) {
+  PostView(UiFind(hwnd), [row, column](ReportView* v) {
+    QModelIndex index = v->model()->index(row, column);
+    if (!index.isValid()) return;
+    v->scrollTo(index);
+    v->edit(index);
+  });
 }
 
 void UiReportSetMultipleSelection(HWND hwnd, bool multiple) {

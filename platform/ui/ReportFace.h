@@ -19,7 +19,14 @@ enum : WPARAM {
   kReportResized = 5,     // lParam: MAKELPARAM(section, width)
   kReportGroupBy = 6,     // lParam: the section dragged into the group-by box
   kReportHide = 7,        // lParam: the section dragged out of the header
+  kReportEdited = 8,      // an editor closed with a text (ReportState::edits)
+  kReportUngroup = 9,     // lParam: the grouped column (its place in the box) dragged out of the box
 };
+
+// Group rows are indented by their depth; the collapse/expand button sits at the start.
+constexpr int kReportIndent = 16;
+// The button and the space the check box of a cell takes at the cell's start.
+constexpr int kReportCheckWidth = 20;
 
 // The rows' layout as the face shows it.
 struct ReportLayout {
@@ -31,11 +38,19 @@ struct ReportLayout {
   bool reorder = true;
   std::vector<char> groupRow;
   std::vector<QString> groupCaptions;  // per row; empty for record rows
+  std::vector<unsigned char> depth;     // per row: group rows above it
+  std::vector<char> expanded;           // per group row
+  std::vector<unsigned char> previewLines;  // per record row: preview lines under it
+  bool anyPreview = false;
+  bool editing = false;  // cells may be edited in place
+  bool dragRows = false;  // records are dragged by the owner: the face selects no range by dragging
+  int generation = 0;     // the owner's rows this layout shows (edits name it)
   QString noItems;
   std::vector<QImage> icons;  // the report's image list
   int frozen = 0;
   bool groupBox = false;      // the group-by box above the header is shown
-  QString groupBoxText;       // its text: the grouped columns, or the hint when there are none
+  QString groupBoxText;       // the hint shown while nothing is grouped
+  std::vector<QString> groupColumns;  // the grouped columns' captions, in order
   int horizontalGrid = 4;  // XTPReportGridStyle
   int verticalGrid = 0;
   bool header = true;
@@ -47,6 +62,9 @@ struct ReportRowCells {
   std::vector<COLORREF> colors;
   std::vector<int> checks;  // -1: no check box
   std::vector<int> icons;   // image list index, -1: none
+  std::vector<QImage> pictures;  // self-drawn cells; a null picture for the others
+  std::vector<char> editable;
+  QString preview;
 };
 
 // One cell of a record row.
@@ -55,6 +73,16 @@ struct ReportCell {
   COLORREF color = XTP_REPORT_COLOR_DEFAULT;
   int check = -1;
   int icon = -1;
+  QImage picture;
+  bool editable = false;
+};
+
+// A text typed into a cell's editor, for the owner.
+struct ReportEdit {
+  int row;
+  int column;
+  QString text;
+  int generation;  // of the layout the editor was opened over
 };
 
 // What the report's owner keeps of its face (in the record, under its mutex), so that every
@@ -70,13 +98,20 @@ struct ReportState : ControlState {
   std::vector<std::pair<int, int>> spans;       // per logical section: viewport x and width
   std::vector<std::pair<int, int>> frozenSpans; // the same over the frozen columns
   int frozenWidth = 0;
+  std::vector<std::pair<int, int>> rowTops;     // the rows in sight: top and height, from the top row
+  int headerHeight = 0;
+  int groupBoxHeight = 0;
+  std::vector<ReportEdit> edits;                // typed texts not yet taken by the owner
 };
 
 void UiRegisterReportClass();
 QWidget* UiCreateReportWidget(UiWindow* w, QWidget* parent);
 // The cells of a row (and one cell of it, by visible column), read on the report's thread.
+// Self-drawn cells are drawn at the given cell height and the columns' widths as the face
+// last reported them.
 void UiReportRowCells(CXTPReportControl* report, int row, ReportRowCells* cells);
 void UiReportCell(CXTPReportControl* report, int row, int column, ReportCell* cell);
+QString UiReportPreview(CXTPReportControl* report, int row);
 
 // Face calls of the report (posted). A new layout keeps the selection and the scroll
 // position; with the same rows it updates the model in place.
@@ -96,5 +131,14 @@ void UiReportSelect(HWND hwnd, int row, bool select, bool focus);
 int UiReportTopRow(HWND hwnd, int setTop);
 void UiReportEnsureVisible(HWND hwnd, int row);
 int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell);
+// Where the point lies: 1 header, 2 group-by box, 3 a row's record part, 4 a row's preview
+// lines, 0 nothing; row, column and cell as for UiReportHitTest.
+int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell);
+// The cell's width (visible column) and the record part's height as the face shows them.
+SIZE UiReportCellSize(HWND hwnd, int column);
+// The texts typed into editors since the last call.
+std::vector<ReportEdit> UiReportTakeEdits(HWND hwnd);
+// Opens the editor over a cell.
+void UiReportEdit(HWND hwnd, int row, int column);
 void UiReportSetMultipleSelection(HWND hwnd, bool multiple);
 std::vector<int> UiReportSectionOrder(HWND hwnd);

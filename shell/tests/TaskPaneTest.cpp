@@ -1,5 +1,6 @@
 // The task pane driven as a job drives it: messages 12930-12936 sent or posted to the frame
-// through the notify context AddTask hands out, from worker threads as well.
+// through the notify context AddTask hands out, from worker threads as well; its progress
+// cells' bars and close boxes as the seller sees and clicks them.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QTreeView>
@@ -55,6 +56,15 @@ class TaskPaneTest : public ::testing::Test {
   CPoint OverRow(int row) {
     QRect r = View()->visualRect(View()->model()->index(row, 1));
     return CPoint(r.center().x(), r.center().y());
+  }
+  // The progress cell of a shown row, once the row is there.
+  QRect ProgressCell(int row) {
+    UiPumpUntil([&] { return View()->model()->rowCount() > row; }, 10000);
+    return View()->visualRect(View()->model()->index(row, CTaskReportRecord::kColumnProgress));
+  }
+  QColor PixelAt(QPoint p) {
+    View()->viewport()->repaint();
+    return View()->viewport()->grab().toImage().pixelColor(p);
   }
 
   CDownloadTaskFrame* frame = nullptr;
@@ -184,6 +194,42 @@ TEST_F(TaskPaneTest, MenuRemovalAndIds) {
   EXPECT_EQ(next->m_wParam, 3u);
   NotifyAndReleaseContext(running, WM_TASK_FINISHED);
   NotifyAndReleaseContext(next, WM_TASK_FINISHED);
+}
+
+TEST_F(TaskPaneTest, BarsAreDrawnAndTheCloseBoxCancelsItsRowOnly) {
+  CNotifyContext* half = Start("下载出售中的宝贝", 0);
+  CNotifyContext* walk = Start("下载店铺分类", 0);
+  CNotifyContext* done = Start("同步类目属性", 0);
+  CNotifyContext::SendNotify(half, WM_TASK_TOTAL, 4);
+  CNotifyContext::SendNotify(half, WM_TASK_ITEM_DONE, 0);
+  CNotifyContext::SendNotify(half, WM_TASK_ITEM_DONE, 1);
+  for (int i = 0; i < 150; ++i) CNotifyContext::SendNotify(walk, WM_TASK_ITEM_DONE, 0);
+  NotifyAndReleaseContext(done, WM_TASK_FINISHED);
+  report->Populate();
+  QRect cell = ProgressCell(0);
+  QRect full = ProgressCell(1);
+  // Half a bar in the bar colour (blue), after the 30 pixels of the percentage.
+  ASSERT_TRUE(UiPumpUntil([&] { return PixelAt(QPoint(cell.left() + 32, cell.top() + 4)) == QColor(0, 0, 255); }, 10000));
+  int room = cell.width() - 50;
+  EXPECT_NE(PixelAt(QPoint(cell.left() + 30 + room / 2 + 4, cell.top() + 4)), QColor(0, 0, 255));
+  // A bar drawn full ends nothing.
+  EXPECT_EQ(PixelAt(QPoint(full.left() + 30 + room - 2, full.top() + 4)), QColor(0, 0, 255));
+  EXPECT_TRUE(Task(walk)->IsRunning());
+  UiTestSavePng(frame->m_hWnd, "task_pane_bars_and_close_boxes");
+
+  // A click on the bar does nothing; a click on the close box cancels that row alone.
+  UiTestClick(report->m_hWnd, POINT{cell.left() + 40, cell.center().y()});
+  UiTestClick(report->m_hWnd, POINT{cell.right() - 10, cell.top() + cell.height() / 2});
+  ASSERT_TRUE(UiPumpUntil([&] { return !Task(half)->IsRunning(); }, 10000));
+  EXPECT_EQ(std::string(Task(half)->GetCellText(CTaskReportRecord::kColumnProgress)), "任务被中止");
+  EXPECT_EQ(WaitForSingleObject(Task(half)->GetCancelEvent(), 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(Task(walk)->IsRunning());
+  EXPECT_EQ(WaitForSingleObject(Task(walk)->GetCancelEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  // The ended row shows its text where the bar was.
+  ASSERT_TRUE(UiPumpUntil([&] { return PixelAt(QPoint(cell.left() + 32, cell.top() + 4)) != QColor(0, 0, 255); }, 10000));
+  UiTestSavePng(frame->m_hWnd, "task_pane_close_box_clicked");
+  NotifyAndReleaseContext(half, WM_TASK_FINISHED);
+  NotifyAndReleaseContext(walk, WM_TASK_FINISHED);
 }
 
 }  // namespace
