@@ -141,11 +141,13 @@ CString CPropsAndPropValuesManage::PathOfParent(DWORD parentId) const {
   return m_nodes.Lookup(parentId, node) ? node.path : CString();
 }
 
+void CPropsAndPropValuesManage::RemoveAllNodes() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_nodes.RemoveAll();
+}
+
 void CPropsAndPropValuesManage::Reload() {
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_nodes.RemoveAll();
-  }
+  RemoveAllNodes();
   LoadItemCatChildren(0);
 }
 

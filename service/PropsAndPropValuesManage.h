@@ -87,6 +87,8 @@ class CPropsAndPropValuesManage {
   // (so the answer is the empty text and the id is in the map afterwards).
   CString LookupNodePath(DWORD id);
   CString LookupNodeName(DWORD id);
+  // Empties the map (the category tree's fill from the top starts so).
+  void RemoveAllNodes();
   // Empties the map and fills it again from the system database's itemcate table.
   void Reload();
   // Adds the categories below the parent (and, recursively, theirs) from itemcate.

@@ -6,6 +6,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/web/HtmlBrowse.h"
+#include "service/PropsAndPropValuesManage.h"
 #include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
@@ -186,9 +187,41 @@ void CMerchoraApp::LoadLocalGroupLevel(CTreeCtrl* tree, HTREEITEM parent, int pa
   }
 }
 
+void CMerchoraApp::FillLeafCategoryTree(CTreeCtrl* tree, HTREEITEM parent) {
+  if (!m_db || !tree) return;
+  ClearBelow(tree, parent);
+  if (!m_categoryMap) return;
+  CppSQLite3Table t = m_db->SystemGetTable(
+      "select cid, name from itemcate where is_parent=0 and status='normal' and prop_modified <> '' "
+      "and value_modified <> '' order by parent_cid ASC;");
+  for (int row = 0; row < t.NumRows(); ++row) {
+    t.SetRow(row);
+    DWORD cid = DWORD(strtoul(Field(t, 0), nullptr, 10));
+    CString path = m_categoryMap->LookupNodePath(cid);
+    if (path.IsEmpty()) continue;
+    if (!InsertLast(tree, path, LPARAM(cid), parent)) break;
+  }
+}
+
+// Runs on the service worker. The map is emptied only once the top level has a category to
+// put in, so a fill that finds no rows keeps the paths the windows show.
 int CMerchoraApp::FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, const char* parentCid) {
   if (!m_db || !tree) return 0;
-  return ::FillCategoryTree(tree, parent, parentCid, *m_db);
+  CPropsAndPropValuesManage* map = m_categoryMap;
+  bool emptied = parent != TVI_ROOT;
+  return ::FillCategoryTree(tree, parent, parentCid, *m_db,
+                            [&](const CCatTreeItemData& node, const CString& name) {
+                              if (!map) return;
+                              if (!emptied) {
+                                map->RemoveAllNodes();
+                                emptied = true;
+                              }
+                              CString path = map->LookupNodePath(DWORD(node.parent_cid));
+                              if (!path.IsEmpty()) path += ">>";
+                              path += name;
+                              map->AddNode(DWORD(node.parent_cid), DWORD(node.cid), name, path,
+                                           node.is_parent);
+                            });
 }
 
 CString CMerchoraApp::GetCheckedTreeIds(CTreeCtrl* tree) const {

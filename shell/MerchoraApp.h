@@ -13,6 +13,7 @@
 #include <set>
 
 class CComboBox;
+class CPropsAndPropValuesManage;
 class CLocalDB;
 class CTreeCtrl;
 class CWnd;
@@ -36,6 +37,9 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   // The database manager and the service worker the fillers and jobs use.
   void SetLocalDB(CLocalDB* db) { m_db = db; }
   void SetServiceWorker(CWorkThread* worker) { m_worker = worker; }
+  // The service's category node map the category fillers keep and read (start-up points it
+  // at the marketplace service object).
+  void SetCategoryMap(CPropsAndPropValuesManage* map) { m_categoryMap = map; }
 
   // ---- picture files ----------------------------------------------------------------------
   // The main picture of an item of the state; empty above 0x20000 and for a number that is
@@ -65,7 +69,11 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent);
   // The local item groups; below a node first "未分组的宝贝" (item data 0).
   void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent);
-  // The shared item-category tree (the service worker's job 13632).
+  // The leaf categories ready for editing (properties and values stored), each as its full
+  // path from the category map; categories the map has no path for are left out.
+  void FillLeafCategoryTree(CTreeCtrl* tree, HTREEITEM parent);
+  // The shared item-category tree (the service worker's job 13632); each node also goes into
+  // the category map with its path (the map is emptied first when filling from TVI_ROOT).
   int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, const char* parentCid);
   // ",id,id," of the checked leaves (the marks of nodes with children are ignored); empty
   // when none is checked.
@@ -109,6 +117,7 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   CString m_pictureCategoryId = "0";
   CLocalDB* m_db = nullptr;
   CWorkThread* m_worker = nullptr;
+  CPropsAndPropValuesManage* m_categoryMap = nullptr;
   CWnd* m_mainFrame = nullptr;
   bool m_exiting = false;
 };

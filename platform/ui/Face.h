@@ -60,6 +60,7 @@ struct UiWindow {
   HFONT font = nullptr;
   bool invalid = false;
   bool paintPosted = false;
+  bool captionless = false;  // a top-level window whose caption a bar inside it draws
   std::unique_ptr<ControlState> control;
 
   // Owning thread only.
@@ -109,6 +110,14 @@ void UiPresentNonClient(const UiRef& w, const QImage& vbar, QPoint vpos, const Q
 // After a style change that moves the client area (scroll bars shown or hidden): the face
 // takes the new frame, the children keep their client positions, the window gets WM_SIZE.
 void UiFrameChanged(HWND hwnd);
+// A top-level window whose caption is drawn by a bar inside it (a ribbon's frame theme): the
+// caption leaves the non-client area, the borders stay; the client area grows by the
+// caption's height (a frame change, as above).
+void UiSetCaptionless(HWND hwnd, BOOL captionless);
+// Parts of a window's client area (client coordinates) where the left button moves the
+// top-level window, as its caption would; a press there reaches the window as no mouse
+// message. No rectangles: none.
+void UiSetMoveArea(HWND hwnd, const RECT* rects, int count);
 // How many face calls were posted so far (tests check that nothing reaches the faces when
 // nothing changed).
 LONG UiFaceCallCount();

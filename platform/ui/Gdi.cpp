@@ -5,8 +5,10 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygon>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -579,7 +581,109 @@ int SetBkMode(HDC dc, int mode) {
   return old;
 }
 
+namespace {
+
+// Text a window of another thread draws goes through the GUI thread (see OnFontThread), a
+// round trip for every caption of every paint. So each different text (font, characters,
+// format, box size, colours) is drawn there once, into a transparent picture of its box,
+// and kept; a repaint with the same texts (a frame being resized) lays the kept pictures over
+// its own. Only the plain case is kept: text clipped to its box, drawn over what is there.
+struct DrawnText {
+  QImage picture;
+  int height = 0;
+};
+
+class DrawnTextCache {
+ public:
+  static DrawnTextCache& Instance() {
+    static auto* cache = new DrawnTextCache;  // lives for the process, as the GDI table
+    return *cache;
+  }
+  bool Find(const std::string& key, DrawnText* out) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) return false;
+    *out = it->second;
+    return true;
+  }
+  void Keep(const std::string& key, const DrawnText& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A bound, not a policy: the program draws a few hundred different captions.
+    if (m_texts.size() >= kMaxTexts) m_texts.clear();
+    m_texts[key] = text;
+  }
+
+ private:
+  static constexpr size_t kMaxTexts = 2048;
+  std::mutex m_mutex;
+  std::unordered_map<std::string, DrawnText> m_texts;
+};
+
+// Pictures larger than this (in pixels) are drawn directly each time.
+constexpr qint64 kMaxDrawnTextArea = 512 * 256;
+
+// Draws the text on its own picture the way DrawText draws it on the device context.
+DrawnText DrawTextPicture(const QFont& font, const QString& s, int flags, QSize box, bool opaque,
+                          const QColor& background, const QColor& color) {
+  DrawnText out;
+  out.picture = QImage(box, QImage::Format_ARGB32_Premultiplied);
+  out.picture.fill(Qt::transparent);
+  QPainter p(&out.picture);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  QRect local(QPoint(0, 0), box);
+  QRect need = QFontMetrics(font).boundingRect(local, flags, s);
+  if (opaque) p.fillRect(need.intersected(local), background);
+  p.setPen(color);
+  p.drawText(local, flags, s);
+  out.height = need.height();
+  return out;
+}
+
+// True when the text was laid from a kept picture (*height: DrawText's answer); false when it
+// must be drawn the usual way.
+bool DrawKeptText(DcObject& d, LPCSTR text, int count, const RECT& rect, UINT format, int* height) {
+  if (UiIsGuiThread() || !UiGuiThreadId() || (format & (DT_CALCRECT | DT_NOCLIP))) return false;
+  if (!d.target || d.target->isNull()) return false;
+  QRect box = ToQRect(rect);
+  if (box.width() <= 0 || box.height() <= 0 || qint64(box.width()) * box.height() > kMaxDrawnTextArea) return false;
+  QPainter& p = d.Painter();
+  if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.transform().type() > QTransform::TxTranslate)
+    return false;
+  size_t length = count < 0 ? std::strlen(text) : size_t(count);
+  QFont font = GdiQFont(d.font);
+  std::string key = font.key().toStdString();
+  char numbers[96];
+  std::snprintf(numbers, sizeof(numbers), "|%u|%d|%d|%lu|%d|%lu|", format, box.width(), box.height(),
+                static_cast<unsigned long>(d.textColor), d.bkMode, static_cast<unsigned long>(d.bkColor));
+  key += numbers;
+  key.append(text, length);
+  DrawnText drawn;
+  if (!DrawnTextCache::Instance().Find(key, &drawn)) {
+    int flags = static_cast<int>(AlignmentFor(format));
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+    bool opaque = d.bkMode == OPAQUE;
+    QColor background = GdiColor(d.bkColor), color = GdiColor(d.textColor);
+    drawn = OnFontThread([&]() {
+      return DrawTextPicture(font, TextFor(text, count, format), flags, box.size(), opaque, background, color);
+    });
+    if (drawn.picture.isNull()) return false;  // the GUI thread did not answer
+    DrawnTextCache::Instance().Keep(key, drawn);
+  }
+  p.drawImage(box.topLeft(), drawn.picture);
+  *height = drawn.height;
+  return true;
+}
+
+}  // namespace
+
 int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
+  if (text && rect) {
+    auto d = Dc(dc);
+    int height = 0;
+    if (d && DrawKeptText(*d, text, count, *rect, format, &height)) return height;
+  }
   return OnFontThread([&]() {
     auto d = Dc(dc);
     if (!d || !text || !rect) return 0;

@@ -4,6 +4,9 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -33,9 +36,12 @@ void UiPresentNonClient(const UiRef& w, const QImage& vbar, QPoint vpos, const Q
   });
 }
 
+// The face gets the picture itself, shared: the owner's next drawing into it copies it first
+// (QImage copies on write), so an unchanged window costs no copy. A device context still open
+// on the picture draws without that check, so then the face gets a copy of its own.
 void UiPresent(const UiRef& w) {
   if (w->kind != FaceKind::Painted) return;
-  QImage picture = w->picture.copy();
+  QImage picture = w->picture.paintingActive() ? w->picture.copy() : w->picture;
   UiPostFace(w, [picture](QWidget* face) { static_cast<PaintedFace*>(face)->SetPicture(picture); });
 }
 
@@ -67,15 +73,105 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
 
 namespace {
 
+// Window pictures change size with every step of a frame's edge being dragged. Their memory
+// is kept for the next picture instead of going back to the system each time: a fresh block
+// costs a page fault for every page on its first fill, which dominated resizing. A block is
+// given back by the last picture using it (the owner's or the face's, on either thread).
+class PictureMemory {
+ public:
+  static QImage Make(QSize size) {
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    const size_t need = size_t(stride) * size_t(size.height());
+    void* block = Take(need);
+    if (!block) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(static_cast<uchar*>(Data(block)), size.width(), size.height(), stride,
+                   QImage::Format_ARGB32_Premultiplied, &PictureMemory::Give, block);
+    if (picture.isNull()) Give(block);
+    return picture;
+  }
+
+ private:
+  // Each block starts with its capacity; the picture's pixels follow, 64-byte aligned.
+  static constexpr size_t kHeader = 64;
+  // Pictures smaller than this come from the ordinary allocator (they are cheap already).
+  static constexpr size_t kSmallest = 256 * 1024;
+  // What is kept at most; blocks given back beyond it are freed.
+  static constexpr size_t kMaxKept = 64u * 1024 * 1024;
+
+  static void* Data(void* block) { return static_cast<char*>(block) + kHeader; }
+  static size_t& Capacity(void* block) { return *static_cast<size_t*>(block); }
+
+  static std::mutex& Lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+  }
+  static std::multimap<size_t, void*>& Kept() {
+    static auto* kept = new std::multimap<size_t, void*>;  // lives for the process
+    return *kept;
+  }
+  static size_t& KeptBytes() {
+    static size_t bytes = 0;
+    return bytes;
+  }
+
+  // A kept block of at least need bytes and at most twice that, or a new one with room for
+  // a slightly larger picture (the next step of a growing frame).
+  static void* Take(size_t need) {
+    if (need < kSmallest) return nullptr;
+    {
+      std::lock_guard<std::mutex> lock(Lock());
+      auto it = Kept().lower_bound(need);
+      if (it != Kept().end() && it->first <= need * 2) {
+        void* block = it->second;
+        KeptBytes() -= it->first;
+        Kept().erase(it);
+        return block;
+      }
+    }
+    size_t capacity = need + need / 4;
+    void* block = std::aligned_alloc(kHeader, (kHeader + capacity + kHeader - 1) / kHeader * kHeader);
+    if (block) Capacity(block) = capacity;
+    return block;
+  }
+
+  static void Give(void* block) {
+    std::unique_lock<std::mutex> lock(Lock());
+    size_t capacity = Capacity(block);
+    if (KeptBytes() + capacity > kMaxKept) {
+      lock.unlock();
+      std::free(block);
+      return;
+    }
+    KeptBytes() += capacity;
+    Kept().emplace(capacity, block);
+  }
+};
+
 // Sizes the window's picture to its client area (at least one pixel each way); a new
-// picture starts transparent, an unchanged size keeps what was drawn.
-void FitPicture(UiWindow* w, const RECT& client) {
+// picture starts transparent, an unchanged size keeps what was drawn. With an erase colour
+// every pixel is painted over, so a picture the face still shares is not copied first and a
+// new one is filled once.
+void FitPicture(UiWindow* w, const RECT& client, const QColor& erase = QColor()) {
   QSize size(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-  if (w->picture.size() != size) {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  bool sameSize = w->picture.size() == size;
+  if (erase.isValid()) {
+    if (!sameSize || !w->picture.isDetached()) w->picture = PictureMemory::Make(size);
+    w->picture.fill(erase);
+  } else if (!sameSize) {
+    QImage picture = PictureMemory::Make(size);
     picture.fill(Qt::transparent);
     w->picture = picture;
   }
+}
+
+// The window class's background brush colour; invalid for a class without one (such windows
+// keep what they drew before).
+QColor ClassBackground(HWND hwnd) {
+  WNDCLASS wc{};
+  char name[128] = {0};
+  GetClassName(hwnd, name, sizeof(name));
+  if (!GetClassInfo(nullptr, name, &wc) || !wc.hbrBackground) return QColor();
+  return UiBackgroundFor(wc.hbrBackground);
 }
 
 }  // namespace
@@ -90,16 +186,9 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->invalid = false;
     w->paintPosted = false;
   }
-  FitPicture(w.get(), client);
+  // Erased with the class brush.
+  FitPicture(w.get(), client, ClassBackground(hwnd));
   UiScrollBarsRepaintIfMoved(hwnd);
-  // Erase with the class brush (windows without one keep what they drew before).
-  WNDCLASS wc{};
-  char name[128] = {0};
-  GetClassName(hwnd, name, sizeof(name));
-  if (GetClassInfo(nullptr, name, &wc) && wc.hbrBackground) {
-    QColor background = UiBackgroundFor(wc.hbrBackground);
-    if (background.isValid()) w->picture.fill(background);
-  }
   *ps = PAINTSTRUCT{};
   ps->hdc = GdiDcForImage(&w->picture);
   ps->fErase = TRUE;

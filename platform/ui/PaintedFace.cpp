@@ -131,6 +131,20 @@ bool PaintedFace::NonClientPress(QMouseEvent* e) {
   return true;
 }
 
+// A press on the move area moves the top-level window as its caption would: the desktop
+// does it where it can, else the face follows the pointer until the button is released.
+bool PaintedFace::MoveAreaPress(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !m_moveArea.contains(ToClient(e->position()))) return false;
+  QWidget* top = window();
+  if (top->isMaximized()) return true;
+  QWindow* handle = top->windowHandle();
+  if (handle && handle->startSystemMove()) return true;
+  m_moving = true;
+  m_moveGrab = e->globalPosition().toPoint();
+  m_moveOrigin = top->pos();
+  return true;
+}
+
 void PaintedFace::ReportPlace() {
   if (!isWindow() || m_placing) return;
   QRect g = geometry();
@@ -138,19 +152,30 @@ void PaintedFace::ReportPlace() {
 }
 
 void PaintedFace::mousePressEvent(QMouseEvent* e) {
-  if (NonClientPress(e)) return;
+  if (NonClientPress(e) || MoveAreaPress(e)) return;
   Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
 }
 
 void PaintedFace::mouseReleaseEvent(QMouseEvent* e) {
+  if (m_moving && e->button() == Qt::LeftButton) {
+    m_moving = false;
+    return;
+  }
   Post(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP);
 }
 
 void PaintedFace::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (MoveAreaPress(e)) return;
   Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK);
 }
 
-void PaintedFace::mouseMoveEvent(QMouseEvent* e) { Post(e, WM_MOUSEMOVE); }
+void PaintedFace::mouseMoveEvent(QMouseEvent* e) {
+  if (m_moving) {
+    window()->move(m_moveOrigin + e->globalPosition().toPoint() - m_moveGrab);
+    return;
+  }
+  Post(e, WM_MOUSEMOVE);
+}
 
 void PaintedFace::wheelEvent(QWheelEvent* e) {
   QPoint global = e->globalPosition().toPoint();

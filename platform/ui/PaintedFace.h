@@ -19,6 +19,8 @@ class PaintedFace : public QWidget {
   void SetNonClient(const QImage& vbar, QPoint vpos, const QImage& hbar, QPoint hpos);
   // Places the face where its window is; the move and resize this causes are no news.
   void Place(const QRect& g);
+  // Client parts where the left button moves the top-level window (UiSetMoveArea).
+  void SetMoveArea(const QRegion& area) { m_moveArea = area; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -40,6 +42,7 @@ class PaintedFace : public QWidget {
   QRect ClientRect() const;
   QRect CloseBox() const;
   bool NonClientPress(QMouseEvent* e);
+  bool MoveAreaPress(QMouseEvent* e);
   void ReportPlace();
   void Post(QMouseEvent* e, UINT message);
 
@@ -52,4 +55,9 @@ class PaintedFace : public QWidget {
   QColor m_background;
   QImage m_vbar, m_hbar;
   QPoint m_vpos, m_hpos;
+  QRegion m_moveArea;
+  // A move by the move area that this face follows itself (no desktop to do it).
+  bool m_moving = false;
+  QPoint m_moveGrab;    // the pointer's screen position at the press
+  QPoint m_moveOrigin;  // the top-level window's position then
 };

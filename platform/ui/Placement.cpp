@@ -126,7 +126,35 @@ RECT UiNonClientInsets(LONG style, LONG exStyle) {
 
 RECT UiFaceInsets(const UiWindow* w, LONG style, LONG exStyle) {
   if (w->kind != FaceKind::Painted) return {0, 0, 0, 0};
-  return UiNonClientInsets(style, exStyle);
+  RECT insets = UiNonClientInsets(style, exStyle);
+  bool captionless;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    captionless = w->captionless;
+  }
+  // Without its caption the top border is as wide as the others.
+  if (captionless && !UiIsChildStyle(style)) insets.top = insets.left;
+  return insets;
+}
+
+void UiSetCaptionless(HWND hwnd, BOOL captionless) {
+  UiRef w = UiFind(hwnd);
+  if (!w || w->kind != FaceKind::Painted || UiIsChildStyle(UiStyleOf(hwnd))) return;
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    if (w->captionless == (captionless != FALSE)) return;
+    w->captionless = captionless != FALSE;
+  }
+  UiFrameChanged(hwnd);
+}
+
+void UiSetMoveArea(HWND hwnd, const RECT* rects, int count) {
+  UiRef w = UiFind(hwnd);
+  if (!w || w->kind != FaceKind::Painted) return;
+  QRegion area;
+  for (int i = 0; rects && i < count; ++i)
+    area += QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1));
+  UiPostFace(w, [area](QWidget* face) { static_cast<PaintedFace*>(face)->SetMoveArea(area); });
 }
 
 BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL, DWORD exStyle) {

@@ -1,6 +1,9 @@
 #include "platform/ui/RibbonBar.h"
 
 #include "platform/ui/Dc.h"
+#include "platform/ui/Face.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CXTPRibbonBar, CXTPToolBar)
 
@@ -30,6 +33,31 @@ CXTPControl* CXTPRibbonBar::AddSystemButton(int nID) {
 void CXTPRibbonBar::EnableFrameTheme(BOOL bEnable) {
   m_bFrameTheme = bEnable;
   OnRecalcLayout();
+  ApplyFrameTheme();
+}
+
+void CXTPRibbonBar::ApplyFrameTheme() {
+  if (!GetSafeHwnd()) return;
+  CWnd* frame = GetTopLevelParent();
+  HWND hFrame = frame ? frame->GetSafeHwnd() : nullptr;
+  if (m_hThemedFrame && m_hThemedFrame != hFrame) UiSetCaptionless(m_hThemedFrame, FALSE);
+  m_hThemedFrame = m_bFrameTheme ? hFrame : nullptr;
+  if (hFrame) UiSetCaptionless(hFrame, m_bFrameTheme);
+  CRect area = GetTitleRect();
+  if (area == m_rcMoveArea) return;
+  m_rcMoveArea = area;
+  UiSetMoveArea(m_hWnd, &area, area.IsRectEmpty() ? 0 : 1);
+}
+
+CRect CXTPRibbonBar::GetTitleRect() const {
+  if (!m_bFrameTheme || !GetSafeHwnd()) return CRect();
+  int left = 2 + (m_pSystemButton ? kSystemButtonWidth : 0) + 8;
+  for (int i = 0; i < m_quickAccess.GetCount(); ++i) {
+    CXTPControl* c = m_quickAccess.GetAt(i);
+    if (c->IsVisible()) left = std::max<int>(left, c->m_rect.right + 4);
+  }
+  CRect title(left, 0, GetWindowButtonRect(SC_MINIMIZE).left, kTopRow);
+  return title.Width() > 0 ? title : CRect();
 }
 
 CRect CXTPRibbonBar::GetWindowButtonRect(UINT nSysCommand) const {
@@ -56,6 +84,7 @@ void CXTPRibbonBar::LayoutControls() {
     c->m_rect = CRect(x, 3, x + size.cx, kTopRow - 2);
     x += size.cx + 4;
   }
+  ApplyFrameTheme();
 }
 
 CXTPControl* CXTPRibbonBar::HitTest(CPoint point) const {

@@ -22,12 +22,16 @@ class CXTPRibbonBar : public CXTPToolBar {
   CXTPControls* GetQuickAccessControls() { return &m_quickAccess; }
   void ShowQuickAccessCustomizeButton(BOOL bShow) { m_bCustomize = bShow; Invalidate(); }
   BOOL IsQuickAccessCustomizeVisible() const { return m_bCustomize; }
-  // The ribbon draws the frame's title and window buttons.
+  // The ribbon draws the frame's title and window buttons; the frame shows no caption of its
+  // own and moves by the ribbon's title area (its borders still resize it).
   void EnableFrameTheme(BOOL bEnable = TRUE);
   BOOL IsFrameThemeEnabled() const { return m_bFrameTheme; }
   void SetTabsVisible(BOOL) {}  // the program's ribbon has no tabs
   // The places of the window buttons (client coordinates; empty without the frame theme).
   CRect GetWindowButtonRect(UINT nSysCommand) const;
+  // The part of the top row that moves the frame (client coordinates; empty without the
+  // frame theme): between the quick-access controls and the window buttons.
+  CRect GetTitleRect() const;
 
   CXTPControl* HitTest(CPoint point) const override;
   void ExecuteControl(CXTPControl* pControl, BOOL bArrow) override;
@@ -41,10 +45,14 @@ class CXTPRibbonBar : public CXTPToolBar {
   void LayoutControls() override;
   void DrawBackground(CDC* pDC, const CRect& rc) override;
   void OnLButtonDownRibbon(UINT nFlags, CPoint point);
+  // Tells the frame and the face layer what the frame theme asks of them.
+  void ApplyFrameTheme();
   static constexpr int kTopRow = 26;
 
   std::unique_ptr<CXTPControl> m_pSystemButton;
   CXTPControls m_quickAccess;
   BOOL m_bCustomize = TRUE;
   BOOL m_bFrameTheme = FALSE;
+  HWND m_hThemedFrame = nullptr;  // the frame whose caption the ribbon took
+  CRect m_rcMoveArea;             // the title area last given to the face
 };

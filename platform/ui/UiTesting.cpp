@@ -67,6 +67,12 @@ void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseBu
   QApplication::sendEvent(target, &event);
 }
 
+// The same at a point of the screen (the widget may have moved under the pointer).
+void SendMouseAtScreen(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
+                       Qt::MouseButtons buttons) {
+  SendMouse(target, type, target->mapFromGlobal(global), button, buttons);
+}
+
 // A press and release of the button at the point; with `twice`, the double click after it.
 void Click(HWND hWnd, POINT client, Qt::MouseButton button, bool twice) {
   QPoint at;
@@ -97,14 +103,16 @@ void UiTestDrag(HWND hWnd, POINT from, POINT to) {
   QPoint at;
   QWidget* target = InputWidget(hWnd, from, &at);
   if (!target) return;
-  QPoint end = at + QPoint(to.x - from.x, to.y - from.y);
+  // The pointer moves on the screen, as a person's does, whatever the drag moves.
+  QPoint start = target->mapToGlobal(at);
+  QPoint end = start + QPoint(to.x - from.x, to.y - from.y);
   SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   constexpr int kSteps = 4;
   for (int i = 1; i <= kSteps; ++i) {
-    QPoint step = at + (end - at) * i / kSteps;
-    SendMouse(target, QEvent::MouseMove, step, Qt::NoButton, Qt::LeftButton);
+    QPoint step = start + (end - start) * i / kSteps;
+    SendMouseAtScreen(target, QEvent::MouseMove, step, Qt::NoButton, Qt::LeftButton);
   }
-  SendMouse(target, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+  SendMouseAtScreen(target, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
 }
 
 UiTestThread::UiTestThread(std::function<void()> start, std::function<void()> end) {

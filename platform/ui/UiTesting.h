@@ -23,7 +23,8 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name);
 void UiTestClick(HWND hWnd, POINT client, BOOL doubleClick = FALSE);
 void UiTestMouseMove(HWND hWnd, POINT client);
 // Presses the left button at one point, moves with it held to the other in a few steps and
-// releases it there (client coordinates of the window the press is on).
+// releases it there (client coordinates of the window the press is on, at the press; the
+// pointer then moves on the screen, so a drag that moves the window is followed truly).
 void UiTestDrag(HWND hWnd, POINT from, POINT to);
 // A right-button click (press and release).
 void UiTestRightClick(HWND hWnd, POINT client);

@@ -15,8 +15,10 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "service/PropsAndPropValuesManage.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
+#include "store/windows/CatsTreeCtrl.h"
 
 namespace {
 
@@ -187,6 +189,54 @@ TEST_F(MerchoraAppTest, ParentCyclesEnd) {
   EXPECT_LT(t.GetCount(), 10u);
   app.LoadLocalGroupTree(&t, TVI_ROOT);
   EXPECT_LT(t.GetCount(), 10u);
+}
+
+// The category tree's fill keeps the map's paths; the leaf tree shows the leaves ready for
+// editing by those paths, in the order of their parents.
+TEST_F(MerchoraAppTest, LeafCategoriesShowThePathsTheCategoryFillKept) {
+  struct Row {
+    const char *cid, *parent, *name;
+    int isParent;
+    const char *status, *modified;
+  } rows[] = {{"16", "0", "女装", 1, "normal", "t"},      {"1623", "16", "连衣裙", 1, "normal", "t"},
+              {"162301", "1623", "长裙", 0, "normal", "t"}, {"162302", "1623", "短裙", 0, "normal", ""},
+              {"30", "0", "男装", 1, "normal", "t"},        {"3001", "30", "T恤", 0, "normal", "t"},
+              {"3002", "30", "衬衫", 0, "deleted", "t"},    {"50", "0", "配件", 0, "normal", "t"},
+              {"99", "77", "孤儿", 0, "normal", "t"}};
+  for (const Row& r : rows) {
+    CString sql;
+    sql.Format("insert into itemcate(cid,parent_cid,name,is_parent,status,prop_modified,value_modified) "
+               "values('%s','%s','%s',%d,'%s','%s','t');",
+               r.cid, r.parent, Base64EncodeString(r.name).GetString(), r.isParent, r.status, r.modified);
+    ASSERT_GE(db.SystemExecDML(sql), 1);
+  }
+  CPropsAndPropValuesManage map;
+  map.AddNode(77, 99, "孤儿", "旧路径", 0);  // left from an earlier fill: emptied from the root
+  app.SetCategoryMap(&map);
+
+  CTreeCtrl& leaves = Tree();
+  CTreeCtrl categories;
+  ASSERT_TRUE(categories.Create(WS_CHILD, CRect(0, 0, 10, 10), frame, 102));
+  EXPECT_EQ(app.FillCategoryTree(&categories, TVI_ROOT, "0"), 0);
+  EXPECT_STREQ(map.LookupNodePath(162301), "女装>>连衣裙>>长裙");
+  EXPECT_STREQ(map.LookupNodeName(1623), "连衣裙");
+
+  app.FillLeafCategoryTree(&leaves, TVI_ROOT);
+  EXPECT_EQ(Dump(leaves.GetRootItem()), "配件=50 女装>>连衣裙>>长裙=162301 男装>>T恤=3001");
+  HTREEITEM node = leaves.InsertItem("类目");
+  app.FillLeafCategoryTree(&leaves, node);
+  EXPECT_EQ(Dump(leaves.GetChildItem(node)), "配件=50 女装>>连衣裙>>长裙=162301 男装>>T恤=3001");
+
+  // A fill that finds nothing keeps the paths.
+  const int nodes = map.NodeCount();
+  app.FillCategoryTree(&categories, TVI_ROOT, "12345");
+  EXPECT_EQ(map.NodeCount(), nodes);
+  EXPECT_STREQ(map.LookupNodePath(3001), "男装>>T恤");
+
+  while (HTREEITEM top = categories.GetRootItem()) {
+    app.DeleteTreeBranch(&categories, top);
+    categories.DeleteItem(top);
+  }
 }
 
 TEST_F(MerchoraAppTest, PostageComboKeepsItsEntriesWhenTheTableIsEmpty) {

@@ -160,6 +160,7 @@ struct CategoryFill {
   CTreeCtrl* tree;
   CLocalDB& db;
   std::set<CString> expanded;
+  const CategoryNodeInserted& onNode;
 };
 
 // False once a node could not be inserted: that ends the whole filling.
@@ -182,14 +183,17 @@ bool FillCategoryBranch(CategoryFill& fill, HTREEITEM parent, LPCSTR parentCid, 
       b64.Decode(encoded);
       name = CString(reinterpret_cast<const char*>(b64.GetDecoded()), static_cast<int>(b64.GetDecodedLength()));
     }
+    // Once inserted the data belongs to the tree, which the user-interface thread may empty.
+    const CCatTreeItemData inserted = *data;
     HTREEITEM node = fill.tree->InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(data),
                                            parent, TVI_LAST);
     if (!node) {
       delete data;
       return false;
     }
+    if (fill.onNode) fill.onNode(inserted, name);
     CString cid = rows.GetStringField(0);
-    if (data->is_parent == 1 && depth + 1 < kMaxCategoryDepth && fill.expanded.insert(cid).second) {
+    if (inserted.is_parent == 1 && depth + 1 < kMaxCategoryDepth && fill.expanded.insert(cid).second) {
       if (!FillCategoryBranch(fill, node, cid, depth + 1)) return false;
     }
   }
@@ -198,9 +202,10 @@ bool FillCategoryBranch(CategoryFill& fill, HTREEITEM parent, LPCSTR parentCid, 
 
 }  // namespace
 
-int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db) {
+int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db,
+                     const CategoryNodeInserted& onNode) {
   CString top = parentCid ? parentCid : "";
-  CategoryFill fill{tree, db, {top}};
+  CategoryFill fill{tree, db, {top}, onNode};
   FillCategoryBranch(fill, parent, top, 0);
   return 0;
 }

@@ -81,7 +81,11 @@ class CCatsTreeCtrl : public CTreeCtrl {
 // parentCid, recursively below every parent category; a category is expanded once only and
 // no deeper than 32 levels, so damaged rows (a parent of itself, a cycle) end their branch.
 // Runs on any thread: the nodes go in through the tree's window messages. Returns 0.
-int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db);
+// onNode, when given, hears of each node inserted (its data and decoded name) before the
+// node's children are filled, so a caller can keep paths built from the parent's.
+using CategoryNodeInserted = std::function<void(const CCatTreeItemData& data, const CString& name)>;
+int FillCategoryTree(CTreeCtrl* tree, HTREEITEM parent, LPCSTR parentCid, CLocalDB& db,
+                     const CategoryNodeInserted& onNode = {});
 // Deletes the node's descendants depth-first, freeing each one's item data, then frees the
 // node's own item data; the node itself stays. NULL does nothing.
 void DeleteCategoryBranch(CTreeCtrl* tree, HTREEITEM node);

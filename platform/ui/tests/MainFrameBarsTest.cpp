@@ -182,6 +182,49 @@ TEST_F(MainFrameBarsTest, RibbonSystemMenuAndSplitButtonSendTheirCommands) {
   EXPECT_GT(reset.left, client.Width() / 2);
 }
 
+// With the frame theme the ribbon is the caption: the frame keeps only its borders, and a
+// drag on the ribbon's title area moves the frame without reaching the ribbon as a click.
+TEST_F(MainFrameBarsTest, FrameThemeTakesTheCaptionAndMovesByTheTitleArea) {
+  CXTPRibbonBar* ribbon = frame->ribbon;
+  auto topInset = [&] {
+    CRect window;
+    frame->GetWindowRect(&window);
+    CPoint origin(0, 0);
+    frame->ClientToScreen(&origin);
+    return CSize(origin.x - window.left, origin.y - window.top);
+  };
+  CSize themed = topInset();
+  EXPECT_EQ(themed.cy, themed.cx);  // no caption above the client area
+  CRect ribbonRect;
+  ribbon->GetWindowRect(&ribbonRect);
+  CPoint clientTop(0, 0);
+  frame->ClientToScreen(&clientTop);
+  EXPECT_EQ(ribbonRect.top, clientTop.y);
+
+  CRect title = ribbon->GetTitleRect();
+  ASSERT_FALSE(title.IsRectEmpty());
+  EXPECT_LT(title.right, ribbon->GetWindowButtonRect(SC_MINIMIZE).left + 1);
+  CRect before;
+  frame->GetWindowRect(&before);
+  CPoint from = title.CenterPoint();
+  UiTestDrag(ribbon->m_hWnd, from, CPoint(from.x + 40, from.y + 30));
+  CRect after;
+  ASSERT_TRUE(UiPumpUntil([&] {
+    frame->GetWindowRect(&after);
+    return after.left == before.left + 40 && after.top == before.top + 30;
+  }, 5000)) << after.left << "," << after.top;
+  EXPECT_EQ(after.Width(), before.Width());
+  EXPECT_EQ(after.Height(), before.Height());
+  UiPumpFor(50);
+  EXPECT_TRUE(g_commands.empty());
+  UiTestSavePng(frame->m_hWnd, "mainframe_frame_theme");
+
+  // Off again, the frame's own caption comes back.
+  ribbon->EnableFrameTheme(FALSE);
+  EXPECT_GT(topInset().cy, themed.cy + 10);
+  EXPECT_TRUE(ribbon->GetTitleRect().IsRectEmpty());
+}
+
 TEST_F(MainFrameBarsTest, ShortcutSelectionNotifiesAndSectionsKeepTheirMinimumHeights) {
   CXTPShortcutBar& bar = frame->shortcuts;
   EXPECT_EQ(bar.GetSelectedItem()->GetID(), kLocal);

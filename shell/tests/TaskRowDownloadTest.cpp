@@ -1,0 +1,82 @@
+// A real task pane driving the download of a shop whose seller ticked three item states: each
+// state's walk reports to its own row through the fake marketplace, and each row ends with
+// its counts once the walk has stored its items.
+#include "service/tests/ItemDownloadFixture.h"
+
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/DownloadTaskFrame.h"
+#include "shell/DownloadTaskReportCtrl.h"
+#include "shell/TaskReportRecord.h"
+
+namespace {
+
+const char kNewest[] = "2026-03-01 12:00:00";
+
+class TaskRowDownloadTest : public ItemDownloadTest {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    ItemDownloadTest::SetUp();
+    CDownloadTaskFrame::SetShowTaskPaneHook([] {});
+    frame = new CDownloadTaskFrame;  // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "网络下载任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1100, 260)));
+    frame->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    // The walks are over (every row ended): nothing reports to the pane any more.
+    if (frame) frame->DestroyWindow();
+    CDownloadTaskFrame::SetShowTaskPaneHook(nullptr);
+    ItemDownloadTest::TearDown();
+  }
+  std::string Cell(CTaskReportRecord* row, int column) { return std::string(row->GetCellText(column)); }
+
+  CDownloadTaskFrame* frame = nullptr;
+};
+
+TEST_F(TaskRowDownloadTest, EachStateEndsItsRowWithItsCounts) {
+  walks.Add(30, 700000100001LL, kNewest, false);
+  walks.Add(12, 700000200001LL, fakes::TimeBefore(kNewest, 100), false, "instock", "sold_out");
+  walks.Add(5, 700000300001LL, fakes::TimeBefore(kNewest, 200), false, "instock", "off_shelf");
+  struct State {
+    int itemState;
+    const char* name;
+    int items;
+  } const states[] = {{8192, "下载出售中的宝贝", 30}, {1024, "下载已售完的宝贝", 12}, {128, "下载已下架的宝贝", 5}};
+  CTBService& service = WalkService();
+  std::vector<int> ids;
+  for (const State& s : states) {
+    CNotifyContext* row = frame->AddTask(s.name, DWORD(s.itemState));
+    ASSERT_NE(row, nullptr);
+    ids.push_back(int(row->m_wParam));
+    service.GetItemsList(s.itemState, 1, nullptr, row, 1);
+  }
+  // While they run, a second download of a ticked state is refused.
+  CDownloadTaskReportCtrl* report = frame->GetReport();
+  if (report->FindTask(ids[0])->IsRunning()) EXPECT_EQ(frame->AddTask("again", 8192), nullptr);
+
+  ASSERT_TRUE(UiPumpUntil(
+      [&] {
+        for (int id : ids)
+          if (report->FindTask(id)->IsRunning()) return false;
+        return true;
+      },
+      120000));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(states[i].name);
+    CTaskReportRecord* row = report->FindTask(ids[i]);
+    const std::string items = std::to_string(states[i].items);
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnTotal), items);
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnDone), items);
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnFailed), "0");
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnProgress), "任务完成");
+    EXPECT_FALSE(report->IsTypeBusy(DWORD(states[i].itemState)));
+  }
+  EXPECT_EQ(30, UserCount("select count(*) from items where item_state=8192;"));
+  EXPECT_EQ(12, UserCount("select count(*) from items where item_state=1024;"));
+  EXPECT_EQ(5, UserCount("select count(*) from items where item_state=128;"));
+  report->RedrawWindow();
+  UiTestSavePng(frame->m_hWnd, "task_pane_three_state_download");
+}
+
+}  // namespace
