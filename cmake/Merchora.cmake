@@ -60,15 +60,16 @@ function(merchora_test_pch name)
   if(NOT TARGET merchora_test_pch)
     add_library(merchora_test_pch OBJECT "${MERCHORA_ROOT}/cmake/TestPch.cpp")
     merchora_target_options(merchora_test_pch)
-    # Qt's targets compile with -fPIC, and a precompiled header serves only the code model
-    # it was built with, so every test program and the header share -fPIC.
-    target_compile_options(merchora_test_pch PRIVATE -fPIC)
+    # A precompiled header serves only compiles with its code model and its predefined
+    # macros: Qt's targets compile with -fPIC and libcurl's with -pthread (_REENTRANT), so
+    # every test program and the header share both.
+    target_compile_options(merchora_test_pch PRIVATE -fPIC -pthread)
     target_link_libraries(merchora_test_pch PRIVATE GTest::gtest Threads::Threads)
     target_precompile_headers(merchora_test_pch PRIVATE
       <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map>
       <memory> <mutex> <set> <string> <thread> <vector>)
   endif()
-  target_compile_options(${name} PRIVATE -fPIC)
+  target_compile_options(${name} PRIVATE -fPIC -pthread)
   target_precompile_headers(${name} REUSE_FROM merchora_test_pch)
 endfunction()
 
