@@ -42,10 +42,35 @@ function(merchora_test name)
   add_executable(${name} ${ARG_SOURCES})
   merchora_target_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  merchora_test_pch(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
     ENVIRONMENT "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions=${MERCHORA_ROOT}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions=${MERCHORA_ROOT}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+endfunction()
+
+# Every test program compiles GoogleTest's header and the standard library headers the tests
+# use; precompiling them once for all test programs saves a large part of a full build.
+# A test whose flags make the precompiled header unusable still compiles, from the headers.
+option(MERCHORA_TEST_PCH "Precompile the headers every test program includes" ON)
+function(merchora_test_pch name)
+  if(NOT MERCHORA_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET merchora_test_pch)
+    add_library(merchora_test_pch OBJECT "${MERCHORA_ROOT}/cmake/TestPch.cpp")
+    merchora_target_options(merchora_test_pch)
+    # A precompiled header serves only compiles with its code model and its predefined
+    # macros: Qt's targets compile with -fPIC and libcurl's with -pthread (_REENTRANT), so
+    # every test program and the header share both.
+    target_compile_options(merchora_test_pch PRIVATE -fPIC -pthread)
+    target_link_libraries(merchora_test_pch PRIVATE GTest::gtest Threads::Threads)
+    target_precompile_headers(merchora_test_pch PRIVATE
+      <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map>
+      <memory> <mutex> <set> <string> <thread> <vector>)
+  endif()
+  target_compile_options(${name} PRIVATE -fPIC -pthread)
+  target_precompile_headers(${name} REUSE_FROM merchora_test_pch)
 endfunction()
 
 # merchora_bench(<name> SOURCES ... [LIBS ...]): a program that prints its figures.
