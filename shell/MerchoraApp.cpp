@@ -10,6 +10,7 @@
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "service/TBService.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +36,18 @@ const char* Field(CppSQLite3Table& t, int field) { return t.GetStringField(field
 
 }  // namespace
 
-CMerchoraApp::CMerchoraApp() = default;
-CMerchoraApp::~CMerchoraApp() = default;
+CMerchoraApp* g_pMerchoraApp = nullptr;
+
+CMerchoraApp& TheApp() { return *g_pMerchoraApp; }
+
+CMerchoraApp::CMerchoraApp() : m_buildId(MERCHORA_BUILD_ID) { g_pMerchoraApp = this; }
+
+// The windows and the pools are gone by now (ExitInstance); the service goes before the
+// database manager it writes into.
+CMerchoraApp::~CMerchoraApp() {
+  m_service.reset();
+  if (g_pMerchoraApp == this) g_pMerchoraApp = nullptr;
+}
 
 void CMerchoraApp::SetSeller(const char* nick, const char* userId, const char* shopType) {
   m_nick = nick ? nick : "";

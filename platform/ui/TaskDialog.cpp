@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "platform/base/SystemTime.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +24,7 @@ enum : int {
   kContentId = 0x7F12,
   kFooterIconId = 0x7F13,
   kFooterId = 0x7F14,
+  kInputBoxId = 0x7F15,
 };
 const UINT_PTR kTimerId = 0x7A5D;
 const UINT kTimerPeriod = 200;
@@ -212,6 +214,12 @@ void CXTPTaskDialog::CreateControls() {
                             reinterpret_cast<HMENU>(static_cast<intptr_t>(p.id)), nullptr, nullptr);
     ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), FALSE);
   }
+  if (m_bInputBox) {
+    HWND h = CreateWindowEx(0, "Edit", m_strInputBoxText, WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
+                            0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kInputBoxId)), nullptr,
+                            nullptr);
+    ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
   for (size_t i = 0; i < m_buttons.size(); ++i) {
     CString text = m_bCommandLinks ? CString("→ ") + m_buttons[i].text : m_buttons[i].text;
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
@@ -243,6 +251,10 @@ void CXTPTaskDialog::Layout() {
   if (h > 0) y += h;
   y += 12;
   if (mainIcon) y = std::max(y, kMargin + kIconSize + 12);
+  if (m_bInputBox) {
+    Place(m_hWnd, kInputBoxId, textLeft, y, textWidth, kPushHeight, true);
+    y += kPushHeight + 12;
+  }
 
   if (m_bCommandLinks) {
     for (const Button& b : m_buttons) {
@@ -291,6 +303,13 @@ BOOL CXTPTaskDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   bool known = id == IDCANCEL ||
                std::any_of(m_buttons.begin(), m_buttons.end(), [id](const Button& b) { return b.id == id; });
   if (!known) return CDialog::OnCommand(wParam, lParam);
+  if (m_bInputBox) {
+    HWND input = ::GetDlgItem(m_hWnd, kInputBoxId);
+    int n = ::GetWindowTextLength(input);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    ::GetWindowText(input, text.data(), n + 1);
+    m_strInputBoxText = text.c_str();
+  }
   BOOL close = TRUE;
   OnButtonClicked(id, close);
   if (close) EndDialog(id);

@@ -36,6 +36,13 @@ class CXTPTaskDialog : public CDialog {
   // The width of the text area in pixels; 0 lets the dialog choose.
   void SetWidth(int nWidth);
   void SetOwner(CWnd* pWndOwner) { m_pParentWnd = pWndOwner; }
+  // A one-line input box under the content, holding the text; the seller's text is read back
+  // with GetInputBoxText once a button closed the dialog.
+  void SetInputBoxText(LPCSTR lpszText) {
+    m_bInputBox = TRUE;
+    m_strInputBoxText = lpszText ? lpszText : "";
+  }
+  CString GetInputBoxText() const { return m_strInputBoxText; }
   // While on, OnTimer is called about every 200 ms.
   void EnableCallbackTimer(BOOL bEnable = TRUE);
 
@@ -95,6 +102,8 @@ class CXTPTaskDialog : public CDialog {
   LPCSTR m_footerIcon = nullptr;
   std::vector<Button> m_buttons;
   BOOL m_bCommandLinks = FALSE;
+  BOOL m_bInputBox = FALSE;
+  CString m_strInputBoxText;
   int m_nWidth = 0;
   BOOL m_bTimer = FALSE;
   DWORD m_timerStart = 0;
