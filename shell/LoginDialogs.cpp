@@ -112,6 +112,7 @@ CDBUserLoginDlg::CDBUserLoginDlg(CWnd* pParent) : CDialog(IDD_DB_USER_LOGIN, pPa
 
 BOOL CDBUserLoginDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_users.SubclassDlgItem(IDC_LOGIN_USERS, this);
   MakeLink(m_linkHome, this, IDC_LOGIN_HOME_LINK, "软件网页", TheApp().m_homeAddress, kHomeTip);
   if (LoadUsers() > 0) {
     RunHook(*this, IDD_DB_USER_LOGIN);
@@ -123,7 +124,7 @@ BOOL CDBUserLoginDlg::OnInitDialog() {
 }
 
 int CDBUserLoginDlg::LoadUsers() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LOGIN_USERS));
+  CComboBox* combo = &m_users;
   combo->ResetContent();
   CppSQLite3Table rows = TheApp().GetLocalDB().LoginGetTable(
       "select username,userid,session,refreshtoken from userlogin order by login_lasttime DESC;");
@@ -140,7 +141,7 @@ int CDBUserLoginDlg::LoadUsers() {
 }
 
 CString CDBUserLoginDlg::SelectedUser() const {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LOGIN_USERS));
+  const CComboBox* combo = &m_users;
   int sel = combo->GetCurSel();
   CString text;
   if (sel >= 0) combo->GetLBText(sel, text);
@@ -148,7 +149,7 @@ CString CDBUserLoginDlg::SelectedUser() const {
 }
 
 void CDBUserLoginDlg::OnLogin() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LOGIN_USERS));
+  CComboBox* combo = &m_users;
   if (combo->GetCurSel() < 0) {
     MessageBox("请选择用户", nullptr, MB_ICONINFORMATION);
     return;
@@ -186,7 +187,7 @@ void CDBUserLoginDlg::OnLogin() {
 }
 
 void CDBUserLoginDlg::OnDeleteUser() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LOGIN_USERS));
+  CComboBox* combo = &m_users;
   if (combo->GetCurSel() < 0) {
     MessageBox("请选择用户", nullptr, MB_ICONINFORMATION);
     return;

@@ -52,6 +52,7 @@ class CDBUserLoginDlg : public CDialog {
 
  private:
   CString SelectedUser() const;
+  CComboBox m_users;
   CXTPHyperLink m_linkHome;
 };
 

@@ -11,6 +11,7 @@
 #include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
 #include "service/TBService.h"
+#include "transport/SecurityClient.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,14 @@ CMerchoraApp::CMerchoraApp() : m_buildId(MERCHORA_BUILD_ID) { g_pMerchoraApp = t
 // The windows and the pools are gone by now (ExitInstance); the service goes before the
 // database manager it writes into.
 CMerchoraApp::~CMerchoraApp() {
+  // Nothing may reach this object through the lower layers' registrations any more.
+  if (&GetServiceHost() == static_cast<IServiceHost*>(this)) SetServiceHost(nullptr);
+  if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
+  if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
+  if (m_service) {
+    if (GetStoreService() == static_cast<IStoreService*>(m_service.get())) SetStoreService(nullptr);
+    if (TopSecurityClient().HttpClient() == static_cast<CTBHttp*>(m_service.get())) TopSecurityClient().SetHttpClient(nullptr);
+  }
   m_service.reset();
   if (g_pMerchoraApp == this) g_pMerchoraApp = nullptr;
 }
