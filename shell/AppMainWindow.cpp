@@ -1,6 +1,7 @@
 // The application object's share of the main window: the interface fonts and the program's
 // identity (version text and file MD5, computed once per run).
 #include "shell/AboutDlg.h"
+#include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 
 #include "foundation/TextList.h"
@@ -41,4 +42,8 @@ CString CMerchoraApp::GetProgramFileMd5() {
 void CMerchoraApp::OnAppAbout() {
   CAboutDlg dlg(*this);
   dlg.DoModal();
+}
+
+void CMerchoraApp::SetStatusPaneText(int paneId, const char* text) {
+  if (m_mainFrame) CMainFrame::PostPaneText(m_mainFrame->GetSafeHwnd(), paneId, text);
 }

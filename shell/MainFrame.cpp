@@ -1,12 +1,20 @@
 #include "shell/MainFrame.h"
 
 #include "foundation/CodePage.h"
+#include "foundation/NotifyContext.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/StringTable.h"
 #include "service/ServiceMessages.h"
 #include "service/TBService.h"
+#include "platform/ui/RibbonBar.h"
+#include "shell/AboutDlg.h"
 #include "shell/MerchoraApp.h"
+#include "shell/ShopManageFrame.h"
+#include "shell/standins/AutoServiceFrame.h"
+#include "shell/standins/GoodsFrame.h"
+#include "shell/standins/TaobaoPictureManageFrame.h"
+#include "store/LocalDB.h"
 #include "store/windows/CatsTreeCtrl.h"
 
 #include <map>
@@ -94,10 +102,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (!CreateStatusBar()) return -1;
   SetPaneText(ID_PANE_NOTICE, ContactLine("客服联系 旺旺:"));
   if (!InitCommandBars()) return -1;
+  GetCommandBars()->SetPaintManager(new CMyPaintTheme(m_app));
+  CreateRibbon(GetCommandBars());
   CreateCategoryTree();
   if (!CreateTray()) return -1;
   if (CTBService* service = m_app.GetService()) service->Start();
   SetTimer(TIMER_STARTUP_JOBS, m_periods.startupJobs);
+  RecalcLayout();
   return 0;
 }
 
@@ -121,21 +132,55 @@ void CMainFrame::CreateCategoryTree() {
 BOOL CMainFrame::CreateTray() {
   CString tip;
   tip.Format("Zarvik网店管理软件(%s)", m_app.SellerNick().GetString());
-  if (!m_trayIcon.Create(tip, 0, this, IDI_TRAY, IDR_TRAY_MENU, ID_TRAY_TOGGLE_SHOW)) return FALSE;
+  HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_TRAY));
+  if (!icon) icon = UiMakeCommandIcon(IDI_TRAY, 16);
+  if (!m_trayIcon.Create(tip, 0, this, icon, IDR_TRAY_MENU, ID_TRAY_TOGGLE_SHOW)) return FALSE;
+  static const UINT kFrames[] = {248, 247, 249, 250, 251};
+  m_trayIcon.SetAnimationIcons(kFrames, 5);
   m_bHidden = FALSE;
   m_trayIcon.ShowIcon();
+  m_trayIcon.StartAnimation(500);
   return TRUE;
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  m_pShopFrame = static_cast<CShopManageFrame*>(CShopManageFrame::CreateObject());
+  m_pShopFrame->SetApp(&m_app);
+  // A child frame made with its control id, so that the layout never takes it for a bar.
+  if (!static_cast<CWnd*>(m_pShopFrame)->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                                CRect(0, 0, 0, 0), this, ID_SHOP_FRAME))
+    m_pShopFrame = nullptr;  // deleted itself
+  m_pPictureFrame = static_cast<CTaobaoPictureManageFrame*>(CTaobaoPictureManageFrame::CreateObject());
+  if (m_pPictureFrame->Create(nullptr, "宝贝图片空间管理", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), this))
+    m_pPictureFrame->CenterWindow(this);
+  else
+    m_pPictureFrame = nullptr;
   return CXTPMDIFrameWnd::OnCreateClient(lpcs, pContext);
 }
 
-void CMainFrame::RecalcLayout(BOOL bNotify) { CXTPMDIFrameWnd::RecalcLayout(bNotify); }
+void CMainFrame::RecalcLayout(BOOL bNotify) {
+  static bool inLayout = false;  // nested calls return at once
+  if (inLayout) return;
+  inLayout = true;
+  if (m_pShopFrame && m_pShopFrame->GetSafeHwnd()) {
+    CRect client;
+    RepositionBars(0, 0xFFFF, ID_SHOP_FRAME, reposQuery, &client);
+    m_pShopFrame->SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  inLayout = false;
+  CXTPMDIFrameWnd::RecalcLayout(bNotify);
+}
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) { return CXTPMDIFrameWnd::PreTranslateMessage(pMsg); }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  bool commandOrUpdate = nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI;
+  bool framesOwn = nID == ID_TRAY_TOGGLE_SHOW || nID == ID_TRAY_ABOUT || nID == ID_APP_EXIT_LOGIN ||
+                   nID == ID_SHOW_AUTO_RATE || nID == ID_TOOLKIT_CUSTOMIZE;
+  if (commandOrUpdate && nID > 32771 && !framesOwn && m_pShopFrame && ::IsWindow(m_pShopFrame->GetSafeHwnd()) &&
+      m_pShopFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    return TRUE;
   return CXTPMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -197,20 +242,126 @@ CString CMainFrame::GetPaneText(int paneId) const {
 // ---- clock -----------------------------------------------------------------------------------
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == TIMER_STARTUP_JOBS) {
-    KillTimer(TIMER_STARTUP_JOBS);
-    RunStartupJobs();
+  switch (nIDEvent) {
+    case TIMER_STARTUP_JOBS:
+      KillTimer(TIMER_STARTUP_JOBS);
+      RunStartupJobs();
+      break;
+    case TIMER_SESSION_WATCH:
+      WatchSession();
+      break;
+    case TIMER_RESTART_SERVICES:
+      KillTimer(TIMER_RESTART_SERVICES);
+      m_nRestartTimer = 0;
+      if (m_pShopFrame) m_pShopFrame->RestartAutoServices();
+      break;
+    case TIMER_NOTICES:
+      ShowNextNotice();
+      break;
+    default:
+      break;
   }
   Default();
 }
 
-void CMainFrame::RunStartupJobs() {}
-void CMainFrame::WatchSession() {}
-void CMainFrame::ShowNextNotice() {}
-void CMainFrame::RefreshLocalCatalogues() {}
+// The refreshes a download's completion triggers, run at once from what is stored.
+void CMainFrame::RefreshLocalCatalogues() {
+  m_app.ReloadItemCategories();
+  if (m_pShopFrame) {
+    m_pShopFrame->OnShopCategoriesChanged();
+    m_pShopFrame->OnDeliveryTemplatesChanged();
+  }
+}
 
-LRESULT CMainFrame::OnTaskFinished(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnStartNoticeTimer(WPARAM, LPARAM) { return 0; }
+// A context whose completion (12934 with the code) comes back to this frame.
+CNotifyContext* CMainFrame::NewCompletionContext(DWORD code) {
+  auto* context = new CNotifyContext;
+  context->m_hOwnerWnd = GetSafeHwnd();
+  context->m_lParam = code;
+  return context;
+}
+
+void CMainFrame::RunStartupJobs() {
+  CTBService* service = m_app.GetService();
+  CLocalDB* db = m_app.LocalDB();
+  if (!m_app.m_nOnlineLogin || !service) {
+    RefreshLocalCatalogues();
+    return;
+  }
+  int sincePrevious = db ? db->UpdateLoginTime() : 3600;
+  if (sincePrevious < 3600) {
+    RefreshLocalCatalogues();
+  } else {
+    CString modified = db ? db->GetSysConfig("itemcatsmodified") : CString();
+    if (!modified.IsEmpty() && modified != "1970-01-01 00:00:00")
+      m_app.ReloadItemCategories();
+    else
+      service->GetItemCats(modified, NewCompletionContext(TASK_ITEM_CATEGORIES));
+    service->GetSellerCats(m_app.SellerNick(), NewCompletionContext(TASK_SHOP_CATEGORIES));
+    service->GetDeliveryTemplates(NewCompletionContext(TASK_DELIVERY_TEMPLATES));
+  }
+  m_nSessionTimer = SetTimer(TIMER_SESSION_WATCH, m_periods.sessionWatch);
+  m_nRestartTimer = SetTimer(TIMER_RESTART_SERVICES, m_periods.restartServices);
+  AskVersionNotice();
+}
+
+void CMainFrame::AskVersionNotice() {
+  if (CTBService* service = m_app.GetService()) service->CheckSoftVersion(0, nullptr);
+}
+
+void CMainFrame::WatchSession() {
+  int state = m_app.m_nSessionState;
+  if (state == 2 || state == 3) {
+    if (static_cast<int>(time(nullptr)) - m_app.m_nLastRequestTime > 900) m_app.m_nSessionState = 2;
+    return;
+  }
+  if (state == 4) {
+    m_app.m_nSessionState = 5;
+    CString tip;
+    tip.Format("Zarvik网店管理软件(%s)用户session失效", m_app.SellerNick().GetString());
+    m_trayIcon.SetTooltipText(tip);
+    m_trayIcon.StopAnimation();
+  }
+  m_trayIcon.ShowBalloonTip("用户session失效,如果进行网络数据操作,请重新登录", "错误提示", NIIF_ERROR, 20000);
+}
+
+LRESULT CMainFrame::OnStartNoticeTimer(WPARAM, LPARAM) {
+  CTBService* service = m_app.GetService();
+  UINT interval = service ? static_cast<UINT>(service->NoticeInterval()) : 1200;
+  m_nNoticeTimer = SetTimer(TIMER_NOTICES, interval * m_periods.noticeUnit);
+  return 0;
+}
+
+void CMainFrame::ShowNextNotice() {
+  CTBService* service = m_app.GetService();
+  if (service && service->ShowNext()) return;
+  KillTimer(TIMER_NOTICES);
+  m_nNoticeTimer = 0;
+  SetPaneText(ID_PANE_NOTICE, ContactLine("欢迎使用Zarvik网店管理软件  客服联系 旺旺:"));
+}
+
+LRESULT CMainFrame::OnTaskFinished(WPARAM, LPARAM lParam) {
+  switch (lParam) {
+    case TASK_ITEM_CATEGORIES:
+      if (m_pCategoryTree && m_pCategoryTree->GetSafeHwnd()) m_pCategoryTree->ReloadCategories();
+      break;
+    case TASK_DELIVERY_TEMPLATES:
+      if (m_pShopFrame) m_pShopFrame->OnDeliveryTemplatesChanged();
+      break;
+    case TASK_SHOP_CATEGORIES:
+      if (m_pShopFrame) m_pShopFrame->OnShopCategoriesChanged();
+      break;
+    case TASK_ONSALE_CHANGED:
+      if (CGoodsFrame* goods = m_pShopFrame ? m_pShopFrame->GetGoodsFrame() : nullptr) {
+        goods->SendMessage(WM_GOODS_RELOAD_VIEWS, 8192);
+        goods->SendMessage(WM_GOODS_RELOAD_VIEWS, 0x4000);
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
 
 // ---- show, hide and exit ---------------------------------------------------------------------
 
@@ -245,8 +396,15 @@ void CMainFrame::OnExit() {
   CXTPMDIFrameWnd::OnClose();
 }
 
-void CMainFrame::OnTrayAbout() {}
-void CMainFrame::OnShowAutoRate() {}
+void CMainFrame::OnTrayAbout() {
+  CAboutDlg dlg(m_app, this);
+  dlg.DoModal();
+}
+
+void CMainFrame::OnShowAutoRate() {
+  CAutoServiceFrame* rate = m_pShopFrame ? m_pShopFrame->GetRateFrame() : nullptr;
+  if (rate && rate->GetSafeHwnd()) rate->ShowWindow(SW_SHOW);
+}
 
 void CMainFrame::OnDebugCommand(UINT nID) {
   CString text;
@@ -261,11 +419,28 @@ void CMainFrame::PostNcDestroy() {
 
 void CMainFrame::OnDestroy() {
   m_hWndDestroyed = m_hWnd;
+  for (UINT_PTR* timer : {&m_nSessionTimer, &m_nNoticeTimer, &m_nRestartTimer}) {
+    if (*timer) KillTimer(*timer);
+    *timer = 0;
+  }
   if (CTBService* service = m_app.GetService()) service->Stop();
   CXTPMDIFrameWnd::OnDestroy();
+  if (m_pShopFrame) {
+    if (m_pShopFrame->GetSafeHwnd()) m_pShopFrame->DestroyWindow();  // deletes itself
+    m_pShopFrame = nullptr;
+  }
   if (m_pCategoryTree) {
     if (m_pCategoryTree->GetSafeHwnd()) m_pCategoryTree->DestroyWindow();
     delete m_pCategoryTree;
     m_pCategoryTree = nullptr;
   }
+  m_pPictureFrame = nullptr;  // goes with its owner
+}
+
+// ---- paint theme -------------------------------------------------------------------------------
+
+CFont* CMyPaintTheme::GetControlFont(CXTPControl* pControl) {
+  // Labels (the seller's name) get the bold font; every other control the regular one.
+  bool bold = pControl && pControl->GetType() == xtpControlLabel;
+  return CFont::FromHandle(m_app.GetUiFont(bold));
 }

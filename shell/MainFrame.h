@@ -14,7 +14,10 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TrayIcon.h"
 
+#include "platform/ui/GdiObject.h"
+
 class CCatsTreeCtrl;
+class CNotifyContext;
 class CMerchoraApp;
 class CShopManageFrame;
 class CTaobaoPictureManageFrame;
@@ -56,6 +59,16 @@ class CXTPRibbonBar;
 #define IDR_TRAY_MENU 231
 #define IDI_TRAY 129
 #define ID_SHOP_FRAME 32832
+
+// The ribbon's paint theme: the application's own interface fonts for the controls.
+class CMyPaintTheme : public CXTPRibbonTheme {
+ public:
+  explicit CMyPaintTheme(CMerchoraApp& app) : m_app(app) {}
+  CFont* GetControlFont(CXTPControl* pControl) override;
+
+ private:
+  CMerchoraApp& m_app;
+};
 
 class CMainFrame : public CXTPMDIFrameWnd {
  public:
@@ -112,6 +125,8 @@ class CMainFrame : public CXTPMDIFrameWnd {
  protected:
   // Whether the desktop shows the tray icon, so that a hidden window can come back.
   virtual BOOL HasTray() const { return m_trayIcon.IsTrayAvailable() == 1; }
+  // Asks the maker's server for the version notice (not on the seller's request).
+  virtual void AskVersionNotice();
 
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
@@ -131,6 +146,7 @@ class CMainFrame : public CXTPMDIFrameWnd {
   BOOL CreateTray();
   void CreateCategoryTree();
   void RefreshLocalCatalogues();
+  CNotifyContext* NewCompletionContext(DWORD code);
   CString ContactLine(const char* lead) const;
   static void FreeLostPaneTexts(HWND hFrame);
 

@@ -142,8 +142,18 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   // of the deployment).
   CString m_supportQQGroup, m_supportEmail;
   CString m_homeAddress, m_helpAddress;
+  // The marketplace's web site the seller pages open on.
+  CString m_marketplaceHost = "https://www.taobao.com";
+  // The service's status texts go to the main frame's panes; its session state is ours.
+  void SetStatusPaneText(int paneId, const char* text) override;
+  void SetSessionState(int state) override { m_nSessionState = state; }
   // Command 57664: the about box, modal, without parent.
   void OnAppAbout();
+  // Shell commands the shop frame runs (mode 1: every row a new item; 0: overwrite), and the
+  // desktop and menu entries of the program and its web pages.
+  void ImportTaobaoCsv(int mode);
+  HRESULT CreateShortcuts();
+  HRESULT RemoveShortcuts();
 
  private:
   CTBService* m_service = nullptr;
