@@ -10,6 +10,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "shell/AboutDlg.h"
 #include "shell/MerchoraApp.h"
+#include "shell/ProgramIcons.h"
 #include "shell/ShopManageFrame.h"
 #include "shell/standins/AutoServiceFrame.h"
 #include "shell/standins/GoodsFrame.h"
@@ -65,6 +66,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
   ON_COMMAND(ID_TRAY_ABOUT, OnTrayAbout)
   ON_COMMAND(ID_APP_EXIT_LOGIN, OnExit)
   ON_COMMAND(ID_SHOW_AUTO_RATE, OnShowAutoRate)
+  ON_UPDATE_COMMAND_UI(ID_SHOW_AUTO_RATE, OnUpdateShowAutoRate)
   ON_COMMAND_RANGE(ID_DEBUG_FIRST, ID_DEBUG_LAST, OnDebugCommand)
 END_MESSAGE_MAP()
 
@@ -87,6 +89,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   cs.x = (screenW - cs.cx) / 2;
   cs.y = (screenH - cs.cy) / 2;
   if (!CXTPMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  RegisterProgramIcons();
   WNDCLASS wc = {};
   wc.style = CS_DBLCLKS;
   wc.hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
@@ -132,9 +135,7 @@ void CMainFrame::CreateCategoryTree() {
 BOOL CMainFrame::CreateTray() {
   CString tip;
   tip.Format("Zarvik网店管理软件(%s)", m_app.SellerNick().GetString());
-  HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_TRAY));
-  if (!icon) icon = UiMakeCommandIcon(IDI_TRAY, 16);
-  if (!m_trayIcon.Create(tip, 0, this, icon, IDR_TRAY_MENU, ID_TRAY_TOGGLE_SHOW)) return FALSE;
+  if (!m_trayIcon.Create(tip, 0, this, IDI_TRAY, IDR_TRAY_MENU, ID_TRAY_TOGGLE_SHOW)) return FALSE;
   static const UINT kFrames[] = {248, 247, 249, 250, 251};
   m_trayIcon.SetAnimationIcons(kFrames, 5);
   m_bHidden = FALSE;
@@ -155,7 +156,11 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
     m_pPictureFrame->CenterWindow(this);
   else
     m_pPictureFrame = nullptr;
-  return CXTPMDIFrameWnd::OnCreateClient(lpcs, pContext);
+  if (!CXTPMDIFrameWnd::OnCreateClient(lpcs, pContext)) return FALSE;
+  // No MDI child is ever opened: the shop frame is the client area, so the MDI client window
+  // stays hidden under it.
+  if (m_hWndMDIClient) ::ShowWindow(m_hWndMDIClient, SW_HIDE);
+  return TRUE;
 }
 
 void CMainFrame::RecalcLayout(BOOL bNotify) {
@@ -400,6 +405,9 @@ void CMainFrame::OnTrayAbout() {
   CAboutDlg dlg(m_app, this);
   dlg.DoModal();
 }
+
+// The tray menu's item stays disabled, as its resource has it.
+void CMainFrame::OnUpdateShowAutoRate(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CMainFrame::OnShowAutoRate() {
   CAutoServiceFrame* rate = m_pShopFrame ? m_pShopFrame->GetRateFrame() : nullptr;

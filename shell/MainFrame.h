@@ -139,6 +139,7 @@ class CMainFrame : public CXTPMDIFrameWnd {
   void OnTrayAbout();
   void OnExit();
   void OnShowAutoRate();
+  void OnUpdateShowAutoRate(CCmdUI* pCmdUI);
   void OnDebugCommand(UINT nID);
 
  private:

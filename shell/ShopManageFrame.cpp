@@ -164,7 +164,7 @@ CShopManageFrame::~CShopManageFrame() = default;
 
 BOOL CShopManageFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CXTPFrameWnd::PreCreateWindow(cs)) return FALSE;
-  cs.hMenu = nullptr;
+  if (!(cs.style & WS_CHILD)) cs.hMenu = nullptr;  // a child's is its control id
   cs.style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   return TRUE;
 }
@@ -219,6 +219,8 @@ BOOL CShopManageFrame::CreateShortcutBar(UINT nID) {
 int CShopManageFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CXTPFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   if (!InitCommandBars()) return -1;
+  // The panes are made and the closed ones closed before any gets its content.
+  m_bCreatingPanes = TRUE;
   m_paneManager.InstallDockingPanes(this);
   m_paneManager.SetClientMargin(2);
   m_pNavigationPane = m_paneManager.CreatePane(ID_PANE_NAVIGATION, CRect(0, 0, 200, 120), xtpPaneDockLeft);
@@ -230,8 +232,9 @@ int CShopManageFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_pTaskPane->SetTitle("    网络下载任务    ");
   m_paneManager.ClosePane(m_pLogPane);
   m_paneManager.ClosePane(m_pTaskPane);
-  // The navigation pane gets its content through the show notification.
-  m_paneManager.ShowPane(m_pNavigationPane, FALSE);
+  m_bCreatingPanes = FALSE;
+  m_pNavigationPane->Attach(&m_wndShortcutBar);
+  RecalcLayoutClient();
   CreateServiceFrames();
   return 0;
 }
@@ -269,7 +272,7 @@ void CShopManageFrame::OnSize(UINT nType, int cx, int cy) {
 }
 
 LRESULT CShopManageFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
-  if (wParam == XTP_DPN_SHOWWINDOW) {
+  if (wParam == XTP_DPN_SHOWWINDOW && !m_bCreatingPanes) {
     auto* pane = reinterpret_cast<CXTPDockingPane*>(lParam);
     if (pane && !pane->GetChild()) {
       if (pane->GetID() == ID_PANE_NAVIGATION) {
@@ -285,7 +288,7 @@ LRESULT CShopManageFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
     RecalcLayoutClient();
     return 1;
   }
-  if (wParam == XTP_DPN_ACTION) {
+  if (wParam == XTP_DPN_ACTION && !m_bCreatingPanes) {
     auto* action = reinterpret_cast<XTP_DOCKINGPANE_ACTION*>(lParam);
     if (action && RefitsAfter(action->action)) RecalcLayoutClient();
   }
@@ -383,7 +386,14 @@ void CShopManageFrame::ClearLocalDatabase() {
   for (const char* folder : {"/tmp_image", "/local_image", "/image"}) DeleteFilesInFolder(account + folder);
 }
 
+namespace {
+CShopManageFrame::DuplicateKeyHook g_duplicateKeyHook;
+}
+
+void CShopManageFrame::SetDuplicateKeyHook(DuplicateKeyHook hook) { g_duplicateKeyHook = std::move(hook); }
+
 INT_PTR CShopManageFrame::AskDuplicateKey(BOOL& bCheckAll) {
+  if (g_duplicateKeyHook) return g_duplicateKeyHook(bCheckAll);
   CSearchRepeatgoodsDlg dlg(this);
   INT_PTR key = dlg.DoModal();
   bCheckAll = dlg.m_bCheckAll;

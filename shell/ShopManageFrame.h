@@ -6,6 +6,8 @@
 // own). The main frame offers it nearly every command first, so most ribbon commands are
 // handled here.
 
+#include <functional>
+
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DockingPane.h"
 #include "platform/ui/RichEditCtrl.h"
@@ -79,6 +81,11 @@ class CShopManageFrame : public CXTPFrameWnd {
   CXTPShortcutBar& GetShortcutBar() { return m_wndShortcutBar; }
   CRichEditCtrl& GetLogEdit() { return m_wndLogEdit; }
 
+  // How the duplicate search asks for its key (tests answer in place of the dialog): the key
+  // 1 to 5, anything else when the dialog was closed otherwise; bCheckAll the check box.
+  using DuplicateKeyHook = std::function<INT_PTR(BOOL& bCheckAll)>;
+  static void SetDuplicateKeyHook(DuplicateKeyHook hook);
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
@@ -86,9 +93,6 @@ class CShopManageFrame : public CXTPFrameWnd {
   DECLARE_MESSAGE_MAP()
 
  protected:
-  // The duplicate search's key dialog: the key 1 to 5, anything else when closed otherwise.
-  virtual INT_PTR AskDuplicateKey(BOOL& bCheckAll);
-
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
   void OnSize(UINT nType, int cx, int cy);
@@ -147,10 +151,12 @@ class CShopManageFrame : public CXTPFrameWnd {
   void CreateServiceFrames();
   void RecalcLayoutClient();
   BOOL IsOnline() const;
+  INT_PTR AskDuplicateKey(BOOL& bCheckAll);
   CWnd* GetMainWnd() const;
   CTaobaoPictureManageFrame* PictureFrame() const;
 
   CMerchoraApp* m_pApp = nullptr;
+  BOOL m_bCreatingPanes = FALSE;
   CXTPDockingPaneManager m_paneManager;
   CXTPDockingPane* m_pNavigationPane = nullptr;
   CXTPDockingPane* m_pLogPane = nullptr;
