@@ -75,6 +75,8 @@ void CMerchoraApp::InitAppCredentials() {
     m_requestAppSecret = m_serviceAppSecret;
   }
   m_login.appKey = m_requestAppKey.GetString();
+  m_bKeyFileCredentials = m_customCredential != 0;
+  m_appKey = m_requestAppKey;
   m_login.appSecret = m_requestAppSecret.GetString();
 }
 

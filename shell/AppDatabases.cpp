@@ -68,7 +68,7 @@ int CMerchoraApp::OpenUserDB() {
   m_userDataDir = program + m_nick;
   for (const char* sub : {"/image/", "/local_image/", "/tmp_image/", "/tmp_data/"})
     CreateDirectoryPath(m_userDataDir + sub);
-  GetService().SetTempFolder(m_userDataDir + "/tmp_data/");
+  Service().SetTempFolder(m_userDataDir + "/tmp_data/");
   return OpenWithOneRetry(m_userDataDir + "/userm312.db", &CLocalDB::OpenUserDB);
 }
 

@@ -8,6 +8,7 @@
 #include "service/TBService.h"
 #include "shell/CrashHandler.h"
 #include "shell/LoginDialogs.h"
+#include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "transport/SecurityClient.h"
 #include "transport/TransportContext.h"
@@ -21,22 +22,17 @@ enum StartPhase { kPhaseBefore = 0, kPhaseLogin = 1, kPhaseStarting = 2, kPhaseR
 
 const char kSessionRefusedTitle[] = "错误提示";
 
-CMerchoraApp::MainFrameFactory g_mainFrameFactory = nullptr;
-
-CFrameWnd* MakeFrame() {
-  if (g_mainFrameFactory) return g_mainFrameFactory();
-  return new CFrameWnd;
-}
 
 int InfoBox(const char* text) { return ::MessageBox(nullptr, text, AfxGetAppName(), MB_OK | MB_ICONINFORMATION); }
 
 }  // namespace
 
-void CMerchoraApp::SetMainFrameFactory(MainFrameFactory factory) { g_mainFrameFactory = factory; }
-
-CTBService& CMerchoraApp::GetService() {
-  if (!m_service)
-    m_service = m_serviceSettings ? std::make_unique<CTBService>(*m_serviceSettings) : std::make_unique<CTBService>();
+CTBService& CMerchoraApp::Service() {
+  if (!m_service) {
+    m_ownedService =
+        m_serviceSettings ? std::make_unique<CTBService>(*m_serviceSettings) : std::make_unique<CTBService>();
+    m_service = m_ownedService.get();
+  }
   return *m_service;
 }
 
@@ -75,7 +71,7 @@ void CMerchoraApp::SetLoggedIn(const char* nick, const char* userId, const char*
 DWORD CMerchoraApp::QuerySellerRecord(CString& errorText) {
   m_seller.nick = m_nick;
   m_seller.account = m_nick;
-  DWORD result = GetService().GetUserSeller(m_seller, errorText);
+  DWORD result = Service().GetUserSeller(m_seller, errorText);
   if (result == 0) m_shopType = m_seller.type;
   return result;
 }
@@ -143,7 +139,7 @@ BOOL CMerchoraApp::StartUp() {
   SetServiceHost(this);
   SetStoreHost(this);
   SetStoreLocalDB(&m_localDB);
-  CTBService& service = GetService();
+  CTBService& service = Service();
   SetStoreService(&service);
   TopSecurityClient().SetHttpClient(&service);
 
@@ -211,11 +207,10 @@ BOOL CMerchoraApp::CreateMainFrame() {
     ::MessageBox(nullptr, "用户session失效，请重新登录", kSessionRefusedTitle, MB_OK | MB_ICONERROR);
     return FALSE;
   }
-  CFrameWnd* frame = MakeFrame();
-  if (!frame) return FALSE;
+  auto* frame = new CMainFrame(*this);
   m_pMainWnd = frame;
   m_mainFrame = frame;
-  if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
     m_pMainWnd = nullptr;
     m_mainFrame = nullptr;
     return FALSE;

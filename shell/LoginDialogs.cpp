@@ -104,7 +104,6 @@ void SetLoginDialogHook(LoginDialogHook hook) { g_hook = std::move(hook); }
 BEGIN_MESSAGE_MAP(CDBUserLoginDlg, CDialog)
   ON_BN_CLICKED(IDC_LOGIN_DELETE_USER, OnDeleteUser)
   ON_BN_CLICKED(IDC_LOGIN_NEW_USER, OnNewUserLogin)
-  ON_CONTROL(STN_CLICKED, IDC_LOGIN_HOME_LINK, OnHomeLink)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -181,8 +180,8 @@ void CDBUserLoginDlg::OnLogin() {
     EndDialog(IDCANCEL);
     return;
   }
-  app.m_online = 1;
-  app.m_sessionState = 2;
+  app.m_nOnlineLogin = 1;
+  app.m_nSessionState = 2;
   EndDialog(IDOK);
 }
 
@@ -203,8 +202,6 @@ void CDBUserLoginDlg::OnNewUserLogin() {
   EndDialog(IDCANCEL);
 }
 
-void CDBUserLoginDlg::OnHomeLink() { ShellOpen(m_linkHome.GetURL()); }
-
 void CDBUserLoginDlg::OnPaint() { PaintBanner(this, 150, 140); }
 
 // ---- authorisation code ----------------------------------------------------------------------
@@ -213,8 +210,6 @@ BEGIN_MESSAGE_MAP(CAppAuthCodeLoginDlg, CDialog)
   ON_BN_CLICKED(IDC_AUTH_GET_CODE, OnGetAuthCode)
   ON_BN_CLICKED(IDC_AUTH_PASTE, OnPasteAuthCode)
   ON_CONTROL(STN_CLICKED, IDC_AUTH_MANUAL_LINK, ShowManualAuthUrl)
-  ON_CONTROL(STN_CLICKED, IDC_AUTH_HELP_LINK, OnHelpLink)
-  ON_CONTROL(STN_CLICKED, IDC_LOGIN_HOME_LINK, OnHomeLink)
   ON_WM_PAINT()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -292,8 +287,15 @@ void CAppAuthCodeLoginDlg::ShowManualAuthUrl() {
   if (dialog.DoModal() == 1) SetClipboardText(m_hWnd, address);
 }
 
-void CAppAuthCodeLoginDlg::OnHelpLink() { ShellOpen(m_linkHelp.GetURL()); }
-void CAppAuthCodeLoginDlg::OnHomeLink() { ShellOpen(m_linkHome.GetURL()); }
+// The link opens the authorisation page and then tells the dialog, which offers the
+// address to copy for a desktop where no browser came up.
+LRESULT CManualAuthLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CXTPHyperLink::WindowProc(message, wParam, lParam);
+  if (message == WM_LBUTTONUP)
+    if (HWND parent = ::GetParent(m_hWnd))
+      ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), STN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+  return result;
+}
 void CAppAuthCodeLoginDlg::OnPaint() { PaintBanner(this, 150, 160); }
 
 void CAppAuthCodeLoginDlg::OnDestroy() {
@@ -343,7 +345,7 @@ void CAppAuthCodeLoginDlg::OnLogin() {
 
   tag_XMLElement* root = nullptr;
   CString error;
-  DWORD result = app.GetService().CreateAuthToken(code, nullptr, &root, error);
+  DWORD result = app.Service().CreateAuthToken(code, nullptr, &root, error);
   if (result != 0) {
     if (root) CXMLElement(root).SetDestroyFlag(1);
     Fail(error);
@@ -372,7 +374,7 @@ void CAppAuthCodeLoginDlg::OnLogin() {
   app.SetLoggedIn(nick, userId, accessToken, refreshToken);
   CString sellerError;
   app.QuerySellerRecord(sellerError);
-  app.m_online = 1;
-  app.m_sessionState = 2;
+  app.m_nOnlineLogin = 1;
+  app.m_nSessionState = 2;
   EndDialog(IDOK);
 }

@@ -46,7 +46,6 @@ class CDBUserLoginDlg : public CDialog {
   void OnLogin();
   void OnDeleteUser();
   void OnNewUserLogin();
-  void OnHomeLink();
   void OnPaint();
   DECLARE_MESSAGE_MAP()
 
@@ -54,6 +53,12 @@ class CDBUserLoginDlg : public CDialog {
   CString SelectedUser() const;
   CComboBox m_users;
   CXTPHyperLink m_linkHome;
+};
+
+// Link 1800: opens the authorisation page like any link and also tells its dialog.
+class CManualAuthLink : public CXTPHyperLink {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class CAppAuthCodeLoginDlg : public CDialog {
@@ -74,8 +79,6 @@ class CAppAuthCodeLoginDlg : public CDialog {
   void OnPasteAuthCode();
   void OnLogin();
   void ShowManualAuthUrl();
-  void OnHelpLink();
-  void OnHomeLink();
   void OnPaint();
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
@@ -83,7 +86,8 @@ class CAppAuthCodeLoginDlg : public CDialog {
  private:
   void Fail(const CString& text);
   CXInfoTip* m_tip = nullptr;
-  CXTPHyperLink m_linkManual, m_linkHelp, m_linkHome;
+  CManualAuthLink m_linkManual;
+  CXTPHyperLink m_linkHelp, m_linkHome;
   BOOL m_bErrorPane = FALSE;
   HWND m_hPreview = nullptr;
 };

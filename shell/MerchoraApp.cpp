@@ -51,10 +51,11 @@ CMerchoraApp::~CMerchoraApp() {
   if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {
-    if (GetStoreService() == static_cast<IStoreService*>(m_service.get())) SetStoreService(nullptr);
-    if (TopSecurityClient().HttpClient() == static_cast<CTBHttp*>(m_service.get())) TopSecurityClient().SetHttpClient(nullptr);
+    if (GetStoreService() == static_cast<IStoreService*>(m_service)) SetStoreService(nullptr);
+    if (TopSecurityClient().HttpClient() == static_cast<CTBHttp*>(m_service)) TopSecurityClient().SetHttpClient(nullptr);
   }
-  m_service.reset();
+  m_service = nullptr;
+  m_ownedService.reset();
   if (g_pMerchoraApp == this) g_pMerchoraApp = nullptr;
 }
 

@@ -30,6 +30,7 @@ class CTreeCtrl;
 class CWnd;
 class CWorkThread;
 class CHtmlBrowse;
+class CTBService;
 
 // The service worker's job that fills the shared category tree (a zeroed 20-byte block).
 #define WORK_RELOAD_ITEM_CATEGORIES 13632
@@ -58,17 +59,12 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   BOOL InitInstance() override;
   int ExitInstance() override;
   // The marketplace service; made from the settings file on first use (tests may hand it
-  // transport settings of their own first).
-  CTBService& GetService();
+  // transport settings of their own first). GetService() answers NULL until then.
+  CTBService& Service();
   void SetServiceSettings(const CTBHttpSettings& settings);
   CLocalDB& GetLocalDB() { return m_localDB; }
-  CWnd* GetMainFrame() const { return m_mainFrame; }
   void SetServerTimeOffset(int seconds);
   void CloseLoginDB() { m_localDB.CloseLoginDB(); }
-  // Makes the main frame of step 26 (by default the frame the main-window module
-  // registers); NULL ends the start-up.
-  using MainFrameFactory = CFrameWnd* (*)();
-  static void SetMainFrameFactory(MainFrameFactory factory);
 
   // ---- settings ("tbsystem.ini") ------------------------------------------------------------
   void ReadSettings();
@@ -172,7 +168,6 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   CSellerUserInfo SellerRecord() const override;
   CShopInfo* ShopInfo() const override { return &m_shopInfo; }
   int UploadItemLimited() const override { return m_uploaditemlimited; }
-  void SetSessionState(int state) override { m_sessionState = state; }
   int ItemsPageSize() const override;
   int ShortItemsPageSize() const override;
   int SynchRemoveItem() const override { return m_synch_remove_item; }
@@ -202,11 +197,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   std::atomic<int> m_exiting{0};
   CWnd* m_mainFrame = nullptr;
   CLocalDB m_localDB;
-  int m_online = 0;
   std::atomic<int> m_localItemCounter{0};
   CString m_nick, m_userId, m_shopType;
-  int m_sessionState = 0;
-  CString m_buildId;
   // Credentials: the authorisation pair (OAuth client id), the service pair (the maker's
   // KEP service), the request pair that signs marketplace requests.
   CString m_authAppKey, m_authAppSecret;
@@ -235,7 +227,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   int m_use_edit_fast_update = 1, m_synch_remove_item = 1;
   CWaterMarkSettings m_water;
   // Addresses of the installation: build defaults that "tbsystem.ini" [gateway] overrides.
-  CString m_helpAddress, m_homeAddress, m_marketAddress;
+  CString m_helpAddress, m_homeAddress, m_marketAddress;  // help and home read by the main window too
   CString m_authorizeAddress, m_redirectAddress, m_containerAddress, m_verifyHost;
 
  private:
@@ -244,11 +236,55 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   CWorkThread* m_worker = nullptr;
   mutable ::CShopInfo m_shopInfo;
   std::optional<CTBHttpSettings> m_serviceSettings;
-  std::unique_ptr<CTBService> m_service;
+  std::unique_ptr<CTBService> m_ownedService;
   // Where a refused session leads: the login dialog handles it, start-up ends, or the main
   // frame exits without its question.
   std::atomic<int> m_startPhase{0};
   std::atomic<int> m_sessionRefused{0};
+  // main window
+ public:
+  // What the main window reads and writes of the context. The login sets the online flag
+  // (1: a live marketplace session) and the session state (0 offline, 2 online); the
+  // transport writes the time of the last signed request; the exit command sets the exit
+  // flag, which long database loops test.
+  void SetMainFrame(CWnd* frame) { m_mainFrame = frame; }
+  CWnd* GetMainFrame() const { return m_mainFrame; }
+  void SetService(CTBService* service) { m_service = service; }
+  CTBService* GetService() const { return m_service; }
+  void SetExiting() { m_exiting = 1; }
+  std::atomic<int> m_nOnlineLogin{0};
+  std::atomic<int> m_nSessionState{0};
+  std::atomic<int> m_nLastRequestTime{0};
+  // The interface fonts: 12-pixel regular and 14-pixel bold (made on first use).
+  HFONT GetUiFont(bool bold);
+  // The program's identity: the version text of the program file's version block ("," made
+  // "."), the MD5 of the program file, both computed once; the build id (16 digits).
+  CString GetVersionText();
+  CString GetProgramFileMd5();
+  CString m_buildId = "2025091311301235";  // the build's own id, set by the constructor
+  // Credentials from the key file (the ribbon names the key), and the request app key.
+  bool m_bKeyFileCredentials = false;
+  CString m_appKey;
+  // The support contacts of the customer-contact line and the program's web pages (settings
+  // of the deployment).
+  CString m_supportQQGroup, m_supportEmail;
+  // The marketplace's web site the seller pages open on.
+  CString m_marketplaceHost = "https://www.taobao.com";
+  // The service's status texts go to the main frame's panes; its session state is ours.
+  void SetStatusPaneText(int paneId, const char* text) override;
+  void SetSessionState(int state) override { m_nSessionState = state; }
+  // Command 57664: the about box, modal, without parent.
+  void OnAppAbout();
+  // Shell commands the shop frame runs (mode 1: every row a new item; 0: overwrite), and the
+  // desktop and menu entries of the program and its web pages.
+  void ImportTaobaoCsv(int mode);
+  HRESULT CreateShortcuts();
+  HRESULT RemoveShortcuts();
+
+ private:
+  CTBService* m_service = nullptr;
+  HFONT m_uiFonts[2] = {nullptr, nullptr};
+  CString m_versionText, m_programMd5;
 };
 
 // The program's one application object.

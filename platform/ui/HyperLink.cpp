@@ -1,10 +1,16 @@
 #include "platform/ui/HyperLink.h"
 
-LRESULT CXTPHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONUP) {
-    if (HWND parent = ::GetParent(m_hWnd))
-      ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), STN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
-    return 0;
-  }
-  return CStatic::WindowProc(message, wParam, lParam);
+#include "platform/shell/ShellExecute.h"
+
+IMPLEMENT_DYNAMIC(CXTPHyperLink, CWnd)
+
+BEGIN_MESSAGE_MAP(CXTPHyperLink, CWnd)
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+HINSTANCE CXTPHyperLink::Navigate() {
+  if (m_strURL.IsEmpty()) return nullptr;
+  return ::ShellExecute(GetSafeHwnd(), "open", m_strURL, nullptr, nullptr, SW_SHOWNORMAL);
 }
+
+void CXTPHyperLink::OnLButtonUp(UINT, CPoint) { Navigate(); }

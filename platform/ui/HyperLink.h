@@ -1,21 +1,24 @@
-// CXTPHyperLink: the toolkit's hyperlink, a static text that stands for an address. A click
-// tells the parent (STN_CLICKED, as a static with SS_NOTIFY would), which opens the address;
-// the link keeps its address and its tip text.
+// CXTPHyperLink: a static text that opens its address with the desktop's opener when it is
+// clicked, and shows a tooltip. The program makes one from a dialog's static control
+// (SubclassDlgItem) and sets its text, address and tooltip.
 #pragma once
 
 #include "platform/ui/Controls.h"
 
 class CXTPHyperLink : public CStatic {
  public:
-  void SetURL(LPCSTR url) { m_strURL = url ? url : ""; }
+  void SetURL(LPCSTR lpszURL) { m_strURL = lpszURL ? lpszURL : ""; }
   CString GetURL() const { return m_strURL; }
-  void SetTipText(LPCSTR tip) { m_strTip = tip ? tip : ""; }
+  void SetTipText(LPCSTR lpszTip) { m_strTip = lpszTip ? lpszTip : ""; }
   CString GetTipText() const { return m_strTip; }
+  // What a click does: opens the address (nothing without one). The opener's result.
+  HINSTANCE Navigate();
+
+  DECLARE_DYNAMIC(CXTPHyperLink)
+  DECLARE_MESSAGE_MAP()
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnLButtonUp(UINT nFlags, CPoint point);
 
- private:
-  CString m_strURL;
-  CString m_strTip;
+  CString m_strURL, m_strTip;
 };

@@ -170,8 +170,8 @@ TEST_F(StartupTest, FirstStartPastesTheRedirectAddressAndOpensTheAccount) {
   EXPECT_EQ(std::vector<UINT>{IDD_APP_AUTHCODE_LOGIN}, shown) << "an empty login database skips 1239";
   EXPECT_EQ(CString(kNick), app->m_nick);
   EXPECT_EQ(CString("2200731688"), app->m_userId);
-  EXPECT_EQ(1, app->m_online);
-  EXPECT_EQ(2, app->m_sessionState);
+  EXPECT_EQ(1, app->m_nOnlineLogin.load());
+  EXPECT_EQ(2, app->m_nSessionState.load());
   EXPECT_EQ(CString("C"), app->m_shopType);
   EXPECT_EQ(CString((dir_ + kNick).c_str()), app->GetUserDataDir());
   EXPECT_FALSE(app->GetShopId().IsEmpty()) << "the user id stands in until the shop reply comes";
@@ -270,7 +270,7 @@ TEST_F(StartupTest, AStoredLoginStartsWithoutANewCode) {
   }));
   EXPECT_EQ(std::vector<UINT>{IDD_DB_USER_LOGIN}, shown);
   EXPECT_EQ(CString(kNick), app->m_nick);
-  EXPECT_EQ(2, app->m_sessionState);
+  EXPECT_EQ(2, app->m_nSessionState.load());
 }
 
 // The refused session is told, forgotten, and the seller goes on with a new code.
