@@ -68,7 +68,7 @@ void StartWatchdog() {
   }).detach();
 }
 
-std::string ProgramFolder() {
+std::string ExecutableFolder() {
   char path[4096] = {0};
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "./";
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   StartWatchdog();
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::string here = ProgramFolder();
+  std::string here = ExecutableFolder();
 
   Step("start fake_gateway --demo");
   std::string fake = here + "fake_gateway";
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         CString address = TheApp().MakeAuthCodeAddress();
         Step("get a code from the authorisation page");
         std::string code = FetchCode(base, address.GetString());
-        Step("type the code and press 开始");
+        Step("type the code and press the start button");
         ::SetWindowText(::GetDlgItem(dialog, IDC_AUTH_CODE), code.c_str());
         Click(dialog, IDOK);
         if (::IsWindowVisible(::GetDlgItem(dialog, IDC_AUTH_ERROR_PANE))) {
