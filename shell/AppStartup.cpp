@@ -93,7 +93,8 @@ void CMerchoraApp::OnSessionRefused(const CString& errorText) {
   if (phase != kPhaseRunning) return;
   ::MessageBox(nullptr, errorText, kSessionRefusedTitle, MB_OK | MB_ICONERROR);
   m_exiting = 1;
-  if (m_mainFrame && m_mainFrame->GetSafeHwnd()) ::PostMessage(m_mainFrame->GetSafeHwnd(), WM_CLOSE, 0, 0);
+  if (m_mainFrame && m_mainFrame->GetSafeHwnd())
+    ::PostMessage(m_mainFrame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(ID_APP_EXIT_LOGIN, 0), 0);
 }
 
 int CMerchoraApp::CreateFonts() {

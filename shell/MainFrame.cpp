@@ -392,7 +392,8 @@ void CMainFrame::OnClose() {
 void CMainFrame::OnExit() {
   CTBService* service = m_app.GetService();
   int inFlight = service ? service->InFlightCount() : 0;
-  if (inFlight > 0) {
+  // An exit already decided (a session the marketplace refused) asks nothing more.
+  if (inFlight > 0 && !m_app.IsExiting()) {
     CString question;
     question.Format("共有%d个网络业务正在处理，你是否要强行关闭？", inFlight);
     if (MessageBox(question, "操作提示", MB_YESNO) != IDYES) return;

@@ -356,3 +356,24 @@ TEST_F(StartupTest, ExitLeavesNoJournalWhileAWriterHeldATransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the login the refusal ends the program: before the main frame by ending the start-up,
+// with it by closing it without the in-flight question. Which one depends on when the shop
+// reply comes back; both end with the box and no main frame left.
+TEST_F(StartupTest, ASessionRefusedAfterTheLoginEndsTheProgram) {
+  demo->Auth().SetTokens("6100a-session-the-gateway-refuses", "6102refresh");
+  std::string code = Code();
+  BOOL started = Start([&](HWND dialog, UINT) { EnterCode(dialog, code); });
+  if (started) {
+    HWND frame = app->GetMainFrame()->m_hWnd;
+    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(frame); }, 60000));
+    EXPECT_TRUE(app->IsExiting());
+    app->SetMainFrame(nullptr);
+  }
+  EXPECT_TRUE(BoxSaid("session"));
+  EXPECT_FALSE(BoxSaid("网络业务正在处理")) << "no question";
+}
+
+}  // namespace
