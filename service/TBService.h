@@ -146,6 +146,11 @@ class CTBService : public CTBSafeHttp,
   // URL-encoded) posted to it; only http and https addresses.
   int OpenPostInBrowser(const char* address, const char* postData);
 
+  // ---- the version notice and the updater ----------------------------------------------------
+  // Queues the notice request (asked: 1 when the seller asked); the transport's queue result,
+  // 192 when queued. A request that could not be queued reaches OnSoftVersionXml at once.
+  int32_t CheckSoftVersion(int asked, CNotifyContext* notify);
+
   // ---- item and property pictures ----------------------------------------------------------
   // Steps of an upload task: each reports through the context with the upload-step messages
   // (12857 with the reason on failure; 12849 and 12848 on success) and releases it with

@@ -11,6 +11,8 @@
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "service/TBService.h"
+#include "transport/SecurityClient.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +38,27 @@ const char* Field(CppSQLite3Table& t, int field) { return t.GetStringField(field
 
 }  // namespace
 
-CMerchoraApp::CMerchoraApp() = default;
-CMerchoraApp::~CMerchoraApp() = default;
+CMerchoraApp* g_pMerchoraApp = nullptr;
+
+CMerchoraApp& TheApp() { return *g_pMerchoraApp; }
+
+CMerchoraApp::CMerchoraApp() : m_buildId(MERCHORA_BUILD_ID) { g_pMerchoraApp = this; }
+
+// The windows and the pools are gone by now (ExitInstance); the service goes before the
+// database manager it writes into.
+CMerchoraApp::~CMerchoraApp() {
+  // Nothing may reach this object through the lower layers' registrations any more.
+  if (&GetServiceHost() == static_cast<IServiceHost*>(this)) SetServiceHost(nullptr);
+  if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
+  if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
+  if (m_service) {
+    if (GetStoreService() == static_cast<IStoreService*>(m_service)) SetStoreService(nullptr);
+    if (TopSecurityClient().HttpClient() == static_cast<CTBHttp*>(m_service)) TopSecurityClient().SetHttpClient(nullptr);
+  }
+  m_service = nullptr;
+  m_ownedService.reset();
+  if (g_pMerchoraApp == this) g_pMerchoraApp = nullptr;
+}
 
 void CMerchoraApp::SetSeller(const char* nick, const char* userId, const char* shopType) {
   m_nick = nick ? nick : "";

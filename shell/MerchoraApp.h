@@ -1,32 +1,108 @@
 #pragma once
-// The application object: what the whole program shares through `theApp`. So far it holds
-// the account folder and the seller's answers the marketplace service asks for, the naming
-// and copying of item picture files, the picture-space category of uploads, the fillers of
-// the database trees and the postage combo box, and the HTML preview. It answers the
-// service host's and the store host's questions.
+// The application object: what the whole program shares through `theApp`. It runs the
+// start-up (settings, credentials, login, the account's databases, the main frame) and the
+// exit, and holds the seller's context, the settings, the database manager and the
+// marketplace service; it names and copies item picture files, fills the database trees and
+// the postage combo box and shows the HTML preview. It answers the service host's and the
+// store host's questions.
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/GdiObject.h"
+#include "platform/ui/WinApp.h"
+#include "service/SellerUserInfo.h"
 #include "service/ServiceHost.h"
+#include "service/ShopInfo.h"
+#include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "transport/TBHttp.h"
 
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 class CComboBox;
 class CPropsAndPropValuesManage;
 class CLocalDB;
+class CTBService;
+class CFrameWnd;
 class CTreeCtrl;
 class CWnd;
 class CWorkThread;
 class CHtmlBrowse;
+class CTBService;
 
 // The service worker's job that fills the shared category tree (a zeroed 20-byte block).
 #define WORK_RELOAD_ITEM_CATEGORIES 13632
 
-class CMerchoraApp : public IServiceHost, public IStoreHost {
+// The watermark record of [water] (filled, used by nothing).
+struct CWaterMarkSettings {
+  int flag = 0;
+  CString path;
+  int imgreverse = 0, waterstretch = 1, price = 50, srcprice = 60, pricetype = 1, quality = 80;
+};
+
+// The stored login of the seller (CLocalDB::SaveUserLogin after a new login).
+struct CUserLoginRecord {
+  std::string userName, appKey, appSecret, session, userId, refreshToken;
+};
+
+// The credential key file beside the program.
+#define CREDENTIAL_FILE_NAME "tzarvikware_tb.key"
+
+class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
  public:
   CMerchoraApp();
   ~CMerchoraApp() override;
+
+  // ---- start-up and exit ------------------------------------------------------------------
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // The marketplace service; made from the settings file on first use (tests may hand it
+  // transport settings of their own first). GetService() answers NULL until then.
+  CTBService& Service();
+  void SetServiceSettings(const CTBHttpSettings& settings);
+  CLocalDB& GetLocalDB() { return m_localDB; }
+  void SetServerTimeOffset(int seconds);
+  void CloseLoginDB() { m_localDB.CloseLoginDB(); }
+
+  // ---- settings ("tbsystem.ini") ------------------------------------------------------------
+  void ReadSettings();
+  // [app] AppKey and AppSecret: nothing calls them; the secret is stored only encrypted, as
+  // the key file stores it.
+  BOOL ReadAppSection(CString& appKey, CString& appSecret) const;
+  BOOL WriteAppSection(const char* appKey, const char* appSecret) const;
+
+  // ---- credentials ------------------------------------------------------------------------
+  void InitAppCredentials();
+  int LoadCredentialFile();
+  BOOL SaveCredentialFile(const char* appKey, const char* appSecret);
+
+  // ---- folders, databases, single instance --------------------------------------------------
+  int OpenLoginDB();
+  int CheckSingleInstance();
+  int OpenSystemDB();
+  int OpenUserDB();
+  int NewLocalItemId() { return ++m_localItemCounter; }
+  void SetLocalItemCounter(int value) { m_localItemCounter = value; }
+
+  // ---- login ------------------------------------------------------------------------------
+  // What a successful login leaves: the session sent with every request, the login record,
+  // the nick and user id, the seller record, online and session state.
+  void SetLoggedIn(const char* nick, const char* userId, const char* session,
+                   const char* refreshToken);
+  // taobao.user.seller.get for the logged-in seller into the seller record.
+  DWORD QuerySellerRecord(CString& errorText);
+  // The authorisation page of the code login (client id, redirect page, state 1).
+  CString MakeAuthCodeAddress() const;
+  // The shop's id and title (the shop download may write them from a pool thread).
+  CString GetShopId() const { return m_shopInfo.Id(); }
+  CString GetShopTitle() const { return m_shopInfo.Title(); }
+  // A nick that can name the account folder: not empty, ".", "..", no separator and no
+  // control character.
+  static bool IsUsableNick(const char* nick);
 
   // ---- the account ------------------------------------------------------------------------
   // The account folder: the program folder followed by the seller's nick, without a trailing
@@ -93,11 +169,17 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   CString ShopType() const override { return m_shopType; }
   CString UserDataDir() const override { return m_userDataDir; }
   CWnd* MainFrame() const override { return m_mainFrame; }
-  bool IsExiting() const override { return m_exiting; }
-  CString VerificationPageHost() const override { return CString(); }
-  CString AuthorizePageAddress() const override { return CString(); }
-  CString ContainerAddress() const override { return CString(); }
+  bool IsExiting() const override { return m_exiting.load() != 0; }
+  CString VerificationPageHost() const override { return m_verifyHost; }
+  CString AuthorizePageAddress() const override { return m_authorizeAddress; }
+  CString ContainerAddress() const override { return m_containerAddress; }
   CLocalDB* LocalDB() const override { return m_db ? m_db : IServiceHost::LocalDB(); }
+  CSellerUserInfo SellerRecord() const override;
+  CShopInfo* ShopInfo() const override { return &m_shopInfo; }
+  int UploadItemLimited() const override { return m_uploaditemlimited; }
+  int ItemsPageSize() const override;
+  int ShortItemsPageSize() const override;
+  int SynchRemoveItem() const override { return m_synch_remove_item; }
 
   // ---- IStoreHost -------------------------------------------------------------------------
   HWND GetGoodsFrameWnd() const override { return nullptr; }
@@ -112,12 +194,113 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
                            std::set<int>& seen);
   void CollectCheckedIds(CTreeCtrl* tree, HTREEITEM first, CString& out) const;
 
+  int OpenWithOneRetry(const CString& ansiPath, int (CLocalDB::*open)(const char*));
+  void OnSessionRefused(const CString& errorText);
+  BOOL StartUp();
+  BOOL CreateMainFrame();
+  int CreateFonts();
+
+ public:
+  // ---- the context (read by every subsystem) ------------------------------------------------
   CString m_userDataDir;
+  std::atomic<int> m_exiting{0};
+  CWnd* m_mainFrame = nullptr;
+  CLocalDB m_localDB;
+  std::atomic<int> m_localItemCounter{0};
   CString m_nick, m_userId, m_shopType;
+  // Credentials: the authorisation pair (OAuth client id), the service pair (the maker's
+  // KEP service), the request pair that signs marketplace requests.
+  CString m_authAppKey, m_authAppSecret;
+  CString m_requestAppKey, m_requestAppSecret;
+  CString m_serviceAppKey, m_serviceAppSecret;
+  int m_customCredential = 0;
+  CUserLoginRecord m_login;
+  // Settings of [system], [plug], [log], [water].
+  int m_dbrowlimitnum = 90000;
+  int m_viewuploaderroriteminirregularlist = 0;
+  int m_notychservice = 0;
+  int m_wirelessdesccheck = 1;
+  int m_updatedelist = 0;
+  CSellerUserInfo m_seller;
+  CFont m_normalFont, m_boldFont;
+  int m_tooltipSwitch = 1;
+  int m_liebian = 0, m_buildimg = 0, m_uploaditemandpic = 1, m_logLevel = 300, m_taobaocollect = 0;
+  HANDLE m_hSingleInstance = nullptr;
+  int m_compressjpgquality = 50;
+  CString m_plugUrl;
+  int m_plugUrlFlag = 0;
+  int m_importcsvreplaceitem = 0, m_testver = 0;
+  int m_specialimgoperate = 0;
+  int m_pictureSpaceFull = 0;
+  int m_uploaditemlimited = 0, m_additemanddownload = 0, m_movepicture = 1;
+  int m_use_edit_fast_update = 1, m_synch_remove_item = 1;
+  CWaterMarkSettings m_water;
+  // Addresses of the installation: build defaults that "tbsystem.ini" [gateway] overrides.
+  CString m_helpAddress, m_homeAddress, m_marketAddress;  // help and home read by the main window too
+  CString m_authorizeAddress, m_redirectAddress, m_containerAddress, m_verifyHost;
+
+ private:
   CString m_pictureCategoryId = "0";
   CLocalDB* m_db = nullptr;
   CWorkThread* m_worker = nullptr;
   CPropsAndPropValuesManage* m_categoryMap = nullptr;
-  CWnd* m_mainFrame = nullptr;
-  bool m_exiting = false;
+  mutable ::CShopInfo m_shopInfo;
+  std::optional<CTBHttpSettings> m_serviceSettings;
+  std::unique_ptr<CTBService> m_ownedService;
+  // Where a refused session leads: the login dialog handles it, start-up ends, or the main
+  // frame exits without its question.
+  std::atomic<int> m_startPhase{0};
+  std::atomic<int> m_sessionRefused{0};
+  // main window
+ public:
+  // What the main window reads and writes of the context. The login sets the online flag
+  // (1: a live marketplace session) and the session state (0 offline, 2 online); the
+  // transport writes the time of the last signed request; the exit command sets the exit
+  // flag, which long database loops test.
+  void SetMainFrame(CWnd* frame) { m_mainFrame = frame; }
+  CWnd* GetMainFrame() const { return m_mainFrame; }
+  void SetService(CTBService* service) { m_service = service; }
+  CTBService* GetService() const { return m_service; }
+  void SetExiting() { m_exiting = 1; }
+  std::atomic<int> m_nOnlineLogin{0};
+  std::atomic<int> m_nSessionState{0};
+  std::atomic<int> m_nLastRequestTime{0};
+  // The interface fonts: 12-pixel regular and 14-pixel bold (made on first use).
+  HFONT GetUiFont(bool bold);
+  // The program's identity: the version text of the program file's version block ("," made
+  // "."), the MD5 of the program file, both computed once; the build id (16 digits).
+  CString GetVersionText();
+  CString GetProgramFileMd5();
+  CString m_buildId = "2025091311301235";  // the build's own id, set by the constructor
+  // Credentials from the key file (the ribbon names the key), and the request app key.
+  bool m_bKeyFileCredentials = false;
+  CString m_appKey;
+  // The support contacts of the customer-contact line and the program's web pages (settings
+  // of the deployment).
+  CString m_supportQQGroup, m_supportEmail;
+  // The marketplace's web site the seller pages open on.
+  CString m_marketplaceHost = "https://www.taobao.com";
+  // The service's status texts go to the main frame's panes; its session state is ours.
+  void SetStatusPaneText(int paneId, const char* text) override;
+  void SetSessionState(int state) override { m_nSessionState = state; }
+  // Command 57664: the about box, modal, without parent.
+  void OnAppAbout();
+  // Shell commands the shop frame runs (mode 1: every row a new item; 0: overwrite), and the
+  // desktop and menu entries of the program and its web pages.
+  void ImportTaobaoCsv(int mode);
+  HRESULT CreateShortcuts();
+  HRESULT RemoveShortcuts();
+
+ private:
+  CTBService* m_service = nullptr;
+  HFONT m_uiFonts[2] = {nullptr, nullptr};
+  CString m_versionText, m_programMd5;
 };
+
+// The program's one application object.
+extern CMerchoraApp* g_pMerchoraApp;
+CMerchoraApp& TheApp();
+
+// The page-size integers of [system] (program-wide, not members of the application).
+extern int g_taobaoItemsGetPageSize;
+extern int g_taobaoShortItemsGetPageSize;

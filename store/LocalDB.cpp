@@ -30,16 +30,25 @@ int CLocalDB::OpenDatabase(CSQLite3DBEx& db, const char* utf8Path, const char* k
                            void (CLocalDB::*tables)(CSQLite3DBEx&))
 {
     db.Close();
+    m_lastOpenError = SQLITE_OK;
     try {
         db.Open(utf8Path);
         // A key that does not read the file ends the open before anything is written.
-        if (key && db.Key(key) != SQLITE_OK)
-            throw CppSQLite3Exception(SQLITE_NOTADB, "the key does not open the database");
+        if (key) {
+            int rc = db.Key(key);
+            if (rc != SQLITE_OK)
+                throw CppSQLite3Exception(rc == SQLITE_BUSY ? rc : SQLITE_NOTADB, "the key does not open the database");
+        }
         db.CppSQLite3DB::ExecDML("begin transaction;");
         (this->*tables)(db);
         db.CppSQLite3DB::ExecDML("commit;");
         return 1;
+    } catch (CppSQLite3Exception& e) {
+        m_lastOpenError = e.ErrorCode();
+        db.Close();
+        return 0;
     } catch (...) {
+        m_lastOpenError = SQLITE_ERROR;
         db.Close();
         return 0;
     }

@@ -48,6 +48,9 @@ public:
     void CloseUserDB() { CloseUnderLock(m_userDB); }
     // The login database's key is a setting of the installation; empty means the default.
     void SetLoginDBKey(const char* key);
+    // SQLite's code of the last failed open (SQLITE_BUSY: another connection holds the file,
+    // which is no reason to move it aside); SQLITE_OK after a successful one.
+    int LastOpenError() const { return m_lastOpenError; }
 
     const CString& GetSystemDBPath() const { return m_systemPath; }
     const CString& GetUserDBPath() const { return m_userPath; }
@@ -175,6 +178,7 @@ private:
     CString m_userPath;
     DWORD m_userOpener = 0;
     CString m_loginKey;
+    int m_lastOpenError = 0;
 
 private:
     static void CloseUnderLock(CSQLite3DBEx& db)

@@ -86,6 +86,7 @@ class CSecurityClient : public CSecurityUtil, public CUserSecretContextManage {
 class CTopSecurityClient : public CSecurityClient {
  public:
   void SetHttpClient(CTBHttp* http) { m_http = http; }
+  CTBHttp* HttpClient() const { return m_http; }
   DWORD FetchSecretContext(const char* nick, int32_t version, HANDLE cancel,
                            CSecretContext& context) override;
 

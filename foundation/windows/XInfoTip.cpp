@@ -32,9 +32,10 @@ void CXInfoTip::AddTool(CWnd* control, LPCSTR text, HICON icon) {
   m_ToolMap[control->GetSafeHwnd()] = TipToolInfo{text ? text : "", icon};
 }
 
-void CXInfoTip::SetFont(HFONT font) {
+BOOL CXInfoTip::SetFont(HFONT font) {
   m_hFont = font;
-  if (::IsWindow(m_hWnd)) RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+  if (!::IsWindow(m_hWnd)) return FALSE;
+  return RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void CXInfoTip::SetIcon(HICON icon) {

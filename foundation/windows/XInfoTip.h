@@ -22,7 +22,9 @@ class CXInfoTip : public CWnd {
   BOOL Create(CWnd* parent);
   // Registers (or registers again, replacing the earlier entry) a control.
   void AddTool(CWnd* control, LPCSTR text, HICON icon = nullptr);
-  void SetFont(HFONT font);
+  // Stores the font; a tip window that exists is redrawn with it at once (the redraw's
+  // result), else 0.
+  BOOL SetFont(HFONT font);
   void SetIcon(HICON icon);
   // Shows the text at the point (NULL: where the pointer is) after the show delay.
   void Show(LPCSTR text, const POINT* point = nullptr);

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Starts Merchora. On a fresh Debian 12 machine it first installs the missing packages (as
+# root; otherwise it prints the apt-get line to run as root and stops) and builds the program
+# optimised.
+#
+# Where it runs: when $MERCHORA_HOME (default ~/.local/share/merchora) holds a tbsystem.ini
+# with a [gateway] section, Merchora runs in that folder and talks to the marketplace named
+# there. Otherwise it runs in ~/.local/share/merchora-demo against the demo marketplace,
+# `fake_gateway --demo`, started here on 127.0.0.1 and stopped when Merchora ends.
+#
+# Without a display, or with --check, the offscreen check runs instead: the same start-up
+# against the demo marketplace in a fresh folder of its own, with pictures of every window;
+# it prints "check: OK" or names the step that failed.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+source scripts/deps.sh
+
+CHECK=0
+for arg in "$@"; do
+  case "$arg" in
+    --check) CHECK=1 ;;
+    *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+  esac
+done
+
+# ---- packages ------------------------------------------------------------------------------
+missing=()
+for p in "${MERCHORA_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Merchora needs these Debian packages. Run as root, then start ./run.sh again:"
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    exit 1
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ---- build (optimised) -----------------------------------------------------------------------
+BUILD_DIR=${MERCHORA_RUN_BUILD_DIR:-$ROOT/build-release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERCHORA_SANITIZE=OFF \
+  -DMERCHORA_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target merchora merchora_check fake_gateway
+
+# A copy replaces the old file by rename, so a copy that is running keeps its own file.
+install_binary() {  # source, target folder
+  local target="$2/$(basename "$1")"
+  mkdir -p "$2"
+  cp "$1" "$target.new.$$"
+  mv -f "$target.new.$$" "$target"
+}
+BIN=$BUILD_DIR/bin
+for b in app/merchora app/merchora_check tests/fakes/fake_gateway; do
+  install_binary "$BUILD_DIR/$b" "$BIN"
+done
+
+has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+
+if ((CHECK)) || ! has_display; then
+  ((CHECK)) || echo "No display: running the offscreen check."
+  exec "$BIN/merchora_check"
+fi
+
+# ---- the seller's own marketplace ---------------------------------------------------------------
+HOME_DIR=${MERCHORA_HOME:-$HOME/.local/share/merchora}
+if [ -f "$HOME_DIR/tbsystem.ini" ] && grep -qi '^\[gateway\]' "$HOME_DIR/tbsystem.ini"; then
+  install_binary "$BIN/merchora" "$HOME_DIR"
+  exec "$HOME_DIR/merchora"
+fi
+
+# ---- the demo marketplace ---------------------------------------------------------------------
+DEMO_DIR=$HOME/.local/share/merchora-demo
+install_binary "$BIN/merchora" "$DEMO_DIR"
+FAKE_OUT=$(mktemp)
+"$BIN/fake_gateway" --demo >"$FAKE_OUT" &
+FAKE_PID=$!
+trap 'kill "$FAKE_PID" 2>/dev/null || true; rm -f "$FAKE_OUT"' EXIT
+PORT=""
+for _ in $(seq 1 100); do
+  PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$FAKE_OUT")
+  [ -n "$PORT" ] && break
+  kill -0 "$FAKE_PID" 2>/dev/null || { echo "fake_gateway --demo did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$PORT" ] || { echo "fake_gateway --demo printed no port" >&2; exit 1; }
+BASE="http://127.0.0.1:$PORT"
+
+# The demo folder's settings point at this run's demo marketplace; other sections stay.
+INI=$DEMO_DIR/tbsystem.ini
+touch "$INI"
+sed -i '/^\[gateway\]/,/^\[/{/^\[gateway\]/d;/^\[/!d}' "$INI"
+{
+  echo "[gateway]"
+  for k in relay_host0 relay_host1 relay_host2 fixed_host kep_host mock_host; do echo "$k=127.0.0.1"; done
+  for k in port https_port mock_port; do echo "$k=$PORT"; done
+  echo "authorize_url=$BASE/authorize"
+  echo "redirect_url=$BASE/maker/authcode"
+} >>"$INI"
+
+echo "Demo marketplace on $BASE (the demo seller 江南小铺掌柜)."
+echo "Without a browser, open this authorisation address to get a code:"
+echo "  $BASE/authorize?response_type=code&client_id=24816001&redirect_uri=$BASE/maker/authcode&state=1&view=web"
+"$DEMO_DIR/merchora"

@@ -1,0 +1,240 @@
+// CMerchoraApp's start-up (InitInstance) and exit (ExitInstance), the login's effects on the
+// application, and where a session the marketplace refuses leads.
+#include "foundation/ProgramLog.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "schema/SchemaHost.h"
+#include "service/TBService.h"
+#include "shell/CrashHandler.h"
+#include "shell/LoginDialogs.h"
+#include "shell/MainFrame.h"
+#include "shell/MerchoraApp.h"
+#include "transport/SecurityClient.h"
+#include "transport/TransportContext.h"
+
+#include <cstring>
+
+namespace {
+
+// Where the program stands when the marketplace refuses the seller's session.
+enum StartPhase { kPhaseBefore = 0, kPhaseLogin = 1, kPhaseStarting = 2, kPhaseRunning = 3 };
+
+const char kSessionRefusedTitle[] = "错误提示";
+
+
+int InfoBox(const char* text) { return ::MessageBox(nullptr, text, AfxGetAppName(), MB_OK | MB_ICONINFORMATION); }
+
+}  // namespace
+
+CTBService& CMerchoraApp::Service() {
+  if (!m_service) {
+    m_ownedService =
+        m_serviceSettings ? std::make_unique<CTBService>(*m_serviceSettings) : std::make_unique<CTBService>();
+    m_service = m_ownedService.get();
+  }
+  return *m_service;
+}
+
+void CMerchoraApp::SetServiceSettings(const CTBHttpSettings& settings) { m_serviceSettings = settings; }
+
+void CMerchoraApp::SetServerTimeOffset(int seconds) { CTransportContext::Get().serverTimeOffset = seconds; }
+
+CSellerUserInfo CMerchoraApp::SellerRecord() const { return m_seller; }
+
+bool CMerchoraApp::IsUsableNick(const char* nick) {
+  if (!nick || !*nick || !strcmp(nick, ".") || !strcmp(nick, "..")) return false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(nick); *p; ++p) {
+    // A GBK pair's trail byte may be 0x5C; it is part of a character, not a separator.
+    if (*p >= 0x81 && *p <= 0xFE && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p < 0x20 || *p == 0x7F || *p == '/' || *p == '\\') return false;
+  }
+  return true;
+}
+
+void CMerchoraApp::SetLoggedIn(const char* nick, const char* userId, const char* session,
+                               const char* refreshToken) {
+  // Kept whole, however long: a session cut to a fixed field would be refused later.
+  CTransportContext::Get().SetSessionKey(session ? session : "");
+  m_login.userName = nick ? nick : "";
+  m_login.userId = userId ? userId : "";
+  m_login.session = session ? session : "";
+  m_login.refreshToken = refreshToken ? refreshToken : "";
+  m_nick = nick ? nick : "";
+  m_userId = userId ? userId : "";
+  CTransportContext::Get().SetSellerUserId(m_userId);
+}
+
+DWORD CMerchoraApp::QuerySellerRecord(CString& errorText) {
+  m_seller.nick = m_nick;
+  m_seller.account = m_nick;
+  DWORD result = Service().GetUserSeller(m_seller, errorText);
+  if (result == 0) m_shopType = m_seller.type;
+  return result;
+}
+
+CString CMerchoraApp::MakeAuthCodeAddress() const {
+  return m_authorizeAddress + (m_authorizeAddress.Find('?') >= 0 ? "&" : "?") +
+         "response_type=code&client_id=" + m_authAppKey + "&redirect_uri=" + m_redirectAddress +
+         "&state=1&view=web";
+}
+
+// Runs on the thread that received the refusal. During the login the stored-login dialog
+// handles it itself; during the rest of the start-up the user-interface thread shows the box
+// and ends the start-up (a worker's box could outlive the start-up it belongs to); once the
+// main frame runs, the box shows here and the frame closes without asking.
+void CMerchoraApp::OnSessionRefused(const CString& errorText) {
+  int phase = m_startPhase.load();
+  if (phase == kPhaseLogin || phase == kPhaseBefore) return;
+  m_sessionRefused = 1;
+  if (phase != kPhaseRunning) return;
+  ::MessageBox(nullptr, errorText, kSessionRefusedTitle, MB_OK | MB_ICONERROR);
+  m_exiting = 1;
+  if (m_mainFrame && m_mainFrame->GetSafeHwnd())
+    ::PostMessage(m_mainFrame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(ID_APP_EXIT_LOGIN, 0), 0);
+}
+
+int CMerchoraApp::CreateFonts() {
+  LOGFONT lf{};
+  SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0);
+  lf.lfHeight = -12;
+  lf.lfCharSet = 134;
+  strncpy(lf.lfFaceName, "宋体", sizeof lf.lfFaceName - 1);
+  m_normalFont.CreateFontIndirect(&lf);
+  lf.lfHeight = -14;
+  lf.lfWeight = 700;
+  return m_boldFont.CreateFontIndirect(&lf);
+}
+
+BOOL CMerchoraApp::InitInstance() {
+  INITCOMMONCONTROLSEX icc{8, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  AfxInitRichEdit2();
+  CWinAppEx::InitInstance();
+  CreateFonts();
+  if (!AfxOleInit()) return FALSE;
+  AfxEnableControlContainer();
+  SetProcessDPIAware();
+  InstallCrashHandler();
+  BOOL started = StartUp();
+  if (!started) m_startPhase = kPhaseBefore;
+  return started;
+}
+
+BOOL CMerchoraApp::StartUp() {
+  ReadSettings();
+  CProgramLog::Open(nullptr, m_logLevel);
+  CProgramLog::Crit("verson:%s\r\n", m_buildId.GetString());
+  InitAppCredentials();
+
+  // The lower layers learn who they work for before the first request.
+  CTransportContext& transport = CTransportContext::Get();
+  transport.SetKeyPairs({m_requestAppKey, m_requestAppSecret}, {m_serviceAppKey, m_serviceAppSecret});
+  transport.SetSecurityRandomCode(m_authAppSecret);
+  transport.ResetSessionInvalid();
+  transport.SetSessionInvalidHandler([this](const CString& text) { OnSessionRefused(text); });
+  m_db = &m_localDB;
+  SetServiceHost(this);
+  SetStoreHost(this);
+  SetStoreLocalDB(&m_localDB);
+  CTBService& service = Service();
+  SetStoreService(&service);
+  TopSecurityClient().SetHttpClient(&service);
+
+  SetServerTimeOffset(service.GetServerTime());
+  m_localDB.SetLoginDBKey(MERCHORA_LOGIN_DB_KEY);
+  OpenLoginDB();
+
+  m_startPhase = kPhaseLogin;
+  CDBUserLoginDlg stored;
+  INT_PTR result = stored.DoModal();
+  if (result != IDOK) {
+    if (!stored.m_bNewLogin) return FALSE;
+    CAppAuthCodeLoginDlg code;
+    if (code.DoModal() != IDOK) return FALSE;
+    m_localDB.SaveUserLogin(m_login.userName.c_str(), m_login.userId.c_str(), m_login.session.c_str(),
+                            m_login.refreshToken.c_str());
+  }
+  CloseLoginDB();
+  m_startPhase = kPhaseStarting;
+  transport.ResetSessionInvalid();
+
+  // The nick names the account folder: one that could leave the program folder is refused.
+  if (m_nick.IsEmpty() || m_userId.IsEmpty() || !IsUsableNick(m_nick)) {
+    InfoBox("登录信息获取出错，请检查你电脑上的安全软件限制了Zarvik软件的登录！");
+    return FALSE;
+  }
+  CProgramLog::Crit("user:%s\r\n", m_nick.GetString());
+  TopSchema::CSchemaHost::SetSellerType(m_shopType.GetString());
+
+  CString text;
+  if (!CheckSingleInstance()) {
+    text.Format("淘宝用户：%s 已运行了一个Zarvik网店管理软件，如果你想运行该账户的多个Zarvik软件，请将程序拷贝到其他目录下运行，因为数据文件不支持多进程！",
+                m_nick.GetString());
+    InfoBox(text);
+    return FALSE;
+  }
+  if (!OpenSystemDB()) {
+    text.Format("加载系统数据库失败！删除%s目录下tbsystem312.db文件后重新启动软件！", m_nick.GetString());
+    InfoBox(text);
+    return FALSE;
+  }
+  if (!OpenUserDB()) {
+    text.Format("加载用户数据库失败！删除%s目录下userm312.db文件后重新启动软件！", m_nick.GetString());
+    InfoBox(text);
+    return FALSE;
+  }
+  m_localItemCounter = m_localDB.NextLocalNumIid();
+  service.GetUploadMeter(nullptr);
+
+  CString shopId = m_localDB.GetUserConfig("taobao_shop_id");
+  CString shopTitle = m_localDB.GetUserConfig("taobao_shop_title");
+  m_shopInfo.Set(shopId, shopTitle);
+  if (shopId.IsEmpty() || shopTitle.IsEmpty()) {
+    service.GetShopSeller(nullptr);
+    // The reply may already have come; only a still missing id takes the user id.
+    CString id, title;
+    m_shopInfo.Get(id, title);
+    if (id.IsEmpty()) m_shopInfo.Set(m_userId, title);
+  }
+  return CreateMainFrame();
+}
+
+BOOL CMerchoraApp::CreateMainFrame() {
+  if (m_sessionRefused) {
+    ::MessageBox(nullptr, "用户session失效，请重新登录", kSessionRefusedTitle, MB_OK | MB_ICONERROR);
+    return FALSE;
+  }
+  auto* frame = new CMainFrame(*this);
+  m_pMainWnd = frame;
+  m_mainFrame = frame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+    m_pMainWnd = nullptr;
+    m_mainFrame = nullptr;
+    return FALSE;
+  }
+  frame->ShowWindow(SW_SHOW);
+  frame->UpdateWindow();
+  m_startPhase = kPhaseRunning;
+  // A refusal that came while the frame was being made is handled as one after it.
+  if (m_sessionRefused) OnSessionRefused("用户session失效，请重新登录");
+  return TRUE;
+}
+
+int CMerchoraApp::ExitInstance() {
+  m_startPhase = kPhaseBefore;
+  CTransportContext::Get().SetSessionInvalidHandler(nullptr);
+  if (m_service) m_service->StopService();
+  if (m_hSingleInstance) {
+    CloseHandle(m_hSingleInstance);
+    m_hSingleInstance = nullptr;
+  }
+  m_localDB.CloseUserDB();
+  m_localDB.CloseSystemDB();
+  m_localDB.CloseLoginDB();
+  CProgramLog::Close();
+  return CWinAppEx::ExitInstance();
+}
