@@ -5,6 +5,8 @@
 // the database trees and the postage combo box, and the HTML preview. It answers the
 // service host's and the store host's questions.
 
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "service/ServiceHost.h"
@@ -111,4 +113,24 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   CWorkThread* m_worker = nullptr;
   CWnd* m_mainFrame = nullptr;
   bool m_exiting = false;
+
+ public:
+  // shell commands (their bodies live in the launcher, shortcut and table-browser files)
+  // ---- exports and imports handed to the service worker; nothing happens when cancelled ----
+  void ExportGoodsToCsv(int itemState, const CArray<CGoodsNumIID>& items, int format);
+  void ExportGoodsPictures(int itemState, const CArray<CGoodsNumIID>& items);
+  void ExportMainPictureLinks(int itemState, const CArray<CGoodsNumIID>& items);
+  void ExportSkuPictureLinks(int itemState, const CArray<CGoodsNumIID>& items);
+  // mode 1: every row a new item; 0: overwrite existing items. One task row per file.
+  void ImportTaobaoCsv(int mode);
+  // The CSV files chosen (several from one folder): the folder with its trailing separator
+  // and the names; the number of names, 0 when cancelled.
+  int PickCsvFile(CString& folder, CStringArray& names);
+  // Removes this program's recommendation blocks from the items' descriptions; 0 for no items.
+  int RemoveCommendTemplates(int itemState, const CArray<CGoodsNumIID>& items);
+  // The desktop and menu entries of the program and its web pages.
+  HRESULT CreateShortcuts();
+  HRESULT RemoveShortcuts();
+  // The database table browser, a window of its own.
+  void ShowTableViewer();
 };
