@@ -131,6 +131,9 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   // The desktop and menu entries of the program and its web pages.
   HRESULT CreateShortcuts();
   HRESULT RemoveShortcuts();
+  // The leaf categories whose properties and values are stored, by their full paths (item
+  // data: the category id), below the parent.
+  void FillLeafCategoryTree(CTreeCtrl* tree, HTREEITEM parent);
   // The database table browser, a window of its own.
   void ShowTableViewer();
 };

@@ -9,6 +9,7 @@
 
 class CDownloadTaskFrame;
 class CLocalDB;
+class CMerchoraApp;
 class CTBService;
 class CWnd;
 
@@ -17,6 +18,8 @@ class IShellCommandHost {
   virtual ~IShellCommandHost() = default;
   // Owner of the commands' dialogs and progress windows (may be NULL).
   virtual CWnd* MainWindow() { return nullptr; }
+  // The application object (its tree fillers and launchers).
+  virtual CMerchoraApp* App() { return nullptr; }
   virtual CTBService* Service() { return nullptr; }
   virtual CDownloadTaskFrame* TaskPane() { return nullptr; }
   virtual CLocalDB* LocalDB() { return nullptr; }
