@@ -139,7 +139,7 @@ CSoftVersionSettings CSoftVersionSettings::FromIni(const char* iniPath) {
 CSoftVersionNotice ReadSoftVersionNotice(tag_XMLElement* root) {
   CXMLElement nav(root);
   auto value = [&](const char* name) {
-    const char* v = nav.GetChildValue(name, 15);
+    const char* v = nav.GetEnumValue(name, 15);
     return CString(v ? v : "");
   };
   CSoftVersionNotice notice;
@@ -167,6 +167,7 @@ int32_t CTBService::CheckSoftVersion(int asked, CNotifyContext* notify) {
   param->service = this;
   param->asked = asked;
   param->notify = notify;
+  AddRefContext(notify);  // the check's own reference, released by the callback
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   HttpRequestParam r = MakeGet(GetSoftVersionSettings().noticeAddress, cancel, OnSoftVersionXml, param);
   // A request that is not queued has reached the callback already, which freed the block.

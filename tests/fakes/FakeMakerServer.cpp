@@ -8,12 +8,13 @@ FakeMakerServer::FakeMakerServer(FakeGateway& gateway) : gateway_(gateway) {
     ++noticeRequests_;
     HttpReply reply;
     std::lock_guard<std::mutex> lock(mutex_);
-    reply.body = notice_.notXml ? "<html><body>维护中</body>" : NoticeXml(notice_);
+    reply.body = notice_.notXml ? U8(u8"<html><body>维护中</body>") : NoticeXml(notice_);
     if (notice_.notXml) reply.contentType = "text/html;charset=UTF-8";
     return reply;
   });
   gateway_.SetPage(kStopPicturePath, [this](FakeGateway&, const GatewayRequest&) {
     HttpReply reply;
+    ++stopPictureRequests_;
     reply.contentType = "image/gif";
     std::lock_guard<std::mutex> lock(mutex_);
     reply.body.assign(stopPictureSize_, 'G');

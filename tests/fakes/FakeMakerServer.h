@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/fakes/FakeGateway.h"
+#include "tests/fakes/FakeUtf8.h"
 
 #include <atomic>
 #include <mutex>
@@ -14,7 +15,7 @@ struct FakeSoftNotice {
   std::string version;
   std::string state = "open";  // "open", "warn", "close" or anything else
   std::string url = "http://www.merchora.net/soft/news.html";
-  std::string content = "新版本修正了若干问题";
+  std::string content = U8(u8"新版本修正了若干问题");  // UTF-8, as the server sends it
   std::string netSleepTime;          // empty: the element is left out
   std::string blockVerification;     // empty: left out; else the element's text
   std::string root = "soft_version_response";
@@ -43,6 +44,7 @@ class FakeMakerServer {
 
   int NoticeRequests() const { return noticeRequests_.load(); }
   int CounterRequests() const { return counterRequests_.load(); }
+  int StopPictureRequests() const { return stopPictureRequests_.load(); }
 
   // The notice document as the server sends it (UTF-8).
   static std::string NoticeXml(const FakeSoftNotice& notice);
@@ -54,6 +56,7 @@ class FakeMakerServer {
   size_t stopPictureSize_ = 8000;
   std::atomic<int> noticeRequests_{0};
   std::atomic<int> counterRequests_{0};
+  std::atomic<int> stopPictureRequests_{0};
 };
 
 }  // namespace fakes
