@@ -63,6 +63,11 @@ class IServiceHost {
   virtual int UploadItemLimited() const { return 0; }
   // The application's session state (2 once the seller's identity was read).
   virtual void SetSessionState(int state) {}
+  // The program's build id (16 digits), compared with the version notice's version.
+  virtual CString BuildId() const { return "2025091311301235"; }
+  // Ends the program through the main window's exit road without its question, so the
+  // databases and the log close; exit code 0. Any thread.
+  virtual void ExitProgram() {}
   // Puts a text into a status pane of the main frame (33067 and the following ones).
   virtual void SetStatusPaneText(int paneId, const char* text) {}
 

@@ -27,6 +27,7 @@ void CTBService::ConstructService() {
   CString ini = GetModuleDir() + "tbsystem.ini";
   LONG tasks = LONG(int(GetPrivateProfileInt("system", "tasknum", 32, ini)));
   m_hTaskSemaphore = CreateSemaphore(nullptr, tasks, tasks, nullptr);
+  m_softVersion = CSoftVersionSettings::FromIni(ini);
 }
 
 CTBService::~CTBService() {

@@ -15,6 +15,7 @@
 #include "service/PropsAndPropValuesManage.h"
 #include "service/SellerCatManage.h"
 #include "service/SellerUserInfo.h"
+#include "service/SoftVersion.h"
 #include "service/TBCategory.h"
 #include "service/TBFenXiao.h"
 #include "service/TBGoods.h"
@@ -150,6 +151,14 @@ class CTBService : public CTBSafeHttp,
   // Queues the notice request (asked: 1 when the seller asked); the transport's queue result,
   // 192 when queued. A request that could not be queued reaches OnSoftVersionXml at once.
   int32_t CheckSoftVersion(int asked, CNotifyContext* notify);
+  // Starts the updater with the update list's address and ends the program once it is ready
+  // for input: 1. 0 when the program goes on (the updater could not start or ended first).
+  int RunAutoUpdater();
+  // Issued by nothing: the stop picture (a small picture ends the program) and the counter.
+  int32_t FetchStopPicture();
+  int32_t VisitCounter();
+  CSoftVersionSettings GetSoftVersionSettings() const;
+  void SetSoftVersionSettings(const CSoftVersionSettings& settings);
 
   // ---- item and property pictures ----------------------------------------------------------
   // Steps of an upload task: each reports through the context with the upload-step messages
@@ -385,6 +394,8 @@ class CTBService : public CTBSafeHttp,
                      void* userData);
 
   std::recursive_mutex m_serviceLock;
+  mutable std::mutex m_softVersionLock;
+  CSoftVersionSettings m_softVersion;
   HANDLE m_hTaskSemaphore = nullptr;
   // 1: the seller account counts as verified. Written on pool threads.
   std::atomic<int32_t> m_nVerified{0};

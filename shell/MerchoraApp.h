@@ -6,6 +6,8 @@
 // the postage combo box and shows the HTML preview. It answers the service host's and the
 // store host's questions.
 
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/GdiObject.h"
@@ -285,16 +287,31 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   void SetSessionState(int state) override { m_nSessionState = state; }
   // Command 57664: the about box, modal, without parent.
   void OnAppAbout();
-  // Shell commands the shop frame runs (mode 1: every row a new item; 0: overwrite), and the
-  // desktop and menu entries of the program and its web pages.
-  void ImportTaobaoCsv(int mode);
-  HRESULT CreateShortcuts();
-  HRESULT RemoveShortcuts();
 
  private:
   CTBService* m_service = nullptr;
   HFONT m_uiFonts[2] = {nullptr, nullptr};
   CString m_versionText, m_programMd5;
+
+ public:
+  // shell commands (their bodies live in the launcher, shortcut and table-browser files)
+  // ---- exports and imports handed to the service worker; nothing happens when cancelled ----
+  void ExportGoodsToCsv(int itemState, const CArray<CGoodsNumIID>& items, int format);
+  void ExportGoodsPictures(int itemState, const CArray<CGoodsNumIID>& items);
+  void ExportMainPictureLinks(int itemState, const CArray<CGoodsNumIID>& items);
+  void ExportSkuPictureLinks(int itemState, const CArray<CGoodsNumIID>& items);
+  // mode 1: every row a new item; 0: overwrite existing items. One task row per file.
+  void ImportTaobaoCsv(int mode);
+  // The CSV files chosen (several from one folder): the folder with its trailing separator
+  // and the names; the number of names, 0 when cancelled.
+  int PickCsvFile(CString& folder, CStringArray& names);
+  // Removes this program's recommendation blocks from the items' descriptions; 0 for no items.
+  int RemoveCommendTemplates(int itemState, const CArray<CGoodsNumIID>& items);
+  // The desktop and menu entries of the program and its web pages.
+  HRESULT CreateShortcuts();
+  HRESULT RemoveShortcuts();
+  // The database table browser, a window of its own.
+  void ShowTableViewer();
 };
 
 // The program's one application object.

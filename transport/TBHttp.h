@@ -110,6 +110,12 @@ class CTBHttp : public CHttpTransfers {
   DWORD GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect, HANDLE cancel);
 
   DWORD ParseResponse(HttpTransferData* data, tag_XMLElement** root, CString& errorText);
+  // Queues a request of the caller's own making on the pool of the priority (0 the first,
+  // below 100 the second, else the third): 192 when queued; otherwise its callback hears at
+  // once that no reply will come, and 0.
+  int32_t QueueRequest(const HttpRequestParam& request, int32_t priority) {
+    return QueueByPriority(request, priority);
+  }
 
   // Asynchronous posts with repetition of transient replies.
   int32_t PostAsync(int kind, const char* body, HttpReplyCallback callback, void* userData,

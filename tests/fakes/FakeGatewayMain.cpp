@@ -6,6 +6,7 @@
 //                same session every run and the authorisation pages with a ready code.
 #include "tests/fakes/FakeDemo.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/fakes/FakeMakerServer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     }
   }
   std::unique_ptr<fakes::FakeDemo> demoShop;
+  // The maker's notice: state "open" with the demo's build id, so nothing is shown.
+  fakes::FakeMakerServer maker(gateway);
   if (demo) {
     demoShop = std::make_unique<fakes::FakeDemo>(gateway);
   } else {
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
     printf("authorize: %s%s?response_type=code&client_id=%s&redirect_uri=urn:ietf:wg:oauth:2.0:oob\n",
            gateway.BaseUrl().c_str(), fakes::FakeAuthMethods::kAuthorizePath,
            demoShop->Seed().appKey.c_str());
+    printf("version notice: %s\n", maker.NoticeUrl().c_str());
   }
   fflush(stdout);
   signal(SIGINT, OnSignal);

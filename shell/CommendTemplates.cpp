@@ -1,0 +1,60 @@
+#include "shell/CommendTemplates.h"
+
+#include "foundation/HtmlDocument.h"
+#include "foundation/windows/ProgressFrame.h"
+#include "shell/MerchoraApp.h"
+#include "shell/ShellCommandHost.h"
+#include "store/LocalDB.h"
+
+#include <cstring>
+#include <vector>
+
+int IsCommendTemplateTitle(const char* title) {
+  return title && strlen(title) == 45 && strncmp(title, "pelvoranixte_", 13) == 0;
+}
+
+int RemoveCommendTemplateBlocks(const char* desc, CString& body) {
+  CHtmlDocument document;
+  if (!document.LoadHtmlText(desc ? desc : "", 0, CP_ACP)) return -1;
+  CHtmlElement root = document.GetBody();
+  // The marked blocks are collected first: removing one changes the live collection.
+  CHtmlElementCollection divs = root.GetElementsByTagName("div");
+  std::vector<CHtmlElement> marked;
+  for (LONG i = 0; i < divs.GetLength(); ++i) {
+    CHtmlElement div = divs.Item(i);
+    if (IsCommendTemplateTitle(div.GetAttribute("title"))) marked.push_back(div);
+  }
+  for (CHtmlElement& div : marked) div.RemoveNode(TRUE);
+  if (!marked.empty()) body = root.GetInnerHTML();
+  return int(marked.size());
+}
+
+int CMerchoraApp::RemoveCommendTemplates(int itemState, const CArray<CGoodsNumIID>& items) {
+  if (items.GetSize() == 0) return 0;
+  IShellCommandHost& host = GetShellCommandHost();
+  CProgressFrame* progress =
+      ShowProgressFrame("卸载Zarvik网店管理软件宝贝推荐的模板进度条", host.MainWindow());
+  if (progress) {
+    progress->SetRange(0, int(items.GetSize()));
+    progress->SetStep(1);
+    progress->SetPos(0);
+  }
+  CLocalDB* db = LocalDB();
+  const char* columns = "num_iid,desc,item_state";
+  for (INT_PTR i = 0; db && i < items.GetSize(); ++i) {
+    CGoodsInfo goods;
+    if (!db->GetItemColumns(items[i], itemState, columns, &goods)) continue;
+    CString body;
+    int removed = RemoveCommendTemplateBlocks(goods.desc, body);
+    if (removed < 0) continue;  // a description that does not parse is left alone
+    if (removed > 0) {
+      goods.edit_state = 8;
+      goods.desc = body;
+      db->UpdateItemColumnsAndNotify(columns, itemState, &goods, 0);
+    }
+    if (progress) progress->StepIt();
+  }
+  if (progress) progress->DestroyWindow();
+  host.ReloadGoodsView(itemState);
+  return 1;
+}

@@ -1,0 +1,19 @@
+#include "shell/ShellCommandHost.h"
+
+#include "transport/TBHttp.h"
+
+#include <atomic>
+
+namespace {
+IShellCommandHost g_emptyHost;
+std::atomic<IShellCommandHost*> g_host{nullptr};
+}  // namespace
+
+void SetShellCommandHost(IShellCommandHost* host) { g_host = host; }
+
+IShellCommandHost& GetShellCommandHost() {
+  IShellCommandHost* host = g_host.load();
+  return host ? *host : g_emptyHost;
+}
+
+CString IShellCommandHost::ProgramFile() { return ProgramFolder() + "merchora"; }

@@ -1,0 +1,147 @@
+// The download, list-only and delete launchers against the fake marketplace: one task row per
+// chosen state in the table's order, all or nothing, and one walk per row.
+#include "service/tests/ItemDownloadFixture.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/DownloadTaskFrame.h"
+#include "shell/DownloadTaskReportCtrl.h"
+#include "shell/Launchers.h"
+#include "shell/ShellCommandHost.h"
+#include "shell/TaskReportRecord.h"
+
+namespace {
+
+class LauncherHost : public IShellCommandHost {
+ public:
+  CTBService* Service() override { return service; }
+  CDownloadTaskFrame* TaskPane() override { return pane; }
+  CTBService* service = nullptr;
+  CDownloadTaskFrame* pane = nullptr;
+};
+
+class DownloadLaunchers : public ItemDownloadTest {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    ItemDownloadTest::SetUp();
+    pane = new CDownloadTaskFrame;  // deletes itself with its window
+    ASSERT_TRUE(pane->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1100, 300)));
+    host.pane = pane;
+    host.service = &WalkService();
+    SetShellCommandHost(&host);
+    UiSetMessageBoxHook([this](HWND, const CString& text, const CString& caption, UINT) {
+      boxes.push_back(std::string(caption.GetString()) + ":" + text.GetString());
+      return answer;
+    });
+  }
+  void TearDown() override {
+    // Every walk ends before the service and the pane go.
+    EXPECT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+    UiSetMessageBoxHook(nullptr);
+    SetShellCommandHost(nullptr);
+    pane->DestroyWindow();
+    ItemDownloadTest::TearDown();
+  }
+  std::vector<std::string> RowNames() {
+    std::vector<std::string> names;
+    for (int id = 1; id < 40; ++id)
+      if (CTaskReportRecord* t = pane->GetReport()->FindTask(id))
+        names.push_back(t->GetCellText(CTaskReportRecord::kColumnName).GetString());
+    return names;
+  }
+  int RunningRows() {
+    int n = 0;
+    for (int id = 1; id < 40; ++id)
+      if (CTaskReportRecord* t = pane->GetReport()->FindTask(id)) n += t->IsRunning();
+    return n;
+  }
+  int ListRequests() {
+    return gateway.CountMethod("taobao.items.onsale.get") + gateway.CountMethod("taobao.items.inventory.get");
+  }
+  static COnlineStateChoice Choose(int states, int options = 0) {
+    COnlineStateChoice c;
+    c.states = states;
+    c.options = options;
+    return c;
+  }
+
+  LauncherHost host;
+  CDownloadTaskFrame* pane = nullptr;
+  std::vector<std::string> boxes;
+  int answer = IDYES;
+};
+
+const int kAllStates = 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x2000;
+
+TEST_F(DownloadLaunchers, SixStatesGiveSixRowsInTableOrderAndSixWalks) {
+  ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::ListOnly, Choose(kAllStates)));
+  EXPECT_EQ((std::vector<std::string>{"下载  定时上架  中的商品", "下载  从未上架  中的商品",
+                                      "下载  我下架的  中商品", "下载  全部卖完  中的商品",
+                                      "下载  违规待处理  中的商品", "下载  所有线上出售  中商品"}),
+            RowNames());
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  EXPECT_EQ(1, gateway.CountMethod("taobao.items.onsale.get"));
+  std::vector<std::string> banners = ParamsOf("taobao.items.inventory.get", "banner");
+  std::sort(banners.begin(), banners.end());
+  EXPECT_EQ((std::vector<std::string>{"never_on_shelf", "off_shelf", "regular_shelved", "sold_out",
+                                      "violation_off_shelf"}),
+            banners);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A state whose kind of row runs refuses the whole command: the rows just reserved go, the
+// box tells why, nothing is asked of the marketplace. Download, list and delete rows of one
+// state share their bit.
+TEST_F(DownloadLaunchers, ABusyStateRefusesTheWholeCommand) {
+  struct Case {
+    DWORD running;
+    OnlineStateCommand command;
+    int states;
+  };
+  const Case cases[] = {
+      {0x10000, OnlineStateCommand::Download, 0x100 | 0x200 | 0x2000},  // on sale runs
+      {0x400, OnlineStateCommand::Download, 0x100},                     // a delete of 0x100 runs
+      {0x400, OnlineStateCommand::Delete, 0x100},                       // a download of it runs
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.running));
+    boxes.clear();
+    CNotifyContext* running = pane->AddTask("running", c.running);
+    ASSERT_NE(nullptr, running);
+    AddRefContext(running);
+    size_t rowsBefore = RowNames().size();
+    EXPECT_EQ(0, RunOnlineStateCommand(c.command, Choose(c.states)));
+    EXPECT_EQ(rowsBefore, RowNames().size());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ("错误:系统已有下载任务正在进行，请等正在进行的下载任务结束后再进行该项下载", boxes.back());
+    NotifyAndReleaseContext(running, WM_TASK_FINISHED);
+  }
+  EXPECT_EQ(0, ListRequests());
+}
+
+TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
+  answer = IDNO;
+  EXPECT_EQ(0, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("操作提示:是否确认删除淘宝网上的宝贝？执行删除后，淘宝网上宝贝将无法找回。", boxes[0]);
+  EXPECT_TRUE(RowNames().empty());
+  answer = IDYES;
+  EXPECT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
+  EXPECT_EQ((std::vector<std::string>{"删除  所有线上出售  中商品"}), RowNames());
+}
+
+// Option 8 fetches every item in full; without it an unchanged item is only compared.
+TEST_F(DownloadLaunchers, OptionEightGivesTheDetailWalk) {
+  walks.Add(1, 700000000001LL, "2026-03-01 12:00:00", false);
+  StoreItem(700000000001LL, "2026-03-01 12:00:00");
+  ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000, 1)));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  EXPECT_TRUE(DetailAsks().empty());
+  ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000, 8)));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  EXPECT_EQ(1, DetailAsks()["700000000001"]);
+}
+
+}  // namespace
