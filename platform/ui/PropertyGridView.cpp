@@ -31,6 +31,13 @@ constexpr UINT kVkF2 = 0x71;
 
 COLORREF LineColour() { return ::GetSysColor(COLOR_3DFACE); }
 
+// The selected row of a list without the focus: the highlight faded into the window colour.
+COLORREF InactiveSelection() {
+  COLORREF h = ::GetSysColor(COLOR_HIGHLIGHT), w = ::GetSysColor(COLOR_WINDOW);
+  auto mix = [](int a, int b) { return (a * 3 + b * 7) / 10; };
+  return RGB(mix(GetRValue(h), GetRValue(w)), mix(GetGValue(h), GetGValue(w)), mix(GetBValue(h), GetBValue(w)));
+}
+
 bool IsAncestorOrSelf(const CXTPPropertyGridItem* ancestor, const CXTPPropertyGridItem* item) {
   for (const CXTPPropertyGridItem* p = item; p; p = p->GetParentItem()) {
     if (p == ancestor) return true;
@@ -364,10 +371,10 @@ void CXTPPropertyGridView::PaintRow(CDC& dc, const Row& row, const CRect& client
     if (selected) {
       CRect mark = text;
       mark.right = std::min<LONG>(mark.right, text.left + dc.GetTextExtent(item->m_strCaption).cx + 8);
-      dc.FillSolidRect(&mark, ::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
+      dc.FillSolidRect(&mark, focused ? ::GetSysColor(COLOR_HIGHLIGHT) : InactiveSelection());
     }
     dc.SelectObject(m_hBoldFont);
-    dc.SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    dc.SetTextColor(::GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     text.left += 2;
     dc.DrawText(item->m_strCaption, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   } else {
@@ -375,7 +382,7 @@ void CXTPPropertyGridView::PaintRow(CDC& dc, const Row& row, const CRect& client
     dc.FillSolidRect(&rc, ::GetSysColor(COLOR_WINDOW));
     dc.FillSolidRect(0, rc.top, kIndent, rc.Height(), face);
     CRect name(kIndent, rc.top, divider, rc.bottom - 1);
-    if (selected) dc.FillSolidRect(&name, ::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_3DFACE));
+    if (selected) dc.FillSolidRect(&name, focused ? ::GetSysColor(COLOR_HIGHLIGHT) : InactiveSelection());
     dc.SelectObject(m_hFont);
     dc.SetTextColor(::GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT
                                   : item->m_bReadOnly ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
