@@ -151,7 +151,8 @@ void CXTPTabControl::PlacePage(CXTPTabManagerItem* pItem) {
   if (!pItem || !pItem->m_hWnd || !m_hWnd) return;
   CRect page;
   GetPageRect(&page);
-  ::MoveWindow(pItem->m_hWnd, page.left, page.top, page.Width(), page.Height(), TRUE);
+  // A control not sized yet has no page: the window waits at no size for the first WM_SIZE.
+  ::MoveWindow(pItem->m_hWnd, page.left, page.top, std::max(0, page.Width()), std::max(0, page.Height()), TRUE);
   ::ShowWindow(pItem->m_hWnd, SW_SHOW);
 }
 

@@ -78,9 +78,12 @@ class TabFace : public QWidget {
     m_close->setAutoRaise(true);
     m_close->hide();
     QObject::connect(m_close, &QToolButton::clicked, [hwnd] { PostMessage(hwnd, UIM_CONTROLEVENT, kTabNavigateEvent, 2); });
+    // The bar's scroll arrows get their direction when it lays them out: asked at the click.
     for (QToolButton* arrow : m_bar->findChildren<QToolButton*>()) {
-      LPARAM id = arrow->arrowType() == Qt::RightArrow ? 1 : 0;
-      QObject::connect(arrow, &QToolButton::clicked, [hwnd, id] { PostMessage(hwnd, UIM_CONTROLEVENT, kTabNavigateEvent, id); });
+      QObject::connect(arrow, &QToolButton::clicked, [hwnd, arrow] {
+        LPARAM id = arrow->arrowType() == Qt::RightArrow || arrow->arrowType() == Qt::DownArrow ? 1 : 0;
+        PostMessage(hwnd, UIM_CONTROLEVENT, kTabNavigateEvent, id);
+      });
     }
   }
   TabBar* Bar() const { return m_bar; }

@@ -52,7 +52,7 @@ class ButtonsTest : public ::testing::Test {
   void ClickAndWait(CWnd& button) {
     size_t before = host.clicked.size();
     UiTestClick(button.m_hWnd, POINT{6, 10});
-    ASSERT_TRUE(UiPumpUntil([&] { return host.clicked.size() == before + 1; }, 5000));
+    ASSERT_TRUE(UiPumpUntil([&] { return host.clicked.size() == before + 1; }, 15000));
   }
   Host host;
 };

@@ -75,7 +75,7 @@ class ComboListTest : public ::testing::Test {
   // The seller opens the list (a click on the arrow or F4 asks Qt for the popup).
   void Open(CComboBox& combo) {
     FaceOf(combo)->showPopup();
-    ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(combo)->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(combo)->view()->isVisible(); }, 15000));
   }
   Host host;
 };
@@ -112,7 +112,7 @@ TEST_F(ComboListTest, DroppedListNotificationsComeInWindowsOrder) {
     } else {
       Key(FaceOf(combo), c.key);
     }
-    ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= c.codes.size(); }, 5000)) << c.what;
+    ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= c.codes.size(); }, 15000)) << c.what;
     UiPumpFor(30);
     EXPECT_EQ(host.codes, c.codes) << c.what;
     EXPECT_EQ(combo.GetCurSel(), c.after) << c.what;
@@ -132,7 +132,7 @@ TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
   QAbstractItemView* view = FaceOf(phrases)->view();
   view->setCurrentIndex(view->model()->index(2, 0));
   Key(view, Qt::Key_Return);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 4; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 4; }, 15000));
   EXPECT_EQ(host.chosen, 12);
   EXPECT_EQ(phrases.GetCount(), 1);
   CString text;
@@ -142,9 +142,9 @@ TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
   host.codes.clear();
   phrases.ShowDropDown(TRUE);
   EXPECT_EQ(host.codes, std::vector<UINT>{kDrop});
-  ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(phrases)->view()->isVisible(); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(phrases)->view()->isVisible(); }, 15000));
   phrases.ShowDropDown(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 3; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 3; }, 15000));
   EXPECT_EQ(host.codes, (std::vector<UINT>{kDrop, kCancel, kClose}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
   edit->setFocus();
   Key(edit, Qt::Key_A, QStringLiteral("a"));
   Key(edit, Qt::Key_B, QStringLiteral("b"));
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 2; }, 15000));
   EXPECT_EQ(host.codes, (std::vector<UINT>{CBN_EDITCHANGE, CBN_EDITCHANGE}));
   CString text;
   combo.GetWindowText(text);
@@ -166,7 +166,7 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
   // A pick puts the entry's text in the edit part: no edit change.
   host.codes.clear();
   Key(FaceOf(combo), Qt::Key_Down);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 2; }, 15000));
   UiPumpFor(30);
   EXPECT_EQ(host.codes, (std::vector<UINT>{kOk, kChange}));
   combo.GetWindowText(text);

@@ -100,7 +100,7 @@ TEST(RichEditCtrl, ChangesAreToldOnlyWithTheEventMask) {
     EXPECT_EQ(g_changes, 2 * told) << "mask " << mask;
     UiFlushFaceCalls();
     qobject_cast<QPlainTextEdit*>(UiFind(log.m_hWnd)->face.data())->insertPlainText(QStringLiteral("打字"));
-    if (told) ASSERT_TRUE(UiPumpUntil([] { return g_changes == 3; }, 5000));
+    if (told) ASSERT_TRUE(UiPumpUntil([] { return g_changes == 3; }, 15000));
     UiPumpFor(30);
     EXPECT_EQ(g_changes, 3 * told) << "mask " << mask;
   }

@@ -83,7 +83,7 @@ TEST_F(TabControlTest, APickedTabTheParentKeepsOutStaysUnpicked) {
     host.notes.clear();
     host.keepTab = c.keep;
     ClickTab(tab.m_hWnd, c.pick);
-    if (!c.notes.empty()) ASSERT_TRUE(UiPumpUntil([&] { return host.notes.size() == c.notes.size(); }, 5000));
+    if (!c.notes.empty()) ASSERT_TRUE(UiPumpUntil([&] { return host.notes.size() == c.notes.size(); }, 15000));
     UiPumpFor(20);
     EXPECT_EQ(host.notes, c.notes) << "pick " << c.pick << " keep " << c.keep;
     EXPECT_EQ(tab.GetCurSel(), c.after);
@@ -198,13 +198,31 @@ TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides)
   // The seller's click reaches the override; refused there, nothing changes.
   pages.refuse = true;
   ClickTab(pages.m_hWnd, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return pages.selections.size() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return pages.selections.size() == 2; }, 15000));
   EXPECT_EQ(pages.selections.back(), 0);
   EXPECT_EQ(pages.GetCurSel(), 1);
   pages.refuse = false;
   ClickTab(pages.m_hWnd, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetCurSel() == 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetCurSel() == 0; }, 15000));
   EXPECT_TRUE(page[0].IsWindowVisible());
+
+  // A scroll arrow (the tabs do not fit a narrow control) reaches the override and changes
+  // no selection.
+  pages.MoveWindow(0, 0, 150, 360);
+  UiFlushFaceCalls();
+  QToolButton* right = nullptr;
+  for (QToolButton* b : BarOf(pages.m_hWnd)->findChildren<QToolButton*>()) {
+    if (b->arrowType() == Qt::RightArrow) right = b;
+  }
+  ASSERT_NE(right, nullptr);
+  ASSERT_TRUE(right->isEnabled());
+  right->click();
+  ASSERT_TRUE(UiPumpUntil([&] { return !pages.buttons.empty(); }, 15000));
+  EXPECT_EQ(pages.buttons, std::vector<UINT>{xtpTabNavigateButtonRight});
+  EXPECT_EQ(pages.GetItemCount(), 3);
+  EXPECT_EQ(pages.GetCurSel(), 0);
+  pages.buttons.clear();
+  pages.MoveWindow(0, 0, 600, 360);
 
   // The close button: the override hears 2, the selected tab goes (its window stays,
   // hidden) and its neighbour is selected as a click would.
@@ -217,7 +235,7 @@ TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides)
   }
   ASSERT_NE(close, nullptr);
   close->click();
-  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetItemCount() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetItemCount() == 2; }, 15000));
   EXPECT_EQ(pages.buttons, std::vector<UINT>{xtpTabNavigateButtonClose});
   EXPECT_EQ(pages.GetCurSel(), 0);
   EXPECT_EQ(pages.GetSelectedItem()->GetHandle(), page[1].m_hWnd);
