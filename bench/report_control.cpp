@@ -89,15 +89,7 @@ double RunPlain() {
       else row.push_back(UiQString(CellText(r, c)));
     }
   }
-  QTreeView view;
-  Configure(&view);
-  view.setModel(model);
-  view.setGeometry(0, 0, 1190, 770);
-  for (int c = 0; c < kColumns; ++c) view.header()->resizeSection(c, 100);
-  view.show();
-  BenchShowFirstScreen(&view);
-  g_pages = BenchScrollThrough(&view);
-  double total = BenchMs(start);
+  double total = BenchRunPlainTree(start, model, 100, Configure, &g_pages);
   delete model;
   return total;
 }
