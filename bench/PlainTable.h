@@ -5,10 +5,13 @@
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 using BenchClock = std::chrono::steady_clock;
@@ -55,3 +58,19 @@ class PlainTableModel : public QAbstractTableModel {
  private:
   int m_columns;
 };
+
+// Shows the model in a tree view of the benchmarks' size (columns `columnWidth` wide, the view
+// set up by `configure`), paints its first screen and scrolls through it: the milliseconds
+// since `start`; the pages in *pages.
+inline double BenchRunPlainTree(BenchClock::time_point start, QAbstractItemModel* model, int columnWidth,
+                                const std::function<void(QTreeView*)>& configure, int* pages) {
+  QTreeView view;
+  configure(&view);
+  view.setModel(model);
+  view.setGeometry(0, 0, 1190, 770);
+  for (int c = 0; c < model->columnCount(); ++c) view.header()->resizeSection(c, columnWidth);
+  view.show();
+  BenchShowFirstScreen(&view);
+  *pages = BenchScrollThrough(&view);
+  return BenchMs(start);
+}

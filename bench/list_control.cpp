@@ -82,16 +82,10 @@ double RunPlain(int* pages) {
     auto& row = model->rows[static_cast<size_t>(r)];
     for (int c = 0; c < kColumns; ++c) row.push_back(UiQString(CellText(r, c)));
   }
-  QTreeView view;
-  view.setRootIsDecorated(false);
-  view.setUniformRowHeights(true);
-  view.setModel(model);
-  view.setGeometry(0, 0, 1190, 770);
-  for (int c = 0; c < kColumns; ++c) view.header()->resizeSection(c, 150);
-  view.show();
-  BenchShowFirstScreen(&view);
-  *pages = BenchScrollThrough(&view);
-  double total = BenchMs(start);
+  double total = BenchRunPlainTree(start, model, 150, [](QTreeView* view) {
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+  }, pages);
   delete model;
   return total;
 }

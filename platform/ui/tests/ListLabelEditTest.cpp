@@ -46,12 +46,17 @@ class SkuList : public CListCtrl {
   int row = -1;
   bool marks = false;         // draw test marks instead of the table's own cells
   bool takeLabel = false;     // answer the end notification with TRUE
+  bool refuse = false;        // answer the begin notification with TRUE
   std::vector<CString> ended;  // texts the end notifications carried ("<none>" when cancelled)
   std::vector<DWORD> drawThreads;
   int drawnCells = 0;
 
   void OnBeginLabelEdit(NMHDR* hdr, LRESULT* result) {
     auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+    if (refuse) {
+      *result = TRUE;
+      return;
+    }
     row = info->item.iItem;
     GetSubItemRect(row, column, LVIR_BOUNDS, edit.rect);
     edit.rect.InflateRect(4, 4);
@@ -244,6 +249,13 @@ TEST_F(ListLabelEditTest, EscapeCancelsLosingTheFocusKeepsAndTheParentMayTakeThe
   ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(third); }, 10000));
   EXPECT_STREQ(list.GetItemText(3, 0), "黑色");
   EXPECT_STREQ(list.GetItemText(3, 4), "黑色");
+
+  // A parent refusing the edit leaves no editor behind.
+  list.refuse = true;
+  EXPECT_EQ(list.EditLabel(0), nullptr);
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_EQ(::GetWindow(list.m_hWnd, GW_CHILD), nullptr);
+  list.refuse = false;
 
   // Without the style nothing is edited.
   list.ModifyStyle(LVS_EDITLABELS, 0);
