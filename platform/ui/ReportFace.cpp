@@ -255,7 +255,7 @@ class GroupByBox : public QWidget {
     int x = 6;
     for (int k = 0; k < i; ++k) x += metrics.horizontalAdvance(m_columns[static_cast<size_t>(k)]) + 16 + 12;
     int width = metrics.horizontalAdvance(m_columns[static_cast<size_t>(i)]) + 16;
-    return QRect(x + i * 0, 4, width, height() - 8);
+    return QRect(x, 4, width, height() - 8);
   }
 
  protected:
