@@ -5,6 +5,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygon>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -585,11 +586,14 @@ namespace {
 
 // Text a window of another thread draws goes through the GUI thread (see OnFontThread), a
 // round trip for every caption of every paint. So each different text (font, characters,
-// format, box size, colours) is drawn there once, into a transparent picture of its box,
-// and kept; a repaint with the same texts (a frame being resized) lays the kept pictures over
-// its own. Only the plain case is kept: text clipped to its box, drawn over what is there.
+// format, box size, colours) over each different background is drawn there once, on a copy
+// of the box as it was, and kept; a repaint that meets the same text over the same pixels (a
+// frame being resized) puts the kept result in place without asking the GUI thread. The
+// pixels come out exactly as drawn directly. Only the plain case is kept: text clipped to
+// its box, drawn over what is there.
 struct DrawnText {
-  QImage picture;
+  QImage background;  // the box before the text
+  QImage picture;     // the box with the text
   int height = 0;
 };
 
@@ -599,79 +603,98 @@ class DrawnTextCache {
     static auto* cache = new DrawnTextCache;  // lives for the process, as the GDI table
     return *cache;
   }
-  bool Find(const std::string& key, DrawnText* out) {
+  bool Find(const std::string& key, const QImage& background, DrawnText* out) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_texts.find(key);
-    if (it == m_texts.end()) return false;
+    if (it == m_texts.end() || it->second.background != background) return false;
     *out = it->second;
     return true;
   }
   void Keep(const std::string& key, const DrawnText& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     // A bound, not a policy: the program draws a few hundred different captions.
-    if (m_texts.size() >= kMaxTexts) m_texts.clear();
+    qsizetype bytes = text.background.sizeInBytes() + text.picture.sizeInBytes();
+    if (m_bytes + bytes > kMaxBytes) {
+      m_texts.clear();
+      m_bytes = 0;
+    }
+    auto it = m_texts.find(key);
+    if (it != m_texts.end()) m_bytes -= it->second.background.sizeInBytes() + it->second.picture.sizeInBytes();
     m_texts[key] = text;
+    m_bytes += bytes;
   }
 
  private:
-  static constexpr size_t kMaxTexts = 2048;
+  static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
   std::mutex m_mutex;
   std::unordered_map<std::string, DrawnText> m_texts;
+  qsizetype m_bytes = 0;
 };
 
-// Pictures larger than this (in pixels) are drawn directly each time.
+// Boxes larger than this (in pixels) are drawn directly each time.
 constexpr qint64 kMaxDrawnTextArea = 512 * 256;
 
-// Draws the text on its own picture the way DrawText draws it on the device context.
-DrawnText DrawTextPicture(const QFont& font, const QString& s, int flags, QSize box, bool opaque,
-                          const QColor& background, const QColor& color) {
+// Draws the text on the copy of its box the way DrawText draws it on the device context.
+DrawnText DrawTextPicture(const QImage& background, const QFont& font, const QString& s, int flags, bool opaque,
+                          const QColor& backColour, const QColor& colour) {
   DrawnText out;
-  out.picture = QImage(box, QImage::Format_ARGB32_Premultiplied);
-  out.picture.fill(Qt::transparent);
+  out.background = background;
+  out.picture = background.copy();
   QPainter p(&out.picture);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setFont(font);
-  QRect local(QPoint(0, 0), box);
+  QRect local(QPoint(0, 0), background.size());
   QRect need = QFontMetrics(font).boundingRect(local, flags, s);
-  if (opaque) p.fillRect(need.intersected(local), background);
-  p.setPen(color);
+  if (opaque) p.fillRect(need.intersected(local), backColour);
+  p.setPen(colour);
   p.drawText(local, flags, s);
   out.height = need.height();
   return out;
 }
 
-// True when the text was laid from a kept picture (*height: DrawText's answer); false when it
-// must be drawn the usual way.
+// True when the text was put in place from a kept result (*height: DrawText's answer);
+// false when it must be drawn the usual way.
 bool DrawKeptText(DcObject& d, LPCSTR text, int count, const RECT& rect, UINT format, int* height) {
   if (UiIsGuiThread() || !UiGuiThreadId() || (format & (DT_CALCRECT | DT_NOCLIP))) return false;
   if (!d.target || d.target->isNull()) return false;
   QRect box = ToQRect(rect);
   if (box.width() <= 0 || box.height() <= 0 || qint64(box.width()) * box.height() > kMaxDrawnTextArea) return false;
   QPainter& p = d.Painter();
-  if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.transform().type() > QTransform::TxTranslate)
+  const QTransform& t = p.transform();
+  if (p.compositionMode() != QPainter::CompositionMode_SourceOver || t.type() > QTransform::TxTranslate ||
+      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
     return false;
+  QRect device = box.translated(int(t.dx()), int(t.dy()));
+  if (!d.target->rect().contains(device)) return false;
+  QImage background = d.target->copy(device);
   size_t length = count < 0 ? std::strlen(text) : size_t(count);
   QFont font = GdiQFont(d.font);
   std::string key = font.key().toStdString();
   char numbers[96];
-  std::snprintf(numbers, sizeof(numbers), "|%u|%d|%d|%lu|%d|%lu|", format, box.width(), box.height(),
-                static_cast<unsigned long>(d.textColor), d.bkMode, static_cast<unsigned long>(d.bkColor));
+  std::snprintf(numbers, sizeof(numbers), "|%u|%lu|%d|%lu|", format, static_cast<unsigned long>(d.textColor),
+                d.bkMode, static_cast<unsigned long>(d.bkColor));
   key += numbers;
   key.append(text, length);
   DrawnText drawn;
-  if (!DrawnTextCache::Instance().Find(key, &drawn)) {
+  if (!DrawnTextCache::Instance().Find(key, background, &drawn)) {
     int flags = static_cast<int>(AlignmentFor(format));
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
     bool opaque = d.bkMode == OPAQUE;
-    QColor background = GdiColor(d.bkColor), color = GdiColor(d.textColor);
+    QColor backColour = GdiColor(d.bkColor), colour = GdiColor(d.textColor);
     drawn = OnFontThread([&]() {
-      return DrawTextPicture(font, TextFor(text, count, format), flags, box.size(), opaque, background, color);
+      return DrawTextPicture(background, font, TextFor(text, count, format), flags, opaque, backColour, colour);
     });
     if (drawn.picture.isNull()) return false;  // the GUI thread did not answer
     DrawnTextCache::Instance().Keep(key, drawn);
   }
+  // The result replaces the box (within the clip), and the context keeps the font and pen
+  // the direct drawing leaves behind.
+  p.setCompositionMode(QPainter::CompositionMode_Source);
   p.drawImage(box.topLeft(), drawn.picture);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setFont(font);
+  p.setPen(GdiColor(d.textColor));
   *height = drawn.height;
   return true;
 }

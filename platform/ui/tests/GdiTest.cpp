@@ -4,7 +4,14 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/ui/Dc.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
 namespace {
@@ -49,6 +56,57 @@ TEST_F(GdiTest, DrawTextMeasuresLinesWithTheSelectedFont) {
   EXPECT_NEAR(wide.Width(), 2 * one.Width(), 2);
   CSize extent = dc.GetTextExtent("商品标题");
   EXPECT_EQ(extent.cx, one.Width());
+}
+
+// Text drawn by another thread's window goes through the GUI thread once per different text
+// and background and is put in place from the kept result afterwards: the colour is part of
+// what is kept, and the result is the GUI thread's own drawing of it, pixel for pixel.
+TEST_F(GdiTest, AnotherThreadsTextKeepsItsColourAndLooksAsDrawnDirectly) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 300, 40);
+  SelectObject(dc, bitmap);
+  RECT all{0, 0, 300, 40};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  const UINT format = DT_SINGLELINE | DT_VCENTER;
+  auto draw = [&](COLORREF colour, int x, int y) {
+    SetTextColor(dc, colour);
+    RECT box{x, y, x + 100, y + 20};
+    return DrawText(dc, "下载宝贝", -1, &box, format);
+  };
+  std::atomic<bool> done{false};
+  int heights[3] = {};
+  std::thread worker([&] {
+    heights[0] = draw(RGB(255, 0, 0), 0, 0);
+    heights[1] = draw(RGB(0, 0, 255), 100, 0);
+    heights[2] = draw(RGB(255, 0, 0), 200, 0);  // laid from the kept picture
+    done = true;
+  });
+  ASSERT_TRUE(UiPumpUntil([&] { return done.load(); }, 30000));
+  worker.join();
+  int direct = draw(RGB(255, 0, 0), 0, 20);  // the GUI thread draws it itself
+  EXPECT_GT(direct, 0);
+  for (int h : heights) EXPECT_EQ(h, direct);
+  int inked = 0, blueInk = 0, redInBlue = 0, maxDiff = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      COLORREF first = GetPixel(dc, x, y), again = GetPixel(dc, x + 200, y), own = GetPixel(dc, x, y + 20);
+      COLORREF blue = GetPixel(dc, x + 100, y);
+      EXPECT_EQ(first, again);
+      inked += first != RGB(255, 255, 255);
+      blueInk += GetBValue(blue) > GetRValue(blue);
+      redInBlue += GetRValue(blue) > GetBValue(blue);
+      for (int shift : {0, 8, 16})
+        maxDiff = std::max(maxDiff, std::abs(int((first >> shift) & 0xFF) - int((own >> shift) & 0xFF)));
+    }
+  }
+  EXPECT_GT(inked, 20);
+  EXPECT_GT(blueInk, 20);
+  EXPECT_EQ(redInBlue, 0);
+  EXPECT_EQ(maxDiff, 0);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
 }
 
 TEST_F(GdiTest, FrameRgnPaintsABandAlongTheEdge) {

@@ -404,7 +404,11 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
     report.DestroyWindow();
     ended = true;
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() != nullptr; }, 5000));
+  // The face is made by a posted call that may still wait when the handle is known.
+  ASSERT_TRUE(UiPumpUntil([&] {
+    UiRef w = remote.load() ? UiFind(remote) : nullptr;
+    return w && w->face;
+  }, 5000));
   QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
   view->viewport()->repaint();  // asks the report's thread for the rows in sight
   EXPECT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(0, 0).data().toString()) == CString("跨线程的宝贝"); }, 5000));
