@@ -12,6 +12,7 @@
 #include "service/ServiceHost.h"
 #include "store/StoreHost.h"
 
+#include <atomic>
 #include <set>
 
 class CComboBox;
@@ -20,6 +21,7 @@ class CTreeCtrl;
 class CWnd;
 class CWorkThread;
 class CHtmlBrowse;
+class CTBService;
 
 // The service worker's job that fills the shared category tree (a zeroed 20-byte block).
 #define WORK_RELOAD_ITEM_CATEGORIES 13632
@@ -113,6 +115,49 @@ class CMerchoraApp : public IServiceHost, public IStoreHost {
   CWorkThread* m_worker = nullptr;
   CWnd* m_mainFrame = nullptr;
   bool m_exiting = false;
+
+  // main window
+ public:
+  // What the main window reads and writes of the context. The login sets the online flag
+  // (1: a live marketplace session) and the session state (0 offline, 2 online); the
+  // transport writes the time of the last signed request; the exit command sets the exit
+  // flag, which long database loops test.
+  void SetMainFrame(CWnd* frame) { m_mainFrame = frame; }
+  CWnd* GetMainFrame() const { return m_mainFrame; }
+  void SetService(CTBService* service) { m_service = service; }
+  CTBService* GetService() const { return m_service; }
+  void SetExiting() { m_exiting = true; }
+  std::atomic<int> m_nOnlineLogin{0};
+  std::atomic<int> m_nSessionState{0};
+  std::atomic<int> m_nLastRequestTime{0};
+  // The interface fonts: 12-pixel regular and 14-pixel bold (made on first use).
+  HFONT GetUiFont(bool bold);
+  // The program's identity: the version text of the program file's version block ("," made
+  // "."), the MD5 of the program file, both computed once; the build id (16 digits).
+  CString GetVersionText();
+  CString GetProgramFileMd5();
+  CString m_buildId = "2025091311301235";
+  // Credentials from the key file (the ribbon names the key), and the request app key.
+  bool m_bKeyFileCredentials = false;
+  CString m_appKey;
+  // The support contacts of the customer-contact line and the program's web pages (settings
+  // of the deployment).
+  CString m_supportQQGroup, m_supportEmail;
+  CString m_homeAddress, m_helpAddress;
+  // The marketplace's web site the seller pages open on.
+  CString m_marketplaceHost = "https://www.taobao.com";
+  // The service's status texts go to the main frame's panes; its session state is ours.
+  void SetStatusPaneText(int paneId, const char* text) override;
+  void SetSessionState(int state) override { m_nSessionState = state; }
+  // Command 57664: the about box, modal, without parent.
+  void OnAppAbout();
+  // The build id the version notice is compared with.
+  CString BuildId() const override { return m_buildId; }
+
+ private:
+  CTBService* m_service = nullptr;
+  HFONT m_uiFonts[2] = {nullptr, nullptr};
+  CString m_versionText, m_programMd5;
 
  public:
   // shell commands (their bodies live in the launcher, shortcut and table-browser files)

@@ -1,0 +1,3 @@
+#include "shell/standins/GoodsDescModeManageFrame.h"
+
+IMPLEMENT_DYNCREATE(CGoodsDescModeManageFrame, CFrameWnd)

@@ -1,0 +1,3 @@
+#include "shell/standins/GoodsFrame.h"
+
+IMPLEMENT_DYNCREATE(CGoodsFrame, CFrameWnd)

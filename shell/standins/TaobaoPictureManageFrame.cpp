@@ -1,0 +1,3 @@
+#include "shell/standins/TaobaoPictureManageFrame.h"
+
+IMPLEMENT_DYNCREATE(CTaobaoPictureManageFrame, CFrameWnd)

@@ -1,0 +1,342 @@
+// The main window with a seller account and the fake marketplace: the start-up jobs, exit
+// while transfers are in flight, the rotating notices, the service restart, clearing the local
+// database, the duplicate search and the seller pages.
+#include "service/tests/AccountFixture.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/shell/ShellExecute.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/WinApp.h"
+#include "shell/MainFrame.h"
+#include "shell/MerchoraApp.h"
+#include "shell/ShopManageFrame.h"
+#include "shell/standins/AutoServiceFrame.h"
+#include "shell/standins/GoodsFrame.h"
+#include "store/windows/CatsTreeCtrl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestMainFrame : public CMainFrame {
+ public:
+  using CMainFrame::CMainFrame;
+  int versionAsks = 0;
+
+ protected:
+  BOOL HasTray() const override { return TRUE; }
+  void AskVersionNotice() override { ++versionAsks; }
+};
+
+// Answers the next real message box with its "否" button, and pictures it first.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(const char* picture) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, picture] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || answered_) return;
+      text = box->text().toStdString();
+      title = box->windowTitle().toStdString();
+      if (const char* dir = std::getenv("MERCHORA_PNG_DIR"))
+        box->grab().save(QString::fromLocal8Bit(dir) + "/" + picture + ".png");
+      for (QAbstractButton* b : box->buttons())
+        if (b->text().startsWith(QString::fromUtf8(u8"否"))) {
+          answered_ = true;
+          b->click();
+        }
+    });
+    timer_.start(10);
+  }
+  std::string text, title;  // UTF-8
+
+ private:
+  QTimer timer_;
+  bool answered_ = false;
+};
+
+class MainFrameServiceTest : public AccountTest {
+ protected:
+  static void SetUpTestSuite() {
+    UiTestInitialize();
+    AfxInitRichEdit2();
+  }
+  void SetUp() override {
+    AccountTest::SetUp();
+    app.SetSeller("demo_seller", "2200001", "C");
+    // An account folder of plain characters, so that the test names it as the program does.
+    accountDir = dir_ + "seller";
+    app.SetUserDataDir(accountDir.c_str());
+    app.SetLocalDB(&db);
+    for (const char* sub : {"image", "local_image", "tmp_image"}) fs::create_directories(fs::path(accountDir) / sub);
+  }
+  void TearDown() override {
+    UiSetMessageBoxHook(nullptr);
+    CShopManageFrame::SetDuplicateKeyHook(nullptr);
+    if (hwnd && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
+    app.SetService(nullptr);
+    AccountTest::TearDown();
+  }
+  TestMainFrame* Open(CMainFrame::TimerPeriods periods = Quick()) {
+    frame = new TestMainFrame(app);
+    frame->SetTimerPeriods(periods);
+    app.SetMainFrame(frame);
+    EXPECT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    hwnd = frame->GetSafeHwnd();
+    frame->ShowWindow(SW_SHOW);
+    shop = frame->GetShopFrame();
+    goods = shop->GetGoodsFrame();
+    return frame;
+  }
+  // The start-up jobs at once; the watcher and the restart far away.
+  static CMainFrame::TimerPeriods Quick() {
+    CMainFrame::TimerPeriods p;
+    p.startupJobs = 1;
+    return p;
+  }
+  void WithService() { app.SetService(&Service()); }
+  std::string AccountPath(const char* sub) { return (fs::path(accountDir) / sub).string(); }
+
+  CMerchoraApp app;
+  std::string accountDir;
+  TestMainFrame* frame = nullptr;
+  CShopManageFrame* shop = nullptr;
+  CGoodsFrame* goods = nullptr;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
+  struct Case {
+    const char* name;
+    int online;
+    int loggedInSecondsAgo;  // 0: never before
+    const char* itemCatsModified;
+    int itemCats, sellerCats, templates;
+    bool timersAndVersion;
+  };
+  const Case cases[] = {
+      {"offline", 0, 0, "", 0, 0, 0, false},
+      {"online within the hour", 1, 100, "", 0, 0, 0, true},
+      {"first start", 1, 0, "", 1, 1, 1, true},
+      {"stamp of 1970", 1, 7200, "1970-01-01 00:00:00", 1, 1, 1, true},
+      {"stamp set", 1, 3600, "2024-05-01 10:00:00", 0, 1, 1, true},
+  };
+  WithService();
+  catalogue.MakeItemCats(30);
+  std::atomic<int> treeReloads{0};
+  CCatsTreeCtrl::SetReloadJob([&](CCatsTreeCtrl*) { ++treeReloads; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway.ClearRequests();
+    db.SystemExecDML("delete from sysconfig where name='logintime' or name='itemcatsmodified';");
+    if (c.loggedInSecondsAgo) db.SetSysConfig("logintime", std::to_string(time(nullptr) - c.loggedInSecondsAgo).c_str());
+    if (*c.itemCatsModified) db.SetSysConfig("itemcatsmodified", c.itemCatsModified);
+    app.m_nOnlineLogin = c.online;
+    treeReloads = 0;
+    Open();
+    // The delivery-template refresh ends every branch, local or downloaded.
+    ASSERT_TRUE(UiPumpUntil([&] { return goods->m_nPostageRefreshes >= 1; }, 60000));
+    if (c.itemCats) ASSERT_TRUE(UiPumpUntil([&] { return treeReloads == 1; }, 60000));  // 12934 with 2
+    ASSERT_TRUE(UiPumpUntil([&] { return gateway.CountMethod("taobao.sellercats.list.get") == c.sellerCats; }, 60000));
+    EXPECT_EQ(gateway.CountMethod("taobao.itemcats.get"), c.itemCats);
+    EXPECT_EQ(gateway.CountMethod("taobao.delivery.templates.get"), c.templates);
+    EXPECT_EQ(frame->GetSessionTimer() != 0, c.timersAndVersion);
+    EXPECT_EQ(frame->GetRestartTimer() != 0, c.timersAndVersion);
+    EXPECT_EQ(frame->versionAsks, c.timersAndVersion ? 1 : 0);
+    if (c.online) EXPECT_GT(atoi(db.GetSysConfig("logintime")), time(nullptr) - 60);
+    frame->DestroyWindow();
+    EXPECT_FALSE(service->IsRunning());  // the frame's destruction stops the worker
+  }
+  CCatsTreeCtrl::SetReloadJob(nullptr);
+}
+
+TEST_F(MainFrameServiceTest, ExitWhileTransfersAreInFlightAsksFirst) {
+  WithService();
+  Open();
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 3000));
+  TaskWindows row;
+  service->GetDeliveryTemplates(row.MakeContext());
+  ASSERT_TRUE(UiPumpUntil([&] { return service->InFlightCount() > 0; }, 10000));
+  {
+    BoxAnswerer no("exit_question");
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
+    EXPECT_EQ(no.title, U8(u8"操作提示"));
+    EXPECT_EQ(no.text, U8(u8"共有1个网络业务正在处理，你是否要强行关闭？"));
+  }
+  EXPECT_TRUE(::IsWindow(hwnd));
+  EXPECT_FALSE(app.IsExiting());
+  int asked = 0;
+  UiSetMessageBoxHook([&](HWND, const CString&, const CString&, UINT) {
+    ++asked;
+    return IDYES;
+  });
+  frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_TRUE(app.IsExiting());
+  row.WaitFinished();
+}
+
+TEST_F(MainFrameServiceTest, RotatingNoticesThenTheWelcomeLine) {
+  WithService();
+  SetServiceHost(&app);
+  app.m_supportQQGroup = "12345678";
+  app.m_supportEmail = "support@example.com";
+  CMainFrame::TimerPeriods periods = Quick();
+  periods.noticeUnit = 0;  // the notice interval in seconds times 0: the next tick at once
+  Open(periods);
+  service->SetTexts("0第一条通知;0第二条通知");
+  std::vector<CString> seen;
+  frame->PostMessage(WM_START_NOTICE_TIMER);
+  ASSERT_TRUE(UiPumpUntil([&] {
+    CString text = frame->GetPaneText(ID_PANE_NOTICE);
+    if (seen.empty() || seen.back() != text) seen.push_back(text);
+    return text.Find("欢迎使用") == 0;
+  }, 30000));
+  EXPECT_EQ(frame->GetNoticeTimer(), 0u);
+  auto at = std::find(seen.begin(), seen.end(), CString("第一条通知"));
+  ASSERT_NE(at, seen.end());
+  ASSERT_NE(at + 1, seen.end());
+  EXPECT_EQ(*(at + 1), CString("第二条通知"));
+  EXPECT_EQ(seen.back(), CString("欢迎使用Zarvik网店管理软件  客服联系 旺旺:Zarvik软件 QQ群:12345678  邮箱:support@example.com  "));
+  SetServiceHost(&account);
+}
+
+TEST_F(MainFrameServiceTest, RestartStartsTheServicesThatWereRunning) {
+  db.UserExecDML("update autoservice set status=1;");  // types 1 to 5, all running at the last stop
+  db.UserExecDML("insert into autoservice(servicetype,plantimetype,status,name) values(1,0,0,'stopped');");
+  app.m_nOnlineLogin = 1;
+  WithService();
+  CMainFrame::TimerPeriods periods = Quick();
+  periods.restartServices = 1;
+  Open(periods);
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, 60000));
+  EXPECT_EQ(shop->GetRateFrame()->m_nStarts, 1);
+  EXPECT_EQ(shop->GetListTimeFrame()->m_nStarts, 1);
+}
+
+TEST_F(MainFrameServiceTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders) {
+  Open();
+  db.UserExecDML("insert into items(num_iid,title) values(1,'a');");
+  db.UserExecDML("insert into local_items(num_iid,title) values(2,'b');");
+  for (const char* sub : {"image", "local_image", "tmp_image"}) {
+    std::ofstream(AccountPath(sub) + "/1.jpg") << "x";
+    fs::create_directories(AccountPath(sub) + "/keep");
+    std::ofstream(AccountPath(sub) + "/keep/2.jpg") << "x";
+  }
+  auto files = [&] {
+    int n = 0;
+    for (const char* sub : {"image", "local_image", "tmp_image"}) n += fs::exists(AccountPath(sub) + "/1.jpg");
+    return n;
+  };
+  {
+    BoxAnswerer no("clearing_question");
+    frame->SendMessage(WM_COMMAND, 33099);
+    EXPECT_EQ(no.text, U8(u8"是否确认清除本地数据库中所有宝贝信息？"));
+  }
+  EXPECT_EQ(UserCount("select count(*) from items;") + UserCount("select count(*) from local_items;"), 2);
+  EXPECT_EQ(files(), 3);
+  EXPECT_EQ(goods->m_nClears, 0);
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
+  frame->SendMessage(WM_COMMAND, 33099);
+  EXPECT_EQ(UserCount("select count(*) from items;") + UserCount("select count(*) from local_items;"), 0);
+  EXPECT_EQ(files(), 0);
+  for (const char* sub : {"image", "local_image", "tmp_image"}) EXPECT_TRUE(fs::exists(AccountPath(sub) + "/keep/2.jpg"));
+  EXPECT_EQ(goods->m_nClears, 1);
+}
+
+TEST_F(MainFrameServiceTest, ClearingWithoutAnAccountFolderDeletesNoFiles) {
+  app.SetUserDataDir("");
+  Open();
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
+  frame->SendMessage(WM_COMMAND, 33099);  // "/image" and the like are never touched
+  EXPECT_EQ(goods->m_nClears, 1);
+}
+
+TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
+  Open();
+  // Two items share title, outer id, SKU outer ids, properties and picture; a third shares none.
+  db.UserExecDML("insert into items(num_iid,title,outer_id,sku_outer_ids,props,pic_md5) values(1,'t','o','s','p','m');");
+  db.UserExecDML("insert into items(num_iid,title,outer_id,sku_outer_ids,props,pic_md5) values(2,'t','o','s','p','m');");
+  db.UserExecDML("insert into items(num_iid,title,outer_id,sku_outer_ids,props,pic_md5) values(3,'u','v','w','x','y');");
+  struct Case {
+    int key;
+    const char* field;
+    int column;
+  };
+  const Case cases[] = {{1, "title", 2}, {2, "outer_id", 35}, {3, "sku_outer_ids", 40}, {4, "props", 40}, {5, "pic_md5", 40}};
+  CGoodsReportCtrl* report = shop->GetGoodsReport(ITEM_STATE_MULTI);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    BOOL checkAll = c.key % 2;
+    CShopManageFrame::SetDuplicateKeyHook([checkAll, key = c.key](BOOL& check) {
+      check = checkAll;
+      return INT_PTR(key);
+    });
+    *report = CGoodsReportCtrl();
+    frame->SendMessage(WM_COMMAND, 33079);
+    EXPECT_EQ(report->m_nItemState, ITEM_STATE_MULTI);
+    EXPECT_NE(report->m_strQuery.Find(CString(c.field) + " in (select " + c.field + " from items group by " + c.field), -1);
+    EXPECT_EQ(report->m_nSortColumn, c.column);
+    EXPECT_EQ(report->m_bDuplicatesChecked, checkAll);
+    EXPECT_EQ(goods->m_nView, 32922u);
+    EXPECT_EQ(goods->m_strViewTitle, "线上重复宝贝查询结果");
+    // The query runs as it stands and finds the pair.
+    EXPECT_EQ(db.UserGetTable(report->m_strQuery).NumRows(), 2);
+  }
+  // No duplicates: the view is shown all the same, and empty.
+  db.UserExecDML("delete from items where num_iid=2;");
+  frame->SendMessage(WM_COMMAND, 33079);
+  EXPECT_EQ(goods->m_nView, 32922u);
+  EXPECT_EQ(db.UserGetTable(report->m_strQuery).NumRows(), 0);
+  // A dialog closed otherwise changes nothing.
+  CShopManageFrame::SetDuplicateKeyHook([](BOOL&) { return INT_PTR(IDCANCEL + 100); });
+  goods->m_nView = 0;
+  frame->SendMessage(WM_COMMAND, 33079);
+  EXPECT_EQ(goods->m_nView, 0u);
+}
+
+TEST_F(MainFrameServiceTest, SellerPagesOpenTheirAddresses) {
+  std::string log = dir_ + "opened.txt", opener = dir_ + "opener.sh";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << log << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  SetShellOpenProgram(opener.c_str());
+  app.m_marketplaceHost = "https://market.example";
+  app.m_helpAddress = "https://zarvik.example/help";
+  Open();
+  const std::pair<UINT, const char*> cases[] = {
+      {33102, "https://market.example/seller_admin.htm"},
+      {33103, "https://market.example"},
+      {33105, "https://market.example/auction/goods/goods_on_sale.htm"},
+      {33118, "https://market.example/trade/itemlist/list_bought_items.htm"},
+      {33088, "https://zarvik.example/help"},
+  };
+  std::string expected;
+  for (const auto& [id, address] : cases) {
+    frame->SendMessage(WM_COMMAND, id);
+    expected += std::string(address) + "\n";
+  }
+  auto read = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The opener runs on its own; each call appends one line.
+  EXPECT_TRUE(UiPumpUntil([&] {
+    std::string text = read();
+    return std::count(text.begin(), text.end(), '\n') == 5;
+  }, 30000));
+  std::string got = read();
+  for (const auto& [id, address] : cases) EXPECT_NE(got.find(std::string(address) + "\n"), std::string::npos) << id;
+  SetShellOpenProgram(nullptr);
+}
+
+}  // namespace
