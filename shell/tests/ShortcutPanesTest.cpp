@@ -88,11 +88,12 @@ class ShortcutPanes : public AccountTest {
     NMHDR h{tree.m_hWnd, UINT_PTR(tree.GetDlgCtrlID()), code};
     pane.SendMessage(WM_NOTIFY, WPARAM(h.idFrom), LPARAM(&h));
   }
-  void Choose(CShortcutPanelBase& pane, CTreeCtrl& tree, HTREEITEM item) {
-    tree.SelectItem(item);
+  // The tree tells its pane of the new selection itself.
+  void Choose(CShortcutPanelBase&, CTreeCtrl& tree, HTREEITEM item) {
+    tree.SelectItem(nullptr);
     host.views.clear();
     host.queries.clear();
-    Notify(pane, tree, item, TVN_SELCHANGED);
+    tree.SelectItem(item);
   }
   static HTREEITEM Find(CTreeCtrl& tree, const std::string& text, HTREEITEM parent = TVI_ROOT) {
     for (HTREEITEM i = parent == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(parent); i;
