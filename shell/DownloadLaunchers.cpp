@@ -11,6 +11,7 @@
 #include "shell/DownloadTaskFrame.h"
 #include "shell/RemoveGoodsDlg.h"
 #include "shell/ShellCommandHost.h"
+#include "shell/ShopManageFrame.h"
 
 #include <string>
 #include <utility>
@@ -156,6 +157,8 @@ void DeleteOnlineGoods() {
   ReadChoice(dialog, choice);
   RunOnlineStateCommand(OnlineStateCommand::Delete, choice);
 }
+
+void CShopManageFrame::DeleteOnlineGoods() { ::DeleteOnlineGoods(); }
 
 void ExportAllGoodsToCsv(int itemStateBand) {
   std::string filter("csv文件(*.csv)\0*.csv\0所有文件(*.*)\0*.*\0", sizeof("csv文件(*.csv)\0*.csv\0所有文件(*.*)\0*.*\0"));

@@ -287,6 +287,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   void SetSessionState(int state) override { m_nSessionState = state; }
   // Command 57664: the about box, modal, without parent.
   void OnAppAbout();
+  // The build id the version notice is compared with.
+  CString BuildId() const override { return m_buildId; }
 
  private:
   CTBService* m_service = nullptr;

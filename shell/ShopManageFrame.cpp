@@ -176,6 +176,8 @@ BOOL CShopManageFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pCont
                                                  CRect(0, 0, 0, 0), this, ID_GOODS_FRAME))
     m_pGoodsFrame = nullptr;  // a frame that failed deleted itself
   CreateTaskPane();
+  m_commandHost.Attach(this, m_pApp);
+  SetShellCommandHost(&m_commandHost);
   CreateShortcutBar(ID_SHORTCUT_BAR);
   return CXTPFrameWnd::OnCreateClient(lpcs, pContext);
 }
@@ -429,7 +431,6 @@ void CShopManageFrame::FindDuplicateOnlineGoods() {
   if (checkAll) report->CheckGroupDuplicates();
 }
 
-void CShopManageFrame::DeleteOnlineGoods() { ::DeleteOnlineGoods(); }
 
 // ---- seller pages ------------------------------------------------------------------------
 
@@ -569,6 +570,7 @@ void CShopManageFrame::OnExit() {
 
 void CShopManageFrame::OnDestroy() {
   CXTPFrameWnd::OnDestroy();
+  if (&GetShellCommandHost() == &m_commandHost) SetShellCommandHost(nullptr);
   CDownloadTaskFrame::SetShowTaskPaneHook(nullptr);
   if (m_pTaskFrame) {
     if (m_pTaskFrame->GetSafeHwnd()) m_pTaskFrame->DestroyWindow();  // deletes itself

@@ -12,6 +12,7 @@
 #include "platform/ui/DockingPane.h"
 #include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/ShortcutBar.h"
+#include "shell/ShopCommandHost.h"
 #include "shell/ShortcutPanes.h"
 
 class CAutoServiceFrame;
@@ -156,6 +157,8 @@ class CShopManageFrame : public CXTPFrameWnd {
   CTaobaoPictureManageFrame* PictureFrame() const;
 
   CMerchoraApp* m_pApp = nullptr;
+  // What the panes and launchers reach of the frame, registered while the frame lives.
+  CShopCommandHost m_commandHost;
   BOOL m_bCreatingPanes = FALSE;
   CXTPDockingPaneManager m_paneManager;
   CXTPDockingPane* m_pNavigationPane = nullptr;

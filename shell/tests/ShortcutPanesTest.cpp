@@ -1,0 +1,300 @@
+// The navigation panes on an account's databases: the queries each node gives, the local
+// groups, the shop-category counts and the system pane's repair downloads.
+#include "service/tests/AccountFixture.h"
+
+#include <ctime>
+
+#include "foundation/TextList.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/DownloadTaskFrame.h"
+#include "shell/DownloadTaskReportCtrl.h"
+#include "shell/MerchoraApp.h"
+#include "shell/ShellCommandHost.h"
+#include "shell/ShortcutPanes.h"
+
+namespace {
+
+class PaneHost : public IShellCommandHost {
+ public:
+  CMerchoraApp* App() override { return app; }
+  CLocalDB* LocalDB() override { return db; }
+  CTBService* Service() override { return service; }
+  CDownloadTaskFrame* TaskPane() override { return pane; }
+  int IsOnlineLogin() override { return online; }
+  int RowLimit() override { return 100; }
+  void ShowGoodsView(int viewId, const char* title) override { views.push_back({viewId, title}); }
+  void SetGoodsQuery(int itemState, const char* sql) override { queries.push_back({itemState, sql}); }
+  void ShowTaskPane() override { ++taskPaneShown; }
+
+  CMerchoraApp* app = nullptr;
+  CLocalDB* db = nullptr;
+  CTBService* service = nullptr;
+  CDownloadTaskFrame* pane = nullptr;
+  int online = 1;
+  int taskPaneShown = 0;
+  std::vector<std::pair<int, std::string>> views, queries;
+};
+
+// The local pane on 1 March 2026, 10:00 local time.
+class ClockedLocalPane : public CShortcutPaneLocalGoods {
+ protected:
+  time_t Now() const override {
+    struct tm t = {};
+    t.tm_year = 126;
+    t.tm_mon = 2;
+    t.tm_mday = 1;
+    t.tm_hour = 10;
+    t.tm_isdst = -1;
+    return mktime(&t);
+  }
+};
+
+class ShortcutPanes : public AccountTest {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    AccountTest::SetUp();
+    app.SetLocalDB(&db);
+    host.app = &app;
+    host.db = &db;
+    host.service = &Service();
+    SetShellCommandHost(&host);
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "导航", WS_OVERLAPPEDWINDOW, CRect(0, 0, 260, 600)));
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 560), frame, 100));
+    tasks = new CDownloadTaskFrame;
+    ASSERT_TRUE(tasks->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 300)));
+    host.pane = tasks;
+    UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
+      boxes.push_back(text.GetString());
+      return answer;
+    });
+  }
+  void TearDown() override {
+    UiSetMessageBoxHook(nullptr);
+    UiSetPopupMenuHook(nullptr);
+    SetShellCommandHost(nullptr);
+    tasks->DestroyWindow();
+    frame->DestroyWindow();
+    app.SetLocalDB(nullptr);
+    AccountTest::TearDown();
+  }
+  // A node chosen in a tree as the tree tells its pane.
+  static void Notify(CShortcutPanelBase& pane, CTreeCtrl& tree, HTREEITEM item, UINT code) {
+    tree.SelectItem(item);
+    NMHDR h{tree.m_hWnd, UINT_PTR(tree.GetDlgCtrlID()), code};
+    pane.SendMessage(WM_NOTIFY, WPARAM(h.idFrom), LPARAM(&h));
+  }
+  // The tree tells its pane of the new selection itself.
+  void Choose(CShortcutPanelBase&, CTreeCtrl& tree, HTREEITEM item) {
+    tree.SelectItem(nullptr);
+    host.views.clear();
+    host.queries.clear();
+    tree.SelectItem(item);
+  }
+  static HTREEITEM Find(CTreeCtrl& tree, const std::string& text, HTREEITEM parent = TVI_ROOT) {
+    for (HTREEITEM i = parent == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(parent); i;
+         i = tree.GetNextSiblingItem(i)) {
+      if (std::string(tree.GetItemText(i).GetString()) == text) return i;
+      if (HTREEITEM below = Find(tree, text, i)) return below;
+    }
+    return nullptr;
+  }
+  std::string LastQuery() { return host.queries.empty() ? "" : host.queries.back().second; }
+  void Exec(const std::string& sql) { db.UserExecDML(sql.c_str()); }
+  void AddLocalItem(const char* numIid, int group, int state = 1) {
+    Exec(std::string("insert into local_items(num_iid,title,item_state,local_groupid) values('") + numIid +
+         "','t'," + std::to_string(state) + "," + std::to_string(group) + ");");
+  }
+
+  CMerchoraApp app;
+  PaneHost host;
+  CFrameWnd* frame = nullptr;
+  CXTPShortcutBar bar;
+  CDownloadTaskFrame* tasks = nullptr;
+  std::vector<std::string> boxes;
+  int answer = IDYES;
+};
+
+TEST_F(ShortcutPanes, LocalPaneQueriesByPeriodCategoryAndGroup) {
+  ClockedLocalPane pane;
+  ASSERT_TRUE(pane.Create("库存宝贝", &bar));
+  CTreeCtrl& tree = pane.GetTree();
+  // "最近三天" on the 1st of a month starts two days back, in the month before.
+  Choose(pane, tree, Find(tree, "最近三天"));
+  EXPECT_EQ("select * from local_items where item_state=8 and edit_dt >= '2026-02-27 00:00:00';", LastQuery());
+  ASSERT_EQ(1u, host.views.size());
+  EXPECT_EQ(32885, host.views[0].first);
+  EXPECT_EQ("上传历史(最近三天)宝贝", host.views[0].second);
+  Choose(pane, tree, Find(tree, "所有历史记录"));
+  EXPECT_EQ("select * from local_items where item_state=8;", LastQuery());
+
+  // The toggle widens the next group query to uploaded items.
+  Choose(pane, tree, Find(tree, "未分组的宝贝"));
+  EXPECT_EQ("select * from local_items where item_state<8 and local_groupid=0;", LastQuery());
+  Choose(pane, tree, Find(tree, "[ X ]显示已上传的宝贝"));
+  EXPECT_TRUE(host.queries.empty());
+  ASSERT_NE(nullptr, Find(tree, "[√]显示已上传的宝贝"));
+  Choose(pane, tree, Find(tree, "未分组的宝贝"));
+  EXPECT_EQ("select * from local_items where item_state<16 and local_groupid=0;", LastQuery());
+  EXPECT_EQ(8, host.queries.back().first);
+
+  Choose(pane, tree, pane.GetAllItemsNode());
+  ASSERT_EQ(1u, host.views.size());
+  EXPECT_EQ(32859, host.views[0].first);
+}
+
+// Adding a group below a childless group that holds items moves them (Yes) or ungroups them
+// (No); names keep their quotes; deleting a group ungroups its items.
+TEST_F(ShortcutPanes, LocalGroupsAddRenameAndDelete) {
+  for (int yes : {1, 0}) {
+    SCOPED_TRACE(yes);
+    Exec("delete from localgroup; delete from local_items;");
+    Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服','');");
+    AddLocalItem("800001", 100);
+    AddLocalItem("800002", 100);
+    CShortcutPaneLocalGoods pane;
+    ASSERT_TRUE(pane.Create("库存宝贝", &bar));
+    CTreeCtrl& tree = pane.GetTree();
+    HTREEITEM clothes = Find(tree, "衣服");
+    ASSERT_NE(nullptr, clothes);
+    EXPECT_EQ(101, pane.GetNextGroupId());
+    answer = yes ? IDYES : IDNO;
+    boxes.clear();
+    pane.SetMenuNode(clothes);
+    pane.OnAddGroup();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(yes ? 2 : 0, UserCount("select count(*) from local_items where local_groupid=101;"));
+    EXPECT_EQ(0, UserCount("select count(*) from local_items where local_groupid=100;"));
+    EXPECT_EQ("100", UserValue("select parent_cid from localgroup where cid=101;"));
+    HTREEITEM added = Find(tree, "新建分组", clothes);
+    ASSERT_NE(nullptr, added);
+    if (yes) UiTestSavePng(pane.m_hWnd, "pane_local_group_added");
+
+    EXPECT_FALSE(pane.OnEndLabelEdit(added, ""));
+    EXPECT_TRUE(pane.OnEndLabelEdit(added, "Tom's 新款"));
+    EXPECT_EQ("Tom's 新款", UserValue("select name from localgroup where cid=101;"));
+
+    pane.SetMenuNode(Find(tree, "Tom's 新款"));
+    pane.OnDeleteGroup();
+    EXPECT_EQ(0, UserCount("select count(*) from localgroup where cid=101;"));
+    EXPECT_EQ(2, UserCount("select count(*) from local_items where local_groupid=0;"));
+    EXPECT_EQ(nullptr, Find(tree, "Tom's 新款"));
+    pane.DestroyWindow();
+  }
+}
+
+TEST_F(ShortcutPanes, GroupMenuOffersWhatTheNodeAllows) {
+  Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服',''),(101,100,'上衣',''),"
+       "(102,0,'鞋子','');");
+  CShortcutPaneLocalGoods pane;
+  ASSERT_TRUE(pane.Create("库存宝贝", &bar));
+  pane.ShowWindow(SW_SHOW);
+  CTreeCtrl& tree = pane.GetTree();
+  std::map<std::string, std::vector<UINT>> seen;
+  std::string node;
+  UiSetPopupMenuHook([&](HMENU menu, HWND) -> UINT {
+    CMenu* m = CMenu::FromHandle(menu);
+    for (UINT id : {ID_LOCAL_GROUP_ADD, ID_LOCAL_GROUP_DELETE, ID_LOCAL_GROUP_RENAME})
+      seen[node].push_back(m->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED);
+    if (node == "鞋子") UiTestSaveOpenMenuPng("pane_local_group_menu");
+    return 0;
+  });
+  for (const char* n : {"衣服", "鞋子", "库存的所有宝贝", "今天"}) {
+    node = n;
+    tree.SelectItem(Find(tree, n));
+    pane.OnTreeRightClick();
+  }
+  EXPECT_EQ((std::vector<UINT>{0, MF_GRAYED, 0}), seen["衣服"]);  // it has a child group
+  EXPECT_EQ((std::vector<UINT>{0, 0, 0}), seen["鞋子"]);
+  EXPECT_EQ((std::vector<UINT>{0, MF_GRAYED, MF_GRAYED}), seen["库存的所有宝贝"]);
+  EXPECT_EQ(0u, seen.count("今天"));
+}
+
+// Shop categories match whole ids of the comma-separated list; a category with children
+// shows its children's items through one query joined with " or ".
+TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
+  auto cat = [&](const char* cid, const char* parent, const char* name, int isParent) {
+    Exec(std::string("insert into shopcat(cid,parent_cid,name,is_parent) values('") + cid + "','" + parent + "','" +
+         Base64EncodeString(name).GetString() + "'," + std::to_string(isParent) + ");");
+  };
+  cat("5", "0", "女装", 1);
+  cat("51", "5", "裙子", 0);
+  cat("52", "5", "裤子", 0);
+  cat("15", "0", "男装", 0);
+  int n = 0;
+  for (const char* cids : {",5,", ",15,", ",50,", "3,5", ",51,", ",52,51,", ""}) {
+    Exec("insert into items(num_iid,title,item_state,seller_cids) values('70000" + std::to_string(++n) +
+         "','t',8192,'" + cids + "');");
+  }
+  CShortcutPaneOnsaleGoods pane;
+  ASSERT_TRUE(pane.Create("出售中", &bar));
+  pane.RefreshShopCategoryTree();
+  CTreeCtrl& tree = pane.GetTree();
+  EXPECT_NE(nullptr, Find(tree, "男装(1)"));
+  EXPECT_NE(nullptr, Find(tree, "裙子(2)"));
+  EXPECT_NE(nullptr, Find(tree, "裤子(1)"));
+  EXPECT_NE(nullptr, Find(tree, "未分组宝贝(1)"));
+  UiTestSavePng(pane.m_hWnd, "pane_onsale_shop_categories");
+
+  auto rows = [&](const CString& sql) { return db.UserGetTable(sql).NumRows(); };
+  EXPECT_EQ(1, rows(pane.MakeShopCategoryQuery(Find(tree, "男装(1)"))));
+  CString parent = pane.MakeShopCategoryQuery(Find(tree, "女装"));
+  EXPECT_NE(std::string::npos, std::string(parent.GetString()).find(" or "));
+  EXPECT_EQ(2, rows(parent));  // ",51," and ",52,51,"
+
+  Choose(pane, tree, Find(tree, "男装(1)"));
+  EXPECT_EQ(0x4000, host.queries.back().first);
+  EXPECT_EQ(32883, host.views.back().first);
+  EXPECT_EQ("线上在售 店内分类(男装(1))", host.views.back().second);
+  EXPECT_NE(std::string::npos, LastQuery().find("limit 100"));
+}
+
+TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
+  CShortcutPaneInstockGoods pane;
+  ASSERT_TRUE(pane.Create("线上仓库", &bar));
+  Choose(pane, pane.GetTree(), Find(pane.GetTree(), "定时上架的"));
+  ASSERT_EQ(1u, host.views.size());
+  EXPECT_EQ(32855, host.views[0].first);
+  EXPECT_EQ("线上仓库(定时上架的)", host.views[0].second);
+}
+
+TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
+  host.online = 0;
+  CShortcutPaneSystemManage offline;
+  ASSERT_TRUE(offline.Create("系统管理", &bar));
+  EXPECT_EQ(nullptr, offline.GetRepairTree().m_hWnd);
+  Notify(offline, offline.GetTree(), offline.GetTree().GetRootItem(), NM_DBLCLK);
+  EXPECT_EQ(1, host.taskPaneShown);
+
+  host.online = 1;
+  CShortcutPaneSystemManage pane;
+  ASSERT_TRUE(pane.Create("系统管理", &bar));
+  CTreeCtrl& repair = pane.GetRepairTree();
+  ASSERT_NE(nullptr, repair.m_hWnd);
+  db.SystemExecDML("insert into itemprop(cid,pid,name) values('50010850','20000','品牌');");
+  db.SystemExecDML("insert into propvalue(cid,pid,vid,name) values('50010850','20000','1','杂牌');");
+  db.SystemExecDML("insert into itemcate(cid,parent_cid,name,is_parent,status,prop_modified,value_modified) "
+                   "values('50010850','0','c',0,'normal','2026-01-01','2026-01-01');");
+  // A running category download refuses the repair: nothing is emptied, nothing is asked.
+  CNotifyContext* running = tasks->AddTask("running", 2);
+  AddRefContext(running);
+  HTREEITEM categories = Find(repair, "下载 发布宝贝的标准宝贝类目");
+  Notify(pane, repair, categories, TVN_SELCHANGED);  // a selection alone does nothing
+  Notify(pane, repair, categories, NM_DBLCLK);
+  EXPECT_EQ(1, SystemCount("select count(*) from itemprop;"));
+  EXPECT_EQ(1, SystemCount("select count(*) from propvalue;"));
+  EXPECT_EQ(0u, gateway.Requests().size());
+  NotifyAndReleaseContext(running, WM_TASK_FINISHED);
+
+  Notify(pane, repair, categories, NM_DBLCLK);
+  EXPECT_EQ(0, SystemCount("select count(*) from itemprop;"));
+  EXPECT_TRUE(tasks->GetReport()->IsTypeBusy(2));
+  ASSERT_TRUE(UiPumpUntil([&] { return !tasks->GetReport()->IsTypeBusy(2); }, 60000));
+  EXPECT_GT(gateway.Requests().size(), 0u);
+}
+
+}  // namespace
