@@ -383,6 +383,7 @@ class RibbonTest : public MainFrameTest {
 };
 
 TEST_F(RibbonTest, RowMenusAndTheSellerLabel) {
+  app.m_nOnlineLogin = 1;  // the download and service drop-downs open only then
   Open();
   CXTPRibbonBar* ribbon = Ribbon();
   ASSERT_NE(ribbon, nullptr);
@@ -412,18 +413,22 @@ TEST_F(RibbonTest, RowMenusAndTheSellerLabel) {
   EXPECT_EQ(MenuIds(row->GetAt(9)).size(), 16u);
   EXPECT_EQ(MenuIds(row->GetAt(10)).back(), 57664u);
   EXPECT_EQ(::GetMenuItemID(ribbon->GetSystemButton()->GetMenu(), 0), static_cast<UINT>(ID_APP_EXIT_LOGIN));
-  // Each drop-down, opened as a click on it opens it.
+  // Each drop-down, opened by a click on it (the split button's on its arrow).
   const char* names[] = {nullptr, "ribbon_download", "ribbon_import", "ribbon_view", "ribbon_auto", "ribbon_tools",
                          nullptr, nullptr, nullptr, "ribbon_market", "ribbon_help"};
   AfxIdleUpdateWindow(frame);
   for (int i = 0; i < row->GetCount(); ++i) {
     if (!names[i]) continue;
     const char* name = names[i];
-    UiSetPopupMenuHook([name](HMENU, HWND) -> UINT {
+    int opened = 0;
+    UiSetPopupMenuHook([name, &opened](HMENU, HWND) -> UINT {
       UiTestSaveOpenMenuPng(name);
+      ++opened;
       return 0;
     });
-    ribbon->TrackControlMenu(row->GetAt(i));
+    CRect place = row->GetAt(i)->GetRect();
+    UiTestClick(ribbon->m_hWnd, i == 1 ? CPoint(place.right - 4, place.CenterPoint().y) : place.CenterPoint());
+    EXPECT_TRUE(UiPumpUntil([&] { return opened == 1; }, 10000)) << name;
   }
 }
 
