@@ -78,6 +78,7 @@ FAKE_OUT=$(mktemp)
 "$BIN/fake_gateway" --demo >"$FAKE_OUT" &
 FAKE_PID=$!
 trap 'kill "$FAKE_PID" 2>/dev/null || true; rm -f "$FAKE_OUT"' EXIT
+trap 'exit 130' INT TERM HUP
 PORT=""
 for _ in $(seq 1 100); do
   PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$FAKE_OUT")
