@@ -47,3 +47,8 @@ void CMerchoraApp::OnAppAbout() {
 void CMerchoraApp::SetStatusPaneText(int paneId, const char* text) {
   if (m_mainFrame) CMainFrame::PostPaneText(m_mainFrame->GetSafeHwnd(), paneId, text);
 }
+
+void CMerchoraApp::ExitProgram() {
+  SetExiting();
+  if (m_mainFrame && m_mainFrame->m_hWnd) ::PostMessage(m_mainFrame->m_hWnd, WM_EXIT_PROGRAM, 0, 0);
+}

@@ -10,6 +10,7 @@
 #include "shell/DownloadItemListDlg.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/RemoveGoodsDlg.h"
+#include "shell/LauncherDialogs.h"
 #include "shell/ShellCommandHost.h"
 #include "shell/ShopManageFrame.h"
 
@@ -87,11 +88,6 @@ void ReadChoice(COnlineStatesDlg& dialog, COnlineStateChoice& choice) {
   choice.end = dialog.GetEndTime();
 }
 
-HWND MainWindowHandle() {
-  CWnd* main = GetShellCommandHost().MainWindow();
-  return main ? main->m_hWnd : nullptr;
-}
-
 }  // namespace
 
 int RunOnlineStateCommand(OnlineStateCommand command, const COnlineStateChoice& choice) {
@@ -161,17 +157,9 @@ void DeleteOnlineGoods() {
 void CShopManageFrame::DeleteOnlineGoods() { ::DeleteOnlineGoods(); }
 
 void ExportAllGoodsToCsv(int itemStateBand) {
-  std::string filter("csv文件(*.csv)\0*.csv\0所有文件(*.*)\0*.*\0", sizeof("csv文件(*.csv)\0*.csv\0所有文件(*.*)\0*.*\0"));
-  char file[261] = {};
-  OPENFILENAME ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = MainWindowHandle();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrTitle = "导出csv文件";
-  ofn.lpstrDefExt = "csv";
-  if (!GetSaveFileName(&ofn)) return;
+  static const char kFilter[] = "csv文件(*.csv)\0*.csv\0所有文件(*.*)\0*.*\0";
+  CString file = AskSaveFile(kFilter, sizeof kFilter, "导出csv文件", "csv");
+  if (file.IsEmpty()) return;
   IShellCommandHost& host = GetShellCommandHost();
   // The same title for both bands.
   CProgressFrame* progress = ShowProgressFrame("导出线上仓库中所有商品记录到CSV文件进度条", host.MainWindow());

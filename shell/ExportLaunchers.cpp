@@ -10,6 +10,7 @@
 #include "service/ServiceMessages.h"
 #include "service/TBService.h"
 #include "shell/DownloadTaskFrame.h"
+#include "shell/LauncherDialogs.h"
 #include "shell/ShellCommandHost.h"
 
 #include <string>
@@ -20,12 +21,13 @@ namespace {
 const char kCsvFilter[] = "csv文件(*.csv)\0*.csv\0所有文件(*.*)\0*.*\0";
 const char kTxtFilter[] = "txt文件(*.txt)\0*.txt\0所有文件(*.*)\0*.*\0";
 
+}  // namespace
+
 HWND MainWindowHandle() {
   CWnd* main = GetShellCommandHost().MainWindow();
   return main ? main->m_hWnd : nullptr;
 }
 
-// The common save dialog with a 261-character name buffer; empty when cancelled.
 CString AskSaveFile(const char* filter, size_t filterSize, const char* title, const char* defExt) {
   std::string filterText(filter, filterSize);  // keeps the inner NULs and the final one
   char file[261] = {};
@@ -40,6 +42,8 @@ CString AskSaveFile(const char* filter, size_t filterSize, const char* title, co
   if (!GetSaveFileName(&ofn)) return CString();
   return CString(file);
 }
+
+namespace {
 
 // Opens the progress window and posts the export job; the worker closes the window and
 // frees the block. A job the worker refused takes its window and block with it at once.

@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
   ON_WM_CLOSE()
   ON_WM_TIMER()
   ON_MESSAGE(WM_SET_PANE_TEXT, OnSetPaneText)
+  ON_MESSAGE(WM_EXIT_PROGRAM, OnExitProgram)
   ON_MESSAGE(WM_TASK_FINISHED, OnTaskFinished)
   ON_MESSAGE(WM_START_NOTICE_TIMER, OnStartNoticeTimer)
   ON_COMMAND(ID_TRAY_TOGGLE_SHOW, OnToggleShow)
@@ -400,6 +401,12 @@ void CMainFrame::OnExit() {
   }
   m_app.SetExiting();
   CXTPMDIFrameWnd::OnClose();
+}
+
+LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM) {
+  m_app.SetExiting();
+  CXTPMDIFrameWnd::OnClose();
+  return 0;
 }
 
 void CMainFrame::OnTrayAbout() {

@@ -26,6 +26,9 @@ class CXTPRibbonBar;
 // Window messages the frame handles.
 #define WM_SET_PANE_TEXT (WM_USER + 81)  // 1105: wParam the pane id, lParam a heap text or NULL
 #define WM_START_NOTICE_TIMER 7690       // starts the rotating notices in pane 33067
+// Posted from any thread when the program must end (the version notice's "close", the
+// updater's start): the exit road without the exit command's question.
+#define WM_EXIT_PROGRAM (WM_USER + 1961)
 
 // Commands of the frame itself.
 #define ID_TRAY_TOGGLE_SHOW 33029
@@ -133,6 +136,7 @@ class CMainFrame : public CXTPMDIFrameWnd {
   void OnClose();
   void OnTimer(UINT_PTR nIDEvent);
   LRESULT OnSetPaneText(WPARAM wParam, LPARAM lParam);
+  LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam);
   LRESULT OnTaskFinished(WPARAM wParam, LPARAM lParam);
   LRESULT OnStartNoticeTimer(WPARAM wParam, LPARAM lParam);
   void OnToggleShow();

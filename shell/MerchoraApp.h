@@ -289,6 +289,9 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   void OnAppAbout();
   // The build id the version notice is compared with.
   CString BuildId() const override { return m_buildId; }
+  // The main window's exit road without its question (any thread); the flag alone while
+  // there is no main window.
+  void ExitProgram() override;
 
  private:
   CTBService* m_service = nullptr;

@@ -2,7 +2,9 @@
 // chosen state in the table's order, all or nothing, and one walk per row.
 #include "service/tests/ItemDownloadFixture.h"
 
+#include "platform/shell/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/MerchoraApp.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/DownloadTaskFrame.h"
@@ -142,6 +144,24 @@ TEST_F(DownloadLaunchers, OptionEightGivesTheDetailWalk) {
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000, 8)));
   ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
   EXPECT_EQ(1, DetailAsks()["700000000001"]);
+}
+
+// Each chosen CSV file becomes a task row and an import job of the service worker, which
+// ends the row.
+TEST_F(DownloadLaunchers, ImportTwoFilesGivesTwoRowsThatEnd) {
+  host.service->Start();
+  SetFileChooserHook([](const FileChooserRequest&, FileChooserAnswer* answer) {
+    answer->paths = {u"/data/csv/a.csv", u"/data/csv/b.csv"};
+    return true;
+  });
+  CMerchoraApp app;
+  app.ImportTaobaoCsv(1);
+  SetFileChooserHook(nullptr);
+  EXPECT_EQ((std::vector<std::string>{"导入CSV文件(新增为新商品)(/data/csv/a.csv)",
+                                      "导入CSV文件(新增为新商品)(/data/csv/b.csv)"}),
+            RowNames());
+  EXPECT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  host.service->Stop();
 }
 
 }  // namespace

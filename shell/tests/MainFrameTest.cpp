@@ -226,6 +226,16 @@ TEST_F(MainFrameTest, ExitWithNothingInFlightAsksNothing) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The end a worker thread asks for (the version notice) takes the exit road without asking,
+// from whatever thread it comes.
+TEST_F(MainFrameTest, ExitProgramFromAnotherThreadClosesWithoutAQuestion) {
+  Open();
+  std::thread([this] { app.ExitProgram(); }).join();
+  EXPECT_TRUE(Gone());
+  EXPECT_TRUE(app.IsExiting());
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MainFrameTest, PaneTextsAreCopiedAndAlwaysFreed) {
   Open();
   char text[] = "正在下载";

@@ -237,3 +237,18 @@ TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
 }
 
 }  // namespace
+
+#include "shell/AppErrorText.h"
+
+namespace {
+
+TEST(AppErrorText, FormatsNumbersInHexAndWalksGbkByCharacter) {
+  std::string text = FormatErrorText(2, 0x1F).GetString();
+  EXPECT_EQ(0u, text.find("错误号:0x2\r\n错误描述:"));
+  EXPECT_NE(std::string::npos, text.find("\r\n附加号:0x1F"));
+  EXPECT_EQ(5, CountGbkChars("ab中文c"));
+  EXPECT_EQ(2, CountGbkChars("a\xB0"));  // a lead byte at the end is one character
+  EXPECT_EQ(nullptr, NextGbkChar(""));
+}
+
+}  // namespace

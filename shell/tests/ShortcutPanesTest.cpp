@@ -103,6 +103,14 @@ class ShortcutPanes : public AccountTest {
     }
     return nullptr;
   }
+  // The pane shown in the bar's place, for its picture.
+  void SavePng(CShortcutPanelBase& pane, const char* name) {
+    frame->ShowWindow(SW_SHOW);
+    pane.MoveWindow(0, 0, 240, 560);
+    pane.ShowWindow(SW_SHOW);
+    pane.RecalcLayout();
+    UiTestSavePng(pane.m_hWnd, name);
+  }
   std::string LastQuery() { return host.queries.empty() ? "" : host.queries.back().second; }
   void Exec(const std::string& sql) { db.UserExecDML(sql.c_str()); }
   void AddLocalItem(const char* numIid, int group, int state = 1) {
@@ -172,7 +180,7 @@ TEST_F(ShortcutPanes, LocalGroupsAddRenameAndDelete) {
     EXPECT_EQ("100", UserValue("select parent_cid from localgroup where cid=101;"));
     HTREEITEM added = Find(tree, "新建分组", clothes);
     ASSERT_NE(nullptr, added);
-    if (yes) UiTestSavePng(pane.m_hWnd, "pane_local_group_added");
+    if (yes) SavePng(pane, "pane_local_group_added");
 
     EXPECT_FALSE(pane.OnEndLabelEdit(added, ""));
     EXPECT_TRUE(pane.OnEndLabelEdit(added, "Tom's 新款"));
@@ -238,7 +246,7 @@ TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
   EXPECT_NE(nullptr, Find(tree, "裙子(2)"));
   EXPECT_NE(nullptr, Find(tree, "裤子(1)"));
   EXPECT_NE(nullptr, Find(tree, "未分组宝贝(1)"));
-  UiTestSavePng(pane.m_hWnd, "pane_onsale_shop_categories");
+  SavePng(pane, "pane_onsale_shop_categories");
 
   auto rows = [&](const CString& sql) { return db.UserGetTable(sql).NumRows(); };
   EXPECT_EQ(1, rows(pane.MakeShopCategoryQuery(Find(tree, "男装(1)"))));
@@ -260,6 +268,7 @@ TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
   ASSERT_EQ(1u, host.views.size());
   EXPECT_EQ(32855, host.views[0].first);
   EXPECT_EQ("线上仓库(定时上架的)", host.views[0].second);
+  SavePng(pane, "pane_warehouse");
 }
 
 TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
@@ -275,6 +284,7 @@ TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
   ASSERT_TRUE(pane.Create("系统管理", &bar));
   CTreeCtrl& repair = pane.GetRepairTree();
   ASSERT_NE(nullptr, repair.m_hWnd);
+  SavePng(pane, "pane_system");
   db.SystemExecDML("insert into itemprop(cid,pid,name) values('50010850','20000','品牌');");
   db.SystemExecDML("insert into propvalue(cid,pid,vid,name) values('50010850','20000','1','杂牌');");
   db.SystemExecDML("insert into itemcate(cid,parent_cid,name,is_parent,status,prop_modified,value_modified) "
