@@ -18,6 +18,11 @@ CString ProgramFilePath() {
 
 }  // namespace
 
+// The application's own commands: the about box (the help menu's "关于").
+BEGIN_MESSAGE_MAP(CMerchoraApp, CWinAppEx)
+  ON_COMMAND(57664, OnAppAbout)
+END_MESSAGE_MAP()
+
 HFONT CMerchoraApp::GetUiFont(bool bold) {
   HFONT& font = m_uiFonts[bold ? 1 : 0];
   if (!font)

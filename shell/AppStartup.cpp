@@ -141,6 +141,7 @@ BOOL CMerchoraApp::StartUp() {
   SetStoreHost(this);
   SetStoreLocalDB(&m_localDB);
   CTBService& service = Service();
+  SetCategoryMap(&service);
   SetStoreService(&service);
   TopSecurityClient().SetHttpClient(&service);
 

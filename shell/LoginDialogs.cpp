@@ -280,6 +280,7 @@ void CAppAuthCodeLoginDlg::ShowManualAuthUrl() {
   dialog.SetWindowTitle("手动获取授权码");
   dialog.SetMainIcon(TD_WARNING_ICON);
   dialog.SetMainInstruction("请在浏览器中打开下面网址，手动获取授权码");
+  dialog.ShowInputBox();
   dialog.SetInputBoxText(address);
   dialog.SetWidth(400);
   dialog.AddButton("复制授权网址", 1);
