@@ -288,6 +288,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   // Command 57664: the about box, modal, without parent.
   void OnAppAbout();
   DECLARE_MESSAGE_MAP()
+
+ public:
   // The build id the version notice is compared with.
   CString BuildId() const override { return m_buildId; }
   // The main window's exit road without its question (any thread); the flag alone while
