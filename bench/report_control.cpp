@@ -22,17 +22,12 @@
 #include "platform/ui/ReportControl.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
+#include "PlainTable.h"
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 45;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
-
 bool IsNumberColumn(int c) { return c % 5 == 3; }
 
 CString CellText(int row, int c) {
@@ -43,24 +38,6 @@ CString CellText(int row, int c) {
 }
 
 int g_pages = 0;
-
-// Scrolls the view through all its rows a page at a time, painting each page.
-void ScrollThrough(QTreeView* view) {
-  QScrollBar* bar = view->verticalScrollBar();
-  int page = std::max(1, bar->pageStep());
-  g_pages = 0;
-  for (int v = 0; v <= bar->maximum(); v += page) {
-    bar->setValue(v);
-    view->viewport()->repaint();
-    ++g_pages;
-  }
-}
-
-// The view lays itself out (scroll bars, sections) and paints its first screen.
-void ShowFirstScreen(QTreeView* view) {
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
-}
 
 void Configure(QTreeView* view) {
   view->setRootIsDecorated(false);
@@ -87,19 +64,19 @@ CFrameWnd* MakeReportFrame(CXTPReportControl& report, int columns, int width) {
 
 // Shows the populated report, paints its first screen (the time since start then goes to
 // firstScreenMs when given) and scrolls through it; the time since start.
-double ShowAndScroll(CFrameWnd* frame, CXTPReportControl& report, Clock::time_point start, double* firstScreenMs) {
+double ShowAndScroll(CFrameWnd* frame, CXTPReportControl& report, BenchClock::time_point start, double* firstScreenMs) {
   frame->ShowWindow(SW_SHOW);
   auto* view = static_cast<QTreeView*>(UiFind(report.m_hWnd)->face.data());
-  ShowFirstScreen(view);
-  if (firstScreenMs) *firstScreenMs = Ms(start);
-  ScrollThrough(view);
-  double total = Ms(start);
+  BenchShowFirstScreen(view);
+  if (firstScreenMs) *firstScreenMs = BenchMs(start);
+  g_pages = BenchScrollThrough(view);
+  double total = BenchMs(start);
   frame->DestroyWindow();
   return total;
 }
 
 double RunReport(double* firstScreenMs) {
-  auto start = Clock::now();
+  auto start = BenchClock::now();
   CXTPReportControl report;
   CFrameWnd* frame = MakeReportFrame(report, kColumns, 100);
   report.BeginUpdate();
@@ -118,7 +95,7 @@ double RunReport(double* firstScreenMs) {
 
 // Shows the model, every branch expanded, in a plain view of the report's size with columns
 // of the width, and scrolls through it; the time since start.
-double ShowPlainAndScroll(QAbstractItemModel* model, int columns, int width, Clock::time_point start) {
+double ShowPlainAndScroll(QAbstractItemModel* model, int columns, int width, BenchClock::time_point start) {
   QTreeView view;
   Configure(&view);
   view.setModel(model);
@@ -126,28 +103,14 @@ double ShowPlainAndScroll(QAbstractItemModel* model, int columns, int width, Clo
   view.setGeometry(0, 0, 1190, 770);
   for (int c = 0; c < columns; ++c) view.header()->resizeSection(c, width);
   view.show();
-  ShowFirstScreen(&view);
-  ScrollThrough(&view);
-  return Ms(start);
+  BenchShowFirstScreen(&view);
+  g_pages = BenchScrollThrough(&view);
+  return BenchMs(start);
 }
 
-class PlainModel : public QAbstractTableModel {
- public:
-  std::vector<std::vector<QString>> rows;
-  int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(rows.size()); }
-  int columnCount(const QModelIndex& = QModelIndex()) const override { return kColumns; }
-  QVariant data(const QModelIndex& i, int role) const override {
-    if (role != Qt::DisplayRole) return QVariant();
-    return rows[static_cast<size_t>(i.row())][static_cast<size_t>(i.column())];
-  }
-  QVariant headerData(int s, Qt::Orientation o, int role) const override {
-    return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("列%1").arg(s)) : QVariant();
-  }
-};
-
 double RunPlain() {
-  auto start = Clock::now();
-  auto* model = new PlainModel;
+  auto start = BenchClock::now();
+  auto* model = new PlainTableModel(kColumns);
   model->rows.resize(kRows);
   for (int r = 0; r < kRows; ++r) {
     auto& row = model->rows[static_cast<size_t>(r)];
@@ -188,7 +151,7 @@ CString PreviewText(int row) {
 }
 
 double RunGroupedReport() {
-  auto start = Clock::now();
+  auto start = BenchClock::now();
   CXTPReportControl report;
   CFrameWnd* frame = MakeReportFrame(report, kGroupedColumns, 150);
   report.EnablePreviewMode(TRUE);
@@ -254,7 +217,7 @@ class PlainTreeModel : public QAbstractItemModel {
 };
 
 double RunPlainTree() {
-  auto start = Clock::now();
+  auto start = BenchClock::now();
   auto* model = new PlainTreeModel;
   // The same order the report shows: by category, then brand, records in their order.
   std::vector<int> order(kGroupedRows);
