@@ -191,23 +191,28 @@ TEST_F(MainFrameServiceTest, RotatingNoticesThenTheWelcomeLine) {
   SetServiceHost(&app);
   app.m_supportQQGroup = "12345678";
   app.m_supportEmail = "support@example.com";
-  CMainFrame::TimerPeriods periods = Quick();
-  periods.noticeUnit = 0;  // the notice interval in seconds times 0: the next tick at once
-  Open(periods);
+  Open();  // the notice interval of 1200 s: timer 1103 never falls due by itself here
   service->SetTexts("0第一条通知;0第二条通知");
-  std::vector<CString> seen;
-  frame->PostMessage(WM_START_NOTICE_TIMER);
-  ASSERT_TRUE(UiPumpUntil([&] {
-    CString text = frame->GetPaneText(ID_PANE_NOTICE);
-    if (seen.empty() || seen.back() != text) seen.push_back(text);
-    return text.Find("欢迎使用") == 0;
-  }, 30000));
+  // Texts reach the pane through posted messages; once none is left in the queue the pane
+  // holds the last text a tick produced.
+  auto paneTextsHandled = [&] {
+    MSG msg;
+    return !::PeekMessage(&msg, hwnd, WM_SET_PANE_TEXT, WM_SET_PANE_TEXT, PM_NOREMOVE);
+  };
+  ASSERT_TRUE(UiPumpUntil(paneTextsHandled, 30000));
+  frame->SendMessage(WM_START_NOTICE_TIMER);
+  EXPECT_NE(frame->GetNoticeTimer(), 0u);
+  // The timer's ticks by hand, each text read before the next tick.
+  auto tick = [&] {
+    frame->SendMessage(WM_TIMER, TIMER_NOTICES);
+    EXPECT_TRUE(UiPumpUntil(paneTextsHandled, 30000));
+    return frame->GetPaneText(ID_PANE_NOTICE);
+  };
+  EXPECT_EQ(tick(), CString("第一条通知"));
+  EXPECT_EQ(tick(), CString("第二条通知"));
+  EXPECT_NE(frame->GetNoticeTimer(), 0u);
+  EXPECT_EQ(tick(), CString("欢迎使用Zarvik网店管理软件  客服联系 旺旺:Zarvik软件 QQ群:12345678  邮箱:support@example.com  "));
   EXPECT_EQ(frame->GetNoticeTimer(), 0u);
-  auto at = std::find(seen.begin(), seen.end(), CString("第一条通知"));
-  ASSERT_NE(at, seen.end());
-  ASSERT_NE(at + 1, seen.end());
-  EXPECT_EQ(*(at + 1), CString("第二条通知"));
-  EXPECT_EQ(seen.back(), CString("欢迎使用Zarvik网店管理软件  客服联系 旺旺:Zarvik软件 QQ群:12345678  邮箱:support@example.com  "));
   SetServiceHost(&account);
 }
 
