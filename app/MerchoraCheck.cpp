@@ -28,6 +28,8 @@
 #include "platform/base/Profile.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/WinThread.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MerchoraApp.h"
@@ -186,6 +188,11 @@ bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& fram
   g_act = nullptr;
   if (started) {
     Step("main frame shown");
+    // What the program's loop would do before the seller sees the frame: the panes fill on
+    // their first show and the bars update when the thread is idle.
+    UiPumpFor(300);
+    AfxIdleUpdateWindow(app.GetMainFrame());
+    UiPumpFor(300);
     Png(app.GetMainFrame()->m_hWnd, frameName);
     app.GetMainFrame()->DestroyWindow();
     MSG msg;

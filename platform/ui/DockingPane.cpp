@@ -142,8 +142,11 @@ class CDockingPaneGroupWnd : public CWnd {
   }
 
   // Contents that are this window's but are no longer shown here are hidden.
+  // The group's own visibility counts, not its ancestors': a frame fills its panes while it is
+  // still hidden, and nothing places the contents again when it is shown at an unchanged size.
+  bool IsShownItself() const { return (GetStyle() & WS_VISIBLE) != 0; }
   void HideForeign() {
-    CXTPDockingPane* current = IsWindowVisible() ? Current() : nullptr;
+    CXTPDockingPane* current = IsShownItself() ? Current() : nullptr;
     for (const auto& pane : m_manager->m_panes) {
       CWnd* child = pane->m_pChild;
       if (child && child->GetSafeHwnd() && ::GetParent(child->GetSafeHwnd()) == m_hWnd && pane.get() != current) {
@@ -152,7 +155,7 @@ class CDockingPaneGroupWnd : public CWnd {
     }
   }
   void PlaceContent() {
-    CXTPDockingPane* current = IsWindowVisible() ? Current() : nullptr;
+    CXTPDockingPane* current = IsShownItself() ? Current() : nullptr;
     if (!current || !current->m_pChild || !current->m_pChild->GetSafeHwnd()) return;
     HWND child = current->m_pChild->GetSafeHwnd();
     if (::GetParent(child) != m_hWnd) ::SetParent(child, m_hWnd);

@@ -496,3 +496,16 @@ TEST(AboutBox, IdentityTexts) {
 }
 
 }  // namespace
+
+// The navigation bar shows its panes as soon as the frame first shows, before any other pane
+// opens and relays the frame out.
+TEST_F(MainFrameTest, NavigationBarShowsItsPanesAtFirstShow) {
+  Open();
+  UiPumpFor(200);
+  ASSERT_NE(shop, nullptr);
+  CRect r;
+  shop->GetShortcutBar().GetClientRect(&r);
+  EXPECT_GT(r.Width(), 100);
+  EXPECT_GT(r.Height(), 100);
+  UiTestSavePng(hwnd, "main_frame_first_show");
+}
