@@ -197,8 +197,9 @@ void JudgeListedItem(CItemsStatePageContext& c, const CXMLElement& item, CString
     }
     return;
   }
-  if (flags & 0x20) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
+  bool picture = (flags & 0x20) != 0;
   if (flags & 1) {
+    if (picture) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
     changed.Add(number);
     return;
   }
@@ -211,8 +212,13 @@ void JudgeListedItem(CItemsStatePageContext& c, const CXMLElement& item, CString
     goods.modified = modified;
     goods.item_state = c.item_state;
     goods.edit_state = c.filter.mark_synced == 1 ? 1 : 2;
+    // The digest belongs to the picture download, which stores it from another thread: the
+    // row read above must not carry the old one back (an empty digest leaves the column).
+    goods.pic_md5.Empty();
     db->UpdateDownloadedItem(&goods, state, c.m_notify);
   }
+  // Asked for after the write, as the store does, so the new digest is the last one written.
+  if (picture) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
   Notify(c.m_notify, WM_TASK_ITEM_DONE, 0);
 }
 
