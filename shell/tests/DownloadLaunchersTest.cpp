@@ -127,7 +127,7 @@ TEST_F(DownloadLaunchers, ABusyStateRefusesTheWholeCommand) {
   AddRefContext(running);
   {
     UiTestBoxAnswerer person("launcher_download_refused", "确定");
-    EXPECT_EQ(0, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000)));
+    EXPECT_EQ(0, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x100 | 0x200 | 0x2000)));
     EXPECT_EQ(std::vector<std::string>{"系统已有下载任务正在进行，请等正在进行的下载任务结束后再进行该项下载"},
               person.Texts());
   }

@@ -20,7 +20,6 @@
 #include "platform/base/FileApi.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/shell/FileDialog.h"
-#include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 #include "shell/CdnImageUrls.h"
@@ -96,28 +95,20 @@ class ShellUtilities : public ScratchProgramDirTest {
     SetFileChooserHook(nullptr);
     ScratchProgramDirTest::TearDown();
   }
-  // The program's main window, owner of the progress frames.
-  class MainWindowHost : public IShellCommandHost {
-   public:
-    CWnd* MainWindow() override { return main; }
-    CWnd* main = nullptr;
-  };
-  MainWindowHost host;
+  IShellCommandHost host;
   CMerchoraApp app;
 };
 
-// The top-level window with this title, if one is up.
-HWND TopLevelTitled(HWND anyTopLevel, const char* title) {
-  for (HWND w = ::GetWindow(anyTopLevel, GW_HWNDFIRST); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    char text[256] = {};
-    ::GetWindowText(w, text, int(sizeof text));
-    if (std::string(text) == title) return w;
-  }
+// The shown top-level window with this title, if one is up.
+QWidget* ShownWindowTitled(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == title) return w;
   return nullptr;
 }
 
+const QString kTemplateProgressTitle = QStringLiteral("卸载Zarvik网店管理软件宝贝推荐的模板进度条");
+
 struct ProgressPicture {
-  HWND main = nullptr;
   int updates = 0;
   bool seen = false;
 };
@@ -147,25 +138,22 @@ TEST_F(ShellUtilities, RemovingTemplatesWritesOnlyChangedDescriptions) {
   }
   EXPECT_EQ(0, app.RemoveCommendTemplates(1, CArray<CGoodsNumIID>()));
   // The progress frame is pictured while the last changed description is written.
-  CFrameWnd main;
-  ASSERT_TRUE(main.Create(nullptr, "Zarvik网店管理", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-  host.main = &main;
-  ProgressPicture picture{main.m_hWnd};
+  ProgressPicture picture;
   sqlite3_update_hook(
       db.UserDB().Handle(),
       [](void* context, int, const char*, const char* table, sqlite3_int64) {
         auto* p = static_cast<ProgressPicture*>(context);
         if (std::string(table) != "local_items" || ++p->updates != 2) return;
-        HWND frame = TopLevelTitled(p->main, "卸载Zarvik网店管理软件宝贝推荐的模板进度条");
-        p->seen = frame && ::IsWindowVisible(frame);
-        UiTestSavePng(frame, "template_removal_progress");
+        QWidget* frame = ShownWindowTitled(kTemplateProgressTitle);
+        p->seen = frame != nullptr;
+        if (const char* png = std::getenv("MERCHORA_PNG_DIR"); frame && png)
+          frame->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/template_removal_progress.png"));
       },
       &picture);
   EXPECT_EQ(1, app.RemoveCommendTemplates(1, items));
   sqlite3_update_hook(db.UserDB().Handle(), nullptr, nullptr);
   EXPECT_TRUE(picture.seen);
-  EXPECT_EQ(nullptr, TopLevelTitled(main.m_hWnd, "卸载Zarvik网店管理软件宝贝推荐的模板进度条"));
-  main.DestroyWindow();
+  EXPECT_EQ(nullptr, ShownWindowTitled(kTemplateProgressTitle));
   auto value = [&](const char* sql) {
     CppSQLite3Table t = db.UserGetTable(sql);
     return t.NumRows() ? std::string(t.GetStringField(0, "")) : std::string();
@@ -307,6 +295,7 @@ TEST_F(ShellUtilities, ScreenRectangles) {
 // A WM_QUIT met by a wait or a pump belongs to the thread's loop: it is there again after.
 TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
   HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  PostMessage(nullptr, WM_APP, 0, 0);  // queued ahead of the quit
   PostQuitMessage(7);
   EXPECT_EQ(1, WaitWithMessageLoop(never, 5000));
   MSG msg;
