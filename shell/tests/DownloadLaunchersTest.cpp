@@ -33,6 +33,9 @@ class DownloadLaunchers : public ItemDownloadTest {
     host.pane = pane;
     host.service = &WalkService();
     SetShellCommandHost(&host);
+    AnswerBoxesByHook();
+  }
+  void AnswerBoxesByHook() {
     UiSetMessageBoxHook([this](HWND, const CString& text, const CString& caption, UINT) {
       boxes.push_back(std::string(caption.GetString()) + ":" + text.GetString());
       return answer;
@@ -149,6 +152,7 @@ TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
     EXPECT_EQ(1u, person.Texts().size());
   }
   EXPECT_TRUE(RowNames().empty());
+  AnswerBoxesByHook();
   answer = IDYES;
   EXPECT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
   EXPECT_EQ((std::vector<std::string>{"删除  所有线上出售  中商品"}), RowNames());
