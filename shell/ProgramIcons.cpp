@@ -61,7 +61,12 @@ void RegisterProgramIcons() {
       int bar;
     };
     const Icon icons[] = {{128, 230, 90, 0, 10}, {129, 230, 90, 0, 10}, {248, 230, 90, 0, 2}, {247, 230, 90, 0, 4},
-                          {249, 230, 90, 0, 6},  {250, 230, 90, 0, 8},  {251, 230, 90, 0, 10}};
+                          {249, 230, 90, 0, 6},  {250, 230, 90, 0, 8},  {251, 230, 90, 0, 10},
+                          // The navigation panes' tree nodes: groups, leaves, the period and
+                          // state nodes and the toggle, told apart by colour.
+                          {146, 240, 180, 40, 4}, {145, 70, 130, 220, 2}, {214, 60, 160, 90, 6},
+                          {213, 150, 90, 200, 6}, {215, 40, 170, 190, 6}, {216, 210, 70, 70, 6},
+                          {217, 120, 120, 120, 6}, {143, 90, 90, 90, 8}};
     for (const Icon& icon : icons) {
       std::vector<uint8_t> data = IconBitmap(icon.r, icon.g, icon.b, icon.bar);
       AfxRegisterImageResource(icon.id, data.data(), data.size());

@@ -8,6 +8,7 @@
 #include "service/TBService.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/MerchoraApp.h"
+#include "shell/ProgramIcons.h"
 #include "shell/ShellCommandHost.h"
 #include "store/LocalDB.h"
 
@@ -73,6 +74,7 @@ CImageList& CShortcutPanelBase::SharedImages() {
   static CImageList images;
   if (!images.GetSafeHandle()) {
     images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    RegisterProgramIcons();
     for (int icon : {146, 145, 214, 213, 215, 216, 217, 143})
       images.Add(LoadIcon(nullptr, MAKEINTRESOURCE(icon)));
   }

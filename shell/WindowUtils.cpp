@@ -77,7 +77,10 @@ int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) {
     DWORD r = MsgWaitForMultipleObjects(1, &object, FALSE, timeoutMs, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return 1;
     if (r != WAIT_OBJECT_0 + 1) return 0;
+    // Everything queued is taken now: the wait wakes only for messages that arrive after the
+    // queue was last looked at, so one left behind (a WM_QUIT too) would wait out the time-out.
     MSG msg;
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && HandleMessage(msg)) return 1;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (HandleMessage(msg)) return 1;
   }
 }

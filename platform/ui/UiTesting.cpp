@@ -4,15 +4,20 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
 
 void UiTestInitialize() {
@@ -46,6 +51,41 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name) {
   std::string path = std::string(dir) + "/" + name + ".png";
   return UiSaveWindowPng(hWnd, path.c_str());
 }
+
+struct UiTestBoxAnswerer::State {
+  QTimer timer;
+  std::vector<std::string> texts;
+  QPointer<QMessageBox> answering;  // the box answered last, until it goes
+};
+
+UiTestBoxAnswerer::UiTestBoxAnswerer(LPCSTR picture, LPCSTR button) : m_state(std::make_unique<State>()) {
+  State* state = m_state.get();
+  QString prefix = UiQString(button);
+  std::string name = picture ? picture : "";
+  // Boxes run their own modal loop on the GUI thread; the timer fires inside it.
+  QObject::connect(&state->timer, &QTimer::timeout, [state, prefix, name] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == state->answering || !box->isVisible()) return;
+    if (state->texts.empty() && !name.empty()) {
+      if (const char* dir = std::getenv("MERCHORA_PNG_DIR"); dir && *dir) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        box->grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(name) + ".png");
+      }
+    }
+    state->texts.push_back(UiGbk(box->text()).GetString());
+    state->answering = box;
+    for (QAbstractButton* b : box->buttons())
+      if (b->text().startsWith(prefix)) {
+        b->click();
+        return;
+      }
+  });
+  state->timer.start(10);
+}
+
+UiTestBoxAnswerer::~UiTestBoxAnswerer() = default;
+
+const std::vector<std::string>& UiTestBoxAnswerer::Texts() const { return m_state->texts; }
 
 namespace {
 

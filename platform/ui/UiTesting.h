@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 #include "platform/user/WinUser.h"
@@ -28,6 +31,23 @@ void UiTestMouseMove(HWND hWnd, POINT client);
 void UiTestDrag(HWND hWnd, POINT from, POINT to);
 // A right-button click (press and release).
 void UiTestRightClick(HWND hWnd, POINT client);
+
+// Answers the real message boxes shown while it lives, as a person would (the GUI thread
+// pumps meanwhile): the first box is pictured as <picture>.png (when pictures are asked for),
+// then each is answered with its button whose text starts with `button` ("否", "确定", ...).
+// The boxes' texts are kept, in the program's GBK.
+class UiTestBoxAnswerer {
+ public:
+  UiTestBoxAnswerer(LPCSTR picture, LPCSTR button);
+  ~UiTestBoxAnswerer();
+  UiTestBoxAnswerer(const UiTestBoxAnswerer&) = delete;
+  UiTestBoxAnswerer& operator=(const UiTestBoxAnswerer&) = delete;
+  const std::vector<std::string>& Texts() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
 
 // A user-interface thread: runs start() on a new thread, then the thread's message loop until
 // Stop() (or destruction), then end().

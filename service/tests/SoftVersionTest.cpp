@@ -52,6 +52,7 @@ class SoftVersion : public ServiceTest {
       s.footer = d.GetFooter().GetString();
       for (const auto& b : d.GetButtons()) s.buttons.push_back(b.id);
       s.stoppedWhenShown = service->IsStopped();
+      if (!picture.empty()) UiTestSavePng(d.m_hWnd, picture.c_str());
       {
         std::lock_guard<std::mutex> lock(mutex);
         shown.push_back(s);
@@ -59,6 +60,9 @@ class SoftVersion : public ServiceTest {
       if (press) d.ClickButton(press);
       else d.EndDialog(IDCANCEL);
     });
+    AnswerBoxesByHook();
+  }
+  void AnswerBoxesByHook() {
     UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
       std::lock_guard<std::mutex> lock(mutex);
       boxes.push_back(text.GetString());
@@ -98,6 +102,7 @@ class SoftVersion : public ServiceTest {
   std::vector<Shown> shown;
   std::vector<std::string> boxes;
   int press = SOFT_VERSION_LATER;
+  std::string picture;  // of the next task dialogs, when named
   std::string opened;
 };
 
@@ -110,20 +115,22 @@ TEST_F(SoftVersion, EachStateShowsItsDialogOrNothing) {
     const char* instruction;
     size_t buttons;
     const char* box;          // "" for no message box
+    const char* picture;
   };
   const Case cases[] = {
-      {"open", kBuild, 0, "", "", 0, ""},
-      {"open", kBuild, 1, "", "", 0, "你当前的版本已经是最新版本！"},
-      {"open", "2026010100000000", 0, "升级提醒", "发现Zarvik网店管理软件新版本", 3, ""},
-      {"open", "2020010100000000", 1, "升级提醒", "发现Zarvik网店管理软件新版本", 3, ""},  // older too
-      {"warn", kBuild, 0, "重要提醒", "Zarvik网店管理软件公告", 3, ""},
-      {"paused", "x", 1, "", "", 0, ""},
+      {"open", kBuild, 0, "", "", 0, "", ""},
+      {"open", kBuild, 1, "", "", 0, "你当前的版本已经是最新版本！", ""},
+      {"open", "2026010100000000", 0, "升级提醒", "发现Zarvik网店管理软件新版本", 3, "", "notice_newer_version"},
+      {"open", "2020010100000000", 1, "升级提醒", "发现Zarvik网店管理软件新版本", 3, "", ""},  // older too
+      {"warn", kBuild, 0, "重要提醒", "Zarvik网店管理软件公告", 3, "", "notice_warning"},
+      {"paused", "x", 1, "", "", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + " " + c.version + " " + std::to_string(c.asked));
     shown.clear();
     boxes.clear();
     Notice(c.state, c.version);
+    picture = c.picture;
     Check(c.asked);
     if (*c.title) {
       ASSERT_EQ(1u, shown.size());
@@ -136,6 +143,15 @@ TEST_F(SoftVersion, EachStateShowsItsDialogOrNothing) {
       EXPECT_TRUE(shown.empty());
     }
     EXPECT_EQ(*c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}, boxes);
+  }
+  // The "newest" box as a person sees it.
+  UiSetMessageBoxHook(nullptr);
+  Notice("open");
+  {
+    UiTestBoxAnswerer person("notice_newest_box", "确定");
+    Check(1);
+    ASSERT_TRUE(UiPumpUntil([&] { return !person.Texts().empty(); }, 30000));
+    EXPECT_EQ(std::vector<std::string>{"你当前的版本已经是最新版本！"}, person.Texts());
   }
   EXPECT_EQ(0, notices.exits.load());
 }
@@ -195,6 +211,7 @@ TEST_F(SoftVersion, CloseStopsTransfersAndEndsTheProgram) {
       {0, "http://www.merchora.net/soft/news.html", false},  // the window closed
   };
   int exits = 0;
+  picture = "notice_stopped";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     Service().SetSoftVersionSettings([&] {
@@ -210,6 +227,7 @@ TEST_F(SoftVersion, CloseStopsTransfersAndEndsTheProgram) {
     maker->SetNotice(n);
     press = c.press;
     Check(0);
+    picture.clear();
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("当前版本Zarvik网店管理软件停止使用", shown[0].instruction);
     EXPECT_EQ(2u, shown[0].buttons.size());
@@ -249,6 +267,13 @@ TEST_F(SoftVersion, TheUpdaterStartsEndsTheProgramOnlyWhenReady) {
   EXPECT_EQ(0, service->RunAutoUpdater());
   EXPECT_EQ(std::vector<std::string>{"运行自动升级程序(upverk)出错！"}, boxes);
   EXPECT_EQ(0, notices.exits.load());
+  UiSetMessageBoxHook(nullptr);  // the same box as a person sees it
+  {
+    UiTestBoxAnswerer person("updater_missing_box", "确定");
+    EXPECT_EQ(0, service->RunAutoUpdater());
+    EXPECT_EQ(std::vector<std::string>{"运行自动升级程序(upverk)出错！"}, person.Texts());
+  }
+  AnswerBoxesByHook();
 
   WriteScript(dir_ + "upverk", "#!/bin/sh\necho \"$#:$1\" > '" + args + "'\nexit 0\n");
   EXPECT_EQ(0, service->RunAutoUpdater());

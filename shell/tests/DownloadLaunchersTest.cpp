@@ -33,6 +33,9 @@ class DownloadLaunchers : public ItemDownloadTest {
     host.pane = pane;
     host.service = &WalkService();
     SetShellCommandHost(&host);
+    AnswerBoxesByHook();
+  }
+  void AnswerBoxesByHook() {
     UiSetMessageBoxHook([this](HWND, const CString& text, const CString& caption, UINT) {
       boxes.push_back(std::string(caption.GetString()) + ":" + text.GetString());
       return answer;
@@ -120,6 +123,18 @@ TEST_F(DownloadLaunchers, ABusyStateRefusesTheWholeCommand) {
     EXPECT_EQ("错误:系统已有下载任务正在进行，请等正在进行的下载任务结束后再进行该项下载", boxes.back());
     NotifyAndReleaseContext(running, WM_TASK_FINISHED);
   }
+  // The refusal as a person sees it: the real box, closed with its button.
+  UiSetMessageBoxHook(nullptr);
+  CNotifyContext* running = pane->AddTask("running", 0x10000);
+  ASSERT_NE(nullptr, running);
+  AddRefContext(running);
+  {
+    UiTestBoxAnswerer person("launcher_download_refused", "确定");
+    EXPECT_EQ(0, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x100 | 0x200 | 0x2000)));
+    EXPECT_EQ(std::vector<std::string>{"系统已有下载任务正在进行，请等正在进行的下载任务结束后再进行该项下载"},
+              person.Texts());
+  }
+  NotifyAndReleaseContext(running, WM_TASK_FINISHED);
   EXPECT_EQ(0, ListRequests());
 }
 
@@ -129,6 +144,15 @@ TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ("操作提示:是否确认删除淘宝网上的宝贝？执行删除后，淘宝网上宝贝将无法找回。", boxes[0]);
   EXPECT_TRUE(RowNames().empty());
+  // The same question as a person sees it, answered "否".
+  UiSetMessageBoxHook(nullptr);
+  {
+    UiTestBoxAnswerer person("launcher_delete_question", "否");
+    EXPECT_EQ(0, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
+    EXPECT_EQ(1u, person.Texts().size());
+  }
+  EXPECT_TRUE(RowNames().empty());
+  AnswerBoxesByHook();
   answer = IDYES;
   EXPECT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
   EXPECT_EQ((std::vector<std::string>{"删除  所有线上出售  中商品"}), RowNames());

@@ -1,6 +1,14 @@
 // The shell's utilities: picture-address prefixing, recommendation-block removal, the CSV
 // picker, shortcuts, screen rectangles and the message waits that must not eat WM_QUIT.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +99,20 @@ class ShellUtilities : public ScratchProgramDirTest {
   CMerchoraApp app;
 };
 
+// The shown top-level window with this title, if one is up.
+QWidget* ShownWindowTitled(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+const QString kTemplateProgressTitle = QStringLiteral("卸载Zarvik网店管理软件宝贝推荐的模板进度条");
+
+struct ProgressPicture {
+  int updates = 0;
+  bool seen = false;
+};
+
 TEST_F(ShellUtilities, RemovingTemplatesWritesOnlyChangedDescriptions) {
   CLocalDB db;
   ASSERT_EQ(1, db.OpenSystemDB((dir_ + "tbsystem312.db").c_str()));
@@ -98,7 +120,8 @@ TEST_F(ShellUtilities, RemovingTemplatesWritesOnlyChangedDescriptions) {
   app.SetLocalDB(&db);
   std::string marker = "pelvoranixte_" + std::string(32, 'b');
   std::string withBlock = "<p>a</p><div title=\"" + marker + "\">x</div>";
-  for (auto [id, desc] : {std::pair<const char*, std::string>{"900001", withBlock}, {"900002", "<p>plain</p>"}}) {
+  for (auto [id, desc] : {std::pair<const char*, std::string>{"900001", withBlock}, {"900002", "<p>plain</p>"},
+                          {"900003", withBlock}}) {
     CGoodsInfo g;
     g.num_iid.SetFromString(id);
     g.title = "t";
@@ -108,19 +131,36 @@ TEST_F(ShellUtilities, RemovingTemplatesWritesOnlyChangedDescriptions) {
   }
   db.UserExecDML("update local_items set edit_state=3;");
   CArray<CGoodsNumIID> items;
-  for (const char* id : {"900001", "900002"}) {
+  for (const char* id : {"900001", "900002", "900003"}) {
     CGoodsNumIID n;
     n.SetFromString(id);
     items.Add(n);
   }
   EXPECT_EQ(0, app.RemoveCommendTemplates(1, CArray<CGoodsNumIID>()));
+  // The progress frame is pictured while the last changed description is written.
+  ProgressPicture picture;
+  sqlite3_update_hook(
+      db.UserDB().Handle(),
+      [](void* context, int, const char*, const char* table, sqlite3_int64) {
+        auto* p = static_cast<ProgressPicture*>(context);
+        if (std::string(table) != "local_items" || ++p->updates != 2) return;
+        QWidget* frame = ShownWindowTitled(kTemplateProgressTitle);
+        p->seen = frame != nullptr;
+        if (const char* png = std::getenv("MERCHORA_PNG_DIR"); frame && png)
+          frame->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/template_removal_progress.png"));
+      },
+      &picture);
   EXPECT_EQ(1, app.RemoveCommendTemplates(1, items));
+  sqlite3_update_hook(db.UserDB().Handle(), nullptr, nullptr);
+  EXPECT_TRUE(picture.seen);
+  EXPECT_EQ(nullptr, ShownWindowTitled(kTemplateProgressTitle));
   auto value = [&](const char* sql) {
     CppSQLite3Table t = db.UserGetTable(sql);
     return t.NumRows() ? std::string(t.GetStringField(0, "")) : std::string();
   };
   EXPECT_EQ("8", value("select edit_state from local_items where num_iid='900001';"));
   EXPECT_EQ("3", value("select edit_state from local_items where num_iid='900002';"));
+  EXPECT_EQ("8", value("select edit_state from local_items where num_iid='900003';"));
   CString desc = db.GetItemDesc(items[0], 1);
   EXPECT_EQ(std::string::npos, std::string(desc.GetString()).find(marker));
   EXPECT_NE(std::string::npos, std::string(desc.GetString()).find("<p>a</p>"));
@@ -156,6 +196,45 @@ TEST_F(ShellUtilities, CsvPickerSplitsFolderAndNamesOfAnyLength) {
   CString folder;
   CStringArray names;
   EXPECT_EQ(0, app.PickCsvFile(folder, names));
+}
+
+// The chooser itself, as the seller sees and answers it: two files picked in a folder.
+TEST_F(ShellUtilities, CsvPickerShowsTheChooser) {
+  SetFileChooserHook(nullptr);
+  for (const char* name : {"a.csv", "b.csv"}) std::ofstream(dir_ + name) << "x";
+  QString folder = QString::fromLocal8Bit(dir_.c_str());
+  QString title;
+  bool answered = false;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    if (!dialog || answered) return;
+    if (QDir(dialog->directory()).canonicalPath() != QDir(folder).canonicalPath()) {
+      dialog->setDirectory(folder);
+      return;
+    }
+    auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!files || files->model()->rowCount(files->rootIndex()) < 2) return;
+    title = dialog->windowTitle();
+    if (const char* png = std::getenv("MERCHORA_PNG_DIR")) {
+      dialog->resize(720, 420);
+      dialog->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/csv_chooser.png"));
+    }
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      name->setText(QStringLiteral("\"a.csv\" \"b.csv\""));
+    answered = true;
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  person.start(20);
+  CString chosenFolder;
+  CStringArray names;
+  ASSERT_EQ(2, app.PickCsvFile(chosenFolder, names));
+  EXPECT_EQ(QStringLiteral("导入csv文件"), title);
+  EXPECT_EQ(QDir(folder).canonicalPath(), QDir(QString::fromLocal8Bit(chosenFolder.GetString())).canonicalPath());
+  EXPECT_EQ("a.csv", std::string(names[0].GetString()));
+  EXPECT_EQ("b.csv", std::string(names[1].GetString()));
 }
 
 TEST_F(ShellUtilities, ShortcutsTwiceLeaveOneSetAndRemoveCleansUp) {
@@ -216,6 +295,7 @@ TEST_F(ShellUtilities, ScreenRectangles) {
 // A WM_QUIT met by a wait or a pump belongs to the thread's loop: it is there again after.
 TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
   HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  PostMessage(nullptr, WM_APP, 0, 0);  // queued ahead of the quit
   PostQuitMessage(7);
   EXPECT_EQ(1, WaitWithMessageLoop(never, 5000));
   MSG msg;

@@ -105,11 +105,14 @@ class ShortcutPanes : public AccountTest {
   }
   // The pane shown in the bar's place, for its picture.
   void SavePng(CShortcutPanelBase& pane, const char* name) {
+    Show(pane);
+    UiTestSavePng(pane.m_hWnd, name);
+  }
+  void Show(CShortcutPanelBase& pane) {
     frame->ShowWindow(SW_SHOW);
     pane.MoveWindow(0, 0, 240, 560);
     pane.ShowWindow(SW_SHOW);
     pane.RecalcLayout();
-    UiTestSavePng(pane.m_hWnd, name);
   }
   std::string LastQuery() { return host.queries.empty() ? "" : host.queries.back().second; }
   void Exec(const std::string& sql) { db.UserExecDML(sql.c_str()); }
@@ -222,6 +225,29 @@ TEST_F(ShortcutPanes, GroupMenuOffersWhatTheNodeAllows) {
   EXPECT_EQ(0u, seen.count("今天"));
 }
 
+// "重命名分组" from the group menu edits the label in place; Enter stores the typed name.
+TEST_F(ShortcutPanes, RenameFromTheMenuEditsInPlace) {
+  Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服','');");
+  CShortcutPaneLocalGoods pane;
+  ASSERT_TRUE(pane.Create("库存宝贝", &bar));
+  Show(pane);
+  CTreeCtrl& tree = pane.GetTree();
+  UiSetPopupMenuHook([](HMENU, HWND) -> UINT { return ID_LOCAL_GROUP_RENAME; });
+  tree.SelectItem(Find(tree, "衣服"));
+  pane.OnTreeRightClick();
+  ASSERT_TRUE(UiPumpUntil([&] { return tree.GetEditControl() != nullptr; }, 10000));
+  CEdit* editor = tree.GetEditControl();
+  HWND editorWnd = editor->m_hWnd;
+  editor->SetWindowText("Tom's 夏装");
+  UiTestSavePng(pane.m_hWnd, "pane_local_group_rename");
+  ::PostMessage(editorWnd, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(editorWnd); }, 10000));
+  EXPECT_EQ("Tom's 夏装", UserValue("select name from localgroup where cid=100;"));
+  EXPECT_NE(nullptr, Find(tree, "Tom's 夏装"));
+  EXPECT_EQ(0u, tree.GetStyle() & TVS_EDITLABELS);
+  pane.DestroyWindow();
+}
+
 // Shop categories match whole ids of the comma-separated list; a category with children
 // shows its children's items through one query joined with " or ".
 TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
@@ -269,6 +295,7 @@ TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
   EXPECT_EQ(32855, host.views[0].first);
   EXPECT_EQ("线上仓库(定时上架的)", host.views[0].second);
   SavePng(pane, "pane_warehouse");
+  EXPECT_EQ(8, CShortcutPanelBase::SharedImages().GetImageCount());  // every tree icon drawn
 }
 
 TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
