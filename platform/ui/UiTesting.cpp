@@ -55,6 +55,7 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name) {
 struct UiTestBoxAnswerer::State {
   QTimer timer;
   std::vector<std::string> texts;
+  std::vector<std::string> titles;
   QPointer<QMessageBox> answering;  // the box answered last, until it goes
 };
 
@@ -73,6 +74,7 @@ UiTestBoxAnswerer::UiTestBoxAnswerer(LPCSTR picture, LPCSTR button) : m_state(st
       }
     }
     state->texts.push_back(UiGbk(box->text()).GetString());
+    state->titles.push_back(UiGbk(box->windowTitle()).GetString());
     state->answering = box;
     for (QAbstractButton* b : box->buttons())
       if (b->text().startsWith(prefix)) {
@@ -86,6 +88,8 @@ UiTestBoxAnswerer::UiTestBoxAnswerer(LPCSTR picture, LPCSTR button) : m_state(st
 UiTestBoxAnswerer::~UiTestBoxAnswerer() = default;
 
 const std::vector<std::string>& UiTestBoxAnswerer::Texts() const { return m_state->texts; }
+
+const std::vector<std::string>& UiTestBoxAnswerer::Titles() const { return m_state->titles; }
 
 namespace {
 

@@ -35,7 +35,7 @@ void UiTestRightClick(HWND hWnd, POINT client);
 // Answers the real message boxes shown while it lives, as a person would (the GUI thread
 // pumps meanwhile): the first box is pictured as <picture>.png (when pictures are asked for),
 // then each is answered with its button whose text starts with `button` ("否", "确定", ...).
-// The boxes' texts are kept, in the program's GBK.
+// The boxes' texts and titles are kept, in the program's GBK.
 class UiTestBoxAnswerer {
  public:
   UiTestBoxAnswerer(LPCSTR picture, LPCSTR button);
@@ -43,6 +43,7 @@ class UiTestBoxAnswerer {
   UiTestBoxAnswerer(const UiTestBoxAnswerer&) = delete;
   UiTestBoxAnswerer& operator=(const UiTestBoxAnswerer&) = delete;
   const std::vector<std::string>& Texts() const;
+  const std::vector<std::string>& Titles() const;
 
  private:
   struct State;

@@ -3,10 +3,6 @@
 // database, the duplicate search and the seller pages.
 #include "service/tests/AccountFixture.h"
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 
 #include <atomic>
 #include <filesystem>
@@ -36,32 +32,6 @@ class TestMainFrame : public CMainFrame {
  protected:
   BOOL HasTray() const override { return TRUE; }
   void AskVersionNotice() override { ++versionAsks; }
-};
-
-// Answers the next real message box with its "否" button, and pictures it first.
-class BoxAnswerer {
- public:
-  explicit BoxAnswerer(const char* picture) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, picture] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || answered_) return;
-      text = box->text().toStdString();
-      title = box->windowTitle().toStdString();
-      if (const char* dir = std::getenv("MERCHORA_PNG_DIR"))
-        box->grab().save(QString::fromLocal8Bit(dir) + "/" + picture + ".png");
-      for (QAbstractButton* b : box->buttons())
-        if (b->text().startsWith(QString::fromUtf8(u8"否"))) {
-          answered_ = true;
-          b->click();
-        }
-    });
-    timer_.start(10);
-  }
-  std::string text, title;  // UTF-8
-
- private:
-  QTimer timer_;
-  bool answered_ = false;
 };
 
 class MainFrameServiceTest : public AccountTest {
@@ -167,10 +137,11 @@ TEST_F(MainFrameServiceTest, ExitWhileTransfersAreInFlightAsksFirst) {
   service->GetDeliveryTemplates(row.MakeContext());
   ASSERT_TRUE(UiPumpUntil([&] { return service->InFlightCount() > 0; }, 10000));
   {
-    BoxAnswerer no("exit_question");
+    UiTestBoxAnswerer no("exit_question", "否");
     frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
-    EXPECT_EQ(no.title, U8(u8"操作提示"));
-    EXPECT_EQ(no.text, U8(u8"共有1个网络业务正在处理，你是否要强行关闭？"));
+    ASSERT_EQ(no.Texts().size(), 1u);
+    EXPECT_EQ(no.Titles()[0], "操作提示");
+    EXPECT_EQ(no.Texts()[0], "共有1个网络业务正在处理，你是否要强行关闭？");
   }
   EXPECT_TRUE(::IsWindow(hwnd));
   EXPECT_FALSE(app.IsExiting());
@@ -244,9 +215,10 @@ TEST_F(MainFrameServiceTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders)
     return n;
   };
   {
-    BoxAnswerer no("clearing_question");
+    UiTestBoxAnswerer no("clearing_question", "否");
     frame->SendMessage(WM_COMMAND, 33099);
-    EXPECT_EQ(no.text, U8(u8"是否确认清除本地数据库中所有宝贝信息？"));
+    ASSERT_EQ(no.Texts().size(), 1u);
+    EXPECT_EQ(no.Texts()[0], "是否确认清除本地数据库中所有宝贝信息？");
   }
   EXPECT_EQ(UserCount("select count(*) from items;") + UserCount("select count(*) from local_items;"), 2);
   EXPECT_EQ(files(), 3);
