@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Measures what the continuous integration pays for one run: a fresh clone of the repository,
+# built and tested by its own .ci/run from a cold compiler cache, pinned to a number of cores
+# (two by default, the smallest machine CI runs on). Prints one line per phase and the total,
+# then where the time went: compile time by area, link time, the slowest tests.
+#
+#   scripts/ci-time.sh [--cores 0,1] [--ref HEAD] [--dir DIR] [--stage test|ci]
+#
+# --stage test times ./test.sh alone, ci (the default) times all of .ci/run. The clone stays in
+# DIR (a new temporary folder by default) for a closer look; its logs are DIR/ci-time.*.
+set -euo pipefail
+
+cores=0,1
+ref=HEAD
+dir=""
+stage=ci
+while (($#)); do
+  case "$1" in
+    --cores) cores=$2; shift 2 ;;
+    --ref) ref=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    --stage) stage=$2; shift 2 ;;
+    *) echo "usage: $0 [--cores LIST] [--ref REF] [--dir DIR] [--stage test|ci]" >&2; exit 2 ;;
+  esac
+done
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+[ -n "$dir" ] || dir=$(mktemp -d /tmp/ci-time.XXXXXX)
+rm -rf "$dir/src"
+git clone -q "$repo" "$dir/src"
+git -C "$dir/src" checkout -q "$(git -C "$repo" rev-parse "$ref")"
+# CI sees the shared folder beside its clone.
+[ -e "$dir/shared" ] || [ ! -d "$repo/../shared" ] || ln -s "$repo/../shared" "$dir/shared"
+
+ncores=$(awk -F, '{n=0; for (i=1;i<=NF;i++) { if (split($i,r,"-")==2) n+=r[2]-r[1]+1; else n++ } print n}' <<<"$cores")
+trace="$dir/ci-time.trace"
+out="$dir/ci-time.log"
+script=.ci/run
+[ "$stage" = test ] && script=./test.sh
+
+# Shims ahead of the real cmake, ninja and ctest note when each call starts and ends; nothing
+# else of the run changes.
+mkdir -p "$dir/shims"
+for tool in cmake ninja ctest; do
+  real=$(command -v $tool)
+  printf '%s\n' '#!/usr/bin/env bash' \
+    "echo \"\$EPOCHREALTIME start $tool \$*\" >>\"$trace\"" \
+    "\"$real\" \"\$@\"; rc=\$?" \
+    "echo \"\$EPOCHREALTIME end $tool \$*\" >>\"$trace\"" \
+    'exit $rc' >"$dir/shims/$tool"
+  chmod +x "$dir/shims/$tool"
+done
+: >"$trace"
+start=$EPOCHREALTIME
+(
+  cd "$dir/src"
+  export CCACHE_DISABLE=1 JOBS=$ncores PATH="$dir/shims:$PATH"
+  taskset -c "$cores" bash $script
+) >"$out" 2>&1 && status=0 || status=$?
+end=$EPOCHREALTIME
+
+awk -v start="$start" -v end="$end" '
+  function phase(tool, args) {
+    if (tool == "cmake" && args ~ /^-S/) return args ~ /TSAN=ON/ ? "tsan configure" : "configure"
+    if (tool == "cmake" && args ~ /^--build/) return "build"
+    if (tool == "ninja" && args ~ /^-C .*-j/) return "tsan build"
+    if (tool == "ctest") return args ~ /-R/ ? "tsan test" : "test"
+    return ""
+  }
+  {
+    t = $1; ev = $2; tool = $3; args = ""
+    for (i = 4; i <= NF; i++) args = args (i > 4 ? " " : "") $i
+    p = phase(tool, args)
+    if (p == "") next
+    if (ev == "start") { since[p] = t; if (!first) first = t } else secs[p] += t - since[p]
+    if (!(p in seen)) { seen[p] = 1; order[n++] = p }
+  }
+  END {
+    if (first) printf "phase %-16s %8.0f s\n", "packages", first - start
+    for (i = 0; i < n; i++) printf "phase %-16s %8.0f s\n", order[i], secs[order[i]]
+    printf "phase %-16s %8.0f s\n", "total", end - start
+  }' "$trace"
+echo "cores $cores ($ncores), ref $(git -C "$dir/src" rev-parse --short HEAD), stage $stage, exit $status"
+
+# Where the build time went: ninja's log holds every step's start and end in milliseconds.
+for b in build build-tsan; do
+  log="$dir/src/$b/.ninja_log"
+  [ -f "$log" ] || continue
+  awk -v b="$b" -F'\t' 'NR > 1 {
+      ms = $2 - $1; out = $4
+      if (out ~ /\.o$/) {
+        sub(/^CMakeFiles\//, "", out); split(out, p, "/"); area = p[1]
+        if (area ~ /^(platform|store|transport|itemeditor)$/ && p[2] != "CMakeFiles") area = area "/" p[2]
+        if (out ~ /\/tests\// || out ~ /Test\.cpp\.o$/) area = area " tests"
+        c[area] += ms; total += ms
+      } else if (out !~ /\.(a|gch|pch)$/ && out !~ /^(build\.ninja|CMakeFiles)/) { l += ms; nl++ }
+    }
+    END {
+      for (a in c) printf "%s compile %-28s %7.0f cpu-s\n", b, a, c[a] / 1000 | "sort -k4 -nr"
+      close("sort -k4 -nr")
+      printf "%s compile %-28s %7.0f cpu-s\n", b, "(all)", total / 1000
+      printf "%s link    %-28s %7.0f cpu-s\n", b, nl " programs", l / 1000
+    }' "$log"
+done
+# The slowest tests, as ctest reported them.
+grep -E 'Test +#[0-9]+: .* sec$' "$out" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
+  sort -nr | head -12 | awk '{printf "slow test %-44s %7.1f s\n", $2, $1}'
+exit $status
