@@ -21,11 +21,44 @@ function(merchora_target_options target)
   endif()
 endfunction()
 
+# The test builds link each area as a shared library: otherwise every one of the many test
+# programs links its own copy of every static library below it, and with the sanitizers'
+# instrumentation that linking costs more than compiling. Optimised builds stay static, so the
+# programs installed by run.sh stand alone.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(MERCHORA_SHARED_DEFAULT ON)
+else()
+  set(MERCHORA_SHARED_DEFAULT OFF)
+endif()
+option(MERCHORA_SHARED_LIBS "Build each area as a shared library" ${MERCHORA_SHARED_DEFAULT})
+
+# The sanitizers' reports need file and line, not the variables' descriptions: line tables
+# alone make every compile and link of the sanitized builds cheaper.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND (MERCHORA_SANITIZE OR MERCHORA_TSAN))
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+endif()
+
+# A faster linker where Debian has one installed; the build is the same without it.
+include(CheckLinkerFlag)
+find_program(MERCHORA_MOLD mold)
+if(MERCHORA_MOLD)
+  check_linker_flag(CXX "-fuse-ld=mold" MERCHORA_HAS_MOLD)
+  if(MERCHORA_HAS_MOLD)
+    add_link_options(-fuse-ld=mold)
+  endif()
+endif()
+
 # merchora_library(<name> SOURCES ... [LIBS ...])
-# One static library per area, e.g. merchora_library(platform_base SOURCES ...).
+# One library per area, e.g. merchora_library(platform_base SOURCES ...): static, or shared in
+# the test builds (MERCHORA_SHARED_LIBS).
 function(merchora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(MERCHORA_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   merchora_target_options(${name})
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -42,7 +75,7 @@ function(merchora_test name)
   add_executable(${name} ${ARG_SOURCES})
   merchora_target_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  merchora_test_pch(${name})
+  merchora_test_pch(${name} ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
@@ -50,27 +83,71 @@ function(merchora_test name)
 endfunction()
 
 # Every test program compiles GoogleTest's header and the standard library headers the tests
-# use; precompiling them once for all test programs saves a large part of a full build.
+# use; precompiling them once for all test programs saves a large part of a full build. Tests
+# of windows also parse Qt's widget headers (through the faces they look at), so the programs
+# that link Qt share a second header with those in it.
 # A test whose flags make the precompiled header unusable still compiles, from the headers.
 option(MERCHORA_TEST_PCH "Precompile the headers every test program includes" ON)
+set(MERCHORA_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map>
+  <memory> <mutex> <set> <string> <thread> <vector>)
+
+# Sets <out> to TRUE when <target> links Qt's widgets, directly or through our libraries.
+function(merchora_links_qt target out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(target STREQUAL "Qt6::Widgets")
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET ${target} OR target MATCHES "::")
+    return()
+  endif()
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib)
+      merchora_links_qt(${lib} found)
+      if(found)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+function(merchora_make_test_pch pch)
+  add_library(${pch} OBJECT "${MERCHORA_ROOT}/cmake/TestPch.cpp")
+  merchora_target_options(${pch})
+  # A precompiled header serves only compiles with its code model and its predefined
+  # macros: Qt's targets compile with -fPIC and libcurl's with -pthread (_REENTRANT), so
+  # every test program and the header share both.
+  target_compile_options(${pch} PRIVATE -fPIC -pthread)
+  target_link_libraries(${pch} PRIVATE GTest::gtest Threads::Threads ${ARGN})
+endfunction()
+
 function(merchora_test_pch name)
   if(NOT MERCHORA_TEST_PCH)
     return()
   endif()
+  set(pch merchora_test_pch)
+  foreach(lib IN LISTS ARGN)
+    merchora_links_qt(${lib} qt)
+    if(qt)
+      set(pch merchora_test_pch_qt)
+      break()
+    endif()
+  endforeach()
   if(NOT TARGET merchora_test_pch)
-    add_library(merchora_test_pch OBJECT "${MERCHORA_ROOT}/cmake/TestPch.cpp")
-    merchora_target_options(merchora_test_pch)
-    # A precompiled header serves only compiles with its code model and its predefined
-    # macros: Qt's targets compile with -fPIC and libcurl's with -pthread (_REENTRANT), so
-    # every test program and the header share both.
-    target_compile_options(merchora_test_pch PRIVATE -fPIC -pthread)
-    target_link_libraries(merchora_test_pch PRIVATE GTest::gtest Threads::Threads)
-    target_precompile_headers(merchora_test_pch PRIVATE
-      <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map>
-      <memory> <mutex> <set> <string> <thread> <vector>)
+    merchora_make_test_pch(merchora_test_pch)
+    target_precompile_headers(merchora_test_pch PRIVATE ${MERCHORA_TEST_PCH_HEADERS})
+  endif()
+  if(pch STREQUAL "merchora_test_pch_qt" AND NOT TARGET merchora_test_pch_qt)
+    merchora_make_test_pch(merchora_test_pch_qt Qt6::Widgets)
+    target_precompile_headers(merchora_test_pch_qt PRIVATE ${MERCHORA_TEST_PCH_HEADERS}
+      <QtWidgets/QApplication> <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QRegion>
+      <QtCore/QPointer>)
   endif()
   target_compile_options(${name} PRIVATE -fPIC -pthread)
-  target_precompile_headers(${name} REUSE_FROM merchora_test_pch)
+  target_precompile_headers(${name} REUSE_FROM ${pch})
 endfunction()
 
 # merchora_bench(<name> SOURCES ... [LIBS ...]): a program that prints its figures.
