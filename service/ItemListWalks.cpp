@@ -9,6 +9,7 @@
 #include "service/TBService.h"
 #include "store/LocalDB.h"
 #include "platform/kernel/Thread.h"
+#include "platform/kernel/Wait.h"
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
 
@@ -71,7 +72,8 @@ DWORD NamedBanMs(const char* errorText) {
 
 // A busy reply of the page: true after a pause when the page may be asked again (the pause
 // grows with each busy reply in a row, unless the reply names its own wait); false when the
-// walk has asked often enough and must end with the reply's text.
+// walk has asked often enough, or its task was cancelled during the pause, and must end with
+// the reply's text.
 bool PauseBeforeAskingAgain(CItemsPageContext& c, const CTopReply& reply) {
   if (!IsBusy(reply.code)) return false;
   if (++c.filter.busy_replies > kBusyPageRepeats) return false;
@@ -80,6 +82,8 @@ bool PauseBeforeAskingAgain(CItemsPageContext& c, const CTopReply& reply) {
     DWORD step = DWORD(std::max(0, CTransportContext::Get().netSleepTime.load()));
     pause = std::min<DWORD>(kLongestBusyPauseMs, step * DWORD(c.filter.busy_replies));
   }
+  HANDLE cancel = c.m_notify ? c.m_notify->m_hCancelEvent : nullptr;
+  if (cancel) return WaitForSingleObject(cancel, pause) == WAIT_TIMEOUT;
   Sleep(pause);
   return true;
 }

@@ -41,7 +41,9 @@ TEST_F(ItemDetails, FortyFiveNumbersGoAsTwentyTwentyFive) {
 // (256) only while the list time lies ahead of the marketplace's clock, off the shelf (128)
 // once it has passed, never listed (512) without one.
 TEST_F(ItemDetails, DerivedStates) {
-  CTransportContext::Get().serverTimeOffset = -3600;  // the marketplace's clock an hour behind
+  // The marketplace's clock an hour behind this machine's; the program knows it.
+  gateway.SetClockOffsetSeconds(-3600);
+  CTransportContext::Get().serverTimeOffset = -3600;
   struct Case {
     const char* approve;
     std::string listTime;
@@ -73,6 +75,7 @@ TEST_F(ItemDetails, DerivedStates) {
       EXPECT_EQ(cases[i].state, ItemValue(800000001001LL + i, "item_state")) << queued << " " << cases[i].listTime;
   }
   CTransportContext::Get().serverTimeOffset = 0;
+  gateway.SetClockOffsetSeconds(0);
 }
 
 // Picture mode 0: the storing path still gets a new item's main picture (the store

@@ -21,8 +21,9 @@ struct FakeWalkPicture {
 
 // A SKU; fields left empty are not set and the reply leaves them out.
 struct FakeWalkSku {
-  std::string skuId, properties, propertiesName, price, outerId, barcode;
+  std::string skuId, properties, propertiesName, price, outerId;
   int quantity = 0;
+  std::string barcode;
   int withHoldQuantity = 0;
   std::string created = "2025-12-01 10:00:00";
   std::string modified = "2026-01-01 10:00:00";

@@ -155,6 +155,13 @@ Node Leaf(const std::string& name, const std::string& text) {
   return n;
 }
 
+// Arguments an error does not echo: the signature and what opens the seller's account.
+bool IsSecretArgument(const std::string& name) {
+  for (const char* part : {"sign", "session", "secret", "token", "password", "random_num"})
+    if (name.find(part) != std::string::npos) return name != "sign_method";
+  return name == "code";
+}
+
 // The request's arguments as an error reply carries them, before its code.
 void AddArgs(Node& error, const std::map<std::string, std::string>& args) {
   if (args.empty()) return;
@@ -163,7 +170,7 @@ void AddArgs(Node& error, const std::map<std::string, std::string>& args) {
   Node list;
   list.name = "args";
   for (const auto& [name, value] : args) {
-    if (name == "sign") continue;
+    if (IsSecretArgument(name)) continue;
     Node arg;
     arg.name = "arg";
     arg.children = {Leaf("name", name), Leaf("value", value)};

@@ -12,7 +12,8 @@
 namespace fakes {
 
 struct ReplyShape {
-  // The request's form fields: an error reply echoes them ("sign" left out) as "args".
+  // The request's form fields: an error reply echoes them as "args" (the signature, the
+  // session and other secrets left out).
   const std::map<std::string, std::string>* args = nullptr;
   // Tabs and line breaks between elements, as some of the platform's front ends write.
   bool indent = false;

@@ -91,13 +91,15 @@ TEST_F(FakeReplyShapeTest, RecordsListTheirSetFieldsAlphabetically) {
                         "<prop_value><is_parent>", "<vid>", "</prop_values><sort_order>", "<status>", "</item_prop>"});
 }
 
-// An error echoes the request's arguments (its signature left out) before its code.
+// An error echoes the request's arguments (its signature and session left out) before its code.
 TEST_F(FakeReplyShapeTest, ErrorsCarryTheRequestsArguments) {
   std::string error = Call({{"method", "taobao.no.such"}});
   ExpectInOrder(error, {"<error_response><args list=\"true\"><arg><name>app_key</name><value>12345678</value></arg>",
                         "<name>method</name><value>taobao.no.such</value>", "</args><code>22</code>",
                         "</error_response><!--"});
   EXPECT_EQ(std::string::npos, error.find("<name>sign</name>"));
+  EXPECT_EQ(std::string::npos, error.find("6100s"));
+  EXPECT_NE(std::string::npos, error.find("<name>sign_method</name>"));
 }
 
 TEST_F(FakeReplyShapeTest, IndentedRepliesKeepTheirTexts) {
