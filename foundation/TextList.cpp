@@ -315,6 +315,14 @@ CString XmlTreeToString(const tag_XMLElement* node) {
   return out;
 }
 
+CString XmlElementToString(const tag_XMLElement* node) {
+  if (!node) return CString();
+  // A shallow copy cut from its siblings: the serialiser stops after it.
+  tag_XMLElement alone = *node;
+  alone.nextSib = nullptr;
+  return XmlTreeToString(&alone);
+}
+
 void JsonSetString(Json::Value& object, const char* name, const char* text) {
   if (!text || !*text || !name) return;
   // Only \\ and \" are kept as written; any other backslash would start an escape the

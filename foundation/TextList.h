@@ -57,6 +57,8 @@ CString GetMD5String(const char* text);
 CString GetFileMD5String(const char* path);
 // The element, its subtree and its following siblings as XML without declaration.
 CString XmlTreeToString(const tag_XMLElement* node);
+// The element and its subtree alone, as one XML document without declaration.
+CString XmlElementToString(const tag_XMLElement* node);
 
 // Sets object[name] to the text with stray backslashes made spaces; nothing for an empty text.
 void JsonSetString(Json::Value& object, const char* name, const char* text);

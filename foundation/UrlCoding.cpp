@@ -1,7 +1,9 @@
 #include "foundation/UrlCoding.h"
 
+#include <cctype>
 #include <cstring>
 
+#include "foundation/HtmlEntityTable.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -46,6 +48,18 @@ void AppendCodePoint(std::string& out, unsigned long cp) {
   else out.append(bytes, size_t(n));
 }
 
+// Any other entity HTML 4 names ("&le;", "&middot;"), its character in GBK; 0 when the
+// text at p (an '&') is none.
+size_t DecodeNamedEntity(const char* p, std::string& out) {
+  size_t n = 1;
+  while (n <= 10 && isalnum(static_cast<unsigned char>(p[n]))) ++n;
+  if (p[n] != ';') return 0;
+  unsigned long cp = HtmlEntityCodePoint(p + 1, n - 1);
+  if (!cp) return 0;
+  AppendCodePoint(out, cp);
+  return n + 1;
+}
+
 // Decodes the entity starting at p (an '&'); returns its length, 0 when it is none.
 size_t DecodeEntity(const char* p, std::string& out) {
   for (const auto& e : kNamedEntities)
@@ -53,7 +67,7 @@ size_t DecodeEntity(const char* p, std::string& out) {
       out += e.character;
       return e.length;
     }
-  if (strncmp(p, "&#x", 3) != 0) return 0;
+  if (strncmp(p, "&#x", 3) != 0) return DecodeNamedEntity(p, out);
   // The entity is as long as its digits (a code point needs at most six) and its ';'.
   unsigned long cp = 0;
   size_t digits = 0;
@@ -152,9 +166,12 @@ CString HtmlEntityDecodeCString(const char* text) { return CString(HtmlEntityDec
 
 int ContainsHtmlEntity(const char* text) {
   static const char* const kStarts[] = {"&lt;", "&gt;", "&quot;", "&apos;", "&amp;", "&nbsp;", "&#x"};
-  for (const char* p = text ? strchr(text, '&') : nullptr; p; p = strchr(p + 1, '&'))
+  std::string scratch;
+  for (const char* p = text ? strchr(text, '&') : nullptr; p; p = strchr(p + 1, '&')) {
     for (const char* s : kStarts)
       if (strncmp(p, s, strlen(s)) == 0) return 1;
+    if (DecodeNamedEntity(p, scratch)) return 1;
+  }
   return 0;
 }
 

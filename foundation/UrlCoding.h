@@ -16,8 +16,9 @@ CString GetKeyValue(const char* text, const char* name, char separator);
 
 // & < > " ' as entities, the ampersand first.
 CString HtmlEntityEncode(const CString& text);
-// &lt; &gt; &quot; &apos; &amp; &nbsp; (a space) and &#xHEX; decoded; the character of a
-// numeric entity is written in GBK ('?' where GBK has none); any other '&' is copied.
+// &lt; &gt; &quot; &apos; &amp; &nbsp; (a space), the other named entities of HTML 4 and
+// &#xHEX; decoded; the character of a named or numeric entity is written in GBK ('?' where
+// GBK has none); any other '&' is copied.
 std::string HtmlEntityDecode(const char* text);
 CString HtmlEntityDecodeCString(const char* text);
 // 1 when some '&' starts one of the entities above.

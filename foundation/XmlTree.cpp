@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/HtmlEntityTable.h"
 #include "foundation/XmlBuilder.h"
 
 namespace xmltree {
@@ -15,15 +16,37 @@ const char kEmpty[] = "";
 
 namespace {
 
+// An element being built: its last child so far (appending is O(1)) and the text of its
+// own that came before its latest child.
+struct OpenElement {
+  tag_XMLElement* node = nullptr;
+  tag_XMLElement* lastChild = nullptr;
+  std::string text;
+};
+
 // What the tree callbacks share while one document is parsed.
 struct BuildContext {
   bool convertAttValues = false;
   bool failed = false;  // memory ran out: the parse ends as failed
   tag_XMLElement* root = nullptr;
-  // Open elements from the root down, each with its last child so far (appending is O(1)).
-  std::vector<std::pair<tag_XMLElement*, tag_XMLElement*>> open;
-  std::string text;  // character data since the last end tag
+  std::vector<OpenElement> open;  // from the root down
+  std::string run;  // character data since the last tag, start or end
 };
+
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The run before a tag belongs to the open element, except layout (a run of white space
+// only) around its children: a child's start tag ends the run with `leaf` false, the
+// element's own end tag with `leaf` true while it has no children.
+void TakeRun(BuildContext& ctx, OpenElement& element, bool leaf) {
+  if (leaf || !IsBlank(ctx.run)) {
+    if (element.text.empty()) element.text.swap(ctx.run);
+    else element.text += ctx.run;
+  }
+  ctx.run.clear();
+}
 
 char* CopyText(const char* text) {
   size_t n = strlen(text);
@@ -59,24 +82,32 @@ void OnStart(void* user, const char* name, const char** atts) {
   if (!ctx->root) {
     ctx->root = node;
   } else if (!ctx->open.empty()) {
-    auto& parent = ctx->open.back();
-    node->parent = parent.first;
-    (parent.second ? parent.second->nextSib : parent.first->firstChild) = node;
-    parent.second = node;
+    OpenElement& parent = ctx->open.back();
+    try {
+      TakeRun(*ctx, parent, false);
+    } catch (const std::bad_alloc&) {
+      ctx->failed = true;
+    }
+    node->parent = parent.node;
+    (parent.lastChild ? parent.lastChild->nextSib : parent.node->firstChild) = node;
+    parent.lastChild = node;
+    if (ctx->failed) return;
   } else {
     FreeXmlNodePtr(node);  // a second root cannot parse; never linked
     return;
   }
-  ctx->open.emplace_back(node, nullptr);
+  try {
+    ctx->open.push_back(OpenElement{node, nullptr, std::string()});
+  } catch (const std::bad_alloc&) {
+    ctx->failed = true;
+  }
 }
 
 void OnData(void* user, const char* text, int length) {
   auto* ctx = static_cast<BuildContext*>(user);
   if (ctx->failed || length <= 0) return;
-  // A lone line break before any text is layout between tags, not content.
-  if (length == 1 && (text[0] == '\r' || text[0] == '\n') && ctx->text.empty()) return;
   try {
-    ctx->text.append(text, size_t(length));
+    ctx->run.append(text, size_t(length));
   } catch (const std::bad_alloc&) {
     ctx->failed = true;
   }
@@ -86,15 +117,22 @@ void OnEnd(void* user, const char* name) {
   auto* ctx = static_cast<BuildContext*>(user);
   if (ctx->failed) return;
   if (!ctx->open.empty()) {
-    tag_XMLElement* current = ctx->open.back().first;
-    if (!ctx->text.empty()) {
-      delete[] current->value;
-      current->value = CXmlParser::Utf8ToMultiByte(ctx->text.data(), int(ctx->text.size()));
-      if (!current->value) ctx->failed = true;
+    OpenElement& current = ctx->open.back();
+    try {
+      TakeRun(*ctx, current, current.lastChild == nullptr);
+    } catch (const std::bad_alloc&) {
+      ctx->failed = true;
+      return;
+    }
+    // A leaf keeps its text byte for byte; an element with children its own text only.
+    if (!current.text.empty()) {
+      delete[] current.node->value;
+      current.node->value = CXmlParser::Utf8ToMultiByte(current.text.data(), int(current.text.size()));
+      if (!current.node->value) ctx->failed = true;
     }
     ctx->open.pop_back();
   }
-  ctx->text.clear();
+  ctx->run.clear();
 }
 
 tag_XMLElement* Finish(BuildContext& ctx, int parsed) {
@@ -130,11 +168,13 @@ bool IsEntityNameChar(char c) {
   return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' || c == ':';
 }
 
-// The text with every reference to an entity XML does not declare ("&le;", "&nbsp;")
-// written as "&amp;le;", so it reads back as the characters "&le;". Character references,
-// the five declared entities, comments and CDATA sections stay as they are; a text with a
-// document type (where entities may be declared) is left alone: false.
-bool KeepUndeclaredEntitiesAsText(const char* text, int length, std::string& out) {
+// The text with every reference to an entity XML does not declare rewritten: an HTML 4
+// entity ("&le;", "&nbsp;") as the character reference of its character, so it reads back
+// as that character (converted to the system code page like any other); any other name as
+// "&amp;name;", so it reads back as written. Character references, the five declared
+// entities, comments and CDATA sections stay as they are; a text with a document type
+// (where entities may be declared) is left alone: false.
+bool RewriteUndeclaredEntities(const char* text, int length, std::string& out) {
   std::string in(text, size_t(length));
   if (in.find("<!DOCTYPE") != std::string::npos) return false;
   out.clear();
@@ -154,9 +194,14 @@ bool KeepUndeclaredEntitiesAsText(const char* text, int length, std::string& out
       std::string name = in.substr(i + 1, n - i - 1);
       if (n < in.size() && in[n] == ';' && !name.empty() && name != "amp" && name != "lt" &&
           name != "gt" && name != "quot" && name != "apos") {
-        out += "&amp;";
         changed = true;
-        ++i;
+        if (unsigned long cp = HtmlEntityCodePoint(name.data(), name.size())) {
+          out += "&#" + std::to_string(cp) + ";";
+          i = n + 1;
+        } else {
+          out += "&amp;";
+          ++i;
+        }
         continue;
       }
     }
@@ -168,14 +213,14 @@ bool KeepUndeclaredEntitiesAsText(const char* text, int length, std::string& out
 }  // namespace
 
 // Replies of the platform now and then carry HTML entities XML does not declare; a text that
-// fails on nothing else is read again with those kept as written text.
+// fails on nothing else is read again with those rewritten.
 tag_XMLElement* Parse(const char* text, int length, int utf8Flag, bool convertAttValues) {
   if (!text || length <= 0) return nullptr;
   int error = 0;
   tag_XMLElement* root = Build(
       utf8Flag, convertAttValues, [&](CXmlParser& parser) { return parser.ParseBuff(text, length); }, &error);
   std::string kept;
-  if (root || error != XML_ERROR_UNDEFINED_ENTITY || !KeepUndeclaredEntitiesAsText(text, length, kept))
+  if (root || error != XML_ERROR_UNDEFINED_ENTITY || !RewriteUndeclaredEntities(text, length, kept))
     return root;
   return Build(utf8Flag, convertAttValues,
                [&](CXmlParser& parser) { return parser.ParseBuff(kept.data(), int(kept.size())); });

@@ -185,9 +185,9 @@ int32_t OnAreasGet(DWORD code, tag_XMLElement* root, void* userData, const char*
       CString row;
       row.Format("insert into areas (area_id,area_type,area_name,parent_id,zip) values "
                  "('%s','%s','%s','%s','%s');",
-                 Q(a.GetChildValue("id", 15)).GetString(), Q(a.GetChildValue("type", 15)).GetString(),
-                 Q(ShortenAreaName(a.GetChildValue("name", 15))).GetString(),
-                 Q(a.GetChildValue("parent_id", 15)).GetString(), Q(a.GetChildValue("zip", 15)).GetString());
+                 Q(RecordField(a, "id")).GetString(), Q(RecordField(a, "type")).GetString(),
+                 Q(ShortenAreaName(RecordField(a, "name"))).GetString(),
+                 Q(RecordField(a, "parent_id")).GetString(), Q(RecordField(a, "zip")).GetString());
       return row;
     });
   });
@@ -265,13 +265,13 @@ void StoreCategories(const CTopReply& reply, CNotifyContext* notify, bool full) 
   bool ok = list.Walk(
       "item_cat",
       [&](const CXMLElement& c) {
-        const char* cid = c.GetChildValue("cid", 15);
-        const char* parentCid = c.GetChildValue("parent_cid", 15);
-        CString status = c.GetChildValue("status", 15);
+        const char* cid = RecordField(c, "cid");
+        const char* parentCid = RecordField(c, "parent_cid");
+        CString status = RecordField(c, "status");
         if (status == "normal")
-          text += stored.Store(cid, parentCid, Base64Of(c.GetChildValue("name", 15)),
-                               TrueAsOne(c.GetChildValue("is_parent", 15)),
-                               unsigned(strtoul(c.GetChildValue("sort_order", 15), nullptr, 10)));
+          text += stored.Store(cid, parentCid, Base64Of(RecordField(c, "name")),
+                               TrueAsOne(RecordField(c, "is_parent")),
+                               unsigned(strtoul(RecordField(c, "sort_order"), nullptr, 10)));
         else if (status == "deleted")
           text += DeletedCategory(cid, parentCid);
         return true;
@@ -321,9 +321,9 @@ int32_t OnDeliveryTemplatesGet(DWORD code, tag_XMLElement* root, void* userData,
     RewriteTable(reply, p.m_notify, kPostage, [](const CXMLElement& t) {
       CString row;
       row.Format("insert into postage(id,name,created,modified) values ('%s','%s','%s','%s');",
-                 Q(t.GetChildValue("template_id", 15)).GetString(),
-                 Base64Of(t.GetChildValue("name", 15)).GetString(),
-                 Q(t.GetChildValue("created", 15)).GetString(), Q(t.GetChildValue("modified", 15)).GetString());
+                 Q(RecordField(t, "template_id")).GetString(),
+                 Base64Of(RecordField(t, "name")).GetString(),
+                 Q(RecordField(t, "created")).GetString(), Q(RecordField(t, "modified")).GetString());
       return row;
     });
   });
@@ -341,11 +341,11 @@ int32_t OnSellerCatsGet(DWORD code, tag_XMLElement* root, void* userData, const 
     static const CTableRewrite kShopCats{"seller_cats", "seller_cat", "delete from shopcat;",
                                          &CLocalDB::UserExecDML, 1, false};
     RewriteTable(reply, p.m_notify, kShopCats, [](const CXMLElement& c) {
-      const char* parentCid = c.GetChildValue("parent_cid", 15);
+      const char* parentCid = RecordField(c, "parent_cid");
       CString row;
       row.Format("insert into shopcat(cid,parent_cid,name,is_parent) values ('%s','%s','%s',%d);",
-                 Q(c.GetChildValue("cid", 15)).GetString(), Q(parentCid).GetString(),
-                 Base64Of(c.GetChildValue("name", 15)).GetString(), strcmp(parentCid, "0") == 0 ? 1 : 0);
+                 Q(RecordField(c, "cid")).GetString(), Q(parentCid).GetString(),
+                 Base64Of(RecordField(c, "name")).GetString(), strcmp(parentCid, "0") == 0 ? 1 : 0);
       return row;
     });
   });
@@ -372,7 +372,7 @@ int32_t OnShopSellerGet(DWORD code, tag_XMLElement* root, void* userData, const 
       [](CCatalogueParam&, const CTopReply& reply) {
         CXMLElement shop = reply.Succeeded() ? reply.root.GetEnum("shop", 0, 15) : nullptr;
         if (!shop.IsValid()) return;
-        CString sid = shop.GetChildValue("sid", 15), title = shop.GetChildValue("title", 15);
+        CString sid = RecordField(shop, "sid"), title = RecordField(shop, "title");
         if (CShopInfo* info = GetServiceHost().ShopInfo()) info->Set(sid, title);
         if (CLocalDB* db = GetServiceHost().LocalDB()) {
           db->SetUserConfig("taobao_shop_id", sid);
@@ -423,8 +423,8 @@ int32_t CTBService::GetPublishSchema(const char* cid, int market, const char* sp
 namespace {
 
 CString ItemPropRow(const CString& cid, const CXMLElement& p) {
-  auto v = [&](const char* name) { return Q(p.GetChildValue(name, 15)); };
-  auto flag = [&](const char* name) { return TrueAsOne(p.GetChildValue(name, 15)); };
+  auto v = [&](const char* name) { return Q(RecordField(p, name)); };
+  auto flag = [&](const char* name) { return TrueAsOne(RecordField(p, name)); };
   CString sql;
   // A property fetched again replaces its row.
   sql.Format("delete from itemprop where cid='%s' and parent_pid='%s' and pid='%s';",
@@ -433,24 +433,24 @@ CString ItemPropRow(const CString& cid, const CXMLElement& p) {
   insert.Format("insert into itemprop (cid,pid,name,is_key_prop,is_sale_prop,is_color_prop,"
                 "is_enum_prop,is_input_prop,child_template,must,multi,parent_pid,parent_vid,status,"
                 "sort_order) values ('%s','%s','%s',%d,%d,%d,%d,%d,'%s',%d,%d,'%s','%s','%s',%d);",
-                Q(cid).GetString(), v("pid").GetString(), Base64Of(p.GetChildValue("name", 15)).GetString(),
+                Q(cid).GetString(), v("pid").GetString(), Base64Of(RecordField(p, "name")).GetString(),
                 flag("is_key_prop"), flag("is_sale_prop"), flag("is_color_prop"), flag("is_enum_prop"),
                 flag("is_input_prop"), v("child_template").GetString(), flag("must"), flag("multi"),
                 v("parent_pid").GetString(), v("parent_vid").GetString(), v("status").GetString(),
-                atoi(p.GetChildValue("sort_order", 15)));
+                atoi(RecordField(p, "sort_order")));
   return sql + insert;
 }
 
 CString PropValueRow(const CString& cid, const char* pid, const char* propName, const CXMLElement& v) {
-  auto text = [&](const char* name) { return Q(v.GetChildValue(name, 15)); };
+  auto text = [&](const char* name) { return Q(RecordField(v, name)); };
   CString sql;
   sql.Format("delete from propvalue where cid='%s' and pid='%s' and vid='%s';"
              "insert into propvalue (cid,pid,prop_name,vid,name,is_parent,status,sort_order) values "
              "('%s','%s','%s','%s','%s',%d,'%s',%d);",
              Q(cid).GetString(), Q(pid).GetString(), text("vid").GetString(), Q(cid).GetString(),
              Q(pid).GetString(), Q(propName).GetString(), text("vid").GetString(),
-             Base64Of(v.GetChildValue("name", 15)).GetString(), TrueAsOne(v.GetChildValue("is_parent", 15)),
-             text("status").GetString(), atoi(v.GetChildValue("sort_order", 15)));
+             Base64Of(RecordField(v, "name")).GetString(), TrueAsOne(RecordField(v, "is_parent")),
+             text("status").GetString(), atoi(RecordField(v, "sort_order")));
   return sql;
 }
 
@@ -494,7 +494,7 @@ int32_t OnItemPropValuesGet(DWORD code, tag_XMLElement* root, void* userData, co
     StoreProperties(
         reply, p.m_notify, p.cid, "prop_values", "prop_value",
         [&](const CXMLElement& v) {
-          return PropValueRow(p.cid, v.GetChildValue("pid", 15), v.GetChildValue("prop_name", 15), v);
+          return PropValueRow(p.cid, RecordField(v, "pid"), RecordField(v, "prop_name"), v);
         },
         {"value_modified"});
   });
@@ -506,8 +506,8 @@ int32_t OnItemPropsWithValuesGet(DWORD code, tag_XMLElement* root, void* userDat
         reply, p.m_notify, p.cid, "item_props", "item_prop",
         [&](const CXMLElement& prop) {
           CString rows = ItemPropRow(p.cid, prop);
-          CString pid = prop.GetChildValue("pid", 15), name = prop.GetChildValue("name", 15);
-          CXMLElement values = prop.GetEnum("prop_values", 0, 15);
+          CString pid = RecordField(prop, "pid"), name = RecordField(prop, "name");
+          CXMLElement values = RecordChild(prop, "prop_values");
           for (tag_XMLElement* v = values.GetFirstChild(); v; v = v->nextSib)
             if (v->name && strcmp(v->name, "prop_value") == 0) rows += PropValueRow(p.cid, pid, name, CXMLElement(v));
           return rows;

@@ -4,10 +4,12 @@
 // pictures into their local files with their digests.
 #include "foundation/TextList.h"
 #include "foundation/ProgramLog.h"
+#include "foundation/TimeText.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
 #include "transport/TopResponse.h"
+#include "transport/TransportContext.h"
 
 #include <cstring>
 
@@ -183,7 +185,10 @@ int32_t OnItemExtraPictureDownloaded(int32_t code, HttpTransferData* data, void*
 
 int DeriveItemState(const CString& approveStatus, const CString& listTime) {
   if (approveStatus == "onsale") return 8192;
-  return listTime.IsEmpty() ? 512 : 256;
+  if (listTime.IsEmpty()) return 512;
+  // Measured against the marketplace's clock: a list time that has passed is no schedule.
+  CString platformNow = GetFutureTimeString(CTransportContext::Get().serverTimeOffset.load());
+  return CompareTimeStrings(listTime, platformNow) > 0 ? 256 : 128;
 }
 
 // ---- storing one item ------------------------------------------------------------------------

@@ -26,6 +26,8 @@ struct CItemsDownloadFilter {
   CString last_modified;
   // The total of the latest reply that carried one.
   int total_results = 0;
+  // Busy replies in a row to the page being asked (0 once a page came).
+  int busy_replies = 0;
 };
 
 // One list request of a walk. page_size is the size the request asked for (the paging
@@ -86,5 +88,6 @@ struct CItemExtraPictureRequest : CTopCallbackParam {
 };
 
 // The derived item_state of a downloaded item when a request asks for 0x1000000: on sale
-// 8192, else 256 with a list time (scheduled) and 512 without (never listed).
+// 8192, else 256 with a list time later than the marketplace's present time (scheduled),
+// 128 with one that has passed (off the shelf) and 512 without (never listed).
 int DeriveItemState(const CString& approveStatus, const CString& listTime);

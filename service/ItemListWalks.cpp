@@ -8,8 +8,12 @@
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/Wait.h"
 #include "transport/TopResponse.h"
+#include "transport/TransportContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,8 +34,15 @@ const char kListOnlyColumns[] =
 const char kShelfWalkFields[] = "num_iid,iid,modified";
 const char kListAllFields[] = "num_iid,modified,num";
 
-// The walks report a failed page themselves (a busy page is asked again without a message).
+// The walks report a failed page themselves (a busy page is asked again without a message
+// while the walk's patience lasts).
 constexpr CTopReplyRoute kWalkRoute{0, WM_TASK_FINISHED};
+
+// A page the marketplace answers busy is asked again this often at most: some shops'
+// warehouse pages are answered busy every time, and the walk must end.
+constexpr int kBusyPageRepeats = 5;
+// The longest pause before a busy page is asked again, whatever a call-limit reply names.
+constexpr DWORD kLongestBusyPauseMs = 60000;
 
 // Which keys of the filter a walk sends.
 enum { kWindowOnly = 0, kAllFilterKeys = 1 };
@@ -50,6 +61,32 @@ const char* BannerOf(int itemState) {
 }
 
 bool IsBusy(DWORD code) { return code == TOP_E_PLATFORM || code == TOP_E_CALL_LIMIT; }
+
+// The wait a call-limit reply names ("This ban will last for 12 more seconds"), 0 when none.
+DWORD NamedBanMs(const char* errorText) {
+  const char* at = errorText ? strstr(errorText, "will last for ") : nullptr;
+  if (!at) return 0;
+  unsigned long seconds = strtoul(at + strlen("will last for "), nullptr, 10);
+  return seconds >= kLongestBusyPauseMs / 1000 ? kLongestBusyPauseMs : DWORD(seconds * 1000);
+}
+
+// A busy reply of the page: true after a pause when the page may be asked again (the pause
+// grows with each busy reply in a row, unless the reply names its own wait); false when the
+// walk has asked often enough, or its task was cancelled during the pause, and must end with
+// the reply's text.
+bool PauseBeforeAskingAgain(CItemsPageContext& c, const CTopReply& reply) {
+  if (!IsBusy(reply.code)) return false;
+  if (++c.filter.busy_replies > kBusyPageRepeats) return false;
+  DWORD pause = NamedBanMs(reply.errorText);
+  if (pause == 0) {
+    DWORD step = DWORD(std::max(0, CTransportContext::Get().netSleepTime.load()));
+    pause = std::min<DWORD>(kLongestBusyPauseMs, step * DWORD(c.filter.busy_replies));
+  }
+  HANDLE cancel = c.m_notify ? c.m_notify->m_hCancelEvent : nullptr;
+  if (cancel) return WaitForSingleObject(cancel, pause) == WAIT_TIMEOUT;
+  Sleep(pause);
+  return true;
+}
 
 void Notify(CNotifyContext* notify, UINT message, LPARAM lParam) {
   CNotifyContext::SendNotify(notify, message, lParam);
@@ -71,7 +108,7 @@ Context* NewPage(int itemState, int pageNo, const CItemsDownloadFilter* filter, 
 // Paging steps 1 to 3: reads the total T of a successful reply; false when the walk of this
 // state ends because neither the reply nor an earlier one gave a total.
 bool ReadTotal(CItemsPageContext& c, const CTopReply& reply, int& total) {
-  const char* text = reply.root.GetChildValue("total_results", 15);
+  const char* text = RecordField(reply.root, "total_results");
   total = text && *text ? atoi(text) : 0;
   if (total != 0)
     c.filter.total_results = total;
@@ -84,7 +121,7 @@ bool ReadTotal(CItemsPageContext& c, const CTopReply& reply, int& total) {
 // The items of a page in reply order.
 template <class Visit>
 int ForEachListedItem(const CTopReply& reply, Visit visit) {
-  CXMLElement items = reply.root.GetEnum("items", 0, 15);
+  CXMLElement items = RecordChild(reply.root, "items");
   int n = 0;
   for (tag_XMLElement* c = items.GetFirstChild(); c; c = c->nextSib) {
     if (!c->name || strcmp(c->name, "item") != 0) continue;
@@ -127,7 +164,7 @@ CNextPage PageOn(CItemsPageContext& c, int total, int itemCount, const CString& 
   return next;
 }
 
-CString Value(const CXMLElement& item, const char* name) { return CString(item.GetChildValue(name, 15)); }
+CString Value(const CXMLElement& item, const char* name) { return CString(RecordField(item, name)); }
 
 // ---- the detail walk ---------------------------------------------------------------------------
 
@@ -136,12 +173,13 @@ int32_t OnItemsListPage(DWORD code, tag_XMLElement* root, void* userData, const 
                                             [](CItemsListPageContext& c, const CTopReply& reply) {
     CTBService& s = *c.m_service;
     if (!reply.Succeeded()) {
-      if (IsBusy(reply.code))
+      if (PauseBeforeAskingAgain(c, reply))
         s.GetItemsList(c.item_state, c.page_no, &c.filter, c.m_notify, 0);
       else
         Notify(c.m_notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reply.errorText));
       return;
     }
+    c.filter.busy_replies = 0;
     int total = 0;
     if (!ReadTotal(c, reply, total)) return;
     CStringArray numbers;
@@ -227,12 +265,13 @@ int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const
                                              [](CItemsStatePageContext& c, const CTopReply& reply) {
     CTBService& s = *c.m_service;
     if (!reply.Succeeded()) {
-      if (IsBusy(reply.code))
+      if (PauseBeforeAskingAgain(c, reply))
         s.RefreshItemStates(c.item_state, c.options, c.page_no, &c.filter, c.m_notify, 1);
       else
         Notify(c.m_notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reply.errorText));
       return;
     }
+    c.filter.busy_replies = 0;
     int total = 0;
     if (!ReadTotal(c, reply, total)) return;
     CStringArray fresh, changed;
@@ -254,18 +293,20 @@ int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const
 
 // The frame of the list-only, delete, delist-all and list-all walks: a busy page is asked
 // again (report 0), another failure fails the page (12932 with 1, and 12936 with the text
-// when `errorRow`), each listed item goes to `perItem`, and `resend` asks for what follows.
+// when `errorRow` or when the page stayed busy), each listed item goes to `perItem`, and
+// `resend` asks for what follows.
 template <class PerItem, class Resend>
 void RunWalkPage(CItemsPageContext& c, const CTopReply& reply, bool errorRow, PerItem perItem, Resend resend) {
   if (!reply.Succeeded()) {
-    if (IsBusy(reply.code)) {
+    if (PauseBeforeAskingAgain(c, reply)) {
       resend(c.page_no, 0);
       return;
     }
     Notify(c.m_notify, WM_TASK_ITEM_DONE, 1);
-    if (errorRow) Notify(c.m_notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reply.errorText));
+    if (errorRow || IsBusy(reply.code)) Notify(c.m_notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reply.errorText));
     return;
   }
+  c.filter.busy_replies = 0;
   int total = 0;
   if (!ReadTotal(c, reply, total)) return;
   CString last;
@@ -501,7 +542,7 @@ int32_t CTBService::GetOnsaleItemsSync(const CItemsOnsaleQuery& query, CArray<CG
   CTopReply reply;
   int32_t code = PostTopSync(MakeItemsOnsaleGetRequest(&query), cancel, reply.root);
   if (code != 0) return code;
-  const char* total = reply.root.GetChildValue("total_results", 15);
+  const char* total = RecordField(reply.root, "total_results");
   totalResults = total ? atoi(total) : 0;
   ForEachListedItem(reply, [&](const CXMLElement& item) {
     auto* goods = new CGoodsInfo;

@@ -183,27 +183,28 @@ namespace {
 // changed is downloaded in mode 1 (item pictures other than the main one only).
 void StorePictureRows(CTBService& service, CLocalDB* db, CXMLElement& item, const CString& numIid,
                       int mode, CNotifyContext* notify, CGoodsInfo* goods) {
-  goods->img_num = ForEachChild(item.GetEnum("item_imgs", 0, 15), "item_img", [&](CXMLElement img) {
-    CString url = img.GetChildValue("url", 15), id = img.GetChildValue("id", 15);
-    int position = atoi(img.GetChildValue("position", 15));
+  goods->img_num = ForEachChild(RecordChild(item, "item_imgs"), "item_img", [&](CXMLElement img) {
+    CString url = RecordField(img, "url"), id = RecordField(img, "id");
+    int position = atoi(RecordField(img, "position"));
     if (url.IsEmpty() || id.IsEmpty() || !db) return;
     if (db->SaveItemImage(numIid, url, nullptr, position, id) > 0 && mode == 1 && position != 0)
       service.DownloadItemExtraPicture(url, numIid, 2, id, notify);
   });
-  goods->propimg_num = ForEachChild(item.GetEnum("prop_imgs", 0, 15), "prop_img", [&](CXMLElement img) {
-    CString url = img.GetChildValue("url", 15), id = img.GetChildValue("id", 15);
-    CString properties = img.GetChildValue("properties", 15);
-    int position = atoi(img.GetChildValue("position", 15));
+  goods->propimg_num = ForEachChild(RecordChild(item, "prop_imgs"), "prop_img", [&](CXMLElement img) {
+    CString url = RecordField(img, "url"), id = RecordField(img, "id");
+    CString properties = RecordField(img, "properties");
+    int position = atoi(RecordField(img, "position"));
     if (url.IsEmpty() || id.IsEmpty() || properties.IsEmpty() || !db) return;
     if (db->SaveItemPropImage(numIid, url, nullptr, position, id, properties) > 0 && mode == 1)
       service.DownloadItemExtraPicture(url, numIid, 1, id, notify);
   });
 }
 
-// The item's SKU text goes to the store; the five SKU lists are built in the record.
+// The item's SKU text (the "skus" element alone, one XML document) goes to the store; the
+// five SKU lists are built in the record.
 void ReadSkus(CLocalDB* db, CXMLElement& item, const CString& numIid, CGoodsInfo* goods) {
-  tag_XMLElement* skus = item.GetEnum("skus", 0, 15);
-  CString text = skus ? XmlTreeToString(skus) : CString();
+  tag_XMLElement* skus = RecordChild(item, "skus");
+  CString text = XmlElementToString(skus);
   if (!text.IsEmpty() && db) db->SaveItemSku(numIid, text);
   goods->sku_ids.Empty();
   goods->sku_outer_ids.Empty();
@@ -212,13 +213,12 @@ void ReadSkus(CLocalDB* db, CXMLElement& item, const CString& numIid, CGoodsInfo
   goods->sku_quantities.Empty();
   bool first = true;
   goods->sku_num = ForEachChild(skus, "sku", [&](CXMLElement sku) {
-    AppendListed(goods->sku_ids, sku.GetChildValue("sku_id", 15), first);
-    AppendListed(goods->sku_outer_ids, sku.GetChildValue("outer_id", 15), first);
-    AppendListed(goods->sku_prices, sku.GetChildValue("price", 15), first);
-    AppendListed(goods->sku_quantities, sku.GetChildValue("quantity", 15), first);
+    AppendListed(goods->sku_ids, RecordField(sku, "sku_id"), first);
+    AppendListed(goods->sku_outer_ids, RecordField(sku, "outer_id"), first);
+    AppendListed(goods->sku_prices, RecordField(sku, "price"), first);
+    AppendListed(goods->sku_quantities, RecordField(sku, "quantity"), first);
     AppendListed(goods->sku_properties,
-                 LocalSkuProperties(sku.GetChildValue("properties", 15),
-                                    sku.GetChildValue("properties_name", 15)),
+                 LocalSkuProperties(RecordField(sku, "properties"), RecordField(sku, "properties_name")),
                  first);
     first = false;
   });
@@ -230,7 +230,7 @@ int CTBService::ParseItemXml(int mode, tag_XMLElement* element, CGoodsInfo* good
                              CNotifyContext* notify) {
   CXMLElement item(element);
   if (!goods || !item.GetName() || strcmp(item.GetName(), "item") != 0) return 0;
-  auto value = [&](const char* name) { return CString(item.GetChildValue(name, 15)); };
+  auto value = [&](const char* name) { return CString(RecordField(item, name)); };
   CString numIid = value("num_iid");
   goods->num_iid.SetFromString(numIid);
   goods->detail_url = value("detail_url");
@@ -274,9 +274,9 @@ int CTBService::ParseItemXml(int mode, tag_XMLElement* element, CGoodsInfo* good
   goods->violation = value("violation") == "true" ? 1 : 0;
   goods->sub_stock = atoi(value("sub_stock"));
   goods->wireless_desc = DecodeTwice(value("wireless_desc"));
-  CXMLElement location = item.GetEnum("location", 0, 15);
-  goods->location_city = location.IsValid() ? CString(location.GetChildValue("city", 15)) : CString();
-  goods->location_state = location.IsValid() ? CString(location.GetChildValue("state", 15)) : CString();
+  CXMLElement location = RecordChild(item, "location");
+  goods->location_city = location.IsValid() ? CString(RecordField(location, "city")) : CString();
+  goods->location_state = location.IsValid() ? CString(RecordField(location, "state")) : CString();
 
   CLocalDB* db = GetServiceHost().LocalDB();
   StorePictureRows(*this, db, item, numIid, mode, notify, goods);

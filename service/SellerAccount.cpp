@@ -13,8 +13,8 @@ const char kUserSellerFields[] =
     "alipay_account,alipay_no,has_shop";
 
 void ReadSellerUserInfo(const CXMLElement& user, CSellerUserInfo& seller) {
-  auto text = [&](const char* name) { return CString(user.GetChildValue(name, 15)); };
-  auto number = [&](const char* name) { return int32_t(atoi(user.GetChildValue(name, 15))); };
+  auto text = [&](const char* name) { return CString(RecordField(user, name)); };
+  auto number = [&](const char* name) { return int32_t(atoi(RecordField(user, name))); };
   seller.user_id = text("user_id");
   seller.nick = text("nick");
   seller.birthday = text("birthday");

@@ -316,8 +316,8 @@ int32_t CTBService::OnItemJointImg(DWORD code, tag_XMLElement* root, void* user,
                                    const char* errorText) {
   return RunJointReply<CJointImgParam>(code, root, user, errorText, "item_img",
                                        [](CJointImgParam& p, const CXMLElement& e) {
-    const char* url = e.GetEnumValue("url", 15);
-    const char* id = e.GetEnumValue("id", 15);
+    const char* url = RecordField(e, "url");
+    const char* id = RecordField(e, "id");
     CString number = p.num_iid.ToString();
     if (url && id && IsDigitText(id) && IsDigitText(number)) {
       CLocalDB* db = Db();
@@ -333,13 +333,12 @@ int32_t CTBService::OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* u
                                        const char* errorText) {
   return RunJointReply<CTopCallbackParam>(code, root, user, errorText, "prop_img",
                                           [](CTopCallbackParam& p, const CXMLElement& e) {
-    const char* url = e.GetEnumValue("url", 15);
-    const char* id = e.GetEnumValue("id", 15);
+    const char* url = RecordField(e, "url");
+    const char* id = RecordField(e, "id");
     if (url && id)
       if (CLocalDB* db = Db())
-        db->SaveItemPropImage(p.num_iid.ToString(), url, nullptr,
-                              int(e.GetEnumNumberValue("position", 15)), id,
-                              ValueOr(e.GetEnumValue("properties", 15)));
+        db->SaveItemPropImage(p.num_iid.ToString(), url, nullptr, atoi(RecordField(e, "position")), id,
+                              RecordField(e, "properties"));
   });
 }
 
@@ -370,10 +369,7 @@ bool CTBService::StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply
   if (!ParseItemXml(1, element, &online, p.m_notify)) return false;
   CGoodsInfo local;
   if (db->GetItem(p.num_iid, kLocalItemState, &local) <= 0) return false;
-  if (online.approve_status == "onsale")
-    online.item_state = kOnlineItemState;
-  else
-    online.item_state = online.list_time.IsEmpty() ? 512 : 256;
+  online.item_state = DeriveItemState(online.approve_status, online.list_time);
   online.desc = local.desc;
   online.wireless_desc = local.wireless_desc;
   online.edit_state = 3;

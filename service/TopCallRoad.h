@@ -92,6 +92,18 @@ struct CTopReply {
   bool Succeeded() const { return code == 0; }
 };
 
+// A field of one record of a reply (an item, a SKU, a picture, a property, a value, the
+// reply's root): the value of the record's own child so named, "" when it has none. The
+// marketplace leaves unset fields out, so a deeper search would take a nested record's
+// field (the first SKU's outer_id) for the record's own.
+inline const char* RecordField(const CXMLElement& record, const char* name) {
+  return record.GetChildValue(name, 1);
+}
+// A record's own child element so named (a nested list, say), absent when it has none.
+inline tag_XMLElement* RecordChild(const CXMLElement& record, const char* name) {
+  return record.GetEnum(name, 0, 1);
+}
+
 namespace topcallroad {
 // The steps of the frame that do not depend on the block's type.
 bool BeginReply(CTopCallbackParam* param, DWORD code, tag_XMLElement* root,

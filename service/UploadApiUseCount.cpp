@@ -37,7 +37,7 @@ CString KepRequest(const char* method, int32_t position, int32_t date, int32_t n
 }
 
 int32_t NumberOf(const CXMLElement& node, const char* name) {
-  return int32_t(atoi(node.GetChildValue(name, 15)));
+  return int32_t(atoi(RecordField(node, name)));
 }
 
 // The update's callback only releases the context.

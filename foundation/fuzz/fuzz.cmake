@@ -47,7 +47,7 @@ function(merchora_fuzzer name seeds)
 endfunction()
 
 merchora_fuzzer(fuzz_xml_tree xml
-  SOURCES "${_fuzz_src}/XmlTreeFuzz.cpp" "${_root}/foundation/XmlTree.cpp"
+  SOURCES "${_fuzz_src}/XmlTreeFuzz.cpp" "${_root}/foundation/XmlTree.cpp" "${_root}/foundation/HtmlEntityTable.cpp"
           "${_root}/foundation/XmlParser.cpp" "${_root}/foundation/XmlBuilder.cpp"
   LIBS -lexpat)
 merchora_fuzzer(fuzz_tokenizer tokenizer

@@ -69,6 +69,12 @@ TEST(UrlCoding, EntityEncodeAndDecode) {
       {"&#x;", "&#x;"},                           // no digits: not an entity
       {"&#x41", "A"},
       {"&amp;lt;", "&lt;"},                       // decoded once only
+      // The other named entities of HTML 4, written in GBK like the numeric ones.
+      {"65cm<\xD2\xC2\xB3\xA4&le;80cm", "65cm<\xD2\xC2\xB3\xA4\xA1\xDC" "80cm"},  // 衣长≤
+      {"&times;&deg;&middot;&hellip;", "\xA1\xC1\xA1\xE3\xA1\xA4\xA1\xAD"},
+      {"&Alpha;&alpha;&rarr;", "\xA6\xA1\xA6\xC1\xA1\xFA"},  // names compared exactly
+      {"&thetasym;&alefsym;", "??"},  // neither has a GBK form
+      {"&le &lex; &LE;", "&le &lex; &LE;"},  // without ';', unknown or in other case: copied
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -88,7 +94,7 @@ TEST(UrlCoding, ContainsHtmlEntity) {
   struct Case {
     const char* text;
     int expected;
-  } cases[] = {{"a &amp; b", 1}, {"&#x41;", 1}, {"&nbsp", 0}, {"AT&T", 0}, {"x & &lt;", 1}, {"", 0}};
+  } cases[] = {{"a &amp; b", 1}, {"&#x41;", 1}, {"&nbsp", 0}, {"AT&T", 0}, {"x & &lt;", 1}, {"a&le;b", 1}, {"a&lex;b", 0}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(ContainsHtmlEntity(c.text), c.expected) << c.text;
   EXPECT_EQ(ContainsHtmlEntity(nullptr), 0);
 }

@@ -189,6 +189,10 @@ TEST(XmlBuilder, XmlTreeToStringRendersASubtreeWithItsSiblings) {
   EXPECT_EQ(XmlTreeToString(root).str(), "<r><a k=\"&lt;\">x &amp; y</a><b></b></r>");
   EXPECT_EQ(XmlTreeToString(root->firstChild).str(), "<a k=\"&lt;\">x &amp; y</a><b></b>");
   EXPECT_TRUE(XmlTreeToString(nullptr).IsEmpty());
+  // The element alone: one document, whatever follows it.
+  EXPECT_EQ(XmlElementToString(root->firstChild).str(), "<a k=\"&lt;\">x &amp; y</a>");
+  EXPECT_EQ(XmlElementToString(root->firstChild->nextSib).str(), "<b></b>");
+  EXPECT_TRUE(XmlElementToString(nullptr).IsEmpty());
   FreeXmlNodePtr(root);
 }
 

@@ -44,25 +44,34 @@ TEST(XmlTree, TextsThatDoNotParseGiveNoTree) {
   EXPECT_EQ(Parse(invalidUtf8), nullptr);
 }
 
-TEST(XmlTree, UndeclaredEntitiesAreKeptAsWrittenText) {
+// The HTML 4 entities XML does not declare read as their characters (in GBK; '?' where GBK
+// has none, a plain space for the no-break space); other names stay as written.
+TEST(XmlTree, UndeclaredHtmlEntitiesReadAsTheirCharacters) {
   struct Case {
     const char* xml;
     const char* value;
     const char* att;
   } cases[] = {
-      {"<a>x &le; 5&nbsp;y</a>", "x &le; 5&nbsp;y", nullptr},
-      {"<a t=\"&nbsp;\">&amp;&le;&#65;&lt;</a>", "&&le;A<", "&nbsp;"},
-      {"<a><![CDATA[&amp;]]>&hellip;</a>", "&amp;&hellip;", nullptr},
-      {"<a><!-- &x; -->&copy;</a>", "&copy;", nullptr},
+      {"<a>x &le; 5&nbsp;y</a>", "x \xA1\xDC 5 y", nullptr},
+      {"<a t=\"&nbsp;\">&amp;&le;&#65;&lt;</a>", "&\xA1\xDC" "A<", " "},
+      {"<a><![CDATA[&amp;]]>&hellip;</a>", "&amp;\xA1\xAD", nullptr},
+      {"<a><!-- &x; -->&copy;</a>", "?", nullptr},
+      {"<a>&times;&middot;&Alpha;&alpha;</a>", "\xA1\xC1\xA1\xA4\xA6\xA1\xA6\xC1", nullptr},
+      {"<a>&foo;&LE;&le;</a>", "&foo;&LE;\xA1\xDC", nullptr},
+      // 衣长 in UTF-8: the ';' of the entity is gone, so a ';'-separated list keeps its entries.
+      {"<a>1:2:\xE8\xA1\xA3:65cm&lt;\xE8\xA1\xA3\xE9\x95\xBF&le;80cm;3:4</a>",
+       "1:2:\xD2\xC2:65cm<\xD2\xC2\xB3\xA4\xA1\xDC" "80cm;3:4", nullptr},
   };
   for (const Case& c : cases) {
     Doc doc(Parse(c.xml));
     ASSERT_NE(nullptr, static_cast<tag_XMLElement*>(doc.nav)) << c.xml;
     EXPECT_EQ(c.value, Or(doc.nav.GetValue())) << c.xml;
-    if (c.att) EXPECT_EQ(c.att, Or(doc.nav.GetAttValue("t"))) << c.xml;
+    if (c.att) {
+      EXPECT_EQ(c.att, Or(doc.nav.GetAttValue("t"))) << c.xml;
+    }
   }
   SchemaDoc schema(ParseSchema("<a>&le;</a>"));
-  EXPECT_EQ("&le;", Or(schema.nav.GetValue()));
+  EXPECT_EQ("\xA1\xDC", Or(schema.nav.GetValue()));
 }
 
 TEST(XmlTree, ReadsNamesValuesAndAttributesInDocumentOrder) {
@@ -144,15 +153,21 @@ TEST(XmlTree, SiblingSearchDiffersBetweenTheTwoSets) {
   EXPECT_NE(g.nav.GetEnum("items", 0, 15), nullptr);
 }
 
-TEST(XmlTree, CharacterDataGoesToTheElementWhoseEndTagComesNext) {
+// An element's value is its own character data: layout between tags belongs to no value,
+// a leaf keeps its text byte for byte.
+TEST(XmlTree, CharacterDataBelongsToItsOwnElement) {
   struct Case {
     const char* xml;
     const char* a;  // value of a
     const char* b;  // value of b
   } cases[] = {
-      {"<a>\n  <b>x</b>\n</a>", nullptr, "  x"},
+      {"<a>\n  <b>x</b>\n</a>", nullptr, "x"},
+      {"<a>\n\t<b>\n x \t</b>\r\n</a>", nullptr, "\n x \t"},
+      {"<a><b> </b></a>", nullptr, " "},
+      {"<a><b>\n</b></a>", nullptr, "\n"},
       {"<a><b>x</b>tail</a>", "tail", "x"},
-      {"<a>head<b>x</b></a>", nullptr, "headx"},
+      {"<a>head<b>x</b></a>", "head", "x"},
+      {"<a>head\n<b>x</b>\n<c/> tail </a>", "head\n tail ", "x"},
       {"<a><b>1 &amp; 2 &lt;3&gt; &#x4E2D;</b></a>", nullptr, nullptr},  // checked below
       {"<a><b><![CDATA[<raw> & ]]></b></a>", nullptr, "<raw> & "},
       {"<a><b></b></a>", nullptr, nullptr},
@@ -256,7 +271,7 @@ TEST(XmlTree, CompareNameFindByAttValueAndInnerText) {
 
   SchemaDoc s(ParseSchema("<r><a>x<b>1</b><c>2</c></a><d>3</d></r>"));
   char* inner = s.nav.GetInnerText();
-  EXPECT_STREQ(inner, "x123");  // a's own text went to b, its first closing element
+  EXPECT_STREQ(inner, "123");  // a's own text "x" is a's, and a is no leaf
   delete[] inner;
   EXPECT_STREQ(TopSchema::CXMLElement(s.nav.GetFirstChild()).GetParent()->name, "r");
   EXPECT_STREQ(TopSchema::CXMLElement::GetElementAttValue(nullptr, "a"), nullptr);

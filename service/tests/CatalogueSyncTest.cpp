@@ -321,6 +321,11 @@ TEST_F(CatalogueSyncTest, PropertiesValuesIdentityTimeAndAftersale) {
   EXPECT_EQ(SystemCount("select count(*) from itemprop where cid='50012000';"), 2);
   EXPECT_EQ(SystemValue("select group_concat(pid||'/'||vid, ',') from propvalue where cid='50012000';"),
             "20000/200001,20000/200002,20001/200011,20001/200012");
+  // A property's own fields, though its values come first in the reply and carry the same names.
+  EXPECT_EQ(SystemValue("select group_concat(pid||'/'||sort_order||'/'||status, ',') from itemprop "
+                        "where cid='50012000';"),
+            "20000/0/normal,20001/1/normal");
+  EXPECT_EQ(SystemValue("select group_concat(sort_order, ',') from propvalue where cid='50012000';"), "1,2,1,2");
   EXPECT_NE(LastOf("taobao.itemprops.get").Param("fields").find("prop_values"), std::string::npos);
 
   TaskWindows identity, time, aftersale;

@@ -1,6 +1,8 @@
 // The detail downloads and the picture downloads against the fake marketplace.
 #include "service/tests/ItemDownloadFixture.h"
 
+#include "foundation/TimeText.h"
+
 namespace {
 
 const char kTime[] = "2026-02-01 10:00:00";
@@ -35,25 +37,45 @@ TEST_F(ItemDetails, FortyFiveNumbersGoAsTwentyTwentyFive) {
   EXPECT_EQ(45, UserCount("select count(*) from items where item_state=8192 and edit_state=3;"));
 }
 
-// State 0x1000000 is derived from each item, on both paths.
+// State 0x1000000 is derived from each item, on both paths: on sale 8192; else scheduled
+// (256) only while the list time lies ahead of the marketplace's clock, off the shelf (128)
+// once it has passed, never listed (512) without one.
 TEST_F(ItemDetails, DerivedStates) {
-  walks.Add(3, 800000001001LL, kTime, false, "instock");
-  Item(0).approveStatus = "onsale";
-  Item(2).listTime = "";
+  // The marketplace's clock an hour behind this machine's; the program knows it.
+  gateway.SetClockOffsetSeconds(-3600);
+  CTransportContext::Get().serverTimeOffset = -3600;
+  struct Case {
+    const char* approve;
+    std::string listTime;
+    const char* state;
+  } const cases[] = {
+      {"onsale", "2020-01-01 10:00:00", "8192"},
+      {"instock", GetFutureTimeString(7 * 86400).GetString(), "256"},
+      {"instock", GetFutureTimeString(-1800).GetString(), "256"},  // past here, ahead there
+      {"instock", GetFutureTimeString(-7200).GetString(), "128"},
+      {"instock", "2020-01-01 10:00:00", "128"},
+      {"instock", "", "512"},
+  };
+  const int n = int(std::size(cases));
+  walks.Add(n, 800000001001LL, kTime, false, "instock");
+  for (int i = 0; i < n; ++i) {
+    Item(i).approveStatus = cases[i].approve;
+    Item(i).listTime = cases[i].listTime;
+  }
   CTBService& s = WalkService();
-  s.GetItemsDetailBatched(Numbers(800000001001LL, 3), 0x1000000, 0, task.MakeContext());
-  ASSERT_TRUE(task.WaitEnded());
-  EXPECT_EQ("8192", ItemValue(800000001001LL, "item_state"));
-  EXPECT_EQ("256", ItemValue(800000001002LL, "item_state"));
-  EXPECT_EQ("512", ItemValue(800000001003LL, "item_state"));
-
-  db.UserExecDML("delete from items;");
-  TaskWindows row;
-  s.GetItemsDetailBatchedQueued(Numbers(800000001001LL, 3), 0x1000000, 1, 0, 0, 0, row.MakeContext());
-  ASSERT_TRUE(row.WaitEnded());
-  EXPECT_EQ("8192", ItemValue(800000001001LL, "item_state"));
-  EXPECT_EQ("256", ItemValue(800000001002LL, "item_state"));
-  EXPECT_EQ("512", ItemValue(800000001003LL, "item_state"));
+  for (int queued = 0; queued < 2; ++queued) {
+    db.UserExecDML("delete from items;");
+    TaskWindows row;
+    if (queued)
+      s.GetItemsDetailBatchedQueued(Numbers(800000001001LL, n), 0x1000000, 1, 0, 0, 0, row.MakeContext());
+    else
+      s.GetItemsDetailBatched(Numbers(800000001001LL, n), 0x1000000, 0, row.MakeContext());
+    ASSERT_TRUE(row.WaitEnded());
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(cases[i].state, ItemValue(800000001001LL + i, "item_state")) << queued << " " << cases[i].listTime;
+  }
+  CTransportContext::Get().serverTimeOffset = 0;
+  gateway.SetClockOffsetSeconds(0);
 }
 
 // Picture mode 0: the storing path still gets a new item's main picture (the store

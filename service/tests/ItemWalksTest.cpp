@@ -2,6 +2,10 @@
 // the state table, the comparing walk's decisions and the walks of the other commands.
 #include "service/tests/ItemDownloadFixture.h"
 
+#include "tests/fakes/FakeDemo.h"
+
+#include <atomic>
+
 namespace {
 
 const char kNewest[] = "2026-03-01 12:00:00";
@@ -93,6 +97,108 @@ TEST_F(ItemWalks, ABusyFirstPageIsAskedAgain) {
   service->RefreshItemStates(8192, 0x23, 1, nullptr, c, 1);
   ASSERT_TRUE(second.WaitEnded());
   EXPECT_EQ(1, second.Count("notify 12931 3"));
+}
+
+// A page answered busy is asked again five times at most, with pauses, then its walk ends
+// with the reply's text on the task row; a page busy twice comes on the third ask.
+TEST_F(ItemWalks, BusyPagesAreAskedAgainFiveTimesAtMost) {
+  using Start = std::function<void(CTBService&, CNotifyContext*)>;
+  const Start detail = [](CTBService& s, CNotifyContext* c) { s.GetItemsList(256, 1, nullptr, c, 1); };
+  const Start comparing = [](CTBService& s, CNotifyContext* c) { s.RefreshItemStates(256, 0x23, 1, nullptr, c, 1); };
+  const Start listOnly = [](CTBService& s, CNotifyContext* c) { s.DownloadItemListOnly(256, 1, nullptr, c, 1); };
+  struct Case {
+    const char* walk;
+    Start start;
+    int busy;  // busy replies before the page
+    size_t asks;
+    int errorRows;
+    int stored;
+  } const cases[] = {
+      {"detail", detail, fakes::FakeGateway::kForever, 6, 1, 0},
+      {"detail", detail, 2, 3, 0, 3},
+      {"comparing", comparing, fakes::FakeGateway::kForever, 6, 1, 0},
+      {"list only", listOnly, fakes::FakeGateway::kForever, 6, 1, 0},
+      {"list only", listOnly, 2, 3, 0, 3},
+  };
+  walks.Add(3, 700000004101LL, kNewest, false, "instock", "regular_shelved");
+  CTBService& s = WalkService();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.walk) + " " + std::to_string(k.busy));
+    db.UserExecDML("delete from items;");
+    gateway.ClearRequests();
+    gateway.ClearFaults();
+    fakes::GatewayFault busy = fakes::GatewayFault::Busy();
+    busy.method = "taobao.items.inventory.get";
+    gateway.PushFault(busy, k.busy);
+    TaskWindows row;
+    k.start(s, row.MakeContext());
+    ASSERT_TRUE(row.WaitEnded());
+    EXPECT_EQ(k.asks, ParamsOf("taobao.items.inventory.get", "page_no").size());
+    EXPECT_EQ(k.errorRows, row.Count("notify 12936 (15)Remote service error(isp.top-remote-connection-timeout)系统超时"));
+    EXPECT_EQ(k.stored, UserCount("select count(*) from items;"));
+  }
+  gateway.ClearFaults();
+}
+
+// A warehouse window that stays busy after its first page: what that page brought stays,
+// and the walk of the items on sale, started on the same row, goes on to its end.
+TEST_F(ItemWalks, AWalkThatStaysBusyKeepsWhatItStoredAndTheOthersGoOn) {
+  walks.Add(250, 700000004201LL, kNewest, false, "instock", "regular_shelved");
+  walks.Add(3, 700000004501LL, kNewest, false);
+  std::atomic<int> pages{0};
+  gateway.SetMethod("taobao.items.inventory.get", [&](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
+    if (++pages == 1) return fakes::MethodReply{walks.ListXml(r)};
+    fakes::GatewayFault b = fakes::GatewayFault::Busy();
+    return fakes::MethodReply{fakes::FakeGateway::ErrorXml(b.code, b.msg, b.subCode, b.subMsg)};
+  }, fakes::FakeGateway::SessionRule::Needed);
+  Walk([](CTBService& s, CNotifyContext* c) {
+    AddRefContext(c);
+    s.GetItemsList(256, 1, nullptr, c, 1);
+    s.GetItemsList(8192, 1, nullptr, c, 1);
+    NotifyAndReleaseContext(c, WM_TASK_FINISHED);
+  });
+  EXPECT_EQ(7, pages.load());
+  EXPECT_EQ(1, task.Count("notify 12936 (15)Remote service error(isp.top-remote-connection-timeout)系统超时"));
+  EXPECT_EQ(200, UserCount("select count(*) from items where item_state=256;"));
+  EXPECT_EQ(3, UserCount("select count(*) from items where item_state=8192;"));
+}
+
+// The demo shop in the platform's shape: every item, SKU and picture is stored, each item's
+// SKU text one XML document of its own SKUs.
+TEST_F(ItemWalks, TheDemoShopDownloadsWhole) {
+  fakes::FakeDemo demo(gateway);
+  gateway.SetSession("6100session");  // the fixture's seller keeps his session
+  demo.Started();
+  CItemsDownloadFilter f;
+  f.picture_mode = 0;
+  CTBService& s = WalkService();
+  for (int state : {8192, 512}) {
+    TaskWindows row;
+    s.GetItemsList(state, 1, &f, row.MakeContext(), 1);
+    ASSERT_TRUE(row.WaitEnded());
+  }
+  const std::vector<fakes::FakeItem>& items = demo.Seed().items;
+  EXPECT_EQ(int(items.size()), UserCount("select count(*) from items;"));
+  EXPECT_EQ(int(items.size()), UserCount("select count(*) from itemimg where id='0' and position=0;"));
+  int withSkus = 0;
+  for (const fakes::FakeItem& it : items) {
+    std::string number = std::to_string(it.numIid);
+    CString text = db.GetItemSku(number.c_str());
+    if (text.IsEmpty()) {
+      EXPECT_EQ(it.outerId, ItemValue(it.numIid, "outer_id"));
+      continue;
+    }
+    ++withSkus;
+    CXMLElement skus(XML2Tree(text.GetString(), text.GetLength(), 0));
+    skus.SetDestroyFlag(1);
+    ASSERT_TRUE(skus.IsValid()) << number << " " << text.GetString();
+    EXPECT_STREQ("skus", skus.GetName());
+    EXPECT_EQ(6, skus.GetChildCount());
+    EXPECT_EQ(nullptr, skus.GetNextSib());
+    EXPECT_EQ(0u, ItemValue(it.numIid, "sku_outer_ids").find(it.outerId + "-1,"));
+    EXPECT_EQ("", ItemValue(it.numIid, "outer_id"));
+  }
+  EXPECT_EQ(18, withSkus);
 }
 
 // A continuation reply without a total while the walk holds one: its items are processed

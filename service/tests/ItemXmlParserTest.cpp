@@ -2,6 +2,7 @@
 #include "service/tests/AccountFixture.h"
 
 #include "foundation/FileUtil.h"
+#include "foundation/XmlBuilder.h"
 #include "service/ItemXmlParser.h"
 
 namespace {
@@ -114,6 +115,55 @@ TEST_F(ItemXmlTest, SkusPicturesAndTheStoredSkuText) {
   EXPECT_EQ(UserValue("select group_concat(id||'@'||position, ',') from itemimg where num_iid='600000000002';"),
             "11@0,12@1");
   EXPECT_EQ(UserValue("select id||properties from itempropimg where num_iid='600000000002';"), "211627207:-1");
+}
+
+// An item as the platform writes it: children in alphabetical order (the SKUs before
+// "sub_stock", "title" and "type"), no outer_id, barcode, modified or price of its own while
+// its SKU has them, an HTML entity XML does not declare inside props_name, and once more
+// indented. Every field comes from the item itself, entities read as their characters, and
+// the stored SKU text is the "skus" element alone.
+TEST_F(ItemXmlTest, AnItemAsThePlatformWritesIt) {
+  const std::string sku =
+      U8(u8"<sku><barcode>6920001</barcode><created>2025-12-01 10:00:00</created>"
+         u8"<modified>2026-01-02 10:00:00</modified><outer_id>SKU-1</outer_id><price>10.00</price>"
+         u8"<properties>-1:-2;-3:-4</properties><properties_name>-1:-2:颜色:红;-3:-4:尺码:均码</properties_name>"
+         u8"<quantity>3</quantity><sku_id>31</sku_id><with_hold_quantity>0</with_hold_quantity></sku>");
+  const std::vector<std::string> children = {
+      "<approve_status>instock</approve_status>",
+      "<item_imgs list=\"true\"><item_img><id>0</id><position>0</position>"
+      "<url>https://img.example/0.jpg</url></item_img></item_imgs>",
+      "<num_iid>600000000003</num_iid>",
+      "<props>-1:-2;-3:-4</props>",
+      U8(u8"<props_name>-1:-2:颜色:65cm&lt;衣长&le;80cm;-3:-4:尺码:均码</props_name>"),
+      "<skus list=\"true\">" + sku + "</skus>",
+      "<sub_stock>0</sub_stock>",
+      "<title>a&amp;le;b &amp;times; 2</title>",
+      "<type>fixed</type>",
+      "<violation>false</violation>",
+  };
+  struct Case {
+    const char* what;
+    const char* before;  // written before each child of the item and before its end tag
+  } const cases[] = {{"in one line", ""}, {"indented", "\n\t\t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string inner;
+    for (const std::string& child : children) inner += c.before + child;
+    CGoodsInfo g;
+    ASSERT_EQ(Parse(inner + c.before, g), 1);
+    EXPECT_EQ(g.approve_status, "instock");
+    EXPECT_EQ(g.outer_id + "|" + g.barcode + "|" + g.modified + "|" + g.price, "|||");
+    EXPECT_EQ(g.title, "a≤b × 2");
+    EXPECT_EQ(g.type, "fixed");
+    EXPECT_EQ(g.props, "$颜色:65cm<衣长≤80cm;$尺码:均码");
+    EXPECT_EQ(g.sku_ids + "|" + g.sku_outer_ids + "|" + g.sku_prices + "|" + g.sku_quantities, "31|SKU-1|10.00|3");
+    EXPECT_EQ(g.sku_properties, "$颜色:红;$尺码:均码");
+    CString stored = db.GetItemSku("600000000003");
+    char* utf8 = CXmlBuilder::MultiByteToUtf8(stored);
+    EXPECT_EQ(std::string(utf8), "<skus list=\"true\">" + sku + "</skus>");
+    delete[] utf8;
+    EXPECT_EQ(UserValue("select id||'@'||position from itemimg where num_iid='600000000003';"), "0@0");
+  }
 }
 
 TEST_F(ItemXmlTest, AnElementNotNamedItemIsLeftAlone) {

@@ -1,5 +1,7 @@
 #include "tests/fakes/FakeDemo.h"
 
+#include "tests/fakes/FakeUtf8.h"
+
 #include <vips/vips.h>
 
 #include <mutex>
@@ -62,6 +64,34 @@ void LoadCatalogue(const FakeShopSeed& seed, FakeCatalogue& c) {
   for (const FakeSeedSellerCat& s : seed.sellerCats) c.sellerCats.push_back({s.cid, s.parentCid, s.name});
 }
 
+// Clothing sells in colours and sizes: its SKUs carry the prices, outer ids and barcodes,
+// and the item, as the platform writes such items, has none of its own.
+void AddClothingSkus(FakeWalkItem& w) {
+  static const char* const kColours[][2] = {{"28320", U8(u8"白色")}, {"28341", U8(u8"黑色")}};
+  static const char* const kSizes[][2] = {{"28314", "S"}, {"28315", "M"}, {"28316", "L"}};
+  int n = 0;
+  for (const auto& colour : kColours)
+    for (const auto& size : kSizes) {
+      FakeWalkSku sku;
+      std::string id = std::to_string(w.numIid % 1000000);
+      sku.skuId = "31" + id + std::to_string(n);
+      sku.properties = std::string("1627207:") + colour[0] + ";20509:" + size[0];
+      sku.propertiesName = std::string("1627207:") + colour[0] + ":" + U8(u8"颜色分类") + ":" + colour[1] +
+                           ";20509:" + size[0] + ":" + U8(u8"尺码") + ":" + size[1];
+      sku.price = w.price;
+      sku.quantity = 1 + (n * 3 + int(w.numIid % 7)) % 9;
+      sku.outerId = w.outerId + "-" + std::to_string(n + 1);
+      sku.barcode = "69200" + id + std::to_string(n);
+      w.skus.push_back(sku);
+      ++n;
+    }
+  w.price.clear();
+  w.outerId.clear();
+  w.barcode.clear();
+}
+
+bool IsClothing(const std::string& cid) { return cid == "50000671" || cid == "50010850" || cid == "50012010"; }
+
 }  // namespace
 
 FakeDemo::FakeDemo(FakeGateway& gateway)
@@ -105,7 +135,9 @@ void FakeDemo::Started() {
     w.props = it.props;
     w.desc = it.desc;
     w.outerId = it.outerId;
-    w.itemImgs.push_back({std::to_string(it.numIid) + "01", it.picUrl, "", 0});
+    // The main picture is the item's picture 0, as the platform numbers it.
+    w.itemImgs.push_back({"0", it.picUrl, "", 0});
+    if (IsClothing(w.cid)) AddClothingSkus(w);
     walks_.items.push_back(w);
   }
 }

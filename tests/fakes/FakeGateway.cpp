@@ -1,5 +1,6 @@
 #include "tests/fakes/FakeGateway.h"
 
+#include "tests/fakes/FakeReplyShape.h"
 #include "tests/fakes/FakeSecrets.h"
 
 #include <cctype>
@@ -87,8 +88,17 @@ bool ParseGmtPlus8(const std::string& text, long long& seconds) {
 }
 
 // A text element of the reply gets entities XML does not declare, as the platform sends
-// them now and then: after the first title, else inside the first element with text.
+// them now and then: after the first title, else inside the first element with text; and
+// at the end of the first entry of the first props_name, where the entity's ';' sits
+// among the entries' own.
 std::string WithUndeclaredEntity(std::string xml) {
+  const char kEntity[] = "&le;&nbsp;";
+  size_t names = xml.find("<props_name>");
+  if (names != std::string::npos) {
+    size_t end = xml.find("</props_name>", names);
+    size_t semicolon = xml.find(';', names);
+    xml.insert(semicolon < end ? semicolon : end, kEntity);
+  }
   size_t at = xml.find("<title>");
   if (at != std::string::npos) {
     at += 7;
@@ -96,7 +106,7 @@ std::string WithUndeclaredEntity(std::string xml) {
     at = xml.find("</");
     if (at == std::string::npos) return xml;
   }
-  return xml.insert(at, "&le;&nbsp;");
+  return xml.insert(at, kEntity);
 }
 
 const char* const kTimeGet = "taobao.time.get";
@@ -206,6 +216,11 @@ GatewayFault GatewayFault::Huge(size_t bytes) {
 GatewayFault GatewayFault::CallLimited() {
   return Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count",
                "This ban will last for 1 more seconds");
+}
+
+GatewayFault GatewayFault::Busy() {
+  return Error("15", "Remote service error", "isp.top-remote-connection-timeout",
+               "\xe7\xb3\xbb\xe7\xbb\x9f\xe8\xb6\x85\xe6\x97\xb6");  // 系统超时
 }
 
 std::string FakeGateway::ResponseRoot(const std::string& method) {
@@ -346,6 +361,10 @@ bool FakeGateway::KnowsApp(const std::string& appKey) const {
 
 void FakeGateway::PushFault(const GatewayFault& fault, int times) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (times == kForever) {
+    faults_.push_back(fault);
+    faults_.back().forever = true;
+  }
   for (int i = 0; i < times; ++i) faults_.push_back(fault);
 }
 
@@ -376,7 +395,7 @@ bool FakeGateway::TakeFault(const std::string& method, GatewayFault& fault) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->method.empty() || it->method == method) {
       fault = *it;
-      faults_.erase(it);
+      if (!fault.forever) faults_.erase(it);
       return true;
     }
   }
@@ -446,7 +465,7 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   if (faulted) {
     switch (fault.kind) {
       case GatewayFault::Kind::ErrorReply:
-        reply.body = ErrorXml(fault.code, fault.msg, fault.subCode, fault.subMsg);
+        reply.body = ShapeReply(ErrorXml(fault.code, fault.msg, fault.subCode, fault.subMsg), ReplyShape{&req.params});
         return reply;
       case GatewayFault::Kind::NotXml:
         reply.status = 502;
@@ -480,6 +499,7 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
         reply.dripLimitMs = fault.limitMs;
         break;
       case GatewayFault::Kind::UndeclaredEntity:
+      case GatewayFault::Kind::Indented:
         break;
     }
   }
@@ -493,7 +513,10 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
     if (known) entry = it->second;
   }
   std::string refusal = RefusalOf(req, method, known ? &entry : nullptr);
-  reply.body = refusal.empty() ? entry.handler(*this, req).xml : refusal;
+  // Every reply leaves in the platform's shape, whoever wrote it.
+  ReplyShape shape{&req.params};
+  shape.indent = faulted && fault.kind == GatewayFault::Kind::Indented;
+  reply.body = ShapeReply(refusal.empty() ? entry.handler(*this, req).xml : refusal, shape);
   if (refusal.empty() && faulted && fault.kind == GatewayFault::Kind::UndeclaredEntity)
     reply.body = WithUndeclaredEntity(reply.body);
   return reply;
@@ -510,7 +533,7 @@ HttpReply FakeGateway::WithTransportFault(HttpReply reply) {
     while (it != faults_.end() && !(it->method.empty() && IsConnectionFault(it->kind))) ++it;
     if (it == faults_.end()) return reply;
     fault = *it;
-    faults_.erase(it);
+    if (!fault.forever) faults_.erase(it);
   }
   switch (fault.kind) {
     case GatewayFault::Kind::Truncated: reply.fault = HttpReply::Fault::Truncate; break;

@@ -45,6 +45,7 @@ struct GatewayFault {
     Drip,         // the real reply, one byte every delayMs, for at most limitMs
     Huge,         // a well-formed reply of the method's shape carrying `bytes` bytes of text
     UndeclaredEntity,  // the real reply with "&le;&nbsp;" (undeclared in XML) in a text
+    Indented,     // the real reply with tabs and line breaks between its elements
   };
   Kind kind = Kind::ErrorReply;
   std::string code, msg, subCode, subMsg;
@@ -52,6 +53,7 @@ struct GatewayFault {
   int limitMs = 60000;
   size_t bytes = 0;
   std::string method;  // empty: any method
+  bool forever = false;  // used by every matching request, never used up
 
   static GatewayFault Error(std::string code, std::string msg, std::string subCode = "",
                             std::string subMsg = "");
@@ -60,6 +62,8 @@ struct GatewayFault {
   static GatewayFault Huge(size_t bytes);
   // The platform's refusal when the application's call count is used up (code 7).
   static GatewayFault CallLimited();
+  // The platform too busy to answer (code 15, a remote time-out), naming no wait.
+  static GatewayFault Busy();
 };
 
 // What a method handler gives back: the XML of the reply, or an error reply.
@@ -113,7 +117,9 @@ class FakeGateway {
   // Whether the application key is one the gateway accepts.
   bool KnowsApp(const std::string& appKey) const;
 
-  // Faults: each pushed fault is used once, in order, by the next request it matches.
+  // Faults: each pushed fault is used once, in order, by the next request it matches; a
+  // fault pushed kForever times answers every matching request until ClearFaults.
+  static constexpr int kForever = -1;
   void PushFault(const GatewayFault& fault, int times = 1);
   void ClearFaults();
 

@@ -51,6 +51,7 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
     if (has(name)) x += Element(name, value);
   };
   add("approve_status", it.approveStatus);
+  add("barcode", it.barcode);
   add("cid", it.cid);
   add("delist_time", it.delistTime);
   add("desc", it.desc);
@@ -66,8 +67,10 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
   add("props", it.props);
   add("props_name", it.propsName);
   add("seller_cids", it.sellerCids);
+  add("sub_stock", "0");
   add("title", it.title);
   add("type", "fixed");
+  add("violation", "false");
   add("wireless_desc", it.wirelessDesc);
   if (has("location"))
     x += "<location>" + Element("city", "\xe6\x9d\xad\xe5\xb7\x9e") + Element("state", "\xe6\xb5\x99\xe6\xb1\x9f") +
@@ -79,7 +82,9 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
     for (const FakeWalkSku& s : it.skus)
       x += "<sku>" + Element("sku_id", s.skuId) + Element("properties", s.properties) +
            Element("properties_name", s.propertiesName) + Element("price", s.price) +
-           Element("quantity", std::to_string(s.quantity)) + Element("outer_id", s.outerId) + "</sku>";
+           Element("quantity", std::to_string(s.quantity)) + Element("outer_id", s.outerId) +
+           Element("barcode", s.barcode) + Element("created", s.created) + Element("modified", s.modified) +
+           Element("with_hold_quantity", std::to_string(s.withHoldQuantity)) + "</sku>";
     x += "</skus>";
   }
   return x + "</item>";

@@ -19,11 +19,18 @@ struct FakeWalkPicture {
   int position = 0;
 };
 
+// A SKU; fields left empty are not set and the reply leaves them out.
 struct FakeWalkSku {
   std::string skuId, properties, propertiesName, price, outerId;
   int quantity = 0;
+  std::string barcode;
+  int withHoldQuantity = 0;
+  std::string created = "2025-12-01 10:00:00";
+  std::string modified = "2026-01-01 10:00:00";
 };
 
+// An item; fields left empty are not set and the reply leaves them out (an item with SKUs
+// may lack its own price, outer_id and barcode, its SKUs having them).
 struct FakeWalkItem {
   int64_t numIid = 0;
   std::string title;
@@ -42,6 +49,7 @@ struct FakeWalkItem {
   std::string desc = "<p>desc</p>";
   std::string wirelessDesc;
   std::string outerId;
+  std::string barcode;
   bool hasShowcase = false;
   std::vector<FakeWalkPicture> itemImgs, propImgs;
   std::vector<FakeWalkSku> skus;

@@ -260,10 +260,10 @@ TEST_F(HostileReplyTest, APageWithAnUndeclaredEntityReadsEveryItem) {
   for (tag_XMLElement* n = nav.GetChild("item"); n; n = n->nextSib) {
     ++items;
     const char* title = CXMLElement(n).GetChildValue("title", 1);
-    kept = kept || (title && strstr(title, "&le;&nbsp;"));
+    kept = kept || (title && strncmp(title, "\xA1\xDC ", 3) == 0);
   }
   EXPECT_EQ(20, items);
-  EXPECT_TRUE(kept) << "the entity reads as the text it was written as";
+  EXPECT_TRUE(kept) << "the entities read as their characters (in GBK; the no-break space a space)";
   c.StopPools();
 }
 
