@@ -7,23 +7,30 @@
 #include "updater/UpverkDlg.h"
 #include "updater/UpverkSettings.h"
 
-CUpverkApp::CUpverkApp() : CWinAppEx("upverk") {}
+// The name is set at the start, not here: the framework's name store is another static
+// object, which may not be made yet while this one is.
+CUpverkApp::CUpverkApp() {}
 
 void CUpverkApp::SetCommandLine(const char* argument) {
   m_commandLine = argument ? Utf8ToAnsiString(argument) : CString();
 }
 
-HANDLE CUpverkApp::ClaimSingleInstance() {
+BOOL CUpverkApp::ClaimSingleInstance(HANDLE* held) {
   HANDLE instance = CreateMutex(nullptr, FALSE, UPVERK_INSTANCE_NAME);
-  if (instance && GetLastError() == ERROR_ALREADY_EXISTS) {
+  BOOL another = instance && GetLastError() == ERROR_ALREADY_EXISTS;
+  if (another) {
     CloseHandle(instance);
-    return nullptr;
+    instance = nullptr;
   }
-  return instance;
+  if (held) *held = instance;
+  return !another;
 }
 
 BOOL CUpverkApp::InitInstance() {
-  if (!ClaimSingleInstance()) {
+  m_pszAppName = "upverk";
+  AfxSetAppName(m_pszAppName);
+  HANDLE instance = nullptr;  // held to the end of the process
+  if (!ClaimSingleInstance(&instance)) {
     MessageBox(nullptr, "升级软件正在运行中！", m_pszAppName, MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }

@@ -16,9 +16,10 @@ class CUpverkApp : public CWinAppEx {
   // The process's first argument (UTF-8), the whole command line Merchora gives.
   void SetCommandLine(const char* argument);
 
-  // The named object that exists while any Upverk runs: its handle (kept until the process
-  // ends), or NULL when another Upverk already holds it.
-  static HANDLE ClaimSingleInstance();
+  // Takes the named object that exists while any Upverk runs (*held gets its handle, kept
+  // until the process ends). FALSE when another Upverk holds it; a name that cannot be made
+  // at all (no runtime folder) does not keep the update from running.
+  static BOOL ClaimSingleInstance(HANDLE* held);
 
   CString m_listAddress;
 

@@ -17,8 +17,9 @@ TEST(SplitUrl, TakesHttpsAddressesApart) {
   struct Case {
     const char* address;
     BOOL ok;
-    const char *host, *path;
-    int port;
+    const char* host = "";
+    const char* path = "";
+    int port = 0;
   } cases[] = {
       {"https://www.merchora.net/soft/update/filelist.xml", TRUE, "www.merchora.net", "/soft/update/filelist.xml", 0},
       {"HTTPS://127.0.0.1:8443/a?b=1", TRUE, "127.0.0.1", "/a?b=1", 8443},

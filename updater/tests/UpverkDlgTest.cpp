@@ -165,7 +165,8 @@ TEST_F(UpverkDlgTest, CancelDuringAStalledDownloadEndsAtOnce) {
   INT_PTR result = Run(dlg, [&](HWND w) {
     ASSERT_TRUE(WaitTextStart(w, IDC_UPVERK_STATUS, "下载商品助手.dll文件"));
     EXPECT_EQ("下载商品助手.dll文件 1 (KB)字节", Text(w, IDC_UPVERK_STATUS));
-    // The bars as a larger file would show them part way.
+    // Once the worker waits for the file's bytes, the bars as a larger file would show them.
+    while (maker->UpdateFileRequests() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::SendMessage(::GetDlgItem(w, IDC_UPVERK_TOTAL), PBM_SETPOS, 45, 0);
     ::SendMessage(::GetDlgItem(w, IDC_UPVERK_FILE), PBM_SETPOS, 62, 0);
     UiTestSavePng(w, "upverk_downloading");

@@ -24,7 +24,8 @@ class UpverkProgramTest : public UpverkTest {
     UpverkTest::SetUp();
     // The single-instance name lives in this test's own runtime folder, apart from any
     // other run on the machine; the children inherit it.
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    mkdir((dir_ + "run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (dir_ + "run").c_str(), 1);
     ASSERT_EQ(0, std::system(("cp '" UPVERK_PROGRAM "' '" + dir_ + "upverk'").c_str()));
     WritePrivateProfileString("upverk", "cafile", fakes::FakeMakerServer::CaFile().c_str(), Ini().c_str());
     // Were Merchora started again, this would leave its mark.
@@ -64,18 +65,20 @@ class UpverkProgramTest : public UpverkTest {
                               FALSE, 0, nullptr, nullptr, &startup, &process));
     return process;
   }
-  // Waits for the end; the exit code, or -1 when it ran on for a minute.
-  static int WaitEnd(PROCESS_INFORMATION& p) {
+  // Waits for the end; the exit code, or -1 when it ran on for a minute (it is ended then).
+  static int WaitEnd(PROCESS_INFORMATION& p, DWORD ms = 60000) {
     DWORD code = DWORD(-1);
-    if (WaitForSingleObject(p.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(p.hProcess, &code);
+    if (WaitForSingleObject(p.hProcess, ms) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(p.hProcess, &code);
+    } else {
+      kill(pid_t(p.dwProcessId), SIGKILL);
+      WaitForSingleObject(p.hProcess, 10000);
+    }
     CloseHandle(p.hThread);
     CloseHandle(p.hProcess);
     return int(code);
   }
-  static void Kill(PROCESS_INFORMATION& p) {
-    kill(pid_t(p.dwProcessId), SIGKILL);
-    WaitEnd(p);
-  }
+  static void Kill(PROCESS_INFORMATION& p) { WaitEnd(p, 0); }
   void ExpectUpdated() {
     EXPECT_EQ("new a", ReadWhole(dir_ + "a.dll"));
     EXPECT_EQ("new c", ReadWhole(dir_ + "plugins/c.dat"));
@@ -124,7 +127,8 @@ TEST_F(UpverkProgramTest, ASecondUpverkIsRefusedWhileOneRuns) {
   Kill(first);
 
   // Once the first has ended, the next one runs.
-  HANDLE claimed = CUpverkApp::ClaimSingleInstance();
+  HANDLE claimed = nullptr;
+  EXPECT_TRUE(CUpverkApp::ClaimSingleInstance(&claimed));
   EXPECT_NE(nullptr, claimed);
   CloseHandle(claimed);
   SetGoodList();

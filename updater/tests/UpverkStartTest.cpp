@@ -28,7 +28,8 @@ class UpverkStart : public ServiceTest {
   void SetUp() override {
     ServiceTest::SetUp();
     SetServiceHost(&exiting);
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    mkdir((dir_ + "run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (dir_ + "run").c_str(), 1);
     maker = std::make_unique<fakes::FakeMakerServer>(gateway);
     ASSERT_NE(0, maker->StartTls());
     ASSERT_EQ(0, std::system(("cp '" UPVERK_PROGRAM "' '" + dir_ + "upverk'").c_str()));
@@ -57,7 +58,8 @@ class UpverkStart : public ServiceTest {
   // True once no Upverk runs any more (within a minute).
   static bool WaitUpdaterGone() {
     for (int i = 0; i < 600; ++i) {
-      if (HANDLE claimed = CUpverkApp::ClaimSingleInstance()) {
+      HANDLE claimed = nullptr;
+      if (CUpverkApp::ClaimSingleInstance(&claimed) && claimed) {
         CloseHandle(claimed);
         return true;
       }
@@ -88,6 +90,10 @@ TEST(UpverkStartDefaults, MerchorasDefaultListAddressIsHttps) {
   CString host, path;
   int port = 0;
   EXPECT_TRUE(CUpverkWork::SplitUrl(CSoftVersionSettings().updateListAddress, host, path, port));
+}
+
+TEST(UpverkStartDefaults, TheBuildPutsUpverkBesideMerchora) {
+  EXPECT_EQ(std::string(MERCHORA_PROGRAM_DIR) + "/upverk", std::string(UPVERK_PROGRAM));
 }
 
 }  // namespace
