@@ -1,5 +1,7 @@
 #include "updater/UpverkWork.h"
 
+#include <strings.h>
+
 #include <cstdio>
 
 #include "foundation/FileUtil.h"
@@ -42,8 +44,7 @@ CUpverkWork::~CUpverkWork() {
 BOOL CUpverkWork::SplitUrl(const CString& address, CString& host, CString& path, int& port) {
   std::string text = address.GetString();
   const std::string scheme = "https://";
-  if (text.size() <= scheme.size() || xmltree::AsciiCompareNoCase(text.substr(0, scheme.size()).c_str(), scheme.c_str()) != 0)
-    return FALSE;
+  if (text.size() <= scheme.size() || strncasecmp(text.c_str(), scheme.c_str(), scheme.size()) != 0) return FALSE;
   text.erase(0, scheme.size());
   size_t slash = text.find('/');
   std::string authority = text.substr(0, slash);
@@ -146,7 +147,7 @@ void CUpverkWork::FetchVersionFile() {
                 OnVersionFileReceived(t->data.replyBuffer, t->data.replyLength);
   ReleaseTransfer(t);
   if (parsed) PostWork(UPVERK_JOB_PROCESS_LIST, 0, nullptr);
-  else if (!IsCancelled()) Fail(UPVERK_LIST_FAILED);
+  else if (!IsCancelled()) OnUpdateFailed(UPVERK_LIST_FAILED);
 }
 
 BOOL CUpverkWork::OnVersionFileReceived(const char* data, DWORD length) {
@@ -168,19 +169,19 @@ void CUpverkWork::ProcessFileList() {
   tag_XMLElement* files = FindNodeByName(m_pFileList, "files", FALSE, -1);
   std::vector<PlannedEntry> plan;
   if (files && !PlanUpdate(files, folder, plan)) {
-    Fail(UPVERK_UPDATE_FAILED);
+    OnUpdateFailed(UPVERK_UPDATE_FAILED);
     return;
   }
   CUpdateInstall install(folder, [this](const std::string& from, const std::string& to) {
     return MoveInstalledFile(from, to) != FALSE;
   });
   if (!DownloadPlanned(plan, install)) {
-    if (!IsCancelled()) Fail(UPVERK_UPDATE_FAILED);
+    if (!IsCancelled()) OnUpdateFailed(UPVERK_UPDATE_FAILED);
     return;
   }
   // Once the replacement begins it is finished or rolled back whatever the user presses.
   if (install.Count() && !install.Commit()) {
-    Fail(UPVERK_UPDATE_FAILED);
+    OnUpdateFailed(UPVERK_UPDATE_FAILED);
     return;
   }
   install.Discard();
@@ -261,5 +262,3 @@ void CUpverkWork::Finish() {
   SendToWindow(m_hFileBar, PBM_SETPOS, 100, 0);
   OnUpdateFinished();
 }
-
-void CUpverkWork::Fail(int what) { OnUpdateFailed(what); }

@@ -76,7 +76,6 @@ class CUpverkWork : public CMultiWorkThread, public CHttpTransfers {
   // Downloads and verifies the planned files in list order; FALSE on a failure or cancel.
   BOOL DownloadPlanned(const std::vector<PlannedEntry>& plan, class CUpdateInstall& install);
   void Finish();
-  void Fail(int what);
   void SendToWindow(const std::atomic<HWND>& window, UINT message, WPARAM wParam, LPARAM lParam);
   void SetStatus(const CString& text);
 
