@@ -15,7 +15,7 @@ class CTBService;
 // "tbsystem.ini" [update] noticeurl, updatelisturl, stoppictureurl and counterurl.
 struct CSoftVersionSettings {
   CString noticeAddress = "http://www.merchora.net/soft/soft_version_20250321.xml";
-  CString updateListAddress = "http://www.merchora.net/soft/update/filelist.xml";
+  CString updateListAddress = "https://www.merchora.net/soft/update/filelist.xml";
   CString stopPictureAddress = "http://img.mercdn.net/soft/stop.gif";
   CString counterAddress = "http://counter.merchora.net/count.asp";
   static CSoftVersionSettings FromIni(const char* iniPath);

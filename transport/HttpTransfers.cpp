@@ -73,6 +73,9 @@ NetRequest MakeNetRequest(const HttpRequestParam& r) {
   }
   n.replyBuffer = r.replyBuffer;
   n.replyCapacity = r.replyBuffer ? r.replyCapacity : 0;
+  n.httpsOnly = r.httpsOnly != 0;
+  if (!r.caFile.IsEmpty()) n.caFile = GbkToUtf8(r.caFile.str());
+  n.maxReplyBytes = r.maxReplyBytes;
   return n;
 }
 

@@ -42,6 +42,9 @@ struct HttpRequestParam {
   CString inputFile;      // GBK path
   CString outputFile;     // GBK path
   int32_t https = 0;
+  int32_t httpsOnly = 0;  // the request and every redirect over https, else it fails
+  CString caFile;         // GBK path of the trusted certificate authorities; empty: the system's
+  uint64_t maxReplyBytes = 0;  // a longer reply fails the transfer (0: no cap)
   DWORD timeout = 0;      // milliseconds the waiter waits for a transfer
   int32_t deleteInputFile = 0;
   const char* body = nullptr;

@@ -66,7 +66,9 @@ struct NetTransferAccess {
         // as it arrived, like every other reply: the reader decides what it is worth.
         t->truncated_ = true;
         return NET_OK;
+      case CURLE_FILESIZE_EXCEEDED: return NET_ERROR_FILE_TOO_LARGE;
       case CURLE_WRITE_ERROR:
+        if (t->tooLarge_) return NET_ERROR_FILE_TOO_LARGE;
         if (t->outOfMemory_) return NET_ERROR_NOT_ENOUGH_MEMORY;
         return t->writeFailed_ ? 112u : uint32_t(NET_ERROR_GEN_FAILURE);
       case CURLE_OPERATION_TIMEDOUT: return NET_ERROR_INTERNET_TIMEOUT;
@@ -150,7 +152,7 @@ CNetTransfer* CNetSession::Start(const NetRequest& request, CNetTransfer::Comple
     *error = NET_ERROR_INVALID_HANDLE;
     return nullptr;
   }
-  if (!HasScheme(request.url, "http://") && !HasScheme(request.url, "https://")) {
+  if ((!HasScheme(request.url, "http://") || request.httpsOnly) && !HasScheme(request.url, "https://")) {
     *error = NET_ERROR_INTERNET_UNRECOGNIZED_SCHEME;
     return nullptr;
   }
@@ -158,6 +160,7 @@ CNetTransfer* CNetSession::Start(const NetRequest& request, CNetTransfer::Comple
   t->session_ = this;
   t->completion_ = std::move(completion);
   t->progress_ = request.progress;
+  t->maxReplyBytes_ = request.maxReplyBytes;
 
   if (request.post && !request.inputFile.empty()) {
     int fd = open(request.inputFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -215,14 +218,17 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
   curl_easy_setopt(e, CURLOPT_PRIVATE, t);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   if (curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) != CURLE_OK) return false;
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  const char* schemes = r.httpsOnly ? "https" : "http,https";
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, schemes);
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, schemes);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(e, CURLOPT_PROXY, "");  // never a proxy from the environment
   curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!r.caFile.empty() && curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str()) != CURLE_OK) return false;
+  if (r.maxReplyBytes) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.maxReplyBytes));
   if (!userAgent_.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent_.c_str());
   if (!r.referrer.empty()) curl_easy_setopt(e, CURLOPT_REFERER, r.referrer.c_str());
   if (!r.user.empty()) curl_easy_setopt(e, CURLOPT_USERNAME, r.user.c_str());

@@ -46,6 +46,11 @@ int CNetTransfer::WaitFinished(uint32_t timeoutMs) const {
 // memory runs out the transfer fails (writeFailed_ with outOfMemory_): no chunk is dropped
 // silently.
 void CNetTransfer::StoreChunk(const char* data, size_t n) {
+  if (maxReplyBytes_ && receivedTotal_ + n > maxReplyBytes_) {
+    tooLarge_ = true;
+    writeFailed_ = true;
+    return;
+  }
   receivedTotal_ += n;
   if (outputFile_) {
     if (fwrite(data, 1, n, outputFile_) != n) {

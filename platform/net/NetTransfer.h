@@ -20,6 +20,7 @@ enum : uint32_t {
   NET_ERROR_INVALID_HANDLE = 6,
   NET_ERROR_NOT_ENOUGH_MEMORY = 8,
   NET_ERROR_GEN_FAILURE = 31,
+  NET_ERROR_FILE_TOO_LARGE = 223,
   NET_ERROR_OPERATION_ABORTED = 995,
   NET_ERROR_INTERNET_TIMEOUT = 12002,
   NET_ERROR_INTERNET_INTERNAL_ERROR = 12004,
@@ -57,6 +58,13 @@ struct NetRequest {
   uint32_t overallMs = 0;
   uint32_t lowSpeedBytesPerSecond = 0;
   uint32_t lowSpeedMs = 0;
+  // The request and every redirect over https only: another scheme fails the set-up
+  // (NET_ERROR_INTERNET_UNRECOGNIZED_SCHEME), a redirect to one ends the transfer so.
+  bool httpsOnly = false;
+  // PEM file of the certificate authorities trusted for https; empty: the system's store.
+  std::string caFile;
+  // A reply body longer than this ends the transfer with NET_ERROR_FILE_TOO_LARGE (0: none).
+  uint64_t maxReplyBytes = 0;
 };
 
 class CNetSession;
@@ -119,6 +127,8 @@ class CNetTransfer {
   bool writeFailed_ = false;
   bool outOfMemory_ = false;
   bool truncated_ = false;
+  uint64_t maxReplyBytes_ = 0;
+  bool tooLarge_ = false;
 
   // Inactivity watch: the time bytes last moved, and how much had moved then.
   int64_t lastActivityMs_ = 0;

@@ -1,0 +1,139 @@
+// The vendor fake over https: the update list's shape as the vendor writes it, each file's
+// way of being served reaching the client through the TLS listener, and the client options
+// the updater relies on (the test authority from a file, https only for the request and each
+// redirect, a cap on the reply's size).
+#include <gtest/gtest.h>
+
+#include "platform/net/NetSession.h"
+#include "tests/fakes/FakeMakerServer.h"
+
+namespace {
+
+using fakes::FakeUpdateFile;
+
+class FakeMakerUpdates : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(0, gateway.Start());
+    maker = std::make_unique<fakes::FakeMakerServer>(gateway);
+    ASSERT_NE(0, maker->StartTls());
+    ASSERT_TRUE(session.Open(NetTimeouts{5000, 5000, 2000}, "t"));
+  }
+  void TearDown() override {
+    session.Close();
+    maker.reset();
+    gateway.Stop();
+  }
+  // A request trusting the test authority.
+  static NetRequest Request(const std::string& url) {
+    NetRequest r;
+    r.url = url;
+    r.caFile = fakes::FakeMakerServer::CaFile();
+    return r;
+  }
+  // Runs the request: its code (12030 for a cut body, the set-up's code when it did not
+  // start), with the body and the redirect followed.
+  uint32_t Get(const NetRequest& r, std::string* body = nullptr, std::string* redirect = nullptr) {
+    uint32_t error = 0;
+    CNetTransfer* t = session.Start(r, nullptr, &error);
+    if (!t) return error;
+    EXPECT_EQ(0, t->WaitFinished(20000));
+    uint32_t code = t->Truncated() ? 12030u : t->Code();
+    if (body) body->assign(t->ReplyBuffer() ? t->ReplyBuffer() : "", t->ReplyLength());
+    if (redirect) *redirect = t->RedirectAddress();
+    session.Release(t);
+    return code;
+  }
+  // A list of one file served as asked.
+  void ServeOne(const std::string& content, FakeUpdateFile::Serve serve = FakeUpdateFile::Serve::Whole) {
+    fakes::FakeUpdateList list;
+    FakeUpdateFile f;
+    f.localpath = "a.dll";
+    f.content = content;
+    f.serve = serve;
+    list.files.push_back(f);
+    maker->SetUpdateList(list);
+  }
+
+  fakes::FakeGateway gateway;
+  std::unique_ptr<fakes::FakeMakerServer> maker;
+  CNetSession session;
+};
+
+TEST_F(FakeMakerUpdates, TheListNamesEachFileInAsciiWithItsDigest) {
+  fakes::FakeUpdateList list;
+  FakeUpdateFile f;
+  f.name = fakes::U8(u8"商品.dll");
+  f.localpath = "bin\\a.dll";
+  f.type = "2";
+  f.content = std::string(1500, 'x');
+  f.md5 = FakeUpdateFile::Md5::UpperCase;
+  list.files.push_back(f);
+  FakeUpdateFile g = f;
+  g.md5 = FakeUpdateFile::Md5::Missing;
+  g.serve = FakeUpdateFile::Serve::HttpUrl;
+  list.files.push_back(g);
+  maker->SetUpdateList(list);
+  std::string xml;
+  ASSERT_EQ(0u, Get(Request(maker->UpdateListUrl()), &xml));
+  std::string md5 = fakes::Md5Hex(f.content);
+  for (char& c : md5) c = char(toupper(static_cast<unsigned char>(c)));
+  EXPECT_NE(std::string::npos, xml.find("<total_filesizes>4</total_filesizes>"));
+  EXPECT_NE(std::string::npos, xml.find("<name>&#x5546;&#x54C1;.dll</name><url>" + maker->UpdateFileUrl(0) + "</url>"
+                                        "<localpath>bin\\a.dll</localpath><type>2</type>"));
+  EXPECT_NE(std::string::npos, xml.find("<size>2</size><md5>" + md5 + "</md5></file>"));
+  EXPECT_NE(std::string::npos, xml.find("<url>" + gateway.BaseUrl() + "/soft/update/plain/1</url>"));
+  EXPECT_EQ(xml.find("<md5>"), xml.rfind("<md5>"));  // the second entry has none
+  std::string body;
+  ASSERT_EQ(0u, Get(Request(maker->UpdateFileUrl(0)), &body));
+  EXPECT_EQ(f.content, body);
+}
+
+TEST_F(FakeMakerUpdates, FaultsReachTheClientOverTls) {
+  fakes::FakeUpdateList list;
+  FakeUpdateFile f;
+  f.localpath = "a.dll";
+  f.content = std::string(4000, 'y');
+  for (auto serve : {FakeUpdateFile::Serve::DropMidBody, FakeUpdateFile::Serve::RedirectToHttp, FakeUpdateFile::Serve::Stall}) {
+    f.serve = serve;
+    list.files.push_back(f);
+  }
+  maker->SetUpdateList(list);
+  std::string body, redirect;
+  EXPECT_EQ(12030u, Get(Request(maker->UpdateFileUrl(0)), &body));
+  EXPECT_LT(body.size(), 4000u);
+  EXPECT_EQ(0u, Get(Request(maker->UpdateFileUrl(1)), &body, &redirect));
+  EXPECT_EQ(gateway.BaseUrl() + "/soft/update/plain/1", redirect);
+  EXPECT_EQ(f.content, body);
+  EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), Get(Request(maker->UpdateFileUrl(2))));
+  EXPECT_EQ(3 + 1, maker->UpdateFileRequests());  // the redirect's plain request too
+}
+
+TEST_F(FakeMakerUpdates, OnlyTheNamedAuthorityIsTrusted) {
+  ServeOne("z");
+  NetRequest r = Request(maker->UpdateFileUrl(0));
+  r.caFile.clear();  // the system's store does not know the test authority
+  EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_SECURITY_FAILURE), Get(r));
+  EXPECT_EQ(0, maker->UpdateFileRequests());
+}
+
+TEST_F(FakeMakerUpdates, HttpsOnlyRefusesPlainAddressesAndRedirectsToThem) {
+  ServeOne("z", FakeUpdateFile::Serve::RedirectToHttp);
+  NetRequest r = Request(gateway.BaseUrl() + "/soft/update/plain/0");
+  r.httpsOnly = true;
+  EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_UNRECOGNIZED_SCHEME), Get(r));
+  r.url = maker->UpdateFileUrl(0);
+  EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_UNRECOGNIZED_SCHEME), Get(r));
+  EXPECT_EQ(1, maker->UpdateFileRequests());  // the redirect was not followed
+}
+
+TEST_F(FakeMakerUpdates, ALongerReplyThanTheCapFails) {
+  ServeOne(std::string(5000, 'd'));
+  NetRequest r = Request(maker->UpdateFileUrl(0));
+  r.maxReplyBytes = 4999;
+  EXPECT_EQ(uint32_t(NET_ERROR_FILE_TOO_LARGE), Get(r));
+  r.maxReplyBytes = 5000;
+  EXPECT_EQ(uint32_t(NET_OK), Get(r));
+}
+
+}  // namespace
