@@ -21,7 +21,46 @@
 #define VK_SUBTRACT 0x6D
 #endif
 
+// --- property exchange -----------------------------------------------------------------------
+
+BOOL PX_Int(CXTPPropExchange* pPX, LPCSTR pszPropName, int& nValue, int nDefault) {
+  if (!pPX || !pszPropName) return FALSE;
+  if (pPX->IsStoring()) {
+    pPX->m_values[pszPropName] = std::to_string(nValue);
+    return TRUE;
+  }
+  auto it = pPX->m_values.find(pszPropName);
+  nValue = it == pPX->m_values.end() ? nDefault : std::atoi(it->second.c_str());
+  return TRUE;
+}
+
+BOOL PX_String(CXTPPropExchange* pPX, LPCSTR pszPropName, CString& strValue, LPCSTR lpszDefault) {
+  if (!pPX || !pszPropName) return FALSE;
+  if (pPX->IsStoring()) {
+    pPX->m_values[pszPropName] = strValue.GetString();
+    return TRUE;
+  }
+  auto it = pPX->m_values.find(pszPropName);
+  strValue = it == pPX->m_values.end() ? CString(lpszDefault) : CString(it->second);
+  return TRUE;
+}
+
 // --- items -----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CXTPReportRecordItem, CCmdTarget)
+IMPLEMENT_DYNAMIC(CXTPReportRecordItemText, CXTPReportRecordItem)
+IMPLEMENT_DYNAMIC(CXTPReportRecordItemNumber, CXTPReportRecordItem)
+IMPLEMENT_DYNAMIC(CXTPReportRecord, CCmdTarget)
+
+void CXTPReportRecordItem::DoPropExchange(CXTPPropExchange* pPX) {
+  PX_String(pPX, "Caption", m_strCaption);
+  int color = static_cast<int>(m_clrText), checked = m_bChecked;
+  PX_Int(pPX, "TextColor", color, static_cast<int>(XTP_REPORT_COLOR_DEFAULT));
+  PX_Int(pPX, "Checked", checked);
+  PX_Int(pPX, "IconIndex", m_nIconIndex, XTP_REPORT_NOICON);
+  m_clrText = static_cast<COLORREF>(color);
+  m_bChecked = checked;
+}
 
 CString CXTPReportRecordItem::GetCaption(CXTPReportColumn*) { return m_strCaption; }
 CString CXTPReportRecordItem::GetGroupCaption(CXTPReportColumn* pColumn) { return GetCaption(pColumn); }
