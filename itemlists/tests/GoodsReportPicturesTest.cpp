@@ -68,6 +68,8 @@ TEST_F(GoodsReportPicturesTest, PlainGroupedAndLoading) {
     auto* row = static_cast<CBatchGoodsReportRecord*>(r.GetRecords()->GetAt(i));
     row->GetFaceCell()->SetScore(scores[i % 8]);
   }
+  // A keyword leaves 200 rows, so that several groups share the first screen.
+  r.GetFilterDlg()->GetDlgItem(IDC_FILTER_EDIT)->SetWindowText("连衣裙");
   CXTPReportColumns* columns = r.GetColumns();
   columns->Find(44 + 2)->SetVisible(TRUE);
   r.SendMessage(WM_COMMAND, ID_REPORT_GROUPBOX);
@@ -79,6 +81,18 @@ TEST_F(GoodsReportPicturesTest, PlainGroupedAndLoading) {
   ASSERT_TRUE(rows->GetAt(0)->IsGroupRow());
   EXPECT_STREQ(static_cast<CXTPReportGroupRow*>(rows->GetAt(0))->GetCaption(), "没有分数");  // the lowest scores first
   EXPECT_TRUE(rows->GetAt(1)->IsGroupRow());
+  // Row numbers start again below every group row, nested ones included.
+  r.PrepareRows(0, rows->GetCount());
+  int number = 0, restarts = 0;
+  for (int i = 0; i < rows->GetCount(); ++i) {
+    if (rows->GetAt(i)->IsGroupRow()) {
+      restarts += number > 0 ? 1 : 0;
+      number = 0;
+      continue;
+    }
+    EXPECT_EQ(std::string(rows->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr)), std::to_string(++number));
+  }
+  EXPECT_GT(restarts, 4);
   UiTestSavePng(host.m_hWnd, "goods_report_grouped");
 }
 
