@@ -23,6 +23,7 @@
 #include "PlainTable.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
+#include "itemlists/tests/ShopItems.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
@@ -36,45 +37,22 @@ namespace {
 
 constexpr int kItems = 50000;
 const char kQuery[] = "select * from items where item_state >= 16 and item_state <= 2048 order by num_iid";
-const char* const kTitles[] = {"夏季新款雪纺连衣裙女韩版修身显瘦", "纯棉短袖T恤男宽松百搭", "复古牛仔半身裙高腰A字",
-                               "真丝印花衬衫女长袖", "加绒加厚卫衣男连帽", "小白鞋女百搭平底板鞋",
-                               "羊毛针织开衫外套", "儿童防晒衣轻薄透气", "运动休闲裤男束脚", "红色蕾丝连衣裙晚礼服"};
-const char* const kCities[][2] = {{"杭州", "浙江"}, {"广州", "广东"}, {"上海", "上海"}, {"泉州", "福建"}};
 const int kStates[] = {32, 64, 128, 256, 512, 1024, 2048};
 
+// A warehouse item: the shop's item with the SKU, property and extended texts a downloaded
+// item carries.
 CGoodsInfo WarehouseItem(int i) {
-  CGoodsInfo g;
+  CGoodsInfo g = liststest::ShopItem(i, kStates[i % 7]);
   g.num_iid = 560000000000LL + i;
-  g.title.Format("%s %05d", kTitles[i % 10], i);
-  g.nick = "优品女装旗舰店";
-  g.type = "fixed";
-  g.cid = "50010850";
   g.seller_cids = ",1234567,7654321,";
   g.props = "20000:3275069;1627207:28320;20509:28314";
   g.property_alias = "1627207:28320:颜色分类:白色;20509:28314:尺码:S";
-  g.num = 10 + (i * 37) % 500;
-  g.price.Format("%d.%02d", 29 + (i * 13) % 400, (i * 7) % 100);
-  g.stuff_status = "new";
-  g.location_city = kCities[i % 4][0];
-  g.location_state = kCities[i % 4][1];
-  g.has_showcase = i % 3 == 0 ? "true" : "false";
-  g.approve_status = "instock";
-  g.list_time.Format("2026-0%d-%02d 10:%02d:00", 1 + i % 9, 1 + i % 28, i % 60);
-  g.delist_time.Format("2026-1%d-%02d 10:%02d:00", i % 3, 1 + i % 28, i % 60);
-  g.modified = g.list_time;
-  g.edit_dt.Format("2026-12-%02d 09:%02d:%02d", 1 + i % 14, i % 60, (i * 7) % 60);
-  g.item_state = kStates[i % 7];
   g.edit_state = i % 9 == 0 ? 2 : 1;
-  g.outer_id.Format("HZ-%05d", i);
-  g.img_num = 5;
-  g.sku_num = 2;
   g.sku_properties = "1627207:28320;20509:28314,1627207:28320;20509:28315";
   g.sku_prices = g.price + "," + g.price;
   g.sku_quantities = "5,5";
   g.brand = "优品";
   g.item_weight = "0.5";
-  g.detail_url.Format("https://item.example.com/item.htm?id=%lld", static_cast<long long>(g.num_iid.GetValue()));
-  g.pic_path.Format("https://img.example.com/%d.jpg", i);
   g.wireless_desc = "<wapDesc><txt>一段手机描述</txt></wapDesc>";
   return g;
 }

@@ -273,6 +273,9 @@ TEST_F(ReportBaseTest, StatusTexts) {
   EXPECT_STREQ(r.GetPaintManager()->m_strNoItems, "空白表格");
   EXPECT_STREQ(r.GetPaintManager()->m_strNoGroupBy, "拖动字段到这里进行分组显示");
   EXPECT_STREQ(r.GetPaintManager()->m_strSortBy, "分类:");
+  // The quality icons: one list of four for every report.
+  EXPECT_EQ(r.GetImageList(), CGoodsReportCtrlBase::GetSharedImageList());
+  EXPECT_EQ(r.GetImageList()->GetImageCount(), 4);
   r.Clear();
   EXPECT_EQ(r.GetRecords()->GetCount(), 0);
   EXPECT_EQ(r.FindRecord(Key(0)), nullptr);
