@@ -11,12 +11,12 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,12 +57,8 @@ CGoodsInfo WarehouseItem(int i) {
   return g;
 }
 
-long RssKb() {
-  std::ifstream in("/proc/self/statm");
-  long size = 0, resident = 0;
-  in >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+// The heap in use, in KB: what the rows take is the growth while they are made.
+long HeapKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 void Step(const char* who, const char* what, double ms) { std::printf("%-5s %-44s %8.0f ms\n", who, what, ms); }
 
@@ -96,7 +92,7 @@ OursResult RunOurs() {
   frame->ShowWindow(SW_SHOW);
   UiPumpFor(50);
   QTreeView* view = FaceOf(*report);
-  long before = RssKb();
+  long before = HeapKb();
 
   auto start = BenchClock::now();
   auto t = start;
@@ -106,7 +102,7 @@ OursResult RunOurs() {
   result.firstScreen = BenchMs(start);
   PumpUntil([&] { return report->GetRows()->GetCount() == kItems && !report->GetProgressCtrl()->IsWindowVisible(); });
   Step("ours", "Reload to the last row (0x498)", BenchMs(t));
-  result.rowsKb = RssKb() - before;
+  result.rowsKb = HeapKb() - before;
 
   t = BenchClock::now();
   report->SortByColumn(report->GetColumns()->Find(13 + 2));
@@ -119,7 +115,7 @@ OursResult RunOurs() {
 
   CWnd* edit = report->GetFilterDlg()->GetDlgItem(IDC_FILTER_EDIT);
   t = BenchClock::now();
-  edit->SetWindowText("连衣裙\r\n杭州");
+  edit->SetWindowText("连衣裙\r\n雪纺");
   BenchShowFirstScreen(view);
   int filtered = report->GetRows()->GetCount();
   edit->SetWindowText("");
@@ -131,9 +127,8 @@ OursResult RunOurs() {
   Step("ours", "scroll through page by page", BenchMs(t));
   result.total = BenchMs(start);
   std::printf("ours  %d rows, %d after the filter, %d pages\n", kItems, filtered, result.pages);
-  frame->DestroyWindow();
+  frame->DestroyWindow();  // the frame deletes itself
   delete report;
-  delete frame;
   return result;
 }
 
@@ -170,7 +165,7 @@ QString Text(sqlite3_stmt* s, int column) {
 }
 
 double RunPlain(const std::string& dbPath, long* rowsKb) {
-  long before = RssKb();
+  long before = HeapKb();
   auto start = BenchClock::now();
   auto t = start;
   // The columns the warehouse report shows: title, number, price, start, end, state, edit time.
@@ -199,7 +194,7 @@ double RunPlain(const std::string& dbPath, long* rowsKb) {
   view.show();
   BenchShowFirstScreen(&view);
   Step("plain", "read the query and show it", BenchMs(t));
-  *rowsKb = RssKb() - before;
+  *rowsKb = HeapKb() - before;
 
   t = BenchClock::now();
   proxy.sort(2);
@@ -210,7 +205,7 @@ double RunPlain(const std::string& dbPath, long* rowsKb) {
   BenchShowFirstScreen(&view);
   Step("plain", "sort by title", BenchMs(t));
   t = BenchClock::now();
-  proxy.SetKeywords({QStringLiteral("连衣裙"), QStringLiteral("杭州")});
+  proxy.SetKeywords({QStringLiteral("连衣裙"), QStringLiteral("雪纺")});
   BenchShowFirstScreen(&view);
   int filtered = proxy.rowCount();
   proxy.SetKeywords({});
