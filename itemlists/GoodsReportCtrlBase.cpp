@@ -198,27 +198,7 @@ void CGoodsReportCtrlBase::RestoreColumns() {
 // --- drawing and filtering ---------------------------------------------------------------------
 
 void CGoodsReportCtrlBase::DrawRows(CDC* pDC, CRect& rcRows, int nTopRow, int nRowCount) {
-  CXTPReportRows* rows = GetRows();
-  if (rows->GetCount() > 0) {
-    int number = 0;
-    if (GetColumns()->GetGroupsOrder()->GetCount() == 0) {
-      number = nTopRow;  // no group rows: the position is the number
-    } else {
-      for (int i = 0; i < nTopRow && i < rows->GetCount(); ++i) number = rows->GetAt(i)->IsGroupRow() ? 0 : number + 1;
-    }
-    for (int i = nTopRow; i < nTopRow + nRowCount && i < rows->GetCount(); ++i) {
-      CXTPReportRow* row = rows->GetAt(i);
-      if (row->IsGroupRow()) {
-        number = 0;
-        continue;
-      }
-      CXTPReportRecordItem* item = row->GetRecord() ? row->GetRecord()->GetItem(0) : nullptr;
-      if (!item) continue;
-      CString text;
-      text.Format("%d", ++number);
-      item->SetCaption(text);
-    }
-  }
+  NumberRows(nTopRow, nRowCount);
   CXTPReportControl::DrawRows(pDC, rcRows, nTopRow, nRowCount);
 }
 

@@ -513,6 +513,29 @@ BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord, CString strF
 }
 
 void CXTPReportControl::DrawRows(CDC*, CRect&, int, int) {}
+
+void CXTPReportControl::NumberRows(int nTopRow, int nRowCount) {
+  const std::vector<CXTPReportRow*>& rows = m_rows.m_rows;
+  int count = static_cast<int>(rows.size());
+  int number = 0;
+  if (m_columns.GetGroupsOrder()->GetCount() == 0) {
+    number = std::min(nTopRow, count);  // no group rows: the position is the number
+  } else {
+    for (int i = 0; i < nTopRow && i < count; ++i) number = rows[static_cast<size_t>(i)]->IsGroupRow() ? 0 : number + 1;
+  }
+  for (int i = std::max(0, nTopRow); i < nTopRow + nRowCount && i < count; ++i) {
+    CXTPReportRow* row = rows[static_cast<size_t>(i)];
+    if (row->IsGroupRow()) {
+      number = 0;
+      continue;
+    }
+    CXTPReportRecordItem* item = row->GetRecord() ? row->GetRecord()->GetItem(0) : nullptr;
+    if (!item) continue;
+    CString text;
+    text.Format("%d", ++number);
+    item->SetCaption(text);
+  }
+}
 void CXTPReportControl::DrawNoItems(CDC*, const CRect&) {}
 
 std::vector<CXTPReportColumn*> CXTPReportControl::VisibleColumns() const {

@@ -552,6 +552,9 @@ class CXTPReportControl : public CWnd {
   // Called before rows are shown with the first row and the number of rows about to be drawn;
   // derived reports write per-row texts (row numbers) here.
   virtual void DrawRows(CDC* pDC, CRect& rcRows, int nTopRow, int nRowCount);
+  // For DrawRows: writes the rows' numbers into item 0 of the rows about to be drawn, "%d"
+  // from 1 and again from 1 below every group row.
+  void NumberRows(int nTopRow, int nRowCount);
   // Called when the report goes empty, before it shows the paint manager's no-items text
   // (which derived reports may set here).
   virtual void DrawNoItems(CDC* pDC, const CRect& rcClient);
