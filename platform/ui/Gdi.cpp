@@ -976,6 +976,17 @@ BOOL AfxRegisterImageResource(UINT id, const void* data, size_t size) {
   return TRUE;
 }
 
+BOOL AfxRegisterBitmapPixels(UINT id, int width, int height, const COLORREF* pixels) {
+  if (!pixels || width <= 0 || height <= 0) return FALSE;
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, GdiColor(pixels[y * width + x]).rgb());
+  }
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  Resources()[id] = image;
+  return TRUE;
+}
+
 // The program has no modules of its own to load from: its icons are the registered
 // resources, whatever instance the caller names; the system's ids with no instance are the
 // standard icons.

@@ -198,6 +198,9 @@ BOOL DestroyIcon(HICON icon);
 // The program's pictures (icons and bitmaps of its resources) are registered under their
 // resource ids as PNG or BMP data; LoadIcon and LoadBitmap with an instance find them there.
 BOOL AfxRegisterImageResource(UINT id, const void* data, size_t size);
+// The same for a picture the program draws itself: width x height COLORREF pixels, row by row
+// from the top.
+BOOL AfxRegisterBitmapPixels(UINT id, int width, int height, const COLORREF* pixels);
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 // A bitmap of the given size filled with one colour.
 HBITMAP CreateSolidBitmap(int width, int height, COLORREF color);

@@ -21,7 +21,46 @@
 #define VK_SUBTRACT 0x6D
 #endif
 
+// --- property exchange -----------------------------------------------------------------------
+
+BOOL PX_Int(CXTPPropExchange* pPX, LPCSTR pszPropName, int& nValue, int nDefault) {
+  if (!pPX || !pszPropName) return FALSE;
+  if (pPX->IsStoring()) {
+    pPX->m_values[pszPropName] = std::to_string(nValue);
+    return TRUE;
+  }
+  auto it = pPX->m_values.find(pszPropName);
+  nValue = it == pPX->m_values.end() ? nDefault : std::atoi(it->second.c_str());
+  return TRUE;
+}
+
+BOOL PX_String(CXTPPropExchange* pPX, LPCSTR pszPropName, CString& strValue, LPCSTR lpszDefault) {
+  if (!pPX || !pszPropName) return FALSE;
+  if (pPX->IsStoring()) {
+    pPX->m_values[pszPropName] = strValue.GetString();
+    return TRUE;
+  }
+  auto it = pPX->m_values.find(pszPropName);
+  strValue = it == pPX->m_values.end() ? CString(lpszDefault) : CString(it->second);
+  return TRUE;
+}
+
 // --- items -----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CXTPReportRecordItem, CCmdTarget)
+IMPLEMENT_DYNAMIC(CXTPReportRecordItemText, CXTPReportRecordItem)
+IMPLEMENT_DYNAMIC(CXTPReportRecordItemNumber, CXTPReportRecordItem)
+IMPLEMENT_DYNAMIC(CXTPReportRecord, CCmdTarget)
+
+void CXTPReportRecordItem::DoPropExchange(CXTPPropExchange* pPX) {
+  PX_String(pPX, "Caption", m_strCaption);
+  int color = static_cast<int>(m_clrText), checked = m_bChecked;
+  PX_Int(pPX, "TextColor", color, static_cast<int>(XTP_REPORT_COLOR_DEFAULT));
+  PX_Int(pPX, "Checked", checked);
+  PX_Int(pPX, "IconIndex", m_nIconIndex, XTP_REPORT_NOICON);
+  m_clrText = static_cast<COLORREF>(color);
+  m_bChecked = checked;
+}
 
 CString CXTPReportRecordItem::GetCaption(CXTPReportColumn*) { return m_strCaption; }
 CString CXTPReportRecordItem::GetGroupCaption(CXTPReportColumn* pColumn) { return GetCaption(pColumn); }
@@ -474,6 +513,29 @@ BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord, CString strF
 }
 
 void CXTPReportControl::DrawRows(CDC*, CRect&, int, int) {}
+
+void CXTPReportControl::NumberRows(int nTopRow, int nRowCount) {
+  const std::vector<CXTPReportRow*>& rows = m_rows.m_rows;
+  int count = static_cast<int>(rows.size());
+  int number = 0;
+  if (m_columns.GetGroupsOrder()->GetCount() == 0) {
+    number = std::min(nTopRow, count);  // no group rows: the position is the number
+  } else {
+    for (int i = 0; i < nTopRow && i < count; ++i) number = rows[static_cast<size_t>(i)]->IsGroupRow() ? 0 : number + 1;
+  }
+  for (int i = std::max(0, nTopRow); i < nTopRow + nRowCount && i < count; ++i) {
+    CXTPReportRow* row = rows[static_cast<size_t>(i)];
+    if (row->IsGroupRow()) {
+      number = 0;
+      continue;
+    }
+    CXTPReportRecordItem* item = row->GetRecord() ? row->GetRecord()->GetItem(0) : nullptr;
+    if (!item) continue;
+    CString text;
+    text.Format("%d", ++number);
+    item->SetCaption(text);
+  }
+}
 void CXTPReportControl::DrawNoItems(CDC*, const CRect&) {}
 
 std::vector<CXTPReportColumn*> CXTPReportControl::VisibleColumns() const {

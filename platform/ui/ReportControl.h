@@ -7,7 +7,9 @@
 // on the GUI thread, else from captions its thread hands over on request.
 #pragma once
 
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -98,10 +100,29 @@ struct XTP_NM_REPORTDRAGDROP {
 
 // --- items ---------------------------------------------------------------------------------
 
+// The exchange of an item's state with a bag of named values: storing writes the values into
+// the bag, loading reads them back (a name the bag lacks gives the default).
+class CXTPPropExchange {
+ public:
+  explicit CXTPPropExchange(BOOL bLoading) : m_bLoading(bLoading) {}
+  BOOL IsLoading() const { return m_bLoading; }
+  BOOL IsStoring() const { return !m_bLoading; }
+  std::map<std::string, std::string> m_values;
+
+ private:
+  BOOL m_bLoading;
+};
+BOOL PX_Int(CXTPPropExchange* pPX, LPCSTR pszPropName, int& nValue, int nDefault = 0);
+BOOL PX_String(CXTPPropExchange* pPX, LPCSTR pszPropName, CString& strValue, LPCSTR lpszDefault = "");
+
 class CXTPReportRecordItem : public CCmdTarget {
+  DECLARE_DYNAMIC(CXTPReportRecordItem)
+
  public:
   CXTPReportRecordItem() = default;
   ~CXTPReportRecordItem() override = default;
+  // The item's caption, text colour, check state and icon to or from the exchange.
+  virtual void DoPropExchange(CXTPPropExchange* pPX);
 
   // The text shown in the cell.
   virtual CString GetCaption(CXTPReportColumn* pColumn);
@@ -156,6 +177,8 @@ class CXTPReportRecordItem : public CCmdTarget {
 };
 
 class CXTPReportRecordItemText : public CXTPReportRecordItem {
+  DECLARE_DYNAMIC(CXTPReportRecordItemText)
+
  public:
   explicit CXTPReportRecordItemText(LPCSTR text = "") : m_strText(text ? text : "") {}
   CString GetCaption(CXTPReportColumn* pColumn) override;
@@ -169,6 +192,8 @@ class CXTPReportRecordItemText : public CXTPReportRecordItem {
 };
 
 class CXTPReportRecordItemNumber : public CXTPReportRecordItem {
+  DECLARE_DYNAMIC(CXTPReportRecordItemNumber)
+
  public:
   explicit CXTPReportRecordItemNumber(double value = 0, LPCSTR format = "%0.f")
       : m_dValue(value), m_strFormatString(format) {}
@@ -198,6 +223,8 @@ class CXTPReportRecordItemPreview : public CXTPReportRecordItem {
 // --- records ---------------------------------------------------------------------------------
 
 class CXTPReportRecord : public CCmdTarget {
+  DECLARE_DYNAMIC(CXTPReportRecord)
+
  public:
   CXTPReportRecord() = default;
   ~CXTPReportRecord() override;
@@ -525,6 +552,9 @@ class CXTPReportControl : public CWnd {
   // Called before rows are shown with the first row and the number of rows about to be drawn;
   // derived reports write per-row texts (row numbers) here.
   virtual void DrawRows(CDC* pDC, CRect& rcRows, int nTopRow, int nRowCount);
+  // For DrawRows: writes the rows' numbers into item 0 of the rows about to be drawn, "%d"
+  // from 1 and again from 1 below every group row.
+  void NumberRows(int nTopRow, int nRowCount);
   // Called when the report goes empty, before it shows the paint manager's no-items text
   // (which derived reports may set here).
   virtual void DrawNoItems(CDC* pDC, const CRect& rcClient);

@@ -11,8 +11,10 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTreeView>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/ui/ControlFaces.h"
@@ -341,6 +343,24 @@ class ReportHeader : public QHeaderView {
   int m_section = -1;
 };
 
+// The view of the frozen columns leaves a group row's caption to the main view, which writes
+// it beside them (under them it would be cut off); it paints only the row's background.
+class FrozenGroupDelegate : public QStyledItemDelegate {
+ public:
+  FrozenGroupDelegate(ReportModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!m_model->IsGroupRow(index.row())) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(option.rect, selected ? option.palette.color(QPalette::Highlight) : QColor(235, 235, 235));
+  }
+
+ private:
+  ReportModel* m_model;
+};
+
 class ReportView : public QTreeView {
  public:
   using QTreeView::edit;
@@ -557,6 +577,7 @@ class ReportView : public QTreeView {
       m_frozen->setModel(m_model);
       m_frozen->setSelectionModel(selectionModel());
       m_frozen->setFocusPolicy(Qt::NoFocus);
+      m_frozen->setItemDelegate(new FrozenGroupDelegate(m_model, m_frozen));
       m_frozen->setRootIsDecorated(false);
       m_frozen->setItemsExpandable(false);
       m_frozen->setUniformRowHeights(true);
@@ -713,7 +734,9 @@ class ReportView : public QTreeView {
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(selected ? palette().color(QPalette::HighlightedText) : GdiColor(GetSysColor(COLOR_WINDOWTEXT)));
-    painter->drawText(r.adjusted(x + kReportIndent + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    int textLeft = x + kReportIndent + 4;
+    if (m_frozen && m_frozen->isVisible()) textLeft = std::max(textLeft, m_frozen->width() + x + 4);
+    painter->drawText(r.adjusted(textLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       layout.groupCaptions[static_cast<size_t>(row)]);
     painter->setPen(QColor(120, 150, 200));
     painter->drawLine(r.left() + x, r.bottom(), r.right(), r.bottom());

@@ -28,20 +28,6 @@ void CDBTableReportCtrl::ShowTable(CppSQLite3Table& table) {
 }
 
 void CDBTableReportCtrl::DrawRows(CDC* pDC, CRect& rcRows, int nTopRow, int nRowCount) {
-  CXTPReportRows* rows = GetRows();
-  if (rows->GetCount() > 0 && GetColumns()->GetVisibleColumnsCount() > 0) {
-    int number = 0;
-    for (int i = 0; i < nTopRow && i < rows->GetCount(); ++i) number = rows->GetAt(i)->IsGroupRow() ? 0 : number + 1;
-    for (int i = nTopRow; i < nTopRow + nRowCount && i < rows->GetCount(); ++i) {
-      CXTPReportRow* row = rows->GetAt(i);
-      if (row->IsGroupRow()) {
-        number = 0;
-        continue;
-      }
-      CString text;
-      text.Format("%d", ++number);
-      if (CXTPReportRecordItem* item = row->GetRecord()->GetItem(0)) item->SetCaption(text);
-    }
-  }
+  if (GetColumns()->GetVisibleColumnsCount() > 0) NumberRows(nTopRow, nRowCount);
   CXTPReportControl::DrawRows(pDC, rcRows, nTopRow, nRowCount);
 }

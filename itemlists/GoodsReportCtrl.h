@@ -1,0 +1,119 @@
+#pragma once
+// CGoodsReportCtrl: the list of items of one view. Its 45 item columns keep a saved layout
+// per view; its rows are loaded from an SQL query on the user database by the report's own
+// worker thread, so that only the newest of several reloads runs and the checked items stay
+// checked across a reload. The worker never touches the report: it hands every row, the
+// status texts, the progress and the check work to the report's thread by SendMessage, in
+// order (WM_GOODSREPORT_*).
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/GoodsNumIID.h"
+#include "foundation/WorkThread.h"
+#include "itemlists/BatchGoodsReportRecord.h"
+#include "itemlists/GoodsReportCtrlBase.h"
+#include "itemlists/ReportFields.h"
+#include "platform/ui/Menu.h"
+
+class CGoodsInfo;
+class CppSQLite3Table;
+
+// The worker's requests to the report (wParam of WM_GOODSREPORT_WORKERCALL).
+enum GoodsReportWorkerCall {
+  kWorkerStatusText = 1,     // lParam the state of SetStatusText
+  kWorkerProgressBegin = 2,  // lParam the number of rows: the bar appears at 0
+  kWorkerProgressPos = 3,    // lParam the rows read so far
+  kWorkerProgressEnd = 4,    // the bar goes
+  kWorkerCollectChecked = 5, // lParam a CArray<CGoodsNumIID>* that gets the checked keys
+  kWorkerCheckItems = 6,     // lParam a CArray<CGoodsNumIID>*: those rows are checked again
+  kWorkerCheckDuplicates = 7,
+};
+
+// The worker's job codes.
+#define GOODSREPORT_WORK_RELOAD 257
+#define GOODSREPORT_WORK_DUPLICATES 258
+
+class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
+  DECLARE_DYNCREATE(CGoodsReportCtrl)
+
+ public:
+  CGoodsReportCtrl();
+  ~CGoodsReportCtrl() override;
+
+  // The default column list must outlive the report. Set the local-view flag first: it
+  // shapes the context menu.
+  int InitView(int view, const int* defaultColumns, int defaultCount, int checkColumn);
+  void SetQuery(LPCSTR sql);
+  CString GetQuery() const;
+  // Loads the query's rows in the background; keepChecked checks the checked items again.
+  void Reload(int keepChecked);
+  int CheckGroupDuplicates();
+
+  int AddItemRow(const CGoodsInfo* goods);
+  int UpdateItemRow(const CGoodsInfo* goods, int inOneUpdate);
+  // The newest row of the key (that added last), through the key index.
+  CBatchGoodsReportRecord* FindRecord(CGoodsNumIID numIid) const;
+  int RemoveItemRow(CGoodsNumIID numIid);
+  int GetCheckedItems(CArray<CGoodsNumIID>& items);
+  int GetAllItems(CArray<CGoodsNumIID>& items);
+  void CheckItems(const CArray<CGoodsNumIID>& items, int uncheckFirst);
+  int FillItemRecord(CBatchGoodsReportRecord* row, const CGoodsInfo* goods);
+  // Every row of the table at once on this thread, then one repopulation.
+  void LoadRowsNow(CppSQLite3Table& table);
+  static const tag_ReportField* FindColumnDef(LPCSTR key);
+  static const tag_ReportField* GetColumnDef(int column);
+
+  void CreateColumns() override;
+  void LoadColumnLayout(int reset) override;
+  void ShowContextMenu(int x, int y, int flag) override;
+  // The layout file's text for the visible columns in display order.
+  CString BuildLayoutText();
+  // Writes it to the view's file; nothing when the file cannot be made.
+  void SaveColumnLayout();
+  CString GetLayoutFilePath() const;
+  CMenu* GetContextMenu() { return &m_menu; }
+
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  void ResetRecords() override;
+  void RemoveRecord(CXTPReportRecord* pRecord) override;
+  // The query run by a load (the user database); tests stand in here.
+  virtual CppSQLite3Table RunQuery(const CString& sql);
+  void FillRowsFromTable(CppSQLite3Table& table);
+  LRESULT CallReport(GoodsReportWorkerCall call, LPARAM arg);
+  void CheckDuplicatesInGroups();
+  void ShowProgress(int rows);
+
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
+  LRESULT OnRowAdded(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLoadStart(WPARAM wParam, LPARAM lParam);
+  LRESULT OnWorkerCall(WPARAM wParam, LPARAM lParam);
+  BOOL OnFocusedRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
+  void OnRefresh() { Reload(1); }
+  void NotifyItem(UINT message, CXTPReportRow* row);
+
+  unsigned char m_workBlock[20] = {};
+  HANDLE m_hStopEvent = nullptr;
+  int m_nRepopulateStep = 50;
+  LONG m_nPendingReloads = 0;
+  int m_nDefaultCount = 0;
+  const int* m_pDefaultColumns = nullptr;
+  CMenu m_menu;
+
+ private:
+  void IndexRecord(CBatchGoodsReportRecord* row);
+  void UnindexRecord(CXTPReportRecord* record);
+
+  mutable std::mutex m_queryMutex;  // the query is read by the worker
+  // Records by key in the order they were added; the last one answers FindRecord.
+  std::unordered_map<LONGLONG, std::vector<CBatchGoodsReportRecord*>> m_index;
+  int m_nProgressStride = 1;
+};
+
+// Rows added since the last repopulation, shared by every report (user-interface thread).
+extern int g_rowsSinceRepopulate;

@@ -1,0 +1,256 @@
+// The background reload of a goods report, its worker held at a gate where the order of
+// events matters: only the newest of quick reloads runs, a reload stops a running load after
+// its current row, checks survive a reload, rows appear in doubling steps with the top row
+// kept, the status texts, the duplicate check and the key index.
+#include <atomic>
+
+#include "itemlists/tests/ReportFixture.h"
+#include "store/CppSQLite3.h"
+
+namespace {
+
+using liststest::ReportFixture;
+using liststest::ScratchItems;
+using liststest::ShopItem;
+
+constexpr ULONG_PTR kGateJob = 999;
+
+class GatedReport : public CGoodsReportCtrl {
+ public:
+  GatedReport() : gate(CreateEvent(nullptr, TRUE, TRUE, nullptr)) {}
+  ~GatedReport() override { SetEvent(gate); }
+  // The worker waits at the gate before its next job.
+  void Hold() {
+    ResetEvent(gate);
+    PostWork(kGateJob, 0, nullptr);
+  }
+  void Release() { SetEvent(gate); }
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override {
+    if (code == kGateJob) {
+      WaitForSingleObject(gate, 10000);
+      return;
+    }
+    CGoodsReportCtrl::OnWork(code, number, pointer);
+  }
+  CppSQLite3Table RunQuery(const CString& sql) override {
+    ++queries;
+    return CGoodsReportCtrl::RunQuery(sql);
+  }
+  void Populate() override {
+    if (loading) populatedAt.push_back(GetRecords()->GetCount()), topAtPopulate.push_back(GetTopRowIndex());
+    CGoodsReportCtrl::Populate();
+  }
+  LRESULT OnBegin(WPARAM w, LPARAM l) {
+    recordsAtBegin.push_back(GetRecords()->GetCount());
+    loading = true;
+    return OnLoadStart(w, l);
+  }
+  LRESULT OnEnd(WPARAM w, LPARAM l) {
+    ++ends;
+    LRESULT result = OnLoadEnd(w, l);
+    loading = false;
+    return result;
+  }
+  LRESULT OnRow(WPARAM w, LPARAM l) {
+    LRESULT result = OnRowAdded(w, l);
+    if (GetRecords()->GetCount() == reloadAtRow) {
+      reloadAtRow = -1;
+      Reload(0);
+    }
+    if (GetRecords()->GetCount() == 17 && scrollAt17) SetTopRow(5);
+    return result;
+  }
+  HANDLE gate;
+  std::atomic<int> queries{0};
+  std::vector<int> recordsAtBegin, populatedAt, topAtPopulate;
+  int ends = 0;
+  int reloadAtRow = -1;
+  bool loading = false;
+  bool scrollAt17 = false;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(GatedReport, CGoodsReportCtrl)
+  ON_MESSAGE(WM_GOODSREPORT_LOADBEGIN, OnBegin)
+  ON_MESSAGE(WM_GOODSREPORT_LOADEND, OnEnd)
+  ON_MESSAGE(WM_GOODSREPORT_ROWADDED, OnRow)
+END_MESSAGE_MAP()
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (done()) return true;
+    UiPumpFor(10);
+  }
+  return done();
+}
+
+std::vector<CGoodsInfo> Items(int from, int count) {
+  std::vector<CGoodsInfo> items;
+  for (int i = from; i < from + count; ++i) items.push_back(ShopItem(i));
+  return items;
+}
+
+class GoodsReportLoadTest : public ReportFixture {
+ protected:
+  void SetUp() override {
+    MakeReport(r);
+    r.SetQuery("select * from local_items order by num_iid");
+    g_rowsSinceRepopulate = 0;
+  }
+  void TearDown() override {
+    r.Release();
+    ReportFixture::TearDown();
+  }
+  void LoadAndWait(int keepChecked) {
+    int ends = r.ends;
+    r.Reload(keepChecked);
+    ASSERT_TRUE(PumpUntil([&] { return r.ends > ends; }));
+  }
+  ScratchItems store;
+  GatedReport r;
+};
+
+TEST_F(GoodsReportLoadTest, TwoQuickReloadsRunOneQuery) {
+  store.Insert(Items(0, 5));
+  r.Hold();
+  r.Reload(0);
+  r.Reload(0);
+  EXPECT_STREQ(r.GetPaintManager()->m_strNoItems, "正在加载数据......");
+  EXPECT_EQ(r.IsLoaded(), 1);
+  r.Release();
+  ASSERT_TRUE(PumpUntil([&] { return r.ends == 1; }));
+  UiPumpFor(100);
+  EXPECT_EQ(r.queries.load(), 1);
+  EXPECT_EQ(r.recordsAtBegin.size(), 1u);
+  EXPECT_EQ(r.GetRows()->GetCount(), 5);
+}
+
+TEST_F(GoodsReportLoadTest, AReloadDuringALoadStopsItAfterTheCurrentRow) {
+  store.Insert(Items(0, 40));
+  r.reloadAtRow = 5;
+  r.Reload(0);
+  ASSERT_TRUE(PumpUntil([&] { return r.ends >= 1; }));
+  UiPumpFor(100);
+  // The first load ended at its fifth row without 0x498; the second began afresh.
+  EXPECT_EQ(r.recordsAtBegin, (std::vector<int>{0, 5}));
+  EXPECT_EQ(r.ends, 1);
+  EXPECT_EQ(r.queries.load(), 2);
+  EXPECT_EQ(r.GetRows()->GetCount(), 40);
+  EXPECT_FALSE(r.GetProgressCtrl()->IsWindowVisible());
+}
+
+TEST_F(GoodsReportLoadTest, ChecksSurviveAReloadOnlyWhenAsked) {
+  store.Insert(Items(0, 10));
+  LoadAndWait(0);
+  r.FindRecord(ShopItem(2).num_iid)->SetChecked(1);
+  r.FindRecord(ShopItem(5).num_iid)->SetChecked(1);
+  store.Insert(Items(10, 3));  // rows added meanwhile
+  LoadAndWait(1);
+  ASSERT_EQ(r.GetRows()->GetCount(), 13);
+  CArray<CGoodsNumIID> checked;
+  EXPECT_EQ(r.GetCheckedItems(checked), 2);
+  EXPECT_EQ(checked[0].GetValue(), ShopItem(2).num_iid.GetValue());
+  EXPECT_EQ(checked[1].GetValue(), ShopItem(5).num_iid.GetValue());
+  LoadAndWait(0);
+  checked.RemoveAll();
+  EXPECT_EQ(r.GetCheckedItems(checked), 0);
+}
+
+TEST_F(GoodsReportLoadTest, RowsAppearInDoublingStepsWithTheTopRowKept) {
+  store.Insert(Items(0, 80));
+  r.scrollAt17 = true;
+  LoadAndWait(0);
+  EXPECT_EQ(r.populatedAt, (std::vector<int>{3, 8, 17, 34, 67, 80}));
+  // Scrolled to row 5 after 17 rows: the repopulations after it kept that top row.
+  EXPECT_EQ(r.topAtPopulate[4], 5);
+  EXPECT_EQ(r.topAtPopulate[5], 5);
+}
+
+TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {
+  r.SetQuery("");
+  r.Reload(0);
+  EXPECT_STREQ(r.GetPaintManager()->m_strNoItems, "空白表格");
+  EXPECT_EQ(r.IsLoaded(), 1);
+  r.SetQuery("select * from local_items where num_iid = -1");
+  r.Reload(0);
+  ASSERT_TRUE(PumpUntil([&] { return r.queries.load() == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return CString(r.GetPaintManager()->m_strNoItems) == "没有找到符合条件的订单"; }));
+  // A query the database refuses reads as no rows.
+  r.SetQuery("select * from no_such_table");
+  r.Reload(0);
+  ASSERT_TRUE(PumpUntil([&] { return r.queries.load() == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return CString(r.GetPaintManager()->m_strNoItems) == "没有找到符合条件的订单"; }));
+  EXPECT_EQ(r.GetRecords()->GetCount(), 0);
+}
+
+TEST_F(GoodsReportLoadTest, DuplicatesWithinGroupsAreChecked) {
+  std::vector<CGoodsInfo> items = Items(0, 6);
+  for (size_t i = 0; i < items.size(); ++i) items[i].outer_id = i < 3 ? "A-1" : (i < 5 ? "B-2" : "C-3");
+  store.Insert(items);
+  LoadAndWait(0);
+  CXTPReportColumns* columns = r.GetColumns();
+  columns->GetGroupsOrder()->Add(columns->Find(33 + 2));
+  r.Populate();
+  r.FindRecord(ShopItem(0).num_iid)->SetChecked(1);  // stays: nothing is unchecked
+  EXPECT_EQ(r.CheckGroupDuplicates(), 1);
+  CArray<CGoodsNumIID> checked;
+  ASSERT_TRUE(PumpUntil([&] {
+    checked.RemoveAll();
+    return r.GetCheckedItems(checked) == 4;
+  }));
+  std::vector<LONGLONG> keys;
+  for (INT_PTR i = 0; i < checked.GetSize(); ++i) keys.push_back(checked[i].GetValue() - ShopItem(0).num_iid.GetValue());
+  EXPECT_EQ(keys, (std::vector<LONGLONG>{0, 1, 2, 4}));
+}
+
+TEST_F(GoodsReportLoadTest, TheKeyIndexAnswersWithTheNewestRow) {
+  CGoodsInfo first = ShopItem(1), second = ShopItem(1);
+  second.title = "同一宝贝的第二行";
+  r.AddItemRow(&first);
+  r.AddItemRow(&second);
+  r.Populate();
+  CBatchGoodsReportRecord* newest = r.FindRecord(first.num_iid);
+  ASSERT_NE(newest, nullptr);
+  EXPECT_STREQ(newest->GetCell(0)->GetCaption(nullptr), "同一宝贝的第二行");
+  second.title = "改过的标题";
+  r.UpdateItemRow(&second, 1);
+  EXPECT_STREQ(newest->GetCell(0)->GetCaption(nullptr), "改过的标题");
+  r.RemoveItemRow(first.num_iid);
+  ASSERT_NE(r.FindRecord(first.num_iid), nullptr);
+  EXPECT_STREQ(r.FindRecord(first.num_iid)->GetCell(0)->GetCaption(nullptr), first.title);
+  r.RemoveItemRow(first.num_iid);
+  EXPECT_EQ(r.FindRecord(first.num_iid), nullptr);
+  EXPECT_EQ(r.GetRows()->GetCount(), 0);
+  // Re-checking a long key list goes through the index.
+  for (int i = 0; i < 2000; ++i) {
+    CGoodsInfo g = ShopItem(i);
+    r.AddItemRow(&g);
+  }
+  r.Populate();
+  CArray<CGoodsNumIID> keys;
+  for (int i = 0; i < 2000; i += 2) keys.Add(ShopItem(i).num_iid);
+  r.CheckItems(keys, 1);
+  CArray<CGoodsNumIID> checked;
+  EXPECT_EQ(r.GetCheckedItems(checked), 1000);
+}
+
+TEST_F(GoodsReportLoadTest, DestroyingTheReportDuringALoadEndsIt) {
+  store.Insert(Items(0, 300));
+  auto* other = new GatedReport;
+  ASSERT_TRUE(other->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, 101));
+  other->InitView(1, nullptr, 0, 1);
+  other->SetQuery("select * from local_items");
+  other->Reload(0);
+  UiPumpFor(20);
+  delete other;  // the worker, blocked in a send to the report, is answered and stops
+  SUCCEED();
+}
+
+TEST_F(GoodsReportLoadTest, LoadRowsNowFillsAtOnce) {
+  store.Insert(Items(0, 12));
+  CppSQLite3Table table = store.db.UserGetTable("select * from local_items");
+  r.LoadRowsNow(table);
+  EXPECT_EQ(r.GetRows()->GetCount(), 12);
+  EXPECT_FALSE(r.GetProgressCtrl()->IsWindowVisible());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// What the item-report tests share: a frame holding one goods report on the GUI thread, item
+// records of a realistic shop, and a scratch user database the report loads from.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "itemlists/GoodsReportCtrl.h"
+#include "itemlists/ItemListMessages.h"
+#include "itemlists/ReportFields.h"
+#include "itemlists/tests/ShopItems.h"
+#include "platform/base/FileApi.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "store/GoodsInfo.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+
+namespace liststest {
+
+// The frame the report lives in; it keeps the item notices it receives.
+class ReportHost : public CFrameWnd {
+ public:
+  std::vector<std::pair<UINT, LONGLONG>> notices;
+  std::vector<LPARAM> noticeViews;
+  int commands59393 = 0;
+  LRESULT OnItemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
+    notices.push_back({message, reinterpret_cast<CGoodsNumIID*>(wParam)->GetValue()});
+    noticeViews.push_back(lParam);
+    return 0;
+  }
+  LRESULT OnFocusItem(WPARAM w, LPARAM l) { return OnItemNotice(WM_GOODS_FOCUSITEM, w, l); }
+  LRESULT OnOpenDetail(WPARAM w, LPARAM l) { return OnItemNotice(WM_GOODS_OPENDETAIL, w, l); }
+  void On59393() { ++commands59393; }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReportHost, CFrameWnd)
+  ON_MESSAGE(WM_GOODS_FOCUSITEM, OnFocusItem)
+  ON_MESSAGE(WM_GOODS_OPENDETAIL, OnOpenDetail)
+  ON_COMMAND(ID_REPORT_CONSUMED, On59393)
+END_MESSAGE_MAP()
+
+// A user database in a scratch folder, registered as the store's, holding the given items.
+class ScratchItems {
+ public:
+  ScratchItems() {
+    dir = std::filesystem::temp_directory_path() / ("lists_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(db.OpenUserDB((dir / "user.db").string().c_str()));
+    SetStoreLocalDB(&db);
+  }
+  ~ScratchItems() {
+    SetStoreLocalDB(nullptr);
+    db.CloseUserDB();
+    std::filesystem::remove_all(dir);
+  }
+  void Insert(std::vector<CGoodsInfo> items) {
+    CString batch = "begin transaction;";
+    for (CGoodsInfo& g : items) batch += db.InsertItem(&g) + ";";
+    batch += "commit;";
+    EXPECT_GE(db.UserExecDML(batch), 0);
+  }
+  std::filesystem::path dir;
+  CLocalDB db;
+};
+
+// A frame of 900 x 600 with the report of a view filling it, shown.
+class ReportFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void MakeReport(CGoodsReportCtrl& r, int view = 1, int checkColumn = 1, int local = 1) {
+    ASSERT_TRUE(host.Create(nullptr, "宝贝列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600)));
+    CRect client;
+    host.GetClientRect(&client);
+    ASSERT_TRUE(r.Create(WS_CHILD | WS_VISIBLE, client, &host, 100));
+    int count = 0;
+    const int* columns = DefaultReportColumns(view, &count);
+    r.SetLocalView(local);
+    r.SetNotifyWnd(&host);
+    r.InitView(view, columns, count, checkColumn);
+    host.ShowWindow(SW_SHOW);
+    report = &r;
+  }
+  void TearDown() override {
+    if (host.m_hWnd) host.DestroyWindow();
+  }
+  // Keys of the rows shown (group rows as 0), in order.
+  std::vector<LONGLONG> ShownKeys() {
+    std::vector<LONGLONG> keys;
+    for (int i = 0; i < report->GetRows()->GetCount(); ++i) {
+      auto* row = dynamic_cast<CBatchGoodsReportRecord*>(report->GetRows()->GetAt(i)->GetRecord());
+      keys.push_back(row ? row->GetNumIid().GetValue() : 0);
+    }
+    return keys;
+  }
+  ReportHost host;
+  CGoodsReportCtrl* report = nullptr;
+};
+
+}  // namespace liststest
