@@ -17,9 +17,9 @@ class SkuOperationsTest : public AccountTest {
   }
   void StoreSkus(const char* properties, const char* quantities) {
     CString sql;
-    sql.Format("insert into items(num_iid,item_state,edit_state,sku_properties,sku_quantities) "
-               "values(%lld,8192,0,'%s','%s');",
-               (long long)kItem, properties, quantities);
+    sql.Format("insert into items(num_iid,item_state,edit_state,sku_num,sku_properties,sku_quantities) "
+               "values(%lld,8192,0,%d,'%s','%s');",
+               (long long)kItem, *properties ? 3 : 0, properties, quantities);
     db.UserExecDML(sql);
   }
   // Runs the batch edit to its release; the updates as "properties|price|quantity" (a field

@@ -62,7 +62,7 @@ class SoldTradesTest : public AccountTest {
     q.page_no = 1;
     q.page_size = 40;
     CArray<CTradeInfo*> out;
-    int t = -5;
+    int t = total ? *total : -5;
     DWORD c = service->FetchTradesSoldPage(q, out, t, nullptr);
     if (code) *code = c;
     if (total) *total = t;

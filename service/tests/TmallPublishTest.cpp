@@ -104,7 +104,7 @@ class TmallPublishTest : public AccountTest {
     item.list_time = listTime;
     item.auto_repost = "true";
     item.barcode = "6901";
-    db.InsertItem(&item);
+    db.UserExecDML(db.InsertItem(&item));
   }
   // One publish as the upload task runs it: the task holds its own reference meanwhile.
   int32_t Publish() {
@@ -247,6 +247,22 @@ TEST_F(TmallPublishTest, ARefusalBeforeTheItemIsReadRecordsNothing) {
             w.Of("notify"));
   EXPECT_EQ("1", LocalValue("edit_state"));
   EXPECT_EQ(0, ProductRequests());
+}
+
+// The schema library reaches the product-schema requests through its host.
+TEST_F(TmallPublishTest, TheSchemaLibraryFetchesProductSchemasThroughTheService) {
+  TopSchema::CSchemaHost::SetProductSchemaRequests(tmall.get());
+  TopSchema::CProductSchemaRequests* requests = TopSchema::CSchemaHost::GetProductSchemaRequests();
+  std::string match = dir_ + "rule/tmall/pm_50010850.xml";
+  std::string add = dir_ + "rule/tmall/ap_50010850_3223.xml";
+  EXPECT_EQ(1, requests->FetchProductMatchSchema(kCid, match));
+  EXPECT_EQ(1, requests->FetchProductAddSchema(kCid, "3223", add));
+  EXPECT_EQ(std::string(fakes::FakeTmallProductMethods::kAddSchema), ReadWhole(add));
+  products.AddCategoryWithoutProducts("99");
+  EXPECT_EQ(0, requests->FetchProductMatchSchema("99", dir_ + "rule/tmall/pm_99.xml"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "rule/tmall/pm_99.xml"));
+  EXPECT_EQ(1, tmall->CTmallProductCategoryManage::Contains("99"));
+  TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
 }
 
 // The cache file writer keeps to the program folder's rule/ and replaces files whole.
