@@ -214,10 +214,7 @@ DWORD CTBService::UploadDescPicture(const char* path, CString& url) {
 namespace {
 
 CTopRequest TaskRowRequest(CNotifyContext* notify, int runHere) {
-  CTopRequest r;
-  r.notify = notify;
-  r.runHere = runHere;
-  return r;
+  return {.notify = notify, .runHere = runHere};
 }
 
 }  // namespace

@@ -106,13 +106,8 @@ int32_t OnItemSkuPriceUpdate(DWORD code, tag_XMLElement* root, void* user, const
 }
 
 CTopRequest SerialStep(CNotifyContext* notify, int runHere) {
-  CTopRequest r;
-  r.notify = notify;
-  r.gateway = kGatewaySku;
-  r.mode = kPostSerial;
-  r.runHere = runHere;
-  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return r;
+  return {.notify = notify, .gateway = kGatewaySku, .mode = kPostSerial, .runHere = runHere,
+          .doneMessage = WM_UPLOAD_STEP_FINISHED};
 }
 
 // The reply of a synchronous SKU request whose root must name its method.
@@ -281,22 +276,16 @@ DWORD CTBService::GetItemSkusFromItem(const CGoodsNumIID& numIid, std::vector<CS
 int32_t CTBService::UpdateItemQuantity(const CGoodsNumIID& numIid, const char* skuId,
                                        const char* outerId, int32_t quantity,
                                        CNotifyContext* notify, int runHere) {
-  CTopRequest r;
-  r.notify = notify;
-  r.runHere = runHere;
   CString number = numIid.ToString();
-  return SendTopRequest(r, [&] {
+  return SendTopRequest({.notify = notify, .runHere = runHere}, [&] {
     return MakeItemQuantityUpdateRequest(number, skuId, outerId, quantity);
   }, nullptr, OnReplyIgnored);
 }
 
 int32_t CTBService::UpdateSkusQuantity(const CGoodsNumIID& numIid, const char* skuidQuantities,
                                        CNotifyContext* notify, int runHere) {
-  CTopRequest r;
-  r.notify = notify;
-  r.runHere = runHere;
   CString number = numIid.ToString();
-  return SendTopRequest(r, [&] {
+  return SendTopRequest({.notify = notify, .runHere = runHere}, [&] {
     return MakeSkusQuantityUpdateRequest(number, skuidQuantities);
   }, nullptr, OnReplyIgnored);
 }

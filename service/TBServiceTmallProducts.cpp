@@ -245,10 +245,7 @@ int32_t SendProductRequest(CTBService& service, CNotifyContext* notify, int runH
   p->bufferId = bufferId;
   p->cachePath = cachePath ? cachePath : "";
   p->subject = subject ? subject : "";
-  CTopRequest r;
-  r.notify = notify;
-  r.runHere = runHere;
-  return service.SendTopRequest(r, build, p, callback);
+  return service.SendTopRequest({.notify = notify, .runHere = runHere}, build, p, callback);
 }
 
 }  // namespace

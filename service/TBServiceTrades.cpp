@@ -188,15 +188,14 @@ struct CTradesSoldPageParam : CTopCallbackParam {
 int32_t OnTradesSoldPage(DWORD code, tag_XMLElement* root, void* user, const char* errorText);
 
 int32_t SendTradesSoldPage(CTBService& service, CTradesSoldPageParam* p, CNotifyContext* notify) {
-  CTopRequest r;
-  r.notify = notify;
   CTradesQuery q;
   q.fields = kTradesSoldTidFields;
   CString status = p->status;
   q.status = status.IsEmpty() ? nullptr : status.GetString();
   q.page_no = p->pageNo;
   q.page_size = p->pageSize;
-  return service.SendTopRequest(r, [&] { return service.MakeTradesSoldGetRequest(&q); }, p,
+  return service.SendTopRequest({.notify = notify},
+                                [&] { return service.MakeTradesSoldGetRequest(&q); }, p,
                                 OnTradesSoldPage);
 }
 

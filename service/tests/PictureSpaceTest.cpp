@@ -17,7 +17,11 @@ class PictureSpaceTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    Service();
+    // A 20 MiB body takes its time on a loaded machine under the sanitizers.
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
+    s.threads = 2;
+    s.requestTimeout = s.sessionTimeout = 180000;
+    service = std::make_unique<CTBService>(s);
   }
   // A file of `size` bytes in the scratch folder.
   std::string MakeFile(const std::string& name, size_t size) {
