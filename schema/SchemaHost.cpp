@@ -8,6 +8,7 @@ namespace {
 std::mutex g_lock;
 std::string g_sellerType;
 CTextImageUploader* g_uploader = nullptr;
+CProductSchemaRequests* g_productRequests = nullptr;
 }  // namespace
 
 void CSchemaHost::SetSellerType(const std::string& sellerType) {
@@ -28,6 +29,16 @@ void CSchemaHost::SetTextImageUploader(CTextImageUploader* uploader) {
 CTextImageUploader* CSchemaHost::GetTextImageUploader() {
   std::lock_guard<std::mutex> hold(g_lock);
   return g_uploader;
+}
+
+void CSchemaHost::SetProductSchemaRequests(CProductSchemaRequests* requests) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_productRequests = requests;
+}
+
+CProductSchemaRequests* CSchemaHost::GetProductSchemaRequests() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_productRequests;
 }
 
 }  // namespace TopSchema

@@ -1,7 +1,8 @@
 #pragma once
 // What the item-schema library asks of the running application: the seller type, which
-// picks the field ids of the mobile description, and the service that turns a text block
-// into an uploaded picture. The application sets both at start-up; tests set fakes.
+// picks the field ids of the mobile description, the service that turns a text block into
+// an uploaded picture, and the standard-product schema requests. The application sets them
+// at start-up; tests set fakes.
 
 #include <string>
 
@@ -17,6 +18,21 @@ class CTextImageUploader {
   virtual int UploadTextAsImage(const std::string& text, std::string& link) = 0;
 };
 
+// The marketplace's standard-product schema requests, answered by the marketplace service.
+// Both run in the calling thread and write a returned schema whole into the cache file
+// (below the program folder's rule/), which the caller then reads.
+class CProductSchemaRequests {
+ public:
+  virtual ~CProductSchemaRequests() = default;
+  // The product-match schema of a category: 1 when one came back and was saved, 0 when the
+  // category has none (it then has no products), otherwise the request's result code.
+  virtual int FetchProductMatchSchema(const std::string& categoryId,
+                                      const std::string& cachePath) = 0;
+  // The product-add schema of a category and brand; results as above.
+  virtual int FetchProductAddSchema(const std::string& categoryId, const std::string& brandId,
+                                    const std::string& cachePath) = 0;
+};
+
 class CSchemaHost {
  public:
   // "B" for a Tmall shop, "C" for an ordinary shop.
@@ -25,6 +41,9 @@ class CSchemaHost {
   // Not owned; NULL makes every text-to-picture step fail.
   static void SetTextImageUploader(CTextImageUploader* uploader);
   static CTextImageUploader* GetTextImageUploader();
+  // Not owned; NULL makes every product-schema fetch answer "none".
+  static void SetProductSchemaRequests(CProductSchemaRequests* requests);
+  static CProductSchemaRequests* GetProductSchemaRequests();
 };
 
 }  // namespace TopSchema

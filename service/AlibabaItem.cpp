@@ -1,6 +1,15 @@
 #include "service/AlibabaItem.h"
 
+#include "foundation/CodePage.h"
+#include "foundation/TextList.h"
+#include "foundation/UrlCoding.h"
+#include "schema/standins/ItemParamXml.h"
+#include "service/ServiceHost.h"
 #include "service/TopQuery.h"
+#include "store/GoodsInfo.h"
+
+#include <json/value.h>
+#include <json/writer.h>
 
 namespace {
 
@@ -119,4 +128,85 @@ CString CAlibabaItem::MakePublishDistributeSubmitRequest(const char* market, con
       .Text("barcode", barcode)
       .Text("source_item_info", sourceItemInfo)
       .Build();
+}
+
+// ---- itemParam documents and the source information ------------------------------------------
+
+CString CAlibabaItem::SellerShopType() const { return GetServiceHost().ShopType(); }
+
+void CAlibabaItem::WriteItemSchemaParamXml(CString& out, DWORD mask, const CGoodsInfo* item,
+                                           int partial) const {
+  BuildItemSchemaParamXml(out, mask, item, partial);
+}
+
+void CAlibabaItem::WriteItemParamXml(CString& out, DWORD mask, const CGoodsInfo* item) const {
+  BuildItemParamXml(out, mask, item);
+}
+
+CString CAlibabaItem::BuildItemParamXmlFor(DWORD mask, const CGoodsInfo* item, int partial) const {
+  CString out;
+  CString shopType = SellerShopType();
+  if (!shopType.IsEmpty() && shopType[0] == 'B')
+    WriteItemSchemaParamXml(out, mask, item, partial);
+  else
+    WriteItemParamXml(out, mask, item);
+  return out;
+}
+
+CString CAlibabaItem::BuildPublishItemParamXml(const CGoodsInfo* item) const {
+  return BuildItemParamXmlFor(kPublishFieldMask, item, 0);
+}
+
+CString CAlibabaItem::BuildEditItemParamXml(const CGoodsInfo* item) const {
+  return BuildItemParamXmlFor(kEditFieldMask, item, 0);
+}
+
+CString CAlibabaItem::BuildPartialItemParamXml(DWORD mask, const CGoodsInfo* item) const {
+  return BuildItemParamXmlFor(mask, item, 1);
+}
+
+namespace {
+
+const char kItemParamHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><itemParam>";
+const char kItemParamTail[] = "</itemParam>";
+
+// One field holding one value; the value is plain text and escaped here, once.
+CString ParamField(const char* id, const char* type, const char* value) {
+  CString field;
+  field.Format("<field id=\"%s\" type=\"%s\"><value>%s</value></field>", id, type,
+               HtmlEntityEncode(value ? value : "").GetString());
+  return field;
+}
+
+}  // namespace
+
+CString CAlibabaItem::BuildImageVideoParamXml(const char* videoId) const {
+  return CString(kItemParamHead) + ParamField("imageVideoType", "singleCheck", "0") +
+         ParamField("imageVideo", "input", videoId) + kItemParamTail;
+}
+
+CString CAlibabaItem::BuildDeliveryTimeParamXml(int32_t deliveryTimeType,
+                                                int32_t deliveryDays) const {
+  CString type, days;
+  type.Format("%d", deliveryTimeType);
+  days.Format("%d", deliveryDays);
+  CString xml = CString(kItemParamHead) + ParamField("deliveryTimeType", "singleCheck", type);
+  if (deliveryTimeType == 2) xml += ParamField("tbDeliveryTime", "singleCheck", days);
+  return xml + kItemParamTail;
+}
+
+// The texts go into the JSON as UTF-8 and come out as \u escapes, so the line is plain
+// ASCII whatever the code page.
+CString CAlibabaItem::SourceInfoToJson(const CItemSourceInfo& source) const {
+  Json::Value object(Json::objectValue);
+  JsonSetString(object, "item_id", AnsiToUtf8String(source.item_id));
+  JsonSetString(object, "shop_id", AnsiToUtf8String(source.shop_id));
+  JsonSetString(object, "type", AnsiToUtf8String(source.type));
+  JsonSetString(object, "item_url", AnsiToUtf8String(source.item_url));
+  JsonSetValue(object, "item_highest_price", Json::Value(source.item_highest_price));
+  JsonSetValue(object, "item_lowest_price", Json::Value(source.item_lowest_price));
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  std::string text = Json::writeString(writer, object) + "\n";
+  return CString(text.c_str());
 }

@@ -3,6 +3,7 @@
 #include "foundation/NotifyContext.h"
 #include "service/ServiceMessages.h"
 #include "store/StoreHost.h"
+#include "transport/RiskEventReporter.h"
 
 #include <atomic>
 
@@ -31,6 +32,10 @@ CLocalDB* IServiceHost::LocalDB() const { return GetStoreLocalDB(); }
 
 void IServiceHost::ImportCsvPackage(const char*, int, CNotifyContext* notify, HANDLE) {
   NotifyAndReleaseContext(notify, WM_TASK_FINISHED);
+}
+
+int IServiceHost::ReportOrderQuery(const char* nick, const char* tradeIds) {
+  return RiskEventReporter().ReportOrderQuery(nick, tradeIds);
 }
 
 void SetServiceHost(IServiceHost* host) { g_host = host; }

@@ -88,6 +88,22 @@ class IServiceHost {
   virtual int ShortItemsPageSize() const { return 100; }
   virtual int SynchRemoveItem() const { return 1; }
 
+  // ---- publishing and the sold-trade reads ----
+  // The picture-space category that uploads go into (CMerchoraApp::GetPictureCategoryId).
+  virtual CString PictureCategoryId() const { return "0"; }
+  // Pads a picture file in place onto a white canvas (mode 1: square) unless it is square
+  // or 3:4 already (CImageHelper::PadImageToRatio of the pictures subsystem); 1 when done.
+  // Until the application answers nothing is padded.
+  virtual int PadImageToRatio(const char* path, int mode) { return 0; }
+  // A protected buyer field in plain text (DecryptBuyerData of the application: kind 0 a
+  // receiver's name, 1 the buyer's nick, 2 a phone); a text not in the protected form comes
+  // back unchanged, and so does every text while the application does not answer.
+  virtual CString DecryptBuyerData(const char* text, int kind) const {
+    return text ? text : "";
+  }
+  // The application's order-event reporter: reports the trade ids a sold-trade read saw.
+  virtual int ReportOrderQuery(const char* nick, const char* tradeIds);
+
   // ---- jobs of the service worker (the CSV exchange and the category tree live above) ----
   // CMerchoraApp::FillCategoryTree on the main frame's category tree, from the root, for
   // parent category "0".

@@ -11,6 +11,8 @@
 
 class CTBGoods {
  public:
+  virtual ~CTBGoods() = default;
+
   CString MakeItemsOnsaleGetRequest(const CItemsOnsaleQuery* query) const;
   CString MakeItemsInventoryGetRequest(const CItemsInventoryQuery* query) const;
   CString MakeItemSellerGetRequest(const char* fields, const char* iid, const char* numIid) const;
@@ -66,4 +68,18 @@ class CTBGoods {
   // becomes the body's remaining markup); 1 when one was removed, else 0 and the text is
   // left as it was.
   int RemoveSrcElements(CString& html) const;
+
+  // ---- the mobile description made from a PC description -----------------------------------
+  // Walks the description's elements in order: every local picture file is uploaded into the
+  // picture space (each source once, at most 2621440 bytes of pictures in all; addresses stay
+  // as they are), every element's own text longer than 500 characters is cut into pieces of
+  // at most 500. Writes the itemParam document of the field "descForMobile" (with
+  // "update_fields") and the matching <wapDesc> text. The number of entries written.
+  int BuildWirelessDescXml(const char* html, CString& itemParam, CString& wapDesc);
+  // The <wapDesc> text alone, texts uncut.
+  int BuildWapDescXml(const char* html, CString& wapDesc);
+
+ protected:
+  // Uploads a local picture for the mobile description: 0 with its address.
+  virtual DWORD UploadDescPicture(const char* path, CString& url);
 };

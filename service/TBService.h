@@ -8,11 +8,15 @@
 // callback on a transport thread finds everything without any further lookup.
 
 #include "foundation/ResponseBuffer.h"
+#include "foundation/TextList.h"
 #include "foundation/WorkThread.h"
+#include "schema/Field.h"
+#include "schema/SchemaHost.h"
 #include "service/AdvertService.h"
 #include "service/AlibabaItem.h"
 #include "service/ItemDownloadRecords.h"
 #include "service/PropsAndPropValuesManage.h"
+#include "service/ReplyRecords.h"
 #include "service/SellerCatManage.h"
 #include "service/SellerUserInfo.h"
 #include "service/SoftVersion.h"
@@ -36,10 +40,13 @@
 #include "store/StoreHost.h"
 #include "transport/TBHttp.h"
 #include "transport/windows/PlatformVerification.h"
+#include "transport/windows/PublishParams.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 struct CRedownloadJobBlock;
 
@@ -74,7 +81,8 @@ class CTBService : public CTBSafeHttp,
                    public CTopServiceErrorManage,
                    public CTmallProductCategoryManage,
                    public IPlatformVerificationHost,
-                   public IStoreService {
+                   public IStoreService,
+                   public TopSchema::CProductSchemaRequests {
  public:
   // The transport's settings and [system] tasknum from "tbsystem.ini" in the program folder.
   CTBService();
@@ -203,6 +211,134 @@ class CTBService : public CTBSafeHttp,
                         CNotifyContext* notify, int runHere);
   static int32_t OnPublishedItemGet(DWORD code, tag_XMLElement* root, void* userData,
                                     const char* errorText);
+
+  // ---- the picture space -------------------------------------------------------------------
+  // Uploads a local file into the picture space in the calling thread: 0 and the picture's
+  // address in `url` (emptied first, so a reply without a picture leaves it empty), or a
+  // result code with the reason as this thread's last error text. Files above 20 MiB are
+  // refused without a request, and once the marketplace said the space is full every later
+  // upload of the run is refused at once.
+  DWORD UploadPicture(const char* categoryId, const char* filePath, HANDLE cancel, CString& url);
+  // The seller's picture categories appended to the array in reply order (the caller
+  // deletes them); the result code, 0x81010101 for a reply of another method.
+  DWORD GetPictureCategories(CArray<CStringTriple*>& categories);
+  // Issued by nothing: the filtered category query (reply discarded), the picture count,
+  // and the list, delete, reference and quota requests, which report to task rows.
+  DWORD QueryPictureCategory(const char* categoryId, const char* categoryName, const char* type,
+                             const char* parentId);
+  DWORD GetPictureCount(const CPictureCountQuery& query, HANDLE cancel, int& count);
+  int32_t GetPicturePictures(const CPictureListQuery& query, CNotifyContext* notify, int runHere);
+  int32_t GetPicture(const CPictureListQuery& query, CNotifyContext* notify, int runHere);
+  int32_t DeletePictures(const char* pictureIds, CNotifyContext* notify, int runHere);
+  int32_t GetPictureIsReferenced(const char* pictureId, CNotifyContext* notify, int runHere);
+  int32_t GetPictureUserInfo(CNotifyContext* notify, int runHere);
+  // 1 once the marketplace reported the picture space full during this run.
+  int IsPictureSpaceFull() const { return m_nPictureSpaceFull.load(); }
+
+  // ---- SKUs --------------------------------------------------------------------------------
+  // The batch SKU edit of one online item. The parameter text is "sale properties;price;
+  // quantity;mode" (mode "check" also sets every other SKU's quantity to 0). 1 when a SKU
+  // matched and its price request is queued; otherwise 12856 with the reason, the item
+  // marked failed, 0x80000000. Every step reports 12848 or 12856 and the item's step ends
+  // (12854) after the last queued request has answered.
+  int UpdateSkuByProperties(const CGoodsNumIID& numIid, const char* params, CNotifyContext* notify);
+  // The price of one SKU on the serial lane; its reply queues the quantity requests.
+  int32_t UpdateSkuPriceAsync(const CGoodsNumIID& numIid, const char* properties, const char* all,
+                              const char* quantities, const char* price, const char* quantity,
+                              CNotifyContext* notify);
+  // One SKU change on the serial lane; NULL texts are not sent.
+  int32_t UpdateSkuAsync(const CGoodsNumIID& numIid, const char* properties, const char* quantity,
+                         const char* price, const char* outerId, CNotifyContext* notify,
+                         int runHere);
+  // The same in the calling thread; the reason in errorText on failure.
+  DWORD UpdateSku(const CGoodsNumIID& numIid, const char* properties, const char* quantity,
+                  const char* price, const char* outerId, CString& errorText);
+  // Issued by nothing: SKU delete, add and reads, and the quantity updates.
+  DWORD DeleteSku(const CGoodsNumIID& numIid, const char* properties, const char* itemPrice,
+                  const char* itemNum);
+  DWORD AddSku(const CGoodsNumIID& numIid, const char* properties, const char* quantity,
+               const char* price, const char* outerId);
+  int32_t DeleteSkuAsync(const CGoodsNumIID& numIid, const char* properties, const char* itemPrice,
+                         const char* itemNum, CNotifyContext* notify, int runHere);
+  DWORD GetItemSkus(const CGoodsNumIID& numIid, std::vector<CSkuRecord>& skus);
+  DWORD GetItemSkusFromItem(const CGoodsNumIID& numIid, std::vector<CSkuRecord>& skus);
+  int32_t UpdateItemQuantity(const CGoodsNumIID& numIid, const char* skuId, const char* outerId,
+                             int32_t quantity, CNotifyContext* notify, int runHere);
+  int32_t UpdateSkusQuantity(const CGoodsNumIID& numIid, const char* skuidQuantities,
+                             CNotifyContext* notify, int runHere);
+
+  // ---- sold trades and ratings (synchronous, in the calling thread) ------------------------
+  // One page of sold trades: one new record per trade appended (the caller deletes them),
+  // only the query's fields filled, protected buyer fields decrypted. 0 or the result code
+  // (array and total untouched on failure).
+  DWORD FetchTradesSoldPage(const CTradesQuery& query, CArray<CTradeInfo*>& trades, int& total,
+                            HANDLE cancel);
+  // 0 when the reply carries "trade_rate", else the result code or 0x80000000.
+  DWORD AddTradeRate(const CTradeRateRequest& rate, HANDLE cancel);
+  DWORD AddTradeRateList(const CTradeRateRequest& rate, HANDLE cancel);
+  // Issued by nothing: the orders of a page of sold trades, the asynchronous tid walk, and
+  // one standard product.
+  DWORD FetchTradeOrdersPage(CTradesQuery& query, CArray<CTradeOrderInfo*>& orders, int& total,
+                             HANDLE cancel);
+  int32_t GetTradesSold(const char* status, int32_t pageNo, int32_t pageSize,
+                        CNotifyContext* notify);
+  DWORD GetProductSync(const char* productId, const char* cid, const char* props, HANDLE cancel,
+                       CProductRecord& product);
+
+  // ---- Tmall products ------------------------------------------------------------------------
+  // The product senders: each takes a reference on the context, posts on gateway kind 1 and
+  // leaves its outcome in the response buffer (id 0: none); run here, the sender returns
+  // what the reply callback returned (1: a result came back).
+  int32_t GetProductMatchSchema(const char* categoryId, int bufferId, const char* cachePath,
+                                CNotifyContext* notify, int runHere);
+  int32_t MatchProductSchema(const char* categoryId, const char* propvalues, int bufferId,
+                             CNotifyContext* notify, int runHere);
+  // Always in the calling thread: 1 when the product accepts items.
+  int32_t GetProductSchema(const char* productId, CNotifyContext* notify);
+  int32_t GetProductAddSchema(const char* categoryId, const char* brandId, int bufferId,
+                              const char* cachePath, CNotifyContext* notify, int runHere);
+  int32_t AddProductSchema(const char* categoryId, const char* brandId, const char* xmlData,
+                           int bufferId, CNotifyContext* notify, int runHere);
+  int32_t GetProductUpdateSchema(const char* productId, CNotifyContext* notify, int runHere,
+                                 int bufferId);
+  int32_t UpdateProductSchema(const char* productId, const char* xmlData, CNotifyContext* notify,
+                              int runHere, int bufferId);
+  // 1 with the matched product id, 0 when none matches, 0x80000000 when the filled schema is
+  // empty, else the failed request's code.
+  int32_t MatchTmallProduct(const char* matchSchema, CGoodsInfo* item, CNotifyContext* notify,
+                            CString& productId);
+  // 1 with the new product's id in `out`, 0 when the reply named none, 0x80000000 without an
+  // add schema, else the failed request's code with its reason in `out`.
+  int32_t AddTmallProduct(CGoodsInfo* item, CNotifyContext* notify, CString& out);
+  // Publishes a local item of a Tmall shop through its standard product, in the calling
+  // thread: the submit's result, or 0x80000000 when refused (12856 with the reason, 12857
+  // "中断传输", 12854).
+  int32_t PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask, int unused1, int unused2,
+                           CNotifyContext* notify);
+  // Publishes one read and prepared item: the submit's result or 0x80000000.
+  int32_t SubmitTmallPublish(CGoodsInfo* item, CNotifyContext* notify, int runHere);
+  // The schema library's product-schema requests: fetched here, saved to the cache file.
+  int FetchProductMatchSchema(const std::string& categoryId, const std::string& cachePath) override;
+  int FetchProductAddSchema(const std::string& categoryId, const std::string& brandId,
+                            const std::string& cachePath) override;
+
+  // ---- waiting for other work (each answers "nothing there" until its own work lands) -------
+  // Virtual, so the publishing paths can be exercised with doubles until then.
+  // The cached product-match and product-add schema texts of a category; "" when none.
+  virtual CString GetProductMatchSchemaXml(const char* categoryId);
+  virtual CString GetProductAddSchemaXml(const char* categoryId, const char* brandId);
+  // The category's publishing schema as a field map the caller frees, or NULL.
+  virtual TopSchema::FieldMap* GetPublishSchemaFieldMap(const char* categoryId, const char* productId,
+                                                CNotifyContext* notify);
+  // Uploads a local picture into the picture space: non-zero with the address, 0 with the
+  // reason as this thread's last error text.
+  virtual int UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
+                        CString& url);
+  // Uploads the item's local main and property pictures and writes their addresses back.
+  virtual int UploadItemPictures(int kinds, int listKind, const char* numIid, CNotifyContext* notify);
+  // alibaba.item.publish.distribute.submit for one item of an upload task.
+  virtual int32_t SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
+                                  CNotifyContext* notify, int runHere);
 
   // ---- content checks, the authorisation token, item diagnosis, small requests -----------
   // Exchanges an authorisation code for the seller's tokens (gateway kind 8, in the calling
@@ -385,7 +521,12 @@ class CTBService : public CTBSafeHttp,
   // Reports the uploads counted locally; nothing while there are none.
   int32_t AddUploadMeterCount(CNotifyContext* notify);
 
+ protected:
+  // Mobile-description pictures go into the application's upload category.
+  DWORD UploadDescPicture(const char* path, CString& url) override;
+
  private:
+  bool UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify);
   bool StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply);
   int32_t SendPictureDelete(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
                             int runHere, bool prop);
@@ -397,6 +538,8 @@ class CTBService : public CTBSafeHttp,
   mutable std::mutex m_softVersionLock;
   CSoftVersionSettings m_softVersion;
   HANDLE m_hTaskSemaphore = nullptr;
+  // 1 once a picture-space upload was refused for a full space; any thread sets it.
+  std::atomic<int> m_nPictureSpaceFull{0};
   // 1: the seller account counts as verified. Written on pool threads.
   std::atomic<int32_t> m_nVerified{0};
 };

@@ -4,8 +4,12 @@
 
 #include "platform/base/String.h"
 
+class CGoodsInfo;
+
 class CTmallItemSchema {
  public:
+  virtual ~CTmallItemSchema() = default;
+
   CString MakeProductMatchSchemaGetRequest(const char* categoryId) const;
   CString MakeProductSchemaMatchRequest(const char* categoryId, const char* propvalues) const;
   CString MakeProductSchemaGetRequest(const char* productId) const;
@@ -14,4 +18,10 @@ class CTmallItemSchema {
                                       const char* xmlData) const;
   CString MakeProductUpdateSchemaGetRequest(const char* productId) const;
   CString MakeProductSchemaUpdateRequest(const char* productId, const char* xmlData) const;
+
+  // The schema fillers (virtual, so the product paths can use doubles): the "itemParam"
+  // text of a product-match schema filled from the item, "" when the schema does not parse;
+  // the xml_data of a product-add schema filled from the item.
+  virtual CString FillProductMatchSchema(const char* schema, const CGoodsInfo* goods) const;
+  virtual CString FillProductSchema(const char* schema, const CGoodsInfo* goods) const;
 };

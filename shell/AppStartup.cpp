@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "schema/SchemaHost.h"
 #include "service/TBService.h"
+#include "shell/BuyerData.h"
 #include "shell/CrashHandler.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
@@ -41,6 +42,11 @@ void CMerchoraApp::SetServiceSettings(const CTBHttpSettings& settings) { m_servi
 void CMerchoraApp::SetServerTimeOffset(int seconds) { CTransportContext::Get().serverTimeOffset = seconds; }
 
 CSellerUserInfo CMerchoraApp::SellerRecord() const { return m_seller; }
+
+CString CMerchoraApp::DecryptBuyerData(const char* text, int kind) const {
+  CString out;
+  return ::DecryptBuyerData(out, text, kind);
+}
 
 bool CMerchoraApp::IsUsableNick(const char* nick) {
   if (!nick || !*nick || !strcmp(nick, ".") || !strcmp(nick, "..")) return false;
@@ -170,6 +176,7 @@ BOOL CMerchoraApp::StartUp() {
   }
   CProgramLog::Crit("user:%s\r\n", m_nick.GetString());
   TopSchema::CSchemaHost::SetSellerType(m_shopType.GetString());
+  if (m_service) TopSchema::CSchemaHost::SetProductSchemaRequests(m_service);
 
   CString text;
   if (!CheckSingleInstance()) {

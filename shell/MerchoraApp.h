@@ -182,6 +182,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   int ItemsPageSize() const override;
   int ShortItemsPageSize() const override;
   int SynchRemoveItem() const override { return m_synch_remove_item; }
+  CString PictureCategoryId() const override { return GetPictureCategoryId(); }
+  CString DecryptBuyerData(const char* text, int kind) const override;
 
   // ---- IStoreHost -------------------------------------------------------------------------
   HWND GetGoodsFrameWnd() const override { return nullptr; }
