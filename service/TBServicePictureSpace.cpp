@@ -5,7 +5,7 @@
 #include "service/TBService.h"
 
 #include "foundation/FileUtil.h"
-#include "service/ReplyFields.h"
+#include "service/TopCallRoad.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
 #include "store/PropsString.h"
@@ -55,19 +55,19 @@ bool RootIs(const CXMLElement& root, const char* name) {
 // A picture of the list replies, as the picture-space table keeps it.
 CTaobaoPictureInfo PictureFrom(const CXMLElement& e) {
   CTaobaoPictureInfo p;
-  p.picture_id = OwnChildText(e, "picture_id");
-  p.picture_category_id = OwnChildText(e, "picture_category_id");
-  p.picture_path = OwnChildText(e, "picture_path");
-  p.title = OwnChildText(e, "title");
-  p.sizes = atoi(OwnChildText(e, "sizes"));
-  p.pixel = OwnChildText(e, "pixel");
-  p.status = OwnChildText(e, "status");
-  p.deleted = OwnChildText(e, "deleted");
-  p.created = OwnChildText(e, "created");
-  p.modified = OwnChildText(e, "modified");
-  p.referenced = atoi(OwnChildText(e, "referenced"));
-  p.md5 = OwnChildText(e, "md5");
-  p.client_type = OwnChildText(e, "client_type");
+  p.picture_id = RecordField(e, "picture_id");
+  p.picture_category_id = RecordField(e, "picture_category_id");
+  p.picture_path = RecordField(e, "picture_path");
+  p.title = RecordField(e, "title");
+  p.sizes = atoi(RecordField(e, "sizes"));
+  p.pixel = RecordField(e, "pixel");
+  p.status = RecordField(e, "status");
+  p.deleted = RecordField(e, "deleted");
+  p.created = RecordField(e, "created");
+  p.modified = RecordField(e, "modified");
+  p.referenced = atoi(RecordField(e, "referenced"));
+  p.md5 = RecordField(e, "md5");
+  p.client_type = RecordField(e, "client_type");
   return p;
 }
 
@@ -168,7 +168,7 @@ DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HA
     return TOP_E_NOT_XML;
   }
   CXMLElement picture = reply.GetEnum("picture", 1, 15);
-  if (picture.IsValid()) url = OwnChildText(picture, "picture_path");
+  if (picture.IsValid()) url = RecordField(picture, "picture_path");
   return 0;
 }
 
@@ -182,9 +182,9 @@ DWORD CTBService::GetPictureCategories(CArray<CStringTriple*>& categories) {
   for (CXMLElement child = list.GetFirstChild(); child.IsValid(); child = child.GetNextSib()) {
     auto* c = new (std::nothrow) CStringTriple;
     if (!c) break;
-    c->first = OwnChildText(child, "parent_id");
-    c->second = OwnChildText(child, "picture_category_id");
-    c->third = OwnChildText(child, "picture_category_name");
+    c->first = RecordField(child, "parent_id");
+    c->second = RecordField(child, "picture_category_id");
+    c->third = RecordField(child, "picture_category_name");
     categories.Add(c);
   }
   return 0;

@@ -6,7 +6,7 @@
 #include "service/TBService.h"
 
 #include "foundation/Tokenizer.h"
-#include "service/ReplyFields.h"
+#include "service/TopCallRoad.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
 #include "transport/TopResponse.h"
@@ -132,11 +132,11 @@ void ReadSkus(const CXMLElement& list, std::vector<CSkuRecord>& skus) {
   for (CXMLElement e = list.GetFirstChild(); e.IsValid(); e = e.GetNextSib()) {
     if (e.CompareName("sku") != 0) continue;
     CSkuRecord sku;
-    sku.sku_id = strtoull(OwnChildText(e, "sku_id"), nullptr, 10);
-    sku.properties = OwnChildText(e, "properties");
-    sku.quantity = OwnChildText(e, "quantity");
-    sku.price = OwnChildText(e, "price");
-    sku.outer_id = OwnChildText(e, "outer_id");
+    sku.sku_id = strtoull(RecordField(e, "sku_id"), nullptr, 10);
+    sku.properties = RecordField(e, "properties");
+    sku.quantity = RecordField(e, "quantity");
+    sku.price = RecordField(e, "price");
+    sku.outer_id = RecordField(e, "outer_id");
     skus.push_back(sku);
   }
 }
@@ -266,7 +266,7 @@ DWORD CTBService::GetItemSkusFromItem(const CGoodsNumIID& numIid, std::vector<CS
   if (code != TOP_OK) return code;
   CXMLElement item = reply.GetEnum("item", 1, 15);
   if (!item.IsValid()) return TOP_E_FAILED;
-  CXMLElement list = OwnChild(item, "skus");
+  CXMLElement list = RecordChild(item, "skus");
   if (list.IsValid()) ReadSkus(list, skus);
   return 0;
 }

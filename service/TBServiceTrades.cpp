@@ -6,7 +6,7 @@
 // and never written to the log.
 #include "service/TBService.h"
 
-#include "service/ReplyFields.h"
+#include "service/TopCallRoad.h"
 #include "service/ServiceHost.h"
 #include "transport/TopResponse.h"
 
@@ -82,11 +82,11 @@ CTradeInfo* TradeFrom(const CXMLElement& trade, const CString& marked) {
   IServiceHost& host = GetServiceHost();
   for (const CTradeField& f : kTradeFields) {
     if (!Wanted(marked, f.name)) continue;
-    const char* text = OwnChildText(trade, f.name);
+    const char* text = RecordField(trade, f.name);
     t->*f.member = f.kind == kPlain ? CString(text) : host.DecryptBuyerData(text, f.kind);
   }
-  if (Wanted(marked, "num")) t->num = int32_t(atoi(OwnChildText(trade, "num")));
-  CXMLElement orders = OwnChild(trade, "orders");
+  if (Wanted(marked, "num")) t->num = int32_t(atoi(RecordField(trade, "num")));
+  CXMLElement orders = RecordChild(trade, "orders");
   t->orders_count = orders.IsValid() ? int32_t(orders.GetChildCount()) : 1;
   return t;
 }
@@ -162,13 +162,13 @@ DWORD CTBService::FetchTradeOrdersPage(CTradesQuery& query, CArray<CTradeOrderIn
   total = TotalResults(r.root);
   CXMLElement list = r.root.GetEnum("trades", 1, 15);
   for (CXMLElement trade = list.GetFirstChild(); trade.IsValid(); trade = trade.GetNextSib()) {
-    CString tid = OwnChildText(trade, "tid");
-    CXMLElement lines = OwnChild(trade, "orders");
+    CString tid = RecordField(trade, "tid");
+    CXMLElement lines = RecordChild(trade, "orders");
     for (CXMLElement order = lines.GetFirstChild(); order.IsValid(); order = order.GetNextSib()) {
       auto* o = new CTradeOrderInfo;
       o->tid = tid;
-      o->num_iid = OwnChildText(order, "num_iid");
-      o->title = OwnChildText(order, "title");
+      o->num_iid = RecordField(order, "num_iid");
+      o->title = RecordField(order, "title");
       orders.Add(o);
     }
   }
@@ -208,7 +208,7 @@ int32_t OnTradesSoldPage(DWORD code, tag_XMLElement* root, void* user, const cha
         if (p.pageNo == 1) CNotifyContext::SendNotify(p.m_notify, WM_TASK_TOTAL, total);
         CXMLElement list = reply.root.GetEnum("trades", 1, 15);
         for (CXMLElement t = list.GetFirstChild(); t.IsValid(); t = t.GetNextSib())
-          if (t.CompareName("trade") == 0) p.tids.Add(OwnChildText(t, "tid"));
+          if (t.CompareName("trade") == 0) p.tids.Add(RecordField(t, "tid"));
         if (int64_t(p.pageNo) * p.pageSize < total && p.pageSize > 0 && p.m_service) {
           auto* next = new CTradesSoldPageParam;
           next->status = p.status;
@@ -237,10 +237,10 @@ void ReadProductPictures(const CXMLElement& list, bool withProps,
                          std::vector<CProductPicture>& out) {
   for (CXMLElement e = list.GetFirstChild(); e.IsValid(); e = e.GetNextSib()) {
     CProductPicture picture;
-    picture.id = OwnChildText(e, "id");
-    picture.url = OwnChildText(e, "url");
-    picture.position = OwnChildText(e, "position");
-    if (withProps) picture.props = OwnChildText(e, "props");
+    picture.id = RecordField(e, "id");
+    picture.url = RecordField(e, "url");
+    picture.position = RecordField(e, "position");
+    if (withProps) picture.props = RecordField(e, "props");
     out.push_back(picture);
   }
 }
@@ -269,8 +269,8 @@ DWORD CTBService::GetProductSync(const char* productId, const char* cid, const c
       {"modified", &CProductRecord::modified},
   };
   for (const auto& f : fields)
-    if (OwnChild(e, f.name)) product.*f.member = OwnChildText(e, f.name);
-  ReadProductPictures(OwnChild(e, "product_imgs"), false, product.product_imgs);
-  ReadProductPictures(OwnChild(e, "product_prop_imgs"), true, product.product_prop_imgs);
+    if (RecordChild(e, f.name)) product.*f.member = RecordField(e, f.name);
+  ReadProductPictures(RecordChild(e, "product_imgs"), false, product.product_imgs);
+  ReadProductPictures(RecordChild(e, "product_prop_imgs"), true, product.product_prop_imgs);
   return 0;
 }
