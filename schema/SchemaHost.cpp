@@ -1,5 +1,6 @@
 #include "schema/SchemaHost.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace TopSchema {
@@ -8,6 +9,7 @@ namespace {
 std::mutex g_lock;
 std::string g_sellerType;
 CTextImageUploader* g_uploader = nullptr;
+std::atomic<int32_t> g_serverTimeOffset{0};
 }  // namespace
 
 void CSchemaHost::SetSellerType(const std::string& sellerType) {
@@ -29,5 +31,9 @@ CTextImageUploader* CSchemaHost::GetTextImageUploader() {
   std::lock_guard<std::mutex> hold(g_lock);
   return g_uploader;
 }
+
+void CSchemaHost::SetServerTimeOffset(int32_t seconds) { g_serverTimeOffset = seconds; }
+
+int32_t CSchemaHost::GetServerTimeOffset() { return g_serverTimeOffset.load(); }
 
 }  // namespace TopSchema

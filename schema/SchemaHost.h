@@ -1,8 +1,11 @@
 #pragma once
 // What the item-schema library asks of the running application: the seller type, which
 // picks the field ids of the mobile description, and the service that turns a text block
-// into an uploaded picture. The application sets both at start-up; tests set fakes.
+// into an uploaded picture, and the marketplace's clock (the server-time offset) with which
+// a fetched property catalogue is stamped. The application sets them at start-up; tests set
+// fakes.
 
+#include <cstdint>
 #include <string>
 
 namespace TopSchema {
@@ -25,6 +28,9 @@ class CSchemaHost {
   // Not owned; NULL makes every text-to-picture step fail.
   static void SetTextImageUploader(CTextImageUploader* uploader);
   static CTextImageUploader* GetTextImageUploader();
+  // Seconds to add to the local clock to get the marketplace's time.
+  static void SetServerTimeOffset(int32_t seconds);
+  static int32_t GetServerTimeOffset();
 };
 
 }  // namespace TopSchema
