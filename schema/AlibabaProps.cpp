@@ -117,20 +117,6 @@ bool OnlyOtherValue(const CGoodsCatPropNode& node)
     return node.m_pairs.GetSize() == 1 && IsOtherEntry(node.m_pairs[0]);
 }
 
-// Calls visit(number, parts) for each entry pid:vid:text of a ';' list that has exactly three
-// parts; number counts every entry from 1, the ones passed over included.
-template <class Visit>
-void ForEachTripleEntry(const char* text, Visit visit)
-{
-    CStringParser entries;
-    int n = entries.Parse(text, PropsEntryFormat());
-    for (int i = 0; i < n; ++i) {
-        CStringParser parts;
-        if (parts.Parse(entries.GetField(i), PropsPartFormat()) == 3)
-            visit(i + 1, parts);
-    }
-}
-
 void SpreadCommaList(const char* text, CStringArray& list)
 {
     CStringArray pieces;
@@ -338,7 +324,7 @@ const CAlibabaPropNode* CAlibabaProps::FindAlibabaNode(const char* pid) const
 
 void CAlibabaProps::ApplyCustomValues(const char* text)
 {
-    ForEachTripleEntry(text, [&](int number, const CStringParser& parts) {
+    ForEachPropsTriple(text, [&](int number, const char*, const CStringParser& parts) {
         if (CAlibabaPropNode* node = FindAlibabaNode(parts.GetField(0)))
             node->SetCustomValue(parts.GetField(1), parts.GetField(2), number);
     });
@@ -346,7 +332,7 @@ void CAlibabaProps::ApplyCustomValues(const char* text)
 
 void CAlibabaProps::ApplyValueRemarks(const char* text)
 {
-    ForEachTripleEntry(text, [&](int, const CStringParser& parts) {
+    ForEachPropsTriple(text, [&](int, const char*, const CStringParser& parts) {
         if (CAlibabaPropNode* node = FindAlibabaNode(parts.GetField(0)))
             node->SetValueRemark(parts.GetField(1), parts.GetField(2));
     });

@@ -90,6 +90,7 @@ public:
 protected:
     CAlibabaPropNode* FindAlibabaNode(const char* pid);
     const CAlibabaPropNode* FindAlibabaNode(const char* pid) const;
+    CString SkuNumbers(const char* const names[4], INT_PTR sku) const;
 
     CStringArray m_skuProperties;
     CStringArray m_skuQuantities;

@@ -168,20 +168,28 @@ CString CAlibabaProps::WriteCustomSalePropValues() const
     });
 }
 
+// SKU i's price and stock, and its barcode and outer id when it has them, as elements of
+// the list's names.
+CString CAlibabaProps::SkuNumbers(const char* const names[4], INT_PTR i) const
+{
+    CString out = Element(names[0], Esc(m_skuPrices[i])) + Element(names[1], Esc(m_skuQuantities[i]));
+    if (!m_skuBarcodes[i].IsEmpty())
+        out += Element(names[2], Esc(m_skuBarcodes[i]));
+    if (!m_skuOuterIds[i].IsEmpty())
+        out += Element(names[3], Esc(m_skuOuterIds[i]));
+    return out;
+}
+
 CString CAlibabaProps::WriteSkuValueXml() const
 {
     if (m_skuProperties.GetSize() == 0)
         return CString();
+    static const char* const names[] = {"skuPrice", "skuStock", "skuBarcode", "skuOuterId"};
     CStringBuilder b;
     b.AppendCStr("<values>");
     for (INT_PTR i = 0; i < m_skuProperties.GetSize(); ++i) {
         b.AppendCStr("<sku>");
-        b.Append(Element("skuPrice", Esc(m_skuPrices[i])));
-        b.Append(Element("skuStock", Esc(m_skuQuantities[i])));
-        if (!m_skuBarcodes[i].IsEmpty())
-            b.Append(Element("skuBarcode", Esc(m_skuBarcodes[i])));
-        if (!m_skuOuterIds[i].IsEmpty())
-            b.Append(Element("skuOuterId", Esc(m_skuOuterIds[i])));
+        b.Append(SkuNumbers(names, i));
         b.AppendCStr("<skuQuality>mainSku</skuQuality><props>");
         ForEachSkuPair(m_skuProperties[i], [&](const CString& pid, const CString& vid) {
             const CAlibabaPropNode* node = FindAlibabaNode(pid);
@@ -204,16 +212,12 @@ CString CAlibabaProps::WriteTmallSkuValueXml() const
 {
     if (m_skuProperties.GetSize() == 0)
         return CString();
+    static const char* const names[] = {"sku_price", "sku_quantity", "sku_barcode", "sku_outerId"};
     CStringBuilder b;
     b.AppendCStr("<values>");
     for (INT_PTR i = 0; i < m_skuProperties.GetSize(); ++i) {
         b.AppendCStr("<sku>");
-        b.Append(Element("sku_price", Esc(m_skuPrices[i])));
-        b.Append(Element("sku_quantity", Esc(m_skuQuantities[i])));
-        if (!m_skuBarcodes[i].IsEmpty())
-            b.Append(Element("sku_barcode", Esc(m_skuBarcodes[i])));
-        if (!m_skuOuterIds[i].IsEmpty())
-            b.Append(Element("sku_outerId", Esc(m_skuOuterIds[i])));
+        b.Append(SkuNumbers(names, i));
         int pair = 0;
         ForEachSkuPair(m_skuProperties[i], [&](const CString& pid, const CString& vid) {
             const CAlibabaPropNode* node = FindAlibabaNode(pid);
