@@ -390,14 +390,18 @@ int WriteSchemaCatalogue(CLocalDB* db, const char* cid, const CSchemaCatalogue& 
     const char* failed = nullptr;
     int rc = sys.RunAtomic([&]() -> int {
         try {
+            failed = "delete from itemprop";
+            CppSQLite3Statement dropProps =
+                sys.CompileStatement("delete from itemprop where cid=? and parent_pid=? and parent_vid=?;");
             for (const auto& [parentPid, parentVid] : groups) {
-                failed = "delete from itemprop";
-                Exec(sys, "delete from itemprop where cid=? and parent_pid=? and parent_vid=?;",
-                     {cid, parentPid.c_str(), parentVid.c_str()});
+                BindTexts(dropProps, {cid, parentPid.c_str(), parentVid.c_str()});
+                dropProps.ExecDML();
             }
+            failed = "delete from propvalue";
+            CppSQLite3Statement dropValues = sys.CompileStatement("delete from propvalue where cid=? and pid=?;");
             for (const std::string& pid : valuePids) {
-                failed = "delete from propvalue";
-                Exec(sys, "delete from propvalue where cid=? and pid=?;", {cid, pid.c_str()});
+                BindTexts(dropValues, {cid, pid.c_str()});
+                dropValues.ExecDML();
             }
             failed = kInsertProp;
             CppSQLite3Statement prop = sys.CompileStatement(kInsertProp);

@@ -248,10 +248,12 @@ TEST_F(PublishSchemaFetchTest, ValuesFromTheMarketplaceAreStoredAsTheyAre)
     const char* vid = "1');drop table itemprop;--";
     SetTaobao("<itemRule><field id=\"catProp\" type=\"complex\"><fields><field id=\"p-1&apos;2\" "
               "name=\"say &quot;hi&quot; &amp; go\" type=\"singleCheck\"><options><option displayName=\"o'k\" value=\""
-              "1&apos;);drop table itemprop;--\"/></options></field></fields></field></itemRule>");
+              "1&apos;);drop table itemprop;--\"/></options></field><field id=\"p-20000-12345\" name=\"top\" "
+              "type=\"input\"/></fields></field></itemRule>");
     ASSERT_EQ(0, FetchSchema(1));
     EXPECT_EQ("say \"hi\" & go", PropName("1'2"));
     EXPECT_EQ(std::string(vid) + ":o'k:1", Values("1'2"));
+    EXPECT_EQ("top", PropName("20000-12345"));  // a child's id form at the top level is kept whole
 }
 
 TEST_F(PublishSchemaFetchTest, SecondFetchReplacesTheRows)
