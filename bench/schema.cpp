@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/BenchTime.h"
 #include "foundation/XmlBuilder.h"
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
@@ -81,24 +82,6 @@ std::string PublishSchema() {
   return text + "</field></itemRule>";
 }
 
-// <chrono> does not compile with the GBK execution character set; the monotonic clock does.
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class F>
-double BestSeconds(int rounds, F run) {
-  double best = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    double start = Now();
-    run();
-    best = std::min(best, Now() - start);
-  }
-  return best;
-}
-
 }  // namespace
 
 int main() {
@@ -108,14 +91,14 @@ int main() {
   const int length = static_cast<int>(std::strlen(text));
 
   size_t fieldCount = 0, paramBytes = 0;
-  double schema = BestSeconds(15, [&] {
+  double schema = BenchBestSeconds(15, [&](int) {
     FieldMap* map = CSchemaReader::ReadXmlForMap(text, length, 1);
     std::string param = CSchemaWriter::WriteParamString(*map);
     fieldCount = map->size();
     paramBytes = param.size();
     CTopSchemaUtil::FreeFieldMapPtr(map);
   });
-  double expat = BestSeconds(15, [&] {
+  double expat = BenchBestSeconds(15, [&](int) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
     if (XML_Parse(parser, text, length, 1) != XML_STATUS_OK) std::fprintf(stderr, "expat: parse error\n");
     XML_ParserFree(parser);

@@ -1,5 +1,6 @@
 #include "schema/SchemaHost.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace TopSchema {
@@ -9,6 +10,7 @@ std::mutex g_lock;
 std::string g_sellerType;
 CTextImageUploader* g_uploader = nullptr;
 CProductSchemaRequests* g_productRequests = nullptr;
+std::atomic<int32_t> g_serverTimeOffset{0};
 }  // namespace
 
 void CSchemaHost::SetSellerType(const std::string& sellerType) {
@@ -40,5 +42,8 @@ CProductSchemaRequests* CSchemaHost::GetProductSchemaRequests() {
   std::lock_guard<std::mutex> hold(g_lock);
   return g_productRequests;
 }
+void CSchemaHost::SetServerTimeOffset(int32_t seconds) { g_serverTimeOffset = seconds; }
+
+int32_t CSchemaHost::GetServerTimeOffset() { return g_serverTimeOffset.load(); }
 
 }  // namespace TopSchema

@@ -1,9 +1,11 @@
 #pragma once
 // What the item-schema library asks of the running application: the seller type, which
 // picks the field ids of the mobile description, the service that turns a text block into
-// an uploaded picture, and the standard-product schema requests. The application sets them
-// at start-up; tests set fakes.
+// an uploaded picture, the standard-product schema requests, and the marketplace's clock (the
+// server-time offset) with which a fetched property catalogue is stamped. The application sets
+// them at start-up; tests set fakes.
 
+#include <cstdint>
 #include <string>
 
 namespace TopSchema {
@@ -44,6 +46,9 @@ class CSchemaHost {
   // Not owned; NULL makes every product-schema fetch answer "none".
   static void SetProductSchemaRequests(CProductSchemaRequests* requests);
   static CProductSchemaRequests* GetProductSchemaRequests();
+  // Seconds to add to the local clock to get the marketplace's time.
+  static void SetServerTimeOffset(int32_t seconds);
+  static int32_t GetServerTimeOffset();
 };
 
 }  // namespace TopSchema

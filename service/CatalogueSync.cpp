@@ -5,6 +5,7 @@
 
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
+#include "schema/PublishSchemaFetch.h"
 #include "service/SellerAccount.h"
 #include "service/ServiceHost.h"
 #include "service/ShopInfo.h"
@@ -409,13 +410,26 @@ int CTBService::FetchCategorySchemaIfNeeded(const char* cid, const char* spuId, 
   return 0;
 }
 
+// The schema's reply is stored as the category's property catalogue by the item schema.
 int32_t CTBService::GetPublishSchema(const char* cid, int market, const char* spuId,
                                      CNotifyContext* notify, int runHere) {
   CString category = cid ? cid : "", spu = spuId ? spuId : "";
-  return SendTopRequest(
-      CatalogueRequest(notify, kGatewayTop, runHere),
-      [&] { return MakePublishSchemaGetRequest(MarketName(market), "b", category, spu, nullptr); },
-      new CTopCallbackParam, OnTopReplyReleaseOnly);
+  CString body = MakePublishSchemaGetRequest(MarketName(market), "b", category, spu, nullptr);
+  return PostPublishSchemaGet(*this, body, category, market, notify, runHere);
+}
+
+int32_t CTBService::GetPublishProps(int market, const char* cid, const char* barcode,
+                                    const char* schema, const char* propId, const char* vid,
+                                    const char* idPrefix, CNotifyContext* notify, int runHere) {
+  CString body = MakePublishPropsGetRequest(MarketName(market), cid, barcode, schema, propId);
+  return PostPublishPropsGet(*this, body, cid, market, propId, vid, idPrefix, notify, runHere);
+}
+
+int32_t CTBService::GetPublishPropsForValue(const char* cid, const char* propId, const char* vid,
+                                            const char* fieldId, CNotifyContext* notify,
+                                            int runHere) {
+  return GetPublishProps(1, cid, nullptr, BuildValueItemParamXml(fieldId, vid), propId, vid,
+                         fieldId, notify, runHere);
 }
 
 // ---- category properties (no command issues them) -----------------------------------------

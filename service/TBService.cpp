@@ -138,9 +138,11 @@ CProbeSubmitResult CTBService::SubmitPublishDistribute(const CPublishSubmitParam
 
 // ---- what the store asks of the service -----------------------------------------------------
 
-int CTBService::GetPublishSchema(const char*, int, const char*) { return int(TOP_E_FAILED); }
+int CTBService::GetPublishSchema(const char* cid, int market, const char* spuId) {
+  return GetPublishSchema(cid, market, spuId, nullptr, 1);
+}
 
-int CTBService::GetPublishProps(int, const char*, const char*, const char*, const char*,
-                                const char*) {
-  return 0;
+int CTBService::GetPublishProps(int market, const char* cid, const char* schema, const char* pid,
+                                const char* vid, const char* parentFieldId) {
+  return GetPublishProps(market, cid, nullptr, schema, pid, vid, parentFieldId, nullptr, 1);
 }

@@ -382,7 +382,8 @@ class CTBService : public CTBSafeHttp,
   CString VerificationPageHost() override;
 
   // ---- what the store asks of the service -------------------------------------------------
-  // Not available yet: each answers failure without sending anything.
+  // The picture download is not available yet: it answers failure without sending
+  // anything. The two schema requests run in the calling thread.
   int DownloadItemPicture(const char* url, const char* numIid, int itemState,
                           CNotifyContext* notify, int queued) override;
   int GetPublishSchema(const char* cid, int market, const char* spuId) override;
@@ -502,9 +503,20 @@ class CTBService : public CTBSafeHttp,
                                   const char* valueModified = nullptr,
                                   CNotifyContext* notify = nullptr, int runHere = 0);
   // alibaba.item.publish.schema.distribute.get for the category (market 1 "taobao", 2
-  // "tmall", 3 "litetao"); the reply is not stored yet.
+  // "tmall", 3 "litetao", any other "taobao"); the reply becomes the category's property
+  // catalogue. With runHere the reply's result code (0 when the call succeeded).
   int32_t GetPublishSchema(const char* cid, int market, const char* spuId,
                            CNotifyContext* notify, int runHere);
+  // alibaba.item.publish.props.distribute.get: the child properties of the chosen value vid
+  // of property propId, named in the item-parameter XML `schema`; idPrefix is the field id of
+  // the property. With runHere 1 when child properties were stored.
+  int32_t GetPublishProps(int market, const char* cid, const char* barcode, const char* schema,
+                          const char* propId, const char* vid, const char* idPrefix,
+                          CNotifyContext* notify, int runHere);
+  // The same for one value of the field fieldId (market "taobao", no barcode). Nothing
+  // calls it.
+  int32_t GetPublishPropsForValue(const char* cid, const char* propId, const char* vid,
+                                  const char* fieldId, CNotifyContext* notify, int runHere);
   int32_t GetItemProps(const char* cid, int market, const char* modified,
                        CNotifyContext* notify, int runHere);
   int32_t GetItemPropValues(const char* cid, int market, const char* pvs, const char* modified,

@@ -39,7 +39,10 @@ CTBService& CMerchoraApp::Service() {
 
 void CMerchoraApp::SetServiceSettings(const CTBHttpSettings& settings) { m_serviceSettings = settings; }
 
-void CMerchoraApp::SetServerTimeOffset(int seconds) { CTransportContext::Get().serverTimeOffset = seconds; }
+void CMerchoraApp::SetServerTimeOffset(int seconds) {
+  CTransportContext::Get().serverTimeOffset = seconds;
+  TopSchema::CSchemaHost::SetServerTimeOffset(seconds);
+}
 
 CSellerUserInfo CMerchoraApp::SellerRecord() const { return m_seller; }
 

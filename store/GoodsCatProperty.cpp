@@ -612,20 +612,6 @@ CString Join(const CStringArray& list, char sep)
     return out;
 }
 
-// Calls visit(entry, parts) for each whole "pid:vid:name" entry of a property-alias text;
-// entries of another shape are passed over.
-template <class Visit>
-void ForEachAliasEntry(const char* alias, Visit visit)
-{
-    CStringParser entries;
-    int n = entries.Parse(alias, PropsEntryFormat());
-    for (int i = 0; i < n; ++i) {
-        CStringParser parts;
-        if (parts.Parse(entries.GetField(i), PropsPartFormat()) == 3)
-            visit(entries.GetField(i), parts);
-    }
-}
-
 }  // namespace
 
 CString CGoodsCatProperty::GetInputPids() const
@@ -671,7 +657,7 @@ void CGoodsCatProperty::MergeInputProps(CGoodsCatProperty& other)
 CString CGoodsCatProperty::FilterPropertyAlias(CGoodsCatProperty& other, const char* alias)
 {
     CString out;
-    ForEachAliasEntry(alias, [&](const char* entry, const CStringParser& parts) {
+    ForEachPropsTriple(alias, [&](int, const char* entry, const CStringParser& parts) {
         CGoodsCatPropNode* theirs = other.FindNode(parts.GetField(0));
         if (theirs && theirs->m_selectionSet)
             return;
@@ -683,7 +669,7 @@ CString CGoodsCatProperty::FilterPropertyAlias(CGoodsCatProperty& other, const c
 
 void CGoodsCatProperty::ApplyPropertyAlias(const char* alias)
 {
-    ForEachAliasEntry(alias, [&](const char*, const CStringParser& parts) {
+    ForEachPropsTriple(alias, [&](int, const char*, const CStringParser& parts) {
         if (CGoodsCatPropNode* node = FindNode(parts.GetField(0)))
             node->SelectValue(parts.GetField(1));
     });

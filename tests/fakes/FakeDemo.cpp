@@ -106,6 +106,7 @@ FakeDemo::FakeDemo(FakeGateway& gateway)
   auth_->SetShowReadyCode(true);
   LoadCatalogue(seed_, catalogue_);
   AddCatalogueMethods(gateway, catalogue_);
+  schemas_ = std::make_unique<FakeSchemaMethods>(gateway);
   AddItemWalkMethods(gateway, walks_);
   for (int i = 0; i < seed_.pictures; ++i)
     gateway.SetResource("/demo/img/" + std::to_string(i) + ".jpg", 200, "image/jpeg", DemoJpeg(i));

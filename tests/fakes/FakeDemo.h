@@ -6,6 +6,7 @@
 #include "tests/fakes/FakeAuthMethods.h"
 #include "tests/fakes/FakeCatalogueMethods.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
+#include "tests/fakes/FakeSchemaMethods.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeShop.h"
 
@@ -36,6 +37,8 @@ class FakeDemo {
   // The method fakes of the other parts of the marketplace, loaded from the seed.
   FakeCatalogue catalogue_;
   FakeItemWalks walks_;
+  // The publishing schemas of the demo's categories (the market samples).
+  std::unique_ptr<FakeSchemaMethods> schemas_;
 };
 
 }  // namespace fakes
