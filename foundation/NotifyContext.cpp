@@ -11,9 +11,11 @@ CNotifyContext::CNotifyContext()
 
 LONG CNotifyContext::AddRef() { return InterlockedIncrement(&m_nRefCount); }
 
+LONG CNotifyContext::Count() { return InterlockedCompareExchange(&m_nRefCount, 0, 0); }
+
 LONG CNotifyContext::Release() {
   // Compare-and-swap, so a count that is 0 can never be taken below it by a racing release.
-  LONG count = InterlockedCompareExchange(&m_nRefCount, 0, 0);
+  LONG count = Count();
   for (;;) {
     if (count <= 0) return -1;
     LONG seen = InterlockedCompareExchange(&m_nRefCount, count - 1, count);
@@ -24,13 +26,18 @@ LONG CNotifyContext::Release() {
   return count - 1;
 }
 
+// Other holders change the count on their own threads while a notice goes out: it is read
+// with an interlocked call, and the window and wParam are copied before the message leaves,
+// so nothing of the context is touched while the receiver handles it.
 LRESULT CNotifyContext::SendNotify(CNotifyContext* context, UINT message, LPARAM lParam) {
-  if (!context || context->m_nRefCount <= 0 || !context->m_hNotifyWnd) return 0;
-  return SendMessageA(context->m_hNotifyWnd, message, context->m_wParam, lParam);
+  if (!context || context->Count() <= 0 || !context->m_hNotifyWnd) return 0;
+  HWND notify = context->m_hNotifyWnd;
+  WPARAM wParam = context->m_wParam;
+  return SendMessageA(notify, message, wParam, lParam);
 }
 
 BOOL CNotifyContext::PostNotify(CNotifyContext* context, UINT message, LPARAM lParam) {
-  if (!context || context->m_nRefCount <= 0 || !context->m_hNotifyWnd) return 0;
+  if (!context || context->Count() <= 0 || !context->m_hNotifyWnd) return 0;
   return PostMessageA(context->m_hNotifyWnd, message, context->m_wParam, lParam);
 }
 

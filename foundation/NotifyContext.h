@@ -30,7 +30,8 @@ class CNotifyContext {
 
   // SendMessage(notify window, message, the context's wParam, lParam) while the context
   // exists, is referenced and has a notify window; else 0 without effect. lParam may carry the
-  // address of a text that lives only during the call.
+  // address of a text that lives only during the call. The caller holds a reference of its
+  // own for the call, which keeps the context alive while the notice is in flight.
   static LRESULT SendNotify(CNotifyContext* context, UINT message, LPARAM lParam);
   // The PostMessage form (numbers only); nonzero when posted.
   static BOOL PostNotify(CNotifyContext* context, UINT message, LPARAM lParam);
@@ -48,7 +49,12 @@ class CNotifyContext {
   HANDLE m_hCancelEvent;
   // 1 when created; only the holders read it.
   LONG m_bEnabled;
+  // Changed and read only through interlocked calls: holders on other threads change it.
   volatile LONG m_nRefCount;
+
+ private:
+  // The count, read with an interlocked call.
+  LONG Count();
 };
 
 // AddRef for a context that may be NULL; 0 for NULL.

@@ -30,7 +30,14 @@ constexpr mode_t kLogFileMode = 0600;
 std::mutex g_pathMutex;
 CString g_filePath;
 
-log4cpp::Category& Root() { return log4cpp::Category::getRoot(); }
+// log4cpp makes its category table lazily, unguarded, on the first call that asks for a
+// category: two threads logging first would each make one. The table is made here once,
+// guarded, and already while the program loads, before any thread of ours can log.
+log4cpp::Category& Root() {
+  static log4cpp::Category& root = log4cpp::Category::getRoot();
+  return root;
+}
+[[maybe_unused]] const bool g_rootReady = (Root(), true);
 
 CString DefaultLogPath() {
   char dir[MAX_PATH];

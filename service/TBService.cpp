@@ -30,7 +30,13 @@ void CTBService::ConstructService() {
   m_softVersion = CSoftVersionSettings::FromIni(ini);
 }
 
+// Every thread that can call into the service ends here, before any member or base goes: the
+// service's worker first (its jobs queue requests), then the pools and the transfer engine
+// (their callbacks and progress reports reach this object). Both stops are idempotent, so a
+// program that already called StopService loses nothing.
 CTBService::~CTBService() {
+  CWorkThread::Stop();
+  StopService();
   if (m_hTaskSemaphore) CloseHandle(m_hTaskSemaphore);
   m_hTaskSemaphore = nullptr;
 }

@@ -88,12 +88,13 @@ class CTBService : public CTBSafeHttp,
   CTBService();
   // The given transport settings (tests point them at the fake gateway); tasknum as above.
   explicit CTBService(const CTBHttpSettings& settings);
+  // Joins the service's worker, its pools and its transfer engine before anything else goes.
   ~CTBService() override;
 
   // ---- the service worker ---------------------------------------------------------------
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
-  // Stops the transport's three pools and closes its session; called once at exit, after
-  // the windows the callbacks report to are gone.
+  // Stops the transport's three pools and closes its session; called at exit, after the
+  // windows the callbacks report to are gone, and again (without effect) by the destructor.
   void StopService();
 
   // ---- locks and the task semaphore -----------------------------------------------------

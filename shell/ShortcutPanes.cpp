@@ -11,6 +11,7 @@
 #include "shell/ProgramIcons.h"
 #include "shell/ShellCommandHost.h"
 #include "store/LocalDB.h"
+#include "store/SqlText.h"
 
 #include <cstdlib>
 #include <functional>
@@ -306,11 +307,10 @@ BOOL CShortcutPaneLocalGoods::OnEndLabelEdit(HTREEITEM item, const char* text) {
   m_tree.SetItemText(item, text);
   int group = Data(m_tree, item);
   if (group != 0) {
-    // The name is stored as typed: its quotes are doubled inside the SQL text.
-    CString name = text;
-    name.Replace("'", "''");
+    // The name is stored as typed: quoted byte by byte, so a quote after a GBK lead byte is
+    // doubled too.
     CString sql;
-    sql.Format("update localgroup set name='%s' where cid=%d;", name.GetString(), group);
+    sql.Format("update localgroup set name=%s where cid=%d;", SqlQuote(text).GetString(), group);
     UserExec(sql);
   }
   return TRUE;

@@ -181,10 +181,12 @@ class CTBHttp : public CHttpTransfers {
   std::atomic<int> m_gatewayPort{30002};
 };
 
-// The marketplace service's client; adds nothing.
+// The marketplace service's client; adds nothing but its destructor, which stops the pools
+// and the transfer engine while the object is still whole (their threads call into it).
 class CTBSafeHttp : public CTBHttp {
  public:
   using CTBHttp::CTBHttp;
+  ~CTBSafeHttp() override { StopPools(); }
 };
 
 // The program folder (the executable's folder with its trailing separator).

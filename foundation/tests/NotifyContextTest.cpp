@@ -115,3 +115,36 @@ TEST(NotifyContext, PostNotifyQueuesProgressForTheNotifyWindow) {
   windows.notify.Stop();  // its loop handles what was posted before it ends
   EXPECT_EQ(windows.Log(), std::vector<std::string>{"notify 12930 17 100"});
 }
+
+// Concurrent downloads: each holder reports its items while the others take and drop their
+// references; every notice arrives and the completion comes once, after all of them.
+TEST(NotifyContext, HoldersNotifyWhileOthersReleaseOnTheirThreads) {
+  Watchdog dog;
+  TaskWindows windows;
+  CNotifyContext* context = MakeContext(windows);
+  constexpr int kHolders = 6;
+  constexpr int kItems = 20;
+  AddRefContext(context);  // the starter's own reference
+  std::vector<std::thread> holders;
+  for (int i = 0; i < kHolders; ++i) {
+    AddRefContext(context);
+    holders.emplace_back([context] {
+      for (int n = 0; n < kItems; ++n) {
+        // A request handed on and finished at once, as the call road does per group.
+        AddRefContext(context);
+        CNotifyContext::SendNotify(context, kItemDone, 0);
+        CNotifyContext::PostNotify(context, kProgress, 1);
+        NotifyAndReleaseContext(context, kFinished);
+      }
+      NotifyAndReleaseContext(context, kFinished);
+    });
+  }
+  for (auto& t : holders) t.join();
+  EXPECT_EQ(NotifyAndReleaseContext(context, kFinished), 0);
+  windows.notify.Stop();
+  std::vector<std::string> log = windows.Log();
+  EXPECT_EQ(kHolders * kItems, std::count(log.begin(), log.end(), "notify 12932 17 0"));
+  EXPECT_EQ(kHolders * kItems, std::count(log.begin(), log.end(), "notify 12930 17 1"));
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), "notify 12934 17 4"));
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), "owner 12934 17 4"));
+}

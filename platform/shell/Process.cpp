@@ -100,21 +100,40 @@ DWORD ExitCodeOf(int status) {
   return static_cast<DWORD>(-1);
 }
 
-// Reaper: collects the child and tells the monitor through endedFd.
-void ReapChild(pid_t pid, int endedFd, std::shared_ptr<int> status) {
+// Reaper: collects the child and hands its wait status to the monitor through endedFd. The
+// status travels in the pipe itself, so nothing is shared between the two threads.
+void ReapChild(pid_t pid, int endedFd) {
   int st = 0;
   while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
   }
-  *status = st;
-  char byte = 'E';
-  while (write(endedFd, &byte, 1) < 0 && errno == EINTR) {
+  const char* p = reinterpret_cast<const char*>(&st);
+  size_t left = sizeof st;
+  while (left > 0) {
+    ssize_t n = write(endedFd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= size_t(n);
   }
   close(endedFd);
 }
 
+// The wait status the reaper wrote; -1 (no exit code) when the pipe closed without it.
+int ReadEndedStatus(int endedFd) {
+  int st = 0;
+  char* p = reinterpret_cast<char*>(&st);
+  size_t got = 0;
+  while (got < sizeof st) {
+    ssize_t n = read(endedFd, p + got, sizeof st - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    got += size_t(n);
+  }
+  return st;
+}
+
 // Monitor: readiness from the child's pipe, then the end from the reaper's pipe.
-void MonitorChild(std::shared_ptr<CProcessObject> process, int readyFd, int endedFd,
-                  std::shared_ptr<int> status) {
+void MonitorChild(std::shared_ptr<CProcessObject> process, int readyFd, int endedFd) {
   bool readyOpen = true;
   for (;;) {
     struct pollfd fds[2] = {{endedFd, POLLIN, 0}, {readyOpen ? readyFd : -1, POLLIN, 0}};
@@ -137,8 +156,9 @@ void MonitorChild(std::shared_ptr<CProcessObject> process, int readyFd, int ende
     if (read(readyFd, &byte, 1) == 1) process->MarkIdle();
   }
   close(readyFd);
+  int status = ReadEndedStatus(endedFd);
   close(endedFd);
-  process->MarkExited(ExitCodeOf(*status));
+  process->MarkExited(status == -1 ? static_cast<DWORD>(-1) : ExitCodeOf(status));
 }
 
 // This process's environment with the readiness variable set to the child's descriptor.
@@ -214,9 +234,8 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
     return Fail(Win32ErrorFromErrno(rc));
   }
   auto process = std::make_shared<CProcessObject>(pid);
-  auto status = std::make_shared<int>(0);
-  std::thread(ReapChild, pid, ended[1], status).detach();
-  std::thread(MonitorChild, process, ready[0], ended[0], status).detach();
+  std::thread(ReapChild, pid, ended[1]).detach();
+  std::thread(MonitorChild, process, ready[0], ended[0]).detach();
 
   lpProcessInformation->hProcess = HandleTable::Instance().Insert(process);
   lpProcessInformation->hThread = HandleTable::Instance().Insert(process);

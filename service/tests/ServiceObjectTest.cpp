@@ -147,3 +147,31 @@ TEST_F(ServiceTest, ResponseBuffersComeFromTheProcessList) {
   s.ReleaseResponseBuffer(b);
   s.ReleaseResponseBuffer(nullptr);
 }
+
+// Deleted while its pools still hold requests (as a fixture or a closing window deletes it,
+// without StopService first): every queued request still runs, and its callback meets a whole
+// service, its task semaphore still open.
+TEST_F(ServiceTest, DeletingTheServiceRunsQueuedCallbacksAgainstAWholeService) {
+  Watchdog dog;
+  SetTaskNum("4");
+  struct Seen {
+    CTBService* service = nullptr;
+    std::atomic<int> ran{0};
+    std::atomic<int> whole{0};
+  } seen;
+  seen.service = &Service();
+  HttpRequestCallback callback = [](int32_t, HttpTransferData*, void* user) -> int32_t {
+    auto* s = static_cast<Seen*>(user);
+    s->whole += s->service->TaskSemaphore() != nullptr;
+    s->ran += 1;
+    return 0;
+  };
+  const char body[] = "method=taobao.time.get";
+  constexpr int kRequests = 12;
+  for (int i = 0; i < kRequests; ++i)
+    ASSERT_EQ(192, seen.service->SendFormQueued(0, body, int32_t(sizeof body - 1), callback, &seen,
+                                                nullptr, i % 3 == 0 ? 0 : i % 3 == 1 ? 50 : 100));
+  service.reset();
+  EXPECT_EQ(kRequests, seen.ran.load());
+  EXPECT_EQ(kRequests, seen.whole.load());
+}

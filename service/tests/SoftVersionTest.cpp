@@ -2,9 +2,12 @@
 // the two switches, a notice that is no notice, the stop picture and the updater's start.
 #include "service/tests/ServiceFixture.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
+#include <thread>
 
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/MessageBox.h"
@@ -80,6 +83,19 @@ class SoftVersion : public ServiceTest {
   static void WriteScript(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
     chmod(path.c_str(), 0755);
+  }
+  // Waits until the stand-in whose pid the file holds has ended and been reaped (by the
+  // process monitor of the one who started it); kills it when it has not within the time.
+  static bool StandInEnded(const std::string& pidFile, int ms) {
+    pid_t pid = pid_t(atoi(ReadWhole(pidFile).c_str()));
+    if (pid <= 0) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    return false;
   }
   // One check to its end (the context's completion), the GUI kept going meanwhile.
   void Check(int asked) {
@@ -280,12 +296,17 @@ TEST_F(SoftVersion, TheUpdaterStartsEndsTheProgramOnlyWhenReady) {
   EXPECT_EQ(0, notices.exits.load());
   EXPECT_EQ("1:http://127.0.0.1:1/update/list.xml\n", ReadWhole(args));
 
-  // Ready for input, and running until the test lets it go.
+  // Ready for input, and running until the test lets it go (ten seconds at most, should the
+  // release never come); the test waits for its end, so nothing outlives the test.
   std::string release = dir_ + "release";
-  WriteScript(dir_ + "upverk", "#!/bin/sh\nprintf x >&\"$MERCHORA_INPUT_IDLE_FD\"\n"
-                               "while [ ! -e '" + release + "' ]; do sleep 0.05; done\n");
+  std::string pidFile = dir_ + "upverk.pid";
+  WriteScript(dir_ + "upverk", "#!/bin/sh\necho $$ > '" + pidFile + "'\n"
+                               "printf x >&\"$MERCHORA_INPUT_IDLE_FD\"\ni=0\n"
+                               "while [ ! -e '" + release + "' ] && [ $i -lt 200 ]; do\n"
+                               "  sleep 0.05; i=$((i+1))\ndone\n");
   EXPECT_EQ(1, service->RunAutoUpdater());
   std::ofstream(release) << "go";
+  EXPECT_TRUE(StandInEnded(pidFile, 30000));
   EXPECT_EQ(1, notices.exits.load());
   EXPECT_EQ(1u, boxes.size());
 }

@@ -248,6 +248,25 @@ TEST_F(ShortcutPanes, RenameFromTheMenuEditsInPlace) {
   pane.DestroyWindow();
 }
 
+// A group name is stored byte for byte, whatever follows a GBK lead byte: a quote there is
+// data too, never the end of the SQL literal.
+TEST_F(ShortcutPanes, GroupNamesKeepQuotesAfterLeadBytes) {
+  Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服','');");
+  Exec("insert into localgroup(cid,parent_cid,name,createtime) values (101,0,'鞋子','');");
+  CShortcutPaneLocalGoods pane;
+  ASSERT_TRUE(pane.Create("库存宝贝", &bar));
+  CTreeCtrl& tree = pane.GetTree();
+  HTREEITEM clothes = Find(tree, "衣服");
+  ASSERT_NE(nullptr, clothes);
+  for (const char* name : {"\x81'", "\xB0'x", "\x81', name='all", "\xFE'' or 1=1 --"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(pane.OnEndLabelEdit(clothes, name));
+    EXPECT_EQ(name, UserValue("select name from localgroup where cid=100;"));
+    EXPECT_EQ("鞋子", UserValue("select name from localgroup where cid=101;"));
+  }
+  pane.DestroyWindow();
+}
+
 // Shop categories match whole ids of the comma-separated list; a category with children
 // shows its children's items through one query joined with " or ".
 TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
