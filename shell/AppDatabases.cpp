@@ -140,6 +140,7 @@ int CMerchoraApp::OpenLoginDB() {
 int CMerchoraApp::OpenSystemDB() {
   CString folder = GetModuleDir() + m_nick + "/";
   CreateOwnerOnlyFolder(folder);
+  RestrictToOwner(folder, TRUE);  // what an earlier version left readable
   CreateOwnerOnlyFile(folder + "tbsystem312.db");
   return OpenWithOneRetry(folder + "tbsystem312.db", &CLocalDB::OpenSystemDB);
 }

@@ -231,7 +231,6 @@ BOOL CMerchoraApp::StartUp() {
     InfoBox(text);
     return FALSE;
   }
-  RestrictToOwner(GetModuleDir() + m_nick, TRUE);
   if (!OpenSystemDB()) {
     InfoBox("加载系统数据库失败！" + m_databaseProblem);
     return FALSE;

@@ -70,6 +70,12 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   void SetServerTimeOffset(int seconds);
   void CloseLoginDB() { m_localDB.CloseLoginDB(); }
 
+  // The first step of the start-up: the program folder must be spelt exactly in GBK (every
+  // path of the program is built on it) and be writable; FALSE after the one box that says
+  // why not. From then on every file the program makes is its owner's only, and the
+  // program's own files made earlier (login database, settings, key file, logs) are made so.
+  BOOL CheckProgramFolder();
+
   // ---- settings ("tbsystem.ini") ------------------------------------------------------------
   void ReadSettings();
   // [app] AppKey and AppSecret: nothing calls them; the secret is stored only encrypted, as
@@ -204,7 +210,6 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   int OpenWithOneRetry(const CString& ansiPath, int (CLocalDB::*open)(const char*));
   void OnSessionRefused(const CString& errorText);
   BOOL StartUp();
-  BOOL CheckProgramFolder();
   void TellDatabaseMovedAside();
   BOOL CreateMainFrame();
   int CreateFonts();
