@@ -26,7 +26,6 @@ const int kBusyAttempts = 3;
 
 bool IsBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 
-
 // SQLite's word that the file is no database of ours (damaged, or a key that does not open
 // it): the only case in which the file is moved aside.
 bool IsDamaged(int code) { return (code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT; }

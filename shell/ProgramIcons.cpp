@@ -55,6 +55,11 @@ const ProgramIcon kIcons[] = {
     {33077, 16, "edit-clear-all", 210, 70, 70, 4},
     {33076, 16, "emblem-system preferences-system", 90, 90, 90, 6},
     {57664, 16, "help-about", 70, 130, 220, 4},
+    // The shortcut bar's sections: local stock, the online warehouse, on sale, the system.
+    {32847, 24, "drive-harddisk", 70, 80, 180, 6},
+    {32848, 24, "folder-remote", 60, 160, 90, 6},
+    {32849, 24, "folder-publicshare", 70, 140, 240, 6},
+    {32850, 24, "computer", 240, 140, 20, 6},
 };
 
 const char* const kThemes[] = {"Adwaita", "hicolor"};
@@ -164,7 +169,7 @@ void SetProgramCommandIcons(CXTPImageManager* images) {
   for (const ProgramIcon& icon : kIcons) {
     if (icon.id < 32768) continue;  // resources, not commands
     if (HICON h = LoadIcon(nullptr, MAKEINTRESOURCE(icon.id))) {
-      images->SetIcon(h, icon.id, 16);
+      for (int width : {16, 24}) images->SetIcon(h, icon.id, width);
       DestroyIcon(h);
     }
   }

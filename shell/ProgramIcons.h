@@ -10,8 +10,8 @@ class CXTPImageManager;
 
 void RegisterProgramIcons();
 
-// The ribbon's command icons into the image manager (after its toolbar strip, which they
-// replace for the commands the table names).
+// The command icons of the ribbon and the shortcut bar into an image manager, at 16 and 24
+// pixels (after its toolbar strips, which they replace for the commands the table names).
 void SetProgramCommandIcons(CXTPImageManager* images);
 
 // The icon file the theme has for a list of names (blank-separated, best first) at a size:

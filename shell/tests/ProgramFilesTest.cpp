@@ -103,6 +103,24 @@ TEST_F(ProgramFilesTest, FilesHoldingSecretsAreMadeOwnerOnlyWhateverTheUmask) {
   for (const char* name : {"seller", "seller/tmp_data"}) EXPECT_EQ(0700u, Mode(name)) << name;
 }
 
+// A program folder that cannot take files says so once, naming it, before anything else:
+// no code is asked for, no database named that could not be made.
+TEST_F(ProgramFilesTest, AProgramFolderThatCannotBeWrittenIsNamedOnce) {
+  std::vector<std::string> boxes;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    boxes.push_back(text.GetString());
+    return IDOK;
+  });
+  SetModuleFileNameOverride((dir_ + "gone/merchora").c_str());
+  CMerchoraApp app;
+  EXPECT_FALSE(app.CheckProgramFolder());
+  UiSetMessageBoxHook(nullptr);
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(0u, boxes[0].find("程序目录不能写入")) << boxes[0];
+  EXPECT_NE(std::string::npos, boxes[0].find(dir_ + "gone/")) << boxes[0];
+  EXPECT_FALSE(fs::exists(dir_ + "gone"));
+}
+
 // Uses up every free descriptor of the process until destroyed.
 class NoFreeDescriptors {
  public:
@@ -173,7 +191,8 @@ TEST_F(ProgramFilesTest, AHealthyDatabaseStaysWhereItIsAndTheCauseIsNamed) {
 TEST_F(ProgramFilesTest, ADamagedDatabaseMovesAsideWithItsJournal) {
   fs::create_directories(dir_ + "seller");
   std::ofstream(dir_ + "seller/userm312.db") << std::string(4096, 'x');
-  std::ofstream(dir_ + "seller/userm312.db-journal") << std::string(512, 'j');
+  // A journal SQLite leaves alone (a first byte of 0: not hot), so it is still there to move.
+  std::ofstream(dir_ + "seller/userm312.db-journal") << std::string(1, '\0') + std::string(511, 'j');
   std::ofstream(dir_ + "seller/userm312.db_1-journal") << "an older copy's journal";
   CMerchoraApp app;
   app.m_nick = "seller";

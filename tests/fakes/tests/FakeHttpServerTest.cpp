@@ -93,8 +93,10 @@ TEST_F(FakeHttpServerTest, ConnectionsServedAtOnceAreCapped) {
   int late = Connect();
   Send(late, Get());
   EXPECT_EQ(0u, Receive(late, 5000).find("HTTP/1.1 200 ")) << "idle connections did not give way";
-  for (int fd : idle) close(fd);
-  sockets.clear();
+  for (int fd : idle) {
+    close(fd);
+    std::erase(sockets, fd);
+  }
 
   std::vector<int> busy;
   for (size_t i = 0; i < HttpServer::kMaxConnections; ++i) {
@@ -107,7 +109,7 @@ TEST_F(FakeHttpServerTest, ConnectionsServedAtOnceAreCapped) {
   Send(busy[0], "\r\n");
   ASSERT_EQ(0u, Receive(busy[0], 5000).find("HTTP/1.1 200 "));
   close(busy[0]);
-  sockets.erase(sockets.begin());
+  std::erase(sockets, busy[0]);
   EXPECT_EQ(0u, Receive(waiting, 5000).find("HTTP/1.1 200 ")) << "the waiting connection was never served";
 }
 
