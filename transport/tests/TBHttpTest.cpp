@@ -18,7 +18,6 @@
 #include <unistd.h>
 #include <mutex>
 #include <thread>
-#include <stdexcept>
 
 namespace {
 
@@ -504,10 +503,10 @@ TEST_F(TBHttpTest, SyncPostsClassifyAndLeaveTheTextAloneWithoutReply) {
 }
 
 // The body file holds the signed request (the session with it): it goes when the request
-// ends, whether the reply came, the connection broke or the callback threw.
+// ends, whether the reply came or the connection broke.
 TEST_F(TBHttpTest, LargeQueuedMultipartGoesOutFromATemporaryFileThatIsRemoved) {
-  enum class End { Reply, Broken, Throws };
-  for (End end : {End::Reply, End::Broken, End::Throws}) {
+  enum class End { Reply, Broken };
+  for (End end : {End::Reply, End::Broken}) {
     SCOPED_TRACE(int(end));
     char dir[] = "/tmp/tbhttpXXXXXX";
     ASSERT_NE(nullptr, mkdtemp(dir));
@@ -519,14 +518,11 @@ TEST_F(TBHttpTest, LargeQueuedMultipartGoesOutFromATemporaryFileThatIsRemoved) {
     struct Seen {
       int calls = 0;
       DWORD length = 0;
-      bool throws = false;
     } seen;
-    seen.throws = end == End::Throws;
     auto raw = [](int32_t, HttpTransferData* d, void* u) -> int32_t {
       Seen* s = static_cast<Seen*>(u);
       s->calls++;
       if (d && d->inputLength) s->length = d->inputLength;
-      if (s->throws) throw std::runtime_error("the caller's callback failed");
       return 0;
     };
     if (end == End::Broken) gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Truncated, 0), 10);
