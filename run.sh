@@ -39,6 +39,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Run by sudo: root's part (the packages) is done; the build and the program belong to the
+# user who called sudo, never to root inside that user's checkout.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+  exec sudo -u "$SUDO_USER" -H \
+    --preserve-env=DISPLAY,WAYLAND_DISPLAY,XAUTHORITY,XDG_RUNTIME_DIR,MERCHORA_HOME,MERCHORA_RUN_BUILD_DIR,JOBS \
+    -- "$ROOT/run.sh" "$@"
+fi
+
 # ---- build (optimised) -----------------------------------------------------------------------
 BUILD_DIR=${MERCHORA_RUN_BUILD_DIR:-$ROOT/build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERCHORA_SANITIZE=OFF \
@@ -89,16 +97,26 @@ done
 [ -n "$PORT" ] || { echo "fake_gateway --demo printed no port" >&2; exit 1; }
 BASE="http://127.0.0.1:$PORT"
 
-# The demo folder's settings point at this run's demo marketplace; other sections stay.
+# The demo folder's settings point at this run's demo marketplace and the maker's servers
+# beside it (the version notice names this build, so no upgrade is offered); other sections
+# stay.
 INI=$DEMO_DIR/tbsystem.ini
 touch "$INI"
-sed -i '/^\[gateway\]/,/^\[/{/^\[gateway\]/d;/^\[/!d}' "$INI"
+chmod 600 "$INI"
+for section in gateway update; do
+  sed -i "/^\[$section\]/,/^\[/{/^\[$section\]/d;/^\[/!d}" "$INI"
+done
 {
   echo "[gateway]"
   for k in relay_host0 relay_host1 relay_host2 fixed_host kep_host mock_host; do echo "$k=127.0.0.1"; done
   for k in port https_port mock_port; do echo "$k=$PORT"; done
   echo "authorize_url=$BASE/authorize"
   echo "redirect_url=$BASE/maker/authcode"
+  echo "[update]"
+  echo "noticeurl=$BASE/soft/soft_version_20250321.xml"
+  echo "updatelisturl=$BASE/soft/update/filelist.xml"
+  echo "stoppictureurl=$BASE/soft/stop.gif"
+  echo "counterurl=$BASE/count.asp"
 } >>"$INI"
 
 echo "Demo marketplace on $BASE (the demo seller 江南小铺掌柜)."

@@ -232,6 +232,11 @@ int main(int argc, char** argv) {
     WritePrivateProfileString("gateway", key, std::to_string(port).c_str(), ini.c_str());
   WritePrivateProfileString("gateway", "authorize_url", (base + "/authorize").c_str(), ini.c_str());
   WritePrivateProfileString("gateway", "redirect_url", (base + "/maker/authcode").c_str(), ini.c_str());
+  // The maker's servers too: the check reaches nothing outside this machine.
+  WritePrivateProfileString("update", "noticeurl", (base + "/soft/soft_version_20250321.xml").c_str(), ini.c_str());
+  WritePrivateProfileString("update", "updatelisturl", (base + "/soft/update/filelist.xml").c_str(), ini.c_str());
+  WritePrivateProfileString("update", "stoppictureurl", (base + "/soft/stop.gif").c_str(), ini.c_str());
+  WritePrivateProfileString("update", "counterurl", (base + "/count.asp").c_str(), ini.c_str());
 
   UiTestInitialize();
   SetShellOpenProgram("true");  // no browser opens offscreen

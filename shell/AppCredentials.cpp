@@ -4,6 +4,7 @@
 #include "foundation/Base64.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TimeText.h"
+#include "platform/base/OwnerOnly.h"
 #include "platform/base/Profile.h"
 #include "shell/Aes.h"
 #include "shell/MerchoraApp.h"
@@ -107,6 +108,7 @@ BOOL CMerchoraApp::SaveCredentialFile(const char* appKey, const char* appSecret)
   CString text = EncryptToBase64(plain);
   if (text.IsEmpty()) return FALSE;
   CString path = GetModuleDir() + CREDENTIAL_FILE_NAME;
+  if (!CreateOwnerOnlyFile(path)) return FALSE;
   WriteFileData(text.GetString(), DWORD(text.GetLength()), path, FALSE);
   return ReadFileToString(path) == text.GetString();
 }
@@ -128,6 +130,7 @@ BOOL CMerchoraApp::WriteAppSection(const char* appKey, const char* appSecret) co
   CString sealed = EncryptToBase64(appSecret);
   if (sealed.IsEmpty()) return FALSE;
   CString ini = GetModuleDir() + "tbsystem.ini";
+  if (!CreateOwnerOnlyFile(ini)) return FALSE;
   return WritePrivateProfileString("app", "AppKey", appKey, ini) &&
          WritePrivateProfileString("app", "AppSecret", sealed, ini);
 }

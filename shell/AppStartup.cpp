@@ -1,6 +1,10 @@
 // CMerchoraApp's start-up (InitInstance) and exit (ExitInstance), the login's effects on the
 // application, and where a session the marketplace refuses leads.
 #include "foundation/ProgramLog.h"
+#include "foundation/CodePage.h"
+#include "foundation/FileUtil.h"
+#include "platform/base/FileApi.h"
+#include "platform/base/OwnerOnly.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
@@ -14,7 +18,9 @@
 #include "transport/SecurityClient.h"
 #include "transport/TransportContext.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -54,8 +60,11 @@ CString CMerchoraApp::DecryptBuyerData(const char* text, int kind) const {
 bool CMerchoraApp::IsUsableNick(const char* nick) {
   if (!nick || !*nick || !strcmp(nick, ".") || !strcmp(nick, "..")) return false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(nick); *p; ++p) {
-    // A GBK pair's trail byte may be 0x5C; it is part of a character, not a separator.
-    if (*p >= 0x81 && *p <= 0xFE && p[1]) {
+    // A GBK pair's trail byte may be 0x5C; it is part of a character, not a separator. Only
+    // GBK's trail bytes make a pair: a lead byte before anything else ("\x81/") is a byte
+    // of its own, and the '/' after it a separator.
+    bool trail = (p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFE);
+    if (*p >= 0x81 && *p <= 0xFE && trail) {
       ++p;
       continue;
     }
@@ -133,7 +142,42 @@ BOOL CMerchoraApp::InitInstance() {
   return started;
 }
 
+// A damaged database was moved aside and a new one made: the seller hears where the old
+// one went.
+void CMerchoraApp::TellDatabaseMovedAside() {
+  if (!m_databaseProblem.IsEmpty()) InfoBox(m_databaseProblem);
+  m_databaseProblem.Empty();
+}
+
+// The program folder must be spelt exactly in GBK (every path of the program is), be
+// writable, and hold nothing another user may read. FALSE after the box that says why not.
+BOOL CMerchoraApp::CheckProgramFolder() {
+  std::string utf8;
+  if (!ModuleFileNameIsExact(&utf8)) {
+    std::string folder = utf8.substr(0, utf8.rfind('/') + 1);
+    fprintf(stderr, "merchora: the program folder %s has a name with characters outside GBK; "
+                    "move the program to a folder whose name has none.\n", folder.c_str());
+    CString text;
+    text.Format("程序目录 %s 的名称中含有中文字符集(GBK)以外的字符（显示为?），软件无法在该目录下运行。请把软件放到名称中没有这些字符的目录下再启动。",
+                Utf8ToAnsiString(folder.c_str()).GetString());
+    InfoBox(text);
+    return FALSE;
+  }
+  CString program = GetModuleDir();
+  CString problem = ProgramFolderProblem(program);
+  if (!problem.IsEmpty()) {
+    InfoBox("程序目录不能写入，软件无法启动：" + problem);
+    return FALSE;
+  }
+  CreateOwnerOnlyFromNowOn();
+  for (const char* name : {"tblogin.db", "tblogin.db-journal", "tbsystem.ini", CREDENTIAL_FILE_NAME})
+    RestrictToOwner(program + name, FALSE);
+  for (const char* folder : {"log", "temp"}) RestrictToOwner(program + folder, TRUE);
+  return TRUE;
+}
+
 BOOL CMerchoraApp::StartUp() {
+  if (!CheckProgramFolder()) return FALSE;
   ReadSettings();
   CProgramLog::Open(nullptr, m_logLevel);
   CProgramLog::Crit("verson:%s\r\n", m_buildId.GetString());
@@ -156,7 +200,11 @@ BOOL CMerchoraApp::StartUp() {
 
   SetServerTimeOffset(service.GetServerTime());
   m_localDB.SetLoginDBKey(MERCHORA_LOGIN_DB_KEY);
-  OpenLoginDB();
+  if (!OpenLoginDB()) {
+    InfoBox("加载登录数据库失败！" + m_databaseProblem);
+    return FALSE;
+  }
+  TellDatabaseMovedAside();
 
   m_startPhase = kPhaseLogin;
   CDBUserLoginDlg stored;
@@ -182,22 +230,27 @@ BOOL CMerchoraApp::StartUp() {
   if (m_service) TopSchema::CSchemaHost::SetProductSchemaRequests(m_service);
 
   CString text;
-  if (!CheckSingleInstance()) {
+  int single = CheckSingleInstance();
+  if (single < 0) {
+    InfoBox(m_databaseProblem);
+    return FALSE;
+  }
+  if (single == 0) {
     text.Format("淘宝用户：%s 已运行了一个Zarvik网店管理软件，如果你想运行该账户的多个Zarvik软件，请将程序拷贝到其他目录下运行，因为数据文件不支持多进程！",
                 m_nick.GetString());
     InfoBox(text);
     return FALSE;
   }
   if (!OpenSystemDB()) {
-    text.Format("加载系统数据库失败！删除%s目录下tbsystem312.db文件后重新启动软件！", m_nick.GetString());
-    InfoBox(text);
+    InfoBox("加载系统数据库失败！" + m_databaseProblem);
     return FALSE;
   }
+  TellDatabaseMovedAside();
   if (!OpenUserDB()) {
-    text.Format("加载用户数据库失败！删除%s目录下userm312.db文件后重新启动软件！", m_nick.GetString());
-    InfoBox(text);
+    InfoBox("加载用户数据库失败！" + m_databaseProblem);
     return FALSE;
   }
+  TellDatabaseMovedAside();
   m_localItemCounter = m_localDB.NextLocalNumIid();
   service.GetUploadMeter(nullptr);
 
@@ -242,6 +295,10 @@ int CMerchoraApp::ExitInstance() {
   if (m_hSingleInstance) {
     CloseHandle(m_hSingleInstance);
     m_hSingleInstance = nullptr;
+  }
+  if (m_hSingleInstanceFile != INVALID_HANDLE_VALUE) {
+    CloseHandle(m_hSingleInstanceFile);
+    m_hSingleInstanceFile = INVALID_HANDLE_VALUE;
   }
   m_localDB.CloseUserDB();
   m_localDB.CloseSystemDB();

@@ -70,6 +70,12 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   void SetServerTimeOffset(int seconds);
   void CloseLoginDB() { m_localDB.CloseLoginDB(); }
 
+  // The first step of the start-up: the program folder must be spelt exactly in GBK (every
+  // path of the program is built on it) and be writable; FALSE after the one box that says
+  // why not. From then on every file the program makes is its owner's only, and the
+  // program's own files made earlier (login database, settings, key file, logs) are made so.
+  BOOL CheckProgramFolder();
+
   // ---- settings ("tbsystem.ini") ------------------------------------------------------------
   void ReadSettings();
   // [app] AppKey and AppSecret: nothing calls them; the secret is stored only encrypted, as
@@ -84,10 +90,15 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
 
   // ---- folders, databases, single instance --------------------------------------------------
   int OpenLoginDB();
+  // 1: no other copy runs the account; 0: one does; -1: it cannot be told (the lock folders
+  // cannot be used; m_databaseProblem names them).
   int CheckSingleInstance();
   int OpenSystemDB();
   int OpenUserDB();
   int NewLocalItemId() { return ++m_localItemCounter; }
+  // Why the last open above failed, or that it moved a damaged file aside (naming the copy):
+  // the text of start-up's box; empty when the open went well.
+  CString m_databaseProblem;
   void SetLocalItemCounter(int value) { m_localItemCounter = value; }
 
   // ---- login ------------------------------------------------------------------------------
@@ -201,6 +212,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   int OpenWithOneRetry(const CString& ansiPath, int (CLocalDB::*open)(const char*));
   void OnSessionRefused(const CString& errorText);
   BOOL StartUp();
+  void TellDatabaseMovedAside();
   BOOL CreateMainFrame();
   int CreateFonts();
 
@@ -230,6 +242,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   int m_tooltipSwitch = 1;
   int m_liebian = 0, m_buildimg = 0, m_uploaditemandpic = 1, m_logLevel = 300, m_taobaocollect = 0;
   HANDLE m_hSingleInstance = nullptr;
+  HANDLE m_hSingleInstanceFile = INVALID_HANDLE_VALUE;  // holds the account folder's lock
   int m_compressjpgquality = 50;
   CString m_plugUrl;
   int m_plugUrlFlag = 0;
@@ -323,6 +336,10 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   // The database table browser, a window of its own.
   void ShowTableViewer();
 };
+
+// Why a folder cannot take the program's files (the disk is full, it cannot be written), for
+// a box; empty when a file can be written there.
+CString ProgramFolderProblem(const CString& folder);
 
 // The program's one application object.
 extern CMerchoraApp* g_pMerchoraApp;

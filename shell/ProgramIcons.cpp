@@ -1,12 +1,70 @@
 #include "shell/ProgramIcons.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "foundation/FileUtil.h"
+#include "platform/ui/ImageManager.h"
 #include "platform/ui/Gdi.h"
 
 namespace {
+
+// One table: what each icon means, as the theme's names (best first), and the tile drawn
+// when the theme has none of them (its colour, and the height of its white bar, which tells
+// the tray animation's frames apart).
+struct ProgramIcon {
+  unsigned id;
+  int size;
+  const char* names;  // nullptr: always drawn
+  uint8_t r, g, b;
+  int bar;
+};
+
+const ProgramIcon kIcons[] = {
+    // The program itself (a parcel: the seller's goods) in the frame and the tray; the tray's
+    // animation frames stay drawn, their bars moving.
+    {128, 32, "package-x-generic", 230, 90, 0, 10},
+    {129, 16, "package-x-generic", 230, 90, 0, 10},
+    {248, 16, nullptr, 230, 90, 0, 2},
+    {247, 16, nullptr, 230, 90, 0, 4},
+    {249, 16, nullptr, 230, 90, 0, 6},
+    {250, 16, nullptr, 230, 90, 0, 8},
+    {251, 16, nullptr, 230, 90, 0, 10},
+    // The navigation panes' tree nodes: groups, items, the period and state nodes, the toggle.
+    {146, 16, "folder", 240, 180, 40, 4},
+    {145, 16, "text-x-generic", 70, 130, 220, 2},
+    {214, 16, "folder-saved-search", 60, 160, 90, 6},
+    {213, 16, "x-office-calendar", 150, 90, 200, 6},
+    {215, 16, "emblem-shared", 40, 170, 190, 6},
+    {216, 16, "emblem-unreadable", 210, 70, 70, 6},
+    {217, 16, "emblem-readonly", 120, 120, 120, 6},
+    {143, 16, "folder-open", 90, 90, 90, 8},
+    // The ribbon's commands: new item, download, import, task pane, automatic management,
+    // the view/tools/market/help drop-downs, face check, reset, settings, about.
+    {32990, 16, "document-new x-office-document", 70, 130, 220, 8},
+    {32991, 16, "folder-download go-down", 60, 160, 90, 8},
+    {32993, 16, "x-office-spreadsheet", 60, 160, 90, 6},
+    {32992, 16, "view-list", 120, 120, 120, 6},
+    {33043, 16, "emblem-synchronizing", 40, 170, 190, 6},
+    {33087, 16, "view-grid", 120, 120, 120, 4},
+    {33153, 16, "avatar-default", 150, 90, 200, 6},
+    {33077, 16, "edit-clear-all", 210, 70, 70, 4},
+    {33076, 16, "emblem-system preferences-system", 90, 90, 90, 6},
+    {57664, 16, "help-about", 70, 130, 220, 4},
+    // The shortcut bar's sections: local stock, the online warehouse, on sale, the system.
+    {32847, 24, "drive-harddisk", 70, 80, 180, 6},
+    {32848, 24, "folder-remote", 60, 160, 90, 6},
+    {32849, 24, "folder-publicshare", 70, 140, 240, 6},
+    {32850, 24, "computer", 240, 140, 20, 6},
+};
+
+const char* const kThemes[] = {"Adwaita", "hicolor"};
+const char* const kContexts[] = {"places", "mimetypes", "devices", "emblems", "status", "apps",
+                                 "actions", "categories", "legacy", "ui"};
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(v & 0xFF);
@@ -16,9 +74,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xFF);
 }
 
-// A 16 x 16 bottom-up 24-bit BMP: a rounded tile of the colour with a white bar, the bar's
-// height telling the animation frames apart.
-std::vector<uint8_t> IconBitmap(uint8_t r, uint8_t g, uint8_t b, int bar) {
+// A 16 x 16 bottom-up 24-bit BMP: a rounded tile of the colour with a white bar.
+std::vector<uint8_t> DrawnIcon(uint8_t r, uint8_t g, uint8_t b, int bar) {
   const int size = 16, rowBytes = size * 3;
   std::vector<uint8_t> out;
   out.push_back('B');
@@ -50,26 +107,70 @@ std::vector<uint8_t> IconBitmap(uint8_t r, uint8_t g, uint8_t b, int bar) {
   return out;
 }
 
+std::vector<std::string> IconRoots() {
+  const char* dirs = getenv("XDG_DATA_DIRS");
+  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+  std::vector<std::string> roots;
+  std::stringstream in(list);
+  for (std::string dir; std::getline(in, dir, ':');)
+    if (!dir.empty() && dir[0] == '/') roots.push_back(dir + (dir.back() == '/' ? "" : "/") + "icons/");
+  return roots;
+}
+
+// The file of one spelling of a name: the exact size first, then the larger and smaller ones.
+std::string FindFile(const std::vector<std::string>& roots, const std::string& file, int size) {
+  static const int kSizes[] = {16, 22, 24, 32, 48, 64, 96};
+  std::vector<int> sizes{size};
+  for (int s : kSizes) if (s > size) sizes.push_back(s);
+  for (int i = int(sizeof kSizes / sizeof kSizes[0]) - 1; i >= 0; --i) if (kSizes[i] < size) sizes.push_back(kSizes[i]);
+  for (const std::string& root : roots)
+    for (const char* theme : kThemes)
+      for (int s : sizes)
+        for (const char* context : kContexts) {
+          std::string path = root + theme + "/" + std::to_string(s) + "x" + std::to_string(s) + "/" + context + "/" + file;
+          if (FileExists(path.c_str())) return path;
+        }
+  return std::string();
+}
+
 }  // namespace
+
+const char* FindThemeIconFile(const char* names, int size) {
+  static thread_local std::string found;
+  found.clear();
+  if (!names) return found.c_str();
+  std::vector<std::string> roots = IconRoots();
+  for (const char* tail : {".png", "-symbolic.symbolic.png"}) {
+    std::stringstream in(names);
+    for (std::string name; in >> name;) {
+      found = FindFile(roots, name + tail, size);
+      if (!found.empty()) return found.c_str();
+    }
+  }
+  return found.c_str();
+}
 
 void RegisterProgramIcons() {
   static std::once_flag once;
   std::call_once(once, [] {
-    struct Icon {
-      unsigned id;
-      uint8_t r, g, b;
-      int bar;
-    };
-    const Icon icons[] = {{128, 230, 90, 0, 10}, {129, 230, 90, 0, 10}, {248, 230, 90, 0, 2}, {247, 230, 90, 0, 4},
-                          {249, 230, 90, 0, 6},  {250, 230, 90, 0, 8},  {251, 230, 90, 0, 10},
-                          // The navigation panes' tree nodes: groups, leaves, the period and
-                          // state nodes and the toggle, told apart by colour.
-                          {146, 240, 180, 40, 4}, {145, 70, 130, 220, 2}, {214, 60, 160, 90, 6},
-                          {213, 150, 90, 200, 6}, {215, 40, 170, 190, 6}, {216, 210, 70, 70, 6},
-                          {217, 120, 120, 120, 6}, {143, 90, 90, 90, 8}};
-    for (const Icon& icon : icons) {
-      std::vector<uint8_t> data = IconBitmap(icon.r, icon.g, icon.b, icon.bar);
-      AfxRegisterImageResource(icon.id, data.data(), data.size());
+    for (const ProgramIcon& icon : kIcons) {
+      std::string file = FindThemeIconFile(icon.names, icon.size);
+      std::string data = file.empty() ? std::string() : ReadFileToString(file.c_str());
+      if (!data.empty() && AfxRegisterImageResource(icon.id, data.data(), data.size())) continue;
+      std::vector<uint8_t> drawn = DrawnIcon(icon.r, icon.g, icon.b, icon.bar);
+      AfxRegisterImageResource(icon.id, drawn.data(), drawn.size());
     }
   });
+}
+
+void SetProgramCommandIcons(CXTPImageManager* images) {
+  if (!images) return;
+  RegisterProgramIcons();
+  for (const ProgramIcon& icon : kIcons) {
+    if (icon.id < 32768) continue;  // resources, not commands
+    if (HICON h = LoadIcon(nullptr, MAKEINTRESOURCE(icon.id))) {
+      for (int width : {16, 24}) images->SetIcon(h, icon.id, width);
+      DestroyIcon(h);
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
+#include "shell/ProgramIcons.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int CMainFrame::CreateRibbon(CXTPCommandBars* pCommandBars) {
   if (!ribbon) return 0;
   m_pRibbon = ribbon;
   pCommandBars->GetImageManager()->SetIcons(202);
+  SetProgramCommandIcons(pCommandBars->GetImageManager());
 
   CMenu system;
   system.CreatePopupMenu();

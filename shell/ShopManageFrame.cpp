@@ -9,6 +9,7 @@
 #include "shell/DownloadTaskFrame.h"
 #include "shell/Launchers.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramIcons.h"
 #include "shell/MerchoraApp.h"
 #include "shell/standins/AutoServiceFrame.h"
 #include "shell/standins/DownloadNumIIDsDlg.h"
@@ -200,6 +201,7 @@ BOOL CShopManageFrame::CreateShortcutBar(UINT nID) {
     m_wndShortcutBar.GetImageManager()->SetIcons(163, &id, 1, CSize(16, 16));
     m_wndShortcutBar.GetImageManager()->SetIcons(164, &id, 1, CSize(24, 24));
   }
+  SetProgramCommandIcons(m_wndShortcutBar.GetImageManager());
   m_paneLocal.Create("　库存宝贝　", &m_wndShortcutBar);
   m_paneOnsale.Create("　出售中　", &m_wndShortcutBar);
   m_paneInstock.Create("　线上仓库　", &m_wndShortcutBar);

@@ -291,6 +291,7 @@ int32_t CTBHttp::SendMultipartQueued(int kind, const char* body, int32_t length,
   if (m_tempFolderSet && length > 4095) {
     CString name = MakeTempRequestFileName();
     HANDLE f = CreateFile(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) DeleteFile(name);  // the name's empty file, if it was made
     if (f != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
       BOOL ok = WriteFile(f, body, DWORD(length), &written, nullptr);
@@ -421,6 +422,16 @@ int CTBHttp::CHttpWorkThread::QueueRequest(const HttpRequestParam& request) {
 
 void CTBHttp::CHttpWorkThread::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   QueuedRequest* q = reinterpret_cast<QueuedRequest*>(code);
+  // The request's body file and the request itself go when the request ends, however it ends
+  // (a callback that throws included): a picture's body left behind would keep the session.
+  struct EndOfRequest {
+    QueuedRequest* q;
+    ~EndOfRequest() {
+      tCurrentPool = 0;
+      if (q->request.deleteInputFile && !q->request.inputFile.IsEmpty()) DeleteFile(q->request.inputFile);
+      delete q;
+    }
+  } end{q};
   const HttpRequestParam& queued = q->request;
   HttpRequestParam own = queued;  // the engine waits with the time-out and calls nothing
   own.callback = nullptr;
@@ -437,9 +448,6 @@ void CTBHttp::CHttpWorkThread::OnWork(ULONG_PTR code, DWORD, LPVOID) {
       return 0;
     });
   }
-  tCurrentPool = 0;
-  if (queued.deleteInputFile && !queued.inputFile.IsEmpty()) DeleteFile(queued.inputFile);
-  delete q;
 }
 
 // ---- temporary request files --------------------------------------------------------------

@@ -542,6 +542,37 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   return size.LowPart;
 }
 
+namespace {
+
+// Open-file-description locks: they belong to the handle, not to the process, as on Windows.
+BOOL SetRangeLock(HANDLE hFile, short type, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow,
+                  DWORD lengthHigh) {
+  auto file = LookupFile(hFile);
+  if (!file) return FALSE;
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>((uint64_t(offsetHigh) << 32) | offsetLow);
+  fl.l_len = static_cast<off_t>((uint64_t(lengthHigh) << 32) | lengthLow);
+  if (fcntl(file->Fd(), F_OFD_SETLK, &fl) == 0) return TRUE;
+  SetLastError(errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno));
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
+              DWORD nNumberOfBytesToLockLow, DWORD nNumberOfBytesToLockHigh) {
+  return SetRangeLock(hFile, F_WRLCK, dwFileOffsetLow, dwFileOffsetHigh, nNumberOfBytesToLockLow,
+                      nNumberOfBytesToLockHigh);
+}
+
+BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
+                DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh) {
+  return SetRangeLock(hFile, F_UNLCK, dwFileOffsetLow, dwFileOffsetHigh, nNumberOfBytesToUnlockLow,
+                      nNumberOfBytesToUnlockHigh);
+}
+
 BOOL SetEndOfFile(HANDLE hFile) {
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
@@ -796,6 +827,23 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
 void SetModuleFileNameOverride(LPCSTR lpFileName) {
   std::lock_guard<std::mutex> lock(g_moduleMutex);
   g_moduleOverride = lpFileName ? lpFileName : "";
+}
+
+bool ModuleFileNameIsExact(std::string* utf8Path) {
+  {
+    std::lock_guard<std::mutex> lock(g_moduleMutex);
+    if (!g_moduleOverride.empty()) {
+      if (utf8Path) *utf8Path = ToSystemPath(g_moduleOverride.c_str());
+      return true;
+    }
+  }
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0) return false;
+  std::string utf8(buf, static_cast<size_t>(n));
+  if (utf8Path) *utf8Path = utf8;
+  std::string gbk;
+  return FromSystemName(utf8, &gbk);
 }
 
 DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {

@@ -102,6 +102,13 @@ BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
 BOOL SetEndOfFile(HANDLE hFile);
+// Byte-range locks as Windows has them: a range locked through one handle cannot be locked
+// through any other handle (of this process or another) until it is unlocked or the handle
+// closed; LockFile fails at once with ERROR_LOCK_VIOLATION then.
+BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
+              DWORD nNumberOfBytesToLockLow, DWORD nNumberOfBytesToLockHigh);
+BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
+                DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh);
 BOOL FlushFileBuffers(HANDLE hFile);
 
 // Never replaces an existing target (ERROR_ALREADY_EXISTS); moves across file systems by
@@ -133,6 +140,10 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 // Tests run a scratch copy of the program folder: this makes GetModuleFileName report the
 // given GBK path instead of the executable's. NULL returns to the real one.
 void SetModuleFileNameOverride(LPCSTR lpFileName);
+// Whether GetModuleFileName's GBK path names the program file exactly: false when the
+// system's (UTF-8) path holds a character GBK cannot spell, which GetModuleFileName shows as
+// '?', so that every path built on it names another file. utf8Path receives the system's path.
+bool ModuleFileNameIsExact(std::string* utf8Path);
 
 // Read-only and read-write mappings of files (no page-file sections, no names).
 HANDLE CreateFileMapping(HANDLE hFile, LPSECURITY_ATTRIBUTES lpAttributes, DWORD flProtect,

@@ -235,10 +235,23 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
   return negative ? 0u - value : value;
 }
 
+namespace {
+
+// A line break in a name or value would write lines of its own (a new section, another
+// key) into the file; other control characters could not be read back as written.
+bool HasControlCharacter(LPCSTR text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p)
+    if (*p < 0x20 || *p == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                LPCSTR lpFileName) {
   if (!lpAppName) return !lpKeyName && !lpString;  // (NULL, NULL, NULL) only flushes
-  if (!lpFileName || !*lpFileName) {
+  if (!lpFileName || !*lpFileName || HasControlCharacter(lpAppName) || HasControlCharacter(lpKeyName) ||
+      HasControlCharacter(lpString)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

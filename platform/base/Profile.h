@@ -25,6 +25,8 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
 // The value read as a decimal integer (a leading '-' allowed, reading stops at the first
 // non-digit); the default when the key is missing or its value empty.
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
-// lpString NULL deletes the key, lpKeyName NULL deletes the whole section.
+// lpString NULL deletes the key, lpKeyName NULL deletes the whole section. A section, key or
+// value holding a control character (a line break would add lines of its own: another
+// section, another key) is refused with ERROR_INVALID_PARAMETER and nothing is written.
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                LPCSTR lpFileName);

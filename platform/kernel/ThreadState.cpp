@@ -59,3 +59,5 @@ DWORD CurrentKernelThreadId() {
   if (state.id == 0) state.id = NewKernelThreadId();
   return state.id;
 }
+
+DWORD KnownKernelThreadId() { return t_state ? t_state->id : 0; }

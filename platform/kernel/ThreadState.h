@@ -34,3 +34,8 @@ DWORD NewKernelThreadId();
 
 // GetCurrentThreadId without the function-call surface (the id is assigned on first use).
 DWORD CurrentKernelThreadId();
+
+// The calling thread's id when it has one already, else 0. Creates nothing, allocates nothing
+// and takes no lock, so a crash handler may call it on any thread (a thread that has no state
+// yet would otherwise get one from the heap, which a crash inside malloc has left locked).
+DWORD KnownKernelThreadId();

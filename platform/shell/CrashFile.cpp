@@ -5,9 +5,12 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/base/FileApi.h"
 #include "platform/base/LastError.h"
 
 namespace {
@@ -16,7 +19,11 @@ namespace {
 // (-1, -2): kCrashFileBase - fd. The handle table never hands out negative values.
 constexpr intptr_t kCrashFileBase = -0x10000;
 
-void FailWithErrno() { SetLastError(Win32ErrorFromErrno(errno)); }
+// The crash-file folder's descriptor; AT_FDCWD until a folder is set, -1 when setting it
+// failed (relative names then fail rather than land in the current folder).
+std::atomic<int> g_folder{AT_FDCWD};
+
+void FailWithErrno() { SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno)); }
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -31,18 +38,43 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
+BOOL SetCrashFileFolder(LPCSTR lpPathName) {
+  std::string path = ToSystemPath(lpPathName);
+  if (path.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    FailWithErrno();
+    g_folder = -1;
+    return FALSE;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    FailWithErrno();
+    g_folder = -1;
+    return FALSE;
+  }
+  // The number in use stays valid throughout: the new folder is put in its place.
+  int old = g_folder.load();
+  if (old >= 0 && dup3(fd, old, O_CLOEXEC) == old) {
+    close(fd);
+    return TRUE;
+  }
+  g_folder = fd;
+  return TRUE;
+}
+
 HANDLE CreateCrashFile(LPCSTR lpFileName) {
   if (!lpFileName || !*lpFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  int fd = open(lpFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = openat(g_folder.load(), lpFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     FailWithErrno();
     return INVALID_HANDLE_VALUE;
   }
-  // An existing file keeps its old mode through O_TRUNC; a report is the owner's alone.
-  fchmod(fd, 0600);
   return reinterpret_cast<HANDLE>(kCrashFileBase - fd);
 }
 
@@ -62,7 +94,8 @@ BOOL CloseCrashFile(HANDLE hFile) {
 }
 
 BOOL AppendCrashFile(LPCSTR lpFileName, LPCSTR text, LPCSTR lineEnd) {
-  int fd = lpFileName ? open(lpFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
+  int fd = lpFileName ? openat(g_folder.load(), lpFileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)
+                      : -1;
   if (fd < 0) {
     if (lpFileName) FailWithErrno(); else SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

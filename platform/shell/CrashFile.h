@@ -6,8 +6,14 @@
 
 #include "platform/base/WinTypes.h"
 
-// Creates the file or replaces its content, for writing: "write access, no sharing, always
-// create". The result is a crash-file handle: it is valid only for MiniDumpWriteDump and
+// The folder that relative crash-file names are taken in: created (0700) when missing and
+// opened now, so that a crash later needs no path work. May be called again (the new folder
+// replaces the old one atomically). FALSE with the last error when the folder cannot be made
+// or opened; later crash files with relative names then fail.
+BOOL SetCrashFileFolder(LPCSTR lpPathName);
+
+// Creates a new file for writing: "write access, no sharing, create new". An existing file (or
+// link) of the name is left alone: ERROR_FILE_EXISTS. The result is a crash-file handle: it is valid only for MiniDumpWriteDump and
 // CloseCrashFile (it is not in the kernel handle table). INVALID_HANDLE_VALUE and the last
 // error on failure.
 HANDLE CreateCrashFile(LPCSTR lpFileName);

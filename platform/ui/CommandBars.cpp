@@ -286,7 +286,8 @@ CSize CXTPCommandBar::ControlSize(CXTPControl* pControl) {
     width = style == xtpButtonIconAndCaptionBelow ? std::max(width, text + 2 * kPadding) : width + text + (style == xtpButtonCaption ? 0 : 4);
   }
   if (HasArrow(pControl)) width += kArrowWidth;
-  if (pControl->GetWidth() > 0) width = pControl->GetWidth();
+  // A set width widens the control; it never cuts its icon, caption or arrow.
+  if (pControl->GetWidth() > width) width = pControl->GetWidth();
   int height = pControl->GetHeight() > 0 ? pControl->GetHeight() : RowHeight();
   return CSize(width, height);
 }

@@ -159,6 +159,9 @@ QWidget* UiCreateControlWidget(const UiRef& w, QWidget* parent, LONG style) {
   switch (w->kind) {
     case FaceKind::Static: {
       auto* l = new QLabel(parent);
+      // A static shows its text as it is, as Windows does: a nick or a server's message that
+      // looks like HTML is neither rendered nor made a link.
+      l->setTextFormat(Qt::PlainText);
       l->setAlignment((style & 3) == SS_CENTER ? Qt::AlignHCenter | Qt::AlignTop
                       : (style & 3) == SS_RIGHT ? Qt::AlignRight | Qt::AlignTop
                                                 : Qt::AlignLeft | Qt::AlignTop);

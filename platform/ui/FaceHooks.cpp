@@ -116,7 +116,10 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
     QWidget* face = MakeFace(w, params, parentFace);
     w->face = face;
     UiSetFaceGeometry(face, params.geometry);
-    if (params.style & WS_VISIBLE) face->show();
+    // Hidden explicitly, not merely left unshown: Qt shows every child of a face that comes
+    // up unless it was hidden, and a window without WS_VISIBLE (a dialog's error pane) must
+    // stay hidden until it is shown itself.
+    face->setVisible((params.style & WS_VISIBLE) != 0);
   });
   UiInvalidate(w.get());
 }
@@ -141,7 +144,7 @@ void ParentHook(HWND hwnd, HWND, HWND newParent) {
     if (parentFace) face->setParent(parentFace);
     else face->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
     UiSetFaceGeometry(face, g);
-    if (style & WS_VISIBLE) face->show();
+    face->setVisible((style & WS_VISIBLE) != 0);
   });
 }
 

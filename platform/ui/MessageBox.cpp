@@ -81,6 +81,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // the answer comes back.
   int result = UiRunModalFace([=](std::function<void(int)> answer) {
     auto* box = new QMessageBox(IconFor(type), qtitle, qbody);
+    // The text as it is, as Windows shows it: a refused session's message or a nick that
+    // looks like HTML is neither rendered nor made a link.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     for (size_t i = 0; i < buttons.size(); ++i) {

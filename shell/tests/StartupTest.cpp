@@ -315,7 +315,9 @@ TEST_F(StartupTest, AccountStepsNameTheNickWhenTheyFail) {
   fs::remove_all(dir_ + demo->Seed().nick);
   std::ofstream(dir_ + demo->Seed().nick) << "x";
   EXPECT_FALSE(Start([&](HWND dialog, UINT) { Click(dialog, IDOK); }));
-  EXPECT_TRUE(BoxSaid(std::string("加载系统数据库失败！删除") + kNick + "目录下"));
+  // The box names the file and why it cannot be made; the file taking the folder's place stays.
+  EXPECT_TRUE(BoxSaid(std::string("加载系统数据库失败！无法打开数据库文件 ") + dir_ + kNick + "/tbsystem312.db"));
+  EXPECT_TRUE(BoxSaid(std::string("目录 ") + dir_ + kNick + "/ 不能写入"));
 }
 
 TEST_F(StartupTest, TheManualAddressIsOfferedToCopy) {

@@ -4,6 +4,8 @@
 //                [--secret VERSION KEY16]...
 //   fake_gateway --demo [--port N]: the demo seller with the application's key pairs, the
 //                same session every run and the authorisation pages with a ready code.
+// The maker's version notice names the build id given by --build-id, by default the id of the
+// program built beside this fake, so the program finds itself up to date.
 #include "tests/fakes/FakeDemo.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeMakerServer.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   int items = 40;
   bool anyApp = false;
   bool demo = false;
+  const char* buildId = MERCHORA_BUILD_ID;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--demo")) {
       demo = true;
@@ -42,18 +45,23 @@ int main(int argc, char** argv) {
     } else if (!strcmp(argv[i], "--secret") && i + 2 < argc) {
       gateway.SetSecret(atoi(argv[i + 1]), argv[i + 2]);
       i += 2;
+    } else if (!strcmp(argv[i], "--build-id") && i + 1 < argc) {
+      buildId = argv[++i];
     } else if (!strcmp(argv[i], "--nick") && i + 1 < argc) {
       gateway.Shop().SetNick(argv[++i]);
     } else {
       fprintf(stderr, "usage: %s [--demo] [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]"
-              " [--secret VERSION KEY16]...\n",
+              " [--secret VERSION KEY16]... [--build-id ID]\n",
               argv[0]);
       return 2;
     }
   }
   std::unique_ptr<fakes::FakeDemo> demoShop;
-  // The maker's notice: state "open" with the demo's build id, so nothing is shown.
+  // The maker's notice: state "open" with the running build's id, so nothing is shown.
   fakes::FakeMakerServer maker(gateway);
+  fakes::FakeSoftNotice notice;
+  notice.version = buildId;
+  maker.SetNotice(notice);
   if (demo) {
     demoShop = std::make_unique<fakes::FakeDemo>(gateway);
   } else {

@@ -102,6 +102,12 @@ bool HttpServer::Pause(int ms) {
 
 void HttpServer::AcceptLoop() {
   while (!stopping_) {
+    if (active_.load() >= kMaxConnections) {
+      // Full: the next connection waits in the listen queue until one of these ends (idle
+      // keep-alive connections end at once while the server is full).
+      Pause(10);
+      continue;
+    }
     pollfd p{listenFd_, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -111,13 +117,14 @@ void HttpServer::AcceptLoop() {
     std::lock_guard<std::mutex> lock(mutex_);
     ReapLocked();
     openFds_.push_back(fd);
+    ++active_;
     auto done = std::make_shared<std::atomic<bool>>(false);
     connections_.push_back(Connection{std::thread([this, fd, done] { Serve(fd, done); }), done});
   }
 }
 
-bool HttpServer::WaitReadable(int fd) {
-  while (!stopping_) {
+bool HttpServer::WaitReadable(int fd, bool idle) {
+  while (!stopping_ && !(idle && active_.load() >= kMaxConnections)) {
     pollfd p{fd, POLLIN, 0};
     int r = poll(&p, 1, 100);
     if (r > 0) return true;
@@ -127,10 +134,11 @@ bool HttpServer::WaitReadable(int fd) {
 }
 
 // Reads one request from the connection; false when the peer closed or the request is
-// malformed. Bytes of a following pipelined request stay in the buffer.
-bool HttpServer::ReadRequest(int fd, std::string& buf, HttpRequest& req) {
+// malformed or its body too large. Bytes of a following pipelined request stay in the buffer.
+bool HttpServer::ReadRequest(int fd, std::string& buf, HttpRequest& req, bool keptAlive, bool* tooLarge) {
+  *tooLarge = false;
   auto fill = [&]() -> bool {
-    if (!WaitReadable(fd)) return false;
+    if (!WaitReadable(fd, keptAlive && buf.empty())) return false;
     char chunk[16384];
     ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) return false;
@@ -171,6 +179,10 @@ bool HttpServer::ReadRequest(int fd, std::string& buf, HttpRequest& req) {
       while ((e = buf.find("\r\n")) == std::string::npos)
         if (!fill()) return false;
       size_t size = strtoul(buf.c_str(), nullptr, 16);
+      if (size > kMaxBodyBytes - req.body.size()) {
+        *tooLarge = true;
+        return false;
+      }
       buf.erase(0, e + 2);
       while (buf.size() < size + 2)
         if (!fill()) return false;
@@ -180,6 +192,10 @@ bool HttpServer::ReadRequest(int fd, std::string& buf, HttpRequest& req) {
     }
   }
   size_t length = strtoul(req.Header("content-length").c_str(), nullptr, 10);
+  if (length > kMaxBodyBytes) {
+    *tooLarge = true;
+    return false;
+  }
   while (buf.size() < length)
     if (!fill()) return false;
   req.body = buf.substr(0, length);
@@ -210,7 +226,8 @@ void HttpServer::Drip(int fd, const std::string& body, int dripMs, int limitMs) 
 void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
   std::string buffer;
   HttpRequest request;
-  while (!stopping_ && ReadRequest(fd, buffer, request)) {
+  bool tooLarge = false;
+  for (int served = 0; !stopping_ && ReadRequest(fd, buffer, request, served > 0, &tooLarge); ++served) {
     HttpReply reply = handler_(request);
     if (reply.delayMs > 0 && !Pause(reply.delayMs)) break;
     if (reply.fault == HttpReply::Fault::Drop) break;
@@ -231,9 +248,15 @@ void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
       break;
     if (Lower(request.Header("connection")) == "close") break;
   }
+  if (tooLarge) {
+    static const char kTooLarge[] =
+        "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    SendAll(fd, kTooLarge, sizeof kTooLarge - 1);
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
   close(fd);
+  --active_;
   *done = true;
 }
 

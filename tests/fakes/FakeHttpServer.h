@@ -1,5 +1,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the fakes of outside services: one thread per
-// connection, keep-alive, bodies by Content-Length or chunked. The handler decides the
+// connection, keep-alive, bodies by Content-Length or chunked. It serves at most
+// kMaxConnections connections at once (further ones wait to be accepted) and takes bodies of
+// at most kMaxBodyBytes (a larger one is answered 413 and the connection closed), so a
+// client, however broken, cannot make it grow without bound. The handler decides the
 // reply and may ask for a broken one (dropped, truncated, delayed).
 #pragma once
 
@@ -43,6 +46,8 @@ struct HttpReply {
 class HttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
+  static constexpr size_t kMaxBodyBytes = 8u << 20;
+  static constexpr size_t kMaxConnections = 64;
 
   explicit HttpServer(Handler handler);
   ~HttpServer();
@@ -59,14 +64,19 @@ class HttpServer {
  private:
   void AcceptLoop();
   void Serve(int fd, std::shared_ptr<std::atomic<bool>> done);
-  bool ReadRequest(int fd, std::string& buffer, HttpRequest& request);
+  // false when the peer closed or the request is malformed or too large (*tooLarge).
+  // keptAlive: a request after the first on the connection.
+  bool ReadRequest(int fd, std::string& buffer, HttpRequest& request, bool keptAlive, bool* tooLarge);
   void Drip(int fd, const std::string& body, int dripMs, int limitMs);
-  bool WaitReadable(int fd);
+  // idle: between two requests of a keep-alive connection, which gives way when the server
+  // is full.
+  bool WaitReadable(int fd, bool idle);
 
   Handler handler_;
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<size_t> active_{0};  // connections being served
   std::thread acceptThread_;
   std::mutex mutex_;
   std::condition_variable stopCv_;

@@ -502,39 +502,46 @@ TEST_F(TBHttpTest, SyncPostsClassifyAndLeaveTheTextAloneWithoutReply) {
   CloseHandle(cancel);
 }
 
+// The body file holds the signed request (the session with it): it goes when the request
+// ends, whether the reply came or the connection broke.
 TEST_F(TBHttpTest, LargeQueuedMultipartGoesOutFromATemporaryFileThatIsRemoved) {
-  char dir[] = "/tmp/tbhttpXXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(dir));
-  CTBHttp& c = Client();
-  c.SetTempFolder((std::string(dir) + "/").c_str());
-  std::string picture(9000, '\x5a');
-  std::string body = "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.jpg\"\r\n\r\n" +
-                     picture + "\r\n----11e867f7b2b--\r\n";
-  struct Seen {
-    std::mutex m;
-    std::condition_variable cv;
-    int calls = 0;
-    DWORD length = 0;
-  } seen;
-  auto raw = [](int32_t, HttpTransferData* d, void* u) -> int32_t {
-    Seen* s = static_cast<Seen*>(u);
-    std::lock_guard<std::mutex> lock(s->m);
-    s->calls++;
-    s->length = d ? d->inputLength : 0;
-    s->cv.notify_all();
-    return 0;
-  };
-  EXPECT_EQ(192, c.SendMultipartQueued(1, body.data(), int32_t(body.size()), raw, &seen, nullptr, 0));
-  c.StopPools();
-  EXPECT_EQ(1, seen.calls);
-  EXPECT_EQ(DWORD(body.size()), seen.length);
-  EXPECT_EQ(body, gateway.Requests().at(0).rawBody);
-  DIR* d = opendir(dir);
-  int files = 0;
-  while (dirent* e = readdir(d)) files += e->d_name[0] != '.';
-  closedir(d);
-  EXPECT_EQ(0, files);
-  rmdir(dir);
+  enum class End { Reply, Broken };
+  for (End end : {End::Reply, End::Broken}) {
+    SCOPED_TRACE(int(end));
+    char dir[] = "/tmp/tbhttpXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    CTBHttp& c = Client();
+    c.SetTempFolder((std::string(dir) + "/").c_str());
+    std::string picture(9000, '\x5a');
+    std::string body = "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.jpg\"\r\n\r\n" +
+                       picture + "\r\n----11e867f7b2b--\r\n";
+    struct Seen {
+      int calls = 0;
+      DWORD length = 0;
+    } seen;
+    auto raw = [](int32_t, HttpTransferData* d, void* u) -> int32_t {
+      Seen* s = static_cast<Seen*>(u);
+      s->calls++;
+      if (d && d->inputLength) s->length = d->inputLength;
+      return 0;
+    };
+    if (end == End::Broken) gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Truncated, 0), 10);
+    EXPECT_EQ(192, c.SendMultipartQueued(1, body.data(), int32_t(body.size()), raw, &seen, nullptr, 0));
+    c.StopPools();
+    gateway.ClearFaults();
+    EXPECT_LE(1, seen.calls);
+    if (end == End::Reply) {
+      EXPECT_EQ(DWORD(body.size()), seen.length);
+      EXPECT_EQ(body, gateway.Requests().at(0).rawBody);
+    }
+    DIR* d = opendir(dir);
+    int files = 0;
+    while (dirent* e = readdir(d)) files += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(0, files) << "the request's body stayed behind";
+    rmdir(dir);
+    client.reset();
+  }
 }
 
 TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {

@@ -1,4 +1,5 @@
 #include "platform/base/Profile.h"
+#include "platform/base/LastError.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -111,6 +112,25 @@ TEST_F(ProfileTest, Integers) {
       {"empty", 5, 5}, {"missing", 9999, 9999}, {"path", 5, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileInt("plug", c.key, c.def, path_.c_str()), c.expected) << c.key;
+}
+
+// A line break in a section, key or value would write lines of its own (a [gateway] section
+// with a relay host); every control character is refused and the file stays as it was.
+TEST_F(ProfileTest, ControlCharactersAreRefusedAndNothingIsWritten) {
+  std::string before = Content();
+  struct Case {
+    const char *section, *key, *value;
+  } cases[] = {{"app", "AppKey", "key\r\n[gateway]\r\nrelay_host0=elsewhere.example"},
+               {"app", "AppKey", "key\n[gateway]"}, {"app", "AppKey", "key\rx"}, {"app", "AppKey", "key\x01"},
+               {"app", "AppKey", "key\tx"}, {"app", "Key\r\n[gateway]", "v"}, {"app]\r\n[gateway", "k", "v"}};
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, path_.c_str())) << c.value;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
+  }
+  EXPECT_EQ(before, Content());
+  EXPECT_EQ(Read("gateway", "relay_host0", ""), "");
+  EXPECT_TRUE(WritePrivateProfileString("app", "AppKey", "key with blanks and 中文", path_.c_str()));
 }
 
 TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {

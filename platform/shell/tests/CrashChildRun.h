@@ -33,9 +33,10 @@ inline std::string ReadWholeFile(const std::string& path) {
 }
 
 // Runs program with the one argument mode in folder dir; its standard error is kept in
-// stderrFile.
+// stderrFile. A child still running after timeoutMs is killed (exit code 128 + SIGKILL).
 inline CrashChildResult RunCrashChild(const char* program, const char* mode, const std::string& dir,
-                                      const std::string& stderrFile, bool dropFolderRights = false) {
+                                      const std::string& stderrFile, bool dropFolderRights = false,
+                                      DWORD timeoutMs = 120000) {
   static const std::string baseAsan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
   std::string asan = baseAsan + (baseAsan.empty() ? "" : ":") +
                      "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
@@ -57,7 +58,7 @@ inline CrashChildResult RunCrashChild(const char* program, const char* mode, con
   setenv("ASAN_OPTIONS", baseAsan.c_str(), 1);
   if (!result.started) return result;
   // Generous: a loaded two-core machine writing a report of a sanitized process.
-  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
     kill(static_cast<pid_t>(pi.dwProcessId), SIGKILL);
     WaitForSingleObject(pi.hProcess, INFINITE);
   }

@@ -20,7 +20,7 @@ class CrashReportTest : public ::testing::Test {
     m_dir = pattern;
   }
   void TearDown() override {
-    for (const char* f : {"/report.txt", "/stderr.txt", "/appended.txt"}) unlink((m_dir + f).c_str());
+    for (const char* f : {"/report.txt", "/stderr.txt", "/appended.txt", "/link.txt", "/new.txt"}) unlink((m_dir + f).c_str());
     rmdir(m_dir.c_str());
   }
   CrashChildResult Run(const char* mode) {
@@ -108,15 +108,20 @@ TEST_F(CrashReportTest, CrashFilesArePrivateAndAppendWholeLines) {
   EXPECT_FALSE(AppendCrashFile((m_dir + "/no/such/folder.txt").c_str(), "x", "\n"));
   EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), GetLastError());
 
-  // An existing file is replaced and made private.
+  // An existing file, or a link, is never written: a crash names its files predictably.
   std::string report = m_dir + "/report.txt";
   ASSERT_TRUE(AppendCrashFile(report.c_str(), "old content", ""));
-  chmod(report.c_str(), 0644);
-  HANDLE file = CreateCrashFile(report.c_str());
+  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateCrashFile(report.c_str()));
+  EXPECT_EQ(DWORD(ERROR_FILE_EXISTS), GetLastError());
+  std::string link = m_dir + "/link.txt";
+  ASSERT_EQ(0, symlink(report.c_str(), link.c_str()));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateCrashFile(link.c_str()));
+  EXPECT_FALSE(AppendCrashFile(link.c_str(), "through the link", ""));
+  EXPECT_EQ("old content", ReadWholeFile(report));
+  HANDLE file = CreateCrashFile((m_dir + "/new.txt").c_str());
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   EXPECT_TRUE(CloseCrashFile(file));
-  EXPECT_EQ("", ReadWholeFile(report));
-  ASSERT_EQ(0, stat(report.c_str(), &st));
+  ASSERT_EQ(0, stat((m_dir + "/new.txt").c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
   EXPECT_FALSE(CloseCrashFile(file));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeWidget>
 
@@ -149,6 +150,19 @@ TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
   UiTestClick(slider, POINT{20, 12});
   EXPECT_TRUE(UiPumpUntil([] { return g_sliderClicks.load() == 1; }, 5000));
   DestroyWindow(slider);
+}
+
+// A static shows network text (a nick, a server's message) as it is: markup is neither
+// rendered nor made a link of any scheme.
+TEST_F(ControlsTest, StaticTextIsPlainText) {
+  CStatic label;
+  const char kText[] = "<a href=\"file:///etc/passwd\">点这里</a><b>粗</b>";
+  ASSERT_TRUE(label.Create(kText, WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 300, 40), &host, 40));
+  auto* face = qobject_cast<QLabel*>(UiFind(label.m_hWnd)->face);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(Qt::PlainText, face->textFormat());
+  EXPECT_EQ(QString::fromUtf8(u8"<a href=\"file:///etc/passwd\">点这里</a><b>粗</b>"), face->text());
+  label.DestroyWindow();
 }
 
 class MovingFrame : public CFrameWnd {

@@ -178,4 +178,29 @@ TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {
   EXPECT_EQ(seenTitle, QString::fromUtf8(u8"操作提示"));
 }
 
+// A box shows its text as it is (a refused session's message comes from the network): markup
+// is neither rendered nor made a link of any scheme.
+TEST_F(DialogTest, MessageBoxTextIsPlainText) {
+  Qt::TextFormat seenFormat = Qt::AutoText;
+  QString seenText;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !seenText.isEmpty()) return;
+    seenFormat = box->textFormat();
+    seenText = box->text();
+    box->buttons().first()->click();
+  });
+  closer.start(10);
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    MessageBox(nullptr, "<a href=\"file:///etc/passwd\">会话失效</a>", "错误提示", MB_OK | MB_ICONERROR);
+    done = true;
+  });
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  t.join();
+  EXPECT_EQ(Qt::PlainText, seenFormat);
+  EXPECT_EQ(QString::fromUtf8(u8"<a href=\"file:///etc/passwd\">会话失效</a>"), seenText);
+}
+
 }  // namespace

@@ -182,6 +182,25 @@ TEST_F(MainFrameBarsTest, RibbonSystemMenuAndSplitButtonSendTheirCommands) {
   EXPECT_GT(reset.left, client.Width() / 2);
 }
 
+// A width set for a control widens it but never cuts its icon, caption or arrow ("淘宝入" of
+// "淘宝入口" in an 80-pixel drop-down).
+TEST_F(MainFrameBarsTest, ASetWidthNeverCutsTheCaption) {
+  CXTPRibbonBar* ribbon = frame->ribbon;
+  CXTPControl* narrow = ribbon->GetControls()->Add(xtpControlPopup, 33090, "淘宝入口网店宝贝管理");
+  CXTPControl* natural = ribbon->GetControls()->Add(xtpControlPopup, 33091, "淘宝入口网店宝贝管理");
+  CXTPControl* wide = ribbon->GetControls()->Add(xtpControlButton, 33092, "帮助");
+  for (CXTPControl* c : {narrow, natural, wide}) {
+    c->SetStyle(xtpButtonIconAndCaption);
+    c->SetHeight(36);
+  }
+  narrow->SetWidth(80);
+  wide->SetWidth(120);
+  ribbon->OnRecalcLayout();
+  EXPECT_GT(natural->GetRect().Width(), 80);
+  EXPECT_EQ(natural->GetRect().Width(), narrow->GetRect().Width());
+  EXPECT_EQ(120, wide->GetRect().Width());
+}
+
 // With the frame theme the ribbon is the caption: the frame keeps only its borders, and a
 // drag on the ribbon's title area moves the frame without reaching the ribbon as a click.
 TEST_F(MainFrameBarsTest, FrameThemeTakesTheCaptionAndMovesByTheTitleArea) {

@@ -2,6 +2,7 @@
 // the built-in key pair and the same session every run, and shows the authorisation page
 // with the shop and a ready code.
 #include "tests/fakes/FakeDemo.h"
+#include "tests/fakes/FakeMakerServer.h"
 #include "tests/fakes/tests/RawHttp.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,11 @@ TEST(FakeDemoTest, DemoStartsAndAnswersTheClientAndTheBrowser) {
   EXPECT_EQ(200, picture.status);
   ASSERT_GT(picture.body.size(), 100u);
   EXPECT_EQ("\xff\xd8\xff", picture.body.substr(0, 3));
+
+  // The maker's notice names the build beside it: the demo offers no upgrade.
+  rawhttp::Reply notice = rawhttp::Exchange(port, "GET", fakes::FakeMakerServer::kNoticePath);
+  EXPECT_EQ(200, notice.status);
+  EXPECT_NE(std::string::npos, notice.body.find(std::string(">") + MERCHORA_BUILD_ID + "<")) << notice.body;
 }
 
 // The seed is a shop worth looking at: Chinese nick, ordinary shop, dozens of items both on
