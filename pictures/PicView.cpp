@@ -3,6 +3,7 @@
 #include "pictures/PicViewFrame.h"
 #include "pictures/PictureFit.h"
 #include "platform/base/FileApi.h"
+#include "platform/base/HandleTable.h"
 #include "platform/shell/GlobalMemory.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"

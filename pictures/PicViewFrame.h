@@ -13,14 +13,14 @@ class CPicViewFrame : public CFrameWnd {
   CPicViewFrame();
   ~CPicViewFrame() override;
 
-  DECLARE_DYNCREATE(CPicViewFrame)
-  DECLARE_MESSAGE_MAP()
-
   // Opens the window over the clicked view with a new view of the class (id 4627): prepare
   // gives the view its picture before it becomes the active view, finish runs after its
   // initial update. Nothing happens when a window cannot be made.
   static void Open(CWnd* clickedView, const CRuntimeClass* viewClass, const std::function<void(CView*)>& prepare,
                    const std::function<void(CView*)>& finish);
+
+  DECLARE_DYNCREATE(CPicViewFrame)
+  DECLARE_MESSAGE_MAP()
 
  protected:
   void OnSize(UINT nType, int cx, int cy);

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Drawing.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/UiMessages.h"
 
 PictureFit FitPictureIntoView(float w, float h, int viewWidth, int viewHeight) {
   float W = static_cast<float>(viewWidth), H = static_cast<float>(viewHeight);

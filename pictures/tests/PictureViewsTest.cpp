@@ -11,6 +11,7 @@
 #include "pictures/ImageView.h"
 #include "pictures/PicView.h"
 #include "pictures/PictureFit.h"
+#include "platform/kernel/Thread.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/FrameWnd.h"
@@ -37,13 +38,15 @@ class PictureViewsTest : public ::testing::Test {
   void SetUp() override {
     m_dir = fs::temp_directory_path() / ("picture_views_" + std::to_string(::getpid()));
     fs::create_directories(m_dir);
-    ASSERT_TRUE(m_host.Create(nullptr, "图片预览", WS_OVERLAPPEDWINDOW, CRect(0, 0, 860, 460)));
+    // Frames delete themselves when their window goes.
+    m_host = new CFrameWnd;
+    ASSERT_TRUE(m_host->Create(nullptr, "图片预览", WS_OVERLAPPEDWINDOW, CRect(0, 0, 860, 460)));
   }
   void TearDown() override {
     UiSetMessageBoxHook(nullptr);
     SetFileChooserHook(nullptr);
     CloseEnlarged();
-    if (m_host.m_hWnd) m_host.DestroyWindow();
+    if (m_host && m_host->m_hWnd) m_host->DestroyWindow();
     fs::remove_all(m_dir);
   }
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
@@ -66,7 +69,7 @@ class PictureViewsTest : public ::testing::Test {
   template <typename View>
   View* MakeView(int w, int h, int x = 0) {
     auto* view = static_cast<View*>(View::CreateObject());
-    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, 0, x + w, h), &m_host, 100 + x));
+    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, 0, x + w, h), m_host, 100 + x));
     view->OnInitialUpdate();
     return view;
   }
@@ -114,7 +117,7 @@ class PictureViewsTest : public ::testing::Test {
   static void Command(CWnd* view, UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
 
   fs::path m_dir;
-  CFrameWnd m_host;
+  CFrameWnd* m_host = nullptr;
 };
 
 bool IsRed(COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) < 60 && GetBValue(c) < 60; }
@@ -228,9 +231,9 @@ TEST_F(PictureViewsTest, DoubleClickOpensOneEnlargedWindow) {
   image->SetImageFile(wide.c_str());
   auto* pic = MakeView<CPicView>(420, 420, 430);
   pic->LoadFile(tall.c_str());
-  m_host.ShowWindow(SW_SHOW);
+  m_host->ShowWindow(SW_SHOW);
   UiPumpFor(100);
-  UiTestSavePng(m_host.m_hWnd, "picture_views_wide_and_tall");
+  UiTestSavePng(m_host->m_hWnd, "picture_views_wide_and_tall");
 
   DoubleClick(pic);
   std::vector<HWND> opened = Enlarged();

@@ -61,12 +61,12 @@ class WatermarkDialogsTest : public ::testing::Test {
   static void Click(CWnd& dlg, int id) {
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id)));
   }
-  static bool Visible(CWnd& dlg, int id) { return ::IsWindowVisible(::GetDlgItem(dlg.m_hWnd, id)); }
-  // A GBK path below the scratch folder (folders made, Chinese names allowed).
-  std::string Gbk(const std::string& utf8Relative) const {
-    CString gbk = Utf8ToAnsiString((m_dir / utf8Relative).string().c_str());
-    return gbk.GetString();
+  static bool Visible(CWnd& dlg, int id) {
+    return (::GetWindowLong(::GetDlgItem(dlg.m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0;
   }
+  // A path below the scratch folder; the relative part is a literal, so GBK already.
+  std::string Gbk(const std::string& gbkRelative) const { return m_dir.string() + "/" + gbkRelative; }
+  void MakeFolder(const std::string& gbkRelative) const { fs::create_directories(Utf8(Gbk(gbkRelative))); }
   static std::string Utf8(const std::string& gbk) { return AnsiToUtf8String(CString(gbk.c_str())).GetString(); }
   // A product-like picture: a soft gradient with a darker "product" in the middle.
   std::string Photo(const std::string& gbkPath, int w, int h) {
@@ -126,7 +126,7 @@ TEST_F(WatermarkDialogsTest, ParamDialogDefaultsValidationAndSettings) {
   ASSERT_EQ(m_boxes.size(), 2u);
   EXPECT_EQ(m_boxes[0], "请至少选择一种图片处理操作（主图、颜色图片)");
   EXPECT_EQ(m_boxes[1], "请输入水印图片");
-  EXPECT_EQ(m_captions[0], "");  // the system's own title
+  EXPECT_EQ(m_captions[0], m_captions[1]);  // no title of its own: the system's
   EXPECT_FALSE(fs::exists(Ini()));
 
   // A watermark chosen through the chooser, its path longer than 260 characters.
@@ -156,7 +156,7 @@ TEST_F(WatermarkDialogsTest, ParamDialogDefaultsValidationAndSettings) {
 }
 
 TEST_F(WatermarkDialogsTest, ParamDialogPicture) {
-  fs::create_directories(m_dir / "水印图片");
+  MakeFolder("水印图片");
   WritePrivateProfileString("param", "buildimgtype", "3", Ini().c_str());
   WritePrivateProfileString("param", "waterfilepath", Gbk("水印图片/正品保障水印.png").c_str(), Ini().c_str());
   CBuildItemGifParamDlg dlg;
@@ -171,7 +171,7 @@ TEST_F(WatermarkDialogsTest, ParamDialogPicture) {
 }
 
 TEST_F(WatermarkDialogsTest, TestDialogMessagesPreviewAndSave) {
-  fs::create_directories(m_dir / "宝贝");
+  MakeFolder("宝贝");
   std::string photo = Photo(Gbk("宝贝/茶壶.jpg"), 600, 600);
   std::string mark = Mark(Gbk("宝贝/正品保障.png"), 600, 600);
   CBuildImgTestDlg dlg;
