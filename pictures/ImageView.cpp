@@ -37,10 +37,7 @@ void CImageView::SetImageFile(LPCSTR path) {
 
 void CImageView::OnInitialUpdate() {
   CView::OnInitialUpdate();
-  RECT client;
-  GetClientRect(&client);
-  m_nClientWidth = client.right - client.left;
-  m_nClientHeight = client.bottom - client.top;
+  GetClientSize(this, m_nClientWidth, m_nClientHeight);
   CreatePictureMenu(m_menu);
 }
 
@@ -65,8 +62,7 @@ void CImageView::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CImageView::OnRButtonUp(UINT nFlags, CPoint point) {
-  ClientToScreen(&point);
-  if (m_menu.GetSafeHmenu()) m_menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
+  TrackPictureMenu(this, m_menu, point);
   CView::OnRButtonUp(nFlags, point);
 }
 

@@ -91,10 +91,7 @@ void CPicView::DrawPicture(CDC* pDC) {
 
 void CPicView::OnInitialUpdate() {
   CView::OnInitialUpdate();
-  RECT client;
-  GetClientRect(&client);
-  m_nClientWidth = client.right - client.left;
-  m_nClientHeight = client.bottom - client.top;
+  GetClientSize(this, m_nClientWidth, m_nClientHeight);
   CreatePictureMenu(m_menu);
 }
 
@@ -107,8 +104,7 @@ void CPicView::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CPicView::OnRButtonUp(UINT nFlags, CPoint point) {
-  ClientToScreen(&point);
-  if (m_menu.GetSafeHmenu()) m_menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
+  TrackPictureMenu(this, m_menu, point);
   CView::OnRButtonUp(nFlags, point);
 }
 

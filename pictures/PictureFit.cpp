@@ -5,6 +5,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/UiMessages.h"
+#include "platform/ui/Wnd.h"
 
 PictureFit FitPictureIntoView(float w, float h, int viewWidth, int viewHeight) {
   float W = static_cast<float>(viewWidth), H = static_cast<float>(viewHeight);
@@ -41,6 +42,18 @@ void CreatePictureMenu(CMenu& menu) {
   menu.CreatePopupMenu();
   menu.AppendMenu(MF_STRING, ID_PICTURE_SAVEAS, "图片另存为...");
   menu.AppendMenu(MF_STRING, ID_PICTURE_PROPERTIES, "图片属性");
+}
+
+void TrackPictureMenu(CWnd* view, CMenu& menu, POINT point) {
+  view->ClientToScreen(&point);
+  if (menu.GetSafeHmenu()) menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, view);
+}
+
+void GetClientSize(CWnd* wnd, int& width, int& height) {
+  RECT client;
+  wnd->GetClientRect(&client);
+  width = client.right - client.left;
+  height = client.bottom - client.top;
 }
 
 CString ChoosePictureFile(CWnd* owner, BOOL open, LPCSTR title, LPCSTR filters, LPCSTR defExt) {

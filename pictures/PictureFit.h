@@ -24,8 +24,13 @@ PictureFit FitPictureIntoView(float w, float h, int viewWidth, int viewHeight);
 // Copies the bitmap onto the device context at (x, y), one pixel for one pixel.
 void BlitBitmap(HDC dc, Gdiplus::Bitmap* bitmap, int x, int y);
 
-// The views' popup menu: 2025 "图片另存为..." and 2026 "图片属性".
+// The views' popup menu: 2025 "图片另存为..." and 2026 "图片属性" (made once).
 void CreatePictureMenu(CMenu& menu);
+// Tracks the menu at the view's client point (left-aligned, left button; the command goes to
+// the view).
+void TrackPictureMenu(CWnd* view, CMenu& menu, POINT point);
+// The window's client width and height.
+void GetClientSize(CWnd* wnd, int& width, int& height);
 
 // The open or save chooser with the title, the filters (MFC's "desc|pattern|...||" form) and
 // the default extension (may be null); the chosen path, or empty after a cancel. Paths of any
