@@ -1,0 +1,62 @@
+// The decoders and encoders behind Bitmap, over libvips (BMP is read here: libvips would hand
+// it to a loader we keep blocked). Internal to platform/imaging.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/imaging/GdiplusTypes.h"
+
+typedef struct _VipsImage VipsImage;
+
+namespace Gdiplus {
+namespace codecs {
+
+// Pictures of more pixels than this are refused before they are decoded.
+constexpr int64_t kMaxPixels = 100000000;
+
+// Starts libvips once for the process: its operation cache off (jobs rewrite the files they
+// read, and libvips reads lazily) and every loader that is not fit for untrusted input
+// blocked.
+bool EnsureStarted();
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  REAL dpiX = 96.0f;
+  REAL dpiY = 96.0f;
+  bool alpha = false;
+  std::vector<uint8_t> rgba;
+};
+
+// Decodes JPEG, PNG, GIF (first frame) and BMP, told apart by their first bytes; CMYK, grey
+// and palette pictures become RGB; EXIF orientation is not applied. Ok, or the failure.
+Status Decode(const uint8_t* data, size_t size, Decoded* out);
+Status DecodeBmp(const uint8_t* data, size_t size, Decoded* out);
+
+// Encoders. quality < 0: the JPEG encoder's default. Transparent pixels become black in JPEG.
+bool EncodeJpeg(const uint8_t* rgba, int width, int height, REAL dpiX, REAL dpiY, int quality, std::string* out);
+bool EncodePng(const uint8_t* rgba, int width, int height, REAL dpiX, REAL dpiY, std::string* out);
+struct GifFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+// Frames of one size; delays in hundredths of a second (one a frame, missing ones 0);
+// loopCount as GDI+'s property (0 forever, n: the NETSCAPE2.0 count n).
+bool EncodeGif(const std::vector<GifFrame>& frames, const std::vector<int>& delaysCs, int loopCount, std::string* out);
+
+// Files by UTF-16 path.
+std::string PathToUtf8(LPCWSTR path);
+bool ReadFileBytes(LPCWSTR path, std::string* out);
+// Writes the bytes to the file (created or emptied first); false when any step fails.
+bool WriteFileBytes(LPCWSTR path, const std::string& bytes);
+
+// A libvips image over RGBA memory (not copied: the memory must outlive it).
+VipsImage* WrapRgba(const uint8_t* rgba, int width, int height);
+// The image's pixels as RGBA bytes (4 bands of 8 bits); false on failure.
+bool ToRgba(VipsImage* image, std::vector<uint8_t>* out);
+
+}  // namespace codecs
+}  // namespace Gdiplus

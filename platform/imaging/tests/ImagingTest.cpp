@@ -1,0 +1,300 @@
+// The GDI+-shaped layer over libvips: decoding by content, drawing, encoders, text.
+#include <gtest/gtest.h>
+
+#include <vips/vips.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/imaging/Gdiplus.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string W(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+class ImagingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&m_token, &input, nullptr), Ok);
+    m_dir = fs::temp_directory_path() / ("imaging_test_" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    fs::remove_all(m_dir);
+    GdiplusShutdown(m_token);
+  }
+  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  // Writes a picture made by libvips itself (the layer under test stays out of it).
+  void WriteVips(VipsImage* image, const std::string& name, const char* suffix) {
+    ASSERT_EQ(vips_image_write_to_file(image, (Path(name) + suffix).c_str(), nullptr), 0) << vips_error_buffer();
+    fs::rename(Path(name) + suffix, Path(name));
+    g_object_unref(image);
+  }
+  // A w x h picture of one colour (3 bands, or 4 with alpha).
+  static VipsImage* Plain(int w, int h, std::vector<double> colour) {
+    VipsImage* black = nullptr;
+    vips_black(&black, w, h, "bands", static_cast<int>(colour.size()), nullptr);
+    VipsImage* out = nullptr;
+    std::vector<double> zeros(colour.size(), 1.0);
+    vips_linear(black, &out, zeros.data(), colour.data(), static_cast<int>(colour.size()), "uchar", TRUE, nullptr);
+    g_object_unref(black);
+    if (colour.size() >= 3) out->Type = VIPS_INTERPRETATION_sRGB;
+    return out;
+  }
+  static Color PixelAt(Bitmap& b, int x, int y) {
+    Color c;
+    b.GetPixel(x, y, &c);
+    return c;
+  }
+
+  ULONG_PTR m_token = 0;
+  fs::path m_dir;
+};
+
+TEST_F(ImagingTest, DecodesByContentNotByName) {
+  WriteVips(Plain(30, 20, {200, 10, 10}), "png_named.jpg", ".png");
+  WriteVips(Plain(40, 10, {10, 200, 10}), "jpeg_named.bmp", ".jpg");
+  WriteVips(Plain(12, 7, {9, 9, 200}), "gif_named.png", ".gif");
+  std::ofstream(Path("text.jpg")) << "not a picture at all";
+  std::ofstream(Path("drawing.svg")) << "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'/>";
+  std::ofstream(Path("doc.pdf")) << "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF";
+  struct Case {
+    const char* name;
+    UINT w, h;
+  } cases[] = {{"png_named.jpg", 30, 20}, {"jpeg_named.bmp", 40, 10}, {"gif_named.png", 12, 7},
+               {"text.jpg", 0, 0},        {"drawing.svg", 0, 0},      {"doc.pdf", 0, 0},
+               {"missing.jpg", 0, 0}};
+  for (const Case& c : cases) {
+    Bitmap b(W(Path(c.name)).c_str());
+    EXPECT_EQ(b.GetWidth(), c.w) << c.name;
+    EXPECT_EQ(b.GetHeight(), c.h) << c.name;
+    if (c.w == 0) {
+      EXPECT_NE(b.GetLastStatus(), Ok) << c.name;
+    }
+  }
+  Bitmap png(W(Path("png_named.jpg")).c_str());
+  Color c = PixelAt(png, 5, 5);
+  EXPECT_EQ(c.GetR(), 200);
+  EXPECT_EQ(c.GetA(), 255);
+}
+
+TEST_F(ImagingTest, CmykGreyAndPaletteBecomeRgbAndExifRotationIsNotApplied) {
+  VipsImage* cmyk = Plain(16, 8, {0, 0, 0, 0});
+  cmyk->Type = VIPS_INTERPRETATION_CMYK;
+  WriteVips(cmyk, "cmyk.jpg", ".jpg");
+  WriteVips(Plain(9, 5, {128}), "grey.png", ".png");
+  VipsImage* pal = Plain(7, 3, {250, 250, 0});
+  ASSERT_EQ(vips_image_write_to_file(pal, Path("pal.png").c_str(), "palette", TRUE, nullptr), 0);
+  g_object_unref(pal);
+  VipsImage* rotated = Plain(20, 10, {50, 50, 50});
+  vips_image_set_int(rotated, "orientation", 6);
+  WriteVips(rotated, "rotated.jpg", ".jpg");
+
+  Bitmap c(W(Path("cmyk.jpg")).c_str());
+  ASSERT_EQ(c.GetWidth(), 16u);
+  EXPECT_GT(PixelAt(c, 3, 3).GetR(), 200);  // no ink: white
+  Bitmap g(W(Path("grey.png")).c_str());
+  ASSERT_EQ(g.GetWidth(), 9u);
+  EXPECT_EQ(PixelAt(g, 1, 1).GetValue(), Color(128, 128, 128).GetValue());
+  Bitmap p(W(Path("pal.png")).c_str());
+  ASSERT_EQ(p.GetWidth(), 7u);
+  EXPECT_EQ(PixelAt(p, 0, 0).GetR(), 250);
+  EXPECT_EQ(PixelAt(p, 0, 0).GetB(), 0);
+  Bitmap r(W(Path("rotated.jpg")).c_str());
+  EXPECT_EQ(r.GetWidth(), 20u);  // kept as stored
+  EXPECT_EQ(r.GetHeight(), 10u);
+}
+
+// Our own BMP reader: 24-bit bottom-up and 8-bit with a colour table.
+TEST_F(ImagingTest, ReadsBmpFiles) {
+  auto put32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i))); };
+  auto put16 = [](std::string& s, uint16_t v) { s.push_back(static_cast<char>(v)); s.push_back(static_cast<char>(v >> 8)); };
+  auto bmp = [&](int w, int h, int bits, const std::string& table, const std::string& rows) {
+    std::string s = "BM";
+    put32(s, static_cast<uint32_t>(54 + table.size() + rows.size()));
+    put32(s, 0);
+    put32(s, static_cast<uint32_t>(54 + table.size()));
+    put32(s, 40), put32(s, w), put32(s, h), put16(s, 1), put16(s, bits), put32(s, 0);
+    put32(s, static_cast<uint32_t>(rows.size())), put32(s, 3780), put32(s, 3780), put32(s, static_cast<uint32_t>(table.size() / 4)), put32(s, 0);
+    return s + table + rows;
+  };
+  // 2 x 2, 24 bits: bottom row blue, top row red (rows padded to 8 bytes).
+  std::string rows24 = std::string("\xFF\0\0\xFF\0\0\0\0", 8) + std::string("\0\0\xFF\0\0\xFF\0\0", 8);
+  std::ofstream(Path("a.bmp"), std::ios::binary) << bmp(2, 2, 24, "", rows24);
+  Bitmap a(W(Path("a.bmp")).c_str());
+  ASSERT_EQ(a.GetWidth(), 2u);
+  EXPECT_EQ(PixelAt(a, 0, 0).GetValue(), Color(255, 0, 0).GetValue());
+  EXPECT_EQ(PixelAt(a, 1, 1).GetValue(), Color(0, 0, 255).GetValue());
+  EXPECT_NEAR(a.GetHorizontalResolution(), 96.0f, 0.1f);
+  std::string table = std::string("\0\0\0\0\0\xFF\0\0", 8);  // 0 black, 1 green
+  std::ofstream(Path("b.bmp"), std::ios::binary) << bmp(3, 1, 8, table, std::string("\1\0\1\0", 4));
+  Bitmap b(W(Path("b.bmp")).c_str());
+  ASSERT_EQ(b.GetWidth(), 3u);
+  EXPECT_EQ(PixelAt(b, 0, 0).GetValue(), Color(0, 255, 0).GetValue());
+  EXPECT_EQ(PixelAt(b, 1, 0).GetValue(), Color(0, 0, 0).GetValue());
+  // Cut short: no picture.
+  std::string whole = bmp(2, 2, 24, "", rows24);
+  std::ofstream(Path("cut.bmp"), std::ios::binary) << whole.substr(0, whole.size() - 5);
+  EXPECT_EQ(Bitmap(W(Path("cut.bmp")).c_str()).GetWidth(), 0u);
+}
+
+TEST_F(ImagingTest, RefusesPicturesOfMoreThanAHundredMillionPixels) {
+  // A PNG header claiming 20000 x 10000 (the data never decodes that far).
+  VipsImage* big = nullptr;
+  vips_black(&big, 20000, 5001, nullptr);
+  void* buf = nullptr;
+  size_t len = 0;
+  ASSERT_EQ(vips_pngsave_buffer(big, &buf, &len, "compression", 1, nullptr), 0);
+  g_object_unref(big);
+  std::ofstream(Path("big.png"), std::ios::binary).write(static_cast<char*>(buf), static_cast<std::streamsize>(len));
+  g_free(buf);
+  Bitmap b(W(Path("big.png")).c_str());
+  EXPECT_EQ(b.GetWidth(), 0u);
+  EXPECT_EQ(b.GetLastStatus(), OutOfMemory);
+}
+
+TEST_F(ImagingTest, DrawsAtNaturalSizeStretchedMirroredAndScaled) {
+  Bitmap mark(4, 2);
+  Graphics(&mark).Clear(Color(255, 0, 0));
+  mark.SetResolution(192, 192);
+  Bitmap canvas(10, 10);
+  Graphics g(&canvas);
+  g.Clear(Color(255, 255, 255));
+  g.DrawImage(&mark, 0, 0);  // 192 dpi on 96: half size, 2 x 1
+  EXPECT_EQ(PixelAt(canvas, 1, 0).GetR(), 255);
+  EXPECT_EQ(PixelAt(canvas, 1, 0).GetG(), 0);
+  EXPECT_EQ(PixelAt(canvas, 2, 0).GetValue(), Color::White);
+  EXPECT_EQ(PixelAt(canvas, 0, 1).GetValue(), Color::White);
+
+  // Mirror: a left column of black ends at the right.
+  Bitmap src(10, 4);
+  Graphics gs(&src);
+  gs.Clear(Color(255, 255, 255));
+  SolidBrush black(Color(0, 0, 0));
+  gs.FillRectangle(&black, 0, 0, 2, 4);
+  Bitmap out(10, 4);
+  Graphics go(&out);
+  Point pts[3] = {Point(10, 0), Point(0, 0), Point(10, 4)};
+  ASSERT_EQ(go.DrawImage(&src, pts, 3, 0, 0, 10, 4, UnitPixel), Ok);
+  EXPECT_EQ(PixelAt(out, 9, 2).GetR(), 0);
+  EXPECT_EQ(PixelAt(out, 0, 2).GetR(), 255);
+
+  // Scale transform: a 10 x 4 picture under 0.5 covers 5 x 2.
+  Bitmap half(10, 10);
+  Graphics gh(&half);
+  gh.ScaleTransform(0.5f, 0.5f);
+  gh.DrawImage(&src, RectF(0, 0, 10, 4), 0, 0, 10, 4, UnitPixel);
+  EXPECT_EQ(PixelAt(half, 4, 1).GetA(), 255);
+  EXPECT_EQ(PixelAt(half, 5, 1).GetA(), 0);
+  EXPECT_EQ(PixelAt(half, 4, 2).GetA(), 0);
+}
+
+TEST_F(ImagingTest, HalfTransparentPixelsBlend) {
+  Bitmap canvas(4, 4);
+  Graphics g(&canvas);
+  g.Clear(Color(255, 255, 255));
+  SolidBrush half(Color(128, 0, 0, 0));
+  g.FillRectangle(&half, 0, 0, 4, 4);
+  Color c = PixelAt(canvas, 2, 2);
+  EXPECT_EQ(c.GetA(), 255);
+  EXPECT_NEAR(c.GetR(), 127, 1);
+}
+
+TEST_F(ImagingTest, JpegSavesDropTransparencyToBlack) {
+  Bitmap canvas(16, 16);  // transparent
+  Graphics g(&canvas);
+  SolidBrush white(Color(255, 255, 255));
+  g.FillRectangle(&white, 0, 0, 8, 16);
+  CLSID jpeg;
+  ASSERT_GE(GetEncoderClsid(u"image/jpeg", &jpeg), 0);
+  LONG quality = 100;
+  EncoderParameters params{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, &quality}}};
+  ASSERT_EQ(canvas.Save(W(Path("out.png")).c_str(), &jpeg, &params), Ok);
+  std::ifstream in(Path("out.png"), std::ios::binary);
+  char head[3] = {};
+  in.read(head, 3);
+  EXPECT_EQ(std::memcmp(head, "\xFF\xD8\xFF", 3), 0);
+  Bitmap back(W(Path("out.png")).c_str());
+  EXPECT_GT(PixelAt(back, 2, 8).GetR(), 240);
+  EXPECT_LT(PixelAt(back, 13, 8).GetR(), 15);
+  // A folder that does not exist: the save fails.
+  EXPECT_NE(canvas.Save(W(Path("no/such/x.jpg")).c_str(), &jpeg, &params), Ok);
+}
+
+TEST_F(ImagingTest, TextIsMeasuredAndDrawnWithChineseGlyphs) {
+  Bitmap canvas(400, 100);
+  Graphics g(&canvas);
+  g.Clear(Color(255, 255, 255));
+  Font font(u"Arial", 24, FontStyleRegular, UnitPixel);
+  StringFormat format;
+  format.SetAlignment(StringAlignmentCenter);
+  format.SetLineAlignment(StringAlignmentCenter);
+  RectF box;
+  ASSERT_EQ(g.MeasureString(u"正品保障", -1, &font, RectF(0, 0, 400, 100), &format, &box), Ok);
+  EXPECT_GT(box.Height, 24);
+  EXPECT_LT(box.Height, 50);
+  EXPECT_GT(box.Width, 80);  // four CJK glyphs, not four missing-glyph boxes of a Latin font
+  RectF two;
+  g.MeasureString(u"正品保障 正品保障 正品保障 正品保障", -1, &font, RectF(0, 0, 150, 100), &format, &two);
+  EXPECT_GT(two.Height, box.Height * 1.5f);  // wrapped
+  SolidBrush black(Color(0, 0, 0));
+  ASSERT_EQ(g.DrawString(u"正品保障", -1, &font, RectF(0, 0, 400, 100), &format, &black), Ok);
+  // Ink around the centre, none at the corners.
+  int dark = 0;
+  for (int x = 150; x < 250; ++x)
+    for (int y = 35; y < 65; ++y) dark += PixelAt(canvas, x, y).GetR() < 100;
+  EXPECT_GT(dark, 50);
+  EXPECT_EQ(PixelAt(canvas, 5, 5).GetValue(), Color::White);
+  EXPECT_EQ(PixelAt(canvas, 394, 94).GetValue(), Color::White);
+}
+
+TEST_F(ImagingTest, GifFramesDelaysAndLoopCount) {
+  Bitmap first(6, 8), second(6, 8);
+  Graphics(&first).Clear(Color(255, 0, 0));
+  Graphics(&second).Clear(Color(0, 0, 255));
+  int32_t delays[2] = {0, 24000};
+  PropertyItem delay{PropertyTagFrameDelay, 8, PropertyTagTypeLong, delays};
+  int16_t loop = 1;
+  PropertyItem loops{PropertyTagLoopCount, 2, PropertyTagTypeShort, &loop};
+  first.SetPropertyItem(&delay);
+  first.SetPropertyItem(&loops);
+  CLSID gif;
+  ASSERT_GE(GetEncoderClsid(u"image/gif", &gif), 0);
+  LONG flag = EncoderValueMultiFrame;
+  EncoderParameters params{1, {{EncoderSaveFlag, 1, EncoderParameterValueTypeLong, &flag}}};
+  ASSERT_EQ(first.Save(W(Path("a.gif")).c_str(), &gif, &params), Ok);
+  flag = EncoderValueFrameDimensionTime;
+  ASSERT_EQ(first.SaveAdd(&second, &params), Ok);
+  flag = EncoderValueFlush;
+  ASSERT_EQ(first.SaveAdd(&params), Ok);
+
+  VipsImage* all = vips_image_new_from_file(Path("a.gif").c_str(), "n", -1, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(vips_image_get_n_pages(all), 2);
+  EXPECT_EQ(vips_image_get_page_height(all), 8);
+  int* ms = nullptr;
+  int n = 0;
+  ASSERT_EQ(vips_image_get_array_int(all, "delay", &ms, &n), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(ms[0], 0);
+  EXPECT_EQ(ms[1], 240000);
+  g_object_unref(all);
+  // The NETSCAPE2.0 block carries the count 1.
+  std::ifstream in(Path("a.gif"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = bytes.find("NETSCAPE2.0");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(bytes[at + 11], 3);
+  EXPECT_EQ(bytes[at + 12], 1);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[at + 13]) | (static_cast<uint8_t>(bytes[at + 14]) << 8), 1);
+}
+
+}  // namespace
