@@ -144,11 +144,17 @@ function(merchora_test_pch name)
   endif()
   if(pch STREQUAL "merchora_test_pch_qt" AND NOT TARGET merchora_test_pch_qt)
     merchora_make_test_pch(merchora_test_pch_qt Qt6::Widgets)
+    target_compile_definitions(merchora_test_pch_qt PRIVATE QT_NO_KEYWORDS)
     target_precompile_headers(merchora_test_pch_qt PRIVATE ${MERCHORA_TEST_PCH_HEADERS}
       <QtWidgets/QApplication> <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QRegion>
       <QtCore/QPointer>)
   endif()
   target_compile_options(${name} PRIVATE -fPIC -pthread)
+  if(pch STREQUAL "merchora_test_pch_qt")
+    # Qt's lower-case keywords (forever, emit, signals) would now reach every test of
+    # windows, which may use those words as names.
+    target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+  endif()
   target_precompile_headers(${name} REUSE_FROM ${pch})
 endfunction()
 
