@@ -46,7 +46,8 @@ struct HttpReply {
 class HttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
-  static constexpr size_t kMaxBodyBytes = 8u << 20;
+  // The marketplace takes pictures of up to 20 MiB in one multipart body.
+  static constexpr size_t kMaxBodyBytes = 24u << 20;
   static constexpr size_t kMaxConnections = 64;
 
   explicit HttpServer(Handler handler);
