@@ -146,8 +146,12 @@ TEST_F(GoodsReportLoadTest, ChecksSurviveAReloadOnlyWhenAsked) {
   store.Insert(Items(10, 3));  // rows added meanwhile
   LoadAndWait(1);
   ASSERT_EQ(r.GetRows()->GetCount(), 13);
+  // The worker checks the kept keys again after the load's end message.
   CArray<CGoodsNumIID> checked;
-  EXPECT_EQ(r.GetCheckedItems(checked), 2);
+  ASSERT_TRUE(PumpUntil([&] {
+    checked.RemoveAll();
+    return r.GetCheckedItems(checked) == 2;
+  }));
   EXPECT_EQ(checked[0].GetValue(), ShopItem(2).num_iid.GetValue());
   EXPECT_EQ(checked[1].GetValue(), ShopItem(5).num_iid.GetValue());
   LoadAndWait(0);
