@@ -129,6 +129,8 @@ TEST_F(GoodsReportLoadTest, AReloadDuringALoadStopsItAfterTheCurrentRow) {
   r.reloadAtRow = 5;
   r.Reload(0);
   ASSERT_TRUE(PumpUntil([&] { return r.ends >= 1; }));
+  // The bar goes after the end message.
+  PumpUntil([&] { return !r.GetProgressCtrl()->IsWindowVisible(); });
   UiPumpFor(100);
   // The first load ended at its fifth row without 0x498; the second began afresh.
   EXPECT_EQ(r.recordsAtBegin, (std::vector<int>{0, 5}));

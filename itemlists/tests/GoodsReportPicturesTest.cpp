@@ -46,7 +46,12 @@ class GoodsReportPicturesTest : public ReportFixture {
   }
   void Load() {
     r.SendMessage(WM_COMMAND, ID_REPORT_REFRESH);
-    for (int waited = 0; waited < 20000 && r.GetRows()->GetCount() < 1000; waited += 20) UiPumpFor(20);
+    // The worker hides the progress bar after the load's end message: the load is over
+    // once every row is there and the bar is gone.
+    for (int waited = 0; waited < 20000 && (r.GetRows()->GetCount() < 1000 ||
+                                            r.GetProgressCtrl()->IsWindowVisible());
+         waited += 20)
+      UiPumpFor(20);
     UiPumpFor(50);
   }
   ScratchItems store;
