@@ -1,6 +1,6 @@
 # The Debian packages Merchora builds and tests with. Sourced by test.sh and run.sh.
 MERCHORA_PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev ccache mold pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev libexpat1-dev libjsoncpp-dev libcjson-dev
   libcurl4-openssl-dev libssl-dev liblog4cpp5-dev libxml2-dev libvips-dev
