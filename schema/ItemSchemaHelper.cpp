@@ -111,7 +111,14 @@ int CItemSchemaHelper::CopySchemaFieldValue(CField* target, const CField* source
 }
 
 int CItemSchemaHelper::CopySchemaFieldValues(FieldMap& target, const FieldMap& source) const {
+  return CopySchemaFieldValuesExcept(target, source, nullptr);
+}
+
+int CItemSchemaHelper::CopySchemaFieldValuesExcept(FieldMap& target, const FieldMap& source,
+                                                   const char* excluded) const {
+  std::string skip = excluded ? excluded : "";
   for (const auto& [id, field] : source) {
+    if (!skip.empty() && skip.find("," + id + ",") != std::string::npos) continue;
     auto it = target.find(id);
     if (it != target.end() && it->second && field && it->second->GetType() == field->GetType())
       CopySchemaFieldValue(it->second, field);
@@ -119,7 +126,7 @@ int CItemSchemaHelper::CopySchemaFieldValues(FieldMap& target, const FieldMap& s
   return 0;
 }
 
-int CItemSchemaHelper::ClearFieldsByIdPrefix(FieldMap& fields, const std::string& prefix) const {
+int CItemSchemaHelper::ClearFieldValuesByIdPrefix(FieldMap& fields, const std::string& prefix) const {
   int count = 0;
   for (auto& [id, field] : fields)
     if (field && id.compare(0, prefix.size(), prefix) == 0) {

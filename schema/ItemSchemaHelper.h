@@ -16,10 +16,14 @@ class CItemSchemaHelper {
   CField* FindFieldInList(const FieldList& fields, const char* id) const;
   CField* FindFieldInList(FieldList& fields, const char* id) const;
 
-  // Deep copies of the source's values into target fields of the same id and type.
+  // Deep copies of the source's values into target fields of the same id and type; an
+  // empty source value leaves the target's as it was. 0.
   int CopySchemaFieldValue(CField* target, const CField* source) const;
   int CopySchemaFieldValues(FieldMap& target, const FieldMap& source) const;
-  int ClearFieldsByIdPrefix(FieldMap& fields, const std::string& prefix) const;
+  // The same, passing over every field whose id stands in `excluded` as ",<id>,". 0.
+  int CopySchemaFieldValuesExcept(FieldMap& target, const FieldMap& source, const char* excluded) const;
+  // Clears the values of the fields whose ids begin with the prefix; how many there were.
+  int ClearFieldValuesByIdPrefix(FieldMap& fields, const std::string& prefix) const;
 
   // The <wapDesc> text: ordered "img" (picture link or local file) and "txt" blocks.
   int HasWapDescContent(const char* wapDesc) const;

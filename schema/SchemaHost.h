@@ -1,12 +1,14 @@
 #pragma once
 // What the item-schema library asks of the running application: the seller type, which
-// picks the field ids of the mobile description, the service that turns a text block into
-// an uploaded picture, the standard-product schema requests, and the marketplace's clock (the
-// server-time offset) with which a fetched property catalogue is stamped. The application sets
-// them at start-up; tests set fakes.
+// picks the field ids of the mobile description and the cache folder of a schema, the
+// service that turns a text block into an uploaded picture, the schema requests, and the
+// marketplace's clock (the server-time offset) with which a fetched property catalogue is
+// stamped. The application sets them at start-up; tests set fakes.
 
 #include <cstdint>
 #include <string>
+
+class CNotifyContext;
 
 namespace TopSchema {
 
@@ -20,19 +22,39 @@ class CTextImageUploader {
   virtual int UploadTextAsImage(const std::string& text, std::string& link) = 0;
 };
 
-// The marketplace's standard-product schema requests, answered by the marketplace service.
-// Both run in the calling thread and write a returned schema whole into the cache file
-// (below the program folder's rule/), which the caller then reads.
+// The marketplace's schema requests and the names of the schema cache files, answered by
+// the marketplace service. Every request runs in the calling thread and returns when it is
+// answered: 1 when a schema came back, which is then stored in the response buffer of the
+// id (none for 0) and written whole into the cache file (none for an empty path); 0 when
+// the reply held no schema; otherwise the request's result code.
 class CProductSchemaRequests {
  public:
   virtual ~CProductSchemaRequests() = default;
-  // The product-match schema of a category: 1 when one came back and was saved, 0 when the
-  // category has none (it then has no products), otherwise the request's result code.
-  virtual int FetchProductMatchSchema(const std::string& categoryId,
+  // The product-match schema of a category (none: the category has no products).
+  virtual int FetchProductMatchSchema(const std::string& categoryId, int bufferId,
                                       const std::string& cachePath) = 0;
-  // The product-add schema of a category and brand; results as above.
+  // The product-add schema of a category and brand.
   virtual int FetchProductAddSchema(const std::string& categoryId, const std::string& brandId,
-                                    const std::string& cachePath) = 0;
+                                    int bufferId, const std::string& cachePath) = 0;
+  // The publishing schema of a category ("alibaba.item.publish.schema.distribute.get" with
+  // item_type "b") in the market "tmall" or "taobao"; reports to the context.
+  virtual int FetchPublishSchema(const std::string& market, const std::string& categoryId,
+                                 const std::string& spuId, int bufferId,
+                                 const std::string& cachePath, CNotifyContext* notify) = 0;
+  // The edit schema of one listed item, into the buffer only.
+  virtual int FetchEditSchema(const std::string& itemId, int bufferId) = 0;
+  // The catalogue-brand schema of a leaf category ("alibaba.gpu.schema.catbrand.get"),
+  // asked as a Tmall shop (tmall 1) or not; reports to the context.
+  virtual int FetchCatBrandSchema(const std::string& leafCategoryId, int tmall, int bufferId,
+                                  const std::string& cachePath, CNotifyContext* notify) = 0;
+  // The cache files of the publishing schema (the SPU part only for an SPU id other than ""
+  // and "0"), the product-match and the product-add schema. Empty when the ids give no
+  // name (an id that is not all digits): the schema is then fetched without a file.
+  virtual std::string PublishSchemaCachePath(const std::string& categoryId,
+                                             const std::string& spuId) = 0;
+  virtual std::string ProductMatchSchemaCachePath(const std::string& categoryId) = 0;
+  virtual std::string ProductAddSchemaCachePath(const std::string& categoryId,
+                                                const std::string& brandId) = 0;
 };
 
 class CSchemaHost {
@@ -43,7 +65,7 @@ class CSchemaHost {
   // Not owned; NULL makes every text-to-picture step fail.
   static void SetTextImageUploader(CTextImageUploader* uploader);
   static CTextImageUploader* GetTextImageUploader();
-  // Not owned; NULL makes every product-schema fetch answer "none".
+  // Not owned; NULL makes every schema fetch answer "none".
   static void SetProductSchemaRequests(CProductSchemaRequests* requests);
   static CProductSchemaRequests* GetProductSchemaRequests();
   // Seconds to add to the local clock to get the marketplace's time.

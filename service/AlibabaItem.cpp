@@ -3,7 +3,7 @@
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
-#include "schema/standins/ItemParamXml.h"
+#include "schema/ItemParamBuilder.h"
 #include "service/ServiceHost.h"
 #include "service/TopQuery.h"
 #include "store/GoodsInfo.h"

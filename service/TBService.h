@@ -318,19 +318,48 @@ class CTBService : public CTBSafeHttp,
                            CNotifyContext* notify);
   // Publishes one read and prepared item: the submit's result or 0x80000000.
   int32_t SubmitTmallPublish(CGoodsInfo* item, CNotifyContext* notify, int runHere);
-  // The schema library's product-schema requests: fetched here, saved to the cache file.
-  int FetchProductMatchSchema(const std::string& categoryId, const std::string& cachePath) override;
-  int FetchProductAddSchema(const std::string& categoryId, const std::string& brandId,
-                            const std::string& cachePath) override;
 
-  // ---- waiting for other work (each answers "nothing there" until its own work lands) -------
-  // Virtual, so the publishing paths can be exercised with doubles until then.
-  // The cached product-match and product-add schema texts of a category; "" when none.
+  // ---- schema cache files and field maps (the item schema's work, schema/SchemaCache.h) -----
+  // Virtual, so the publishing paths can be exercised with doubles. Each waits in the
+  // calling thread for a schema it has to fetch.
+  // The cached product-match and product-add schema texts (UTF-8) of a category; "" when none.
   virtual CString GetProductMatchSchemaXml(const char* categoryId);
   virtual CString GetProductAddSchemaXml(const char* categoryId, const char* brandId);
   // The category's publishing schema as a field map the caller frees, or NULL.
-  virtual TopSchema::FieldMap* GetPublishSchemaFieldMap(const char* categoryId, const char* productId,
-                                                CNotifyContext* notify);
+  virtual TopSchema::FieldMap* GetPublishSchemaFieldMap(const char* categoryId,
+                                                        const char* productId,
+                                                        CNotifyContext* notify);
+  // A listed item's edit schema (never cached), or NULL.
+  TopSchema::FieldMap* GetEditSchemaFieldMap(const char* itemId);
+  // The catalogue-brand schema of a leaf category, or NULL.
+  TopSchema::FieldMap* LoadCatBrandSchema(const char* leafCatId, CNotifyContext* notify);
+  // alibaba.gpu.schema.catbrand.get (provider_id "0" for a Tmall shop, else "8"); its reply
+  // stores the "model" text in the buffer (id 0: none) and the cache file (empty: none).
+  // With runHere 1 when a schema was stored, 0 when the reply held none, else the code.
+  int32_t GetCatBrandSchema(const char* leafCatId, int tmall, int bufferId, const char* cachePath,
+                            CNotifyContext* notify, int runHere);
+
+  // ---- the schema library's requests (TopSchema::CProductSchemaRequests) ------------------
+  int FetchProductMatchSchema(const std::string& categoryId, int bufferId,
+                              const std::string& cachePath) override;
+  int FetchProductAddSchema(const std::string& categoryId, const std::string& brandId,
+                            int bufferId, const std::string& cachePath) override;
+  int FetchCatBrandSchema(const std::string& leafCategoryId, int tmall, int bufferId,
+                          const std::string& cachePath, CNotifyContext* notify) override;
+  // Not yet answered: they fail (the publishing and edit schema requests), or give no file
+  // name (the cache paths), so nothing is cached.
+  int FetchPublishSchema(const std::string& market, const std::string& categoryId,
+                         const std::string& spuId, int bufferId, const std::string& cachePath,
+                         CNotifyContext* notify) override;
+  int FetchEditSchema(const std::string& itemId, int bufferId) override;
+  std::string PublishSchemaCachePath(const std::string& categoryId,
+                                     const std::string& spuId) override;
+  std::string ProductMatchSchemaCachePath(const std::string& categoryId) override;
+  std::string ProductAddSchemaCachePath(const std::string& categoryId,
+                                        const std::string& brandId) override;
+
+  // ---- waiting for other work (each answers "nothing there" until its own work lands) -------
+  // Virtual, so the publishing paths can be exercised with doubles until then.
   // Uploads a local picture into the picture space: non-zero with the address, 0 with the
   // reason as this thread's last error text.
   virtual int UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,

@@ -18,6 +18,7 @@
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
+#include "schema/TmallItemSchema.h"
 #include "schema/standins/ItemParamXml.h"
 #include "service/ServiceHost.h"
 #include "service/TmallProducts.h"
@@ -184,56 +185,6 @@ int32_t OnProductSchemaGet(DWORD code, tag_XMLElement* root, void* user, const c
 
 }  // namespace
 
-// ---- shared routines --------------------------------------------------------------------------
-
-void SetReplyBufferText(int bufferId, int status, const char* text) {
-  if (bufferId == 0) return;
-  CResponseBuffer* buffer = GetResponseBufferList().Find(bufferId);
-  if (!buffer) return;
-  buffer->SetText(HtmlEntityDecode(text ? text : "").c_str());
-  buffer->SetStatus(status);
-}
-
-namespace {
-
-// The path with '/' separators, for the folder test.
-CString Slashed(const char* path) {
-  CString out = path ? path : "";
-  out.Replace('\\', '/');
-  return out;
-}
-
-// Only files below the program folder's rule/ are written, and no ".." may lead out of it.
-bool IsRuleFilePath(const CString& path) {
-  CString rule = Slashed(GetModuleDir()) + "rule/";
-  if (path.GetLength() <= rule.GetLength() || strncmp(path, rule, size_t(rule.GetLength())) != 0)
-    return false;
-  CString rest = "/" + path.Mid(rule.GetLength()) + "/";
-  return rest.Find("/../") < 0 && rest.Find("/./") < 0 && rest.Find("//") < 0;
-}
-
-}  // namespace
-
-bool SaveReplyToFile(const char* path, const char* text) {
-  CString target = Slashed(path);
-  if (!IsRuleFilePath(target)) return false;
-  CreateDirectoryPath(target);
-  CString utf8 = AnsiToUtf8String(HtmlEntityDecodeCString(text ? text : ""));
-  // Readers never see a half-written file: the text goes to a file beside the target, which
-  // then replaces the target in one rename.
-  static std::atomic<unsigned> counter{0};
-  CString temporary;
-  temporary.Format("%s.%u.%u.tmp", target.GetString(), unsigned(GetCurrentThreadId()),
-                   counter.fetch_add(1));
-  WriteFileData(utf8.GetString(), DWORD(utf8.GetLength()), temporary, FALSE);
-  bool written = FileExists(temporary) && GetFileSizeByName(temporary) == DWORD(utf8.GetLength());
-  if (!written || !MoveFileEx(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFile(temporary);
-    return false;
-  }
-  return true;
-}
-
 // ---- senders -------------------------------------------------------------------------------------
 
 namespace {
@@ -301,14 +252,15 @@ int32_t CTBService::UpdateProductSchema(const char* productId, const char* xmlDa
   }, bufferId, nullptr, productId, OnProductSchemaUpdate);
 }
 
-int CTBService::FetchProductMatchSchema(const std::string& categoryId,
+int CTBService::FetchProductMatchSchema(const std::string& categoryId, int bufferId,
                                         const std::string& cachePath) {
-  return GetProductMatchSchema(categoryId.c_str(), 0, cachePath.c_str(), nullptr, 1);
+  return GetProductMatchSchema(categoryId.c_str(), bufferId, cachePath.c_str(), nullptr, 1);
 }
 
 int CTBService::FetchProductAddSchema(const std::string& categoryId, const std::string& brandId,
-                                      const std::string& cachePath) {
-  return GetProductAddSchema(categoryId.c_str(), brandId.c_str(), 0, cachePath.c_str(), nullptr, 1);
+                                      int bufferId, const std::string& cachePath) {
+  return GetProductAddSchema(categoryId.c_str(), brandId.c_str(), bufferId, cachePath.c_str(),
+                             nullptr, 1);
 }
 
 // ---- matching and creating products -----------------------------------------------------------
@@ -333,7 +285,7 @@ class CHeldBuffer {
 
 int32_t CTBService::MatchTmallProduct(const char* matchSchema, CGoodsInfo* item,
                                       CNotifyContext* notify, CString& productId) {
-  CString propvalues = FillProductMatchSchema(matchSchema, item);
+  CString propvalues = FillMatchSchema(matchSchema, item);
   if (propvalues.IsEmpty()) return int32_t(TOP_E_FAILED);
   CHeldBuffer buffer(*this);
   int32_t sent = MatchProductSchema(item->cid, propvalues, buffer.Id(), notify, 1);

@@ -1,5 +1,6 @@
 #include "service/TmallItemSchema.h"
 
+#include "schema/TmallItemSchema.h"
 #include "service/TopQuery.h"
 
 CString CTmallItemSchema::MakeProductMatchSchemaGetRequest(const char* categoryId) const {
@@ -45,4 +46,12 @@ CString CTmallItemSchema::MakeProductSchemaUpdateRequest(const char* productId,
       .Text("product_id", productId)
       .Text("xml_data", xmlData)
       .Build();
+}
+
+CString CTmallItemSchema::FillMatchSchema(const char* schema, const CGoodsInfo* goods) const {
+  return FillTmallMatchSchema(schema, goods);
+}
+
+CString CTmallItemSchema::FillProductSchema(const char* schema, const CGoodsInfo* goods) const {
+  return FillTmallProductSchema(schema, goods);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Request builders of the Tmall standard-product schemas. The schema fillers of the same
-// class come with the item-schema work.
+// Request builders of the Tmall standard-product schemas and the schema fillers, which the
+// item schema builds (schema/TmallItemSchema.h).
 
 #include "platform/base/String.h"
 
@@ -22,6 +22,6 @@ class CTmallItemSchema {
   // The schema fillers (virtual, so the product paths can use doubles): the "itemParam"
   // text of a product-match schema filled from the item, "" when the schema does not parse;
   // the xml_data of a product-add schema filled from the item.
-  virtual CString FillProductMatchSchema(const char* schema, const CGoodsInfo* goods) const;
+  virtual CString FillMatchSchema(const char* schema, const CGoodsInfo* goods) const;
   virtual CString FillProductSchema(const char* schema, const CGoodsInfo* goods) const;
 };

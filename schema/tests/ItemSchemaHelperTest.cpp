@@ -85,6 +85,19 @@ TEST_F(CopyValues, ComplexAndMultiComplexDeep) {
   EXPECT_EQ(rowsTo->GetComplexValues().front()->GetInputFieldValue("p"), "1");
 }
 
+// Ids named in the excluded list (",id,") keep their values; a mere prefix of a named id
+// does not count.
+TEST_F(CopyValues, ExceptPassesOverNamedIds) {
+  for (const char* id : {"title", "price", "pri"}) {
+    Add<CInputField>(target, id)->SetValue("old");
+    Add<CInputField>(source, id)->SetValue("new");
+  }
+  EXPECT_EQ(helper.CopySchemaFieldValuesExcept(target, source, ",title,price,"), 0);
+  EXPECT_EQ(CTopSchemaUtil::GetFieldStringValue(target["title"]), "old");
+  EXPECT_EQ(CTopSchemaUtil::GetFieldStringValue(target["price"]), "old");
+  EXPECT_EQ(CTopSchemaUtil::GetFieldStringValue(target["pri"]), "new");
+}
+
 TEST(ItemSchemaHelper, LookupsAndClearing) {
   FieldMap map;
   Add<CInputField>(map, "prop_20000")->SetValue("1");
@@ -98,7 +111,7 @@ TEST(ItemSchemaHelper, LookupsAndClearing) {
   FieldList list{nullptr, map["prop_20000"]};
   EXPECT_EQ(helper.FindFieldInList(list, "prop_20000"), map["prop_20000"]);
   EXPECT_EQ(helper.FindFieldInList(list, "x"), nullptr);
-  EXPECT_EQ(helper.ClearFieldsByIdPrefix(map, "prop_"), 2);
+  EXPECT_EQ(helper.ClearFieldValuesByIdPrefix(map, "prop_"), 2);
   EXPECT_EQ(map["prop_20000"]->IsValidValue(), 0);
   EXPECT_EQ(map["in_prop_5"]->IsValidValue(), 1);
   CTopSchemaUtil::FreeFieldMap(map);

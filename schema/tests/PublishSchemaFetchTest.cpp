@@ -15,6 +15,8 @@
 #include "platform/user/tests/UserTestSupport.h"
 #include "schema/PublishSchemaFetch.h"
 #include "schema/SchemaHost.h"
+#include "schema/tests/SchemaGateway.h"
+#include "schema/tests/SchemaTaskWindow.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 #include "store/StoreHost.h"
@@ -30,37 +32,6 @@ using fakes::FakeSchemaMethods;
 
 const char kCid[] = "50010";
 
-// A task row's window: logs "<message> <lParam>" of the task messages it is sent.
-class TaskWindow {
-public:
-    TaskWindow()
-        : m_window([this](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
-              if (msg < WM_USER)
-                  return -2;
-              std::lock_guard<std::mutex> lock(m_mutex);
-              m_log.push_back(std::to_string(msg) + " " + std::to_string(lp));
-              return 1;
-          })
-    {
-    }
-    CNotifyContext* MakeContext()
-    {
-        auto* c = new CNotifyContext;
-        c->m_hNotifyWnd = m_window.hwnd();
-        return c;
-    }
-    std::vector<std::string> Log()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_log;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_log;
-    WindowThread m_window;
-};
-
 class PublishSchemaFetchTest : public ScratchProgramDirTest {
 protected:
     PublishSchemaFetchTest() : ScratchProgramDirTest("merchora_schemafetch_") {}
@@ -68,30 +39,19 @@ protected:
     void SetUp() override
     {
         ScratchProgramDirTest::SetUp();
-        gateway.AddApp("21000001", "current-secret");
-        gateway.SetSession("6100session");
-        ASSERT_NE(0, gateway.Start());
-        CTransportContext& ctx = CTransportContext::Get();
-        ctx.SetKeyPairs({"21000001", "current-secret"}, {"23000002", "second-secret"});
-        ctx.SetSessionKey("6100session");
-        ctx.netSleepTime = 20;
+        ASSERT_NE(0, schematest::StartGateway(gateway));
         ASSERT_EQ(1, db.OpenSystemDB((dir_ + "tbsystem312.db").c_str()));
         SetStoreLocalDB(&db);
         db.SystemExecDML("insert into itemcate(cid,parent_cid,name,is_parent,status,sort_order) "
                          "values('50010','0','c',0,'normal',1);");
-        CTBHttpSettings s = SettingsForGateway(gateway.Port());
-        s.threads = 2;
-        s.requestTimeout = 10000;
-        s.sessionTimeout = 10000;
-        http = std::make_unique<CTBHttp>(s);
+        http = schematest::GatewayHttp(gateway, 2);
     }
     void TearDown() override
     {
         http.reset();
         SetStoreLocalDB(nullptr);
         db.CloseSystemDB();
-        gateway.Stop();
-        CTransportContext::Get().netSleepTime = 6000;
+        schematest::StopGateway(gateway);
         ScratchProgramDirTest::TearDown();
     }
 

@@ -1,18 +1,9 @@
-// Stand-ins of the service members that the schema cache and the publishing steps build:
-// until they land each answers "nothing there" (no schema, no map, a failed upload, a
-// refused submit), so the Tmall publish refuses with its own texts.
+// Stand-ins of the service members that the publishing steps build: until they land each
+// answers "nothing there" (a failed upload, a refused submit), so the Tmall publish refuses
+// with its own texts.
 #include "service/TBService.h"
 
 #include "transport/TopResponse.h"
-
-CString CTBService::GetProductMatchSchemaXml(const char*) { return CString(); }
-
-CString CTBService::GetProductAddSchemaXml(const char*, const char*) { return CString(); }
-
-TopSchema::FieldMap* CTBService::GetPublishSchemaFieldMap(const char*, const char*,
-                                                          CNotifyContext*) {
-  return nullptr;
-}
 
 int CTBService::UploadPictureFile(const char*, const char* filePath, HANDLE, CString& url) {
   url.Empty();

@@ -30,7 +30,7 @@ class TmallService : public CTBService {
     return Cached(GetModuleDir() + "rule/tmall/ap_" + cid + "_" + brand + ".xml",
                   [&](const CString& path) { return GetProductAddSchema(cid, brand, 0, path, nullptr, 1); });
   }
-  CString FillProductMatchSchema(const char*, const CGoodsInfo* goods) const override {
+  CString FillMatchSchema(const char*, const CGoodsInfo* goods) const override {
     seen.push_back(std::string(goods->list_time.GetString()) + "|" + goods->auto_repost.GetString());
     return filledMatch;
   }
@@ -255,11 +255,11 @@ TEST_F(TmallPublishTest, TheSchemaLibraryFetchesProductSchemasThroughTheService)
   TopSchema::CProductSchemaRequests* requests = TopSchema::CSchemaHost::GetProductSchemaRequests();
   std::string match = dir_ + "rule/tmall/pm_50010850.xml";
   std::string add = dir_ + "rule/tmall/ap_50010850_3223.xml";
-  EXPECT_EQ(1, requests->FetchProductMatchSchema(kCid, match));
-  EXPECT_EQ(1, requests->FetchProductAddSchema(kCid, "3223", add));
+  EXPECT_EQ(1, requests->FetchProductMatchSchema(kCid, 0, match));
+  EXPECT_EQ(1, requests->FetchProductAddSchema(kCid, "3223", 0, add));
   EXPECT_EQ(std::string(fakes::FakeTmallProductMethods::kAddSchema), ReadWhole(add));
   products.AddCategoryWithoutProducts("99");
-  EXPECT_EQ(0, requests->FetchProductMatchSchema("99", dir_ + "rule/tmall/pm_99.xml"));
+  EXPECT_EQ(0, requests->FetchProductMatchSchema("99", 0, dir_ + "rule/tmall/pm_99.xml"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "rule/tmall/pm_99.xml"));
   EXPECT_EQ(1, tmall->CTmallProductCategoryManage::Contains("99"));
   TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);

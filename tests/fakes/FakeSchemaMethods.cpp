@@ -1,5 +1,7 @@
 #include "tests/fakes/FakeSchemaMethods.h"
 
+#include "tests/fakes/FakeReplyXml.h"
+
 namespace fakes {
 
 namespace {
@@ -85,6 +87,39 @@ FakeSchemaMethods::FakeSchemaMethods(FakeGateway& gateway) {
                     [this](FakeGateway&, const GatewayRequest& r) { return Schema(r); });
   gateway.SetMethod("alibaba.item.publish.props.distribute.get",
                     [this](FakeGateway&, const GatewayRequest& r) { return Props(r); });
+  gateway.SetMethod("alibaba.gpu.schema.catbrand.get",
+                    [this](FakeGateway&, const GatewayRequest& r) { return CatBrand(r); });
+  gateway.SetMethod("alibaba.item.edit.schema.get",
+                    [this](FakeGateway&, const GatewayRequest& r) { return EditSchema(r); });
+}
+
+void FakeSchemaMethods::SetCatBrandSchema(const std::string& leafCatId, const std::string& providerId,
+                                          const std::string& schema) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  catBrands_[leafCatId + "/" + providerId] = schema;
+}
+
+void FakeSchemaMethods::SetEditSchema(const std::string& itemId, const std::string& schema) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  editSchemas_[itemId] = schema;
+}
+
+MethodReply FakeSchemaMethods::CatBrand(const GatewayRequest& r) {
+  std::string leaf = r.Param("leaf_cat_id"), provider = r.Param("provider_id");
+  if (leaf.empty() || provider.empty()) return {FakeGateway::ErrorXml("40", "Missing required arguments:leaf_cat_id")};
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = catBrands_.find(leaf + "/" + provider);
+  std::string model = it == catBrands_.end() ? "" : TextElement("model", FakeGateway::XmlEscape(it->second));
+  return {ReplyOf(r.Param("method"), "<result>" + model + "</result>")};
+}
+
+MethodReply FakeSchemaMethods::EditSchema(const GatewayRequest& r) {
+  std::string item = r.Param("item_id");
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = editSchemas_.find(item);
+  if (it == editSchemas_.end())
+    return {FakeGateway::ErrorXml("15", "Remote service error", "isv.item-not-exist", "item not found")};
+  return {ReplyOf(r.Param("method"), TextElement("result", FakeGateway::XmlEscape(it->second)))};
 }
 
 void FakeSchemaMethods::SetSchema(const std::string& market, const std::string& catId, const std::string& schema) {

@@ -5,6 +5,12 @@
 // service does. A category without a schema of its own gets the sample of its market (the
 // Taobao form for "taobao" and "litetao", the Tmall form for "tmall"); the props method
 // answers the document set for the category and property, else a catProp without children.
+//
+// Also the schemas the schema cache fetches: "alibaba.gpu.schema.catbrand.get" (leaf_cat_id,
+// provider_id "0" for a Tmall shop, "8" otherwise) answers the entity-escaped schema in
+// "model", or a reply without "model" for a category and provider without one;
+// "alibaba.item.edit.schema.get" (item_id) answers the item's edit schema in "result", an
+// error for an unknown item.
 #pragma once
 
 #include "tests/fakes/FakeGateway.h"
@@ -26,6 +32,11 @@ class FakeSchemaMethods {
   void SetSchema(const std::string& market, const std::string& catId, const std::string& schema);
   void SetProps(const std::string& catId, const std::string& propId, const std::string& schema);
 
+  void SetCatBrandSchema(const std::string& leafCatId, const std::string& providerId,
+                         const std::string& schema);
+  // An empty schema gives a reply whose "result" is empty.
+  void SetEditSchema(const std::string& itemId, const std::string& schema);
+
   // Broken results for the next requests of either method, in order: a reply whose result is
   // empty, and one whose result is no XML.
   enum class Broken { EmptyResult, UnparsableResult };
@@ -41,10 +52,14 @@ class FakeSchemaMethods {
   MethodReply Answer(const std::string& root, const std::string& schema);
   MethodReply Schema(const GatewayRequest& r);
   MethodReply Props(const GatewayRequest& r);
+  MethodReply CatBrand(const GatewayRequest& r);
+  MethodReply EditSchema(const GatewayRequest& r);
 
   std::mutex mutex_;
   std::map<std::string, std::string> schemas_;  // market + "/" + cat_id
   std::map<std::string, std::string> props_;    // cat_id + "/" + prop_id
+  std::map<std::string, std::string> catBrands_;  // leaf_cat_id + "/" + provider_id
+  std::map<std::string, std::string> editSchemas_;  // item_id
   std::deque<Broken> broken_;
 };
 
