@@ -173,6 +173,23 @@ const std::string kImages =
     "<field id=\"images_3\" type=\"input\"><value>https://img.example/3.jpg?s=3&amp;t=1</value></field>"
     "<field id=\"images_4\" type=\"input\"><value>https://img.example/4.jpg?s=4&amp;t=1</value></field>";
 
+// The two SKUs of the item, with the colour names of the catalogue (or none).
+std::string Skus(const char* black, const char* white) {
+  auto sku = [](const char* price, const char* stock, const char* outer, const char* vid, const char* name) {
+    std::string value = *name ? std::string("<value inputValue=\"") + name + "\">" + vid + "</value>"
+                              : std::string("<value>") + vid + "</value>";
+    return std::string("<complex-values><field id=\"skuPrice\" type=\"input\"><value>") + price +
+           "</value></field><field id=\"skuStock\" type=\"input\"><value>" + stock +
+           "</value></field><field id=\"skuOuterId\" type=\"input\"><value>" + outer +
+           "</value></field><field id=\"skuQuality\" type=\"singleCheck\"><value>mainSku</value></field>"
+           "<field id=\"props\" type=\"complex\"><complex-value><field id=\"p-1627207\" type=\"singleCheck\">" +
+           value + "</field></complex-value></field></complex-values>";
+  };
+  return "<field id=\"sku\" type=\"multiComplex\">" + sku("12.50", "3", "s1", "28341", black) +
+         sku("13.00", "4", "s2", "28332", white) + "</field>";
+}
+const std::string kSkus = Skus("黑色", "白色");
+
 std::string TmallImages() {
   std::string text = kImages;
   for (size_t at = 0; (at = text.find("\"images_", at)) != std::string::npos;) text.replace(at, 8, "\"item_image_");
@@ -193,6 +210,10 @@ const std::vector<BitCase>& BitCases() {
        "<field id=\"title\" type=\"input\"><value>童装 A&amp;B &lt;新&gt;</value></field>"
        "<field id=\"sell_points\" type=\"complex\"><complex-value><field id=\"sell_point_0\" type=\"input\">"
        "<value>卖点 &amp; &apos;x&apos;</value></field></complex-value></field>"},
+      {0x2,
+       "<field id=\"catProp\" type=\"complex\"><complex-value><field id=\"p-20000\" type=\"singleCheck\">"
+       "<value>3271</value></field></complex-value></field>",
+       "<field id=\"prop_20000\" type=\"singleCheck\"><value>3271</value></field>"},
       {0x4, "", ""},
       {0x8,
        "<field id=\"customize\" type=\"complex\"><complex-value><field id=\"customizeNav\" type=\"singleCheck\">"
@@ -206,6 +227,12 @@ const std::vector<BitCase>& BitCases() {
        "</field><field id=\"city\" type=\"input\"><value>杭州&lt;</value></field></complex-value></field>"},
       {0x20, "<field id=\"departurePlace\" type=\"singleCheck\"><value>1</value></field>", ""},
       {0x40, "", ""},
+      {0x80,
+       "<field id=\"saleProp\" type=\"complex\"><complex-value><field id=\"prop_1627207\" type=\"multiCheck\">"
+       "<values><value img=\"https://img.example/black.jpg?x=1&amp;y=2\" inputValue=\"黑色\">28341</value>"
+       "<value inputValue=\"白色\">28332</value></values></field></complex-value></field>",
+       ""},
+      {0x100, kSkus, ""},
       {0x200, "<field id=\"price\" type=\"input\"><value>12.50&amp;</value></field>",
        "<field id=\"price\" type=\"input\"><value>12.50&amp;</value></field>"},
       {0x400, "<field id=\"quantity\" type=\"input\"><value>7</value></field>",
@@ -308,30 +335,23 @@ TEST_F(ItemParamBuilderTest, EveryGroupInOrderAndTheEditMask) {
   }
 }
 
-// Category properties from the stored catalogue: the brand, the colour as a sale property
-// with its picture, and the SKUs.
-TEST_F(ItemParamBuilderTest, PropertyGroupsFromTheCatalogue) {
-  std::string taobao = Taobao(0x2 | 0x80 | 0x100, local);
-  EXPECT_NE(taobao.find("<field id=\"catProp\" type=\"complex\">"), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("3271"), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("<field id=\"saleProp\""), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("https://img.example/black.jpg?x=1&amp;y=2"), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("<field id=\"sku\""), std::string::npos) << taobao;
-  EXPECT_EQ(Taobao(0x2, local).find("saleProp"), std::string::npos);
-  std::string tmall = Tmall(0x2, online);
-  EXPECT_NE(tmall.find("<field id=\"prop_20000\""), std::string::npos) << tmall;
-  EXPECT_EQ(Tmall(0x80 | 0x100, online), Doc(""));
+// A Tmall shop writes its category properties only: no sale properties, SKUs or pictures.
+TEST_F(ItemParamBuilderTest, TmallWritesNoSalePropertiesOrSkus) {
+  EXPECT_EQ(Doc(""), Tmall(0x80 | 0x100, online));
+  EXPECT_EQ(Tmall(0x2, online), Tmall(0x2 | 0x80 | 0x100, online));
 }
 
 // A category without stored properties that cannot be fetched: an ordinary shop writes its
 // properties from the item's props, a Tmall shop none.
 TEST_F(ItemParamBuilderTest, UnknownCategoryWritesFromTheItemsStrings) {
   local.cid = online.cid = "777";
-  std::string taobao = Taobao(0x2 | 0x80, local);
-  EXPECT_NE(taobao.find("<field id=\"catProp\""), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("3271"), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("<field id=\"saleProp\""), std::string::npos) << taobao;
-  EXPECT_NE(taobao.find("28332"), std::string::npos) << taobao;
+  EXPECT_EQ(Doc("<field id=\"catProp\" type=\"complex\"><complex-value><field id=\"p-20000\" type=\"singleCheck\">"
+                "<value>3271</value></field></complex-value></field>"
+                "<field id=\"saleProp\" type=\"complex\"><complex-value><field id=\"prop_1627207\" "
+                "type=\"multiCheck\"><values><value img=\"https://img.example/black.jpg?x=1&amp;y=2\">28341</value>"
+                "<value>28332</value></values></field></complex-value></field>" +
+                Skus("", "")),
+            Taobao(0x2 | 0x80 | 0x100, local));
   EXPECT_EQ(Doc(""), Tmall(0x2 | 0x80 | 0x100, online));
 }
 
@@ -473,3 +493,4 @@ TEST_F(ItemParamBuilderTest, DocumentsReadBackToThePlainValues) {
                                        {"postage_id", online.postage_id},
                                        {"price", online.price}});
 }
+
