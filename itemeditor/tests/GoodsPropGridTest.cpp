@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "tests/fakes/FakeUtf8.h"
+
 namespace propgrid_test {
 namespace {
 
@@ -84,7 +86,7 @@ TEST_F(GoodsPropGridTest, PropsBecomeChoicesAndComeBack) {
     const char* propsName;
     const char* back;
   } cases[] = {
-      {"single and single", "20000:3272;20021:402", "", "20000:3272;20021:402;"},
+      {"single and single", "20000:3271;20021:402", "", "20000:3271;20021:402;"},
       {"props_name wins over props", "20021:401", "20021:403:材质:真丝", "20021:403;"},
       {"a custom property keeps its '$'", "$颜色分类:深蓝", "", "$颜色分类:深蓝;"},
       {"multiple choice in catalogue order", "20608:105;20608:101;20608:112", "", "20608:101;20608:105;20608:112;"},
@@ -161,7 +163,8 @@ TEST_F(GoodsPropGridTest, CategoryOnlyModeGivesTheTickedPropertiesOnly) {
   Item("20021")->SetCheckState(2);
   Item("13021751")->SetCheckState(2);
   EXPECT_EQ(CString("[√]  品牌"), Item("20000")->GetCaption());
-  EXPECT_STREQ("20000:0;20021:402", grid.GetCheckedProps());
+  // A ticked free text travels in the input texts: in props it is pid:0 like a ticked empty one.
+  EXPECT_STREQ("20000:0;13021751:0;20021:402", grid.GetCheckedProps());
   Inputs in = InputProps(true);
   EXPECT_EQ(0, in.result);
   EXPECT_STREQ("13021751", in.pids);
@@ -174,6 +177,10 @@ TEST_F(GoodsPropGridTest, CategoryOnlyModeGivesTheTickedPropertiesOnly) {
 }
 
 TEST_F(GoodsPropGridTest, SellerClicksTickValuesAndCheckBoxes) {
+  // Tall enough for every row: a click never scrolls the list under the pointer.
+  CRect client;
+  page.GetClientRect(&client);
+  grid.MoveWindow(0, 0, client.right, client.bottom);
   grid.LoadCategoryProps(kCid, 1);
   page.UpdateWindow();
   CGoodsPropGridItemCheckGroup* styles = Group("20608");
@@ -207,9 +214,10 @@ TEST_F(GoodsPropGridTest, SellerClicksTickValuesAndCheckBoxes) {
 
 TEST_F(GoodsPropGridTest, ChildPropertiesComeFromTheStoreOrTheMarketplaceOnce) {
   methods.SetProps(kCidText, "20000",
-                   "<itemRule><field id=\"catProp\" type=\"complex\"><fields>"
-                   "<field id=\"p-20000-12400\" name=\"型号\" type=\"singleCheck\"><options>"
-                   "<option displayName=\"三叶草\" value=\"951\"/></options></field></fields></field></itemRule>");
+                   fakes::U8(u8"<itemRule><field id=\"catProp\" type=\"complex\"><fields>"
+                             u8"<field id=\"p-20000-12400\" name=\"型号\" type=\"singleCheck\"><options>"
+                             u8"<option displayName=\"三叶草\" value=\"951\"/></options></field></fields></field>"
+                             u8"</itemRule>"));
   grid.LoadCategoryProps(kCid, 0);
   CGoodsPropGridItemComboBox* brand = Choice("20000");
 

@@ -31,7 +31,7 @@ class GoodsSaleListTest : public PropGridTest {
   }
   CPoint CellPoint(int row, int column) {
     CRect cell;
-    skus.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+    skus.GetSubItemRect(row, column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS, cell);
     return cell.CenterPoint();
   }
   void Click(int row, int column) {
@@ -39,7 +39,7 @@ class GoodsSaleListTest : public PropGridTest {
     UiPumpFor(60);
   }
   // Types into the open editor and confirms with Enter, as keys on its face.
-  void TypeAndEnter(const char* text) {
+  void TypeAndEnter(const char16_t* text) {
     CEdit* edit = skus.GetEditControl();
     ASSERT_NE(nullptr, edit);
     HWND hwnd = edit->m_hWnd;
@@ -50,7 +50,7 @@ class GoodsSaleListTest : public PropGridTest {
     QApplication::sendEvent(face, &all);
     QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(face, &erase);
-    for (const char* c = text; *c; ++c) {
+    for (const char16_t* c = text; *c; ++c) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(*c)));
       QApplication::sendEvent(face, &press);
     }
@@ -85,21 +85,21 @@ TEST_F(GoodsSaleListTest, FirstClickSelectsSecondEditsAndTextsAreCheckedByColumn
   CString shown;
   skus.GetEditControl()->GetWindowText(shown);
   EXPECT_EQ(CString("0.00"), shown);
-  TypeAndEnter("12.5");
+  TypeAndEnter(u"12.5");
   EXPECT_EQ(CString("12.5"), skus.GetItemText(1, price));
 
   struct Case {
     int column;
-    const char* typed;
+    const char16_t* typed;
     const char* cell;
     bool refused;
   } cases[] = {
-      {price, "12,5", "12.5", true},  {price, "1.2.3", "1.2.3", false}, {price, "", "", false},
-      {quantity, "1.5", "0", true},   {quantity, "10", "10", false},    {quantity, "", "", false},
-      {outer, "货号 A-1,b", "货号 A-1,b", false},
+      {price, u"12,5", "12.5", true},  {price, u"1.2.3", "1.2.3", false}, {price, u"", "", false},
+      {quantity, u"1.5", "0", true},   {quantity, u"10", "10", false},    {quantity, u"", "", false},
+      {outer, u"货号 A-1,b", "货号 A-1,b", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.cell);
     boxes.clear();
     Click(1, c.column);
     if (skus.GetEditControl() == nullptr) Click(1, c.column);

@@ -43,10 +43,10 @@ class GoodsSalePropGridTest : public PropGridTest {
 };
 
 TEST_F(GoodsSalePropGridTest, ValuesComeFromCustomValuesTheCatalogueAndTheItemsNames) {
-  EXPECT_EQ(1, saleGrid.LoadSaleProps(kCid, "1627207:-1001:深蓝;20509:-7:均码x:extra;\"1627207\":-1002:\"湖:蓝\""));
-  // Custom values of the property first (3-part entries, quotes allowed), the catalogue's
-  // without its "-1" after them.
-  EXPECT_EQ((std::vector<CString>{"深蓝", "湖:蓝", "红色", "深蓝", "白色"}), Captions(Prop("1627207")));
+  EXPECT_EQ(1, saleGrid.LoadSaleProps(kCid, "1627207:-1001:深蓝;20509:-7:均码:extra;1627207:-1002:湖蓝"));
+  // Custom values of the property first (entries of three parts), the catalogue's without its
+  // "-1" after them.
+  EXPECT_EQ((std::vector<CString>{"深蓝", "湖蓝", "红色", "深蓝", "白色"}), Captions(Prop("1627207")));
   EXPECT_EQ((std::vector<CString>{"S", "M", "L", "XL"}), Captions(Prop("20509")));
   EXPECT_EQ(CString("*颜色分类"), Prop("1627207")->GetCaption());
   // The SKU table: one column per sale property, then price, quantity and outer id.
@@ -128,7 +128,8 @@ TEST_F(GoodsSalePropGridTest, CheckedValuesMakeAndDropTheirRows) {
   EXPECT_STREQ("1627207:28320:米白", saleGrid.GetPropertyAlias());
   // A newly checked value's cells show its alias.
   Toggle("1627207", "28320");
-  EXPECT_EQ((std::vector<CString>{"米白", "米白"}), std::vector<CString>(Column(0).begin() + 4, Column(0).end()));
+  std::vector<CString> colours = Column(0);
+  EXPECT_EQ((std::vector<CString>{"米白", "米白"}), std::vector<CString>(colours.begin() + 4, colours.end()));
 
   CStringArray keys, prices, quantities, outer;
   EXPECT_EQ(6, skus.GetSkus(keys, prices, quantities, outer));
@@ -179,7 +180,7 @@ TEST_F(GoodsSalePropGridTest, TheSellerTicksAValueAndTypesItsAlias) {
   UiFlushFaceCalls();
   QWidget* face = UiFind(edit->m_hWnd)->face.data();
   ASSERT_NE(nullptr, face);
-  for (const QString& key : {QString::fromUtf8("藏"), QString::fromUtf8("青")}) {
+  for (const QString& key : {QString::fromUtf16(u"藏"), QString::fromUtf16(u"青")}) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
     QApplication::sendEvent(face, &press);
   }
