@@ -290,6 +290,8 @@ TEST_F(GoodsPropGridTest, RequiredChecksHeightsAndGridTexts) {
 
 TEST_F(GoodsPropGridTest, Pictures) {
   page.SetWindowPos(nullptr, 0, 0, 560, 560, SWP_NOMOVE | SWP_NOZORDER);
+  saleGrid.ShowWindow(SW_HIDE);
+  skus.ShowWindow(SW_HIDE);
   CRect client;
   page.GetClientRect(&client);
   grid.MoveWindow(0, 0, client.right, client.bottom);
