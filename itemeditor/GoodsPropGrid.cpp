@@ -1,6 +1,7 @@
 #include "itemeditor/GoodsPropGrid.h"
 
 #include "itemeditor/PropCatalogue.h"
+#include "itemeditor/PropTexts.h"
 #include "store/GoodsCatProperty.h"
 #include "store/PropsString.h"
 
@@ -10,34 +11,6 @@ namespace {
 
 constexpr int kMaxCheckLines = 10;
 constexpr int kInputNotFound = static_cast<int>(0x80000000);
-
-// The entries of a comma list, empty ones included.
-CStringArray SplitCommaList(const char* text)
-{
-    CStringArray entries;
-    CString list = text ? text : "";
-    int start = 0;
-    for (;;) {
-        int comma = list.Find(',', start);
-        if (comma < 0) {
-            entries.Add(list.Mid(start));
-            return entries;
-        }
-        entries.Add(list.Mid(start, comma - start));
-        start = comma + 1;
-    }
-}
-
-CString JoinList(const CStringArray& list, const char* separator)
-{
-    CString text;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        if (i)
-            text += separator;
-        text += list[i];
-    }
-    return text;
-}
 
 CGoodsPropGridItemComboBox* AsChoice(CGoodsPropItemBase* item)
 {
@@ -214,7 +187,7 @@ CString CGoodsPropGrid::GetCheckedProps()
         }
         parts.Add(part);
     }
-    return JoinList(parts, ";");
+    return JoinTexts(parts, ";");
 }
 
 // ---- input texts ------------------------------------------------------------------------------------
@@ -244,29 +217,30 @@ int CGoodsPropGrid::WalkInputProps(CXTPPropertyGridItem* parent, bool checkedOnl
     return static_cast<int>(pids.GetSize());
 }
 
-int CGoodsPropGrid::GetInputProps(CString& inputPids, CString& inputStr)
+int CGoodsPropGrid::CollectInputProps(bool checkedOnly, CString& inputPids, CString& inputStr)
 {
     CStringArray pids, strs;
-    if (m_root == nullptr || WalkInputProps(m_root, false, pids, strs) == 0)
+    if (m_root == nullptr || WalkInputProps(m_root, checkedOnly, pids, strs) == 0)
         return kInputNotFound;
-    inputPids = JoinList(pids, ",");
-    inputStr = JoinList(strs, ",");
+    inputPids = JoinTexts(pids, ",");
+    inputStr = JoinTexts(strs, ",");
     return 0;
+}
+
+int CGoodsPropGrid::GetInputProps(CString& inputPids, CString& inputStr)
+{
+    return CollectInputProps(false, inputPids, inputStr);
 }
 
 int CGoodsPropGrid::GetCheckedInputProps(CString& inputPids, CString& inputStr)
 {
-    CStringArray pids, strs;
-    if (m_root == nullptr || WalkInputProps(m_root, true, pids, strs) == 0)
-        return kInputNotFound;
-    inputPids = JoinList(pids, ",");
-    inputStr = JoinList(strs, ",");
-    return 0;
+    return CollectInputProps(true, inputPids, inputStr);
 }
 
 void CGoodsPropGrid::SetInputValues(LPCSTR inputPids, LPCSTR inputStr)
 {
-    CStringArray pids = SplitCommaList(inputPids), strs = SplitCommaList(inputStr);
+    CStringArray pids = SplitKeepingEmpty(inputPids ? inputPids : "", ',');
+    CStringArray strs = SplitKeepingEmpty(inputStr ? inputStr : "", ',');
     for (INT_PTR i = 0; i < pids.GetSize() && i < strs.GetSize(); ++i) {
         if (pids[i].IsEmpty() || strs[i].IsEmpty())
             continue;

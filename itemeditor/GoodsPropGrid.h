@@ -48,6 +48,7 @@ public:
 
 private:
     CString WalkProps(CXTPPropertyGridItem* parent);
+    int CollectInputProps(bool checkedOnly, CString& inputPids, CString& inputStr);
     int WalkInputProps(CXTPPropertyGridItem* parent, bool checkedOnly, CStringArray& pids, CStringArray& strs);
     CGoodsPropItemBase* FindBelow(CXTPPropertyGridItem* parent, const CString& pid);
     CGoodsPropItemBase* FirstMissingRequired(CXTPPropertyGridItem* parent);

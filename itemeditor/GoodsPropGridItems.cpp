@@ -1,6 +1,7 @@
 #include "itemeditor/GoodsPropGridItems.h"
 
 #include "itemeditor/GoodsPropGrid.h"
+#include "itemeditor/PropTexts.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Window.h"
 #include "store/StoreHost.h"
@@ -13,22 +14,6 @@ constexpr int kCheckAreaWidth = 30;
 constexpr int kMaxLinesPerColumn = 10;
 
 bool IsCustomChoiceWord(const CString& text) { return text == "其他" || text == "other" || text == "other/其他"; }
-
-// The pieces of a ';' text, empty pieces included.
-CStringArray SplitKeepingEmpty(const CString& text)
-{
-    CStringArray pieces;
-    int start = 0;
-    for (;;) {
-        int semi = text.Find(';', start);
-        if (semi < 0) {
-            pieces.Add(text.Mid(start));
-            return pieces;
-        }
-        pieces.Add(text.Mid(start, semi - start));
-        start = semi + 1;
-    }
-}
 
 }  // namespace
 
@@ -278,7 +263,7 @@ void CGoodsPropGridItemComboBox::ReadChain(const CString& text)
         return;
     if (m_chosen == -1) {
         SetValue("其他");
-        CStringArray tokens = SplitKeepingEmpty(text);
+        CStringArray tokens = SplitKeepingEmpty(text, ';');
         AddChildItem(new CGoodsPropGridItemText(m_cid, m_name, m_pid))->SetValue(tokens[0]);
         for (INT_PTR i = 1; i + 1 < tokens.GetSize(); i += 2)
             AddChildItem(new CGoodsPropGridItemText(m_cid, tokens[i], m_pid))->SetValue(tokens[i + 1]);

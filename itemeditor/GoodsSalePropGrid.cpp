@@ -3,6 +3,7 @@
 #include "foundation/Tokenizer.h"
 #include "itemeditor/GoodsSaleList.h"
 #include "itemeditor/PropCatalogue.h"
+#include "itemeditor/PropTexts.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Window.h"
 #include "store/PropsString.h"
@@ -11,33 +12,6 @@ namespace {
 
 constexpr int kValueIndent = 17;  // the edit box starts right of the check box
 const char kUnnamedValue[] = "自定义";
-
-CString JoinParts(const CStringArray& parts, const char* separator)
-{
-    CString text;
-    for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
-        if (i)
-            text += separator;
-        text += parts[i];
-    }
-    return text;
-}
-
-// The entries of a text split on one separator, empty ones included.
-CStringArray SplitOn(const CString& text, char separator)
-{
-    CStringArray pieces;
-    int start = 0;
-    for (;;) {
-        int at = text.Find(separator, start);
-        if (at < 0) {
-            pieces.Add(text.Mid(start));
-            return pieces;
-        }
-        pieces.Add(text.Mid(start, at - start));
-        start = at + 1;
-    }
-}
 
 }  // namespace
 
@@ -348,9 +322,9 @@ CString CGoodsSalePropGrid::GetSaleProps()
                 pairs.Add(item->m_pid + ":" + value->m_vid);
         }
         if (pairs.GetSize())
-            parts.Add(JoinParts(pairs, ";"));
+            parts.Add(JoinTexts(pairs, ";"));
     }
-    return JoinParts(parts, ";");
+    return JoinTexts(parts, ";");
 }
 
 CString CGoodsSalePropGrid::GetPropertyAlias()
@@ -368,21 +342,22 @@ CString CGoodsSalePropGrid::GetPropertyAlias()
                 entries.Add(item->m_pid + ":" + value->m_vid + ":" + value->GetValue());
         }
         if (entries.GetSize())
-            parts.Add(JoinParts(entries, ";"));
+            parts.Add(JoinTexts(entries, ";"));
     }
-    return JoinParts(parts, ";");
+    return JoinTexts(parts, ";");
 }
 
 // Each text at an even position of a property's input_str entry names its next value still
 // captioned "自定义".
 void CGoodsSalePropGrid::SetCustomValueNames(LPCSTR inputPids, LPCSTR inputStr)
 {
-    CStringArray pids = SplitOn(inputPids ? inputPids : "", ','), strs = SplitOn(inputStr ? inputStr : "", ',');
+    CStringArray pids = SplitKeepingEmpty(inputPids ? inputPids : "", ',');
+    CStringArray strs = SplitKeepingEmpty(inputStr ? inputStr : "", ',');
     for (INT_PTR i = 0; i < pids.GetSize() && i < strs.GetSize(); ++i) {
         CGoodsSalePropGridItem* item = FindProperty(pids[i]);
         if (item == nullptr)
             continue;
-        CStringArray texts = SplitOn(strs[i], ';');
+        CStringArray texts = SplitKeepingEmpty(strs[i], ';');
         int next = 0;
         for (INT_PTR t = 0; t < texts.GetSize(); t += 2) {
             CSalePropGridItemCheckBox* value = nullptr;
@@ -420,11 +395,11 @@ void CGoodsSalePropGrid::GetCustomValueNames(CString& inputPids, CString& inputS
         }
         if (texts.GetSize()) {
             pids.Add(item->m_pid);
-            strs.Add(JoinParts(texts, ";"));
+            strs.Add(JoinTexts(texts, ";"));
         }
     }
-    inputPids = JoinParts(pids, ",");
-    inputStr = JoinParts(strs, ",");
+    inputPids = JoinTexts(pids, ",");
+    inputStr = JoinTexts(strs, ",");
 }
 
 int CGoodsSalePropGrid::GetRowsHeight()
