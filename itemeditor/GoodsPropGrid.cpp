@@ -19,15 +19,20 @@ CGoodsPropGridItemComboBox* AsChoice(CGoodsPropItemBase* item)
 
 }  // namespace
 
+void SetUpItemPropertyGrid(CXTPPropertyGrid& grid, CWnd* parent)
+{
+    grid.SetOwner(parent);
+    grid.SetVariableItemsHeight(TRUE);
+    grid.ShowHelp(FALSE);
+    grid.SetViewDivider(1.0 / 3);
+    grid.SetPropertySort(xtpGridSortNoSort);
+}
+
 BOOL CGoodsPropGrid::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwListStyle)
 {
     if (!CXTPPropertyGrid::Create(rect, pParentWnd, nID, dwListStyle))
         return FALSE;
-    SetOwner(pParentWnd);
-    SetVariableItemsHeight(TRUE);
-    ShowHelp(FALSE);
-    SetViewDivider(1.0 / 3);
-    SetPropertySort(xtpGridSortNoSort);
+    SetUpItemPropertyGrid(*this, pParentWnd);
     m_root = AddCategory("宝贝属性");
     m_root->SetDescription("前面加*号的属性，为必填属性");
     return TRUE;

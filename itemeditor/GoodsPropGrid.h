@@ -57,5 +57,9 @@ private:
     CXTPPropertyGridItem* m_root = nullptr;
 };
 
+// The set-up both property grids of the page share: owner the parent, rows of their own
+// heights in the order added, no help pane, the name column a third of the width.
+void SetUpItemPropertyGrid(CXTPPropertyGrid& grid, CWnd* parent);
+
 // The property row as one of the grid's rows, NULL for another kind of row.
 inline CGoodsPropItemBase* AsPropItem(CXTPPropertyGridItem* item) { return dynamic_cast<CGoodsPropItemBase*>(item); }

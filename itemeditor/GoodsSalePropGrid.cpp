@@ -1,6 +1,7 @@
 #include "itemeditor/GoodsSalePropGrid.h"
 
 #include "foundation/Tokenizer.h"
+#include "itemeditor/GoodsPropGrid.h"
 #include "itemeditor/GoodsSaleList.h"
 #include "itemeditor/PropCatalogue.h"
 #include "itemeditor/PropTexts.h"
@@ -129,11 +130,7 @@ BOOL CGoodsSalePropGrid::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DW
 {
     if (!CXTPPropertyGrid::Create(rect, pParentWnd, nID, dwListStyle))
         return FALSE;
-    SetOwner(pParentWnd);
-    SetVariableItemsHeight(TRUE);
-    ShowHelp(FALSE);
-    SetViewDivider(1.0 / 3);
-    SetPropertySort(xtpGridSortNoSort);
+    SetUpItemPropertyGrid(*this, pParentWnd);
     return TRUE;
 }
 
