@@ -223,19 +223,28 @@ CString CGoodsCatPropNode::GetPropsString() const
 
 CString CGoodsCatPropNode::BuildItemParamXml(const char* vid) const
 {
-    CStringBuilder b;
-    b.AppendCStr("<?xml version=\"1.0\" encoding=\"utf-8\" ?><itemParam>");
-    b.AppendCStr("<field id=\"catProp\" type=\"complex\"><complex-value>");
     std::vector<const CGoodsCatPropNode*> ancestors;
     for (const CGoodsCatPropNode* p = m_parent; p; p = p->m_parent)
         ancestors.insert(ancestors.begin(), p);
-    auto field = [&](const CString& id, const char* value) {
-        b.AppendCStr("<field id=\"p-").Append(id).AppendCStr("\" type=\"singleCheck\"><value>");
-        b.AppendCStr(value).AppendCStr("</value></field>");
-    };
-    for (const CGoodsCatPropNode* a : ancestors)
-        field(a->m_id, a->m_selectedVids.GetSize() ? a->m_selectedVids[0].GetString() : "");
-    field(m_id, vid);
+    CStringArray ids, values;
+    for (const CGoodsCatPropNode* a : ancestors) {
+        ids.Add("p-" + a->m_id);
+        values.Add(a->m_selectedVids.GetSize() ? a->m_selectedVids[0] : CString());
+    }
+    ids.Add("p-" + m_id);
+    values.Add(CString(vid ? vid : ""));
+    return BuildCatPropParamXml(ids, values);
+}
+
+CString BuildCatPropParamXml(const CStringArray& fieldIds, const CStringArray& values)
+{
+    CStringBuilder b;
+    b.AppendCStr("<?xml version=\"1.0\" encoding=\"utf-8\" ?><itemParam>");
+    b.AppendCStr("<field id=\"catProp\" type=\"complex\"><complex-value>");
+    for (INT_PTR i = 0; i < fieldIds.GetSize() && i < values.GetSize(); ++i) {
+        b.AppendCStr("<field id=\"").Append(fieldIds[i]).AppendCStr("\" type=\"singleCheck\"><value>");
+        b.Append(values[i]).AppendCStr("</value></field>");
+    }
     b.AppendCStr("</complex-value></field></itemParam>");
     return b.ToString();
 }

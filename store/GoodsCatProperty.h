@@ -13,6 +13,10 @@
 class CGoodsCatPropertyBase;
 class CLocalDB;
 
+// The catProp request text that asks for the child properties of a chosen value: one
+// singleCheck field per (field id, value) pair, from the top-level property down.
+CString BuildCatPropParamXml(const CStringArray& fieldIds, const CStringArray& values);
+
 // Node kinds.
 enum {
     CATPROP_INPUT = 1,
