@@ -78,10 +78,17 @@ function(merchora_test name)
   merchora_test_pch(${name} ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  # The sanitizers split their options at ':' and blanks: the paths are quoted, so a checkout
-  # whose path holds either still finds its suppressions.
+  merchora_test_environment("${MERCHORA_ROOT}" environment)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
-    ENVIRONMENT "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions='${MERCHORA_ROOT}/scripts/lsan.supp':print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions='${MERCHORA_ROOT}/scripts/tsan.supp':halt_on_error=1:second_deadlock_stack=1")
+    ENVIRONMENT "MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${environment}")
+endfunction()
+
+# merchora_test_environment(<checkout> <out>)
+# The environment every test runs in: time zone, offscreen windows, and the sanitizers' options
+# with the suppression files of <checkout>. The sanitizers split their options at ':' and
+# blanks: the paths are quoted, so a checkout whose path holds either still finds them.
+function(merchora_test_environment checkout out)
+  set(${out} "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions='${checkout}/scripts/lsan.supp':print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions='${checkout}/scripts/tsan.supp':halt_on_error=1:second_deadlock_stack=1" PARENT_SCOPE)
 endfunction()
 
 # Every test program compiles GoogleTest's header and the standard library headers the tests

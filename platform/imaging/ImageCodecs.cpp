@@ -1,5 +1,6 @@
 #include "platform/imaging/ImageCodecs.h"
 
+#include <malloc.h>
 #include <vips/vips.h>
 
 #include <cstdio>
@@ -68,6 +69,17 @@ ImagePtr ToSrgbRgba(VipsImage* in, bool* alpha) {
   return image;
 }
 
+// A shop picture's pixels take a few megabytes, and every job decodes, copies and encodes
+// several of them. By default glibc maps each such buffer fresh and returns it to the kernel
+// when freed, so every job faults its buffers in again page by page, which cost more than the
+// decoding itself (three times the time of a plain libvips loop). Keeping buffers up to 32 MB
+// (a 2800 x 2800 picture) in the heap, and up to 64 MB of freed heap before it is given back,
+// lets the next picture reuse the pages.
+void KeepPictureBuffersInHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 }  // namespace
 
 bool EnsureStarted() {
@@ -80,6 +92,7 @@ bool EnsureStarted() {
     vips_cache_set_max_mem(0);
     vips_cache_set_max_files(0);
     vips_block_untrusted_set(TRUE);
+    KeepPictureBuffersInHeap();
   });
   return started;
 }

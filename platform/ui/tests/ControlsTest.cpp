@@ -8,10 +8,12 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
@@ -150,6 +152,26 @@ TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
   UiTestClick(slider, POINT{20, 12});
   EXPECT_TRUE(UiPumpUntil([] { return g_sliderClicks.load() == 1; }, 5000));
   DestroyWindow(slider);
+}
+
+// A child made without WS_VISIBLE (a dialog's error pane) stays hidden when its parent comes
+// up, whatever its kind, until it is shown itself.
+TEST_F(ControlsTest, AChildMadeHiddenStaysHiddenWhenItsParentShows) {
+  std::vector<HWND> children;
+  int id = 50;
+  for (const char* cls : {RICHEDIT_CLASS, "Edit", "Static", "Button"})
+    children.push_back(CreateWindowEx(0, cls, "", WS_CHILD | WS_BORDER | ES_MULTILINE, 10, 10 + 30 * (id - 50), 200, 24,
+                                      host.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), nullptr, nullptr));
+  host.ShowWindow(SW_SHOW);
+  UiPumpFor(50);
+  for (HWND child : children) {
+    ASSERT_NE(nullptr, child);
+    ASSERT_NE(nullptr, UiFind(child)->face.data());
+    EXPECT_FALSE(UiFind(child)->face->isVisible()) << "child " << ::GetDlgCtrlID(child);
+  }
+  ::ShowWindow(children[0], SW_SHOW);
+  EXPECT_TRUE(UiPumpUntil([&] { return UiFind(children[0])->face->isVisible(); }, 5000));
+  for (HWND child : children) ::DestroyWindow(child);
 }
 
 // A static shows network text (a nick, a server's message) as it is: markup is neither
