@@ -3,7 +3,3 @@
 void BuildItemParamXml(CString& out, DWORD, const CGoodsInfo*) { out.Empty(); }
 
 void BuildItemSchemaParamXml(CString& out, DWORD, const CGoodsInfo*, int) { out.Empty(); }
-
-void FillBShopItemSchema(TopSchema::FieldMap*, const CGoodsInfo*, DWORD) {}
-
-CString GetSchemaInputValue(const char*, const char*) { return CString(); }

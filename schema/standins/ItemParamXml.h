@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins until the item-schema builders land: the itemParam writers of a stored item,
-// the Tmall publish-field filler and the schema input reader. Each answers "nothing there".
+// Stand-ins until the item-schema builders land: the itemParam writers of a stored item.
+// Each answers "nothing there".
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
@@ -14,7 +14,3 @@ void BuildItemParamXml(CString& out, DWORD mask, const CGoodsInfo* goods);
 // The same with snake_case field ids (Tmall shops); partial 1 leaves out the fixed Tmall
 // service fields.
 void BuildItemSchemaParamXml(CString& out, DWORD mask, const CGoodsInfo* goods, int partial);
-// Fills the Tmall publish fields of the map from the item.
-void FillBShopItemSchema(TopSchema::FieldMap* fields, const CGoodsInfo* goods, DWORD mask);
-// The input value of a field of a schema text; "" when absent.
-CString GetSchemaInputValue(const char* schema, const char* fieldId);
