@@ -17,8 +17,6 @@ using namespace fill;
 
 namespace {
 
-bool IsSetAndNotZero(const CString& text) { return !text.IsEmpty() && text != "0"; }
-
 CString TrueFalse(bool value) { return value ? "true" : "false"; }
 
 // A complex description gets one user module holding the HTML; any other kind the HTML itself.

@@ -51,8 +51,6 @@ CString Decimal(long long n) {
   return text;
 }
 
-bool IsSetAndNotZero(const CString& text) { return !text.IsEmpty() && text != "0"; }
-
 // The PC description, and the mobile one: the record's own when it has content, else one
 // made from the PC description. A map whose item has neither keeps its wirelessDesc.
 void FillDescriptions(FieldMap* fields, const CGoodsInfo& g, int editMode) {

@@ -21,6 +21,8 @@ namespace fill {
 
 // An item value made fit for the text of a fragment.
 CString Esc(const CString& value);
+// Not empty and not exactly "0" (a postage id or a size that stands for none).
+inline bool IsSetAndNotZero(const CString& text) { return !text.IsEmpty() && text != "0"; }
 // A fragment or value XML as the setters take it best.
 std::string Utf8(const CString& text);
 
