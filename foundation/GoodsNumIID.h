@@ -10,11 +10,12 @@ public:
   CGoodsNumIID() = default;
   CGoodsNumIID(LONGLONG value) : m_value(value) {}  // NOLINT: numbers convert freely
 
-  // Reads base-10 signed decimal text (unreadable text gives 0); the low 32 bits of the
-  // new value are returned.
-  DWORD SetFromString(const char* text) {
-    m_value = (text && *text) ? strtoll(text, nullptr, 10) : 0;
-    return DWORD(uint64_t(m_value) & 0xFFFFFFFFu);
+  // Reads signed decimal text: leading white space and a sign allowed, reading stops at the
+  // first other character, no digit (or a null text) gives 0, values past the 64-bit range
+  // clamp to its ends. The low 32 bits of the new value are returned.
+  int SetFromString(const char* text) {
+    m_value = text ? strtoll(text, nullptr, 10) : 0;
+    return static_cast<int>(static_cast<uint32_t>(uint64_t(m_value) & 0xFFFFFFFFu));
   }
   // Takes a 32-bit number as the low half of the item number; the upper half is 0, so a
   // negative value reads as its unsigned 32-bit pattern.

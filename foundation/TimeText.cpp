@@ -10,7 +10,7 @@ namespace {
 
 const char kTimeFormat[] = "%04d-%02d-%02d %02d:%02d:%02d";
 
-int32_t LocalToTime(int year, int month, int day, int hour, int minute, int second) {
+int64_t LocalToTime64(int year, int month, int day, int hour, int minute, int second) {
   struct tm t = {};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -19,7 +19,11 @@ int32_t LocalToTime(int year, int month, int day, int hour, int minute, int seco
   t.tm_min = minute;
   t.tm_sec = second;
   t.tm_isdst = 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(mktime(&t))));
+  return static_cast<int64_t>(mktime(&t));
+}
+
+int32_t LocalToTime(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<int32_t>(static_cast<uint32_t>(LocalToTime64(year, month, day, hour, minute, second)));
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -43,10 +47,14 @@ CString GetFutureTimeString(int32_t n) {
 }
 
 int32_t ParseTimeString(const char* text) {
-  if (!text || std::strlen(text) < 16) return static_cast<int32_t>(static_cast<uint32_t>(time(nullptr)));
+  return static_cast<int32_t>(static_cast<uint32_t>(ParseTimeString64(text)));
+}
+
+int64_t ParseTimeString64(const char* text) {
+  if (!text || std::strlen(text) < 16) return static_cast<int64_t>(time(nullptr));
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
-  return LocalToTime(year, month, day, hour, minute, second);
+  return LocalToTime64(year, month, day, hour, minute, second);
 }
 
 int32_t SystemTimeToTime(const SYSTEMTIME* st) {

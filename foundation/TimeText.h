@@ -19,6 +19,8 @@ int64_t GetTimeAfter(int32_t n);
 // than 16 characters stands for the current time; missing fields count as 0 and
 // out-of-range fields are normalised (month 13 is January of the next year).
 int32_t ParseTimeString(const char* text);
+// The same in full 64 bits, for times past 2038 (a list time far ahead).
+int64_t ParseTimeString64(const char* text);
 // A local SYSTEMTIME in seconds since 1970 (day of week and milliseconds ignored); 0 for NULL.
 int32_t SystemTimeToTime(const SYSTEMTIME* st);
 // Seconds since 1970 as a local time text.

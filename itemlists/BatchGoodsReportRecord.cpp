@@ -5,8 +5,14 @@ IMPLEMENT_DYNCREATE(CBatchGoodsReportRecord, CBatchGoodsReportRecordBase)
 
 CBatchGoodsReportRecordBase::CBatchGoodsReportRecordBase() = default;
 
-CBatchGoodsReportRecordBase::CBatchGoodsReportRecordBase(int columns, int withCheck)
-    : m_nItemCount(columns + 1 + (withCheck ? 1 : 0)) {
+CBatchGoodsReportRecordBase::CBatchGoodsReportRecordBase(int columns, int withCheck) {
+  InitItems(columns, withCheck);
+}
+
+void CBatchGoodsReportRecordBase::InitItems(int columns, int withCheck) {
+  m_nItemCount = columns + 1 + (withCheck ? 1 : 0);
+  // The cells are members: the list only lets go of them, never frees them.
+  m_items.clear();
   m_items.reserve(static_cast<size_t>(m_nItemCount));
   AddItem(&m_itemNumber);
   if (withCheck) AddItem(&m_itemCheck);

@@ -21,13 +21,20 @@ class CBatchGoodsReportRecordBase : public CXTPReportRecord {
   CBatchGoodsReportRecordBase(int columns, int withCheck);
   ~CBatchGoodsReportRecordBase() override;
 
+  // Empties the item list and adds the row-number cell, then the check cell when withCheck
+  // is set; the item total becomes columns + 1, plus 1 with the check cell.
+  void InitItems(int columns, int withCheck);
+
   int IsChecked() const { return m_itemCheck.IsChecked() ? 1 : 0; }
   // 1 checks, 2 turns over, anything else unchecks. The state is kept also when the check
   // cell is not one of the row's items.
   void SetChecked(int mode);
   // Colours the row's items; the item count.
   int SetTextColor(COLORREF color);
+  // The row's key text (its owner puts the item number in decimal there); the item lists
+  // call it SetText, the batch tools SetKeyText.
   void SetText(LPCSTR text) { m_strText = text ? text : ""; }
+  void SetKeyText(LPCSTR text) { SetText(text); }
   CString GetText() const { return m_strText; }
   int GetItemTotal() const { return m_nItemCount; }
 

@@ -1,12 +1,16 @@
 #pragma once
-// Looking fields up in schema maps and lists, copying field values between two schemas of
-// one item, and writing the item's mobile ("wireless") description into a schema.
+// Looking fields up in schema maps and lists, filling an online item schema from a local
+// item, copying field values between two schemas of one item, and writing the item's mobile
+// ("wireless") description into a schema.
 // The program keeps one instance (theItemSchemaHelper); the class holds no data.
 
 #include <string>
 #include <vector>
 
+#include "platform/base/WinTypes.h"
 #include "schema/TopSchema.h"
+
+class CGoodsInfo;
 
 namespace TopSchema {
 
@@ -15,6 +19,15 @@ class CItemSchemaHelper {
   CField* FindSchemaField(const FieldMap* fields, const char* id) const;
   CField* FindFieldInList(const FieldList& fields, const char* id) const;
   CField* FindFieldInList(FieldList& fields, const char* id) const;
+
+  // Writes the local item into a fetched schema, group by group; a group whose field the
+  // schema lacks or whose item value is empty is left as the map holds it. editMode 1: the
+  // map is an online item's edit schema carrying its current values; 0: an empty publish
+  // schema. Ordinary shops (camelCase ids), only the groups the field mask selects:
+  void FillCShopItemSchema(DWORD mask, FieldMap* fields, const CGoodsInfo* goods, int editMode) const;
+  void FillCShopItemSchemaAllFields(FieldMap* fields, const CGoodsInfo* goods, int editMode) const;
+  // Tmall shops (snake_case ids, one "prop_<pid>" field per property), every group.
+  void FillBShopItemSchema(FieldMap* fields, const CGoodsInfo* goods, int editMode) const;
 
   // Deep copies of the source's values into target fields of the same id and type; an
   // empty source value leaves the target's as it was. 0.

@@ -10,6 +10,7 @@ std::mutex g_lock;
 std::string g_sellerType;
 CTextImageUploader* g_uploader = nullptr;
 CProductSchemaRequests* g_productRequests = nullptr;
+CWapDescConverter* g_wapDescConverter = nullptr;
 std::atomic<int32_t> g_serverTimeOffset{0};
 }  // namespace
 
@@ -31,6 +32,16 @@ void CSchemaHost::SetTextImageUploader(CTextImageUploader* uploader) {
 CTextImageUploader* CSchemaHost::GetTextImageUploader() {
   std::lock_guard<std::mutex> hold(g_lock);
   return g_uploader;
+}
+
+void CSchemaHost::SetWapDescConverter(CWapDescConverter* converter) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_wapDescConverter = converter;
+}
+
+CWapDescConverter* CSchemaHost::GetWapDescConverter() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_wapDescConverter;
 }
 
 void CSchemaHost::SetProductSchemaRequests(CProductSchemaRequests* requests) {

@@ -1,9 +1,10 @@
 #pragma once
 // What the item-schema library asks of the running application: the seller type, which
 // picks the field ids of the mobile description and the cache folder of a schema, the
-// service that turns a text block into an uploaded picture, the schema requests, and the
-// marketplace's clock (the server-time offset) with which a fetched property catalogue is
-// stamped. The application sets them at start-up; tests set fakes.
+// service that turns a text block into an uploaded picture, the converter of a PC
+// description into a mobile one, the schema requests, and the marketplace's clock (the
+// server-time offset) with which a fetched property catalogue is stamped. The application
+// sets them at start-up; tests set fakes.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,17 @@ class CTextImageUploader {
   // 1 with the link of a picture showing the text (a picture made earlier for the same text
   // may be reused), 0 when rendering or uploading failed. Blocks until the upload is done.
   virtual int UploadTextAsImage(const std::string& text, std::string& link) = 0;
+};
+
+// Turns a PC description (HTML) into a mobile description ("<wapDesc>" text with ordered img
+// and txt blocks). Implemented by the pictures subsystem. Texts in the system code page.
+class CWapDescConverter {
+ public:
+  virtual ~CWapDescConverter() = default;
+  // The trimmed <wapDesc> text of the HTML's pictures and texts in document order; "" when the
+  // HTML is empty or nothing came of it. picPath (the item's main picture) is kept by the
+  // converter, not used for the conversion. Blocks until done.
+  virtual std::string RunHtmlToWapDesc(const std::string& html, const std::string& picPath) = 0;
 };
 
 // The marketplace's schema requests and the names of the schema cache files, answered by
@@ -65,6 +77,9 @@ class CSchemaHost {
   // Not owned; NULL makes every text-to-picture step fail.
   static void SetTextImageUploader(CTextImageUploader* uploader);
   static CTextImageUploader* GetTextImageUploader();
+  // Not owned; NULL: no conversion (a description without its own mobile form gets none).
+  static void SetWapDescConverter(CWapDescConverter* converter);
+  static CWapDescConverter* GetWapDescConverter();
   // Not owned; NULL makes every schema fetch answer "none".
   static void SetProductSchemaRequests(CProductSchemaRequests* requests);
   static CProductSchemaRequests* GetProductSchemaRequests();

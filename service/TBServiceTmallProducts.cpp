@@ -18,8 +18,8 @@
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
+#include "schema/ItemSchemaHelper.h"
 #include "schema/TmallItemSchema.h"
-#include "schema/standins/ItemParamXml.h"
 #include "service/ServiceHost.h"
 #include "service/TmallProducts.h"
 #include "store/LocalDB.h"
@@ -442,7 +442,7 @@ int32_t CTBService::SubmitTmallPublish(CGoodsInfo* item, CNotifyContext* notify,
   }
   UploadItemPictures(0xFFFF, 1, item->num_iid.ToString(), notify);
 
-  FillBShopItemSchema(fields, item, 0);
+  TopSchema::theItemSchemaHelper.FillBShopItemSchema(fields, item, 0);
   CString itemParam = TopSchema::CSchemaWriter::WriteParamString(*fields).c_str();
 
   CItemSourceInfo source;

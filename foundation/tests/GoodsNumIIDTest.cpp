@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "foundation/GoodsNumIID.h"
 
 TEST(GoodsNumIID, ThirtyTwoBitValuesKeepTheUpperHalfZero) {
@@ -15,9 +17,30 @@ TEST(GoodsNumIID, ThirtyTwoBitValuesKeepTheUpperHalfZero) {
 }
 
 TEST(GoodsNumIID, ReadsDecimalTextAndReturnsTheLowHalf) {
-  CGoodsNumIID id;
-  EXPECT_EQ(DWORD(0x1), id.SetFromString("4294967297"));
-  EXPECT_EQ(CString("4294967297"), id.ToString());
-  id.SetFromString("abc");
-  EXPECT_FALSE(id.IsValid());
+  struct Case {
+    const char* text;
+    long long value;
+    int low;
+  } cases[] = {
+      {"123abc", 123, 123},
+      {"", 0, 0},
+      {nullptr, 0, 0},
+      {"abc", 0, 0},
+      {" -7", -7, -7},
+      {"\t+42", 42, 42},
+      {"4294967297", 4294967297LL, 1},
+      {"99999999999999999999999", LLONG_MAX, -1},
+      {"-99999999999999999999999", LLONG_MIN, 0},
+  };
+  for (const auto& c : cases) {
+    CGoodsNumIID id(555);
+    EXPECT_EQ(c.low, id.SetFromString(c.text)) << (c.text ? c.text : "NULL");
+    EXPECT_EQ(c.value, id.GetValue()) << (c.text ? c.text : "NULL");
+  }
+}
+
+TEST(GoodsNumIID, WritesDecimalWithSign) {
+  EXPECT_EQ(CString("-5"), CGoodsNumIID(-5).ToString());
+  EXPECT_EQ(CString("0"), CGoodsNumIID().ToString());
+  EXPECT_EQ(CString("600000000002"), CGoodsNumIID(600000000002LL).ToString());
 }

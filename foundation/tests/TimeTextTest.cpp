@@ -55,6 +55,14 @@ TEST_F(TimeTextTest, ParseAndFormat) {
   EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:00", "2015-03-07 09:05:01"), -1);
   EXPECT_EQ(CompareTimeStrings("2015-03-07 09:05:00", "2015-03-07 9:5:0"), 0);
 
+  // Past 2038 only the 64-bit reading keeps the time; the 32-bit one keeps its low half.
+  EXPECT_EQ(ParseTimeString64("2099-01-01 08:00:00"), 4070908800LL);
+  EXPECT_EQ(ParseTimeString64("2015-03-07 09:05:00"), 1425690300LL);
+  EXPECT_EQ(static_cast<uint32_t>(ParseTimeString("2099-01-01 08:00:00")), static_cast<uint32_t>(4070908800LL));
+  int64_t before64 = static_cast<int64_t>(time(nullptr));
+  EXPECT_GE(ParseTimeString64("2099"), before64);
+  EXPECT_LE(ParseTimeString64("2099"), static_cast<int64_t>(time(nullptr)));
+
   SYSTEMTIME st = {2015, 3, 3, 7, 9, 5, 0, 999};
   EXPECT_EQ(SystemTimeToTime(&st), t);
   EXPECT_EQ(SystemTimeToTime(nullptr), 0);

@@ -48,7 +48,7 @@ void ExpectRoundTrip(const char* fixture, size_t fieldCount) {
 TEST(SchemaReader, OrdinaryShopFixtureReadsEveryKind) {
   MapPtr map = ReadMap(ReadData("taobao_rule.xml"));
   ASSERT_TRUE(map);
-  EXPECT_EQ(map->size(), 14u);
+  EXPECT_EQ(map->size(), 31u);
   auto* title = dynamic_cast<CInputField*>(Find(*map, "title"));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetName(), "宝贝标题");
@@ -75,7 +75,7 @@ TEST(SchemaReader, OrdinaryShopFixtureReadsEveryKind) {
 
   auto* sku = dynamic_cast<CMultiComplexField*>(Find(*map, "sku"));
   ASSERT_NE(sku, nullptr);
-  EXPECT_EQ(sku->GetFieldList().size(), 4u);
+  EXPECT_EQ(sku->GetFieldList().size(), 7u);
   ASSERT_EQ(sku->GetComplexValues().size(), 2u);
   std::list<CValue*> none;
   CValue color;
@@ -93,8 +93,8 @@ TEST(SchemaReader, OrdinaryShopFixtureReadsEveryKind) {
 }
 
 TEST(SchemaReader, FixturesRoundTripFieldByField) {
-  ExpectRoundTrip("taobao_rule.xml", 14);
-  ExpectRoundTrip("tmall_rule.xml", 10);
+  ExpectRoundTrip("taobao_rule.xml", 31);
+  ExpectRoundTrip("tmall_rule.xml", 28);
 }
 
 TEST(SchemaReader, TmallFixtureUsesSnakeCaseIds) {

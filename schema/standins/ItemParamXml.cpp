@@ -1,3 +1,0 @@
-#include "schema/standins/ItemParamXml.h"
-
-void FillBShopItemSchema(TopSchema::FieldMap*, const CGoodsInfo*, DWORD) {}
