@@ -45,6 +45,10 @@ TEST_F(UploadTaskTest, OneSlotRunsItemsStrictlyOneAfterAnother) {
   EXPECT_EQ(SendMessage(hwnd, WM_UPLOAD_STEP_FINISHED, 0, UPLOAD_TASK_NET_DATA), 0);
   EXPECT_EQ(Title(hwnd), "【演示卖家】上传网络数据(任务完成)");
   EXPECT_EQ(items.Frame()->GetPendingCount(), 0);
+  // A step for an index without a row, and a task-pane message, change nothing.
+  EXPECT_EQ(SendMessage(hwnd, WM_UPLOAD_ITEM_FAILED, 99, LPARAM("无此行")), 0);
+  EXPECT_EQ(SendMessage(hwnd, WM_TASK_TOTAL, 0, 5), 0);
+  EXPECT_EQ(std::string(Row(items, 3)->GetErrorText()), "");
   // A finished task closes without a question.
   CloseTask(hwnd);
   EXPECT_TRUE(Boxes().empty());
@@ -97,12 +101,14 @@ TEST_F(UploadTaskTest, StopLetsItemsInFlightEndAndStartsNoNewOne) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// Running means the worker has not returned: with one slot it waits for the second item's.
 TEST_F(UploadTaskTest, ClosingARunningTaskAsksAndNoKeepsIt) {
   Watchdog dog(60);
+  SetTaskNum(1);
   ScriptedItems items;
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 2);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 2; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 1; }, 20000));
   boxAnswer = IDNO;
   PostMessage(hwnd, WM_CLOSE, 0, 0);
   ASSERT_TRUE(UiPumpUntil([&] { return !Boxes().empty(); }, 20000));
@@ -217,17 +223,17 @@ TEST_F(UploadTaskTest, RowsNameTheItemsAndADoubleClickOpensTheDetailWindow) {
   EXPECT_EQ(std::string(Row(items, 1)->GetText(CBatchTaskReportRecord::kColumnName)),
             "本地未找到编号1002宝贝，请你同步下载店内宝贝");
   EXPECT_EQ(Row(items, 1)->GetNumIid().GetValue(), 1002);
-  // Columns 3-6 follow the kind's mask (7: result and sync shown, pictures hidden).
+  // Columns 3-6 follow the kind's mask (7: all but the description pictures).
   CXTPReportColumns* columns = items.Frame()->GetReport()->GetColumns();
   EXPECT_TRUE(columns->GetAt(3)->IsVisible());
   EXPECT_TRUE(columns->GetAt(4)->IsVisible());
-  EXPECT_FALSE(columns->GetAt(5)->IsVisible());
+  EXPECT_TRUE(columns->GetAt(5)->IsVisible());
   EXPECT_FALSE(columns->GetAt(6)->IsVisible());
 
   HWND report = ReportWnd(hwnd);
   ASSERT_TRUE(UiPumpUntil([&] { return IsWindowVisible(report); }, 20000));
   UiPumpFor(200);
-  UiTestClick(report, POINT{120, 32}, TRUE);
+  UiTestClick(report, POINT{120, 10}, TRUE);  // the first row
   ASSERT_TRUE(UiPumpUntil([&] { return !host.Details().empty(); }, 20000));
   TestPublishingHost::DetailCall call = host.Details()[0];
   EXPECT_EQ(call.title, "商品详细信息(春季新款 T恤 & <短袖>)");

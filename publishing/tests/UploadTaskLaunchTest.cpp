@@ -87,6 +87,7 @@ TEST_F(LaunchTest, DeleteAnsweredNoStartsNothing) {
   CUploadTaskFrame* frame = WaitTask(items);
   EXPECT_EQ(frame->GetTaskKind(), DWORD(UPLOAD_TASK_DELETE_ONLINE));
   EXPECT_EQ(frame->GetListKind(), 0x2000);
+  ASSERT_TRUE(UiPumpUntil([&] { return Title(items.Window()).find("(任务完成)") != std::string::npos; }, 20000));
   EXPECT_EQ(Title(items.Window()), "【演示卖家】删除淘宝网上商品(任务完成)");
   Close(items);
 }
