@@ -6,8 +6,13 @@ CNotifyContext::CNotifyContext()
       m_wParam(0),
       m_lParam(0),
       m_hCancelEvent(nullptr),
+      m_bOwnsCancelEvent(0),
       m_bEnabled(1),
       m_nRefCount(0) {}
+
+CNotifyContext::~CNotifyContext() {
+  if (m_bOwnsCancelEvent && m_hCancelEvent) CloseHandle(m_hCancelEvent);
+}
 
 LONG CNotifyContext::AddRef() { return InterlockedIncrement(&m_nRefCount); }
 

@@ -11,7 +11,9 @@
 // The context gives message numbers no meaning: it sends whatever its holder names, always
 // with its own wParam. Holders live on many threads (HTTP pool threads, workers, the
 // user-interface thread); only the count changes after the first reference is handed out.
-// The windows and the cancel event are borrowed, never closed or destroyed here.
+// The windows are borrowed, never destroyed here. The cancel event is borrowed too, unless the
+// creator hands the context a handle of its own (m_bOwnsCancelEvent): then the context closes
+// it when it is freed, so work in flight keeps a valid event however early its creator goes.
 #pragma once
 
 #include "platform/kernel/Kernel.h"
@@ -21,6 +23,10 @@ class CNotifyContext {
  public:
   // Every field 0, enabled flag 1, no reference yet.
   CNotifyContext();
+  // Closes the cancel event when the context owns it.
+  ~CNotifyContext();
+  CNotifyContext(const CNotifyContext&) = delete;
+  CNotifyContext& operator=(const CNotifyContext&) = delete;
 
   // Interlocked increment; the new count.
   LONG AddRef();
@@ -45,8 +51,11 @@ class CNotifyContext {
   DWORD m_wParam;
   // Sent as lParam with the completion message (the task's kind bits).
   DWORD m_lParam;
-  // Set by the user interface to ask the task to stop; not owned.
+  // Set by the user interface to ask the task to stop; borrowed unless m_bOwnsCancelEvent.
   HANDLE m_hCancelEvent;
+  // 1: m_hCancelEvent is the context's own handle (a duplicate of its creator's), closed
+  // with the context. 0 by default.
+  LONG m_bOwnsCancelEvent;
   // 1 when created; only the holders read it.
   LONG m_bEnabled;
   // Changed and read only through interlocked calls: holders on other threads change it.

@@ -557,6 +557,43 @@ class CTBService : public CTBSafeHttp,
   int32_t GetServerTimeAsync(CNotifyContext* notify);
   int32_t GetAftersale(CNotifyContext* notify);
 
+  // ---- upload-task launchers (their bodies are the publishing subsystem's) --------------------
+  // Each builds its kind's title and starts the task through StartBatchUploadTask, on the
+  // user-interface thread; 0 unless said otherwise. The publishing ones ask the weekly meter
+  // and the face-verification probe first (0 when the meter declines, 0x80000000 when the
+  // probe fails), the delete launcher asks the seller (No: 0).
+  int StartBatchUploadTask(int listKind, const CArray<CGoodsNumIID>& items, const char* title, DWORD taskKind,
+                           const char* launchText);
+  int StartPublishNewItemsTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartPublishNewItemsExTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartUploadNetDataTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartUploadNetDataExTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartItemImageUploadTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartDeleteOnlineTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartDelistTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartListTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartPublishFromTemplateTask(int listKind, const CArray<CGoodsNumIID>& items);
+  // Description (flag non-zero) or recommendation data.
+  int StartUploadDescTask(int listKind, const CArray<CGoodsNumIID>& items, int descFlag);
+  int StartTimedListingTask(const CArray<CGoodsNumIID>& items);
+  int StartCopyUpdateTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartPictureSpaceDescTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartRandomMainImageTask(const CArray<CGoodsNumIID>& items);
+  int StartFissionUploadTask(const CArray<CGoodsNumIID>& items);
+  // selector 4: main pictures, 8: SKU pictures.
+  int StartMainImageTask(int listKind, const CArray<CGoodsNumIID>& items, int selector);
+  int StartAntiTheftPictureTask(int listKind, const CArray<CGoodsNumIID>& items, const char* jobXml);
+  int StartSkuQuantityTask(const CArray<CGoodsNumIID>& items);
+  int StartSkuQuantityPriceTask(const CArray<CGoodsNumIID>& items);
+  // Dialog 1238 first: cancelled, 0x80000000.
+  int StartUpdateSelectedFieldsTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartUpdateFieldsTask(int listKind, const CArray<CGoodsNumIID>& items, DWORD fieldMask);
+  int StartMainVideoTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartDeliveryTimeTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartSquareMainImageTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartRenewItemsTask(int listKind, const CArray<CGoodsNumIID>& items);
+  int StartCheckDescImagesTask(int listKind, const CArray<CGoodsNumIID>& items);
+
   // ---- the weekly upload meter (the KEP service, inline in the calling thread) -----------------
   int32_t GetUploadMeter(CNotifyContext* notify);
   int32_t ResetUploadMeterSlot(CNotifyContext* notify);

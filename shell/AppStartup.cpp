@@ -14,6 +14,7 @@
 #include "shell/CrashHandler.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
+#include "shell/AppPublishingHost.h"
 #include "shell/MerchoraApp.h"
 #include "transport/SecurityClient.h"
 #include "transport/TransportContext.h"
@@ -193,6 +194,7 @@ BOOL CMerchoraApp::StartUp() {
   SetServiceHost(this);
   SetStoreHost(this);
   SetStoreLocalDB(&m_localDB);
+  RegisterAppPublishingHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);

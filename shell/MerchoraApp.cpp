@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
+#include "shell/AppPublishingHost.h"
 #include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
@@ -50,6 +51,7 @@ CMerchoraApp::~CMerchoraApp() {
   // Nothing may reach this object through the lower layers' registrations any more.
   if (&GetServiceHost() == static_cast<IServiceHost*>(this)) SetServiceHost(nullptr);
   if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
+  RegisterAppPublishingHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {
     if (GetStoreService() == static_cast<IStoreService*>(m_service)) SetStoreService(nullptr);

@@ -1,6 +1,7 @@
 // The notify context: references taken and released on many threads, and the completion
 // message sent once by the last holder. A context that is not freed shows up as a leak.
 #include "foundation/NotifyContext.h"
+#include "platform/kernel/HandleDuplicate.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +148,30 @@ TEST(NotifyContext, HoldersNotifyWhileOthersReleaseOnTheirThreads) {
   EXPECT_EQ(kHolders * kItems, std::count(log.begin(), log.end(), "notify 12930 17 1"));
   EXPECT_EQ(1, std::count(log.begin(), log.end(), "notify 12934 17 4"));
   EXPECT_EQ(1, std::count(log.begin(), log.end(), "owner 12934 17 4"));
+}
+
+// A borrowed cancel event stays with its creator; an owned one (a duplicate) is closed by the
+// last release, after the completion, and not before: a holder still sees it signalled.
+TEST(NotifyContext, OwnedCancelEventLivesUntilTheLastReleaseBorrowedOneIsLeftAlone) {
+  Watchdog dog;
+  HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  auto* borrowing = new CNotifyContext;
+  borrowing->m_hCancelEvent = stop;
+  AddRefContext(borrowing);
+  EXPECT_EQ(NotifyAndReleaseContext(borrowing, 0), 0);
+  EXPECT_TRUE(SetEvent(stop));  // still open
+
+  const HANDLE self = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+  HANDLE own = nullptr;
+  ASSERT_TRUE(DuplicateHandle(self, stop, self, &own, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  auto* owning = new CNotifyContext;
+  owning->m_hCancelEvent = own;
+  owning->m_bOwnsCancelEvent = 1;
+  AddRefContext(owning);
+  AddRefContext(owning);
+  CloseHandle(stop);  // the creator goes first
+  EXPECT_EQ(NotifyAndReleaseContext(owning, 0), 1);
+  EXPECT_EQ(WaitForSingleObject(own, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(NotifyAndReleaseContext(owning, 0), 0);
+  EXPECT_FALSE(SetEvent(own));  // closed with the context
 }

@@ -1,0 +1,3 @@
+#include "publishing/TaskReportRecordItem.h"
+
+IMPLEMENT_DYNCREATE(CTaskReportRecordItem, CXTPReportRecordItemText)

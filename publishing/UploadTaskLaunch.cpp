@@ -1,0 +1,132 @@
+#include "publishing/UploadTaskLaunch.h"
+
+#include "platform/ui/MessageBox.h"
+#include "publishing/PublishingHost.h"
+#include "publishing/UploadTaskKinds.h"
+#include "publishing/UploadTaskThread.h"
+#include "service/TBService.h"
+#include "store/GoodsInfo.h"
+#include "store/LocalDB.h"
+
+#include <cstdlib>
+
+namespace {
+
+// What the kind's option dialog completes of the task; false when the launch ends there.
+struct TaskOptions {
+  CString title;
+  CString param;
+  int value = 0;
+  CString launchText;
+};
+
+DWORD ReadUnsigned(const CString& text) { return DWORD(strtoul(text.GetString(), nullptr, 10)); }
+
+bool ChoosePictureCategory(TaskOptions& options) {
+  CPictureCategoryChoice choice;
+  if (!GetPublishingHost().SelectPictureCategory(choice)) return false;
+  options.param = choice.id;
+  GetPublishingHost().SetPictureCategoryId(choice.id);
+  return true;
+}
+
+// The template item must be stored among the on-sale items; when it is not, it is fetched
+// into them first, here.
+bool TemplateItemExists(const CString& numIid) {
+  IPublishingHost& host = GetPublishingHost();
+  CGoodsNumIID number;
+  number.SetFromString(numIid);
+  CGoodsInfo goods;
+  if (CLocalDB* db = host.LocalDB(); db && number.IsValid() && db->GetItem(number, 0x2000, &goods)) return true;
+  CTBService* service = host.Service();
+  return service && service->GetItemsSellerListQueued(numIid, 0x1000000, 1, 0, 1, 2, nullptr, 1) == 1;
+}
+
+bool RunOptionDialog(DWORD kind, TaskOptions& options) {
+  IPublishingHost& host = GetPublishingHost();
+  switch (kind) {
+    case UPLOAD_TASK_PUBLISH_NEW:
+    case UPLOAD_TASK_PUBLISH_NEW_EX:
+      if (!ChoosePictureCategory(options)) return false;
+      options.value =
+          AfxMessageBox("宝贝PC描述和手机描述中图片，是否执行图片搬家？", MB_ICONQUESTION | MB_YESNO) == IDYES;
+      return true;
+    case UPLOAD_TASK_PICTURE_SPACE_DESC:
+    case UPLOAD_TASK_SQUARE_MAIN_IMAGE:
+      return ChoosePictureCategory(options);
+    case UPLOAD_TASK_PUBLISH_FROM_TEMPLATE:
+    case UPLOAD_TASK_COPY_UPDATE: {
+      CTemplateFieldsChoice choice;
+      if (!host.SelectTemplateFields(choice)) return false;
+      if (!TemplateItemExists(choice.numIid)) {
+        AfxMessageBox("指定的线上宝贝ID不存在");
+        return false;
+      }
+      options.param = choice.categoryId;
+      options.value = int(choice.fieldMask);
+      options.launchText = choice.numIid;
+      return true;
+    }
+    case UPLOAD_TASK_MAIN_IMAGE:
+      options.value = int(ReadUnsigned(options.launchText));
+      return true;
+    case UPLOAD_TASK_SKU_QUANTITY: {
+      CSkuQuantityChoice choice;
+      if (!host.InputSkuQuantity(choice)) return false;
+      options.param = choice.properties;
+      options.value = atoi(choice.quantity);
+      return true;
+    }
+    case UPLOAD_TASK_SKU_QUANTITY_PRICE: {
+      CSkuQuantityPriceChoice choice;
+      if (!host.InputSkuQuantityPrice(choice)) return false;
+      options.param = choice.properties + ";" + choice.price + ";" + choice.quantity + ";" +
+                      (choice.uniqueOnly ? "check" : "none");
+      return true;
+    }
+    case UPLOAD_TASK_DELIVERY_TIME: {
+      CDeliveryTimeChoice choice;
+      if (!host.SelectDeliveryTime(choice)) return false;
+      options.param.Format("%d:%d", choice.type, choice.days);
+      return true;
+    }
+    case UPLOAD_TASK_SELECTED_FIELDS:
+    case UPLOAD_TASK_UPDATE_FIELDS: {
+      DWORD mask = ReadUnsigned(options.launchText);
+      options.value = int(mask);
+      options.title += UploadFieldMaskTags(mask);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+BOOL StartUploadTask(DWORD taskKind, const char* title, int listKind, const CArray<CGoodsNumIID>& items,
+                     CWnd* owner, const char* launchText) {
+  CObject* object = RUNTIME_CLASS(CUploadTaskThread)->CreateObject();
+  auto* thread = dynamic_cast<CUploadTaskThread*>(object);
+  if (!thread) {
+    delete object;
+    return FALSE;
+  }
+  TaskOptions options;
+  options.title = title ? title : "";
+  options.launchText = launchText ? launchText : "";
+  if (!RunOptionDialog(taskKind, options)) {
+    delete thread;
+    return FALSE;
+  }
+  thread->SetTask(taskKind, options.title, listKind, items, owner, options.launchText);
+  thread->SetParamText(options.param);
+  thread->SetTaskValue(options.value);
+  if (!thread->CreateThread(CREATE_SUSPENDED, 0x800000)) {
+    delete thread;
+    return FALSE;
+  }
+  thread->SetThreadPriority(THREAD_PRIORITY_NORMAL);
+  thread->ResumeThread();
+  return TRUE;
+}

@@ -1,0 +1,35 @@
+#include "shell/AppPublishingHost.h"
+
+#include <memory>
+
+#include "shell/MainFrame.h"
+#include "shell/MerchoraApp.h"
+#include "shell/ShopManageFrame.h"
+#include "shell/standins/GoodsDetailFrame.h"
+#include "shell/standins/GoodsFrame.h"
+
+CString CAppPublishingHost::SellerNick() const { return m_app.m_nick; }
+
+void CAppPublishingHost::SetPictureCategoryId(const char* id) { m_app.SetPictureCategoryId(id); }
+
+CLocalDB* CAppPublishingHost::LocalDB() const { return m_app.LocalDB(); }
+
+CTBService* CAppPublishingHost::Service() const { return m_app.GetService(); }
+
+HWND CAppPublishingHost::GoodsFrameWnd() const {
+  auto* main = dynamic_cast<CMainFrame*>(m_app.GetMainFrame());
+  CShopManageFrame* shop = main ? main->GetShopFrame() : nullptr;
+  CGoodsFrame* goods = shop ? shop->GetGoodsFrame() : nullptr;
+  return goods ? goods->m_hWnd : nullptr;
+}
+
+void CAppPublishingHost::OpenGoodsDetailFrame(const char* title, CGoodsInfo* item, HWND owner, int mode) {
+  OpenGoodsDetailFrameStandIn(title, item, CWnd::FromHandle(owner), mode);
+}
+
+void RegisterAppPublishingHost(CMerchoraApp* app) {
+  static std::unique_ptr<CAppPublishingHost> host;
+  SetPublishingHost(nullptr);
+  host.reset(app ? new CAppPublishingHost(*app) : nullptr);
+  SetPublishingHost(host.get());
+}

@@ -1,0 +1,11 @@
+#include "shell/standins/GoodsDetailFrame.h"
+
+#include "platform/ui/FrameWnd.h"
+
+CWnd* OpenGoodsDetailFrameStandIn(const char* title, CGoodsInfo*, CWnd* owner, int) {
+  auto* frame = new CFrameWnd;
+  if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), owner)) return nullptr;
+  frame->CenterWindow();
+  frame->ShowWindow(SW_SHOW);
+  return frame;
+}
