@@ -32,7 +32,7 @@ class GatedReport : public CGoodsReportCtrl {
     }
     CGoodsReportCtrl::OnWork(code, number, pointer);
   }
-  CppSQLite3Table RunQuery(const CString& sql) override {
+  std::unique_ptr<CGoodsQueryRows> RunQuery(const CString& sql) override {
     ++queries;
     return CGoodsReportCtrl::RunQuery(sql);
   }
