@@ -1,8 +1,9 @@
 #pragma once
 // The rows of the item reports. CBatchGoodsReportRecordBase owns a row-number cell and a check
 // cell and lends them to the report as items 0 and 1; derived rows add their own cells after
-// them. Cells are members of their row: the row empties its item list before the report
-// record's destructor runs, so nothing frees them twice.
+// them. Cells are members of their row or made by it on demand, and the row frees those it
+// made: it empties its item list before the report record's destructor runs, so nothing frees
+// a cell twice.
 
 #include <array>
 #include <cstddef>

@@ -2,9 +2,10 @@
 // CGoodsReportCtrl: the list of items of one view. Its 45 item columns keep a saved layout
 // per view; its rows are loaded from an SQL query on the user database by the report's own
 // worker thread, so that only the newest of several reloads runs and the checked items stay
-// checked across a reload. The worker never touches the report: it hands every row, the
-// status texts, the progress and the check work to the report's thread by SendMessage, in
-// order (WM_GOODSREPORT_*).
+// checked across a reload. The worker never touches the report: it hands the rows (read from
+// the statement as they come, in batches that grow as the load goes on), the status texts,
+// the progress and the check work to the report's thread by SendMessage, in order
+// (WM_GOODSREPORT_*).
 
 #include <memory>
 #include <mutex>
