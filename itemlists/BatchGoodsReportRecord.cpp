@@ -1,5 +1,7 @@
 #include "itemlists/BatchGoodsReportRecord.h"
 
+#include "itemlists/RecordPool.h"
+
 IMPLEMENT_DYNCREATE(CBatchGoodsReportRecordBase, CXTPReportRecord)
 IMPLEMENT_DYNCREATE(CBatchGoodsReportRecord, CBatchGoodsReportRecordBase)
 
@@ -30,8 +32,10 @@ void CBatchGoodsReportRecordBase::SetChecked(int mode) {
 }
 
 int CBatchGoodsReportRecordBase::SetTextColor(COLORREF color) {
-  for (int i = 0; i < m_nItemCount; ++i) {
-    if (CXTPReportRecordItem* item = GetItem(i)) item->SetTextColor(color);
+  // Cells not made yet take the colour when they are made.
+  m_clrRow = color;
+  for (CXTPReportRecordItem* item : m_items) {
+    if (item) item->SetTextColor(color);
   }
   return m_nItemCount;
 }
@@ -49,38 +53,132 @@ CellKind KindOfColumn(int column) {
   }
 }
 
+// Each column's place among the kept values of its kind (texts; numbers with the money last).
+struct ValueSlots {
+  std::array<int, CBatchGoodsReportRecord::kCellCount> slot{};
+  ValueSlots() {
+    int text = 0, number = 0;
+    for (int c = 0; c < CBatchGoodsReportRecord::kCellCount; ++c) {
+      CellKind kind = KindOfColumn(c);
+      slot[static_cast<size_t>(c)] = kind == kText ? text++ : kind == kNumber ? number++ : kind == kMoney ? 7 : -1;
+    }
+  }
+};
+const ValueSlots kSlots;
+
+int SlotOf(int column) { return kSlots.slot[static_cast<size_t>(column)]; }
+
 }  // namespace
 
 // The base is told 48 columns, as the report's item count has always been computed; the row
 // holds the 45 cells of the item column table.
-CBatchGoodsReportRecord::CBatchGoodsReportRecord(int withCheck) : CBatchGoodsReportRecordBase(48, withCheck) {
-  size_t text = 0, number = 0;
-  for (int c = 0; c < kCellCount; ++c) {
-    switch (KindOfColumn(c)) {
-      case kText: m_byColumn[static_cast<size_t>(c)] = &m_texts[text++]; break;
-      case kNumber: m_byColumn[static_cast<size_t>(c)] = &m_numbers[number++]; break;
-      case kMoney: m_byColumn[static_cast<size_t>(c)] = &m_money; break;
-      case kFace: m_byColumn[static_cast<size_t>(c)] = &m_face; break;
-    }
-  }
-  AddCellItems();
+CBatchGoodsReportRecord::CBatchGoodsReportRecord(int withCheck)
+    : CBatchGoodsReportRecordBase(48, withCheck), m_nFirstCell(withCheck ? 2 : 1), m_texts(1, '\0') {
+  AddLazyItems(kCellCount - 1);
+  AddItem(&m_face);
 }
 
-CBatchGoodsReportRecord::~CBatchGoodsReportRecord() = default;
+CBatchGoodsReportRecord::~CBatchGoodsReportRecord() {
+  // The cells made on demand are the row's; the face cell is a member.
+  for (int c = 0; c < kCellCount - 1; ++c) {
+    CXTPReportRecordItem*& cell = m_items[static_cast<size_t>(m_nFirstCell + c)];
+    delete cell;
+    cell = nullptr;
+  }
+}
 
-void CBatchGoodsReportRecord::AddCellItems() {
-  for (CXTPReportRecordItem* cell : m_byColumn) AddItem(cell);
+CXTPReportRecordItem* CBatchGoodsReportRecord::CreateItem(int index) {
+  int column = index - m_nFirstCell;
+  if (column < 0 || column >= kCellCount - 1) return nullptr;
+  int slot = SlotOf(column);
+  CXTPReportRecordItem* cell = nullptr;
+  switch (KindOfColumn(column)) {
+    case kText: cell = new CXTPReportRecordItemText(m_texts.c_str() + m_textAt[static_cast<size_t>(slot)]); break;
+    case kNumber: cell = new CXTPReportRecordItemNumber(m_numbers[static_cast<size_t>(slot)]); break;
+    case kMoney: cell = new CGoodsReportRecordItemMoney(m_numbers[static_cast<size_t>(slot)]); break;
+    case kFace: break;
+  }
+  if (cell) cell->SetTextColor(m_clrRow);
+  return cell;
+}
+
+CXTPReportRecordItem* CBatchGoodsReportRecord::MadeCell(int column) const {
+  return m_items[static_cast<size_t>(m_nFirstCell + column)];
+}
+
+void CBatchGoodsReportRecord::SetCellText(int column, LPCSTR text) {
+  if (column < 0 || column >= kCellCount || KindOfColumn(column) != kText) return;
+  if (CXTPReportRecordItem* cell = MadeCell(column)) {
+    static_cast<CXTPReportRecordItemText*>(cell)->SetValue(text);
+    return;
+  }
+  if (!text || !*text) {
+    m_textAt[static_cast<size_t>(SlotOf(column))] = 0;
+    return;
+  }
+  m_textAt[static_cast<size_t>(SlotOf(column))] = static_cast<uint32_t>(m_texts.size());
+  m_texts.append(text);
+  m_texts.push_back('\0');
+}
+
+void CBatchGoodsReportRecord::SetCellNumber(int column, double value) {
+  if (column < 0 || column >= kCellCount) return;
+  CellKind kind = KindOfColumn(column);
+  if (kind != kNumber && kind != kMoney) return;
+  if (CXTPReportRecordItem* cell = MadeCell(column)) static_cast<CXTPReportRecordItemNumber*>(cell)->SetValue(value);
+  else m_numbers[static_cast<size_t>(SlotOf(column))] = value;
+}
+
+void CBatchGoodsReportRecord::ClearCellTexts() {
+  m_texts.assign(1, '\0');
+  m_textAt.fill(0);
+}
+
+namespace {
+
+// Under AddressSanitizer the rows come from the heap, where it watches every one of them.
+#if defined(__SANITIZE_ADDRESS__)
+#define MERCHORA_ROWS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MERCHORA_ROWS_ON_HEAP 1
+#endif
+#endif
+#ifdef MERCHORA_ROWS_ON_HEAP
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+CRecordPool& RowPool() {
+  // Never destroyed: rows may outlive every other static object.
+  static CRecordPool* pool = new CRecordPool(sizeof(CBatchGoodsReportRecord));
+  return *pool;
+}
+
+}  // namespace
+
+void* CBatchGoodsReportRecord::operator new(size_t size) {
+  return kPooled && size == sizeof(CBatchGoodsReportRecord) ? RowPool().Allocate() : ::operator new(size);
+}
+
+void CBatchGoodsReportRecord::operator delete(void* p, size_t size) {
+  if (kPooled && size == sizeof(CBatchGoodsReportRecord)) RowPool().Free(p);
+  else ::operator delete(p);
 }
 
 CXTPReportRecordItem* CBatchGoodsReportRecord::GetCell(int column) const {
-  return column >= 0 && column < kCellCount ? m_byColumn[static_cast<size_t>(column)] : nullptr;
+  return column >= 0 && column < kCellCount ? GetItem(m_nFirstCell + column) : nullptr;
 }
 
 CXTPReportRecordItemText* CBatchGoodsReportRecord::GetTextCell(int column) const {
-  return KindOfColumn(column) == kText ? static_cast<CXTPReportRecordItemText*>(GetCell(column)) : nullptr;
+  return column >= 0 && column < kCellCount && KindOfColumn(column) == kText
+             ? static_cast<CXTPReportRecordItemText*>(GetCell(column))
+             : nullptr;
 }
 
 CXTPReportRecordItemNumber* CBatchGoodsReportRecord::GetNumberCell(int column) const {
+  if (column < 0 || column >= kCellCount) return nullptr;
   CellKind kind = KindOfColumn(column);
   return kind == kNumber || kind == kMoney ? static_cast<CXTPReportRecordItemNumber*>(GetCell(column)) : nullptr;
 }

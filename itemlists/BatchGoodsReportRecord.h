@@ -1,10 +1,14 @@
 #pragma once
 // The rows of the item reports. CBatchGoodsReportRecordBase owns a row-number cell and a check
 // cell and lends them to the report as items 0 and 1; derived rows add their own cells after
-// them. Cells are members of their row: the row empties its item list before the report
-// record's destructor runs, so nothing frees them twice.
+// them. Cells are members of their row or made by it on demand, and the row frees those it
+// made: it empties its item list before the report record's destructor runs, so nothing frees
+// a cell twice.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "foundation/GoodsNumIID.h"
 #include "itemlists/ReportRecordItems.h"
@@ -29,7 +33,7 @@ class CBatchGoodsReportRecordBase : public CXTPReportRecord {
   // 1 checks, 2 turns over, anything else unchecks. The state is kept also when the check
   // cell is not one of the row's items.
   void SetChecked(int mode);
-  // Colours the row's items; the item count.
+  // Colours the row's items, also those made later; the item count.
   int SetTextColor(COLORREF color);
   // The row's key text (its owner puts the item number in decimal there); the item lists
   // call it SetText, the batch tools SetKeyText.
@@ -41,12 +45,16 @@ class CBatchGoodsReportRecordBase : public CXTPReportRecord {
  protected:
   CString m_strText;
   int m_nItemCount = 0;
+  // The colour SetTextColor gave the row, for cells made later.
+  COLORREF m_clrRow = XTP_REPORT_COLOR_DEFAULT;
   CXTPReportRecordItemNumber m_itemNumber{0};
   CReportRecordItemCheck m_itemCheck{FALSE};
 };
 
 // The row of a goods report: 45 cells in the order of the item column table, the item's
-// marketplace page and main-picture link, and its num_iid.
+// marketplace page and main-picture link, and its num_iid. The cells of columns 0 to 43 are
+// made when first asked for (a report shows, sorts and searches a few of them); until then
+// the row keeps their values compactly. The quality-score cell is a member.
 class CBatchGoodsReportRecord : public CBatchGoodsReportRecordBase {
   DECLARE_DYNCREATE(CBatchGoodsReportRecord)
 
@@ -57,26 +65,41 @@ class CBatchGoodsReportRecord : public CBatchGoodsReportRecordBase {
   CBatchGoodsReportRecord() : CBatchGoodsReportRecord(1) {}
   explicit CBatchGoodsReportRecord(int withCheck);
   ~CBatchGoodsReportRecord() override;
+  // The rows of a report come and go by the ten thousand: they live in a pool of their own
+  // (a derived row of another size is left to the heap).
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 
   CGoodsNumIID GetNumIid() const { return m_key; }
   void SetNumIid(CGoodsNumIID key) { m_key = key; }
-  // The cell of table column 0 to 44.
+  // The cell of table column 0 to 44 (made now if it was not yet).
   CXTPReportRecordItem* GetCell(int column) const;
   CXTPReportRecordItemText* GetTextCell(int column) const;
   CXTPReportRecordItemNumber* GetNumberCell(int column) const;
   CReportRecordItemFace* GetFaceCell() { return &m_face; }
+  // The value of a text or number (or money) column: into its cell when it has one, else
+  // kept for the cell (other columns are ignored).
+  void SetCellText(int column, LPCSTR text);
+  void SetCellNumber(int column, double value);
+  // The kept texts go, before the row is filled anew (every column reads as empty).
+  void ClearCellTexts();
 
   CString m_strDetailUrl;
   CString m_strPicPath;
 
- private:
-  void AddCellItems();
+ protected:
+  CXTPReportRecordItem* CreateItem(int index) override;
 
-  // The cells by kind; m_byColumn lists them in column order.
-  std::array<CXTPReportRecordItemText, 36> m_texts;
-  std::array<CXTPReportRecordItemNumber, 7> m_numbers;
-  CGoodsReportRecordItemMoney m_money;
+ private:
+  static constexpr int kTextCells = 36;
+  static constexpr int kNumberCells = 8;  // the seven numbers and the money
+  // The cell of the column when it was made (never makes one).
+  CXTPReportRecordItem* MadeCell(int column) const;
+
+  int m_nFirstCell;    // item index of column 0
+  std::string m_texts;  // the kept texts, each ended by a zero; offset 0 is an empty text
+  std::array<uint32_t, kTextCells> m_textAt{};
+  std::array<double, kNumberCells> m_numbers{};
   CReportRecordItemFace m_face{0};
-  std::array<CXTPReportRecordItem*, kCellCount> m_byColumn{};
   CGoodsNumIID m_key;
 };

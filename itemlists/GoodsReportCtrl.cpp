@@ -1,7 +1,9 @@
 #include "itemlists/GoodsReportCtrl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
@@ -213,6 +215,9 @@ int CGoodsReportCtrl::AddItemRow(const CGoodsInfo* goods) {
   row->SetNumIid(goods->num_iid);
   IndexRecord(row);
   FillItemRecord(row, goods);
+  // The cells of the shown columns are made with the row, as sorting and searching read them
+  // all; the others wait until they are shown.
+  for (CXTPReportColumn* column : VisibleColumns()) row->GetItem(column->GetItemIndex());
   return 0;
 }
 
@@ -268,8 +273,10 @@ void CGoodsReportCtrl::CheckItems(const CArray<CGoodsNumIID>& items, int uncheck
 
 int CGoodsReportCtrl::FillItemRecord(CBatchGoodsReportRecord* row, const CGoodsInfo* goods) {
   if (!row || !goods) return 0;
-  auto text = [&](int column, const CString& value) { row->GetTextCell(column)->SetValue(value); };
-  auto number = [&](int column, double value) { row->GetNumberCell(column)->SetValue(value); };
+  // The values go to the cells the row has made and are kept for the others.
+  row->ClearCellTexts();
+  auto text = [&](int column, const CString& value) { row->SetCellText(column, value); };
+  auto number = [&](int column, double value) { row->SetCellNumber(column, value); };
   CString numIid;
   text(0, goods->title);
   text(1, goods->num_iid.ToString(numIid));
@@ -353,9 +360,8 @@ LRESULT CGoodsReportCtrl::CallReport(GoodsReportWorkerCall call, LPARAM arg) {
   return ::SendMessage(m_hWnd, WM_GOODSREPORT_WORKERCALL, static_cast<WPARAM>(call), arg);
 }
 
-CppSQLite3Table CGoodsReportCtrl::RunQuery(const CString& sql) {
-  CLocalDB* db = GetStoreLocalDB();
-  return db ? db->UserGetTable(sql) : CppSQLite3Table();
+std::unique_ptr<CGoodsQueryRows> CGoodsReportCtrl::RunQuery(const CString& sql) {
+  return CGoodsQueryRows::Open(GetStoreLocalDB(), sql);
 }
 
 void CGoodsReportCtrl::OnWork(ULONG_PTR code, DWORD number, LPVOID) {
@@ -378,28 +384,56 @@ void CGoodsReportCtrl::OnWork(ULONG_PTR code, DWORD number, LPVOID) {
   CArray<CGoodsNumIID> keys;
   if (number) CallReport(kWorkerCollectChecked, reinterpret_cast<LPARAM>(&keys));
   ::SendMessage(m_hWnd, WM_GOODSREPORT_LOADBEGIN, 0, 0);
-  CppSQLite3Table table = RunQuery(query);
-  if (table.NumRows() == 0) CallReport(kWorkerStatusText, 0);
-  else FillRowsFromTable(table);
+  std::unique_ptr<CGoodsQueryRows> rows = RunQuery(query);
+  if (!rows || rows->Count() == 0) CallReport(kWorkerStatusText, 0);
+  else FillRowsFromTable(*rows);
+  rows.reset();  // the statement ends before the report hears of the checks
   if (keys.GetSize() > 0) CallReport(kWorkerCheckItems, reinterpret_cast<LPARAM>(&keys));
 }
 
-void CGoodsReportCtrl::FillRowsFromTable(CppSQLite3Table& table) {
-  int rows = table.NumRows();
-  CallReport(kWorkerProgressBegin, rows);
-  // One record serves every row; the description is never read for a list.
-  CGoodsInfo goods;
+namespace {
+
+// Rows per 0x501 message: the first rows one by one, so that they show at once and a new
+// reload stops the load after the row it came with; then more at a time as the load goes on,
+// since every message waits for the report's thread.
+int BatchSize(int sent) { return std::max(1, std::min(256, sent / 16)); }
+
+}  // namespace
+
+void CGoodsReportCtrl::FillRowsFromTable(CGoodsQueryRows& rows) {
+  int count = rows.Count();
+  CallReport(kWorkerProgressBegin, count);
+  // Two batches of records serve the whole load: while the report takes one, the next is
+  // read into the other. The description is never read for a list.
+  std::vector<CGoodsInfo> batches[2];
+  auto readInto = [&rows, &batches](int which, int size) {
+    std::vector<CGoodsInfo>& batch = batches[which];
+    if (static_cast<int>(batch.size()) < size) batch.resize(static_cast<size_t>(size));
+    return rows.Read(batch.data(), size);
+  };
   bool stopped = false;
-  int stride = rows / 100 > 0 ? rows / 100 : 1;
-  for (int i = 0; i < rows; ++i) {
-    table.SetRow(i);
-    ItemFromTableRow(table, &goods, 0);
-    ::SendMessage(m_hWnd, WM_GOODSREPORT_ROWADDED, reinterpret_cast<WPARAM>(&goods), 0);
-    if ((i + 1) % stride == 0) CallReport(kWorkerProgressPos, i + 1);
+  int stride = count / 100 > 0 ? count / 100 : 1;
+  int sent = 0;
+  int current = 0;
+  int size = BatchSize(0);
+  int read = readInto(current, size);
+  while (read > 0) {
+    // The next batch is read while this one is sent, unless this one ended the result.
+    int nextSize = BatchSize(sent + read);
+    std::future<int> next;
+    if (read == size) next = std::async(std::launch::async, readInto, 1 - current, nextSize);
+    ::SendMessage(m_hWnd, WM_GOODSREPORT_ROWADDED, reinterpret_cast<WPARAM>(batches[current].data()), read);
+    // The bar moves in steps of one in a hundred rows, whatever the batch.
+    for (int pos = (sent / stride + 1) * stride; pos <= sent + read; pos += stride) CallReport(kWorkerProgressPos, pos);
+    sent += read;
+    int nextRead = next.valid() ? next.get() : 0;
     if (WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) {
       stopped = true;
       break;
     }
+    current = 1 - current;
+    size = nextSize;
+    read = nextRead;
   }
   if (!stopped) ::SendMessage(m_hWnd, WM_GOODSREPORT_LOADEND, 0, 0);
   CallReport(kWorkerProgressEnd, 0);
@@ -437,9 +471,20 @@ LRESULT CGoodsReportCtrl::OnLoadStart(WPARAM wParam, LPARAM lParam) {
   return OnLoadBegin(wParam, lParam);
 }
 
-LRESULT CGoodsReportCtrl::OnRowAdded(WPARAM wParam, LPARAM) {
+LRESULT CGoodsReportCtrl::OnRowAdded(WPARAM wParam, LPARAM lParam) {
+  const auto* rows = reinterpret_cast<const CGoodsInfo*>(wParam);
+  LPARAM count = lParam > 1 ? lParam : 1;
+  for (LPARAM i = 0; i < count; ++i) {
+    AddLoadedRow(&rows[i]);
+    // A reload asked for meanwhile stops the load after this row.
+    if (i + 1 < count && WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) break;
+  }
+  return 0;
+}
+
+void CGoodsReportCtrl::AddLoadedRow(const CGoodsInfo* goods) {
   int step = m_nRepopulateStep;
-  AddItemRow(reinterpret_cast<const CGoodsInfo*>(wParam));
+  AddItemRow(goods);
   if (++g_rowsSinceRepopulate > step) {
     g_rowsSinceRepopulate = 0;
     m_nRepopulateStep = 2 * step;
@@ -447,7 +492,6 @@ LRESULT CGoodsReportCtrl::OnRowAdded(WPARAM wParam, LPARAM) {
     Populate();
     if (top > 0) SetTopRow(top);
   }
-  return 0;
 }
 
 LRESULT CGoodsReportCtrl::OnWorkerCall(WPARAM wParam, LPARAM lParam) {

@@ -2,10 +2,12 @@
 // CGoodsReportCtrl: the list of items of one view. Its 45 item columns keep a saved layout
 // per view; its rows are loaded from an SQL query on the user database by the report's own
 // worker thread, so that only the newest of several reloads runs and the checked items stay
-// checked across a reload. The worker never touches the report: it hands every row, the
-// status texts, the progress and the check work to the report's thread by SendMessage, in
-// order (WM_GOODSREPORT_*).
+// checked across a reload. The worker never touches the report: it hands the rows (read from
+// the statement as they come, in batches that grow as the load goes on), the status texts,
+// the progress and the check work to the report's thread by SendMessage, in order
+// (WM_GOODSREPORT_*).
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "foundation/GoodsNumIID.h"
 #include "foundation/WorkThread.h"
 #include "itemlists/BatchGoodsReportRecord.h"
+#include "itemlists/GoodsQueryRows.h"
 #include "itemlists/GoodsReportCtrlBase.h"
 #include "itemlists/ReportFields.h"
 #include "platform/ui/Menu.h"
@@ -83,8 +86,11 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   void ResetRecords() override;
   void RemoveRecord(CXTPReportRecord* pRecord) override;
   // The query run by a load (the user database); tests stand in here.
-  virtual CppSQLite3Table RunQuery(const CString& sql);
-  void FillRowsFromTable(CppSQLite3Table& table);
+  virtual std::unique_ptr<CGoodsQueryRows> RunQuery(const CString& sql);
+  // Hands the rows to the report (0x501), a batch per message, with the progress.
+  void FillRowsFromTable(CGoodsQueryRows& rows);
+  // OnRowAdded's work for one row: added, and the report repopulated at the doubling steps.
+  void AddLoadedRow(const CGoodsInfo* goods);
   LRESULT CallReport(GoodsReportWorkerCall call, LPARAM arg);
   void CheckDuplicatesInGroups();
   void ShowProgress(int rows);

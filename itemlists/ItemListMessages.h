@@ -4,7 +4,9 @@
 // From a report's worker to the report, by SendMessage.
 #define WM_GOODSREPORT_LOADEND 0x498    // every row was sent: repopulate
 #define WM_GOODSREPORT_LOADBEGIN 0x499  // a load starts: remove every record
-#define WM_GOODSREPORT_ROWADDED 0x501   // wParam the CGoodsInfo of one loaded row
+// wParam the CGoodsInfo of one loaded row; lParam above 1: wParam is an array of that many
+// rows, in the order loaded.
+#define WM_GOODSREPORT_ROWADDED 0x501
 // The worker's other requests to the report, handled on the report's thread in order with
 // the rows: wParam one of GoodsReportWorkerCall, lParam its argument.
 #define WM_GOODSREPORT_WORKERCALL 0x502

@@ -4,6 +4,7 @@
 #include "store/codec/CodecVfs.h"
 
 #include <cerrno>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -158,6 +159,10 @@ void CppSQLite3Query::TakeOver(const CppSQLite3Query& other)
     m_eof = other.m_eof;
     m_cols = other.m_cols;
     m_ownVM = other.m_ownVM;
+    m_fieldIndexes = std::move(other.m_fieldIndexes);
+    m_fieldIndexesRead = other.m_fieldIndexesRead;
+    other.m_fieldIndexes.clear();
+    other.m_fieldIndexesRead = false;
     other.m_vm = nullptr;
 }
 
@@ -187,14 +192,18 @@ int CppSQLite3Query::NumFields() const
 int CppSQLite3Query::FieldIndex(const char* field) const
 {
     CheckVM();
-    if (field) {
+    if (field == nullptr)
+        return -1;
+    if (!m_fieldIndexesRead) {
         for (int i = 0; i < m_cols; ++i) {
             const char* name = sqlite3_column_name(m_vm, i);
-            if (name && strcmp(field, name) == 0)
-                return i;
+            if (name)
+                m_fieldIndexes.emplace(name, i);
         }
+        m_fieldIndexesRead = true;
     }
-    return -1;
+    auto it = m_fieldIndexes.find(field);
+    return it == m_fieldIndexes.end() ? -1 : it->second;
 }
 
 const char* CppSQLite3Query::FieldName(int col) const

@@ -70,6 +70,11 @@ private:
     bool m_eof = true;
     int m_cols = 0;
     bool m_ownVM = false;
+    // Field indexes by name, read once (the first name of several equal ones wins): every
+    // sqlite3_column_name call takes the connection's mutex, and the item readers look up
+    // every field of every row by name.
+    mutable std::unordered_map<std::string, int> m_fieldIndexes;
+    mutable bool m_fieldIndexesRead = false;
 };
 
 class CppSQLite3Table {

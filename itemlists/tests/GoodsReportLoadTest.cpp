@@ -2,6 +2,7 @@
 // events matters: only the newest of quick reloads runs, a reload stops a running load after
 // its current row, checks survive a reload, rows appear in doubling steps with the top row
 // kept, the status texts, the duplicate check and the key index.
+#include <algorithm>
 #include <atomic>
 
 #include "itemlists/tests/ReportFixture.h"
@@ -32,7 +33,7 @@ class GatedReport : public CGoodsReportCtrl {
     }
     CGoodsReportCtrl::OnWork(code, number, pointer);
   }
-  CppSQLite3Table RunQuery(const CString& sql) override {
+  std::unique_ptr<CGoodsQueryRows> RunQuery(const CString& sql) override {
     ++queries;
     return CGoodsReportCtrl::RunQuery(sql);
   }
@@ -51,7 +52,12 @@ class GatedReport : public CGoodsReportCtrl {
     loading = false;
     return result;
   }
+  LRESULT OnCall(WPARAM w, LPARAM l) {
+    if (w == kWorkerProgressPos) progress.push_back(static_cast<int>(l));
+    return OnWorkerCall(w, l);
+  }
   LRESULT OnRow(WPARAM w, LPARAM l) {
+    largestBatch = std::max(largestBatch, static_cast<int>(l));
     LRESULT result = OnRowAdded(w, l);
     if (GetRecords()->GetCount() == reloadAtRow) {
       reloadAtRow = -1;
@@ -62,7 +68,8 @@ class GatedReport : public CGoodsReportCtrl {
   }
   HANDLE gate;
   std::atomic<int> queries{0};
-  std::vector<int> recordsAtBegin, populatedAt, topAtPopulate;
+  std::vector<int> recordsAtBegin, populatedAt, topAtPopulate, progress;
+  int largestBatch = 0;
   int ends = 0;
   int reloadAtRow = -1;
   bool loading = false;
@@ -73,6 +80,7 @@ BEGIN_MESSAGE_MAP(GatedReport, CGoodsReportCtrl)
   ON_MESSAGE(WM_GOODSREPORT_LOADBEGIN, OnBegin)
   ON_MESSAGE(WM_GOODSREPORT_LOADEND, OnEnd)
   ON_MESSAGE(WM_GOODSREPORT_ROWADDED, OnRow)
+  ON_MESSAGE(WM_GOODSREPORT_WORKERCALL, OnCall)
 END_MESSAGE_MAP()
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
@@ -169,6 +177,20 @@ TEST_F(GoodsReportLoadTest, RowsAppearInDoublingStepsWithTheTopRowKept) {
   // Scrolled to row 5 after 17 rows: the repopulations after it kept that top row.
   EXPECT_EQ(r.topAtPopulate[4], 5);
   EXPECT_EQ(r.topAtPopulate[5], 5);
+}
+
+TEST_F(GoodsReportLoadTest, LongLoadsArriveInBatchesInOrderWithTheBarInHundredths) {
+  store.Insert(Items(0, 600));
+  LoadAndWait(0);
+  ASSERT_EQ(r.GetRows()->GetCount(), 600);
+  EXPECT_GT(r.largestBatch, 1);
+  for (int i = 0; i < 600; ++i) {
+    auto* row = static_cast<CBatchGoodsReportRecord*>(r.GetRows()->GetAt(i)->GetRecord());
+    ASSERT_EQ(row->GetNumIid().GetValue(), ShopItem(i).num_iid.GetValue()) << i;
+  }
+  std::vector<int> steps;
+  for (int pos = 6; pos <= 600; pos += 6) steps.push_back(pos);
+  EXPECT_EQ(r.progress, steps);
 }
 
 TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {

@@ -2,9 +2,13 @@
 // money cell, dynamic creation, and the member cells surviving the record's destruction.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "itemlists/BatchGoodsReportRecord.h"
+#include "itemlists/RecordPool.h"
 #include "itemlists/ReportRecordItems.h"
 
 namespace {
@@ -111,6 +115,49 @@ TEST(RecordsTest, DynamicCreation) {
   std::unique_ptr<CObject> money(RUNTIME_CLASS(CGoodsReportRecordItemMoney)->CreateObject());
   static_cast<CGoodsReportRecordItemMoney*>(money.get())->SetValue(3);
   EXPECT_STREQ(static_cast<CXTPReportRecordItem*>(money.get())->GetCaption(nullptr), "3.00");
+}
+
+TEST(RecordsTest, CellsAreMadeWhenFirstAskedForWithTheKeptValues) {
+  CBatchGoodsReportRecord row(1);
+  row.SetCellText(0, "碎花连衣裙");
+  row.SetCellText(5, "");
+  row.SetCellNumber(13, 12.5);
+  row.SetCellNumber(6, 7);
+  row.SetTextColor(0x0000FF);
+  EXPECT_STREQ(row.GetCell(0)->GetCaption(nullptr), "碎花连衣裙");
+  EXPECT_STREQ(row.GetCell(5)->GetCaption(nullptr), "");
+  EXPECT_STREQ(row.GetCell(13)->GetCaption(nullptr), "12.50");
+  EXPECT_STREQ(row.GetCell(6)->GetCaption(nullptr), "7");
+  EXPECT_EQ(row.GetCell(5)->GetTextColor(), 0x0000FFu);
+  // A made cell takes later values itself; clearing the kept texts leaves it as it is and
+  // empties the columns without a cell.
+  row.SetCellText(2, "卖家");
+  row.ClearCellTexts();
+  row.SetCellText(0, "雪纺衫");
+  EXPECT_STREQ(row.GetCell(0)->GetCaption(nullptr), "雪纺衫");
+  EXPECT_STREQ(row.GetCell(2)->GetCaption(nullptr), "");
+  // Values go only to columns of their kind.
+  row.SetCellText(6, "9");
+  row.SetCellNumber(1, 3);
+  row.SetCellText(45, "x");
+  EXPECT_STREQ(row.GetCell(6)->GetCaption(nullptr), "7");
+  EXPECT_STREQ(row.GetCell(1)->GetCaption(nullptr), "");
+}
+
+TEST(RecordsTest, ThePoolReusesSlotsAndGivesBackEmptySlabs) {
+  CRecordPool pool(5000);
+  std::vector<void*> slots;
+  for (size_t i = 0; i < pool.SlotsPerSlab() + 1; ++i) slots.push_back(pool.Allocate());
+  EXPECT_EQ(pool.SlabCount(), 2u);
+  EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), slots.size());
+  for (void* slot : slots) std::memset(slot, 0xAB, pool.SlotSize());
+  pool.Free(slots.back());
+  slots.pop_back();
+  EXPECT_EQ(pool.SlabCount(), 1u);
+  pool.Free(slots[3]);
+  EXPECT_EQ(pool.Allocate(), slots[3]);
+  for (void* slot : slots) pool.Free(slot);
+  EXPECT_EQ(pool.SlabCount(), 0u);
 }
 
 TEST(RecordsTest, RecordsOwnedByAReportListFreeTheirCellsOnce) {

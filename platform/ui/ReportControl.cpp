@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/ui/ControlFaces.h"
@@ -108,6 +109,16 @@ CString CXTPReportRecordItemText::GetCaption(CXTPReportColumn*) {
   return m_strCaption.IsEmpty() ? m_strText : m_strCaption;
 }
 
+int CXTPReportRecordItemText::Compare(CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem) {
+  // A derived item may show another caption: only two plain text items are read in place.
+  if (!pItem || typeid(*this) != typeid(CXTPReportRecordItemText) || typeid(*pItem) != typeid(CXTPReportRecordItemText))
+    return CXTPReportRecordItem::Compare(pColumn, pItem);
+  auto* other = static_cast<CXTPReportRecordItemText*>(pItem);
+  const CString& mine = m_strCaption.IsEmpty() ? m_strText : m_strCaption;
+  const CString& theirs = other->m_strCaption.IsEmpty() ? other->m_strText : other->m_strCaption;
+  return std::strcmp(mine, theirs);
+}
+
 CString CXTPReportRecordItemNumber::GetCaption(CXTPReportColumn*) {
   if (!m_strCaption.IsEmpty()) return m_strCaption;
   CString text;
@@ -143,7 +154,17 @@ CXTPReportRecordItem* CXTPReportRecord::AddItem(CXTPReportRecordItem* pItem) {
 }
 
 CXTPReportRecordItem* CXTPReportRecord::GetItem(int index) const {
-  return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)] : nullptr;
+  if (index < 0 || index >= GetItemCount()) return nullptr;
+  CXTPReportRecordItem* item = m_items[static_cast<size_t>(index)];
+  if (item) return item;
+  // A lazy place: the item is made now, once.
+  auto* self = const_cast<CXTPReportRecord*>(this);
+  item = self->CreateItem(index);
+  if (item) {
+    item->m_pRecord = self;
+    self->m_items[static_cast<size_t>(index)] = item;
+  }
+  return item;
 }
 
 CXTPReportRecordItem* CXTPReportRecord::GetItem(CXTPReportColumn* pColumn) const {

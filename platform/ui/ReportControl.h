@@ -182,6 +182,8 @@ class CXTPReportRecordItemText : public CXTPReportRecordItem {
  public:
   explicit CXTPReportRecordItemText(LPCSTR text = "") : m_strText(text ? text : "") {}
   CString GetCaption(CXTPReportColumn* pColumn) override;
+  // By caption, as the default, without copying the captions of two plain text items.
+  int Compare(CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem) override;
   void SetValue(LPCSTR text) { m_strText = text ? text : ""; }
   CString GetValue() const { return m_strText; }
   // The edited text becomes the value.
@@ -242,6 +244,12 @@ class CXTPReportRecord : public CCmdTarget {
   CXTPReportRecordItemPreview* GetItemPreview() const { return m_pPreviewItem; }
 
  protected:
+  // Places for items made only when first asked for: GetItem fills an empty place with
+  // CreateItem(index), and the record owns that item as it owns those of AddItem. A record of
+  // many columns so keeps only the items that are shown, sorted or searched.
+  void AddLazyItems(int count) { m_items.resize(m_items.size() + static_cast<size_t>(count), nullptr); }
+  virtual CXTPReportRecordItem* CreateItem(int index) { return nullptr; }
+
   std::vector<CXTPReportRecordItem*> m_items;
   CXTPReportRecordItemPreview* m_pPreviewItem = nullptr;
   BOOL m_bVisible = TRUE;

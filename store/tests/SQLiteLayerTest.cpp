@@ -114,6 +114,18 @@ TEST_F(SQLiteLayerTest, CursorCountsRowsAndRewinds)
     EXPECT_EQ(db.ExecScalar("select count(*) from t;"), 5);
 }
 
+TEST_F(SQLiteLayerTest, CursorFindsFieldsByNameAlsoAfterATakeOver)
+{
+    CppSQLite3Query q = db.ExecQuery("select a, a*2 as b, a*3 as b from t order by a;");
+    EXPECT_EQ(q.FieldIndex("b"), 1);  // the first of equal names
+    EXPECT_EQ(q.FieldIndex("zz"), -1);
+    EXPECT_EQ(q.FieldIndex(nullptr), -1);
+    CppSQLite3Query taken(q);
+    for (; !taken.Eof(); taken.NextRow())
+        EXPECT_EQ(taken.GetIntFieldByName("b"), 2 * taken.GetIntField(0));
+    EXPECT_THROW(q.FieldIndex("b"), CppSQLite3Exception);
+}
+
 TEST_F(SQLiteLayerTest, StatementsBindAndReuse)
 {
     CppSQLite3Statement st = db.CompileStatement("insert into t values(?, ?);");
