@@ -43,12 +43,14 @@ TEST(TemplatePhrasesTest, MergeKeepsTheCurrentBlocksContentsInTheTemplate) {
   }
 }
 
-TEST(TemplatePhrasesTest, UnreadableTextsGiveTheOtherTextUnchanged) {
+// The HTML reader takes any text (unknown and broken markup included), so a text is never
+// unreadable here; an empty or missing current text gives the template as stored.
+TEST(TemplatePhrasesTest, EmptyOrBrokenCurrentTextGivesTheTemplate) {
   CString templ = Block(CString(kPhraseBlockPrefix) + kG1, "模板");
-  // An empty text is no document: the template is taken as stored, and the reverse.
   EXPECT_EQ(MergeTemplatePhrases("", templ), templ);
-  EXPECT_EQ(MergeTemplatePhrases("<p>现有</p>", ""), CString("<p>现有</p>"));
   EXPECT_EQ(MergeTemplatePhrases(nullptr, templ), templ);
+  EXPECT_EQ(MergeTemplatePhrases("<div title=\"<<<&", templ), templ);
+  EXPECT_EQ(MergeTemplatePhrases("<p>现有</p>", ""), CString(""));
 }
 
 }  // namespace

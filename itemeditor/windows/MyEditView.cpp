@@ -27,7 +27,7 @@ int CMyEditView::OnCreate(LPCREATESTRUCT cs) {
   LOGFONT lf{};
   SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
   UseFont(lf);
-  GetEditCtrl().SetLimitText(kTextLimit);
+  SendMessage(EM_LIMITTEXT, kTextLimit);
   return 0;
 }
 

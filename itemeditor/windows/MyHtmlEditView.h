@@ -22,6 +22,8 @@ class CMyHtmlEditView : public CHtmlEditView {
   BOOL WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // A view: made on the heap, it deletes itself when its window is destroyed.
+  void PostNcDestroy() override { delete this; }
 
   DECLARE_DYNCREATE(CMyHtmlEditView)
 };

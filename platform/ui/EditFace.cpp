@@ -3,7 +3,9 @@
 // buffer are kept on the owner's side; the user's typing updates them from the GUI side.
 // A multi-line edit shows what its owner painted into the window's picture over its text
 // (an edit view's line numbers in its left margin): the picture is transparent elsewhere.
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
 #include <QtGui/QRegularExpressionValidator>
@@ -88,7 +90,9 @@ void ReportEdit(HWND hwnd, QWidget* face, UINT code) {
   }
   UiUserChanged(hwnd, code, [&](UiWindow* w) {
     EditState& s = State(w);
-    if (code == EN_CHANGE && s.text != text && !s.typing) {
+    // The cursor's report may bring the typed text first: whichever report brings it first
+    // keeps the text before it as the undo step.
+    if (s.text != text && !s.typing) {
       s.undoText = s.text;
       s.undoSelStart = s.selStart;
       s.undoSelEnd = s.selEnd;
@@ -110,6 +114,21 @@ void ShowSelection(QWidget* face, int start, int end) {
     c.setPosition(end, QTextCursor::KeepAnchor);
     e->setTextCursor(c);
   }
+}
+
+// The widget lays a new text out lazily, and its scroll range follows only then: a scroll
+// asked for meanwhile waits for the range (a few tries).
+void ScrollToLine(EditWidget* e, int line, int tries) {
+  QScrollBar* bar = e->verticalScrollBar();
+  if (bar->maximum() < line && tries > 0) {
+    QPointer<EditWidget> guard(e);
+    QTimer::singleShot(10, e, [guard, line, tries] {
+      if (guard) ScrollToLine(guard, line, tries - 1);
+    });
+    return;
+  }
+  // Not blocked: the view scrolls on the bar's signal (its report to the owner repeats the line).
+  bar->setValue(line);
 }
 
 }  // namespace
@@ -285,10 +304,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         s.firstLine = first = std::clamp(s.firstLine + static_cast<int>(lParam), 0, lines);
       }
       UiPostFace(w, [first](QWidget* face) {
-        if (auto* e = dynamic_cast<EditWidget*>(face)) {
-          QSignalBlocker block(e->verticalScrollBar());
-          e->verticalScrollBar()->setValue(first);
-        }
+        if (auto* e = dynamic_cast<EditWidget*>(face)) ScrollToLine(e, first, 200);
       });
       PostMessage(w->hwnd, WM_PAINT, 0, 0);
       return TRUE;

@@ -49,7 +49,6 @@ class CEditView : public CView {
   static const DWORD dwStyleDefault;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  CEdit& GetEditCtrl() const { return *const_cast<CEdit*>(reinterpret_cast<const CEdit*>(static_cast<const CWnd*>(this))); }
 
   // Selects the next occurrence after the selection (case as asked); FALSE when none.
   BOOL FindText(LPCSTR lpszFind, BOOL bNext = TRUE, BOOL bCase = TRUE);

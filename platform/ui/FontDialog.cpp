@@ -62,14 +62,24 @@ int PointsFromHeight(LONG height) {
   return (pixels * 72 + 48) / 96;
 }
 
-CComboBox* Combo(CDialog* dialog, int id) { return static_cast<CComboBox*>(dialog->GetDlgItem(id)); }
+// A combo box of the dialog, spoken to by its messages.
+struct Combo {
+  Combo(CDialog* dialog, int id) : d(dialog), id(id) {}
+  int AddString(LPCSTR s) const { return static_cast<int>(d->SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
+  void SetItemData(int i, DWORD_PTR v) const { d->SendDlgItemMessage(id, CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(v)); }
+  DWORD_PTR GetItemData(int i) const { return static_cast<DWORD_PTR>(d->SendDlgItemMessage(id, CB_GETITEMDATA, static_cast<WPARAM>(i))); }
+  int GetCurSel() const { return static_cast<int>(d->SendDlgItemMessage(id, CB_GETCURSEL)); }
+  void SetCurSel(int i) const { d->SendDlgItemMessage(id, CB_SETCURSEL, static_cast<WPARAM>(i)); }
+  CDialog* d;
+  int id;
+};
 
 // Fills a combo with the basic colours (item data the colour) and selects the one given.
-void FillColors(CComboBox* combo, COLORREF selected) {
+void FillColors(const Combo& combo, COLORREF selected) {
   for (const UiNamedColor& c : UiBasicColors()) {
-    int i = combo->AddString(c.name);
-    combo->SetItemData(i, c.color);
-    if (c.color == selected) combo->SetCurSel(i);
+    int i = combo.AddString(c.name);
+    combo.SetItemData(i, c.color);
+    if (c.color == selected) combo.SetCurSel(i);
   }
 }
 
@@ -125,20 +135,20 @@ INT_PTR CFontDialog::DoModal() {
 }
 
 BOOL CFontDialog::OnInitDialog() {
-  CComboBox* face = Combo(this, kFace);
+  Combo face(this, kFace);
   EnumFontFamilies(nullptr, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM combo) {
-    reinterpret_cast<CComboBox*>(combo)->AddString(lf->lfFaceName);
+    reinterpret_cast<const Combo*>(combo)->AddString(lf->lfFaceName);
     return 1;
-  }, reinterpret_cast<LPARAM>(face));
-  face->SetWindowText(m_lf.lfFaceName);
-  CComboBox* style = Combo(this, kStyle);
-  for (const char* s : kStyles) style->AddString(s);
-  style->SetCurSel((m_lf.lfWeight >= FW_BOLD ? 2 : 0) + (m_lf.lfItalic ? 1 : 0));
-  CComboBox* size = Combo(this, kSize);
+  }, reinterpret_cast<LPARAM>(&face));
+  SetDlgItemText(kFace, m_lf.lfFaceName);
+  Combo style(this, kStyle);
+  for (const char* s : kStyles) style.AddString(s);
+  style.SetCurSel((m_lf.lfWeight >= FW_BOLD ? 2 : 0) + (m_lf.lfItalic ? 1 : 0));
+  Combo size(this, kSize);
   for (int points : kSizes) {
     char text[8];
     std::snprintf(text, sizeof text, "%d", points);
-    size->AddString(text);
+    size.AddString(text);
   }
   SetDlgItemInt(kSize, static_cast<UINT>(m_cf.iPointSize / 10));
   CheckDlgButton(kStrikeOut, m_lf.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
@@ -155,7 +165,7 @@ void CFontDialog::OnOK() {
   CString face;
   GetDlgItemText(kFace, face);
   if (!face.IsEmpty()) std::snprintf(m_lf.lfFaceName, LF_FACESIZE, "%s", face.GetString());
-  int style = Combo(this, kStyle)->GetCurSel();
+  int style = Combo(this, kStyle).GetCurSel();
   if (style >= 0) {
     m_lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
     m_lf.lfItalic = (style % 2) ? 1 : 0;
@@ -170,8 +180,8 @@ void CFontDialog::OnOK() {
   if (m_cf.Flags & CF_EFFECTS) {
     m_lf.lfStrikeOut = IsDlgButtonChecked(kStrikeOut) == BST_CHECKED;
     m_lf.lfUnderline = IsDlgButtonChecked(kUnderline) == BST_CHECKED;
-    CComboBox* color = Combo(this, kColor);
-    if (color->GetCurSel() >= 0) m_cf.rgbColors = static_cast<COLORREF>(color->GetItemData(color->GetCurSel()));
+    Combo color(this, kColor);
+    if (color.GetCurSel() >= 0) m_cf.rgbColors = static_cast<COLORREF>(color.GetItemData(color.GetCurSel()));
   }
   CDialog::OnOK();
 }
@@ -191,9 +201,9 @@ BOOL CColorDialog::OnInitDialog() {
 }
 
 void CColorDialog::OnBasicChange() {
-  CComboBox* basic = Combo(this, kBasic);
-  if (basic->GetCurSel() < 0) return;
-  auto c = static_cast<COLORREF>(basic->GetItemData(basic->GetCurSel()));
+  Combo basic(this, kBasic);
+  if (basic.GetCurSel() < 0) return;
+  auto c = static_cast<COLORREF>(basic.GetItemData(basic.GetCurSel()));
   SetDlgItemInt(kRed, GetRValue(c));
   SetDlgItemInt(kGreen, GetGValue(c));
   SetDlgItemInt(kBlue, GetBValue(c));

@@ -158,7 +158,8 @@ TEST_F(HtmlEditFrameTest, SourceViewsFontsLimitUndoWrapAndCount) {
   for (int i = 1; i <= 100; ++i) lines.AppendFormat("<p>第%d行 夏季新款连衣裙</p>\r\n", i);
   editor->SetHtml(lines);
   plain->SendMessage(EM_LINESCROLL, 0, 40);
-  UiPumpFor(300);
+  EXPECT_EQ(plain->SendMessage(EM_GETFIRSTVISIBLELINE), 40);
+  UiPumpFor(1500);  // the face lays the new text out, then scrolls
   UiTestSavePng(owner->m_hWnd, "html_edit_source_mode");
 }
 
@@ -264,11 +265,6 @@ TEST_F(HtmlEditFrameTest, TemplateAndPhraseListsFromTheUserDatabase) {
 
   // A template keeps the contents of the blocks the text already holds.
   editor->SetHtml(CString("<p>旧</p>") + MakePhraseBlock(kGuid, "<b>十五天退换</b>"));
-  templates.ShowDropDown(TRUE);
-  editor->SendMessage(WM_COMMAND, MAKEWPARAM(CHtmlEditFrame::kTemplateList, CBN_DROPDOWN),
-                      reinterpret_cast<LPARAM>(templates.m_hWnd));
-  UiTestSavePng(owner->m_hWnd, "html_edit_template_list");
-  templates.ShowDropDown(FALSE);
   Pick(editor, templates, 1);
   EXPECT_EQ(editor->GetHtml(), CString("<h2>模板</h2>") + MakePhraseBlock(kGuid, "<b>十五天退换</b>"));
   EXPECT_EQ(ListText(templates, 0), CString("选择描述模板"));
@@ -282,6 +278,13 @@ TEST_F(HtmlEditFrameTest, TemplateAndPhraseListsFromTheUserDatabase) {
   CHtmlElement inserted = document.GetBody().FindElement("div", "title", "m_pelvoranixte_FEDCBA9876543210FEDCBA9876543210");
   ASSERT_TRUE(inserted.IsValid()) << editor->GetHtml().GetString();
   EXPECT_EQ(inserted.GetInnerHTML(), CString("<b>包邮</b>"));
+  // The template list dropped, for review.
+  editor->SendMessage(WM_COMMAND, MAKEWPARAM(CHtmlEditFrame::kTemplateList, CBN_DROPDOWN),
+                      reinterpret_cast<LPARAM>(templates.m_hWnd));
+  templates.ShowDropDown(TRUE);
+  UiPumpFor(300);
+  UiTestSaveWindowWithHtmlViewPng(owner->m_hWnd, *editor->GetDesignView(), "html_edit_template_list");
+  templates.ShowDropDown(FALSE);
 }
 
 TEST_F(HtmlEditFrameTest, PictureLinksRewrittenOnlyWithTheRedirectServiceSet) {

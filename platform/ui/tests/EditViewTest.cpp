@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/GlobalMemory.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/UiText.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ class EditViewTest : public ::testing::Test {
     return text;
   }
   // Typing as the person does: into the face, which reports back.
-  void Type(const QString& text) {
+  void Type(LPCSTR gbk) {
+    QString text = UiQString(gbk);
     UiRef w = UiFind(view->m_hWnd);
     UiGuiWait([&] {
       auto* e = qobject_cast<QPlainTextEdit*>(w->face.data());
@@ -108,6 +111,13 @@ TEST_F(EditViewTest, ClipboardMessagesAndFirstVisibleLine) {
   EXPECT_EQ(view->SendMessage(EM_GETFIRSTVISIBLELINE), 0);
   view->SendMessage(EM_LINESCROLL, 0, 40);
   EXPECT_EQ(view->SendMessage(EM_GETFIRSTVISIBLELINE), 40);
+  // The face follows.
+  UiRef w = UiFind(view->m_hWnd);
+  int shown = -1;
+  EXPECT_TRUE(UiPumpUntil([&] {
+    UiGuiWait([&] { shown = qobject_cast<QPlainTextEdit*>(w->face.data())->verticalScrollBar()->value(); });
+    return shown == 40;
+  }, 5000)) << shown;
 }
 
 TEST_F(EditViewTest, FindAndReplaceDialogs) {
@@ -160,7 +170,7 @@ TEST_F(EditViewTest, ColourAndFontDialogsAnsweredAsAPersonWould) {
   UiSetModalDialogHook([&](CDialog* dialog) {
     UiTestSavePng(dialog->m_hWnd, "font_dialog");
     dialog->SetDlgItemText(CFontDialog::kFace, firstFamily);
-    reinterpret_cast<CComboBox*>(dialog->GetDlgItem(CFontDialog::kStyle))->SetCurSel(2);  // bold
+    dialog->SendDlgItemMessage(CFontDialog::kStyle, CB_SETCURSEL, 2);  // bold
     dialog->SetDlgItemText(CFontDialog::kSize, "14");
     dialog->CheckDlgButton(CFontDialog::kUnderline, BST_CHECKED);
     dialog->SendMessage(WM_COMMAND, IDOK);

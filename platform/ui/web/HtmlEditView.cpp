@@ -251,7 +251,7 @@ CString UiGbkWithCharacterReferences(const CStringW& text) {
   for (int i = 0; i < text.GetLength();) {
     int n = (s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < text.GetLength()) ? 2 : 1;
     CString one(CStringW(s + i, n));
-    if (one == "?" && s[i] != u'?') {
+    if (one.SpanIncluding("?") == one && s[i] != u'?') {
       unsigned code = n == 2 ? 0x10000u + ((s[i] - 0xD800u) << 10) + (s[i + 1] - 0xDC00u) : s[i];
       out.AppendFormat("&#%u;", code);
     } else {

@@ -141,16 +141,17 @@ TEST_F(HtmlEditViewTest, LinksPicturesTypingAndTheSelectionsElement) {
 // never run, and its links never take the editor away; characters GBK lacks come back as
 // character references.
 TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
-  Load("<script>document.body.setAttribute('data-s', '1')</script>"
+  Load("<p id=\"t\">静</p><script>document.getElementById('t').textContent = 'ran'</script>"
        "<img src=\"missing.png\" onerror=\"this.setAttribute('data-e', '1')\">"
        "<a id=\"out\" href=\"http://127.0.0.1:9/away\">店铺</a><p>欧元€ 笑&#x1F600;</p>");
+  Body();
   UiPumpFor(300);  // time for a missing picture's error to fire
   CString url = view.GetLocationURL();
   ASSERT_TRUE(view.ClickForTest("out"));
   UiPumpFor(300);
   CString body = Body();
-  EXPECT_EQ(body.Find("data-s"), -1) << body.GetString();
-  EXPECT_EQ(body.Find("data-e"), -1) << body.GetString();
+  EXPECT_NE(body.Find("<p id=\"t\">静</p>"), -1) << body.GetString();
+  EXPECT_EQ(body.Find("data-e=\"1\""), -1) << body.GetString();
   EXPECT_EQ(view.GetLocationURL(), url);
   EXPECT_NE(body.Find("店铺"), -1);
   EXPECT_NE(body.Find("欧元€ 笑&#128512;"), -1) << body.GetString();
