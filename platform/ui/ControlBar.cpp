@@ -74,15 +74,6 @@ BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL CControlBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (CWnd::OnNotify(wParam, lParam, pResult)) return TRUE;
-  CWnd* target = GetCommandTarget();
-  if (!target || target == this) return FALSE;
-  LRESULT r = target->SendMessage(WM_NOTIFY, wParam, lParam);
-  if (pResult) *pResult = r;
-  return TRUE;
-}
-
 void CControlBar::SendCommand(UINT nID) const {
   CWnd* target = GetCommandTarget();
   if (target && nID) target->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);

@@ -24,26 +24,26 @@ const UINT kFindDialog = 1540;
 const UINT kReplaceDialog = 1541;
 
 const DialogItemTemplate kFindItems[] = {
-    {"Static", "查找内容(&N):", -1, 6, 9, 48, 8, SS_LEFT, 0},
-    {"Edit", "", CFindReplaceDialog::kFindWhat, 54, 7, 114, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {"Button", "区分大小写(&C)", CFindReplaceDialog::kMatchCase, 6, 28, 80, 12, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-    {"Button", "查找下一个(&F)", IDOK, 176, 6, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-    {"Button", "取消", IDCANCEL, 176, 24, 60, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {"Static", "查找内容(&N):", -1, 6, 9, 48, 8, WS_VISIBLE | SS_LEFT, 0},
+    {"Edit", "", CFindReplaceDialog::kFindWhat, 54, 7, 114, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {"Button", "区分大小写(&C)", CFindReplaceDialog::kMatchCase, 6, 28, 80, 12, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+    {"Button", "查找下一个(&F)", IDOK, 176, 6, 60, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+    {"Button", "取消", IDCANCEL, 176, 24, 60, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
 };
 const DialogTemplate kFind = {kFindDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 0, 0, 242, 46, "查找",
                               "宋体", 9, kFindItems, static_cast<int>(sizeof(kFindItems) / sizeof(kFindItems[0]))};
 REGISTER_DIALOG_TEMPLATE(kFind);
 
 const DialogItemTemplate kReplaceItems[] = {
-    {"Static", "查找内容(&N):", -1, 6, 9, 48, 8, SS_LEFT, 0},
-    {"Edit", "", CFindReplaceDialog::kFindWhat, 54, 7, 114, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {"Static", "替换为(&P):", -1, 6, 26, 48, 8, SS_LEFT, 0},
-    {"Edit", "", CFindReplaceDialog::kReplaceWith, 54, 24, 114, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {"Button", "区分大小写(&C)", CFindReplaceDialog::kMatchCase, 6, 46, 80, 12, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-    {"Button", "查找下一个(&F)", IDOK, 176, 6, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-    {"Button", "替换(&R)", CFindReplaceDialog::kReplace, 176, 23, 60, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
-    {"Button", "全部替换(&A)", CFindReplaceDialog::kReplaceAll, 176, 40, 60, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
-    {"Button", "取消", IDCANCEL, 176, 57, 60, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {"Static", "查找内容(&N):", -1, 6, 9, 48, 8, WS_VISIBLE | SS_LEFT, 0},
+    {"Edit", "", CFindReplaceDialog::kFindWhat, 54, 7, 114, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {"Static", "替换为(&P):", -1, 6, 26, 48, 8, WS_VISIBLE | SS_LEFT, 0},
+    {"Edit", "", CFindReplaceDialog::kReplaceWith, 54, 24, 114, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {"Button", "区分大小写(&C)", CFindReplaceDialog::kMatchCase, 6, 46, 80, 12, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+    {"Button", "查找下一个(&F)", IDOK, 176, 6, 60, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+    {"Button", "替换(&R)", CFindReplaceDialog::kReplace, 176, 23, 60, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {"Button", "全部替换(&A)", CFindReplaceDialog::kReplaceAll, 176, 40, 60, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {"Button", "取消", IDCANCEL, 176, 57, 60, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
 };
 const DialogTemplate kReplace = {kReplaceDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 0, 0, 242, 78,
                                  "替换", "宋体", 9, kReplaceItems,

@@ -74,6 +74,7 @@ TEST_F(WirelessFrameTest, TextAndPreviewShowTheStoredTextOnly) {
   EXPECT_EQ(tabs.GetCurSel(), 0);
   page->SetText(text);
   EXPECT_EQ(Shown(), CString(text));
+  UiPumpFor(150);  // the faces painted
   UiTestSavePng(owner->m_hWnd, "wireless_text");
   // Typed text is discarded: the preview and the text tab show the stored text.
   page->GetTextView()->SetWindowText("<wapDesc><txt>改过</txt></wapDesc>");

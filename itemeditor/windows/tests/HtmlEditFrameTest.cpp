@@ -135,16 +135,14 @@ TEST_F(HtmlEditFrameTest, SourceViewsFontsLimitUndoWrapAndCount) {
   EXPECT_EQ(editor->GetHtml(), CString("<br><p>连衣裙</p>"));
 
   // Twelve Chinese characters are 24 bytes; the figure 25000 is advice only.
-  CString shown, title;
-  UiSetMessageBoxHook([&](HWND, const CString& text, const CString& caption, UINT) {
-    shown = text;
-    title = caption;
-    return IDOK;
-  });
   editor->SetHtml("春夏秋冬一二三四五六七八");
-  Command(editor, 32940);
-  EXPECT_EQ(shown, CString("当前字数：24\r\n提示：字数不能超过25000"));
-  EXPECT_EQ(title, CString("字数统计"));
+  {
+    UiTestBoxAnswerer box("html_edit_word_count", "确定");
+    Command(editor, 32940);
+    ASSERT_EQ(box.Texts().size(), 1u);
+    EXPECT_EQ(CString(box.Texts()[0].c_str()), CString("当前字数：24\r\n提示：字数不能超过25000"));
+    EXPECT_EQ(CString(box.Titles()[0].c_str()), CString("字数统计"));
+  }
   // Entities decoded into the text.
   editor->SetHtml("&lt;p&gt;包邮 &amp; 七天&lt;/p&gt;");
   Command(editor, 33059);

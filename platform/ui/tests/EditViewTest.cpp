@@ -126,6 +126,7 @@ TEST_F(EditViewTest, FindAndReplaceDialogs) {
   CFindReplaceDialog* find = view->GetFindReplaceDialog();
   ASSERT_NE(find, nullptr);
   EXPECT_TRUE(find->IsFindOnly());
+  UiPumpFor(150);  // the faces painted
   UiTestSavePng(find->m_hWnd, "edit_view_find");
   find->SetDlgItemText(CFindReplaceDialog::kFindWhat, "red");
   find->SendMessage(WM_COMMAND, IDOK);
@@ -140,6 +141,7 @@ TEST_F(EditViewTest, FindAndReplaceDialogs) {
   CFindReplaceDialog* replace = view->GetFindReplaceDialog();
   ASSERT_NE(replace, nullptr);
   EXPECT_FALSE(replace->IsFindOnly());
+  UiPumpFor(150);  // the faces painted
   UiTestSavePng(replace->m_hWnd, "edit_view_replace");
   EXPECT_EQ(view->ReplaceAll("RED", "绿", FALSE), 2);
   EXPECT_EQ(Text(), CString("绿 dress\r\n绿 shoes\r\nblue"));
@@ -151,6 +153,7 @@ TEST_F(EditViewTest, FindAndReplaceDialogs) {
 
 TEST_F(EditViewTest, ColourAndFontDialogsAnsweredAsAPersonWould) {
   UiSetModalDialogHook([](CDialog* dialog) {
+    UiPumpFor(150);  // the faces painted
     UiTestSavePng(dialog->m_hWnd, "color_dialog");
     dialog->SetDlgItemInt(CColorDialog::kRed, 255);
     dialog->SetDlgItemInt(CColorDialog::kGreen, 0);
@@ -168,6 +171,7 @@ TEST_F(EditViewTest, ColourAndFontDialogsAnsweredAsAPersonWould) {
   }, reinterpret_cast<LPARAM>(&firstFamily));
   ASSERT_FALSE(firstFamily.IsEmpty());
   UiSetModalDialogHook([&](CDialog* dialog) {
+    UiPumpFor(150);  // the faces painted
     UiTestSavePng(dialog->m_hWnd, "font_dialog");
     dialog->SetDlgItemText(CFontDialog::kFace, firstFamily);
     dialog->SendDlgItemMessage(CFontDialog::kStyle, CB_SETCURSEL, 2);  // bold

@@ -118,6 +118,7 @@ TEST_F(HtmlEditViewTest, LinksPicturesTypingAndTheSelectionsElement) {
   // The link dialog, answered: the address becomes the selection's link.
   ASSERT_TRUE(view.SelectForTest("长裙"));
   UiSetModalDialogHook([](CDialog* dialog) {
+    UiPumpFor(150);  // the faces painted
     UiTestSavePng(dialog->m_hWnd, "html_edit_link_dialog");
     dialog->SetDlgItemText(CHtmlLinkDlg::kAddress, "https://shop.example.com/item?id=7&a=1");
     dialog->SendMessage(WM_COMMAND, IDOK);
@@ -127,6 +128,7 @@ TEST_F(HtmlEditViewTest, LinksPicturesTypingAndTheSelectionsElement) {
   ASSERT_EQ(view.ExecCommand(IDM_UNLINK), S_OK);
   EXPECT_EQ(Body().Find("<a "), -1);
   UiSetModalDialogHook([](CDialog* dialog) {
+    UiPumpFor(150);  // the faces painted
     UiTestSavePng(dialog->m_hWnd, "html_edit_image_dialog");
     dialog->SetDlgItemText(CHtmlImageDlg::kSource, "/home/seller/pics/a 1.jpg");
     dialog->SendMessage(WM_COMMAND, IDOK);
