@@ -9,16 +9,12 @@
 #include "schema/ItemSchemaHelper.h"
 #include "schema/SchemaHost.h"
 #include "schema/TopSchemaUtil.h"
+#include "schema/WapDescReader.h"
 #include "schema/XmlUtil.h"
 
 namespace TopSchema {
 
 namespace {
-
-struct Block {
-  bool picture;
-  std::string text;
-};
 
 // An ampersand that starts no character or entity reference becomes "&amp;".
 std::string EscapeBareAmpersands(const std::string& text) {
@@ -43,11 +39,13 @@ const tag_XMLElement* ParseWapDescElement(const std::string& text, tag_XMLElemen
   return *tree ? CXMLElement(*tree).GetEnum("wapDesc", 0, 1, 15) : nullptr;
 }
 
-// The non-empty img and txt blocks, in document order. The markup may itself be
-// entity-escaped, and links may carry their ampersands escaped, bare, or both; the text is
-// read as it stands first, so an escaped ampersand in a plain text survives.
-std::vector<Block> ReadWapDesc(const char* wapDesc) {
-  std::vector<Block> blocks;
+}  // namespace
+
+// The markup may itself be entity-escaped, and links may carry their ampersands escaped,
+// bare, or both; the text is read as it stands first, so an escaped ampersand in a plain text
+// survives.
+std::vector<WapDescBlock> ReadWapDesc(const char* wapDesc) {
+  std::vector<WapDescBlock> blocks;
   if (!wapDesc || !*wapDesc) return blocks;
   std::string decoded = HtmlEntityDecode(wapDesc);
   tag_XMLElement* tree = nullptr;
@@ -60,13 +58,14 @@ std::vector<Block> ReadWapDesc(const char* wapDesc) {
   }
   for (const tag_XMLElement* c = xml::FirstChild(root); c; c = xml::NextSib(c)) {
     const char* text = xml::Text(c);
-    if (!text || !*text) continue;
-    if (xml::NameIs(c, "img")) blocks.push_back({true, text});
-    if (xml::NameIs(c, "txt")) blocks.push_back({false, text});
+    if (xml::NameIs(c, "img")) blocks.push_back({true, text ? text : ""});
+    if (xml::NameIs(c, "txt")) blocks.push_back({false, text ? text : ""});
   }
   FreeXmlNodePtr(tree);
   return blocks;
 }
+
+namespace {
 
 std::string Numbered(const char* prefix, size_t i) {
   char buffer[64];
@@ -157,12 +156,17 @@ int UploadText(const std::string& text, std::string& link) {
 }  // namespace
 
 int CItemSchemaHelper::HasWapDescContent(const char* wapDesc) const {
-  return ReadWapDesc(wapDesc).empty() ? 0 : 1;
+  for (auto& block : ReadWapDesc(wapDesc)) {
+    if (!block.text.empty()) return 1;
+  }
+  return 0;
 }
 
 int CItemSchemaHelper::ParseWapDescLists(const char* wapDesc, std::vector<std::string>& pictures,
                                          std::vector<std::string>& texts) const {
-  for (auto& block : ReadWapDesc(wapDesc)) (block.picture ? pictures : texts).push_back(block.text);
+  for (auto& block : ReadWapDesc(wapDesc)) {
+    if (!block.text.empty()) (block.picture ? pictures : texts).push_back(block.text);
+  }
   return pictures.empty() && texts.empty() ? 0 : 1;
 }
 

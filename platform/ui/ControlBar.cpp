@@ -66,6 +66,14 @@ CWnd* CControlBar::GetCommandTarget() const {
   return frame ? frame : GetParent();
 }
 
+BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CWnd::OnCommand(wParam, lParam)) return TRUE;
+  CWnd* target = GetCommandTarget();
+  if (!lParam || !target || target == this) return FALSE;
+  target->SendMessage(WM_COMMAND, wParam, lParam);
+  return TRUE;
+}
+
 void CControlBar::SendCommand(UINT nID) const {
   CWnd* target = GetCommandTarget();
   if (target && nID) target->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);

@@ -54,6 +54,9 @@ class CControlBar : public CWnd {
   void SendCommand(UINT nID) const;
   // Sets the face's tooltip when it changes (the text is cut at UI_TOOLTIP_MAX bytes).
   void ShowTooltip(const CString& text);
+  // Commands of controls the bar carries (a toolbar's combo boxes and buttons) that the bar
+  // itself leaves go on to the command target, as MFC's bars hand them to their owner.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   DECLARE_DYNAMIC(CControlBar)
   DECLARE_MESSAGE_MAP()

@@ -32,6 +32,9 @@ QWidget* UiCreateTabWidget(HWND hwnd, QWidget* parent);
 // Text shown by a button, static or edit widget (GUI thread).
 bool UiApplyButtonText(QWidget* face, const QString& text);
 bool UiApplyEditText(QWidget* face, const QString& text);
+// Shows the owner's picture (transparent where nothing was drawn) over a multi-line edit's
+// text (GUI thread).
+void UiSetEditOverlay(QWidget* face, const QImage& picture);
 // Whether an edit tells its parent EN_CHANGE (a rich edit's event mask decides).
 void UiEditNotifyChanges(HWND hwnd, bool on);
 // The height of a combo box's window for the height it was asked for (its dropped list's,

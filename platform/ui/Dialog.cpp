@@ -40,7 +40,18 @@ RECT ToPixels(short x, short y, short cx, short cy, SIZE base) {
   return {left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
 }
 
+std::mutex g_hookMutex;
+ModalDialogHook& Hook() {
+  static auto* hook = new ModalDialogHook;
+  return *hook;
+}
+
 }  // namespace
+
+void UiSetModalDialogHook(ModalDialogHook hook) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  Hook() = std::move(hook);
+}
 
 void UiRegisterDialogClass() {
   UiRegisterFaceClass(WC_DIALOG, FaceKind::Painted, DefDlgProcUi, CS_DBLCLKS,
@@ -149,7 +160,13 @@ INT_PTR CDialog::DoModal() {
   m_nModalResult = -1;
   if (CreateIndirect(t, m_pParentWnd) && m_bModalContinue) {
     ShowWindow(SW_SHOWNORMAL);
-    UiRunModalLoop([this] { return !m_bModalContinue || !::IsWindow(m_hWnd); });
+    ModalDialogHook hook;
+    {
+      std::lock_guard<std::mutex> lock(g_hookMutex);
+      hook = Hook();
+    }
+    if (hook) hook(this);
+    if (m_bModalContinue && ::IsWindow(m_hWnd)) UiRunModalLoop([this] { return !m_bModalContinue || !::IsWindow(m_hWnd); });
   }
   if (reenable) ::EnableWindow(parent, TRUE);
   if (m_hWnd) {

@@ -4,6 +4,8 @@
 // may be any user-interface thread; the GUI thread keeps Qt's events going meanwhile.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
@@ -50,6 +52,12 @@ class CDialog : public CWnd {
   bool m_bModalContinue = false;
   int m_nModalResult = -1;
 };
+
+// Tests answer modal dialogs as a person would: while a hook is set it sees each modal dialog
+// once the dialog is shown (OnInitDialog has run) and may fill its controls and end it (a
+// button's WM_COMMAND or EndDialog); a dialog it leaves open runs its loop as usual.
+using ModalDialogHook = std::function<void(CDialog* dialog)>;
+void UiSetModalDialogHook(ModalDialogHook hook);
 
 // Creates a dialog's window and its controls from a template; the dialog's procedure is the
 // window's (CDialog binds itself to it). Returns the dialog window. *font gets the dialog's

@@ -1,24 +1,68 @@
-// The edit control over a QLineEdit (or a QPlainTextEdit for ES_MULTILINE). The text and the
-// selection are kept on the owner's side; the user's typing updates them from the GUI side.
+// The edit control over a QLineEdit (or a QPlainTextEdit for ES_MULTILINE). The text, the
+// selection, the text limit, the margins, the first visible line and the one-step undo
+// buffer are kept on the owner's side; the user's typing updates them from the GUI side.
+// A multi-line edit shows what its owner painted into the window's picture over its text
+// (an edit view's line numbers in its left margin): the picture is transparent elsewhere.
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/GlobalMemory.h"
 
 namespace {
+
+constexpr int kDefaultLimit = 30000;  // Windows' limit until EM_LIMITTEXT
 
 struct EditState : ControlState {
   QString text;  // Qt's line ends
   int selStart = 0;
   int selEnd = 0;
   bool notifyChange = true;  // a rich edit tells EN_CHANGE only with ENM_CHANGE in its mask
+  int limit = kDefaultLimit;
+  int leftMargin = 0, rightMargin = 0;
+  int firstLine = 0;
+  // Windows' single undo step: the text before the last change, and undoing swaps them.
+  bool canUndo = false;
+  QString undoText;
+  int undoSelStart = 0, undoSelEnd = 0;
+  bool typing = false;  // the last change was the person's typing, which adds to one step
+};
+
+// The multi-line widget: margins around the text, and the owner's picture above it.
+class EditWidget : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  using QPlainTextEdit::setViewportMargins;
+  int limit = kDefaultLimit;
+};
+
+class EditOverlay : public QWidget {
+ public:
+  explicit EditOverlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName("uiEditOverlay");
+  }
+  QImage picture;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, picture);
+  }
 };
 
 EditState& State(UiWindow* w) { return UiControlState<EditState>(w); }
@@ -46,6 +90,15 @@ void ReportEdit(HWND hwnd, QWidget* face, UINT code) {
   }
   UiUserChanged(hwnd, code, [&](UiWindow* w) {
     EditState& s = State(w);
+    // The cursor's report may bring the typed text first: whichever report brings it first
+    // keeps the text before it as the undo step.
+    if (s.text != text && !s.typing) {
+      s.undoText = s.text;
+      s.undoSelStart = s.selStart;
+      s.undoSelEnd = s.selEnd;
+      s.canUndo = true;
+      s.typing = true;
+    }
     s.text = text;
     s.selStart = start;
     s.selEnd = end;
@@ -63,15 +116,45 @@ void ShowSelection(QWidget* face, int start, int end) {
   }
 }
 
+// The widget lays a new text out lazily, and its scroll range follows only then: a scroll
+// asked for meanwhile waits for the range (a few tries).
+void ScrollToLine(EditWidget* e, int line, int tries) {
+  QScrollBar* bar = e->verticalScrollBar();
+  if (bar->maximum() < line && tries > 0) {
+    QPointer<EditWidget> guard(e);
+    QTimer::singleShot(10, e, [guard, line, tries] {
+      if (guard) ScrollToLine(guard, line, tries - 1);
+    });
+    return;
+  }
+  // Not blocked: the view scrolls on the bar's signal (its report to the owner repeats the line).
+  bar->setValue(line);
+}
+
 }  // namespace
 
 QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
   if (style & ES_MULTILINE) {
-    auto* e = new QPlainTextEdit(parent);
+    auto* e = new EditWidget(parent);
     e->setReadOnly(style & ES_READONLY);
     e->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    if (!(style & WS_VSCROLL)) e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!(style & WS_HSCROLL)) e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(e, &QPlainTextEdit::textChanged, [e, hwnd] {
-      if (!e->signalsBlocked()) ReportEdit(hwnd, e, EN_CHANGE);
+      if (e->signalsBlocked()) return;
+      // Typing beyond the text limit is refused, as on Windows.
+      int over = static_cast<int>(e->document()->characterCount()) - 1 - e->limit;
+      if (over > 0) {
+        QSignalBlocker block(e);
+        QTextCursor c = e->textCursor();
+        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, over);
+        c.removeSelectedText();
+      }
+      ReportEdit(hwnd, e, EN_CHANGE);
+    });
+    QObject::connect(e->verticalScrollBar(), &QScrollBar::valueChanged, [hwnd](int value) {
+      UiUserChanged(hwnd, kNoNotification, [value](UiWindow* w) { State(w).firstLine = value; });
+      PostMessage(hwnd, WM_PAINT, 0, 0);  // the owner's picture follows the lines
     });
     QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [e, hwnd] {
       if (!e->signalsBlocked()) ReportEdit(hwnd, e, kNoNotification);
@@ -98,6 +181,19 @@ bool UiApplyEditText(QWidget* face, const QString& text) {
   else if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->setPlainText(UiFromWindowsLines(text));
   else return false;
   return true;
+}
+
+void UiSetEditOverlay(QWidget* face, const QImage& picture) {
+  auto* e = dynamic_cast<EditWidget*>(face);
+  if (!e) return;
+  auto* overlay = e->findChild<EditOverlay*>("uiEditOverlay", Qt::FindDirectChildrenOnly);
+  if (!overlay) overlay = new EditOverlay(e);
+  int frame = e->frameWidth();
+  overlay->picture = picture;
+  overlay->setGeometry(frame, frame, picture.width(), picture.height());
+  overlay->raise();
+  overlay->show();
+  overlay->update();
 }
 
 void UiEditNotifyChanges(HWND hwnd, bool on) {
@@ -131,6 +227,9 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         EditState& s = State(w.get());
         s.text = text;
         s.selStart = s.selEnd = 0;
+        s.firstLine = 0;
+        s.canUndo = s.typing = false;  // a new text empties the undo buffer, as on Windows
+        s.undoText.clear();
       }
       LRESULT r = UiDefWindowProc(w->hwnd, message, wParam, lParam);
       NotifyChange(w);
@@ -157,10 +256,154 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     }
     case EM_LIMITTEXT: {
-      int limit = wParam ? static_cast<int>(wParam) : 32767;
+      int limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)) : 0x7FFFFFFE;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        State(w.get()).limit = limit;
+      }
       UiPostFace(w, [limit](QWidget* face) {
         if (auto* e = qobject_cast<QLineEdit*>(face)) e->setMaxLength(limit);
+        if (auto* e = dynamic_cast<EditWidget*>(face)) e->limit = limit;
       });
+      return 0;
+    }
+    case EM_GETLIMITTEXT: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return State(w.get()).limit;
+    }
+    case EM_SETMARGINS: {
+      int left, right;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        EditState& s = State(w.get());
+        if (wParam & EC_LEFTMARGIN) s.leftMargin = LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN) s.rightMargin = HIWORD(lParam);
+        left = s.leftMargin;
+        right = s.rightMargin;
+      }
+      UiPostFace(w, [left, right](QWidget* face) {
+        if (auto* e = dynamic_cast<EditWidget*>(face)) e->setViewportMargins(left, 0, right, 0);
+        else if (auto* e = qobject_cast<QLineEdit*>(face)) e->setTextMargins(left, 0, right, 0);
+      });
+      return 0;
+    }
+    case EM_GETMARGINS: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return MAKELONG(State(w.get()).leftMargin, State(w.get()).rightMargin);
+    }
+    case EM_GETFIRSTVISIBLELINE: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return State(w.get()).firstLine;
+    }
+    case EM_LINESCROLL: {
+      int first;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        EditState& s = State(w.get());
+        int lines = static_cast<int>(s.text.count(QChar('\n')));
+        s.firstLine = first = std::clamp(s.firstLine + static_cast<int>(lParam), 0, lines);
+      }
+      UiPostFace(w, [first](QWidget* face) {
+        if (auto* e = dynamic_cast<EditWidget*>(face)) ScrollToLine(e, first, 200);
+      });
+      PostMessage(w->hwnd, WM_PAINT, 0, 0);
+      return TRUE;
+    }
+    case EM_LINEINDEX: {
+      std::lock_guard<std::mutex> lock(w->m);
+      EditState& s = State(w.get());
+      int line = static_cast<int>(wParam);
+      if (line < 0) line = static_cast<int>(s.text.left(s.selStart).count(QChar('\n')));
+      int at = 0;
+      for (int i = 0; i < line; ++i) {
+        at = static_cast<int>(s.text.indexOf(QChar('\n'), at));
+        if (at < 0) return -1;
+        ++at;
+      }
+      return UiToWindowsLines(s.text.left(at)).GetLength();
+    }
+    case EM_CANUNDO: {
+      std::lock_guard<std::mutex> lock(w->m);
+      return State(w.get()).canUndo ? TRUE : FALSE;
+    }
+    case EM_EMPTYUNDOBUFFER: {
+      std::lock_guard<std::mutex> lock(w->m);
+      EditState& s = State(w.get());
+      s.canUndo = s.typing = false;
+      s.undoText.clear();
+      return 0;
+    }
+    case WM_UNDO:
+    case EM_UNDO: {
+      QString text;
+      int start, end;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        EditState& s = State(w.get());
+        if (!s.canUndo) return FALSE;
+        // Undoing again redoes: the step swaps the two texts.
+        std::swap(s.text, s.undoText);
+        std::swap(s.selStart, s.undoSelStart);
+        std::swap(s.selEnd, s.undoSelEnd);
+        s.typing = false;
+        text = s.text;
+        start = s.selStart;
+        end = s.selEnd;
+      }
+      UiPostFace(w, [text, start, end](QWidget* face) {
+        QSignalBlocker block(face);
+        if (auto* e = qobject_cast<QLineEdit*>(face)) e->setText(text);
+        if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->setPlainText(text);
+        ShowSelection(face, start, end);
+      });
+      NotifyChange(w);
+      return TRUE;
+    }
+    case WM_COPY:
+    case WM_CUT: {
+      QString selected;
+      {
+        std::lock_guard<std::mutex> lock(w->m);
+        EditState& s = State(w.get());
+        selected = s.text.mid(s.selStart, s.selEnd - s.selStart);
+      }
+      if (selected.isEmpty()) return 0;
+      CString gbk = UiToWindowsLines(selected);
+      if (OpenClipboard(w->hwnd)) {
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, gbk.GetLength() + 1);
+        if (char* data = block ? static_cast<char*>(GlobalLock(block)) : nullptr) {
+          memcpy(data, gbk.GetString(), gbk.GetLength() + 1);
+          GlobalUnlock(block);
+          if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+        }
+        CloseClipboard();
+      }
+      if (message == WM_CUT) SendMessage(w->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+      return 0;
+    }
+    case WM_PASTE: {
+      CString text;
+      if (OpenClipboard(w->hwnd)) {
+        if (HANDLE block = GetClipboardData(CF_TEXT)) {
+          if (const char* data = static_cast<const char*>(GlobalLock(block))) {
+            text = data;
+            GlobalUnlock(block);
+          }
+        }
+        CloseClipboard();
+      }
+      if (!text.IsEmpty()) SendMessage(w->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.GetString()));
+      return 0;
+    }
+    case WM_CLEAR:
+      SendMessage(w->hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+      return 0;
+    case WM_PAINT: {
+      // The widget draws the text itself; the owner may paint over it afterwards.
+      std::lock_guard<std::mutex> lock(w->m);
+      w->invalid = false;
+      w->paintPosted = false;
       return 0;
     }
     case EM_SETSEL: {
@@ -198,6 +441,16 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         EditState& s = State(w.get());
         start = s.selStart;
         end = s.selEnd;
+        // The limit cuts what is inserted; wParam TRUE makes the change one undo step.
+        int room = s.limit - static_cast<int>(s.text.size()) + (end - start);
+        if (static_cast<int>(insert.size()) > std::max(room, 0)) insert.truncate(std::max(room, 0));
+        if (wParam) {
+          s.undoText = s.text;
+          s.undoSelStart = start;
+          s.undoSelEnd = end;
+          s.canUndo = true;
+        }
+        s.typing = false;
         s.text.replace(start, end - start, insert);
         s.selStart = s.selEnd = start + static_cast<int>(insert.size());
       }
@@ -206,7 +459,10 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         QSignalBlocker block(face);
         ShowSelection(face, start, end);
         if (auto* e = qobject_cast<QLineEdit*>(face)) e->insert(insert);
-        if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->insertPlainText(insert);
+        if (auto* e = qobject_cast<QPlainTextEdit*>(face)) {
+          if (insert.isEmpty()) e->textCursor().removeSelectedText();
+          else e->insertPlainText(insert);
+        }
       });
       NotifyChange(w);
       return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/Thread.h"
+#include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/PaintedFace.h"
@@ -40,6 +41,12 @@ void UiPresentNonClient(const UiRef& w, const QImage& vbar, QPoint vpos, const Q
 // (QImage copies on write), so an unchanged window costs no copy. A device context still open
 // on the picture draws without that check, so then the face gets a copy of its own.
 void UiPresent(const UiRef& w) {
+  if (w->kind == FaceKind::Edit) {
+    // What an edit's owner paints lies over the edit's own text.
+    QImage picture = w->picture.copy();
+    UiPostFace(w, [picture](QWidget* face) { UiSetEditOverlay(face, picture); });
+    return;
+  }
   if (w->kind != FaceKind::Painted) return;
   QImage picture = w->picture.paintingActive() ? w->picture.copy() : w->picture;
   UiPostFace(w, [picture](QWidget* face) { static_cast<PaintedFace*>(face)->SetPicture(picture); });

@@ -55,7 +55,8 @@ UINT CToolBar::GetButtonStyle(int nIndex) const {
   CXTPControl* c = m_controls.GetAt(nIndex);
   if (!c) return 0;
   if (IsSeparator(c)) return TBBS_SEPARATOR;
-  return (c->GetEnabled() ? 0 : TBBS_DISABLED) | (c->GetChecked() ? TBBS_CHECKED : 0);
+  return (c->GetEnabled() ? 0 : TBBS_DISABLED) | (c->GetChecked() ? TBBS_CHECKED : 0) |
+         (m_indeterminate.count(c->GetID()) ? TBBS_INDETERMINATE : 0);
 }
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
@@ -63,6 +64,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
   if (!c || IsSeparator(c)) return;
   c->SetEnabled(!(nStyle & TBBS_DISABLED));
   c->SetChecked((nStyle & TBBS_CHECKED) != 0);
+  if (nStyle & TBBS_INDETERMINATE) m_indeterminate.insert(c->GetID());
+  else m_indeterminate.erase(c->GetID());
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {

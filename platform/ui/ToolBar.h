@@ -5,6 +5,8 @@
 // frame; the buttons take part in the idle update.
 #pragma once
 
+#include <set>
+
 #include "platform/ui/CommandBars.h"
 
 #define TBBS_BUTTON 0x0000
@@ -12,6 +14,7 @@
 #define TBBS_CHECKBOX 0x0002
 #define TBBS_DISABLED 0x0400
 #define TBBS_CHECKED 0x0100
+#define TBBS_INDETERMINATE 0x00100000
 #define TBSTYLE_FLAT 0x0800
 #define TBSTYLE_TRANSPARENT 0x8000
 
@@ -39,4 +42,5 @@ class CToolBar : public CXTPToolBar {
 
  protected:
   bool IsSeparator(const CXTPControl* c) const { return c->GetType() == xtpControlLabel; }
+  std::set<int> m_indeterminate;  // the ids of buttons in the indeterminate state
 };

@@ -4,11 +4,53 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/ui/Face.h"
+#include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
+
+namespace {
+
+// The document laid out by the rich-text engine over the image's rectangle.
+void DrawDocument(QImage& image, const QRect& where, const QString& html) {
+  QPainter painter(&image);
+  painter.fillRect(where, Qt::white);
+  painter.translate(where.topLeft());
+  QTextDocument document;
+  document.setTextWidth(where.width());
+  document.setHtml(html);
+  document.drawContents(&painter, QRectF(0, 0, where.width(), where.height()));
+}
+
+}  // namespace
+
+BOOL UiTestSaveWindowWithHtmlViewPng(HWND hWnd, const CHtmlView& view, LPCSTR name) {
+  const char* dir = std::getenv("MERCHORA_PNG_DIR");
+  if (!dir || !*dir || !name || !view.m_hWnd || !hWnd) return FALSE;
+  QString html = UiQString(view.GetDocumentHtml());
+  QString path = QString::fromUtf8(dir) + "/" + QString::fromUtf8(name) + ".png";
+  CString temp = CString(dir) + "/" + name + ".window.png";
+  if (!UiSaveWindowPng(hWnd, temp)) return FALSE;
+  RECT r;
+  ::GetWindowRect(view.m_hWnd, &r);
+  POINT origin{r.left, r.top};
+  RECT outer;
+  ::GetWindowRect(hWnd, &outer);
+  bool ok = false;
+  UiGuiWait([&] {
+    QImage image(QString::fromUtf8(temp.GetString()));
+    if (image.isNull()) return;
+    // The view's place in the window's picture (both rectangles are on the screen).
+    QRect where(origin.x - outer.left, origin.y - outer.top, r.right - r.left, r.bottom - r.top);
+    DrawDocument(image, where, html);
+    ok = image.save(path, "PNG");
+  });
+  std::remove(temp.GetString());
+  return ok ? TRUE : FALSE;
+}
 
 BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name) {
   const char* dir = std::getenv("MERCHORA_PNG_DIR");

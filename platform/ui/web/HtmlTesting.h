@@ -8,3 +8,8 @@
 // Writes $MERCHORA_PNG_DIR/<name>.png at the view's client size; FALSE when not asked for
 // or not possible.
 BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name);
+
+// Writes $MERCHORA_PNG_DIR/<name>.png of a whole window with an HTML view inside it: the
+// window as its faces show it, the view's rectangle filled with the view's document laid out
+// as above.
+BOOL UiTestSaveWindowWithHtmlViewPng(HWND hWnd, const CHtmlView& view, LPCSTR name);

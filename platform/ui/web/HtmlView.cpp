@@ -1,6 +1,8 @@
 #include "platform/ui/web/HtmlView.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QEventLoop>
@@ -10,6 +12,7 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineCore/QWebEngineUrlRequestJob>
 #include <QtWebEngineCore/QWebEngineUrlScheme>
@@ -310,6 +313,8 @@ BOOL CHtmlView::ExecWB(int cmdID, int, void*, void*) {
   switch (cmdID) {
     case OLECMDID_SELECTALL: action = QWebEnginePage::SelectAll; break;
     case OLECMDID_COPY: action = QWebEnginePage::Copy; break;
+    case OLECMDID_CUT: action = QWebEnginePage::Cut; break;
+    case OLECMDID_PASTE: action = QWebEnginePage::Paste; break;
     case OLECMDID_STOP: action = QWebEnginePage::Stop; break;
     default: return FALSE;
   }
@@ -355,6 +360,56 @@ static CString AskPage(HtmlViewEngine* engine,
   }, 0);
   std::lock_guard<std::mutex> lock(answer->mutex);
   return UiGbk(answer->text);
+}
+
+namespace {
+
+// Runs fn on the GUI thread once the page's last load has ended, or gives up at the deadline
+// (fn(false)); a page that goes meanwhile gives up at once.
+void WhenLoaded(QPointer<HtmlViewEngine> engine, qint64 deadline, std::function<void(bool)> fn) {
+  if (!engine || QDateTime::currentMSecsSinceEpoch() > deadline) {
+    fn(false);
+    return;
+  }
+  if (engine->loaded) {
+    fn(true);
+    return;
+  }
+  QTimer::singleShot(5, qApp, [engine, deadline, fn] { WhenLoaded(engine, deadline, fn); });
+}
+
+}  // namespace
+
+CStringW CHtmlView::RunIsolatedScript(const CStringW& script, BOOL* ok, int timeoutMs) const {
+  if (ok) *ok = FALSE;
+  if (!m_engine) return CStringW();
+  struct Answer {
+    std::mutex mutex;
+    QString text;
+  };
+  auto answer = std::make_shared<Answer>();
+  QString js = QString::fromUtf16(script.GetString(), script.GetLength());
+  QPointer<HtmlViewEngine> engine = m_engine;
+  int result = UiRunModalFace([engine, js, answer, timeoutMs](std::function<void(int)> done) {
+    qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
+    WhenLoaded(engine, deadline, [engine, js, answer, done](bool loaded) {
+      if (!loaded || !engine) {
+        done(0);
+        return;
+      }
+      engine->runJavaScript(js, QWebEngineScript::ApplicationWorld, [answer, done](const QVariant& value) {
+        {
+          std::lock_guard<std::mutex> lock(answer->mutex);
+          answer->text = value.toString();
+        }
+        done(1);
+      });
+    });
+    QTimer::singleShot(timeoutMs + 1000, qApp, [done] { done(0); });
+  }, 0);
+  if (ok) *ok = result == 1;
+  std::lock_guard<std::mutex> lock(answer->mutex);
+  return CStringW(reinterpret_cast<const char16_t*>(answer->text.utf16()), static_cast<int>(answer->text.size()));
 }
 
 CString CHtmlView::GetDocumentPlainText() const { return AskPage(m_engine, &QWebEnginePage::toPlainText); }

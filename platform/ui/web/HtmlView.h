@@ -15,7 +15,9 @@
 // Commands of ExecWB.
 #define OLECMDID_PRINT 6
 #define OLECMDID_PRINTPREVIEW 7
+#define OLECMDID_CUT 11
 #define OLECMDID_COPY 12
+#define OLECMDID_PASTE 13
 #define OLECMDID_SELECTALL 17
 #define OLECMDID_STOP 23
 #define OLECMDEXECOPT_DODEFAULT 0
@@ -41,7 +43,8 @@ class CHtmlView : public CWnd {
   // program's code page (GBK). FALSE, and nothing loaded, while the browser has no document.
   BOOL LoadDocumentText(const CString& text);
   BOOL HasDocument() const { return m_bHasDocument; }
-  // Runs a browser command (OLECMDID_SELECTALL, OLECMDID_COPY, OLECMDID_STOP).
+  // Runs a browser command (OLECMDID_SELECTALL, OLECMDID_CUT, OLECMDID_COPY,
+  // OLECMDID_PASTE, OLECMDID_STOP).
   virtual BOOL ExecWB(int cmdID, int cmdexecopt, void* pvaIn = nullptr, void* pvaOut = nullptr);
   void Stop();
   // Forms commands of the document (print preview 2003, print 27): this browser has none.
@@ -68,6 +71,11 @@ class CHtmlView : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  protected:
+  // The program's own script, run in a world of the program's beside the page (whose own
+  // scripts stay off; both see the same document): waits until the last load has ended, runs
+  // the script and returns its result as text (the calling thread runs its own loop
+  // meanwhile). *ok is FALSE after the time-out or without a browser.
+  CStringW RunIsolatedScript(const CStringW& script, BOOL* ok = nullptr, int timeoutMs = 10000) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT nType, int cx, int cy);
   void OnDestroy();

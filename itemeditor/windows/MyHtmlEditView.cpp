@@ -1,0 +1,26 @@
+#include "itemeditor/windows/MyHtmlEditView.h"
+
+IMPLEMENT_DYNCREATE(CMyHtmlEditView, CHtmlEditView)
+
+CMyHtmlEditView::CMyHtmlEditView() = default;
+
+void CMyHtmlEditView::SetHtml(LPCSTR text) {
+  if (!text) return;
+  CString document = "<html><head></head><body>";
+  document += text;
+  document += "</body></html>";
+  SetDocumentHTML(document);
+}
+
+int CMyHtmlEditView::GetHtml(CString& text) const {
+  GetBodyInnerHTML(text);
+  return text.GetLength();
+}
+
+BOOL CMyHtmlEditView::PasteHtml(LPCSTR text) { return PasteHTML(text); }
+
+CString CMyHtmlEditView::GetSelectedElement(BOOL bRejectEmptyText) const { return GetSelectionElementTag(bRejectEmptyText); }
+
+BOOL CMyHtmlEditView::WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix) { return WrapSelection(prefix, suffix); }
+
+BOOL CMyHtmlEditView::PreTranslateMessage(MSG* pMsg) { return CHtmlEditView::PreTranslateMessage(pMsg); }

@@ -1,0 +1,29 @@
+// CMyHtmlEditView: the design view of the description editor, the platform's HTML editing view
+// with the editor's operations to load, read and paste HTML.
+#pragma once
+
+#include "platform/ui/web/HtmlEditView.h"
+
+class CMyHtmlEditView : public CHtmlEditView {
+ public:
+  CMyHtmlEditView();
+
+  // Loads the text as the body of a fresh document; NULL does nothing.
+  void SetHtml(LPCSTR text);
+  // The body's inner HTML as the editor serialises it; its length in bytes. Without a
+  // document or a body the text is left as it was.
+  int GetHtml(CString& text) const;
+  // Pastes the HTML at the selection, replacing selected pictures. FALSE without a
+  // document or a selection.
+  BOOL PasteHtml(LPCSTR text);
+  // The tag of the element at the selection (see CHtmlEditView::GetSelectionElementTag).
+  CString GetSelectedElement(BOOL bRejectEmptyText) const;
+  // Replaces the selected range's HTML by prefix + that HTML + suffix.
+  BOOL WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix);
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // A view: made on the heap, it deletes itself when its window is destroyed.
+  void PostNcDestroy() override { delete this; }
+
+  DECLARE_DYNCREATE(CMyHtmlEditView)
+};
