@@ -192,6 +192,7 @@ BOOL CMerchoraApp::StartUp() {
   m_db = &m_localDB;
   SetServiceHost(this);
   SetStoreHost(this);
+  SetItemListsHost(this);
   SetStoreLocalDB(&m_localDB);
   CTBService& service = Service();
   SetCategoryMap(&service);
