@@ -4,6 +4,7 @@
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/ItemListsHost.h"
 #include "itemlists/ReportFields.h"
+#include "platform/base/SystemTime.h"
 #include "platform/ui/StringTable.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"

@@ -4,6 +4,14 @@
 
 #include "itemlists/GoodsICONView.h"
 
+// Windows' codes of the keys the container scrolls with.
+#ifndef VK_END
+#define VK_END 0x23
+#endif
+#ifndef VK_HOME
+#define VK_HOME 0x24
+#endif
+
 IMPLEMENT_DYNCREATE(CScrollICONView, CView)
 
 BEGIN_MESSAGE_MAP(CScrollICONView, CView)

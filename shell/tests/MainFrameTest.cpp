@@ -392,7 +392,7 @@ TEST_F(MainFrameTest, ShopFramePanesAndShortcutMessages) {
   EXPECT_EQ(shop->GetShortcutBar().GetSelectedItem()->GetID(), 32847u);
   EXPECT_EQ(goods->GetCurrentView(), 1);
   EXPECT_EQ(CurrentTabCaption(), "库存宝贝");
-  EXPECT_TRUE(Sent(WM_GOODS_NEW_ITEM, 0));
+  EXPECT_TRUE(Sent(WM_GOODS_OPENDETAIL, 0));  // the detail pane opens on a new local item
   // 33073 shows and hides the template frame.
   frame->SendMessage(WM_COMMAND, 33073);
   EXPECT_TRUE(shop->GetDescModeFrame()->IsWindowVisible());
