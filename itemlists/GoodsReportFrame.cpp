@@ -186,11 +186,10 @@ void CGoodsReportFrame::LoadRows() {
     }
     m_reports[i] = report;
   }
-  for (CGoodsReportCtrl* report : m_reports) {
-    if (!report) continue;
-    int view = kViews[&report - m_reports].view;
-    report->SetLocalView(view == GOODS_VIEW_LOCAL || view == GOODS_VIEW_UPLOADED);
-    report->SetNotifyWnd(notify);
+  for (int i = 0; i < kViewCount; ++i) {
+    if (!m_reports[i]) continue;
+    m_reports[i]->SetLocalView(kViews[i].view == GOODS_VIEW_LOCAL || kViews[i].view == GOODS_VIEW_UPLOADED);
+    m_reports[i]->SetNotifyWnd(notify);
   }
   for (int i = 0; i < kViewCount; ++i) {
     CGoodsReportCtrl* report = m_reports[i];

@@ -245,11 +245,11 @@ TEST_F(GoodsFrameTest, ColumnsNoticeReadsTheItemBeforeReleasingItsSender) {
   OnWorker([&] {
     CGoodsInfo write = item;
     write.title = "第一次修改的标题";
-    items.db.UpdateItem(&write);
+    items.db.UserExecDML(items.db.UpdateItem(&write));
     ::SendMessage(target, WM_GOODS_COLUMNS_UPDATED, reinterpret_cast<WPARAM>(&write.num_iid), 8192);
     // Released only after the frame read the row: this later write is not what it shows.
     write.title = "第二次修改的标题";
-    items.db.UpdateItem(&write);
+    items.db.UserExecDML(items.db.UpdateItem(&write));
   });
   Settle();
   EXPECT_EQ(Cell(onsale, item.num_iid, 0), "第一次修改的标题");

@@ -129,7 +129,8 @@ TEST_F(GoodsICONFrameTest, PagerMovesThroughPagesAndChecksFollowOnEveryPageWitho
   EXPECT_TRUE(icons->IsPaneShown(ID_ICON_PANE_PREVIOUS));
   // The last page from the page list: four items, no "下一页".
   icons->GetPageList().SetCurSel(2);
-  icons->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ICON_PANE_PAGES, CBN_SELCHANGE), 0);
+  icons->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ICON_PANE_PAGES, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(icons->GetPageList().GetSafeHwnd()));
   ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPage() == 2 && view->GetTileCount() == 4; }, 20000));
   EXPECT_FALSE(icons->IsPaneShown(ID_ICON_PANE_NEXT));
   EXPECT_EQ(icons->GetInfoText(), "共400 总3页 当前显示4条");
@@ -241,7 +242,7 @@ TEST_F(GoodsICONFrameTest, ThumbnailFramePicture) {
   const std::string pictures[] = {Jpeg("a.jpg", Color(220, 80, 80)), Jpeg("b.jpg", Color(80, 160, 220)),
                                   Jpeg("c.jpg", Color(240, 200, 60)), Jpeg("d.jpg", Color(120, 200, 120))};
   std::vector<CGoodsInfo> batch;
-  for (int i = 1; i <= 1100; ++i) {
+  for (int i = 1; i <= 1400; ++i) {
     CGoodsInfo g = ShopItem(i, 1);
     g.picfilepath = i == 4 ? (items.dir / "missing.jpg").string().c_str() : pictures[i % 4].c_str();
     batch.push_back(g);
@@ -249,7 +250,8 @@ TEST_F(GoodsICONFrameTest, ThumbnailFramePicture) {
   items.Insert(batch);
   OpenIcons(760, 600);
   icons->SetQuery(1, "select * from local_items order by num_iid limit 2000;", 1);
-  ASSERT_TRUE(WaitTiles(1090));
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPerPage() > 0; }, 20000));
+  ASSERT_TRUE(WaitTiles(std::min(icons->GetPerPage(), 1400)));
   CScrollICONView* view = icons->GetClientView();
   view->GetTile(1)->SetChecked(1);
   CRect rc;

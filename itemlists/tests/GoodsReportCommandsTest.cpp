@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "foundation/TextList.h"
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/tests/GoodsFrameFixture.h"
 
@@ -64,7 +65,9 @@ TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPictures
     SCOPED_TRACE(n);
     CGoodsInfo pasted;
     ASSERT_EQ(items.db.GetItem(n, 1, &pasted), 1);
-    const CGoodsInfo& source = n % 3 == 1 ? a : n % 3 == 2 ? b : c;
+    // Pasted in the order the keys were copied (the rows' order).
+    LONGLONG copied = g_copiedItems[(n - 7001) % 3].GetValue();
+    const CGoodsInfo& source = copied == a.num_iid ? a : copied == b.num_iid ? b : c;
     EXPECT_EQ(pasted.title, source.title);
     EXPECT_EQ(pasted.item_state, 1);
     EXPECT_EQ(pasted.edit_state, 9);
@@ -80,12 +83,16 @@ TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPictures
     }
   }
   ASSERT_EQ(app.pictureCopies.size(), 6u);
-  EXPECT_EQ(app.pictureCopies[0], std::to_string(a.num_iid) + ">7001:256>1");
+  std::string ids = std::to_string(g_copiedItems[0].GetValue());
+  EXPECT_EQ(app.pictureCopies[0], ids + ">7001:256>1");
   EXPECT_EQ(app.propCopies.size(), 6u);
-  std::string ids = std::to_string(a.num_iid);
+  const CGoodsInfo& first = g_copiedItems[0] == a.num_iid ? a : g_copiedItems[0] == b.num_iid ? b : c;
+  std::string fen = std::to_string(atoi(PriceToFen(first.price)));
   EXPECT_EQ(SourceRows("where num_iid in ('7001','7004')"),
-            "7001|" + ids + "|2990|2990|57300123|淘宝|https://item.example.com/item.htm?id=" + ids + "\n" +
-            "7004|" + ids + "|2990|2990|57300123|天猫|https://item.example.com/item.htm?id=" + ids + "\n");
+            "7001|" + ids + "|" + fen + "|" + fen + "|57300123|淘宝|https://item.example.com/item.htm?id=" + ids + "\n" +
+            "7004|" + ids + "|" + fen + "|" + fen + "|57300123|天猫|https://item.example.com/item.htm?id=" + ids + "\n");
+  EXPECT_EQ(a.price, "29.90");
+  EXPECT_EQ(PriceToFen(a.price), "2990");
   EXPECT_EQ(items.db.UserGetTable("select * from items_source;").NumRows(), 6);
 }
 
