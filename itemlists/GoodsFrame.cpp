@@ -173,30 +173,27 @@ void CGoodsFrame::ClearAllReports() {
 // The sender waits in SendMessage: each handler copies what the message points at and releases
 // it before the rows are touched.
 
-LRESULT CGoodsFrame::OnItemInsertedMsg(WPARAM wParam, LPARAM) {
+namespace {
+
+// Copies the record the sender points at, then releases the sender; false for a null record.
+bool TakeSentItem(WPARAM wParam, CGoodsInfo& goods) {
   const auto* sent = reinterpret_cast<const CGoodsInfo*>(wParam);
-  if (!sent) {
-    ReplyMessage(0);
-    return 0;
-  }
-  CGoodsInfo goods;
-  goods.CopyFrom(*sent);
+  if (sent) goods.CopyFrom(*sent);
   ReplyMessage(0);
-  if (m_pReportFrame) m_pReportFrame->OnItemInserted(&goods);
+  return sent != nullptr;
+}
+
+}  // namespace
+
+LRESULT CGoodsFrame::OnItemInsertedMsg(WPARAM wParam, LPARAM) {
+  CGoodsInfo goods;
+  if (TakeSentItem(wParam, goods) && m_pReportFrame) m_pReportFrame->OnItemInserted(&goods);
   return 0;
 }
 
 LRESULT CGoodsFrame::OnItemUpdatedMsg(WPARAM wParam, LPARAM lParam) {
-  const auto* sent = reinterpret_cast<const CGoodsInfo*>(wParam);
-  if (!sent) {
-    ReplyMessage(0);
-    return 0;
-  }
   CGoodsInfo goods;
-  goods.CopyFrom(*sent);
-  int previous = static_cast<int>(lParam);
-  ReplyMessage(0);
-  if (m_pReportFrame) m_pReportFrame->OnItemUpdated(&goods, previous);
+  if (TakeSentItem(wParam, goods) && m_pReportFrame) m_pReportFrame->OnItemUpdated(&goods, static_cast<int>(lParam));
   return 0;
 }
 

@@ -14,19 +14,21 @@
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
 
-void CGoodsReportCtrl::OnCopyChecked() {
-  g_copySourceView = m_nView;
+namespace {
+
+// The copy buffer gets the report's view and its checked keys; the mode when any were copied.
+void FillCopyBuffer(CGoodsReportCtrl* report, int mode) {
+  g_copySourceView = report->GetView();
   g_copiedItems.RemoveAll();
-  GetCheckedItems(g_copiedItems);
-  g_copyMode = g_copiedItems.GetSize() > 0 ? 1 : 0;
+  report->GetCheckedItems(g_copiedItems);
+  g_copyMode = g_copiedItems.GetSize() > 0 ? mode : 0;
 }
 
-void CGoodsReportCtrl::CopyCheckedAlt() {
-  g_copySourceView = m_nView;
-  g_copiedItems.RemoveAll();
-  GetCheckedItems(g_copiedItems);
-  g_copyMode = g_copiedItems.GetSize() > 0 ? 2 : 0;
-}
+}  // namespace
+
+void CGoodsReportCtrl::OnCopyChecked() { FillCopyBuffer(this, 1); }
+
+void CGoodsReportCtrl::CopyCheckedAlt() { FillCopyBuffer(this, 2); }
 
 namespace {
 
