@@ -231,6 +231,7 @@ double RunPlain(const std::vector<int>& initialStates, const std::vector<Change>
 }  // namespace
 
 int main() {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   UiTestInitialize();
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_item_lists_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

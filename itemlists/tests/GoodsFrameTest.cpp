@@ -371,6 +371,14 @@ TEST_F(GoodsFrameTest, ThumbnailsShowTheReportsCheckedItemsAndGiveTheirChecksBac
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<LONGLONG>{ShopItem(2).num_iid, ShopItem(4).num_iid, ShopItem(6).num_iid,
                                         ShopItem(7).num_iid}));
+  // The thumbnails of a query; the same view again without force keeps what is shown.
+  frame->ShowThumbnailsByQuery(1, "select * from local_items order by num_iid limit 3;", 1);
+  EXPECT_FALSE(reports->IsWindowVisible());
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == 3; }, 10000));
+  frame->ShowThumbnailsByQuery(1, "select * from local_items limit 5;", 0);
+  UiPumpUntil([] { return false; }, 50);
+  EXPECT_EQ(icons->GetClientView()->GetTileCount(), 3);
+  EXPECT_EQ(icons->GetTotal(), 3);
 }
 
 TEST_F(GoodsFrameTest, FrameWithTabsAndReportToolbarPicture) {
