@@ -1,5 +1,7 @@
 #include "itemlists/GoodsReportFrame.h"
 
+#include <algorithm>
+
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/ItemListsHost.h"
@@ -78,6 +80,7 @@ BEGIN_MESSAGE_MAP(CGoodsReportFrame, CXTPFrameWnd)
   ON_WM_SHOWWINDOW()
   ON_MESSAGE(WM_XTP_CREATECONTROL, OnCreateControl)
   ON_MESSAGE(WM_GOODSFRAME_REPOPULATE, OnRepopulate)
+  ON_WM_TIMER()
   ON_COMMAND_RANGE(ID_GOODSBAR_CHECKALL, ID_GOODSBAR_CHECKALL, OnForwardCommand)
   ON_UPDATE_COMMAND_UI(ID_GOODSBAR_CHECKALL, OnUpdateForwardCommand)
   ON_COMMAND_RANGE(ID_GOODSBAR_INVERTALL, ID_GOODSBAR_INVERTALL, OnForwardCommand)
@@ -101,6 +104,10 @@ BEGIN_MESSAGE_MAP(CGoodsReportFrame, CXTPFrameWnd)
   ON_COMMAND(ID_GOODSBAR_THUMBNAILS, OnThumbnails)
   ON_UPDATE_COMMAND_UI(ID_GOODSBAR_THUMBNAILS, OnUpdateForwardCommand)
 END_MESSAGE_MAP()
+
+namespace {
+constexpr UINT_PTR kRepopulateTimer = 1;
+}  // namespace
 
 CGoodsReportFrame::CGoodsReportFrame() = default;
 CGoodsReportFrame::~CGoodsReportFrame() = default;
@@ -301,21 +308,39 @@ void CGoodsReportFrame::Reload(CGoodsReportCtrl* pReport, int keepChecks) {
   if (pReport && pReport->IsLoaded()) pReport->Reload(keepChecks);
 }
 
+DWORD CGoodsReportFrame::RepopulationInterval() const { return std::max(kRepopulateDelay, 4 * m_dwFlushCost); }
+
 void CGoodsReportFrame::RequestRepopulation(CGoodsReportCtrl* pReport) {
-  if (m_dirty.empty()) m_dwDirtySince = GetTickCount();
   m_dirty.insert(pReport);
-  if (!m_bRepopulatePosted) m_bRepopulatePosted = PostMessage(WM_GOODSFRAME_REPOPULATE);
-  // A burst that never lets the queue go quiet still shows its rows as it goes.
-  if (GetTickCount() - m_dwDirtySince >= kRepopulateDelay) FlushRepopulation();
+  DWORD since = GetTickCount() - m_dwLastFlush;
+  DWORD interval = RepopulationInterval();
+  if (!m_bFlushArmed) {
+    // After a quiet spell at once (at the next pass of the queue), else when the interval ends.
+    m_bFlushArmed = TRUE;
+    if (since >= interval) PostMessage(WM_GOODSFRAME_REPOPULATE);
+    else SetTimer(kRepopulateTimer, interval - since, nullptr);
+  } else if (since >= 2 * interval) {
+    FlushRepopulation();  // a burst that never lets the queue rest still shows its rows
+  }
 }
 
 LRESULT CGoodsReportFrame::OnRepopulate(WPARAM, LPARAM) {
-  m_bRepopulatePosted = FALSE;
-  FlushRepopulation();
+  if (m_bFlushArmed) FlushRepopulation();
   return 0;
 }
 
+void CGoodsReportFrame::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kRepopulateTimer) {
+    CXTPFrameWnd::OnTimer(nIDEvent);
+    return;
+  }
+  if (m_bFlushArmed) FlushRepopulation();
+}
+
 void CGoodsReportFrame::FlushRepopulation() {
+  KillTimer(kRepopulateTimer);
+  m_bFlushArmed = FALSE;
+  DWORD start = GetTickCount();
   std::set<CGoodsReportCtrl*> dirty;
   dirty.swap(m_dirty);
   for (CGoodsReportCtrl* report : dirty) {
@@ -323,6 +348,8 @@ void CGoodsReportFrame::FlushRepopulation() {
     report->Populate();
     if (top > 0) report->SetTopRow(top);
   }
+  m_dwLastFlush = GetTickCount();
+  m_dwFlushCost = m_dwLastFlush - start;
 }
 
 void CGoodsReportFrame::AddRowAndRepopulate(CGoodsReportCtrl* pReport, const CGoodsInfo* goods) {

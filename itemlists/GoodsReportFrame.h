@@ -4,10 +4,11 @@
 // the loaded ones in step with the item store's changes and carries the report toolbar,
 // whose buttons go to the current report.
 //
-// Row changes that need the report's rows rebuilt (added rows) are gathered and the rebuild
-// runs once per burst of notices: at the next quiet moment of the message queue, or after
-// kRepopulateDelay milliseconds while notices keep coming, so a download's thousands of
-// changes never cost one rebuild each and the rows still move while it runs.
+// Row changes that need the report's rows rebuilt (added rows) are gathered and rebuilt
+// together: at once after a quiet spell, then at most once per interval while notices keep
+// coming (kRepopulateDelay, or four times what the last rebuild took when that is longer), so
+// a download's thousands of changes never cost one rebuild each, rebuilding never takes most
+// of the frame's time, and the rows still move while it runs.
 
 #include <set>
 
@@ -53,6 +54,7 @@ class CGoodsReportFrame : public CXTPFrameWnd {
   CXTPToolBar* GetReportToolBar() const { return m_pToolBar; }
   // Rebuilds the rows of every report waiting for it.
   void FlushRepopulation();
+  BOOL IsRepopulationPending() const { return !m_dirty.empty(); }
 
   void RecalcLayout(BOOL bNotify = TRUE) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -65,6 +67,8 @@ class CGoodsReportFrame : public CXTPFrameWnd {
   void OnShowWindow(BOOL bShow, UINT nStatus);
   LRESULT OnCreateControl(WPARAM wParam, LPARAM lParam);
   LRESULT OnRepopulate(WPARAM wParam, LPARAM lParam);
+  void OnTimer(UINT_PTR nIDEvent);
+  DWORD RepopulationInterval() const;
   void OnForwardCommand(UINT nID);
   void OnUpdateForwardCommand(CCmdUI* pCmdUI);
   void OnThumbnails();
@@ -82,8 +86,9 @@ class CGoodsReportFrame : public CXTPFrameWnd {
   CGoodsReportCtrl* m_reports[kViewCount] = {};
   CXTPToolBar* m_pToolBar = nullptr;
   std::set<CGoodsReportCtrl*> m_dirty;
-  DWORD m_dwDirtySince = 0;
-  BOOL m_bRepopulatePosted = FALSE;
+  DWORD m_dwLastFlush = 0;
+  DWORD m_dwFlushCost = 0;
+  BOOL m_bFlushArmed = FALSE;
 };
 
 // The warehouse rule: an item_state from 32 to 512 also belongs to the warehouse report.

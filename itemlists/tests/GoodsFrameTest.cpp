@@ -56,7 +56,10 @@ class GoodsFrameTest : public GoodsFrameFixture {
     OnWorker([&] { ::SendMessage(target, message, w, l); });
   }
   // Rows are rebuilt once a burst is over: wait for that.
-  void Settle() { UiPumpUntil([] { return false; }, 80); }
+  void Settle() {
+    UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, 5000);
+    UiPumpUntil([] { return false; }, 30);
+  }
 };
 
 TEST_F(GoodsFrameTest, ReportsReadOnlyWhenShownAndKeepOrReloadAsTheirViewAsks) {

@@ -60,7 +60,7 @@ TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPictures
   local->SendMessage(WM_COMMAND, ID_REPORT_PASTE);
   app.sellerType = "B";
   local->SendMessage(WM_COMMAND, ID_REPORT_PASTE);  // the buffer stays: three more
-  UiPumpUntil([] { return false; }, 200);
+  UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, 5000);
   for (int n = 7001; n <= 7006; ++n) {
     SCOPED_TRACE(n);
     CGoodsInfo pasted;
