@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,7 +39,8 @@
 
 namespace {
 
-constexpr int kItems = 50000;
+// 50,000 items; BENCH_ITEMS may ask for fewer on a slow build.
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 50000;
 constexpr int kMoves = 2000;
 constexpr int kInserts = 500;
 const int kBanners[] = {128, 256, 512};
@@ -260,6 +262,6 @@ int main() {
   db.CloseUserDB();
   std::filesystem::remove_all(dir);
   std::printf("ratio plain / ours: %.2f (target >= 0.2)\n", plain / ours);
-  std::printf("first thumbnail page of %d items: %.0f ms (target 2000 ms)\n", kItems, thumbnails);
+  std::printf("first thumbnail page of %d items: %.0f ms (target 2000 ms)\n", kItems + kInserts, thumbnails);
   return 0;
 }
