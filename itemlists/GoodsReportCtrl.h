@@ -80,6 +80,24 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
 
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
 
+  // The item commands of the context menu (GoodsReportCommands.cpp): the copy buffer, the
+  // paste as new local items, the item's pages, texts of the selected rows to the clipboard
+  // and the description-picture mover.
+  void OnCopyChecked();
+  // Fills the copy buffer as OnCopyChecked does, with copy mode 2.
+  void CopyCheckedAlt();
+  void OnCopyToLocal();
+  void OnOpenItemPage();
+  void OnWebEdit();
+  void OnCopyLinks();
+  void OnCopyPictureLinks();
+  void OnCopyIds();
+  void OnCopyOuterIds();
+  void OnMoveDescPictures();
+  // The texts of the selected item rows (group rows skipped), in selection order, joined by
+  // "\r\n"; on the clipboard when not empty.
+  void CopySelectedTexts(CString (*textOf)(CBatchGoodsReportRecord* row));
+
   DECLARE_MESSAGE_MAP()
 
  protected:

@@ -51,3 +51,57 @@
 
 // The quality icons: four 16 x 16 pictures on a magenta mask.
 #define IDB_REPORT_QUALITY 285
+
+// To the item-list frame (CGoodsFrame), all by SendMessage. The store's notices are
+// WM_GOODS_INSERTED, WM_GOODS_UPDATED, WM_GOODS_UPLOAD_ERROR and WM_GOODS_COLUMNS_UPDATED
+// (store/GoodsInfo.h).
+#define WM_GOODS_RELOAD_VIEWS 0x3337   // wParam a view: reload it and its related views
+#define WM_GOODS_SWITCH_MODE 0x046E    // wParam 1 thumbnails, 0 the report
+// From the report tabs to the shop frame: wParam the navigation item of the selected tab.
+#define WM_GOODS_SELECT_SHORTCUT 0x1212
+
+// The views (item_state classes) with a report of their own.
+#define GOODS_VIEW_LOCAL 1
+#define GOODS_VIEW_UPLOADED 8
+#define GOODS_VIEW_WAREHOUSE 4080
+#define GOODS_VIEW_ONSALE 8192
+#define GOODS_VIEW_ONSALE_FILTERED 0x4000
+#define GOODS_VIEW_MULTI 0x10000
+
+// Windows of the item-list frame.
+#define ID_GOODS_TABS 32845
+#define ID_GOODS_DETAIL_PANE 32831
+#define IDR_GOODS_REPORT_TOOLBAR 173
+#define IDR_GOODS_ICON_TOOLBAR 195
+
+// The report toolbar's buttons.
+#define ID_GOODSBAR_CHECKALL 32812
+#define ID_GOODSBAR_INVERTALL 32813
+#define ID_GOODSBAR_CHECKSELECTED 32792
+#define ID_GOODSBAR_INVERTSELECTED 32811
+#define ID_GOODSBAR_COPY 32822
+#define ID_GOODSBAR_PASTE 32823
+#define ID_GOODSBAR_REFRESH 32815
+#define ID_GOODSBAR_GROUPBOX 32817
+#define ID_GOODSBAR_FILTER 32818
+#define ID_GOODSBAR_FIELDS 32821
+#define ID_GOODSBAR_THUMBNAILS 32957
+
+// The thumbnail frame's commands, panes and timers.
+#define ID_ICON_ZOOM_DEFAULT 32964
+#define ID_ICON_ZOOM_IN 32965
+#define ID_ICON_ZOOM_OUT 32966
+#define ID_ICON_REFRESH 32967
+#define ID_ICON_BATCHEDIT 32968
+#define ID_ICON_CLOSE 32969
+#define ID_ICON_BACK_TO_REPORT 32979
+#define ID_ICON_PANE_INFO 59537
+#define ID_ICON_PANE_PREVIOUS 59527
+#define ID_ICON_PANE_PAGES 59536
+#define ID_ICON_PANE_NEXT 59529
+#define ID_ICON_PANE_PROGRESS 59538
+#define ICON_TIMER_RELAYOUT 107
+#define ICON_TIMER_RECOMPUTE 108
+#define ICON_TIMER_LOADPAGE 109
+// Posted by the report frame to itself: repopulate the reports that changed rows.
+#define WM_GOODSFRAME_REPOPULATE 0x0504

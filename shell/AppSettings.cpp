@@ -77,6 +77,8 @@ void CMerchoraApp::ReadSettings() {
   m_redirectAddress = ReadText("gateway", "redirect_url", MERCHORA_REDIRECT_URL, ini);
   m_containerAddress = ReadText("gateway", "container_url", MERCHORA_CONTAINER_URL, ini);
   m_verifyHost = ReadText("gateway", "verify_host", MERCHORA_VERIFY_HOST, ini);
+  m_itemPageBase = ReadText("gateway", "item_page", m_itemPageBase, ini);
+  m_editPageBase = ReadText("gateway", "edit_page", m_editPageBase, ini);
 }
 
 int CMerchoraApp::ItemsPageSize() const { return g_taobaoItemsGetPageSize; }

@@ -193,6 +193,7 @@ BOOL CMerchoraApp::StartUp() {
   m_db = &m_localDB;
   SetServiceHost(this);
   SetStoreHost(this);
+  SetItemListsHost(this);
   SetStoreLocalDB(&m_localDB);
   RegisterAppPublishingHost(this);
   CTBService& service = Service();

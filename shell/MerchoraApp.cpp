@@ -8,6 +8,8 @@
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "shell/AppPublishingHost.h"
+#include "service/ShellOpen.h"
+#include "shell/ClipboardText.h"
 #include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
@@ -52,6 +54,7 @@ CMerchoraApp::~CMerchoraApp() {
   if (&GetServiceHost() == static_cast<IServiceHost*>(this)) SetServiceHost(nullptr);
   if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
   RegisterAppPublishingHost(nullptr);
+  if (GetItemListsHost() == static_cast<IItemListsHost*>(this)) SetItemListsHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {
     if (GetStoreService() == static_cast<IStoreService*>(m_service)) SetStoreService(nullptr);
@@ -289,3 +292,15 @@ CHtmlBrowse* CMerchoraApp::ShowHtmlPreview(CWnd* parent, const char* title, cons
   frame->UpdateWindow();
   return frame;
 }
+
+// ---- the item lists' host ----------------------------------------------------------------------
+
+int CMerchoraApp::OpenWebPage(const char* address) {
+  CString text = address ? address : "";
+  CString lower = text.Left(8);
+  lower.MakeLower();
+  if (lower.Left(7) != "http://" && lower != "https://") return 0;
+  return ::ShellOpen(text);
+}
+
+BOOL CMerchoraApp::PutTextOnClipboard(HWND owner, const char* text) { return ::SetClipboardText(owner, text); }

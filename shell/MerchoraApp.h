@@ -7,6 +7,7 @@
 // store host's questions.
 
 #include "foundation/GoodsNumIID.h"
+#include "itemlists/ItemListsHost.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
@@ -54,7 +55,7 @@ struct CUserLoginRecord {
 // The credential key file beside the program.
 #define CREDENTIAL_FILE_NAME "tzarvikware_tb.key"
 
-class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
+class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, public IItemListsHost {
  public:
   CMerchoraApp();
   ~CMerchoraApp() override;
@@ -95,7 +96,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   int CheckSingleInstance();
   int OpenSystemDB();
   int OpenUserDB();
-  int NewLocalItemId() { return ++m_localItemCounter; }
+  int NewLocalItemId() override { return ++m_localItemCounter; }
   // Why the last open above failed, or that it moved a damaged file aside (naming the copy):
   // the text of start-up's box; empty when the open went well.
   CString m_databaseProblem;
@@ -142,10 +143,10 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   // Copies every picture row of the source item (itemimg or local_itemimg by its state) and
   // its file to the target item.
   void CopyItemPictures(const char* sourceNumIid, int sourceState, const char* targetNumIid,
-                        int targetState);
+                        int targetState) override;
   // The same for the property pictures.
   void CopyItemPropPictures(const char* sourceNumIid, int sourceState,
-                            const char* targetNumIid, int targetState);
+                            const char* targetNumIid, int targetState) override;
   // The picture-space category uploads go to; "0" (the root) when none is set.
   CString GetPictureCategoryId() const;
   void SetPictureCategoryId(const char* id) { m_pictureCategoryId = id ? id : ""; }
@@ -197,7 +198,26 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   CString DecryptBuyerData(const char* text, int kind) const override;
 
   // ---- IStoreHost -------------------------------------------------------------------------
-  HWND GetGoodsFrameWnd() const override { return nullptr; }
+  HWND GetGoodsFrameWnd() const override { return m_hGoodsFrame.load(); }
+
+  // ---- IItemListsHost -----------------------------------------------------------------------
+  int RowLimit() const override { return m_dbrowlimitnum; }
+  int ListUploadErrorsAsViolations() const override { return m_viewuploaderroriteminirregularlist; }
+  CString ListsShopId() const override { return GetShopId(); }
+  CString ListsSellerType() const override { return m_shopType; }
+  CString ItemPageBase() const override { return m_itemPageBase; }
+  CString EditPageBase() const override { return m_editPageBase; }
+  // Only http and https addresses are opened: the texts come from the database.
+  int OpenWebPage(const char* address) override;
+  BOOL PutTextOnClipboard(HWND owner, const char* text) override;
+  // The description-picture mover is not part of this program yet: nothing opens.
+  void OpenDescPictureMover(CGoodsNumIID, int, CWnd*) override {}
+  HWND ShopFrameWnd() const override { return m_hShopFrame.load(); }
+  // The shop frame and its item-list frame, set as they are made (null as they go).
+  void SetItemListWindows(HWND shopFrame, HWND goodsFrame) {
+    m_hShopFrame = shopFrame;
+    m_hGoodsFrame = goodsFrame;
+  }
   CString GetShopType() const override { return m_shopType; }
 
  private:
@@ -255,6 +275,12 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost {
   // Addresses of the installation: build defaults that "tbsystem.ini" [gateway] overrides.
   CString m_helpAddress, m_homeAddress, m_marketAddress;  // help and home read by the main window too
   CString m_authorizeAddress, m_redirectAddress, m_containerAddress, m_verifyHost;
+  // The marketplace's item pages ("/item.htm?id=") and the seller's edit page
+  // ("/sell/publish.htm?itemId=").
+  CString m_itemPageBase = "https://item.taobao.com";
+  CString m_editPageBase = "https://upload.taobao.com";
+  std::atomic<HWND> m_hShopFrame{nullptr};
+  std::atomic<HWND> m_hGoodsFrame{nullptr};
 
  private:
   CString m_pictureCategoryId = "0";

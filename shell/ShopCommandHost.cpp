@@ -2,7 +2,7 @@
 
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
-#include "shell/standins/GoodsReportCtrl.h"
+#include "itemlists/GoodsReportCtrl.h"
 
 CWnd* CShopCommandHost::MainWindow() { return m_app ? m_app->GetMainFrame() : nullptr; }
 CTBService* CShopCommandHost::Service() { return m_app ? m_app->GetService() : nullptr; }

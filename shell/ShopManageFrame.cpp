@@ -14,7 +14,9 @@
 #include "shell/standins/AutoServiceFrame.h"
 #include "shell/standins/DownloadNumIIDsDlg.h"
 #include "shell/standins/GoodsDescModeManageFrame.h"
-#include "shell/standins/GoodsFrame.h"
+#include "itemlists/GoodsFrame.h"
+#include "itemlists/GoodsReportCtrl.h"
+#include "itemlists/ItemListMessages.h"
 #include "shell/standins/ImageBuildGoodsDlg.h"
 #include "shell/standins/ImageMarkWaterDlg.h"
 #include "shell/standins/ImageSize211Dlg.h"
@@ -171,11 +173,14 @@ BOOL CShopManageFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CShopManageFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  // The report tabs tell this frame about tab changes; the store's notices go to the goods frame.
+  if (m_pApp) m_pApp->SetItemListWindows(m_hWnd, nullptr);
   m_pGoodsFrame = static_cast<CGoodsFrame*>(CGoodsFrame::CreateObject());
   // Child frames are made with their control ids, so that the layout never takes them for bars.
   if (!static_cast<CWnd*>(m_pGoodsFrame)->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                                  CRect(0, 0, 0, 0), this, ID_GOODS_FRAME))
     m_pGoodsFrame = nullptr;  // a frame that failed deleted itself
+  if (m_pApp && m_pGoodsFrame) m_pApp->SetItemListWindows(m_hWnd, m_pGoodsFrame->GetSafeHwnd());
   CreateTaskPane();
   m_commandHost.Attach(this, m_pApp);
   SetShellCommandHost(&m_commandHost);
@@ -407,7 +412,7 @@ INT_PTR CShopManageFrame::AskDuplicateKey(BOOL& bCheckAll) {
 void CShopManageFrame::FindDuplicateOnlineGoods() {
   CGoodsReportCtrl* report = GetGoodsReport(ITEM_STATE_MULTI);
   if (!report) return;
-  report->SetItemState(ITEM_STATE_MULTI);
+  report->SetView(ITEM_STATE_MULTI);
   BOOL checkAll = TRUE;
   INT_PTR key = AskDuplicateKey(checkAll);
   CString sql;
@@ -428,7 +433,10 @@ void CShopManageFrame::FindDuplicateOnlineGoods() {
     default: return;
   }
   report->SetQuery(sql);
-  report->SetSortColumn(column);
+  // The sort order becomes the one column.
+  CXTPReportColumnOrder* order = report->GetColumns()->GetSortOrder();
+  order->Clear();
+  if (CXTPReportColumn* sortColumn = report->GetColumns()->Find(column)) order->Add(sortColumn);
   ShowGoodsView(ID_VIEW_MULTI, "线上重复宝贝查询结果");
   if (checkAll) report->CheckGroupDuplicates();
 }
@@ -457,7 +465,7 @@ void CShopManageFrame::OnUpdateOnlineOnly(CCmdUI* pCmdUI) { pCmdUI->Enable(IsOnl
 
 void CShopManageFrame::OnNewGoods() {
   ShowLocalGoods();
-  if (m_pGoodsFrame) m_pGoodsFrame->SendMessage(WM_GOODS_NEW_ITEM, 0, 1);
+  if (m_pGoodsFrame) m_pGoodsFrame->SendMessage(WM_GOODS_OPENDETAIL, 0, 1);
 }
 
 void CShopManageFrame::OnDownloadShopGoods() { ::DownloadShopGoods(); }
@@ -514,8 +522,8 @@ void CShopManageFrame::OnImageBuildGoods() {
   CImageBuildGoodsDlg dlg(this);
   dlg.DoModal();
   if (dlg.m_nBuilt > 0 && m_pGoodsFrame) {
-    auto it = m_pGoodsFrame->m_reports.find(1);  // the local view's report, when it exists
-    if (it != m_pGoodsFrame->m_reports.end()) it->second->Reload(FALSE);
+    CGoodsReportCtrl* report = m_pGoodsFrame->GetReportCtrl(1);  // the local view's, once shown
+    if (report && report->IsLoaded()) report->Reload(FALSE);
   }
 }
 
@@ -578,6 +586,7 @@ void CShopManageFrame::OnDestroy() {
     if (m_pTaskFrame->GetSafeHwnd()) m_pTaskFrame->DestroyWindow();  // deletes itself
     m_pTaskFrame = nullptr;
   }
+  if (m_pApp) m_pApp->SetItemListWindows(nullptr, nullptr);
   if (m_pGoodsFrame) {
     if (m_pGoodsFrame->GetSafeHwnd()) m_pGoodsFrame->DestroyWindow();
     m_pGoodsFrame = nullptr;

@@ -17,7 +17,9 @@
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
 #include "shell/standins/AutoServiceFrame.h"
-#include "shell/standins/GoodsFrame.h"
+#include "itemlists/GoodsFrame.h"
+#include "itemlists/GoodsReportCtrl.h"
+#include "itemlists/GoodsReportFrame.h"
 #include "store/windows/CatsTreeCtrl.h"
 
 namespace {
@@ -74,6 +76,10 @@ class MainFrameServiceTest : public AccountTest {
     return p;
   }
   void WithService() { app.SetService(&Service()); }
+  CString CurrentTabCaption() {
+    CXTPTabManagerItem* tab = goods->GetReportFrame()->GetTabControl().GetSelectedItem();
+    return tab ? tab->GetCaption() : CString();
+  }
   std::string AccountPath(const char* sub) { return (fs::path(accountDir) / sub).string(); }
 
   CMerchoraApp app;
@@ -114,7 +120,7 @@ TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
     treeReloads = 0;
     Open();
     // The delivery-template refresh ends every branch, local or downloaded.
-    ASSERT_TRUE(UiPumpUntil([&] { return goods->m_nPostageRefreshes >= 1; }, 60000));
+    ASSERT_TRUE(UiPumpUntil([&] { return goods->GetPostageRefreshCount() >= 1; }, 60000));
     if (c.itemCats) ASSERT_TRUE(UiPumpUntil([&] { return treeReloads == 1; }, 60000));  // 12934 with 2
     ASSERT_TRUE(UiPumpUntil([&] { return gateway.CountMethod("taobao.sellercats.list.get") == c.sellerCats; }, 60000));
     EXPECT_EQ(gateway.CountMethod("taobao.itemcats.get"), c.itemCats);
@@ -214,6 +220,10 @@ TEST_F(MainFrameServiceTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders)
     for (const char* sub : {"image", "local_image", "tmp_image"}) n += fs::exists(AccountPath(sub) + "/1.jpg");
     return n;
   };
+  // The local stock tab is shown and read; clearing empties it, so it reads anew when shown.
+  goods->ShowView(32859, "库存宝贝");
+  CGoodsReportCtrl* local = goods->GetReportCtrl(1);
+  ASSERT_EQ(local->IsLoaded(), 1);
   {
     UiTestBoxAnswerer no("clearing_question", "否");
     frame->SendMessage(WM_COMMAND, 33099);
@@ -222,21 +232,22 @@ TEST_F(MainFrameServiceTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders)
   }
   EXPECT_EQ(UserCount("select count(*) from items;") + UserCount("select count(*) from local_items;"), 2);
   EXPECT_EQ(files(), 3);
-  EXPECT_EQ(goods->m_nClears, 0);
+  EXPECT_EQ(local->IsLoaded(), 1);
   UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
   frame->SendMessage(WM_COMMAND, 33099);
   EXPECT_EQ(UserCount("select count(*) from items;") + UserCount("select count(*) from local_items;"), 0);
   EXPECT_EQ(files(), 0);
   for (const char* sub : {"image", "local_image", "tmp_image"}) EXPECT_TRUE(fs::exists(AccountPath(sub) + "/keep/2.jpg"));
-  EXPECT_EQ(goods->m_nClears, 1);
+  EXPECT_EQ(local->IsLoaded(), 0);
 }
 
 TEST_F(MainFrameServiceTest, ClearingWithoutAnAccountFolderDeletesNoFiles) {
   app.SetUserDataDir("");
   Open();
+  goods->ShowView(32859, "库存宝贝");
   UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
   frame->SendMessage(WM_COMMAND, 33099);  // "/image" and the like are never touched
-  EXPECT_EQ(goods->m_nClears, 1);
+  EXPECT_EQ(goods->GetReportCtrl(1)->IsLoaded(), 0);
 }
 
 TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
@@ -259,27 +270,30 @@ TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
       check = checkAll;
       return INT_PTR(key);
     });
-    *report = CGoodsReportCtrl();
+    report->SetView(0);
     frame->SendMessage(WM_COMMAND, 33079);
-    EXPECT_EQ(report->m_nItemState, ITEM_STATE_MULTI);
-    EXPECT_NE(report->m_strQuery.Find(CString(c.field) + " in (select " + c.field + " from items group by " + c.field), -1);
-    EXPECT_EQ(report->m_nSortColumn, c.column);
-    EXPECT_EQ(report->m_bDuplicatesChecked, checkAll);
-    EXPECT_EQ(goods->m_nView, 32922u);
-    EXPECT_EQ(goods->m_strViewTitle, "线上重复宝贝查询结果");
-    // The query runs as it stands and finds the pair.
-    EXPECT_EQ(db.UserGetTable(report->m_strQuery).NumRows(), 2);
+    EXPECT_EQ(report->GetView(), ITEM_STATE_MULTI);
+    EXPECT_NE(report->GetQuery().Find(CString(c.field) + " in (select " + c.field + " from items group by " + c.field), -1);
+    ASSERT_EQ(report->GetColumns()->GetSortOrder()->GetCount(), 1);
+    EXPECT_EQ(report->GetColumns()->GetSortOrder()->GetAt(0)->GetItemIndex(), c.column);
+    EXPECT_EQ(goods->GetCurrentView(), ITEM_STATE_MULTI);
+    EXPECT_EQ(CurrentTabCaption(), "线上重复宝贝查询结果");
+    // The query runs as it stands and finds the pair; with "check all" the second is checked.
+    EXPECT_EQ(db.UserGetTable(report->GetQuery()).NumRows(), 2);
+    ASSERT_TRUE(UiPumpUntil([&] { return report->GetRows()->GetCount() == 2 && !report->GetProgressCtrl()->IsWindowVisible(); }, 20000));
+    CArray<CGoodsNumIID> checked;
+    ASSERT_TRUE(UiPumpUntil([&] { checked.RemoveAll(); return report->GetCheckedItems(checked) == (checkAll ? 1 : 0); }, 20000));
   }
   // No duplicates: the view is shown all the same, and empty.
   db.UserExecDML("delete from items where num_iid=2;");
   frame->SendMessage(WM_COMMAND, 33079);
-  EXPECT_EQ(goods->m_nView, 32922u);
-  EXPECT_EQ(db.UserGetTable(report->m_strQuery).NumRows(), 0);
+  EXPECT_EQ(goods->GetCurrentView(), ITEM_STATE_MULTI);
+  EXPECT_EQ(db.UserGetTable(report->GetQuery()).NumRows(), 0);
   // A dialog closed otherwise changes nothing.
   CShopManageFrame::SetDuplicateKeyHook([](BOOL&) { return INT_PTR(IDCANCEL + 100); });
-  goods->m_nView = 0;
+  goods->ShowView(32859, "库存宝贝");
   frame->SendMessage(WM_COMMAND, 33079);
-  EXPECT_EQ(goods->m_nView, 0u);
+  EXPECT_EQ(goods->GetCurrentView(), 1);
 }
 
 TEST_F(MainFrameServiceTest, SellerPagesOpenTheirAddresses) {

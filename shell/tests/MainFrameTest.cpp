@@ -36,7 +36,9 @@
 #include "shell/ShopManageFrame.h"
 #include "shell/standins/AutoServiceFrame.h"
 #include "shell/standins/GoodsDescModeManageFrame.h"
-#include "shell/standins/GoodsFrame.h"
+#include "itemlists/GoodsFrame.h"
+#include "itemlists/GoodsReportFrame.h"
+#include "itemlists/ItemListMessages.h"
 #include "store/windows/CatsTreeCtrl.h"
 
 namespace {
@@ -106,9 +108,25 @@ class MainFrameTest : public ::testing::Test {
     return probe;
   }
   bool Sent(UINT message, WPARAM wParam) {
-    for (auto& m : goods->m_messages)
+    for (auto& m : g_goodsMessages)
       if (m.first == message && m.second == wParam) return true;
     return false;
+  }
+  // From now on the goods frame's messages 0x3332 and 0x3337 are kept in g_goodsMessages.
+  void WatchGoodsFrame() {
+    g_goodsMessages.clear();
+    g_goodsProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(goods->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GoodsSpyProc)));
+  }
+  static LRESULT GoodsSpyProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GOODS_OPENDETAIL || message == WM_GOODS_RELOAD_VIEWS) g_goodsMessages.push_back({message, wParam});
+    return CallWindowProc(g_goodsProc, h, message, wParam, lParam);
+  }
+  static inline std::vector<std::pair<UINT, WPARAM>> g_goodsMessages;
+  static inline WNDPROC g_goodsProc = nullptr;
+  CString CurrentTabCaption() {
+    CXTPTabManagerItem* tab = goods->GetReportFrame()->GetTabControl().GetSelectedItem();
+    return tab ? tab->GetCaption() : CString();
   }
 
   CMerchoraApp app;
@@ -269,14 +287,15 @@ TEST_F(MainFrameTest, TaskCompletionsRefreshWhatTheyNameAndNothingElse) {
       {16, 0, {}},
       {0, 0, {}},
   };
-  ASSERT_TRUE(UiPumpUntil([&] { return goods->m_nPostageRefreshes == 1; }, 10000));  // the start-up jobs
+  ASSERT_TRUE(UiPumpUntil([&] { return goods->GetPostageRefreshCount() == 1; }, 10000));  // the start-up jobs
+  WatchGoodsFrame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    goods->m_nPostageRefreshes = 0;
-    goods->m_messages.clear();
+    int refreshes = goods->GetPostageRefreshCount();
+    g_goodsMessages.clear();
     EXPECT_EQ(frame->SendMessage(WM_TASK_FINISHED, 0, c.code), 0);
-    EXPECT_EQ(goods->m_nPostageRefreshes, c.postageRefreshes);
-    EXPECT_EQ(goods->m_messages, c.messages);
+    EXPECT_EQ(goods->GetPostageRefreshCount() - refreshes, c.postageRefreshes);
+    EXPECT_EQ(g_goodsMessages, c.messages);
   }
 }
 
@@ -360,7 +379,7 @@ TEST_F(MainFrameTest, ShopFramePanesAndShortcutMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(shop->SendMessage(WM_SELECT_SHORTCUT, c.id), 0);
-    EXPECT_EQ(goods->m_nOperationMenu, c.menu);
+    EXPECT_EQ(goods->GetOperationMenuView(), c.menu);
     EXPECT_EQ(shop->GetShortcutBar().GetSelectedItem()->GetID(), c.selected);
   }
   // The shortcut items' views, a mapping nothing calls yet.
@@ -368,11 +387,12 @@ TEST_F(MainFrameTest, ShopFramePanesAndShortcutMessages) {
   for (const auto& m : mapping) EXPECT_EQ(CShopManageFrame::ViewOfShortcut(m[0]), m[1]);
   // 32990: the local view, then a new local item.
   shop->GetShortcutBar().SelectItem(shop->GetShortcutBar().FindItem(32849));
+  WatchGoodsFrame();
   frame->SendMessage(WM_COMMAND, 32990);
   EXPECT_EQ(shop->GetShortcutBar().GetSelectedItem()->GetID(), 32847u);
-  EXPECT_EQ(goods->m_nView, 32859u);
-  EXPECT_EQ(goods->m_strViewTitle, "库存宝贝");
-  EXPECT_TRUE(Sent(WM_GOODS_NEW_ITEM, 0));
+  EXPECT_EQ(goods->GetCurrentView(), 1);
+  EXPECT_EQ(CurrentTabCaption(), "库存宝贝");
+  EXPECT_TRUE(Sent(WM_GOODS_OPENDETAIL, 0));  // the detail pane opens on a new local item
   // 33073 shows and hides the template frame.
   frame->SendMessage(WM_COMMAND, 33073);
   EXPECT_TRUE(shop->GetDescModeFrame()->IsWindowVisible());

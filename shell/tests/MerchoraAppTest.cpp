@@ -9,6 +9,7 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
+#include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
@@ -275,3 +276,27 @@ TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
 }
 
 }  // namespace
+
+// The item lists open item pages from addresses the database holds: only http and https.
+TEST_F(MerchoraAppTest, ItemListsOpenOnlyWebAddresses) {
+  std::string log = (dir / "opened.txt").string(), opener = (dir / "opener.sh").string();
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << log << "'\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  SetShellOpenProgram(opener.c_str());
+  IItemListsHost& host = app;
+  EXPECT_EQ(host.OpenWebPage("file:///etc/passwd"), 0);
+  EXPECT_EQ(host.OpenWebPage("/etc/passwd"), 0);
+  EXPECT_EQ(host.OpenWebPage("javascript:alert(1)"), 0);
+  EXPECT_GT(host.OpenWebPage("HTTPS://item.example.com/item.htm?id=1"), 32);
+  EXPECT_GT(host.OpenWebPage("http://item.example.com/item.htm?id=2"), 32);
+  ASSERT_TRUE(UiPumpUntil([&] { return std::filesystem::exists(log) && std::filesystem::file_size(log) > 60; }, 10000));
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Two openers run at once: either may write first.
+  EXPECT_NE(text.find("HTTPS://item.example.com/item.htm?id=1\n"), std::string::npos);
+  EXPECT_NE(text.find("http://item.example.com/item.htm?id=2\n"), std::string::npos);
+  EXPECT_EQ(text.size(), 77u);
+  SetShellOpenProgram(nullptr);
+  EXPECT_EQ(host.RowLimit(), 90000);
+  EXPECT_EQ(host.ItemPageBase(), "https://item.taobao.com");
+}

@@ -1,0 +1,74 @@
+#pragma once
+// CGoodsFrame: the item-list frame in the middle of the shop frame. It holds the report frame
+// (one tab per view) and, in the same place, the thumbnail frame, with the item detail pane
+// docked beneath; it takes the item store's change notices from any thread, copies what they
+// point at, releases the sender and keeps the loaded reports in step.
+
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/DockingPane.h"
+
+class CGoodsICONFrame;
+class CGoodsReportCtrl;
+class CGoodsReportFrame;
+
+// The toolbars the shop frame's view menu shows and hides (commands 33095 to 33097).
+enum GoodsToolbar { kGoodsToolbarMulti = 0, kGoodsToolbarReport = 1, kGoodsToolbarThumbnail = 2 };
+
+class CGoodsFrame : public CXTPFrameWnd {
+  DECLARE_DYNCREATE(CGoodsFrame)
+
+ public:
+  CGoodsFrame();
+  ~CGoodsFrame() override;
+
+  void ShowView(UINT nCommandId, LPCSTR lpszTitle);
+  int GetCheckedItems(CArray<CGoodsNumIID>& keys, int& view);
+  int GetCurrentView() const;
+  CGoodsReportCtrl* GetReportCtrl(int itemState) const;
+  void ShowThumbnails(int view, const CArray<CGoodsNumIID>& keys);
+  void ShowThumbnailsByQuery(int view, LPCSTR sql, int force);
+  void ShowToolbar(int nToolbar, BOOL bShow);
+  BOOL IsToolbarVisible(int nToolbar) const;
+  void ClearAllReports();
+  // The operation menu of the view class goes to the multi-function toolbar's menu button;
+  // the frame keeps the view it was asked for.
+  void SetOperationMenu(int view) { m_nOperationMenuView = view; }
+  int GetOperationMenuView() const { return m_nOperationMenuView; }
+  // Refills the detail window's postage-template list; the frame counts the requests.
+  void RefreshPostageTemplateCombo() { ++m_nPostageRefreshes; }
+  int GetPostageRefreshCount() const { return m_nPostageRefreshes; }
+
+  CGoodsReportFrame* GetReportFrame() const { return m_pReportFrame; }
+  CGoodsICONFrame* GetIconFrame() const { return m_pIconFrame; }
+  CXTPDockingPaneManager* GetDockingPaneManager() { return &m_paneManager; }
+  void RecalcLayoutClient();
+
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  void OnDestroy();
+  void OnSize(UINT nType, int cx, int cy);
+  LRESULT OnPaneNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnItemInsertedMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnItemUpdatedMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnItemErrorMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnReloadViewsMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnItemColumnsUpdatedMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSwitchViewMode(WPARAM wParam, LPARAM lParam);
+  void SwitchToThumbnails();
+  void SwitchToReport();
+
+  CXTPDockingPaneManager m_paneManager;
+  CXTPDockingPane* m_pDetailPane = nullptr;
+  CGoodsICONFrame* m_pIconFrame = nullptr;
+  CGoodsReportFrame* m_pReportFrame = nullptr;
+  BOOL m_bMultiToolbarVisible = TRUE;
+  int m_nOperationMenuView = -1;
+  int m_nPostageRefreshes = 0;
+};

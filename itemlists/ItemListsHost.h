@@ -1,0 +1,47 @@
+#pragma once
+// What the item lists need of the application above them, reached through an interface that
+// the application implements and registers at start-up (tests register fakes): settings, the
+// local item counter, the picture files of items, the seller's shop, the marketplace's item
+// pages, the desktop's opener and clipboard, the shop frame and the windows of other pieces.
+
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CWnd;
+
+class IItemListsHost {
+ public:
+  virtual ~IItemListsHost() = default;
+  // [system] dbrowlimitnum: the most rows one report query reads.
+  virtual int RowLimit() const { return 90000; }
+  // [system] viewuploaderroriteminirregularlist: the violations tab lists failed uploads.
+  virtual int ListUploadErrorsAsViolations() const { return 0; }
+  // CMerchoraApp::NewLocalItemId: the number of a new local item.
+  virtual int NewLocalItemId() = 0;
+  // CMerchoraApp::MakePicturePathByNumIid: the main picture of an item of the state.
+  virtual CString MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const = 0;
+  // CMerchoraApp::CopyItemPictures and CopyItemPropPictures: rows and files to the target.
+  virtual void CopyItemPictures(const char* sourceNumIid, int sourceState, const char* targetNumIid,
+                                int targetState) = 0;
+  virtual void CopyItemPropPictures(const char* sourceNumIid, int sourceState, const char* targetNumIid,
+                                    int targetState) = 0;
+  virtual CString ListsShopId() const = 0;
+  // The seller type as the marketplace reports it ("C..." ordinary shop, "B..." Tmall).
+  virtual CString ListsSellerType() const = 0;
+  // The base addresses (scheme and host) of the item pages and of the seller's edit page.
+  virtual CString ItemPageBase() const = 0;
+  virtual CString EditPageBase() const = 0;
+  // Opens an http or https address with the desktop's browser; anything else is refused.
+  virtual int OpenWebPage(const char* address) = 0;
+  // Puts the text on the clipboard as CF_TEXT; nothing for an empty text.
+  virtual BOOL PutTextOnClipboard(HWND owner, const char* text) = 0;
+  // The description-picture mover for one item, a window of its own over the parent.
+  virtual void OpenDescPictureMover(CGoodsNumIID numIid, int view, CWnd* parent) = 0;
+  // The shop frame, told which navigation group the selected report tab belongs to (0x1212).
+  virtual HWND ShopFrameWnd() const = 0;
+};
+
+// Registration, once by the application before the item-list frame is created.
+void SetItemListsHost(IItemListsHost* host);
+IItemListsHost* GetItemListsHost();

@@ -1,3 +1,0 @@
-#include "shell/standins/GoodsFrame.h"
-
-IMPLEMENT_DYNCREATE(CGoodsFrame, CFrameWnd)
