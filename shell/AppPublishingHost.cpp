@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "itemlists/GoodsFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
 #include "shell/standins/GoodsDetailFrame.h"
-#include "shell/standins/GoodsFrame.h"
 
 CString CAppPublishingHost::SellerNick() const { return m_app.m_nick; }
 
