@@ -42,13 +42,17 @@ class TestPicturesHost : public IPicturesHost {
   CTBService* Service() override { return service; }
   CString PictureCategoryId() const override { return "0"; }
   int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override {
-    ++checks;
-    if (cancelAfter > 0 && checks == cancelAfter) SetEvent(object);
+    // At the chosen check the user cancels: the dialog sets the event.
+    if (++checks == cancelAfter) {
+      SetEvent(reached);
+      timeoutMs = 60000;
+    }
     return WaitForSingleObject(object, timeoutMs) == WAIT_OBJECT_0 ? 1 : 0;
   }
   CTBService* service = nullptr;
   std::atomic<int> checks{0};
-  int cancelAfter = 0;  // the cancel check that finds the user's cancel
+  int cancelAfter = 0;  // the cancel check during which the user cancels
+  HANDLE reached = nullptr;
 };
 
 class DescImageJobsTest : public AccountTest {
@@ -246,15 +250,25 @@ TEST_F(DescImageJobsTest, FittedPcDescKeepsTheSellersFileAndOwnPicturesThatFit) 
   EXPECT_EQ(0, manager.RunMovePcDescFitted(nullptr, "0", ("<img src=\"" + own + "\">").c_str(), untouched));
 }
 
+// The user presses 取消 while the second picture's cancel check runs.
 TEST_F(DescImageJobsTest, CancelAfterTwoPicturesKeepsWhatWasDone) {
   std::string html;
   for (const char* f : {"/a/1.jpg", "/b/1.jpg", "/web/f.png"})
     html += "<img src=\"http://localhost:" + port + f + "\">";
+  HANDLE reached = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   pictures.cancelAfter = 2;
-  CString out;
-  ASSERT_EQ(1, manager.RunMovePcDesc(nullptr, "0", html.c_str(), out));
+  pictures.reached = reached;
+  CMoveImagesOfGoodsDescWorkProcDlg dlg(1, nullptr, &manager, "0", html.c_str());
+  std::thread user([&] {
+    WaitForSingleObject(reached, 60000);
+    ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  user.join();
+  CloseHandle(reached);
+  ASSERT_EQ(1, dlg.Result());
   EXPECT_EQ((std::vector<std::string>{"http://localhost:" + port + "/a/1.jpg", Uploaded(1), Uploaded(0)}),
-            Sources(out));
+            Sources(dlg.Output()));
 }
 
 TEST_F(DescImageJobsTest, TwoJobsOnTwoThreadsFetchingOneNameSendTheirOwnPicture) {
