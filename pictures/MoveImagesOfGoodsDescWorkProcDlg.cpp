@@ -172,20 +172,6 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveRemoteFitted(const CString& key, 
 
 namespace {
 
-// The description's document and images, or -1 with the reason.
-int LoadPcDesc(const CString& desc, CHtmlDocument& doc, CHtmlElementCollection& images, CString& error) {
-  if (!doc.LoadHtmlText(desc, 0, CP_ACP)) {
-    error = "分析宝贝详情失败";
-    return -1;
-  }
-  images = doc.GetImages();
-  if (!images.IsValid()) {
-    error = "分析宝贝详情，读取图片列表失败";
-    return -1;
-  }
-  return 0;
-}
-
 int PcOutput(CHtmlDocument& doc, bool changed, CString& output) {
   if (!changed) return 0;
   CHtmlElement body = doc.GetBody();
@@ -196,13 +182,26 @@ int PcOutput(CHtmlDocument& doc, bool changed, CString& output) {
 
 }  // namespace
 
+int CMoveImagesOfGoodsDescWorkProcDlg::LoadPcDesc(CHtmlDocument& doc, CHtmlElementCollection& images) {
+  if (!doc.LoadHtmlText(m_desc, 0, CP_ACP)) {
+    m_errorText = "分析宝贝详情失败";
+    return -1;
+  }
+  images = doc.GetImages();
+  if (!images.IsValid()) {
+    m_errorText = "分析宝贝详情，读取图片列表失败";
+    return -1;
+  }
+  SetRange(0, images.GetLength());
+  SetPos(0);
+  return 0;
+}
+
 int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
   CHtmlDocument doc;
   CHtmlElementCollection images;
-  if (LoadPcDesc(m_desc, doc, images, m_errorText) < 0) return -1;
+  if (LoadPcDesc(doc, images) < 0) return -1;
   LONG count = images.GetLength();
-  SetRange(0, count);
-  SetPos(0);
   bool changed = false;
   // Moves one img or background address of the remote classes; false when left alone.
   auto moveRemote = [&](CHtmlElement& element, const char* attribute, const CString& src, DescImageClass kind) {
@@ -289,10 +288,8 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
 int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImagesFitted() {
   CHtmlDocument doc;
   CHtmlElementCollection images;
-  if (LoadPcDesc(m_desc, doc, images, m_errorText) < 0) return -1;
+  if (LoadPcDesc(doc, images) < 0) return -1;
   LONG count = images.GetLength();
-  SetRange(0, count);
-  SetPos(0);
   bool changed = false;
   for (LONG i = count - 1; i >= 0; --i) {
     CHtmlElement img = images.Item(i);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/HtmlDocument.h"
 #include "foundation/XmlTree.h"
 #include "foundation/windows/ProgressDlg2.h"
 #include "pictures/DescImageManager.h"
@@ -53,6 +54,8 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   CString MoveRemote(const CString& key, bool* nameOk);
   // An owned marketplace or foreign picture, fitted (modes 3 and 4): the address, or empty.
   CString MoveRemoteFitted(const CString& key, DescImageClass kind);
+  // The PC modes' document and images with the progress range set, or -1 with the reason.
+  int LoadPcDesc(CHtmlDocument& doc, CHtmlElementCollection& images);
   // The mobile modes: read the <wapDesc>, handle each child, rebuild it.
   int MoveWapDesc(bool fitted);
   CString MoveWapChild(const tag_XMLElement* child, bool& changed);
