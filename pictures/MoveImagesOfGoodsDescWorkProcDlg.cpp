@@ -126,6 +126,15 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::UploadAndRemember(const CString& key,
   return url;
 }
 
+int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalCached(const CString& path, CString& url) {
+  url = LookUp(path);
+  if (!url.IsEmpty()) return 1;
+  if (!UploadLocalImage(m_categoryId, path, url)) return 0;
+  CDescImageRecord record{path, url, ""};
+  m_manager->RememberUploadedImage(&record);
+  return 1;
+}
+
 CString CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalFitted(const CString& key, const CString& path) {
   CString url = LookUp(key);
   if (!url.IsEmpty()) return url;
@@ -229,12 +238,8 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
     DescImageClass kind = m_manager->Classify(src, m_sellerUserId);
     if (kind == DescImageClass::Local) {
       IsLocalImageUrl(src, &path);
-      CString url = LookUp(path);
-      if (url.IsEmpty()) {
-        if (!UploadLocalImage(m_categoryId, path, url)) return -1;
-        CDescImageRecord record{path, url, ""};
-        m_manager->RememberUploadedImage(&record);
-      }
+      CString url;
+      if (!UploadLocalCached(path, url)) return -1;
       if (url.IsEmpty()) {
         m_errorText.Format("上传图片失败，宝贝详情中%s文件不存在", path.GetString());
         return -1;
@@ -260,15 +265,9 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
       CString path;
       if (background.GetLength() >= 11 && strncasecmp(background, "http", 4) != 0 &&
           IsLocalImageUrl(background, &path)) {
-        CString url = LookUp(path);
-        if (url.IsEmpty()) {
-          CString error = m_errorText;  // a background's failure does not end the job
-          if (UploadLocalImage(m_categoryId, path, url)) {
-            CDescImageRecord record{path, url, ""};
-            m_manager->RememberUploadedImage(&record);
-          }
-          m_errorText = error;
-        }
+        CString url, error = m_errorText;  // a background's failure does not end the job
+        UploadLocalCached(path, url);
+        m_errorText = error;
         if (!url.IsEmpty()) {
           element.SetAttribute("background", url);
           changed = true;
@@ -378,11 +377,7 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* ch
   if (kind == DescImageClass::Local) {
     CString path;
     IsLocalImageUrl(src, &path);
-    url = LookUp(path);
-    if (url.IsEmpty() && UploadLocalImage(m_categoryId, path, url)) {
-      CDescImageRecord record{path, url, ""};
-      m_manager->RememberUploadedImage(&record);
-    }
+    UploadLocalCached(path, url);
   } else if (kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
     bool nameOk = true;
     url = MoveRemote(DecodeAndRepairUrl(src), &nameOk);

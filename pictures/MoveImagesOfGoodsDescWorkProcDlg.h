@@ -47,6 +47,10 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   int Fetch(const CString& url, CString& path, bool* nameOk = nullptr);
   // Uploads the file and remembers it under the key: the address, or empty.
   CString UploadAndRemember(const CString& key, const CString& path);
+  // A local file as it is, from the cache or uploaded and remembered: 0 when the upload
+  // failed (the reason in the error text), else 1 with the address (empty for an empty
+  // cache row).
+  int UploadLocalCached(const CString& path, CString& url);
   // A local file fitted on a temporary copy (the seller's file stays), uploaded and
   // remembered: the address, or empty.
   CString UploadLocalFitted(const CString& key, const CString& path);
