@@ -42,20 +42,26 @@ const tag_XMLElement* ParseWapDescElement(const std::string& text, tag_XMLElemen
 }  // namespace
 
 // The markup may itself be entity-escaped, and links may carry their ampersands escaped,
-// bare, or both; the text is read as it stands first, so an escaped ampersand in a plain text
-// survives.
+// bare, or both; the text is read as it stands first, so an escaped ampersand in a plain
+// text survives.
+const tag_XMLElement* ParseWapDescTree(const char* wapDesc, tag_XMLElement** tree) {
+  *tree = nullptr;
+  if (!wapDesc || !*wapDesc) return nullptr;
+  std::string decoded = HtmlEntityDecode(wapDesc);
+  for (const std::string& candidate : {std::string(wapDesc), decoded, EscapeBareAmpersands(decoded)}) {
+    const tag_XMLElement* root = ParseWapDescElement(candidate, tree);
+    if (root) return root;
+    FreeXmlNodePtr(*tree);
+    *tree = nullptr;
+  }
+  return nullptr;
+}
+
 std::vector<WapDescBlock> ReadWapDesc(const char* wapDesc) {
   std::vector<WapDescBlock> blocks;
   if (!wapDesc || !*wapDesc) return blocks;
-  std::string decoded = HtmlEntityDecode(wapDesc);
   tag_XMLElement* tree = nullptr;
-  const tag_XMLElement* root = nullptr;
-  for (const std::string& candidate : {std::string(wapDesc), decoded, EscapeBareAmpersands(decoded)}) {
-    root = ParseWapDescElement(candidate, &tree);
-    if (root) break;
-    FreeXmlNodePtr(tree);
-    tree = nullptr;
-  }
+  const tag_XMLElement* root = ParseWapDescTree(wapDesc, &tree);
   for (const tag_XMLElement* c = xml::FirstChild(root); c; c = xml::NextSib(c)) {
     const char* text = xml::Text(c);
     if (xml::NameIs(c, "img")) blocks.push_back({true, text ? text : ""});

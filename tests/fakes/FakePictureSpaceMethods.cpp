@@ -61,6 +61,11 @@ void FakePictureSpaceMethods::SetBareUploads(bool bare) {
   bare_ = bare;
 }
 
+void FakePictureSpaceMethods::SetPictureFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_ = folder;
+}
+
 void FakePictureSpaceMethods::SetCategories(std::vector<FakePictureCategory> categories) {
   std::lock_guard<std::mutex> lock(mutex_);
   categories_ = std::move(categories);
@@ -83,11 +88,12 @@ MethodReply FakePictureSpaceMethods::PictureUpload(const GatewayRequest& r) {
                                              "picture space is full")};
   uploads_.push_back({r.Param("picture_category_id"), r.Param("title"), r.Param("image_input_title"), file->second});
   std::string id = std::to_string(nextId_++);
+  std::string folder = folder_.empty() ? "https://img.fake.example/space/" : folder_;
   if (bare_) return MethodReply{ReplyOf(r.Param("method"), "")};
   return MethodReply{ReplyOf(
       r.Param("method"),
       "<picture>" + TextElement("created", "2026-12-14 10:00:00") + TextElement("picture_category_id", r.Param("picture_category_id")) +
-          TextElement("picture_id", id) + TextElement("picture_path", "https://img.fake.example/space/" + id + ".jpg") +
+          TextElement("picture_id", id) + TextElement("picture_path", folder + id + ".jpg") +
           TextElement("sizes", std::to_string(file->second.size())) + TextElement("title", r.Param("title")) + "</picture>")};
 }
 

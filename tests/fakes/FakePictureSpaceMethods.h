@@ -25,6 +25,9 @@ class FakePictureSpaceMethods {
   void SetSpaceFull(bool full);
   // Replies to uploads that carry no "picture" element.
   void SetBareUploads(bool bare);
+  // Uploads answer addresses in this folder (the seller's on the picture host) followed by
+  // the picture's id and ".jpg"; empty: "https://img.fake.example/space/".
+  void SetPictureFolder(const std::string& folder);
   void SetCategories(std::vector<FakePictureCategory> categories);
 
   struct Upload {
@@ -39,6 +42,7 @@ class FakePictureSpaceMethods {
   bool full_ = false;
   bool bare_ = false;
   long long nextId_ = 8001;
+  std::string folder_;
   std::vector<FakePictureCategory> categories_;
   std::vector<Upload> uploads_;
 };

@@ -1,0 +1,257 @@
+#include "pictures/DescImageManager.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/FileUtil.h"
+#include "foundation/Md5.h"
+#include "foundation/UrlCoding.h"
+#include "pictures/ImageHelper.h"
+#include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
+#include "pictures/PicturesHost.h"
+#include "platform/base/FileApi.h"
+#include "platform/base/Profile.h"
+#include "service/ServiceHost.h"
+#include "service/TBService.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+#include "transport/TBHttp.h"
+
+TBGoodsDescImageManage::CDescImageManager g_descImageManager;
+
+namespace TBGoodsDescImageManage {
+
+namespace {
+
+// The marketplace's picture hosts, replaceable in the settings file.
+const char kDefaultCdnMark1[] = ".mercdn.net/";
+const char kDefaultCdnMark2[] = ".mercdn.com/";
+const char kDefaultPicHostMark[] = "merimg.com/";
+
+CString Marker(const char* key, const char* fallback) {
+  char value[256] = {};
+  CString ini = ProgramFolder() + "tbsystem.ini";
+  GetPrivateProfileString("system", key, fallback, value, sizeof value, ini);
+  return value[0] ? CString(value) : CString(fallback);
+}
+
+bool Contains(const char* text, const CString& mark) { return !mark.IsEmpty() && strstr(text, mark) != nullptr; }
+
+// The offset just past the last '/' or '\' of a GBK text (the trail byte of a two-byte
+// character is never taken for a separator); -1 when there is none.
+int AfterLastSeparator(const char* text, bool backslashToo) {
+  int last = -1;
+  for (int i = 0; text[i]; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x81 && text[i + 1]) {
+      ++i;
+      continue;
+    }
+    if (c == '/' || (backslashToo && c == '\\')) last = i + 1;
+  }
+  return last;
+}
+
+// A name cut before its first '?' unless the '?' is its first character.
+CString CutQuery(const CString& name) {
+  int q = name.Find('?');
+  return q > 0 ? name.Left(q) : name;
+}
+
+// An optional '-' and one or more digits, nothing else.
+bool IsIntegerText(const CString& text) {
+  const char* p = text;
+  if (*p == '-') ++p;
+  if (!*p) return false;
+  for (; *p; ++p)
+    if (!isdigit(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
+thread_local CString t_lastErrorText;
+
+}  // namespace
+
+int CDescImageManager::GetUrlFileName(const char* url, CString& name) {
+  if (!url || !*url) return 0;
+  if (!strstr(url, "http://") && !strstr(url, "https://")) return 0;
+  int start = AfterLastSeparator(url, true);
+  if (start < 0) return 0;
+  CString cut = CutQuery(CString(url + start));
+  if (cut.IsEmpty() || cut == "." || cut == "..") return 0;
+  name = cut;
+  return 1;
+}
+
+int CDescImageManager::MatchesCdnMarker(const char* url) const {
+  if (!url || !*url) return 0;
+  return Contains(url, Marker("desccdnmark1", kDefaultCdnMark1)) ||
+                 Contains(url, Marker("desccdnmark2", kDefaultCdnMark2))
+             ? 1
+             : 0;
+}
+
+int CDescImageManager::IsMarketplaceImageUrl(const char* url) const {
+  if (!url || !*url) return 0;
+  return MatchesCdnMarker(url) || Contains(url, Marker("descpichostmark", kDefaultPicHostMark)) ? 1 : 0;
+}
+
+int CDescImageManager::ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const {
+  if (!url || !*url) return 0;
+  CString text(url);
+  CString owner, name;
+  if (MatchesCdnMarker(url)) {
+    int last = text.ReverseFind('/');
+    if (last < 0) return 0;
+    CString front = text.Left(last);
+    int before = front.ReverseFind('/');
+    if (before < 0) return 0;
+    owner = front.Mid(before + 1);
+    name = text.Mid(last + 1);
+  } else if (Contains(url, Marker("descpichostmark", kDefaultPicHostMark))) {
+    int last = text.ReverseFind('/');
+    if (last < 0) return 0;
+    name = text.Mid(last + 1);
+    int underscore = name.ReverseFind('_');
+    if (underscore < 0) return 0;
+    int dot = name.Find('.', underscore + 1);
+    owner = dot < 0 ? name.Mid(underscore + 1) : name.Mid(underscore + 1, dot - underscore - 1);
+  } else {
+    return 0;
+  }
+  if (!IsIntegerText(owner)) return 0;
+  ownerId = owner;
+  fileName = CutQuery(name);
+  return 1;
+}
+
+DescImageClass CDescImageManager::Classify(const char* url, const char* sellerUserId) const {
+  if (IsLocalImageUrl(url, nullptr)) return DescImageClass::Local;
+  if (strlen(url) <= 10) return DescImageClass::Other;
+  CString owner, name;
+  if (ParseCdnImageUrl(url, owner, name))
+    return owner == (sellerUserId ? sellerUserId : "") ? DescImageClass::Own : DescImageClass::OtherSeller;
+  return MatchesCdnMarker(url) ? DescImageClass::Other : DescImageClass::Foreign;
+}
+
+CDescImageRecord* CDescImageManager::FindUploadedImage(CDescImageRecord* record) const {
+  CLocalDB* db = GetStoreLocalDB();
+  if (!record || !db) return nullptr;
+  CString url, md5;
+  if (!db->FindImgFileMap(record->key, url, md5)) return nullptr;
+  record->url = url;
+  record->md5 = md5;
+  return record;
+}
+
+void CDescImageManager::RememberUploadedImage(const CDescImageRecord* record) const {
+  if (CLocalDB* db = GetStoreLocalDB(); db && record) db->AddImgFileMap(record->key, record->url, "");
+}
+
+int CDescImageManager::UploadTextAsImage(const char* categoryId, const char* text, CString& url) const {
+  std::unique_ptr<char[]> md5(MD5String(text ? text : "", 1));
+  if (!md5) return 0;
+  CDescImageRecord record{md5.get(), "", ""};
+  if (FindUploadedImage(&record)) {
+    url = record.url;
+    return 1;
+  }
+  CTBService* service = GetPicturesHost() ? GetPicturesHost()->Service() : nullptr;
+  char temp[MAX_PATH] = {};
+  if (!service || !MakeTempFileName(temp)) return 0;
+  // The temporary picture goes in any outcome.
+  int ok = g_imageHelper.TextToImageFile(text, temp);
+  CString address;
+  if (ok) ok = service->UploadPicture(categoryId, temp, nullptr, address) == 0;
+  DeleteFile(temp);
+  if (!ok) return 0;
+  record.url = address;
+  RememberUploadedImage(&record);
+  url = address;
+  return 1;
+}
+
+CString CDescImageManager::GetLastErrorText() const { return t_lastErrorText; }
+
+int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out) {
+  if (!desc || !*desc) return 0;
+  CMoveImagesOfGoodsDescWorkProcDlg dlg(mode, owner, this, categoryId, desc);
+  dlg.DoModal();
+  // The job's own result: a cancelled job still reports what it did.
+  int result = dlg.Result();
+  if (result == 1) out = dlg.Output();
+  if (result == -1) t_lastErrorText = dlg.ErrorText();
+  return result;
+}
+
+int CDescImageManager::RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
+  return RunMoveJob(1, owner, categoryId, desc, out);
+}
+int CDescImageManager::RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
+  return RunMoveJob(2, owner, categoryId, desc, out);
+}
+int CDescImageManager::RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
+  return RunMoveJob(3, owner, categoryId, desc, out);
+}
+int CDescImageManager::RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
+  return RunMoveJob(4, owner, categoryId, desc, out);
+}
+
+CString CDescImageManager::RunHtmlToWapDesc(const char* html, const char* fallbackPicture) {
+  if (!html || !*html) return CString();
+  CParseHtmlWorkProcDlg dlg(1, nullptr, this, html, fallbackPicture);
+  dlg.DoModal();
+  if (dlg.Result() != 1) return CString();
+  CString out = dlg.Output();
+  out.Trim();
+  return out;
+}
+
+int IsLocalImageUrl(const char* url, CString* path) {
+  if (!url || strlen(url) < 11) return 0;
+  const char* rest = nullptr;
+  if (strncasecmp(url, "file://", 7) == 0 && url[7] == '/')
+    rest = url + 7;
+  else if (url[0] == '/' && url[1] != '/')
+    rest = url;
+  if (!rest) return 0;
+  if (path) *path = UrlDecode(rest);
+  return 1;
+}
+
+CString DecodeAndRepairUrl(const char* url) {
+  CString decoded = UrlDecode(url);
+  if (strncmp(decoded, "about://", 8) == 0)
+    decoded.Replace("about:", "https:");
+  else if (strncmp(decoded, "//", 2) == 0)
+    decoded = "https:" + decoded;
+  return decoded;
+}
+
+int IsPictureFile(const char* path) {
+  unsigned char head[8] = {};
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD read = 0;
+  ReadFile(file, head, sizeof head, &read, nullptr);
+  CloseHandle(file);
+  if (read >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return 1;
+  if (read >= 8 && memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return 1;
+  if (read >= 6 && (memcmp(head, "GIF87a", 6) == 0 || memcmp(head, "GIF89a", 6) == 0)) return 1;
+  if (read >= 2 && head[0] == 'B' && head[1] == 'M') return 1;
+  return 0;
+}
+
+int CDescTextImageUploader::UploadTextAsImage(const std::string& text, std::string& link) {
+  IPicturesHost* host = GetPicturesHost();
+  CString url;
+  if (!host || !g_descImageManager.UploadTextAsImage(host->PictureCategoryId(), text.c_str(), url)) return 0;
+  link = url.GetString();
+  return 1;
+}
+
+}  // namespace TBGoodsDescImageManage

@@ -1,0 +1,83 @@
+#pragma once
+// The description picture manager: the rules by which picture addresses of item descriptions
+// are told apart (local files, the seller's own marketplace pictures, other sellers', foreign
+// ones), the upload cache that sends one source picture up once per run, the text-to-picture
+// upload, and the entry points of the description picture jobs. One global instance.
+//
+// The three picture-host markers are settings of "tbsystem.ini" [system]: "desccdnmark1",
+// "desccdnmark2" and "descpichostmark". A marker matches an address containing it anywhere.
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+#include "schema/SchemaHost.h"
+
+class CWnd;
+
+namespace TBGoodsDescImageManage {
+
+// One upload-cache entry: the source key and the picture-space address it went up as.
+struct CDescImageRecord {
+  CString key;
+  CString url;
+  CString md5;
+};
+
+// The class of a description picture address.
+enum class DescImageClass { Local, Own, OtherSeller, Foreign, Other };
+
+class CDescImageManager {
+ public:
+  // 1 and the name after the last '/' (or '\'), cut before a '?' that is not its first
+  // character; 0 without "http://" or "https://", without a '/', or when the name is empty,
+  // "." or "..".
+  static int GetUrlFileName(const char* url, CString& name);
+  int IsMarketplaceImageUrl(const char* url) const;
+  // 1 with the owner id and file name of a marketplace picture address, else 0.
+  int ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const;
+  // The record with url and md5 filled from the cache's first row of its key, or NULL.
+  CDescImageRecord* FindUploadedImage(CDescImageRecord* record) const;
+  void RememberUploadedImage(const CDescImageRecord* record) const;
+  // 1 and the address of the text rendered as a picture and uploaded into the category
+  // (once per run for one text), else 0.
+  int UploadTextAsImage(const char* categoryId, const char* text, CString& url) const;
+
+  // The job entry points (results 1 changed, 0 unchanged, -1 failed; see GetLastErrorText).
+  int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out);
+  int RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out);
+  int RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out);
+  int RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out);
+  // A first mobile description made from the PC one; the fallback picture stands in when the
+  // HTML gives nothing. Empty when the HTML is empty or cannot be read without a fallback.
+  CString RunHtmlToWapDesc(const char* html, const char* fallbackPicture);
+
+  // The error text of this thread's last job that ended with -1 (kept per thread, so
+  // concurrent jobs never read each other's reason).
+  CString GetLastErrorText() const;
+
+  // Address rules shared by the movers.
+  int MatchesCdnMarker(const char* url) const;
+  DescImageClass Classify(const char* trimmedUrl, const char* sellerUserId) const;
+
+ private:
+  int RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out);
+};
+
+// 1 when the address names a local file: "file://" (any case) and an absolute path, or an
+// absolute path, of at least 11 characters; the path percent-decoded into `path`.
+int IsLocalImageUrl(const char* url, CString* path);
+// Percent-decoding and the repair of scheme-less addresses ("about://host/..." and
+// "//host/..." become "https://host/...").
+CString DecodeAndRepairUrl(const char* url);
+// 1 when the file's first bytes show a JPEG, PNG, GIF or BMP picture.
+int IsPictureFile(const char* path);
+
+// The schema library's text-to-picture seam, uploading into the application's upload
+// picture category.
+class CDescTextImageUploader : public TopSchema::CTextImageUploader {
+ public:
+  int UploadTextAsImage(const std::string& text, std::string& link) override;
+};
+
+}  // namespace TBGoodsDescImageManage
+
+extern TBGoodsDescImageManage::CDescImageManager g_descImageManager;

@@ -1,0 +1,109 @@
+#pragma once
+// The description picture jobs: a progress dialog whose worker moves the pictures of one
+// item description (PC HTML or <wapDesc>) into the picture space and rewrites the
+// description. Modes: 1 PC as they are, 2 mobile as they are, 3 PC fitted, 4 mobile fitted
+// with text blocks turned into pictures.
+
+#include <set>
+#include <string>
+
+#include "foundation/HtmlDocument.h"
+#include "foundation/XmlTree.h"
+#include "foundation/windows/ProgressDlg2.h"
+#include "pictures/DescImageManager.h"
+
+namespace TBGoodsDescImageManage {
+
+class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
+ public:
+  CMoveImagesOfGoodsDescWorkProcDlg(int mode, CWnd* owner, CDescImageManager* manager, const char* categoryId,
+                                    const char* desc);
+
+  int Result() const { return m_result; }
+  const CString& Output() const { return m_output; }
+  const CString& ErrorText() const { return m_errorText; }
+
+  // 1 and the picture address of the local file uploaded into the category, else 0 with the
+  // reason in the error text. A file whose first bytes show no picture counts as missing.
+  int UploadLocalImage(const char* categoryId, const char* path, CString& url);
+  // 1 when the address was downloaded into the file in one attempt.
+  int DownloadFile(const char* url, const char* path);
+
+ protected:
+  void OnPrepareWork() override {}
+  void DoWork() override;
+
+ private:
+  int MovePcDescImages();
+  int MovePcDescImagesFitted();
+  int MoveWapDescImages();
+  int MoveWapDescImagesFitted();
+
+  // The cache's address for the key, or an empty text.
+  CString LookUp(const CString& key) const;
+  // Downloads the address into a file of its own in the temporary picture folder: 1 and the
+  // path when the bytes are a picture (the file is gone otherwise); nameOk tells whether
+  // the address gave a file name.
+  int Fetch(const CString& url, CString& path, bool* nameOk = nullptr);
+  // Uploads the file and remembers it under the key: the address, or empty.
+  CString UploadAndRemember(const CString& key, const CString& path);
+  // A local file as it is, from the cache or uploaded and remembered: 0 when the upload
+  // failed (the reason in the error text), else 1 with the address (empty for an empty
+  // cache row).
+  int UploadLocalCached(const CString& path, CString& url);
+  // A local file fitted on a temporary copy (the seller's file stays), uploaded and
+  // remembered: the address, or empty.
+  CString UploadLocalFitted(const CString& key, const CString& path);
+  // Another seller's or a foreign picture as it is: the address, or empty.
+  CString MoveRemote(const CString& key, bool* nameOk);
+  // An owned marketplace or foreign picture, fitted (modes 3 and 4): the address, or empty.
+  CString MoveRemoteFitted(const CString& key, DescImageClass kind);
+  // The PC modes' document and images with the progress range set, or -1 with the reason.
+  int LoadPcDesc(CHtmlDocument& doc, CHtmlElementCollection& images);
+  // The mobile modes: read the <wapDesc>, handle each child, rebuild it.
+  int MoveWapDesc(bool fitted);
+  CString MoveWapChild(const tag_XMLElement* child, bool& changed);
+  CString MoveWapChildFitted(const tag_XMLElement* child, bool& changed);
+  // 1 when the user cancelled (checked after each picture).
+  int Cancelled();
+
+  int m_mode;
+  CDescImageManager* m_manager;
+  CString m_categoryId;
+  CString m_desc;
+  CString m_output;
+  CString m_errorText;
+  int m_result = 0;
+  CString m_sellerUserId;
+  CString m_tempFolder;
+  std::set<std::string> m_ownFitted;  // own pictures found to fit already (modes 3 and 4)
+};
+
+// The conversion of a PC description into a first mobile description, on a progress
+// dialog's worker like the jobs.
+class CParseHtmlWorkProcDlg : public CProgressDlg2 {
+ public:
+  CParseHtmlWorkProcDlg(int mode, CWnd* owner, CDescImageManager* manager, const char* html, const char* fallback);
+  int Result() const { return m_result; }
+  const CString& Output() const { return m_output; }
+  // 1 and the <wapDesc> text in the output; -1 when the HTML cannot be read and there is
+  // no usable fallback.
+  int HtmlToWapDesc();
+
+ protected:
+  void OnPrepareWork() override {}
+  void DoWork() override;
+
+ private:
+  int m_mode;
+  CDescImageManager* m_manager;
+  CString m_html;
+  CString m_fallback;
+  CString m_output;
+  int m_result = 0;
+};
+
+// A <wapDesc> child written back: "<name>" value "</name>", the value escaped once.
+CString WapDescElement(const char* name, const char* value);
+
+}  // namespace TBGoodsDescImageManage

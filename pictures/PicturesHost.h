@@ -1,0 +1,27 @@
+#pragma once
+// What the picture jobs need of the layers above them, reached through an interface the
+// application implements and registers at start-up: the marketplace service object and the
+// application's pumping wait. The seller's user id and data folder come from the service's
+// own host (service/ServiceHost.h).
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CTBService;
+
+class IPicturesHost {
+ public:
+  virtual ~IPicturesHost() = default;
+  // The program's marketplace service; NULL before login.
+  virtual CTBService* Service() = 0;
+  // The application's upload picture category (where text blocks of the mobile description
+  // go as pictures).
+  virtual CString PictureCategoryId() const = 0;
+  // CMerchoraApp's WaitWithMessageLoop: 1 when the object is signalled or a WM_CLOSE or
+  // WM_QUIT arrived, 0 on time-out.
+  virtual int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) = 0;
+};
+
+// Registration, done once by the application before the first job starts; NULL unregisters.
+void SetPicturesHost(IPicturesHost* host);
+IPicturesHost* GetPicturesHost();

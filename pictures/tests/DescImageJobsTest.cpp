@@ -1,0 +1,338 @@
+// The description picture manager and jobs against the fake marketplace: the address rules,
+// the PC modes on a description holding every class of picture, the mobile modes and the
+// conversion, cancelling, and jobs on several threads.
+#include "service/tests/AccountFixture.h"
+
+#include <vips/vips.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "foundation/FileUtil.h"
+#include "foundation/HtmlDocument.h"
+#include "pictures/DescImageManager.h"
+#include "pictures/ImageHelper.h"
+#include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
+#include "pictures/PicturesHost.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "tests/fakes/FakePictureSpaceMethods.h"
+
+using namespace TBGoodsDescImageManage;
+
+namespace {
+
+// A PNG of w x h pixels.
+std::string PngBytes(int w, int h) {
+  VipsImage* black = nullptr;
+  void* buffer = nullptr;
+  size_t length = 0;
+  EXPECT_EQ(0, vips_black(&black, w, h, nullptr));
+  EXPECT_EQ(0, vips_pngsave_buffer(black, &buffer, &length, nullptr));
+  std::string bytes(static_cast<char*>(buffer), length);
+  g_free(buffer);
+  g_object_unref(black);
+  return bytes;
+}
+
+class TestPicturesHost : public IPicturesHost {
+ public:
+  CTBService* Service() override { return service; }
+  CString PictureCategoryId() const override { return "0"; }
+  int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override {
+    // At the chosen check the user cancels: the dialog sets the event.
+    if (++checks == cancelAfter) {
+      SetEvent(reached);
+      timeoutMs = 60000;
+    }
+    return WaitForSingleObject(object, timeoutMs) == WAIT_OBJECT_0 ? 1 : 0;
+  }
+  CTBService* service = nullptr;
+  std::atomic<int> checks{0};
+  int cancelAfter = 0;  // the cancel check during which the user cancels
+  HANDLE reached = nullptr;
+};
+
+class DescImageJobsTest : public AccountTest {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    AccountTest::SetUp();
+    account.dataDir = (dir_ + "seller").c_str();  // ASCII, so the test can list it
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
+    s.threads = 2;
+    service = std::make_unique<CTBService>(s);
+    pictures.service = service.get();
+    SetPicturesHost(&pictures);
+    port = std::to_string(gateway.Port());
+    base = "http://127.0.0.1:" + port;
+    std::string ini = dir_ + "tbsystem.ini";
+    WritePrivateProfileString("system", "desccdnmark1", (".0.0.1:" + port + "/cdn/").c_str(), ini.c_str());
+    WritePrivateProfileString("system", "desccdnmark2", (".0.0.1:" + port + "/cdn2/").c_str(), ini.c_str());
+    WritePrivateProfileString("system", "descpichostmark", ("127.0.0.1:" + port + "/ph/").c_str(), ini.c_str());
+    space.SetPictureFolder(base + "/cdn/2200001/");
+    fits = PngBytes(800, 300);
+    small = PngBytes(300, 200);
+    gateway.SetResource("/cdn/777/other.png", 200, "image/png", fits);
+    gateway.SetResource("/cdn/2200001/own.png", 200, "image/png", fits);
+    gateway.SetResource("/cdn/2200001/small.png", 200, "image/png", small);
+    gateway.SetResource("/web/f.png", 200, "image/png", small);
+    gateway.SetResource("/web/text.png", 200, "text/html", "<html>no picture</html>");
+    gateway.SetResource("/a/1.jpg", 200, "image/png", fits);
+    gateway.SetResource("/b/1.jpg", 200, "image/png", small);
+    std::filesystem::create_directories(dir_ + "pics");
+    local = dir_ + "pics/a.png";
+    WriteFile(local, small);
+    WriteFile(dir_ + "pics/note.png", "just text");
+  }
+  void TearDown() override {
+    SetPicturesHost(nullptr);
+    AccountTest::TearDown();
+  }
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // The src of each img of an HTML text, in document order.
+  static std::vector<std::string> Sources(const CString& html) {
+    CHtmlDocument doc;
+    std::vector<std::string> out;
+    if (!doc.LoadHtmlText(html)) return out;
+    CHtmlElementCollection images = doc.GetImages();
+    for (LONG i = 0; i < images.GetLength(); ++i) out.push_back(images.Item(i).GetAttribute("src").GetString());
+    return out;
+  }
+  std::string Uploaded(int n) { return base + "/cdn/2200001/" + std::to_string(8001 + n) + ".jpg"; }
+  std::vector<std::string> UploadedBytes() {
+    std::vector<std::string> out;
+    for (const auto& u : space.Uploads()) out.push_back(u.bytes);
+    return out;
+  }
+
+  fakes::FakePictureSpaceMethods space{gateway};
+  TestPicturesHost pictures;
+  std::string port, base, local, fits, small;
+  CDescImageManager& manager = g_descImageManager;
+};
+
+TEST_F(DescImageJobsTest, AddressRules) {
+  struct {
+    const char* url;
+    int named;
+    const char* name;
+  } names[] = {
+      {"http://h.example/p/q/x.jpg?w=1", 1, "x.jpg"},
+      {"http://h.example/p/?w=1", 1, "?w=1"},
+      {"HTTP://h.example/p/x.jpg", 0, ""},
+      {"", 0, ""},
+      {"http://h.example/p/", 0, ""},
+      {"http://h.example/p/..", 0, ""},
+      {"http://h.example/p/.", 0, ""},
+      {"http://h.example/p/a\\..\\b.jpg", 1, "b.jpg"},
+      {"http://h.example/p/..\\..", 0, ""},
+  };
+  for (const auto& c : names) {
+    CString name;
+    EXPECT_EQ(c.named, CDescImageManager::GetUrlFileName(c.url, name)) << c.url;
+    if (c.named) {
+      EXPECT_EQ(CString(c.name), name) << c.url;
+    }
+  }
+
+  std::string cdn = base + "/cdn/", ph = base + "/ph/";
+  struct {
+    std::string url;
+    int parsed;
+    const char* owner;
+    const char* name;
+    DescImageClass kind;
+  } owners[] = {
+      {cdn + "x/123/O1.jpg_400x400.jpg?v=2", 1, "123", "O1.jpg_400x400.jpg", DescImageClass::OtherSeller},
+      {cdn + "i4/O1.jpg", 0, "", "", DescImageClass::Other},
+      {cdn + "-12/a.jpg", 1, "-12", "a.jpg", DescImageClass::OtherSeller},
+      {cdn + "2200001/a.jpg", 1, "2200001", "a.jpg", DescImageClass::Own},
+      {base + "/cdn2/55/b.jpg", 1, "55", "b.jpg", DescImageClass::OtherSeller},
+      {ph + "a_b_99.summ.jpg", 1, "99", "a_b_99.summ.jpg", DescImageClass::OtherSeller},
+      {ph + "ab.jpg", 0, "", "", DescImageClass::Foreign},
+      {"http://other.example/a.jpg", 0, "", "", DescImageClass::Foreign},
+      {"http://a/bc", 0, "", "", DescImageClass::Foreign},   // 11 characters
+      {"http://a/b", 0, "", "", DescImageClass::Other},        // 10 characters
+      {"/tmp/ab.jpg", 0, "", "", DescImageClass::Local},       // 11 characters
+      {"/tmp/a.jpg", 0, "", "", DescImageClass::Other},        // 10 characters
+      {"//host.example/a.jpg", 0, "", "", DescImageClass::Foreign},
+      {"FILE:///pic/a%20b.jpg", 0, "", "", DescImageClass::Local},
+  };
+  for (const auto& c : owners) {
+    CString owner, name;
+    EXPECT_EQ(c.parsed, manager.ParseCdnImageUrl(c.url.c_str(), owner, name)) << c.url;
+    if (c.parsed) {
+      EXPECT_EQ(CString(c.owner), owner) << c.url;
+      EXPECT_EQ(CString(c.name), name) << c.url;
+    }
+    EXPECT_EQ(c.kind, manager.Classify(c.url.c_str(), "2200001")) << c.url;
+  }
+  EXPECT_EQ(1, manager.IsMarketplaceImageUrl((ph + "ab.jpg").c_str()));
+  EXPECT_EQ(0, manager.IsMarketplaceImageUrl(""));
+
+  CString path;
+  EXPECT_EQ(1, IsLocalImageUrl("FILE:///pic/a%20b.jpg", &path));
+  EXPECT_EQ(CString("/pic/a b.jpg"), path);
+  EXPECT_EQ(1, IsLocalImageUrl("/pic/x%41.jpg", &path));
+  EXPECT_EQ(CString("/pic/xA.jpg"), path);
+  EXPECT_EQ(CString("https://h.example/a.jpg"), DecodeAndRepairUrl("about://h.example/a.jpg"));
+  EXPECT_EQ(CString("https://h.example/a.jpg"), DecodeAndRepairUrl("//h.example/a.jpg"));
+  EXPECT_EQ(CString("http://h.example/about:x y"), DecodeAndRepairUrl("http://h.example/about:x%20y"));
+}
+
+TEST_F(DescImageJobsTest, PcDescMovesEveryClassAsItShould) {
+  std::string own = base + "/cdn/2200001/own.png";
+  std::string other = base + "/cdn/777/other.png";
+  std::string gone = base + "/cdn/777/gone.png";
+  std::string foreign = "http://localhost:" + port + "/web/f.png";
+  std::string nameless = "http://localhost:" + port + "/web/";
+  std::string html = "<p>x</p><table background=\"" + dir_ + "pics/missing.png\"><tr><td>cell</td></tr></table>" +
+                     "<img src=\"" + own + "\"><img src=\"" + other + "\"><img src=\"" + gone + "\">" +
+                     "<img src=\"" + foreign + "\"><img src=\"" + nameless + "\"><img src=\"" + foreign +
+                     "\"><img src=\"a.jpg\"><img src=\" file://" + local + " \">";
+  CString out;
+  ASSERT_EQ(1, manager.RunMovePcDesc(nullptr, "101", html.c_str(), out));
+  // Visited last to first: the local file, the foreign one (once for both), the other seller's.
+  EXPECT_EQ((std::vector<std::string>{own, Uploaded(2), Uploaded(1), nameless, Uploaded(1), "a.jpg", Uploaded(0)}),
+            Sources(out));
+  EXPECT_EQ((std::vector<std::string>{small, small, fits}), UploadedBytes());
+  EXPECT_EQ("101", space.Uploads()[0].categoryId);
+  EXPECT_NE(std::string::npos, std::string(out.GetString()).find("missing.png"));
+  EXPECT_NE(std::string::npos, std::string(out.GetString()).find("cell"));
+  EXPECT_TRUE(std::filesystem::is_empty(std::string(account.dataDir.GetString()) + "/tmp_image"));
+
+  // The cache holds for the run: the same description uploads nothing more.
+  ASSERT_EQ(1, manager.RunMovePcDesc(nullptr, "101", html.c_str(), out));
+  EXPECT_EQ(3u, space.Uploads().size());
+  // Nothing to move, and an empty description shows no dialog.
+  CString untouched = "kept";
+  EXPECT_EQ(0, manager.RunMovePcDesc(nullptr, "101", ("<img src=\"" + own + "\">").c_str(), untouched));
+  EXPECT_EQ(0, manager.RunMovePcDesc(nullptr, "101", "", untouched));
+  EXPECT_EQ(CString("kept"), untouched);
+}
+
+TEST_F(DescImageJobsTest, PcDescFailsOnAMissingOrFalseLocalFile) {
+  struct {
+    std::string file;
+  } cases[] = {{dir_ + "pics/missing.png"}, {dir_ + "pics/note.png"}};
+  for (const auto& c : cases) {
+    CString out = "kept";
+    EXPECT_EQ(-1, manager.RunMovePcDesc(nullptr, "0", ("<img src=\"" + c.file + "\">").c_str(), out));
+    EXPECT_EQ(CString((c.file + "文件不存在").c_str()), manager.GetLastErrorText());
+    EXPECT_EQ(CString("kept"), out);
+  }
+  EXPECT_EQ(0u, space.Uploads().size());
+  // A refused upload ends the job with the service's reason.
+  space.SetSpaceFull(true);
+  CString out;
+  EXPECT_EQ(-1, manager.RunMovePcDesc(nullptr, "0", ("<img src=\"" + local + "\">").c_str(), out));
+  EXPECT_FALSE(manager.GetLastErrorText().IsEmpty());
+}
+
+TEST_F(DescImageJobsTest, FittedPcDescKeepsTheSellersFileAndOwnPicturesThatFit) {
+  std::string own = base + "/cdn/2200001/own.png";
+  std::string ownSmall = base + "/cdn/2200001/small.png";
+  std::string html = "<img src=\"" + own + "\"><img src=\"" + ownSmall + "\"><img src=\"" + local + "\">" +
+                     "<img src=\"" + dir_ + "pics/missing.png\"><img src=\"http://localhost:" + port + "/web/\">";
+  CString out;
+  ASSERT_EQ(1, manager.RunMovePcDescFitted(nullptr, "0", html.c_str(), out));
+  // The missing file and the nameless foreign picture are removed; own.png fits already.
+  EXPECT_EQ((std::vector<std::string>{own, Uploaded(1), Uploaded(0)}), Sources(out));
+  EXPECT_EQ(small, ReadFileToString(local.c_str()));
+  ASSERT_EQ(2u, space.Uploads().size());
+  EXPECT_NE(small, space.Uploads()[0].bytes);  // the local picture went up fitted
+  CString untouched;
+  EXPECT_EQ(0, manager.RunMovePcDescFitted(nullptr, "0", ("<img src=\"" + own + "\">").c_str(), untouched));
+}
+
+// The user presses 取消 while the second picture's cancel check runs.
+TEST_F(DescImageJobsTest, CancelAfterTwoPicturesKeepsWhatWasDone) {
+  std::string html;
+  for (const char* f : {"/a/1.jpg", "/b/1.jpg", "/web/f.png"})
+    html += "<img src=\"http://localhost:" + port + f + "\">";
+  HANDLE reached = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  pictures.cancelAfter = 2;
+  pictures.reached = reached;
+  CMoveImagesOfGoodsDescWorkProcDlg dlg(1, nullptr, &manager, "0", html.c_str());
+  std::thread user([&] {
+    WaitForSingleObject(reached, 60000);
+    ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  user.join();
+  CloseHandle(reached);
+  ASSERT_EQ(1, dlg.Result());
+  EXPECT_EQ((std::vector<std::string>{"http://localhost:" + port + "/a/1.jpg", Uploaded(1), Uploaded(0)}),
+            Sources(dlg.Output()));
+}
+
+TEST_F(DescImageJobsTest, TwoJobsOnTwoThreadsFetchingOneNameSendTheirOwnPicture) {
+  std::string a = "<img src=\"http://localhost:" + port + "/a/1.jpg\">";
+  std::string b = "<img src=\"http://localhost:" + port + "/b/1.jpg\">";
+  CString outA, outB;
+  int ra = 0, rb = 0;
+  std::atomic<int> done{0};
+  std::thread ta([&] { ra = manager.RunMovePcDesc(nullptr, "0", a.c_str(), outA); ++done; });
+  std::thread tb([&] { rb = manager.RunMovePcDesc(nullptr, "0", b.c_str(), outB); ++done; });
+  UiPumpUntil([&] { return done.load() == 2; }, 60000);
+  ta.join();
+  tb.join();
+  ASSERT_EQ(1, ra);
+  ASSERT_EQ(1, rb);
+  auto bytesOf = [&](const CString& out) {
+    std::string url = Sources(out).at(0);
+    int n = std::stoi(url.substr(url.rfind('/') + 1)) - 8001;
+    return space.Uploads().at(n).bytes;
+  };
+  EXPECT_EQ(fits, bytesOf(outA));
+  EXPECT_EQ(small, bytesOf(outB));
+}
+
+TEST_F(DescImageJobsTest, MobileModesAndTheConversion) {
+  std::string own = base + "/cdn/2200001/own.png";
+  std::string other = base + "/cdn/777/other.png";
+  struct {
+    int mode;  // 2, 4, or 0 for the conversion
+    std::string in;
+    int result;
+    std::string out;
+  } cases[] = {
+      // Entity-encoded markup; the text stays in mode 2, the other seller's picture moves.
+      {2, "&lt;wapDesc&gt;&lt;txt&gt;a &amp;amp; b&lt;/txt&gt;&lt;img&gt;" + other + "&lt;/img&gt;&lt;/wapDesc&gt;", 1,
+       "<wapDesc><txt>a &amp; b</txt><img>" + Uploaded(0) + "</img></wapDesc>"},
+      {2, "<wapDesc><img>" + own + "</img></wapDesc>", 0, ""},
+      {2, "not xml", 0, ""},
+      // Mode 4: text to a picture, once for a repeated text; an empty text dropped; an own
+      // picture that fits stays.
+      {4, "<wapDesc><txt>x &lt; y</txt><txt> </txt><img>" + own + "</img><txt>x &lt; y</txt><foo>k</foo></wapDesc>", 1,
+       "<wapDesc><img>" + Uploaded(1) + "</img><img>" + own + "</img><img>" + Uploaded(1) +
+           "</img><foo>k</foo></wapDesc>"},
+      {0, "<p>Hello &amp; bye</p><img src=\"" + other + "\"><img src=\"/tmp/x.jpg\"><img src=\"//h.example/b.jpg\">" +
+              "<img src=\"/tmp/abcdef.jpg\">",
+       1,
+       "<wapDesc><txt>Hello &amp; bye</txt><img>" + other +
+           "</img><img>https://h.example/b.jpg</img><img>/tmp/abcdef.jpg</img></wapDesc>"},
+      {0, "<p></p>", 1, "<wapDesc><img>http://fall.back/m.jpg</img></wapDesc>"},
+  };
+  for (const auto& c : cases) {
+    CString out;
+    int result = 0;
+    if (c.mode == 2) result = manager.RunMoveWapDesc(nullptr, "0", c.in.c_str(), out);
+    if (c.mode == 4) result = manager.RunMoveWapDescFitted(nullptr, "0", c.in.c_str(), out);
+    if (c.mode == 0) {
+      out = manager.RunHtmlToWapDesc(c.in.c_str(), "http://fall.back/m.jpg");
+      result = out.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(c.result, result) << c.in;
+    EXPECT_EQ(c.out, std::string(out.GetString())) << c.in;
+  }
+  EXPECT_EQ(2u, space.Uploads().size());
+  EXPECT_EQ(CString(), manager.RunHtmlToWapDesc("", "http://fall.back/m.jpg"));
+}
+
+}  // namespace
