@@ -336,8 +336,13 @@ TEST_F(GoodsFrameTest, DeleteCheckedItemsByView) {
   for (CGoodsReportCtrl* r : {scheduled, warehouse, multi}) EXPECT_EQ(ShownRows(r, first), 0);
   // From the multi-function list: the database and that list only; other views keep stale rows.
   const LONGLONG second = ShopItem(2).num_iid;
+  // Showing the multi-function list reloads it without its checks: a check given to a row
+  // of the old load would go with it. The mark set here shows when the new rows are in.
+  multi->FindRecord(second)->SetChecked(1);
   frame->ShowView(32922, "多功能");
   Show(32922, "多功能", 0x10000);
+  ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) && !multi->FindRecord(second)->IsChecked(); }, 20000));
+  ASSERT_TRUE(WaitLoaded(multi));
   multi->FindRecord(second)->SetChecked(1);
   reports->DeleteCheckedItems();
   Settle();
