@@ -87,8 +87,10 @@ endfunction()
 # The environment every test runs in: time zone, offscreen windows, and the sanitizers' options
 # with the suppression files of <checkout>. The sanitizers split their options at ':' and
 # blanks: the paths are quoted, so a checkout whose path holds either still finds them.
+# GLib hands its small blocks (libvips's images among them) from thread to thread through
+# per-thread caches the sanitizers cannot follow; plain malloc lets them see each block.
 function(merchora_test_environment checkout out)
-  set(${out} "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions='${checkout}/scripts/lsan.supp':print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions='${checkout}/scripts/tsan.supp':halt_on_error=1:second_deadlock_stack=1" PARENT_SCOPE)
+  set(${out} "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;G_SLICE=always-malloc;ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions='${checkout}/scripts/lsan.supp':print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions='${checkout}/scripts/tsan.supp':halt_on_error=1:second_deadlock_stack=1" PARENT_SCOPE)
 endfunction()
 
 # Every test program compiles GoogleTest's header and the standard library headers the tests

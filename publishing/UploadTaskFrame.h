@@ -101,7 +101,8 @@ class CUploadTaskFrame : public CFrameWnd {
   // Written by the worker when it returns, read here.
   std::atomic<int> m_bRunning{1};
   CString m_strResultText;
-  int m_nPending = 0;
+  // Counted down on the task's thread; GetPendingCount may read it from any thread.
+  std::atomic<int> m_nPending{0};
   int m_nColumnMask = 7;
   HANDLE m_hSemaphore = nullptr;
   CString m_strParam = "0";
