@@ -109,7 +109,11 @@ void CGoodsMulPicView::LoadPictures(LPCSTR numIid, int itemState) {
   }
   // The range covers the rows of cells, so whole-row steps reach the last row.
   m_rows = m_nextY / kCellHeight + (m_nextX ? 1 : 0);
-  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, m_rows * kCellHeight, 0, 0, 0};
+  // The page goes with the range: a page set while the range was empty was cut down to it.
+  CRect client;
+  GetClientRect(&client);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS | SIF_PAGE, 0, m_rows * kCellHeight,
+                  static_cast<UINT>(client.Height()), 0, 0};
   SetScrollInfo(SB_VERT, &info);
 }
 

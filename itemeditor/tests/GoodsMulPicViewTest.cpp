@@ -171,11 +171,11 @@ TEST_F(PicturePageTest, MainPicturesFiveToARowThenTheColourPictures) {
 TEST_F(PicturePageTest, ChangeWritesTheLocalRowAndFile) {
   Seed("7001", 0);
   view->ShowItemPictures("7001", 1);
-  std::string chosen = Jpeg("新图.jpg", Color(250, 250, 250));
+  std::string chosen = Jpeg("chosen.jpg", Color(250, 250, 250));
   Choose(chosen);
   PressChange(1);
   CString target = host.MakePropPicturePath(1, "7001", 0, "1");
-  EXPECT_TRUE(target.Right(15) == "7001_img_1.jpg" || target.Find("7001_img_1.jpg") > 0);
+  EXPECT_STREQ("7001_img_1.jpg", target.Right(14));
   EXPECT_EQ(fs::file_size(chosen), fs::file_size(target.GetString()));
   EXPECT_STREQ(target, Base64DecodeString(Field("select filepath from local_itemimg where num_iid='7001' and position=1;")));
   EXPECT_STREQ(target, view->GetCell(1)->GetFilePath());

@@ -84,7 +84,12 @@ class GoodsPropertyTest : public PropGridTest {
   // "选择类目" pressed; the seller double-clicks the category in the picker.
   void ChooseInPicker(CGoodsCategoryCaption* caption, int cid) {
     std::thread seller([&] {
-      for (int i = 0; i < 1000 && !::GetParent(tree.m_hWnd); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // The tree starts as the page's child; the picker's window becomes its parent.
+      auto lent = [&] {
+        HWND parent = ::GetParent(tree.m_hWnd);
+        return parent && parent != page.m_hWnd;
+      };
+      for (int i = 0; i < 1000 && !lent(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       tree.SelectCategory(cid);
       ::SendMessage(tree.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     });
@@ -102,8 +107,10 @@ class GoodsPropertyTest : public PropGridTest {
   // The dress as the detail window loads it: brand, two styles, an article number, colours
   // 红色 and 深蓝 (aliased 藏青), sizes S, M and L, six SKUs with one empty quantity.
   void LoadDress(CGoodsProperty* frame) {
-    const char* names = "20000:3271:品牌:耐克;1627207:28326:颜色分类:红色;1627207:28338:颜色分类:深蓝";
-    EXPECT_EQ(3, frame->SetPropertyAlias(names));
+    const char* names =
+        "20000:3271:品牌:耐克;20608:101:风格:通勤;20608:102:风格:甜美;1627207:28326:颜色分类:红色;"
+        "1627207:28338:颜色分类:深蓝";
+    EXPECT_EQ(5, frame->SetPropertyAlias(names));
     frame->SetCategory(kCid, "", "");
     frame->ApplySaleAliases("1627207:28338:藏青");
     frame->SetPropsString("20000:3271;20608:101;20608:102;1627207:28326;1627207:28338", names);
@@ -264,8 +271,11 @@ TEST_F(GoodsPropertyTest, OfflineCaptionHasNoDownloadAndChoosingNeverFetches) {
   EXPECT_EQ(nullptr, ::GetParent(tree.m_hWnd));
 
   // Back to the first entry through the list: loaded, nothing fetched.
-  caption->GetCategoryList().SetCurSel(0);
-  caption->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CATEGORY_LIST, CBN_SELCHANGE), 0);
+  CComboBox& list = caption->GetCategoryList();
+  ASSERT_EQ(2, list.GetCount());
+  list.SetCurSel(0);
+  EXPECT_EQ(kCid, caption->GetSelectedCid());
+  caption->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CATEGORY_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
   EXPECT_EQ(kCid, frame->GetCid());
   EXPECT_EQ(4, TopRows(frame));
   EXPECT_EQ(0, SchemaRequests());

@@ -65,8 +65,14 @@ class CategoryPickerTest : public ::testing::Test {
   // holds the tree.
   INT_PTR Run(CItemCategoryDlg& picker, const std::function<void(HWND)>& seller) {
     std::thread hand([&] {
-      HWND dialog = WaitFor([&] { return ::GetParent(tree.m_hWnd); });
-      if (dialog) seller(dialog);
+      // The tree starts as the main window's child; the picker's window becomes its parent.
+      HWND dialog = WaitFor([&] {
+        HWND parent = ::GetParent(tree.m_hWnd);
+        return parent != main->m_hWnd ? parent : nullptr;
+      });
+      if (!dialog) return;
+      ::SendMessage(dialog, WM_NULL, 0, 0);  // answered once the picker's modal loop runs
+      seller(dialog);
     });
     INT_PTR result = picker.DoModal();
     hand.join();
