@@ -166,6 +166,9 @@ TEST_F(PicturePageTest, MainPicturesFiveToARowThenTheColourPictures) {
   view->UpdateWindow();
   UiPumpFor(100);
   UiTestSavePng(frame->m_hWnd, "goods_picture_page");
+  view->PostMessage(WM_KEYDOWN, 0x23, 0);  // End: the colour pictures' row comes into view
+  UiPumpFor(100);
+  UiTestSavePng(frame->m_hWnd, "goods_picture_page_colours");
 }
 
 TEST_F(PicturePageTest, ChangeWritesTheLocalRowAndFile) {
