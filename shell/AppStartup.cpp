@@ -12,6 +12,7 @@
 #include "service/TBService.h"
 #include "shell/BuyerData.h"
 #include "shell/CrashHandler.h"
+#include "shell/EditorHost.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/AppPublishingHost.h"
@@ -199,6 +200,7 @@ BOOL CMerchoraApp::StartUp() {
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);
+  RegisterEditorHost();
   TopSecurityClient().SetHttpClient(&service);
 
   SetServerTimeOffset(service.GetServerTime());
