@@ -15,6 +15,7 @@
 
 #include "foundation/ProgramLog.h"
 #include "foundation/tests/ScratchProgramDir.h"
+#include "pictures/DescImageManager.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/PicturesHost.h"
 #include "platform/base/Profile.h"
@@ -379,14 +380,22 @@ TEST_F(StartupTest, ThePictureJobsAndTheirSchemaSeamsAreRegistered) {
   HANDLE done = CreateEvent(nullptr, TRUE, TRUE, nullptr);
   EXPECT_EQ(1, host->WaitWithMessageLoop(done, 1000));
   CloseHandle(done);
+  // A description job runs through it: the picture goes up into the application's category.
+  std::string picture = dir_ + "desc1.jpg";
+  std::ofstream(picture, std::ios::binary) << fakes::DemoJpeg(1);
+  CString moved;
+  ASSERT_EQ(1, g_descImageManager.RunMovePcDesc(nullptr, host->PictureCategoryId(),
+                                                ("<img src=\"" + picture + "\">").c_str(), moved));
+  EXPECT_NE(-1, moved.Find("https://img.fake.example/space/8001.jpg")) << moved.GetString();
 
   TopSchema::CTextImageUploader* uploader = TopSchema::CSchemaHost::GetTextImageUploader();
   ASSERT_NE(nullptr, uploader);
   std::string link;
   ASSERT_EQ(1, uploader->UploadTextAsImage("free shipping", link));
-  ASSERT_EQ(1u, space.Uploads().size());
+  ASSERT_EQ(2u, space.Uploads().size());
   EXPECT_EQ("102", space.Uploads()[0].categoryId);
-  EXPECT_EQ("https://img.fake.example/space/8001.jpg", link);
+  EXPECT_EQ("102", space.Uploads()[1].categoryId);
+  EXPECT_EQ("https://img.fake.example/space/8002.jpg", link);
 
   TopSchema::CWapDescConverter* converter = TopSchema::CSchemaHost::GetWapDescConverter();
   ASSERT_NE(nullptr, converter);
