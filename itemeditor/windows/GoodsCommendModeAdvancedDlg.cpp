@@ -186,18 +186,19 @@ CString CGoodsCommendModeAdvancedDlg::BuildHtml(const CArray<CGoodsNumIID>& item
 }
 
 void CGoodsCommendModeAdvancedDlg::InitLayoutControls() {
-  auto* width = static_cast<CComboBox*>(GetDlgItem(IDC_COMMEND_FORMWIDTH));
-  width->AddString("750px");
-  width->AddString("950px");
-  width->SetCurSel(0);
-  for (const Spacing& spacing : kSpacings) {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(spacing.id)));
+  m_wndFormWidth.SubclassDlgItem(IDC_COMMEND_FORMWIDTH, this);
+  m_wndFormWidth.AddString("750px");
+  m_wndFormWidth.AddString("950px");
+  m_wndFormWidth.SetCurSel(0);
+  for (int i = 0; i < 4; ++i) {
+    CComboBox& combo = m_wndSpacing[i];
+    combo.SubclassDlgItem(kSpacings[i].id, this);
     for (int px = 0; px <= 9; ++px) {
       CString text;
       text.Format("%dpx", px);
-      combo->AddString(text);
+      combo.AddString(text);
     }
-    combo->SetCurSel(spacing.initial);
+    combo.SetCurSel(kSpacings[i].initial);
   }
 }
 

@@ -59,4 +59,8 @@ class CGoodsCommendModeAdvancedDlg : public CGoodsCommendModeDlgBase {
   CString BuildHtmlFromControls(const CArray<CGoodsNumIID>& items) override;
   CString NewTemplateHtml() override;
   void OnLayoutChange();
+
+  CComboBox m_wndFormWidth;
+  // Top, left, right, bottom.
+  CComboBox m_wndSpacing[4];
 };
