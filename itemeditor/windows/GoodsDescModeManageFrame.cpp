@@ -33,7 +33,8 @@ BEGIN_MESSAGE_MAP(CGoodsDescModeManageFrame, CFrameWnd)
   ON_COMMAND(ID_DESCMODE_RENAME_PHRASE, OnRenamePhrase)
 END_MESSAGE_MAP()
 
-CGoodsDescModeManageFrame::CGoodsDescModeManageFrame() = default;
+// The pop-up menus' entries are enabled and greyed by the right click, not by the handlers.
+CGoodsDescModeManageFrame::CGoodsDescModeManageFrame() { m_bAutoMenuEnable = FALSE; }
 CGoodsDescModeManageFrame::~CGoodsDescModeManageFrame() = default;
 
 BOOL CGoodsDescModeManageFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
