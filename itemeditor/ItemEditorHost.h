@@ -77,3 +77,5 @@ class IItemEditorHost {
 // removes it.
 void SetItemEditorHost(IItemEditorHost* host);
 IItemEditorHost* GetItemEditorHost();
+// The registered host's database manager; NULL without a host or a database.
+CLocalDB* EditorLocalDB();

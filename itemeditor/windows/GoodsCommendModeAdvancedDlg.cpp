@@ -114,8 +114,7 @@ std::vector<CommendItem> CGoodsCommendModeAdvancedDlg::GatherItems(const CArray<
                                                                   LPCSTR keywords, int keepMatching,
                                                                   int hideMainPicture) {
   std::vector<CommendItem> result;
-  IItemEditorHost* host = GetItemEditorHost();
-  CLocalDB* db = host ? host->GetLocalDB() : nullptr;
+  CLocalDB* db = EditorLocalDB();
   if (!db) return result;
   CStringArray words;
   bool filter = filterOn && keywords && *keywords;

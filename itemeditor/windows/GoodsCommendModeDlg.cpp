@@ -60,8 +60,7 @@ CString CGoodsCommendModeDlg::BuildHtml(const CArray<CGoodsNumIID>& items, LPCST
     html += "<div><p style=\"PADDING-LEFT: 8px; COLOR: #ff4a40; FONT-SIZE: 12px; FONT-WEIGHT: bold\" align=left>" +
             Escaped(title) + "</div>";
   html += "<TABLE align=center>";
-  IItemEditorHost* host = GetItemEditorHost();
-  CLocalDB* db = host ? host->GetLocalDB() : nullptr;
+  CLocalDB* db = EditorLocalDB();
   for (INT_PTR i = 0; i < items.GetSize(); ++i) {
     if (i % size.perRow == 0) html += i == 0 ? "<tr>" : "</tr><tr>";
     CGoodsInfo goods;

@@ -59,11 +59,6 @@ CGoodsCommendModeDlgBase::CGoodsCommendModeDlgBase(UINT idd, CWnd* parent) : CDi
 
 CGoodsCommendModeDlgBase::~CGoodsCommendModeDlgBase() { delete m_pTip; }
 
-CLocalDB* CGoodsCommendModeDlgBase::Database() {
-  IItemEditorHost* host = GetItemEditorHost();
-  return host ? host->GetLocalDB() : nullptr;
-}
-
 CString CGoodsCommendModeDlgBase::NewModeId() { return CString(kModePrefix) + CreateGuidString(); }
 
 BOOL CGoodsCommendModeDlgBase::ContainsItem(CGoodsNumIID item) const {
@@ -144,7 +139,7 @@ BOOL CGoodsCommendModeDlgBase::PreTranslateMessage(MSG* pMsg) {
 // ---- the stored template -----------------------------------------------------------------------
 
 void CGoodsCommendModeDlgBase::LoadTemplate(LPCSTR modeId) {
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (!db) return;
   CString sql;
   sql.Format("select %s from goodscommendmode where modeid=%s;", LoadColumnList(), SqlQuote(modeId).GetString());
@@ -210,7 +205,7 @@ void CGoodsCommendModeDlgBase::ClearItemList() {
 
 void CGoodsCommendModeDlgBase::FillItemList() {
   ClearItemList();
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
     CString title = db ? db->GetItemTitle(m_items[i], kCommendItemState) : CString();
     int entry = m_wndList.AddString(title);
@@ -275,7 +270,7 @@ void CGoodsCommendModeDlgBase::OnRegenerateHtml() {
 }
 
 void CGoodsCommendModeDlgBase::OnSave() {
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   // A save that stored nothing keeps the dialog open, so the template is not lost unnoticed.
   if (!db || db->UserExecDML(SaveStatement()) <= 0) {
     MessageBox("保存宝贝推荐模板失败，请重试。", "错误", MB_OK | MB_ICONERROR);
@@ -306,7 +301,7 @@ void CGoodsCommendModeDlgBase::ApplyToDescriptions() {
 
 void CGoodsCommendModeDlgBase::ApplyHtmlToDescriptions(const CArray<CGoodsNumIID>& items, LPCSTR html,
                                                        LPCSTR modeId) {
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (!db || !html || !*html) return;
   for (INT_PTR i = 0; i < items.GetSize(); ++i) {
     CGoodsInfo goods;

@@ -101,7 +101,6 @@ class CGoodsCommendModeDlgBase : public CDialog {
   void AddTips();
   // The statement that stores the controls: an insert for a new template, else an update.
   CString SaveStatement();
-  static CLocalDB* Database();
   int ComboIndex(UINT id) const;
   void SelectCombo(UINT id, int index);
   int Checked(UINT id) const { return IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED ? 1 : 0; }

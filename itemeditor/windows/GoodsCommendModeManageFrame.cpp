@@ -23,11 +23,6 @@ REGISTER_STRING_TABLE(kStrings);
 
 const UINT kListId = 59648;  // the pane id of row 0, column 0
 
-CLocalDB* Database() {
-  IItemEditorHost* host = GetItemEditorHost();
-  return host ? host->GetLocalDB() : nullptr;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CGoodsCommendModeManageFrame, CXTPFrameWnd)
@@ -72,7 +67,7 @@ BOOL CGoodsCommendModeManageFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateCo
     m_pList = nullptr;
     return FALSE;
   }
-  if (CLocalDB* db = Database()) {
+  if (CLocalDB* db = EditorLocalDB()) {
     CppSQLite3Table rows = db->UserGetTable("select id, name from goodscommendmode;");
     for (int r = 0; r < rows.NumRows(); ++r) {
       rows.SetRow(r);
@@ -117,7 +112,7 @@ void CGoodsCommendModeManageFrame::OnListDblClk() { EditSelectedTemplate(); }
 
 void CGoodsCommendModeManageFrame::ShowSelectedHtml() {
   int id = SelectedId();
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (id < 0 || !db || !m_pPreview) return;
   CString sql;
   sql.Format("select modehtml from goodscommendmode where id=%d;", id);
@@ -129,7 +124,7 @@ void CGoodsCommendModeManageFrame::ShowSelectedHtml() {
 
 void CGoodsCommendModeManageFrame::EditSelectedTemplate() {
   int id = SelectedId();
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (id < 0 || !db) return;
   CString sql;
   sql.Format("select modeid,type from goodscommendmode where id=%d;", id);
@@ -160,7 +155,7 @@ void CGoodsCommendModeManageFrame::OnDeleteTemplate() {
   m_pList->DeleteString(static_cast<UINT>(selected));
   CString sql;
   sql.Format("delete from goodscommendmode where id=%d;", id);
-  if (CLocalDB* db = Database()) db->UserExecDML(sql);
+  if (CLocalDB* db = EditorLocalDB()) db->UserExecDML(sql);
 }
 
 void CGoodsCommendModeManageFrame::OnDestroy() {

@@ -10,11 +10,6 @@ namespace {
 
 const char kPhraseCaption[] = "插入常用语";
 
-CLocalDB* Database() {
-  IItemEditorHost* host = GetItemEditorHost();
-  return host ? host->GetLocalDB() : nullptr;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CGoodsDescModeHtmlOperateWnd, CWnd)
@@ -79,7 +74,7 @@ void CGoodsDescModeHtmlOperateWnd::LoadRow(int id, int type, BOOL isNew) {
     if (m_pEditor) m_pEditor->SetHtml("");
     return;
   }
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   CString sql;
   sql.Format("select value,title from goodsdescmode where id=%d;", id);
   CppSQLite3Table row = db ? db->UserGetTable(sql) : CppSQLite3Table();
@@ -93,7 +88,7 @@ void CGoodsDescModeHtmlOperateWnd::LoadRow(int id, int type, BOOL isNew) {
 }
 
 void CGoodsDescModeHtmlOperateWnd::OnSave() {
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (m_nCurrentId == -1 || !db || !m_pEditor) return;
   CString sql;
   sql.Format("update goodsdescmode set value=%s where id=%d;", SqlQuote(m_pEditor->GetHtml()).GetString(),

@@ -9,11 +9,6 @@
 
 namespace {
 
-CLocalDB* Database() {
-  IItemEditorHost* host = GetItemEditorHost();
-  return host ? host->GetLocalDB() : nullptr;
-}
-
 const char* DefaultTitle(int type) { return type == 1 ? "自定义描述模板" : "自定义常用语"; }
 
 const int kTabHeaderHeight = 25;
@@ -72,7 +67,7 @@ BOOL CGoodsDescModeManageFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateConte
 }
 
 void CGoodsDescModeManageFrame::FillTree(CTreeCtrl& tree, int type) {
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (!db) return;
   CString sql;
   sql.Format("select id,title from goodsdescmode where type=%d;", type);
@@ -187,7 +182,7 @@ void CGoodsDescModeManageFrame::OnTreeRightClick(CTreeCtrl& tree, CMenu& menu, U
 BOOL CGoodsDescModeManageFrame::OnEndLabelEdit(CTreeCtrl& tree, int type, NMTVDISPINFO* info) {
   tree.ModifyStyle(TVS_EDITLABELS, 0);
   const char* text = info->item.pszText;
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (!text || !*text || !db) return FALSE;
   CString sql;
   sql.Format("update goodsdescmode set title=%s where id=%d and type=%d;", SqlQuote(text).GetString(),
@@ -200,7 +195,7 @@ BOOL CGoodsDescModeManageFrame::OnEndLabelEdit(CTreeCtrl& tree, int type, NMTVDI
 // ---- the menu commands ------------------------------------------------------------------------
 
 void CGoodsDescModeManageFrame::AddRow(int type) {
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   CString guid = CreateGuidString(), sql;
   sql.Format("insert into goodsdescmode(title,guid,type) values ('%s','%s',%d);", DefaultTitle(type), guid.GetString(),
              type);
@@ -241,7 +236,7 @@ void CGoodsDescModeManageFrame::DeleteCurrent(int type) {
   CString sql;
   sql.Format("delete from goodsdescmode where id=%d and type=%d;", static_cast<int>(tree.GetItemData(m_hCurrent)),
              type);
-  if (CLocalDB* db = Database()) db->UserExecDML(sql);
+  if (CLocalDB* db = EditorLocalDB()) db->UserExecDML(sql);
   tree.DeleteItem(m_hCurrent);
   m_hCurrent = nullptr;
 }
