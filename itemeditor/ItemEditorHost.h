@@ -65,9 +65,17 @@ class IItemEditorHost {
   // The program's database manager (the user database holds the templates and phrases);
   // NULL before one is open.
   virtual CLocalDB* GetLocalDB() const { return nullptr; }
+
+  // ---- recommendation templates and their editors --------------------------------------------
+  // The product's help-page address that ends an advanced recommendation block (a setting).
+  virtual CString GetHelpAddress() const { return CString(); }
+  // The application's tip switch: dialogs relay mouse moves to their tip windows while it is 1.
+  virtual int GetTipSwitch() const { return 1; }
 };
 
 // Registration, done once by the application before the first editor window is made; NULL
 // removes it.
 void SetItemEditorHost(IItemEditorHost* host);
 IItemEditorHost* GetItemEditorHost();
+// The registered host's database manager; NULL without a host or a database.
+CLocalDB* EditorLocalDB();

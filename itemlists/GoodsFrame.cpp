@@ -28,6 +28,12 @@ BEGIN_MESSAGE_MAP(CGoodsFrame, CXTPFrameWnd)
   ON_MESSAGE(WM_GOODS_RELOAD_VIEWS, OnReloadViewsMsg)
   ON_MESSAGE(WM_GOODS_COLUMNS_UPDATED, OnItemColumnsUpdatedMsg)
   ON_MESSAGE(WM_GOODS_SWITCH_MODE, OnSwitchViewMode)
+  // recommendation templates
+  ON_COMMAND(32029, OnCommendModeNew)
+  ON_COMMAND(32030, OnCommendModeManage)
+  ON_COMMAND(32031, OnCommendModeDescriptions)
+  ON_COMMAND(32032, OnCommendModeRemove)
+  ON_COMMAND(32034, OnCommendModeNewAdvanced)
 END_MESSAGE_MAP()
 
 CGoodsFrame::CGoodsFrame() = default;

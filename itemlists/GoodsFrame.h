@@ -71,4 +71,13 @@ class CGoodsFrame : public CXTPFrameWnd {
   BOOL m_bMultiToolbarVisible = TRUE;
   int m_nOperationMenuView = -1;
   int m_nPostageRefreshes = 0;
+
+  // ---- recommendation-template commands (GoodsFrameCommendCommands.cpp) ---------------------
+  void OnCommendModeNew();          // 32029
+  void OnCommendModeManage();       // 32030
+  void OnCommendModeDescriptions(); // 32031
+  void OnCommendModeRemove();       // 32032
+  void OnCommendModeNewAdvanced();  // 32034
+  // The checked items, or FALSE after the empty text.
+  BOOL CheckedItemsOrTell(CArray<CGoodsNumIID>& keys, int& view, LPCSTR emptyText);
 };

@@ -61,6 +61,10 @@ CString CEditorHost::GetImageRedirectBase() const {
 
 CLocalDB* CEditorHost::GetLocalDB() const { return g_pMerchoraApp ? g_pMerchoraApp->LocalDB() : nullptr; }
 
+CString CEditorHost::GetHelpAddress() const { return g_pMerchoraApp ? g_pMerchoraApp->m_helpAddress : CString(); }
+
+int CEditorHost::GetTipSwitch() const { return g_pMerchoraApp ? g_pMerchoraApp->m_tooltipSwitch : 0; }
+
 void RegisterEditorHost() {
   static CEditorHost host;
   SetItemEditorHost(&host);

@@ -19,6 +19,8 @@ class CEditorHost : public IItemEditorHost {
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) const override;
   CString GetImageRedirectBase() const override;
   CLocalDB* GetLocalDB() const override;
+  CString GetHelpAddress() const override;
+  int GetTipSwitch() const override;
 };
 
 // Registers the one host of the process with the editor (once, at start-up).
