@@ -47,10 +47,6 @@ CString ExistingFile(const CString& path, DWORD* size = nullptr) {
   return actual;
 }
 
-DWORD ExistingSize(const CString& path) {
-  DWORD size = 0;
-  return ExistingFile(path, &size).IsEmpty() ? 0 : size;
-}
 
 // The code and the file it found.
 int FindPicture(const CString& path, CString* actual) {
