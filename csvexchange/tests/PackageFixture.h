@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,13 +30,16 @@
 
 namespace csvtest {
 
+// Paths are GBK, as everywhere in the program; the file system names are UTF-8.
+inline std::string Utf8(const std::string& gbk) { return AnsiToUtf8String(CString(gbk.c_str())).GetString(); }
+
 inline void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Utf8(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 inline std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -46,7 +50,6 @@ inline std::string Utf16Le(const std::string& gbk) {
   return std::string(reinterpret_cast<const char*>(units.data()), size_t(n) * 2);
 }
 
-inline std::string Utf8(const std::string& gbk) { return AnsiToUtf8String(CString(gbk.c_str())).GetString(); }
 
 // A JPEG-looking file of the size: the marks of a JPEG around bytes that differ per seed.
 inline std::string Jpeg(size_t size, int seed) {
@@ -58,9 +61,11 @@ inline std::string Jpeg(size_t size, int seed) {
 // A window on a thread of its own that logs "<message> <wParam> <lParam>" of WM_USER and up.
 class LogWindow {
  public:
-  LogWindow()
-      : m_thread([this](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+  // onMessage runs on the window's thread before the message is logged.
+  explicit LogWindow(std::function<void(UINT)> onMessage = nullptr)
+      : m_onMessage(std::move(onMessage)), m_thread([this](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
           if (msg < WM_USER) return -2;
+          if (m_onMessage) m_onMessage(msg);
           {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_log.push_back(std::to_string(msg) + " " + std::to_string(wp) + " " + std::to_string(lp));
@@ -86,6 +91,7 @@ class LogWindow {
   std::mutex m_mutex;
   std::condition_variable m_cv;
   std::vector<std::string> m_log;
+  std::function<void(UINT)> m_onMessage;
   WindowThread m_thread;
 };
 
