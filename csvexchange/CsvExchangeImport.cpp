@@ -81,8 +81,10 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
     int column = MatchPackageHeader(header[i]);
     if (column < 0 && i == 0) column = kColTitle;
     state.columns.push_back(column);
-    // 品牌's key would rewrite every extended field of an overwritten item from the row.
-    if (column >= 0 && column != kColBrand) state.headerList += CString(PackageReaderKey(column)) + ",";
+    // 品牌's key would rewrite every extended field of an overwritten item from the row, and
+    // 平台's key "type" the item's own type: an overwrite keeps both.
+    bool kept = column == kColBrand || (column >= kColShopId && column <= kColLowestPrice);
+    if (column >= 0 && !kept) state.headerList += CString(PackageReaderKey(column)) + ",";
   }
   size_t first = size_t(csv.m_nHeaderRow) + 1;
   CNotifyContext::SendNotify(notify, WM_TASK_TOTAL, LPARAM(csv.m_rows.size() - first));
