@@ -14,6 +14,7 @@
 #include "shell/CrashHandler.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
+#include "shell/AppCsvExchangeHost.h"
 #include "shell/AppPublishingHost.h"
 #include "shell/MerchoraApp.h"
 #include "transport/SecurityClient.h"
@@ -196,6 +197,7 @@ BOOL CMerchoraApp::StartUp() {
   SetItemListsHost(this);
   SetStoreLocalDB(&m_localDB);
   RegisterAppPublishingHost(this);
+  RegisterAppCsvExchangeHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);
