@@ -19,13 +19,13 @@ class PackageImport : public CsvTest {
     host.goodsFrame = goods.hwnd();
   }
   // Runs the import the way the service job does: one reference on a task row's context.
-  void Import(const std::string& path, int mode) {
+  void Import(const std::string& path, int mode, HANDLE cancel = nullptr) {
     auto* context = new CNotifyContext;
     context->m_hNotifyWnd = task.hwnd();
     context->m_wParam = 7;
     context->m_lParam = 4;
     AddRefContext(context);
-    Exchange().ImportCsvPackage(path.c_str(), mode, context, nullptr);
+    Exchange().ImportCsvPackage(path.c_str(), mode, context, cancel);
   }
   CArray<CGoodsNumIID> Numbers(std::initializer_list<LONGLONG> numbers) {
     CArray<CGoodsNumIID> out;
@@ -337,4 +337,42 @@ TEST_F(PackageImport, PackagePictures) {
   }
   EXPECT_EQ("http://img.example/c.jpg", UserText("select url from local_itemimg where num_iid='1003';"));
   EXPECT_EQ("", UserText("select filepath from local_itemimg where num_iid='1003';"));
+}
+
+// Finding a package picture's file: its own extension, another name, the five probed
+// extensions in any case, and the minimum size of a resolved picture.
+TEST_F(PackageImport, PictureFileLookup) {
+  std::string f = Path("pics/");
+  mkdir(f.c_str(), 0700);
+  Put(f + "a.jpg", Jpeg(1100, 1));
+  Put(f + "b.dat", Jpeg(1100, 2));
+  Put(f + "c.GIF", Jpeg(1100, 3));
+  Put(f + "d.bmp", Jpeg(600, 4));
+  Put(f + "e.png", "");
+  mkdir((f + "dir.v1").c_str(), 0700);
+  const struct {
+    std::string path;
+    int code;
+    std::string resolved;
+  } cases[] = {
+      {f + "a.jpg", 11, f + "a.jpg"}, {f + "b.dat", 12, f + "b.dat"}, {f + "a", 2, f + "a.jpg"},
+      {f + "C", 3, f + "c.GIF"},      {f + "d", 5, ""},               // under 1024 bytes
+      {f + "e", 0, ""},               {f + "dir.v1/x", 0, ""},        // a '.' of a folder is no extension
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.code, CCsvExchangeDB::FindPackagePictureExtension(c.path.c_str())) << c.path;
+    EXPECT_STREQ(c.resolved.c_str(), CCsvExchangeDB::ResolvePackagePicture(c.path.c_str())) << c.path;
+  }
+  EXPECT_EQ(1100u, CCsvExchangeDB::GetPictureFileSize((f + "a.jpg").c_str()));
+  EXPECT_EQ(0u, CCsvExchangeDB::GetPictureFileSize((f + "none").c_str()));
+}
+
+// The task row's cancel: the rows not begun are not read and the row ends as finished.
+TEST_F(PackageImport, CancelEndsBeforeTheNextRow) {
+  WritePackage(Path("c.csv"), {{{kColTitle, "一"}}, {{kColTitle, "二"}}});
+  HANDLE cancel = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  Import(Path("c.csv"), 1, cancel);
+  EXPECT_EQ((std::vector<std::string>{"12931 7 2", "12934 7 4"}), task.Log());
+  EXPECT_EQ(0, UserInt("select count(*) from local_items;"));
+  CloseHandle(cancel);
 }
