@@ -138,6 +138,15 @@ bool IsWindowsFileName(const CString& name) {
   return true;
 }
 
+// Copies a picture into the package folder under its name (its MD5 when none is given); the
+// name, or empty when it could not be copied.
+CString CopyIntoPackage(const CString& source, CString name, const char* folder) {
+  if (source.IsEmpty()) return CString();
+  if (name.IsEmpty()) name = GetFileMD5String(source);
+  if (name.IsEmpty() || !CopyFile(source, CString(folder) + name + ".tbi", FALSE)) return CString();
+  return name;
+}
+
 }  // namespace
 
 CString PathWithoutExtension(const CString& path) {
@@ -269,9 +278,8 @@ CString CCsvExchangeDB::PictureColumn(const CGoodsInfo& g, int kind, const char*
                    : !g.pic_path.IsEmpty()  ? m_host.MakePicturePath(kind, g.num_iid.ToString())
                                             : CString();
   if (source.IsEmpty()) return CString();
-  CString md5 = GetFileMD5String(source);
-  if (md5.IsEmpty() || !CopyFile(source, CString(folder) + md5 + ".tbi", FALSE)) return CString();
-  return Quoted(md5 + ":1:0:;");
+  CString md5 = CopyIntoPackage(source, CString(), folder);
+  return md5.IsEmpty() ? CString() : Quoted(md5 + ":1:0:;");
 }
 
 CString CCsvExchangeDB::ExportPackagePictures(const CGoodsInfo& g, const char* folder) {
@@ -292,8 +300,8 @@ CString CCsvExchangeDB::ExportPackagePictures(const CGoodsInfo& g, const char* f
     else
       source = !g.picfilepath.IsEmpty() ? g.picfilepath : m_host.MakePicturePath(state, number);
     CString name = id == "0" && !g.picfilepath.IsEmpty() ? CString() : CString(t.GetStringField(1, ""));
-    if (name.IsEmpty()) name = GetFileMD5String(source);
-    if (source.IsEmpty() || name.IsEmpty() || !CopyFile(source, CString(folder) + name + ".tbi", FALSE)) continue;
+    name = CopyIntoPackage(source, name, folder);
+    if (name.IsEmpty()) continue;  // a picture that cannot be copied is left out
     cell += name + ":1:" + t.GetStringField(2, "") + ":|" + t.GetStringField(3, "") + ";";
   }
   sql.Format("select id,pic_md5,position,url,properties from %s where num_iid=%s;",
@@ -304,9 +312,8 @@ CString CCsvExchangeDB::ExportPackagePictures(const CGoodsInfo& g, const char* f
     CString position = p.GetStringField(2, "");
     if (position.IsEmpty()) position = "0";
     CString source = m_host.MakePropPicturePath(state, number, 1, p.GetStringField(0, ""));
-    CString name = p.GetStringField(1, "");
-    if (name.IsEmpty()) name = GetFileMD5String(source);
-    if (source.IsEmpty() || name.IsEmpty() || !CopyFile(source, CString(folder) + name + ".tbi", FALSE)) continue;
+    CString name = CopyIntoPackage(source, p.GetStringField(1, ""), folder);
+    if (name.IsEmpty()) continue;
     cell += name + ":2:" + position + ":" + p.GetStringField(4, "") + "|" + p.GetStringField(3, "") + ";";
   }
   return cell;

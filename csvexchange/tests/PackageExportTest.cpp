@@ -40,11 +40,6 @@ class PackageExport : public CsvTest {
     g.barcode = "6901234";
     return g;
   }
-  CArray<CGoodsNumIID> Numbers(std::initializer_list<LONGLONG> numbers) {
-    CArray<CGoodsNumIID> out;
-    for (LONGLONG n : numbers) out.Add(CGoodsNumIID(n));
-    return out;
-  }
   // The export's rows read back with the reader (header rows included).
   CSVFile& Reread(const std::string& path) {
     csv.Clear();
@@ -68,15 +63,7 @@ TEST_F(PackageExport, LayoutCellsAndSourceColumns) {
   c.approve_status = "instock";
   c.list_time = "2099-01-01 10:00:00";
   for (CGoodsInfo* g : {&a, &b, &c}) StoreItem(*g);
-  CItemSourceInfo source;
-  source.num_iid = "12";
-  source.item_id = "555";
-  source.item_highest_price = 1999;
-  source.item_lowest_price = 1500;
-  source.shop_id = "77";
-  source.type = "天猫";
-  source.item_url = "https://item.example/item.htm?id=555";
-  db.AddItemSource(&source);
+  AddSource("12");
 
   LogWindow progress;
   std::string path = Path("out.csv");

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <initializer_list>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -177,6 +178,23 @@ class CsvTest : public ScratchProgramDirTest {
     else
       db.SaveItemImage(g.num_iid.ToString(), url, path, 0, "0");
     return path.GetString();
+  }
+  // An upstream-source row of the item with every field set.
+  void AddSource(const char* numIid) {
+    CItemSourceInfo source;
+    source.num_iid = numIid;
+    source.item_id = "555";
+    source.item_highest_price = 1999;
+    source.item_lowest_price = 1500;
+    source.shop_id = "77";
+    source.type = "天猫";
+    source.item_url = "https://item.example/item.htm?id=555";
+    db.AddItemSource(&source);
+  }
+  static CArray<CGoodsNumIID> Numbers(std::initializer_list<LONGLONG> numbers) {
+    CArray<CGoodsNumIID> out;
+    for (LONGLONG n : numbers) out.Add(CGoodsNumIID(n));
+    return out;
   }
   int UserInt(const std::string& sql) {
     CppSQLite3Table t = db.UserGetTable(sql.c_str());

@@ -27,11 +27,6 @@ class PackageImport : public CsvTest {
     AddRefContext(context);
     Exchange().ImportCsvPackage(path.c_str(), mode, context, cancel);
   }
-  CArray<CGoodsNumIID> Numbers(std::initializer_list<LONGLONG> numbers) {
-    CArray<CGoodsNumIID> out;
-    for (LONGLONG n : numbers) out.Add(CGoodsNumIID(n));
-    return out;
-  }
   void Export(int kind, std::initializer_list<LONGLONG> numbers, const std::string& path) {
     ASSERT_EQ(1, Exchange().ExportCsvPackage(kind, Numbers(numbers), path.c_str(), nullptr, nullptr));
   }
@@ -124,15 +119,7 @@ TEST_F(PackageImport, RoundTripAddsNewLocalItems) {
   CString prop = host.MakePropPicturePath(1, "11", 1, "7");
   Put(prop.GetString(), Jpeg(1700, 3));
   db.SaveLocalItemPropImage("11", "", prop, "1627207:28320", "7");
-  CItemSourceInfo source;
-  source.num_iid = "11";
-  source.item_id = "555";
-  source.item_highest_price = 1999;
-  source.item_lowest_price = 1500;
-  source.shop_id = "77";
-  source.type = "天猫";
-  source.item_url = "https://item.example/item.htm?id=555";
-  db.AddItemSource(&source);
+  AddSource("11");
 
   CGoodsInfo b;
   b.num_iid = 12;
