@@ -53,7 +53,7 @@ class CCsvExchangeDB {
  private:
   struct ImportState;
   void WriteExportRow(class CPackageWriter& out, int kind, const CGoodsInfo& goods, const char* folder);
-  CString PictureColumn(const CGoodsInfo& goods, int kind, const char* folder);
+  CString PictureColumn(const CGoodsInfo& goods, const char* folder);
   int ExportLinks(bool props, int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
                   HANDLE cancel);
   // One data row into a record; false when the row is reported failed.

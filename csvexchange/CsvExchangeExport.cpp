@@ -235,7 +235,7 @@ void CCsvExchangeDB::WriteExportRow(CPackageWriter& out, int kind, const CGoodsI
       Quoted("200"),
       CString(),
       g.auction_point.IsEmpty() ? CString("0") : g.auction_point,
-      PictureColumn(g, kind, folder),
+      PictureColumn(g, folder),
       Quoted(CString()),
       Quoted(BuildSkuCell(g)),
       Quoted(WithLeadingComma(g.input_pids)),
@@ -271,11 +271,11 @@ void CCsvExchangeDB::WriteExportRow(CPackageWriter& out, int kind, const CGoodsI
   out.Text("\r\n");
 }
 
-CString CCsvExchangeDB::PictureColumn(const CGoodsInfo& g, int kind, const char* folder) {
+CString CCsvExchangeDB::PictureColumn(const CGoodsInfo& g, const char* folder) {
   CString cell = ExportPackagePictures(g, folder);
   if (!cell.IsEmpty()) return Quoted(cell);
   CString source = !g.picfilepath.IsEmpty() ? g.picfilepath
-                   : !g.pic_path.IsEmpty()  ? m_host.MakePicturePath(kind, g.num_iid.ToString())
+                   : !g.pic_path.IsEmpty()  ? m_host.MakePicturePath(g.item_state, g.num_iid.ToString())
                                             : CString();
   if (source.IsEmpty()) return CString();
   CString md5 = CopyIntoPackage(source, CString(), folder);

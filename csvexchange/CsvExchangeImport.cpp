@@ -82,8 +82,9 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
     if (column < 0 && i == 0) column = kColTitle;
     state.columns.push_back(column);
     // 品牌's key would rewrite every extended field of an overwritten item from the row, and
-    // 平台's key "type" the item's own type: an overwrite keeps both.
-    bool kept = column == kColBrand || (column >= kColShopId && column <= kColLowestPrice);
+    // 平台's key "type" the item's own type: an overwrite keeps both. 宝贝图片 is named by the
+    // rows that fill it: the export leaves it empty, which must not wipe a listed picture.
+    bool kept = column == kColBrand || column == kColPicPath || (column >= kColShopId && column <= kColLowestPrice);
     if (column >= 0 && !kept) state.headerList += CString(PackageReaderKey(column)) + ",";
   }
   size_t first = size_t(csv.m_nHeaderRow) + 1;
@@ -160,7 +161,11 @@ bool CCsvExchangeDB::ImportRow(ImportState& state, const CSVFile::Row& row) {
       case kColHasShowcase: g.has_showcase = FlagValue(cell); break;
       case kColListTime: g.list_time = cell; break;
       case kColDesc: g.desc = cell; columns += ",desc"; break;
-      case kColPicPath: picPath = cell; break;
+      case kColPicPath:
+        picPath = cell;
+        g.pic_path = cell;
+        if (!cell.IsEmpty()) columns += ",pic_path";
+        break;
       case kColProps: g.props = cell; break;
       case kColPostageId: g.postage_id = cell; break;
       case kColHasDiscount: g.has_discount = FlagValue(cell); break;

@@ -220,6 +220,7 @@ TEST_F(PackageImport, OverwriteChangesOnlyThePackagesColumns) {
   g.type = "fixed";
   g.props = "p:1;";
   g.brand = "B0";
+  g.pic_path = "http://img.example/listed.jpg";
   StoreItem(g);
   std::string path = Path("over.csv");
   Export(4096, {9001}, path);
@@ -239,6 +240,7 @@ TEST_F(PackageImport, OverwriteChangesOnlyThePackagesColumns) {
   EXPECT_STREQ("auction", r.type);
   EXPECT_STREQ("p:2;", r.props);
   EXPECT_STREQ("B1", r.brand);
+  EXPECT_STREQ("http://img.example/listed.jpg", r.pic_path);  // the package's empty 宝贝图片
   EXPECT_EQ(8, r.edit_state);
   EXPECT_EQ(4096, r.item_state);
 }
