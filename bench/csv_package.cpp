@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string Utf16Le(const std::string& gbk) {
   std::vector<WCHAR> units(gbk.size() + 1);
   int n = MultiByteToWideChar(CP_ACP, 0, gbk.data(), int(gbk.size()), units.data(), int(units.size()));
@@ -100,18 +96,24 @@ void MakePackage(const std::string& csv, const std::string& folder) {
   WriteBytes(csv, "\xFF\xFE" + Utf16Le(text));
 }
 
-// The bare parse: one conversion of the whole file, then a quote-aware TAB split.
+// The bare parse: the file read whole, one conversion of it, then a quote-aware TAB split.
 size_t BareParse(const std::string& path) {
-  std::string bytes = ReadBytes(path);
-  size_t units = bytes.size() / 2 - 1;
-  std::vector<WCHAR> wide(units);
-  memcpy(wide.data(), bytes.data() + 2, units * 2);
-  std::string text(units * 2, '\0');
-  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(units), text.data(), int(text.size()), nullptr, nullptr);
-  text.resize(size_t(n));
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  fseek(file, 0, SEEK_END);
+  size_t size = size_t(ftell(file));
+  fseek(file, 0, SEEK_SET);
+  std::unique_ptr<char[]> bytes(new char[size]);
+  size_t got = fread(bytes.get(), 1, size, file);
+  fclose(file);
+  size_t units = got / 2 - 1;
+  std::unique_ptr<char[]> text(new char[units * 2]);
+  int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const WCHAR*>(bytes.get() + 2), int(units), text.get(),
+                              int(units * 2), nullptr, nullptr);
   size_t cells = 0;
   bool quoted = false;
-  for (char c : text) {
+  for (int i = 0; i < n; ++i) {
+    char c = text[size_t(i)];
     if (c == '"') quoted = !quoted;
     else if (!quoted && (c == '\t' || c == '\n')) ++cells;
   }
