@@ -2,12 +2,13 @@
 // What the item lists need of the application above them, reached through an interface that
 // the application implements and registers at start-up (tests register fakes): settings, the
 // local item counter, the picture files of items, the seller's shop, the marketplace's item
-// pages, the desktop's opener and clipboard, the shop frame and the windows of other pieces.
+// pages, the desktop's opener and clipboard, the shop frame, the local item groups and the windows of other pieces.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class CTreeCtrl;
 class CWnd;
 
 class IItemListsHost {
@@ -40,6 +41,13 @@ class IItemListsHost {
   virtual void OpenDescPictureMover(CGoodsNumIID numIid, int view, CWnd* parent) = 0;
   // The shop frame, told which navigation group the selected report tab belongs to (0x1212).
   virtual HWND ShopFrameWnd() const = 0;
+  // CMerchoraApp::LoadLocalGroupTree: the local item groups below parent (TVI_ROOT: the
+  // whole tree, without the "未分组的宝贝" entry), the group's cid as item data. Nothing
+  // without a database.
+  virtual void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent) {
+    (void)tree;
+    (void)parent;
+  }
 };
 
 // Registration, once by the application before the item-list frame is created.

@@ -79,6 +79,7 @@ void CMerchoraApp::ReadSettings() {
   m_verifyHost = ReadText("gateway", "verify_host", MERCHORA_VERIFY_HOST, ini);
   m_itemPageBase = ReadText("gateway", "item_page", m_itemPageBase, ini);
   m_editPageBase = ReadText("gateway", "edit_page", m_editPageBase, ini);
+  m_imageRedirectBase = ReadText("gateway", "image_redirect", m_imageRedirectBase, ini);
 }
 
 int CMerchoraApp::ItemsPageSize() const { return g_taobaoItemsGetPageSize; }

@@ -12,9 +12,11 @@
 #include "service/TBService.h"
 #include "shell/BuyerData.h"
 #include "shell/CrashHandler.h"
+#include "shell/EditorHost.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/AppCsvExchangeHost.h"
+#include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
 #include "shell/MerchoraApp.h"
 #include "transport/SecurityClient.h"
@@ -198,9 +200,11 @@ BOOL CMerchoraApp::StartUp() {
   SetStoreLocalDB(&m_localDB);
   RegisterAppPublishingHost(this);
   RegisterAppCsvExchangeHost(this);
+  RegisterAppPicturesHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);
+  RegisterEditorHost();
   TopSecurityClient().SetHttpClient(&service);
 
   SetServerTimeOffset(service.GetServerTime());

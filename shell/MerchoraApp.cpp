@@ -9,6 +9,7 @@
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ShellOpen.h"
 #include "shell/AppCsvExchangeHost.h"
+#include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
 #include "shell/ClipboardText.h"
 #include "store/ItemPicturePath.h"
@@ -56,6 +57,7 @@ CMerchoraApp::~CMerchoraApp() {
   if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
   RegisterAppPublishingHost(nullptr);
   RegisterAppCsvExchangeHost(nullptr);
+  RegisterAppPicturesHost(nullptr);
   if (GetItemListsHost() == static_cast<IItemListsHost*>(this)) SetItemListsHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {

@@ -158,7 +158,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // The shop categories below parent (TVI_ROOT: the whole tree); parents are expanded.
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent);
   // The local item groups; below a node first "未分组的宝贝" (item data 0).
-  void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent);
+  void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent) override;
   // The leaf categories ready for editing (properties and values stored), each as its full
   // path from the category map; categories the map has no path for are left out.
   void FillLeafCategoryTree(CTreeCtrl* tree, HTREEITEM parent);
@@ -289,6 +289,9 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // ("/sell/publish.htm?itemId=").
   CString m_itemPageBase = "https://item.taobao.com";
   CString m_editPageBase = "https://upload.taobao.com";
+  // [gateway] image_redirect: the outside service that lifts the picture space's referrer
+  // limit in the description editor (command 33025); empty: the editor rewrites nothing.
+  CString m_imageRedirectBase;
   std::atomic<HWND> m_hShopFrame{nullptr};
   std::atomic<HWND> m_hGoodsFrame{nullptr};
 

@@ -7,6 +7,7 @@
 #include "itemeditor/ItemEditorHost.h"
 #include "itemeditor/TemplatePhrases.h"
 #include "itemeditor/windows/EditorIcons.h"
+#include "platform/ui/GdiObject.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
@@ -114,8 +115,8 @@ CHtmlEditFrame::~CHtmlEditFrame() = default;
 
 HFONT CHtmlEditFrame::InterfaceFont() const {
   IItemEditorHost* host = GetItemEditorHost();
-  HFONT font = host ? host->GetNormalFont() : nullptr;
-  return font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  CFont* font = host ? host->GetNormalFont() : nullptr;
+  return font ? static_cast<HFONT>(*font) : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 int CHtmlEditFrame::OnCreate(LPCREATESTRUCT cs) {

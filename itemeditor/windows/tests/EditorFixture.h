@@ -23,7 +23,6 @@ class FakeEditorHost : public IItemEditorHost {
     std::string command = "rm -rf '" + m_folder + "'";
     if (!m_folder.empty()) (void)std::system(command.c_str());
   }
-  HFONT GetNormalFont() const override { return nullptr; }
   // The marketplace's picture addresses are those of img.alicdn.com here.
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) const override {
     CString text = html;

@@ -1,0 +1,67 @@
+#include "shell/EditorHost.h"
+
+#include "service/TBService.h"
+#include "shell/CdnImageUrls.h"
+#include "shell/MainFrame.h"
+#include "shell/MerchoraApp.h"
+#include "shell/WindowUtils.h"
+
+namespace {
+
+CTBService* ServiceOfApp() { return g_pMerchoraApp ? g_pMerchoraApp->GetService() : nullptr; }
+
+}  // namespace
+
+CCatsTreeCtrl* CEditorHost::GetCategoryTree() {
+  auto* frame = g_pMerchoraApp ? dynamic_cast<CMainFrame*>(g_pMerchoraApp->GetMainFrame()) : nullptr;
+  return frame ? frame->GetCategoryTree() : nullptr;
+}
+
+int CEditorHost::IsOnline() { return g_pMerchoraApp && g_pMerchoraApp->m_nOnlineLogin != 0 ? 1 : 0; }
+
+CFont* CEditorHost::GetNormalFont() { return g_pMerchoraApp ? &g_pMerchoraApp->m_normalFont : nullptr; }
+
+POINT CEditorHost::FitPopupToScreen(const RECT& anchor, int width, int height) {
+  POINT at{anchor.left, anchor.bottom};
+  ::FitPopupToScreen(&at, &anchor, width, height);
+  return at;
+}
+
+int CEditorHost::CheckCategory(const char* cid) {
+  CTBService* service = ServiceOfApp();
+  return service ? service->CheckCategory(cid) : 1;
+}
+
+int CEditorHost::CheckCategoryShort(const char* cid) {
+  CTBService* service = ServiceOfApp();
+  return service ? service->CheckCategoryShort(cid) : 1;
+}
+
+CString CEditorHost::LookupNodeName(DWORD cid) {
+  CTBService* service = ServiceOfApp();
+  return service ? service->LookupNodeName(cid) : CString();
+}
+
+int CEditorHost::FetchCategorySchemaIfNeeded(const char* cid, const char* productId) {
+  CTBService* service = ServiceOfApp();
+  return service ? service->FetchCategorySchemaIfNeeded(cid, productId, nullptr, nullptr, nullptr, 1) : 0;
+}
+
+CString CEditorHost::MakePropPicturePath(int itemState, const char* numIid, int kind, const char* id) {
+  return g_pMerchoraApp ? g_pMerchoraApp->MakePropPicturePath(itemState, numIid, kind, id) : CString();
+}
+
+int CEditorHost::PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) const {
+  return ::PrefixCdnImageUrls(html, prefix, out);
+}
+
+CString CEditorHost::GetImageRedirectBase() const {
+  return g_pMerchoraApp ? g_pMerchoraApp->m_imageRedirectBase : CString();
+}
+
+CLocalDB* CEditorHost::GetLocalDB() const { return g_pMerchoraApp ? g_pMerchoraApp->LocalDB() : nullptr; }
+
+void RegisterEditorHost() {
+  static CEditorHost host;
+  SetItemEditorHost(&host);
+}
