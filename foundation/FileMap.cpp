@@ -2,31 +2,80 @@
 
 #include "platform/base/FileApi.h"
 #include "platform/base/HandleTable.h"
+#include "foundation/FileUtil.h"
+
+#include <algorithm>
+#include <cstring>
 
 CFileMap::~CFileMap() { Close(); }
 
-int CFileMap::Open(const char* path) {
+int CFileMap::Open(const char* path) { return MapFile(path, true, false, 0) ? 1 : 0; }
+
+int CFileMap::OpenReadOnly(const char* path) { return MapFile(path, false, false, 0) ? 1 : 0; }
+
+int CFileMap::Create(DWORD sizeLow, const char* path, DWORD sizeHigh) {
+  if (m_view || m_hMapping) return 0;
+  uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
+  if (path) return MapFile(path, true, true, size);
+  // The unnamed form: a temporary file that is gone from the folder as soon as it is
+  // mapped, so only the mapping holds it.
+  char temp[MAX_PATH] = {};
+  MakeTempFileName(temp);
+  int ok = size > 0 ? MapFile(temp, true, true, size) : 0;
+  DeleteFile(temp);
+  return ok;
+}
+
+// Opens (or, with create, makes anew) the file and maps it whole, at least minimum bytes.
+int CFileMap::MapFile(const char* path, bool writable, bool create, uint64_t minimum) {
   if (!path || m_view || m_hMapping) return 0;
-  HANDLE file = CreateFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  DWORD share = create ? 0 : writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE file = CreateFile(path, access, share, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) {
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) {
     CloseHandle(file);
     return 0;
   }
-  HANDLE mapping = CreateFileMapping(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  uint64_t mapped = std::max<uint64_t>(static_cast<uint64_t>(size.QuadPart), minimum);
+  if (mapped == 0) {
+    CloseHandle(file);
+    return 0;
+  }
+  bool writeView = writable && create;
+  HANDLE mapping = CreateFileMapping(file, nullptr, writeView ? PAGE_READWRITE : PAGE_READONLY,
+                                     static_cast<DWORD>(mapped >> 32), static_cast<DWORD>(mapped), nullptr);
   CloseHandle(file);  // the mapping keeps the file open
   if (!mapping) return 0;
-  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  void* view = MapViewOfFile(mapping, writeView ? FILE_MAP_WRITE | FILE_MAP_READ : FILE_MAP_READ, 0, 0, 0);
   if (!view) {
     CloseHandle(mapping);
     return 0;
   }
   m_hMapping = mapping;
   m_view = static_cast<char*>(view);
-  m_size = static_cast<uint64_t>(size.QuadPart);
+  m_size = mapped;
+  m_writable = writeView;
   return 1;
+}
+
+DWORD CFileMap::Clamp(DWORD count, uint64_t offset) const {
+  if (!m_view || offset >= m_size) return 0;
+  return static_cast<DWORD>(std::min<uint64_t>(count, m_size - offset));
+}
+
+DWORD CFileMap::Read(void* buffer, DWORD count, uint64_t offset) const {
+  DWORD n = buffer ? Clamp(count, offset) : 0;
+  if (n) memcpy(buffer, m_view + offset, n);
+  return n;
+}
+
+DWORD CFileMap::Write(const void* buffer, DWORD count, uint64_t offset) {
+  DWORD n = buffer && m_writable ? Clamp(count, offset) : 0;
+  if (n) memcpy(m_view + offset, buffer, n);
+  return n;
 }
 
 void CFileMap::Close() {
@@ -35,6 +84,7 @@ void CFileMap::Close() {
   m_view = nullptr;
   m_hMapping = nullptr;
   m_size = 0;
+  m_writable = false;
 }
 
 DWORD CFileMap::GetSize(DWORD* high) const {

@@ -196,6 +196,16 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   int SynchRemoveItem() const override { return m_synch_remove_item; }
   CString PictureCategoryId() const override { return GetPictureCategoryId(); }
   CString DecryptBuyerData(const char* text, int kind) const override;
+  // The service worker's CSV jobs, run by the CSV exchange (shell/AppCsvExchangeHost.cpp).
+  void ExportMainPictureLinks(int itemState, CArray<CGoodsNumIID>* items, const char* path, HWND progress,
+                              HANDLE cancel) override;
+  void ExportPropPictureLinks(int itemState, CArray<CGoodsNumIID>* items, const char* path, HWND progress,
+                              HANDLE cancel) override;
+  void ExportCsvPackage(int itemState, CArray<CGoodsNumIID>* items, const char* path, HWND progress,
+                        HANDLE cancel) override;
+  void ExportMainPictureFiles(int itemState, CArray<CGoodsNumIID>* items, const char* folder, HWND progress,
+                              HANDLE cancel) override;
+  void ImportCsvPackage(const char* path, int mode, CNotifyContext* notify, HANDLE cancel) override;
 
   // ---- IStoreHost -------------------------------------------------------------------------
   HWND GetGoodsFrameWnd() const override { return m_hGoodsFrame.load(); }

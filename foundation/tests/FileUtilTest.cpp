@@ -195,3 +195,37 @@ TEST_F(FileUtilTest, FileMap) {
   EXPECT_EQ(map.GetPointer(0, 0), nullptr);
   EXPECT_EQ(map.GetSize(), 0u);
 }
+
+// Create maps read-write (a file grown to the size, or an unnamed block); Read and Write are
+// cut at the end of the view; a read-only file still maps with OpenReadOnly.
+TEST_F(FileUtilTest, FileMapCreateReadWrite) {
+  std::string path = dir_ + "created";
+  Put("created", "old longer contents");
+  CFileMap file;
+  EXPECT_TRUE(file.IsClosed());
+  ASSERT_EQ(file.Create(8, path.c_str()), 1);
+  EXPECT_FALSE(file.IsClosed());
+  EXPECT_EQ(file.Write("abcdefghij", 10, DWORD(2)), 6u);
+  char out[16] = {};
+  EXPECT_EQ(file.Read(out, 16, uint64_t(0)), 8u);
+  EXPECT_EQ(std::string(out + 2, 6), "abcdef");
+  file.Close();
+  EXPECT_TRUE(file.IsClosed());
+  EXPECT_EQ(std::string("\0\0abcdef", 8), ReadWhole(path));
+
+  mkdir((dir_ + "temp").c_str(), 0700);  // where temporary files go once the system's failed
+  CFileMap block;
+  EXPECT_EQ(block.Create(0), 0);
+  ASSERT_EQ(block.Create(4096), 1);
+  EXPECT_EQ(block.Write("xy", 2, DWORD(4094)), 2u);
+  EXPECT_EQ(block.Read(out, 2, DWORD(4094)), 2u);
+  EXPECT_EQ(std::string(out, 2), "xy");
+
+  Put("ro", "read only");
+  chmod((dir_ + "ro").c_str(), 0444);
+  CFileMap ro;
+  EXPECT_EQ(ro.Write("z", 1, DWORD(0)), 0u);
+  ASSERT_EQ(ro.OpenReadOnly((dir_ + "ro").c_str()), 1);
+  EXPECT_EQ(ro.Write("z", 1, DWORD(0)), 0u);
+  EXPECT_EQ(std::string(ro.GetPointer(0, 0), 9), "read only");
+}

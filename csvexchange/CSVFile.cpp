@@ -1,0 +1,308 @@
+#include "csvexchange/CSVFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/CodePage.h"
+#include "foundation/FileMap.h"
+#include "foundation/FileUtil.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/FileApi.h"
+#include "platform/base/HandleTable.h"
+#include "platform/kernel/Wait.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// Files of 2 GiB and more are refused: lengths in the reader are 32-bit.
+constexpr uint64_t kMaxFileSize = 0x7FFFFFFFu;
+
+void ShowOpenFailure(const char* path) {
+  CString text;
+  text.Format("打开%s文件失败，请确认该文件是否存在，或者该文件正在被打开!", path);
+  AfxMessageBox(text, MB_ICONINFORMATION);
+}
+
+// Maps the file for reading; shows the open-failure message when it cannot (or is too big).
+bool MapForReading(CFileMap& map, const char* path) {
+  if (map.OpenReadOnly(path)) {
+    DWORD high = 0;
+    DWORD low = map.GetSize(&high);
+    if (high == 0 && low <= kMaxFileSize) return true;
+    map.Close();
+  }
+  ShowOpenFailure(path);
+  return false;
+}
+
+// Maps a file without a message; its size through *size.
+bool MapQuietly(CFileMap& map, const char* path, uint64_t* size) {
+  if (!map.OpenReadOnly(path)) return false;
+  DWORD high = 0;
+  DWORD low = map.GetSize(&high);
+  *size = (uint64_t(high) << 32) | low;
+  if (*size > kMaxFileSize) {
+    map.Close();
+    return false;
+  }
+  return true;
+}
+
+// A target file written chunk by chunk.
+class TargetFile {
+ public:
+  explicit TargetFile(const char* path)
+      : m_file(CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~TargetFile() {
+    if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+  }
+  bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
+  bool Append(const char* bytes, int count) {
+    DWORD written = 0;
+    return count <= 0 || (WriteFile(m_file, bytes, DWORD(count), &written, nullptr) && written == DWORD(count));
+  }
+
+ private:
+  HANDLE m_file;
+};
+
+// UTF-16 units into the code page, appended to the target; false when the write fails.
+bool AppendUnits(TargetFile& target, const WCHAR* units, int count) {
+  char buffer[8192];
+  int n = WideCharToMultiByte(CP_ACP, 0, units, count, buffer, sizeof buffer, nullptr, nullptr);
+  return n <= 0 || target.Append(buffer, n);
+}
+
+// The byte length of a UTF-8 character by its lead byte, as the reader counts it.
+int Utf8CharLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xF8 && lead <= 0xFB) return 5;
+  if (lead >= 0xFC && lead <= 0xFD) return 6;
+  return 7;
+}
+
+int ConvertUtf16LeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16LeToAnsi(s, t); }
+int ConvertUtf16BeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16BeToAnsi(s, t); }
+int ConvertUtf8Thunk(const char* s, const char* t, int bom) { return CSVFile::ConvertUtf8ToAnsi(s, t, bom); }
+
+// The tokenizer's state over one text.
+class Tokenizer {
+ public:
+  Tokenizer(std::vector<CSVFile::Row>& rows, const char* text, int length)
+      : m_rows(rows), m_text(text), m_length(length) {
+    m_cell.reserve(256);
+  }
+
+  void Run() {
+    int i = 0;
+    while (i < m_length) {
+      char c = m_text[i];
+      if (m_inQuotes) {
+        i = InsideQuotes(i);
+        continue;
+      }
+      if (c == '\0') break;
+      if (c == '"' && m_cell.empty() && !m_cellHasText) {
+        m_inQuotes = true;
+        m_cellHasText = true;
+        ++i;
+      } else if (IsDelimiter(c)) {
+        EndCell();
+        ++i;
+      } else if (c == '\r' || c == '\n') {
+        EndCell();
+        EndRow();
+        while (i < m_length && (m_text[i] == '\r' || m_text[i] == '\n')) ++i;
+      } else {
+        m_cell.push_back(c);
+        ++i;
+      }
+    }
+    if (!m_cell.empty()) EndCell();
+    if (!m_row.empty()) EndRow();
+  }
+
+ private:
+  // Decides the delimiter at the first TAB or comma met outside quotes.
+  bool IsDelimiter(char c) {
+    if (c != '\t' && c != ',') return false;
+    if (m_delimiter == 0) m_delimiter = c;
+    return m_delimiter == c;
+  }
+  bool EndsQuote(int i) {
+    if (i >= m_length) return true;
+    char c = m_text[i];
+    return c == '\r' || c == '\n' || (c == m_delimiter) || (m_delimiter == 0 && (c == '\t' || c == ','));
+  }
+  int InsideQuotes(int i) {
+    char c = m_text[i];
+    if (c != '"') {
+      m_cell.push_back(c);
+      return i + 1;
+    }
+    if (i + 1 < m_length && m_text[i + 1] == '"') {
+      m_cell.push_back('"');
+      return i + 2;
+    }
+    if (EndsQuote(i + 1)) {
+      m_inQuotes = false;
+      return i + 1;
+    }
+    m_cell.push_back('"');
+    return i + 1;
+  }
+  void EndCell() {
+    m_row.emplace_back(m_cell.data(), int(m_cell.size()));
+    m_cell.clear();
+    m_cellHasText = false;
+  }
+  void EndRow() {
+    m_rows.push_back(std::move(m_row));
+    m_row.clear();
+  }
+
+  std::vector<CSVFile::Row>& m_rows;
+  const char* m_text;
+  int m_length;
+  std::string m_cell;
+  CSVFile::Row m_row;
+  bool m_inQuotes = false;
+  bool m_cellHasText = false;  // an opening quote counts: a later quote is then text
+  char m_delimiter = 0;
+};
+
+}  // namespace
+
+int CSVFile::MakeTempFileName(char* buffer) { return ::MakeTempFileName(buffer); }
+
+int CSVFile::Parse(const char* text, int length) {
+  if (!text) return 0;
+  if (length < 0) length = int(strlen(text));
+  if (length == 0) return 0;
+  Tokenizer(m_rows, text, length).Run();
+  return 1;
+}
+
+int CSVFile::LoadAnsiFile(const char* path) {
+  CFileMap map;
+  if (!MapForReading(map, path)) return 0;
+  return Parse(map.GetPointer(0, 0), int(map.GetSize()));
+}
+
+int CSVFile::LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag) {
+  char temp[MAX_PATH] = {};
+  if (!MakeTempFileName(temp) || !temp[0]) return 0;
+  int result = convert(path, temp, flag) ? LoadAnsiFile(temp) : 0;
+  DeleteFile(temp);
+  return result;
+}
+
+int CSVFile::Load(const char* path) {
+  if (!path) return 0;
+  CFileMap map;
+  if (!MapForReading(map, path)) return 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(map.GetPointer(0, 0));
+  int size = int(map.GetSize());
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    map.Close();
+    return LoadConverted(path, ConvertUtf16LeThunk, 0);
+  }
+  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    map.Close();
+    return LoadConverted(path, ConvertUtf16BeThunk, 0);
+  }
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    map.Close();
+    return LoadConverted(path, ConvertUtf8Thunk, 1);
+  }
+  if (IsUtf8Text(bytes, size)) {
+    map.Close();
+    return LoadConverted(path, ConvertUtf8Thunk, 0);
+  }
+  return Parse(reinterpret_cast<const char*>(bytes), size);
+}
+
+int CSVFile::FindHeaderRow(const char* path) {
+  Clear();
+  if (!Load(path)) return 0;
+  bool found = false;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].size() < 2) continue;
+    CString first = m_rows[i][0];
+    first.Remove(' ');
+    if (first == "title") {
+      m_nHeaderRow = int(i);
+      found = true;
+    } else if (first == "宝贝名称") {
+      m_nHeaderRow = int(i);
+      return 1;
+    }
+  }
+  return found ? 1 : 0;
+}
+
+int CSVFile::ConvertUtf16LeToAnsi(const char* source, const char* target) {
+  CFileMap map;
+  uint64_t size = 0;
+  if (!MapQuietly(map, source, &size)) return 0;
+  int units = int(size / 2);
+  if (units < 1) return 0;
+  TargetFile out(target);
+  if (!out.IsOpen()) return 0;
+  std::vector<WCHAR> chunk(2048);
+  const char* text = map.GetPointer(0, 0) + 2;
+  for (int at = 1; at < units; at += 2048) {
+    int n = std::min(2048, units - at);
+    memcpy(chunk.data(), text + size_t(at - 1) * 2, size_t(n) * 2);
+    if (!AppendUnits(out, chunk.data(), n)) return 0;
+  }
+  return 1;
+}
+
+int CSVFile::ConvertUtf16BeToAnsi(const char* source, const char* target) {
+  CFileMap map;
+  uint64_t size = 0;
+  if (!MapQuietly(map, source, &size)) return 0;
+  if (size < 2) return 0;
+  TargetFile out(target);
+  if (!out.IsOpen()) return 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(map.GetPointer(0, 0));
+  std::vector<WCHAR> chunk(2048);
+  for (uint64_t at = 2; at + 1 < size; at += 4096) {
+    int n = int(std::min<uint64_t>(4096, size - at) / 2);
+    for (int k = 0; k < n; ++k) chunk[k] = WCHAR((bytes[at + 2 * k] << 8) | bytes[at + 2 * k + 1]);
+    if (!AppendUnits(out, chunk.data(), n)) return 0;
+  }
+  return 1;
+}
+
+int CSVFile::ConvertUtf8ToAnsi(const char* source, const char* target, int bom) {
+  CFileMap map;
+  uint64_t size = 0;
+  if (!MapQuietly(map, source, &size)) return 0;
+  size_t at = bom ? 3 : 0;
+  if (size < at) return 0;
+  TargetFile out(target);
+  if (!out.IsOpen()) return 0;
+  const char* bytes = map.GetPointer(0, 0);
+  std::vector<WCHAR> units(4096);
+  while (at < size) {
+    // A chunk of at most 4096 bytes that ends on a whole character; the last takes the rest
+    // (a character cut by the end of the file ends there, never beyond).
+    size_t end = at;
+    while (end < size) {
+      size_t next = end + Utf8CharLength(static_cast<unsigned char>(bytes[end]));
+      if (next - at > 4096) break;
+      end = next;
+    }
+    end = std::min<size_t>(std::max(end, at + 1), size);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes + at, int(end - at), units.data(), int(units.size()));
+    if (n > 0 && !AppendUnits(out, units.data(), n)) return 0;
+    at = end;
+  }
+  return 1;
+}

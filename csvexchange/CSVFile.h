@@ -1,0 +1,48 @@
+#pragma once
+// The CSV reader: a file in UTF-16LE, UTF-16BE, UTF-8 (with or without byte-order mark) or
+// the 8-bit code page read into rows of GBK cells. Unicode files are converted chunk by
+// chunk into a temporary file in the code page, which is then parsed from its mapping.
+// TAB or comma separated (the first one met outside quotes decides), double quotes protect
+// separators and line breaks, and runs of line breaks never make empty rows.
+
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CSVFile {
+ public:
+  using Row = std::vector<CString>;
+
+  CSVFile() = default;
+  ~CSVFile() { Clear(); }
+  CSVFile(const CSVFile&) = delete;
+  CSVFile& operator=(const CSVFile&) = delete;
+
+  void Clear() { m_rows.clear(); }
+  // Reads the file in its encoding and appends its rows; nonzero when text was read. A file
+  // that cannot be mapped (missing, empty, 2 GiB or more) shows the open-failure message.
+  int Load(const char* path);
+  // Maps a file in the 8-bit code page and parses it in place.
+  int LoadAnsiFile(const char* path);
+  // Appends the rows of the text (length < 0: up to the first NUL); 0 for an empty text.
+  int Parse(const char* text, int length);
+  // Clears, loads and finds the header row of a marketplace package: the row whose first
+  // cell (spaces removed) is "宝贝名称", else the last one that is "title"; 1 when found.
+  int FindHeaderRow(const char* path);
+
+  // A new temporary file's path into buffer (at least MAX_PATH bytes); 1.
+  static int MakeTempFileName(char* buffer);
+  // The source's text after its byte-order mark into the target in the 8-bit code page; 1,
+  // or 0 when the source cannot be mapped, holds no text or the target cannot be written.
+  static int ConvertUtf16LeToAnsi(const char* source, const char* target);
+  static int ConvertUtf16BeToAnsi(const char* source, const char* target);
+  // bom: the first 3 bytes are a byte-order mark to skip.
+  static int ConvertUtf8ToAnsi(const char* source, const char* target, int bom);
+
+  std::vector<Row> m_rows;
+  int m_nHeaderRow = 0;
+
+ private:
+  // Converts through a temporary file and parses it; the temporary file goes either way.
+  int LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag);
+};

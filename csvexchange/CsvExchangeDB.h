@@ -1,0 +1,74 @@
+#pragma once
+// The CSV exchange's operations of the database manager: the seller CSV package written from
+// items of the store (with its picture folder) and read back as new local items or over
+// listed ones, and the picture exports (main picture files, link lists). They run on the
+// marketplace service's worker; the exports report to a progress window, the import to a
+// task row. Texts are GBK; files are found and written through the platform layer.
+
+#include <vector>
+
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CGoodsInfo;
+class CLocalDB;
+class CNotifyContext;
+class ICsvExchangeHost;
+
+class CCsvExchangeDB {
+ public:
+  CCsvExchangeDB(CLocalDB& db, ICsvExchangeHost& host) : m_db(db), m_host(host) {}
+
+  // ---- export (kind: the item_state of the list, or a band value) ----
+  // 1 when the package was written (also when cancelled), 0 when the file cannot be created.
+  int ExportCsvPackage(int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress, HANDLE cancel);
+  // The item's picture cell; copies its pictures into the folder (ending in a separator).
+  CString ExportPackagePictures(const CGoodsInfo& goods, const char* folder);
+  int ExportMainPictureFiles(int kind, const CArray<CGoodsNumIID>& items, const char* folder, HWND progress,
+                             HANDLE cancel);
+  int ExportMainPictureLinks(int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
+                             HANDLE cancel);
+  int ExportPropPictureLinks(int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
+                             HANDLE cancel);
+
+  // ---- import (mode 1: add as new local items, 0: overwrite listed items) ----
+  // All results go to the task row; the job's reference on the context is released.
+  void ImportCsvPackage(const char* path, int mode, CNotifyContext* notify, HANDLE cancel);
+  // Stores the picture rows and files of the record's picture cell (in picfilepath); sets
+  // picfilepath and pic_md5 from the main picture. 1.
+  int ImportPackagePictures(const char* folder, CGoodsInfo& goods, int mode);
+  // Stores the file as the item's main picture row (position 0). 1.
+  int SetMainImageState(const char* path, CGoodsInfo& goods, int mode);
+  // The path of an existing picture file of at least 1024 bytes for a package picture path
+  // without or with extension; empty otherwise.
+  static CString ResolvePackagePicture(const char* path);
+  // 11 (the path names a picture file with its extension), 12 (a file of another name), 1-5
+  // (.tbi .jpg .gif .png .bmp appended), 0 (none). Names match in any case, as on Windows.
+  static int FindPackagePictureExtension(const char* path);
+  // The file's size (low 32 bits), 0 when it cannot be opened.
+  static DWORD GetPictureFileSize(const char* path);
+
+ private:
+  struct ImportState;
+  void WriteExportRow(class CPackageWriter& out, int kind, const CGoodsInfo& goods, const char* folder);
+  CString PictureColumn(const CGoodsInfo& goods, const char* folder);
+  int ExportLinks(bool props, int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
+                  HANDLE cancel);
+  // One data row into a record; false when the row is reported failed.
+  bool ImportRow(ImportState& state, const std::vector<CString>& row);
+  void ImportPicPathCell(ImportState& state, CGoodsInfo& goods, CString cell);
+  // Copies a picture file into the account's folders; false when it is no picture or fails.
+  bool CopyPicture(const CString& source, const CString& target);
+  int StateOf(int mode) const { return mode == 1 ? 4 : 8192; }
+
+  CLocalDB& m_db;
+  ICsvExchangeHost& m_host;
+};
+
+// The path with everything from the last '.' of its file name removed (a '.' that begins the
+// name is kept); used for the package's picture folder.
+CString PathWithoutExtension(const CString& path);
+// True when the file's first bytes show a JPEG, PNG, GIF or BMP picture.
+bool IsPictureFileContent(const char* path);

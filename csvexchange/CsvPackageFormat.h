@@ -1,0 +1,71 @@
+#pragma once
+// The marketplace's seller CSV package: its two header rows, the 63 columns with the keys
+// under which a reader recognises them, the SKU cell and the picture cell. The export and the
+// import build on these; the cell values themselves are encoded and decoded there.
+
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CGoodsInfo;
+
+// Columns by their place in the written file; kColNumId is the reader-only 数字ID.
+enum PackageColumn {
+  kColTitle = 0, kColCid, kColSellerCids, kColStuffStatus, kColLocationState, kColLocationCity,
+  kColItemType, kColPrice, kColIncrement, kColNum, kColValidThru, kColFreightPayer, kColPostFee,
+  kColEmsFee, kColExpressFee, kColPayment, kColAlipay, kColHasInvoice, kColHasWarranty,
+  kColAutoRepost, kColApproveStatus, kColHasShowcase, kColListTime, kColMood, kColDesc,
+  kColPicPath, kColProps, kColGroupPrice, kColGroupMin, kColPostageId, kColHasDiscount,
+  kColModified, kColUploadFailMsg, kColPictureStatus, kColAuctionPoint, kColPicture, kColVideo,
+  kColSkuProps, kColInputPids, kColInputValues, kColOuterId, kColPropsName, kColNumIid,
+  kColBuyAreaType, kColGlobalStockType, kColGlobalStockCountry, kColSellPromise, kColItemSize,
+  kColItemWeight, kColSubStockType, kColBarcode, kColNewPrepay, kColSubtitle, kColWirelessDesc,
+  kColInputCustomCpv, kColBrand, kColQualification, kColShopId, kColSourceType, kColItemUrl,
+  kColItemId, kColHighestPrice, kColLowestPrice,
+  kPackageColumnCount,     // 63 written columns
+  kColNumId = kPackageColumnCount,
+};
+
+struct CPackageColumn {
+  const char* key;        // the English key as written
+  const char* label;      // the Chinese label
+  const char* readerKey;  // the key the import knows it by (NULL: the written key)
+};
+
+// The table in file order followed by the reader-only 数字ID.
+const CPackageColumn& PackageColumnAt(int column);
+// The key a reader knows the column by.
+const char* PackageReaderKey(int column);
+
+// The written header lines (English keys, Chinese labels), each cell followed by TAB, then LF.
+extern const char kPackageKeyRow[];
+extern const char kPackageLabelRow[];
+
+// The column a header cell names (Chinese label first, then the reader key, in table order),
+// or -1. An empty cell names 最小团购件数, whose reader key is empty.
+int MatchPackageHeader(const char* cell);
+
+// The SKU cell of the item: price:quantity:outer id:properties; per SKU; empty without SKUs.
+CString BuildSkuCell(const CGoodsInfo& goods);
+// Reads a SKU cell into the item's five SKU fields.
+void ParseSkuCell(const char* cell, CGoodsInfo& goods);
+
+// One entry of a picture cell.
+struct CPackagePictureEntry {
+  CString name;      // the file name in the package folder (empty: no file)
+  int kind = 0;      // 1 main picture, 2 property picture, 0 skipped
+  CString position;  // decimal text
+  CString properties;  // pid:vid of a property picture
+  CString address;
+};
+
+// Splits a picture cell at ';' (quotes protect) into entries, numbered from 0 with empty
+// ones counted; empty entries are left out.
+struct CNumberedPictureEntry {
+  int number;
+  CPackagePictureEntry entry;
+};
+std::vector<CNumberedPictureEntry> ParsePictureCell(const char* cell);
+// True for a name that stays inside the package folder and names one file: no separator,
+// no wildcard, not "." or "..".
+bool IsPlainFileName(const CString& name);

@@ -1,0 +1,166 @@
+// The CSV reader: the tokenizer, the encodings, the header row and files that try to break it.
+#include "csvexchange/tests/PackageFixture.h"
+
+#include <fcntl.h>
+
+using namespace csvtest;
+
+namespace {
+
+class CSVFileTest : public CsvTest {};
+
+std::string Parsed(const std::string& text) {
+  CSVFile csv;
+  csv.Parse(text.data(), int(text.size()));
+  return Render(csv);
+}
+
+}  // namespace
+
+TEST(CSVFileParse, Tokenizer) {
+  const struct {
+    std::string text, rows;
+  } cases[] = {
+      {"a,b\tc", "a|b\tc"},                          // the comma fixed the delimiter
+      {"a\tb,c", "a|b,c"},                           // and here the TAB did
+      {"\"x\"\"y\"\tz", "x\"y|z"},                   // doubled quote inside quotes
+      {"\"\"\tb", "|b"},                             // two quotes alone: an empty cell
+      {"ab\"c\"\td", "ab\"c\"|d"},                   // quotes after text are text
+      {"\"a\tb\r\nc\"\td\r\n", "a\tb\r\nc|d"},       // quoted TAB and line break stay
+      {"\"a\"b\"\tc", "a\"b|c"},                     // a quote before other text is text
+      {"a\r\n\r\n\r\nb", "a/b"},                     // blank lines make no rows
+      {"a\tb\t\r\nc", "a|b|/c"},                     // a trailing delimiter: an empty cell
+      {"a\tb", "a|b"},                               // a last line without a break
+      {std::string("a\tb\r\nc\0d\te", 11), "a|b/c"}, // NUL ends the text
+      {"a\rb\rc", "a/b/c"},                          // bare CR lines
+      {"\"open\tx\r\ny", "open\tx\r\ny"},            // an unterminated quote takes the rest
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rows, Parsed(c.text)) << c.text;
+  CSVFile csv;
+  EXPECT_EQ(0, csv.Parse("", 0));
+  EXPECT_EQ(1, csv.Parse("x\ty", -1));
+}
+
+// Every encoding reads back as the same GBK rows; the temporary files are gone afterwards.
+TEST_F(CSVFileTest, Encodings) {
+  const std::string text = "标题\t价格\r\n连衣裙 \"夏\"\t12.5\r\n";
+  std::string be = Utf16Le(text);
+  for (size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"utf16le", "\xFF\xFE" + Utf16Le(text)}, {"utf16be", "\xFE\xFF" + be},
+      {"utf8bom", "\xEF\xBB\xBF" + Utf8(text)}, {"utf8", Utf8(text)},
+      {"gbk", text},  // GBK Chinese breaks the UTF-8 rules: parsed in place
+  };
+  for (const auto& c : cases) {
+    Put(Path(c.name), c.bytes);
+    CSVFile csv;
+    EXPECT_EQ(1, csv.Load(Path(c.name).c_str())) << c.name;
+    EXPECT_EQ("标题|价格/连衣裙 \"夏\"|12.5", Render(csv)) << c.name;
+  }
+  EXPECT_TRUE(Boxes().empty());
+
+  // A UTF-8 file over 4096 bytes whose character straddles the chunk boundary.
+  std::string longText = "ab";
+  for (int i = 0; i < 2000; ++i) longText += "中";
+  Put(Path("long"), Utf8(longText));
+  CSVFile csv;
+  ASSERT_EQ(1, csv.Load(Path("long").c_str()));
+  EXPECT_EQ(longText, Render(csv));
+
+  // Only a byte-order mark: the empty converted file fails to open, with the message.
+  Put(Path("bom"), "\xFF\xFE");
+  CSVFile empty;
+  EXPECT_EQ(0, empty.Load(Path("bom").c_str()));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_NE(std::string::npos, Boxes()[0].find("文件失败"));
+}
+
+TEST_F(CSVFileTest, FindHeaderRow) {
+  const struct {
+    std::string text;
+    int found, row;
+  } cases[] = {
+      {"version 1.00\r\ntitle\tcid\t\n宝贝名称\t宝贝类目\t\nx\ty\r\n", 1, 2},
+      {"宝 贝 名 称\tx\r\n", 1, 0},          // spaces inside the first cell do not count
+      {"宝贝名称\r\ntitle\tx\r\n", 1, 1},     // a one-cell row is never the header
+      {"title\ta\r\n1\t2\r\ntitle\tb\r\n", 1, 2},  // the last "title" row wins
+      {"name\tprice\r\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    Put(Path("h.csv"), "\xFF\xFE" + Utf16Le(c.text));
+    CSVFile csv;
+    EXPECT_EQ(c.found, csv.FindHeaderRow(Path("h.csv").c_str())) << c.text;
+    EXPECT_EQ(c.row, csv.m_nHeaderRow) << c.text;
+  }
+}
+
+// Hostile files load or fail cleanly (the sanitizers watch every read); a failure shows the
+// open message once.
+TEST_F(CSVFileTest, HostileFiles) {
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "c" + std::to_string(i) + "\t";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int loaded;
+    size_t rows, cellsOfFirst;
+  } cases[] = {
+      {"unterminated", "\"abc\tdef\r\nghi", 1, 1, 1},
+      {"bigfield", "a\t" + std::string(20 << 20, 'x') + "\tb\r\n", 1, 1, 3},
+      {"nul", std::string("a\tb\r\nc\0d\r\ne", 11), 1, 2, 2},
+      {"barecr", "a\tb\rc\td\re", 1, 3, 2},
+      {"wideheader", wide + "\r\n1\t2\r\n", 1, 2, 201},
+      {"shortrows", "a\r\nb\r\nc\r\n", 1, 3, 1},
+      {"cuttail", "ab\t\xE4\xB8", 1, 1, 2},  // a cut UTF-8 tail: no UTF-8, read as GBK
+      {"empty", "", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Put(Path(c.name), c.bytes);
+    CSVFile csv;
+    EXPECT_EQ(c.loaded, csv.Load(Path(c.name).c_str())) << c.name;
+    ASSERT_EQ(c.rows, csv.m_rows.size()) << c.name;
+    if (c.rows) EXPECT_EQ(c.cellsOfFirst, csv.m_rows[0].size()) << c.name;
+  }
+  EXPECT_EQ(1u, Boxes().size());  // the empty file
+
+  // 2 GiB (sparse): the open-failure message, nothing read.
+  int fd = open(Path("huge").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, ftruncate(fd, off_t(1) << 31));
+  close(fd);
+  CSVFile huge;
+  EXPECT_EQ(0, huge.Load(Path("huge").c_str()));
+  EXPECT_EQ(2u, Boxes().size());
+
+  // A read-only file reads: the reader never asks for write access.
+  Put(Path("ro"), "a\tb\r\n");
+  chmod(Path("ro").c_str(), 0444);
+  CSVFile ro;
+  EXPECT_EQ(1, ro.Load(Path("ro").c_str()));
+  EXPECT_EQ(2u, Boxes().size());
+  EXPECT_EQ(0, ro.Load(Path("missing").c_str()));
+  EXPECT_EQ(3u, Boxes().size());
+}
+
+// Every outcome leaves no temporary file behind.
+TEST_F(CSVFileTest, TemporaryFilesGo) {
+  setenv("TMPDIR", (dir_ + "temp").c_str(), 1);
+  Put(Path("ok"), "\xFF\xFE" + Utf16Le("a\tb\r\n"));
+  Put(Path("bom"), "\xFF\xFE");
+  CSVFile csv;
+  EXPECT_EQ(1, csv.Load(Path("ok").c_str()));
+  EXPECT_EQ(0, csv.Load(Path("bom").c_str()));
+  unsetenv("TMPDIR");
+  int left = 0;
+  WIN32_FIND_DATA found;
+  HANDLE find = FindFirstFile((dir_ + "temp/*.tmp").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    ++left;
+    FindClose(find);
+  }
+  EXPECT_EQ(0, left);
+}

@@ -1,0 +1,67 @@
+// The service worker's CSV jobs reach the CSV exchange through the application, which answers
+// the exchange's questions from its own state.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "csvexchange/CsvExchangeHost.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/AppCsvExchangeHost.h"
+#include "shell/MerchoraApp.h"
+#include "store/LocalDB.h"
+
+namespace {
+
+class AppCsvExchangeHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("merchora_csvhost_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "seller");
+    ASSERT_EQ(db.OpenSystemDB((dir / "tbsystem312.db").string().c_str()), 1);
+    ASSERT_EQ(db.OpenUserDB((dir / "seller" / "userm312.db").string().c_str()), 1);
+    app.SetUserDataDir((dir / "seller").string().c_str());
+    app.SetLocalDB(&db);
+    RegisterAppCsvExchangeHost(&app);
+  }
+  void TearDown() override {
+    RegisterAppCsvExchangeHost(nullptr);
+    db.CloseUserDB();
+    db.CloseSystemDB();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  CLocalDB db;
+  CMerchoraApp app;
+};
+
+}  // namespace
+
+TEST_F(AppCsvExchangeHostTest, JobsWriteThePackageAndTheHostAnswers) {
+  CGoodsInfo g;
+  g.num_iid = 7;
+  g.item_state = 1;
+  g.title = "导出";
+  ASSERT_GT(db.InsertItemAndNotify(&g, 0), 0);
+  CArray<CGoodsNumIID> items;
+  items.Add(CGoodsNumIID(7));
+  std::string path = (dir / "out.csv").string();
+  app.ExportCsvPackage(1, &items, path.c_str(), nullptr, nullptr);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ("\xFF\xFE", bytes.str().substr(0, 2));
+
+  ICsvExchangeHost* host = GetCsvExchangeHost();
+  ASSERT_NE(nullptr, host);
+  EXPECT_EQ(&db, host->LocalDB());
+  app.SetLocalItemCounter(41);
+  EXPECT_EQ(42, host->NewLocalItemId());
+  EXPECT_STREQ(app.m_itemPageBase + "/item.htm?id=", host->ItemPagePrefix());
+  EXPECT_STREQ(app.MakePicturePath(4, "9"), host->MakePicturePath(4, "9"));
+  host->ShowLocalGoods();  // without a shop frame: nothing happens
+}
