@@ -19,6 +19,12 @@ class CEditorHost : public IItemEditorHost {
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) const override;
   CString GetImageRedirectBase() const override;
   CLocalDB* GetLocalDB() const override;
+
+  // ---- the upstream-source dialog (ListCommandHost.cpp) -----------------------------------
+  std::map<std::string, TopSchema::CField*>* GetEditSchemaFieldMap(const char* itemId) override;
+  CString EditorShopId() const override;
+  CString EditorSellerType() const override;
+  CString EditorItemPageBase() const override;
 };
 
 // Registers the one host of the process with the editor (once, at start-up).
