@@ -89,6 +89,9 @@ void CGoodsFrame::CreateMultiToolBar() {
   m_pMultiToolBar = bars ? bars->Add("多功能操作工具栏", xtpBarTop) : nullptr;
   BuildOperationMenus();
   if (!m_pMultiToolBar) return;
+  // The toolkit's own icons of the commands (no picture strip of ours).
+  const UINT ids[] = {33044, 33052, 33053, 33103, 33022};
+  bars->GetImageManager()->SetIcons(0, ids, int(sizeof(ids) / sizeof(ids[0])), CSize(16, 16));
   for (const BarControl& c : kBarControls) {
     CXTPControl* control =
         m_pMultiToolBar->GetControls()->Add(c.dropDown ? xtpControlPopup : xtpControlButton, int(c.id), c.caption);

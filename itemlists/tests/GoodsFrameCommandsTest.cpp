@@ -281,6 +281,9 @@ TEST_F(GoodsFrameCommandsTest, QualityScoresColourTheRows) {
   }
   EXPECT_EQ(r->FindRecord(Key(21))->GetFaceCell()->GetScore(), 60);
   EXPECT_EQ(r->FindRecord(Key(12))->GetFaceCell()->GetScore(), 0);  // the failed group
+  for (int i = 0; i < r->GetColumns()->GetCount(); ++i)
+    if (r->GetColumns()->GetAt(i)->GetCaption() == "商品质量分") r->GetColumns()->GetAt(i)->SetVisible(TRUE);
+  r->Populate();
   UiTestSavePng(frame->GetSafeHwnd(), "goods_frame_quality_scores");
 }
 
