@@ -102,7 +102,6 @@ void CGoodsFrame::CreateMultiToolBar() {
   }
   if (CXTPControl* exportButton = m_pMultiToolBar->GetControls()->FindControl(33044))
     exportButton->SetCommandBar(&m_exportMenu);
-  SetOperationMenu(0);
   m_pMultiToolBar->OnRecalcLayout();
 }
 

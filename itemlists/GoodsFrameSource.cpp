@@ -66,7 +66,7 @@ void CGoodsFrame::DownloadQualityScores(const CArray<CGoodsNumIID>& keys, CGoods
     ids += keys[i].ToString();
     if (++inGroup == 10) {
       ApplyQualityScores(ids, cancel, report);
-      if (progress) progress->SetPos(i - 9 + 10);
+      if (progress) progress->SetPos(i + 10);
       ids.Empty();
       inGroup = 0;
     }

@@ -187,12 +187,16 @@ TEST_F(GoodsFrameCommandsTest, MenusFollowViewOnlineFlagAndSetting) {
   EXPECT_EQ(MenuIds(CMenu::FromHandle(button->GetMenu())), onsale);
 
   // The toolbar works only while a view is shown.
-  CCmdUI state;
-  state.m_nID = 33052;
+  const auto enabled = [&](UINT id) {
+    CCmdUI state;
+    state.m_nID = id;
+    state.DoUpdate(frame, TRUE);
+    return state.m_bEnabled;
+  };
   items.Insert({ShopItem(1, 8192)});
-  EXPECT_EQ(frame->GetCurrentView(), 0);
+  for (UINT id : {33044u, 33052u, 33053u, 33103u, 33022u, 33098u}) EXPECT_FALSE(enabled(id)) << id;
   Show(32860, "出售中", 8192);
-  EXPECT_EQ(frame->GetCurrentView(), 8192);
+  for (UINT id : {33044u, 33052u, 33053u, 33103u, 33022u, 33098u}) EXPECT_TRUE(enabled(id)) << id;
   UiSetPopupMenuHook([](HMENU, HWND) {
     UiTestSaveOpenMenuPng("goods_frame_onsale_menu");
     return UINT(0);
