@@ -2,7 +2,10 @@
 // What the item lists need of the application above them, reached through an interface that
 // the application implements and registers at start-up (tests register fakes): settings, the
 // local item counter, the picture files of items, the seller's shop, the marketplace's item
-// pages, the desktop's opener and clipboard, the shop frame, the local item groups and the windows of other pieces.
+// pages, the desktop's opener and clipboard, the shop frame, the local item groups and the windows of other pieces;
+// for the item-list commands and download dialogs also the task launchers, tools and exports
+// they hand items to, the task pane's rows, the service's reads and name maps and the pickers
+// and dialogs of other subsystems.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
