@@ -10,6 +10,13 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+#include <map>
+#include <string>
+
+namespace TopSchema {
+class CField;
+}
+
 class CCatsTreeCtrl;
 class CFont;
 class CLocalDB;
@@ -71,6 +78,20 @@ class IItemEditorHost {
   virtual CString GetHelpAddress() const { return CString(); }
   // The application's tip switch: dialogs relay mouse moves to their tip windows while it is 1.
   virtual int GetTipSwitch() const { return 1; }
+
+  // ---- the upstream-source dialog ------------------------------------------------------------
+  // CTBService::GetEditSchemaFieldMap run in the calling thread: a listed item's edit schema as
+  // a field map the caller frees (CTopSchemaUtil::FreeFieldMapPtr); NULL when it could not be
+  // read.
+  virtual std::map<std::string, TopSchema::CField*>* GetEditSchemaFieldMap(const char* itemId) {
+    (void)itemId;
+    return nullptr;
+  }
+  // The seller's shop id and seller type ("C..." an ordinary shop) and the marketplace's
+  // item-page base address (scheme and host).
+  virtual CString EditorShopId() const { return CString(); }
+  virtual CString EditorSellerType() const { return CString(); }
+  virtual CString EditorItemPageBase() const { return CString(); }
 };
 
 // Registration, done once by the application before the first editor window is made; NULL

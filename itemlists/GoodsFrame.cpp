@@ -34,6 +34,23 @@ BEGIN_MESSAGE_MAP(CGoodsFrame, CXTPFrameWnd)
   ON_COMMAND(32031, OnCommendModeDescriptions)
   ON_COMMAND(32032, OnCommendModeRemove)
   ON_COMMAND(32034, OnCommendModeNewAdvanced)
+
+  // item-list commands (GoodsFrameCommands.cpp); 32029 to 32032 and 32034, the
+  // recommendation-template commands, have entries of their own and are left out here
+  ON_COMMAND_RANGE(32000, 32028, OnGoodsOperation)
+  ON_COMMAND_RANGE(32033, 32033, OnGoodsOperation)
+  ON_COMMAND_RANGE(32035, 32081, OnGoodsOperation)
+  ON_COMMAND_RANGE(32100, 32105, OnExportCommand)
+  ON_COMMAND(33052, OnDeleteChecked)
+  ON_COMMAND(33053, OnBatchEdit)
+  ON_COMMAND(33098, OnUploadChecked)
+  ON_COMMAND(33103, OnUploadChecked2)
+  ON_UPDATE_COMMAND_UI(33044, OnUpdateOperation)
+  ON_UPDATE_COMMAND_UI(33052, OnUpdateOperation)
+  ON_UPDATE_COMMAND_UI(33053, OnUpdateOperation)
+  ON_UPDATE_COMMAND_UI(33103, OnUpdateOperation)
+  ON_UPDATE_COMMAND_UI(33022, OnUpdateOperation)
+  ON_UPDATE_COMMAND_UI(33098, OnUpdateOperation)
 END_MESSAGE_MAP()
 
 CGoodsFrame::CGoodsFrame() = default;
@@ -52,6 +69,7 @@ int CGoodsFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CXTPFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   // The multi-function toolbar and the operation menus go into these command bars.
   if (!InitCommandBars()) return -1;
+  CreateMultiToolBar();
   m_paneManager.InstallDockingPanes(this);
   m_pDetailPane = m_paneManager.CreatePane(ID_GOODS_DETAIL_PANE, CRect(0, 0, 600, 400), xtpPaneDockBottom);
   if (m_pDetailPane) {
@@ -156,8 +174,10 @@ void CGoodsFrame::ShowThumbnailsByQuery(int view, LPCSTR sql, int force) {
 
 void CGoodsFrame::ShowToolbar(int nToolbar, BOOL bShow) {
   CXTPToolBar* bar = nullptr;
-  if (nToolbar == kGoodsToolbarMulti) m_bMultiToolbarVisible = bShow;
-  else if (nToolbar == kGoodsToolbarReport && m_pReportFrame) bar = m_pReportFrame->GetReportToolBar();
+  if (nToolbar == kGoodsToolbarMulti) {
+    m_bMultiToolbarVisible = bShow;
+    bar = m_pMultiToolBar;
+  } else if (nToolbar == kGoodsToolbarReport && m_pReportFrame) bar = m_pReportFrame->GetReportToolBar();
   else if (nToolbar == kGoodsToolbarThumbnail && m_pIconFrame) bar = m_pIconFrame->GetToolBar();
   if (bar) bar->SetVisible(bShow);
   RecalcLayoutClient();

@@ -8,9 +8,11 @@
 #include "platform/base/Collections.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DockingPane.h"
+#include "platform/ui/Menu.h"
 
 class CGoodsICONFrame;
 class CGoodsReportCtrl;
+class CXTPToolBar;
 class CGoodsReportFrame;
 
 // The toolbars the shop frame's view menu shows and hides (commands 33095 to 33097).
@@ -34,7 +36,7 @@ class CGoodsFrame : public CXTPFrameWnd {
   void ClearAllReports();
   // The operation menu of the view class goes to the multi-function toolbar's menu button;
   // the frame keeps the view it was asked for.
-  void SetOperationMenu(int view) { m_nOperationMenuView = view; }
+  void SetOperationMenu(int view);
   int GetOperationMenuView() const { return m_nOperationMenuView; }
   // Refills the detail window's postage-template list; the frame counts the requests.
   void RefreshPostageTemplateCombo() { ++m_nPostageRefreshes; }
@@ -78,6 +80,49 @@ class CGoodsFrame : public CXTPFrameWnd {
   void OnCommendModeDescriptions(); // 32031
   void OnCommendModeRemove();       // 32032
   void OnCommendModeNewAdvanced();  // 32034
-  // The checked items, or FALSE after the empty text.
-  BOOL CheckedItemsOrTell(CArray<CGoodsNumIID>& keys, int& view, LPCSTR emptyText);
+
+  // ---- item-list commands: the multi-function toolbar, its operation and export menus and
+  // the handlers behind them (GoodsFrameMenus.cpp, GoodsFrameCommands.cpp,
+  // GoodsFrameSource.cpp) ----------------------------------------------------------------------
+ public:
+  // The classes of views that each have an operation menu.
+  enum OperationMenuClass { kMenuLocal = 0, kMenuWarehouse = 1, kMenuOnsale = 2, kMenuMulti = 3, kMenuClasses = 4 };
+  static int OperationMenuClassOf(int view);
+  void BuildOperationMenus();
+  CMenu* GetOperationMenu(int menuClass) { return menuClass >= 0 && menuClass < kMenuClasses ? &m_operationMenus[menuClass] : nullptr; }
+  CMenu* GetExportMenu() { return &m_exportMenu; }
+  CXTPToolBar* GetMultiToolBar() const { return m_pMultiToolBar; }
+  void OnGoodsOperation(UINT nID);
+  void OnExportCommand(UINT nID);
+  void OnDeleteChecked();
+  void OnBatchEdit();
+  void OnUploadChecked();
+  void OnUploadChecked2();
+  void OnUpdateOperation(CCmdUI* pCmdUI);
+  void SelectDuplicateTitles();
+  void ShowCategoryNames();
+  void OnDownloadQualityScores();
+  void DownloadQualityScores(const CArray<CGoodsNumIID>& keys, CGoodsReportCtrl* report);
+  DWORD ApplyQualityScores(const char* ids, HANDLE cancel, CGoodsReportCtrl* report);
+  void OnCommandSetSourceInfo();
+  int OnSetSourceInfo(const CArray<CGoodsNumIID>& keys);
+  void OnShowSourceInfo();
+  int StartSquareLocalPicturesTask();
+  // The upstream-information window shown last (it closes itself; may be gone).
+  HWND GetSourceInfoWnd() const { return m_hSourceInfoWnd; }
+
+ protected:
+  void CreateMultiToolBar();
+  // The checked keys and their view; with none, the empty text in an information box and 0.
+  int TakeCheckedItems(CArray<CGoodsNumIID>& keys, int& view, const char* emptyText);
+  void UploadChecked(BOOL extended);
+  void DownloadAgain(UINT nID, const CArray<CGoodsNumIID>& keys, int view);
+  void SetLocalGroup(const CArray<CGoodsNumIID>& keys);
+  void StartAllItemsTask(BOOL delist);
+  void StartAntiTheftPictures(const CArray<CGoodsNumIID>& keys, int view);
+
+  CXTPToolBar* m_pMultiToolBar = nullptr;
+  CMenu m_operationMenus[kMenuClasses];
+  CMenu m_exportMenu;
+  HWND m_hSourceInfoWnd = nullptr;
 };

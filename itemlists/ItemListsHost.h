@@ -2,15 +2,33 @@
 // What the item lists need of the application above them, reached through an interface that
 // the application implements and registers at start-up (tests register fakes): settings, the
 // local item counter, the picture files of items, the seller's shop, the marketplace's item
-// pages, the desktop's opener and clipboard, the shop frame, the local item groups and the windows of other pieces.
+// pages, the desktop's opener and clipboard, the shop frame, the local item groups and the windows of other pieces;
+// for the item-list commands and download dialogs also the task launchers, tools and exports
+// they hand items to, the task pane's rows, the service's reads and name maps and the pickers
+// and dialogs of other subsystems.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/UiMessages.h"
 
+class CCatsTreeCtrl;
+class CNotifyContext;
 class CTreeCtrl;
 class CWnd;
+struct CItemSourceInfo;
+struct tag_XMLElement;
+
+// What the anti-theft picture dialog (CBuildItemGifParamDlg) gives on OK.
+struct CAntiTheftChoice {
+  int mirror = 0;          // mirror the main picture
+  int gif = 0;             // build a moving picture
+  int gifPictureType = 0;  // which picture goes second into it
+  int buildType = 0;       // which pictures are processed
+  CString waterFile;       // the watermark picture
+  CString multiFile;       // the second picture
+};
 
 class IItemListsHost {
  public:
@@ -80,6 +98,73 @@ class IItemListsHost {
     (void)caption;
     (void)chosen;
     return 0;
+  }
+
+  // ---- item-list commands (toolbar, operation and export menus, download dialogs) ----------
+  // Every member answers as an application without that piece would: nothing runs.
+  // [system] specialimgoperate and the online flag, read when the item-list frame is made.
+  virtual int SpecialImageOperate() const { return 0; }
+  virtual int IsOnline() const { return 0; }
+  // What a command of the item-list frame hands to another subsystem (an upload task, a batch
+  // tool or editor, a picture tool, an export), named by its command id, with the checked keys
+  // and the view they came from; text carries the task parameters of the anti-theft pictures
+  // (32058). The launcher's result; 0 when nothing ran.
+  virtual int RunListCommand(UINT command, int view, const CArray<CGoodsNumIID>& keys, const char* text,
+                             CWnd* owner) {
+    (void)command, (void)view, (void)keys, (void)text, (void)owner;
+    return 0;
+  }
+  // CTBService::StartBatchOutputTask: an output task of the kind over the keys.
+  virtual int StartBatchOutputTask(int view, const CArray<CGoodsNumIID>& keys, const char* title, DWORD kind) {
+    (void)view, (void)keys, (void)title, (void)kind;
+    return 0;
+  }
+  // CDownloadTaskFrame::AddTask: the task pane's row, or NULL when a running task shares a
+  // type bit (or there is no task pane).
+  virtual CNotifyContext* AddDownloadTask(const char* name, DWORD type) {
+    (void)name, (void)type;
+    return nullptr;
+  }
+  // CTBService::DownloadSelectedItems, DelistAllOnsale and ListAllInventory (page 1, no
+  // filter, first-page flag 1) on the row's context, which they own from then on.
+  virtual int DownloadSelectedItems(const CArray<CGoodsNumIID>& keys, int view, int force, CNotifyContext* context) {
+    (void)keys, (void)view, (void)force, (void)context;
+    return 0;
+  }
+  virtual int DelistAllOnsale(CNotifyContext* context) { (void)context; return 0; }
+  virtual int ListAllInventory(CNotifyContext* context) { (void)context; return 0; }
+  // CTBService::GetItemDiagnoseListSync: the quality scores of the comma-listed items; on 0
+  // the caller owns *reply.
+  virtual DWORD GetItemDiagnoseList(const char* ids, HANDLE cancel, tag_XMLElement** reply) {
+    (void)ids, (void)cancel, (void)reply;
+    return 0x80000000;
+  }
+  // CPropsAndPropValuesManage::LookupNodeName and CSellerCatManage::LookupId: the name of a
+  // marketplace category or of a shop category, empty when unknown.
+  virtual CString LookupCategoryName(DWORD cid) { (void)cid; return CString(); }
+  virtual CString LookupSellerCatName(const char* cid) { (void)cid; return CString(); }
+  // The main frame's one category tree (the category picker borrows it); NULL when none.
+  virtual CCatsTreeCtrl* GetCategoryTree() { return nullptr; }
+  // Where a width x height popup beside the anchor (screen rectangle) stays on the screen.
+  virtual POINT FitPopupToScreen(const RECT& anchor, int width, int height) {
+    (void)width, (void)height;
+    return POINT{anchor.left, anchor.bottom};
+  }
+  // The shop-category picker (CSellerCatDlg) at the anchor with the comma list preselected;
+  // IDOK with the chosen ids in cids, anything else leaves them.
+  virtual INT_PTR PickSellerCats(CWnd* parent, const RECT& anchor, CString& cids) {
+    (void)parent, (void)anchor, (void)cids;
+    return IDCANCEL;
+  }
+  // The anti-theft picture dialog (CBuildItemGifParamDlg), modal: IDOK with the choice.
+  virtual INT_PTR RunAntiTheftDialog(CWnd* parent, CAntiTheftChoice& choice) {
+    (void)parent, (void)choice;
+    return IDCANCEL;
+  }
+  // The upstream-source dialog (CItemSourceDlg), modal: IDOK with its record.
+  virtual INT_PTR RunItemSourceDlg(CWnd* parent, CItemSourceInfo& source) {
+    (void)parent, (void)source;
+    return IDCANCEL;
   }
 };
 

@@ -6,8 +6,8 @@
 #include "platform/ui/MessageBox.h"
 #include "service/ServiceJobs.h"
 #include "service/TBService.h"
-#include "shell/DownloadGoodsDlg.h"
-#include "shell/DownloadItemListDlg.h"
+#include "itemlists/DownloadGoodsDlg.h"
+#include "itemlists/DownloadItemListDlg.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/RemoveGoodsDlg.h"
 #include "shell/LauncherDialogs.h"
@@ -78,7 +78,9 @@ void StartWalk(CTBService& service, OnlineStateCommand command, int itemState, i
   }
 }
 
-void ReadChoice(COnlineStatesDlg& dialog, COnlineStateChoice& choice) {
+// The delete dialog and the item lists' two download dialogs answer the same accessors.
+template <class Dialog>
+void ReadChoice(Dialog& dialog, COnlineStateChoice& choice) {
   choice.states = dialog.GetStateBits();
   choice.useDates = dialog.GetUseDates();
   choice.keyword = dialog.GetKeyword();

@@ -21,6 +21,12 @@ class CEditorHost : public IItemEditorHost {
   CLocalDB* GetLocalDB() const override;
   CString GetHelpAddress() const override;
   int GetTipSwitch() const override;
+
+  // ---- the upstream-source dialog (ListCommandHost.cpp) -----------------------------------
+  std::map<std::string, TopSchema::CField*>* GetEditSchemaFieldMap(const char* itemId) override;
+  CString EditorShopId() const override;
+  CString EditorSellerType() const override;
+  CString EditorItemPageBase() const override;
 };
 
 // Registers the one host of the process with the editor (once, at start-up).

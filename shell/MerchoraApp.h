@@ -378,6 +378,23 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // ---- recommendation templates (IItemListsHost; CommendTemplates.cpp) --------------------------
   void OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) override;
   void OpenCommendModeManager(CWnd* parent) override;
+
+ public:
+  // ---- item-list commands: what the item lists hand to other subsystems (ListCommandHost.cpp)
+  int SpecialImageOperate() const override { return m_specialimgoperate; }
+  int IsOnline() const override { return m_nOnlineLogin != 0 ? 1 : 0; }
+  int RunListCommand(UINT command, int view, const CArray<CGoodsNumIID>& keys, const char* text,
+                     CWnd* owner) override;
+  CNotifyContext* AddDownloadTask(const char* name, DWORD type) override;
+  int DownloadSelectedItems(const CArray<CGoodsNumIID>& keys, int view, int force, CNotifyContext* context) override;
+  int DelistAllOnsale(CNotifyContext* context) override;
+  int ListAllInventory(CNotifyContext* context) override;
+  DWORD GetItemDiagnoseList(const char* ids, HANDLE cancel, tag_XMLElement** reply) override;
+  CString LookupCategoryName(DWORD cid) override;
+  CString LookupSellerCatName(const char* cid) override;
+  CCatsTreeCtrl* GetCategoryTree() override;
+  POINT FitPopupToScreen(const RECT& anchor, int width, int height) override;
+  INT_PTR RunItemSourceDlg(CWnd* parent, CItemSourceInfo& source) override;
 };
 
 // Why a folder cannot take the program's files (the disk is full, it cannot be written), for

@@ -1,7 +1,6 @@
 #pragma once
-// The common part of the three dialogs that choose online item states for a shop command
-// (download, list-only download, delete): the state check boxes and the choices the
-// launchers read on OK. The item lists' own forms of these dialogs take their place.
+// The online states a shop command acts on (the delete dialog's check boxes) and the choices
+// the launchers read on OK; the two download dialogs are the item lists' own.
 
 #include "platform/ui/Dialog.h"
 

@@ -12,7 +12,7 @@
 #include "shell/ProgramIcons.h"
 #include "shell/MerchoraApp.h"
 #include "shell/standins/AutoServiceFrame.h"
-#include "shell/standins/DownloadNumIIDsDlg.h"
+#include "itemlists/DownloadNumIIDsDlg.h"
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"

@@ -90,7 +90,7 @@ TEST_F(GoodsFrameCommendCommandsTest, NothingCheckedShowsEachCommandsTextButTheM
     boxes.clear();
     frame->SendMessage(WM_COMMAND, c.id);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], std::string("操作提示:") + c.text);
+    EXPECT_EQ(boxes[0], std::string("提示:") + c.text);
   }
   EXPECT_TRUE(commend.calls.empty());
   boxes.clear();

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "foundation/NotifyContext.h"
+#include "foundation/XmlTree.h"
+#include "store/GoodsInfo.h"
 
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsICONFrame.h"
@@ -17,6 +23,7 @@
 #include "itemlists/GoodsReportFrame.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/ItemListsHost.h"
+#include "itemlists/LocalGroupSelDlg.h"
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/UiApp.h"
 
@@ -79,6 +86,91 @@ class FakeApp : public IItemListsHost, public IStoreHost {
     return MakePicturePathByNumIid(itemState, key);
   }
   CString GetShopType() const override { return sellerType; }
+
+  // ---- item-list commands: each hand-over is recorded --------------------------------------
+  struct Run {
+    UINT command;
+    int view;
+    std::vector<LONGLONG> keys;
+    std::string text;
+  };
+  static std::vector<LONGLONG> Values(const CArray<CGoodsNumIID>& keys) {
+    std::vector<LONGLONG> out;
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i) out.push_back(keys[i].GetValue());
+    return out;
+  }
+  int SpecialImageOperate() const override { return special; }
+  int IsOnline() const override { return online; }
+  int RunListCommand(UINT command, int view, const CArray<CGoodsNumIID>& keys, const char* text, CWnd*) override {
+    runs.push_back({command, view, Values(keys), text ? text : ""});
+    return 1;
+  }
+  int StartBatchOutputTask(int view, const CArray<CGoodsNumIID>& keys, const char* title, DWORD kind) override {
+    runs.push_back({kind, view, Values(keys), title});
+    return 1;
+  }
+  // The pane refuses while refuseRows is set; a granted row's context is kept to be freed.
+  CNotifyContext* AddDownloadTask(const char* name, DWORD type) override {
+    rows.push_back({name, type});
+    if (refuseRows) return nullptr;
+    contexts.push_back(std::make_unique<CNotifyContext>());
+    return contexts.back().get();
+  }
+  int DownloadSelectedItems(const CArray<CGoodsNumIID>& keys, int view, int force, CNotifyContext*) override {
+    runs.push_back({UINT(force), view, Values(keys), "download"});
+    return 1;
+  }
+  int DelistAllOnsale(CNotifyContext* c) override {
+    runs.push_back({0, 0, {}, "delist all " + std::to_string(c->m_bEnabled)});
+    return 1;
+  }
+  int ListAllInventory(CNotifyContext* c) override {
+    runs.push_back({0, 0, {}, "list all " + std::to_string(c->m_bEnabled)});
+    return 1;
+  }
+  // Scores from the map (60 otherwise); a group naming failingId fails.
+  DWORD GetItemDiagnoseList(const char* ids, HANDLE, tag_XMLElement** reply) override {
+    diagnosed.push_back(ids);
+    std::string xml = "<item_diagnose_list_get_response><result>";
+    std::string list = std::string(ids) + ",";
+    for (size_t from = 0, comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1) {
+      std::string id = list.substr(from, comma - from);
+      if (id == failingId) return 15;
+      int score = scores.count(id) ? scores[id] : 60;
+      xml += "<item_diagnose_dto><item_id>" + id + "</item_id><quality_score>" + std::to_string(score) +
+             "</quality_score></item_diagnose_dto>";
+    }
+    xml += "</result></item_diagnose_list_get_response>";
+    *reply = XML2Tree(xml.c_str(), int(xml.size()), 1);
+    return 0;
+  }
+  void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent) override {
+    tree->SetItemData(tree->InsertItem("春季新品", parent), 77);
+  }
+  CString LookupCategoryName(DWORD cid) override { return cid == 50010850 ? "连衣裙" : ""; }
+  INT_PTR RunAntiTheftDialog(CWnd*, CAntiTheftChoice& choice) override {
+    choice = antiTheft;
+    return IDOK;
+  }
+  INT_PTR RunItemSourceDlg(CWnd*, CItemSourceInfo& s) override {
+    ++sourceDialogs;
+    if (sourceAnswer == IDOK) s = source;
+    return sourceAnswer;
+  }
+
+  int online = 1;
+  int special = 0;
+  std::vector<Run> runs;
+  std::vector<std::pair<std::string, DWORD>> rows;
+  bool refuseRows = false;
+  std::vector<std::unique_ptr<CNotifyContext>> contexts;
+  std::vector<std::string> diagnosed;
+  std::map<std::string, int> scores;
+  std::string failingId;
+  CAntiTheftChoice antiTheft;
+  INT_PTR sourceAnswer = IDCANCEL;
+  CItemSourceInfo source;
+  int sourceDialogs = 0;
 
   std::string pictures;
   std::atomic<int> counter{7000};

@@ -80,6 +80,8 @@ TEST_F(SmallRequestsTest, DiagnosisHandsOverScoresAndLeavesAFailureForItsOwnThre
   EXPECT_STREQ("600000000001", first.GetEnumValue("item_id", 1));
   EXPECT_STREQ("87", first.GetEnumValue("quality_score", 1));
   EXPECT_STREQ("earlier", s.GetLastErrorText().GetString());
+  EXPECT_EQ(auth->DiagnoseRequests(),
+            std::vector<std::string>{"{ item_id_list: [600000000001,600000000002]}"});
 
   // A failure on another thread leaves its reason there and nowhere else.
   DWORD code = 0;
@@ -94,6 +96,12 @@ TEST_F(SmallRequestsTest, DiagnosisHandsOverScoresAndLeavesAFailureForItsOwnThre
   EXPECT_NE(TOP_OK, code);
   EXPECT_FALSE(there.IsEmpty());
   EXPECT_STREQ("earlier", s.GetLastErrorText().GetString());
+
+  // A group naming an item the marketplace cannot diagnose fails whole.
+  auth->SetDiagnoseFailure(600000000003LL);
+  tag_XMLElement* failed = nullptr;
+  EXPECT_NE(TOP_OK, s.GetItemDiagnoseListSync("600000000002,600000000003", nullptr, &failed));
+  if (failed) FreeXmlNodePtr(failed);
 }
 
 // Only an explicit "block" on the reply's first level refuses; the reason is the check

@@ -157,6 +157,16 @@ void FakeAuthMethods::SetQualityScore(long long numIid, int score) {
   scores_[numIid] = score;
 }
 
+void FakeAuthMethods::SetDiagnoseFailure(long long numIid) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failingDiagnoses_.insert(numIid);
+}
+
+std::vector<std::string> FakeAuthMethods::DiagnoseRequests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return diagnoseRequests_;
+}
+
 void FakeAuthMethods::SetSuggestion(const std::string& suggestion) {
   std::lock_guard<std::mutex> lock(mutex_);
   suggestion_ = suggestion;
@@ -272,6 +282,10 @@ MethodReply FakeAuthMethods::TokenCreate(const GatewayRequest& r) {
 // "req" is "{ item_id_list: [id,id,...]}"; an empty or broken list is refused.
 MethodReply FakeAuthMethods::DiagnoseList(const GatewayRequest& r) {
   std::string req = r.Param("req");
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    diagnoseRequests_.push_back(req);
+  }
   size_t open = req.find('['), close = req.rfind(']');
   std::vector<long long> ids;
   bool good = open != std::string::npos && close != std::string::npos && open < close;
@@ -291,6 +305,10 @@ MethodReply FakeAuthMethods::DiagnoseList(const GatewayRequest& r) {
                                              U8(u8"宝贝ID列表不合法"))};
   std::string inner = "<result list=\"true\">";
   std::lock_guard<std::mutex> lock(mutex_);
+  for (long long id : ids)
+    if (failingDiagnoses_.count(id))
+      return MethodReply{FakeGateway::ErrorXml("15", "Remote service error", "isv.item-diagnose-failed",
+                                               U8(u8"宝贝诊断失败"))};
   for (long long id : ids) {
     auto it = scores_.find(id);
     int score = it != scores_.end() ? it->second : int(60 + id % 40);

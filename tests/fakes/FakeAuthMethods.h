@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace fakes {
@@ -45,6 +46,10 @@ class FakeAuthMethods {
   // ---- item diagnosis ------------------------------------------------------------------
   // The quality score of an item; items without one get 60 + the number modulo 40.
   void SetQualityScore(long long numIid, int score);
+  // A request whose list names the item is answered with an error reply.
+  void SetDiagnoseFailure(long long numIid);
+  // The "req" texts of every diagnosis request, in order.
+  std::vector<std::string> DiagnoseRequests() const;
 
   // ---- content checks --------------------------------------------------------------------
   // "suggestion" of the picture and text checks: "block" refuses with check_results, any
@@ -75,6 +80,8 @@ class FakeAuthMethods {
   std::set<std::string> issued_, used_;
   unsigned long long nextCode_ = 0;
   std::map<long long, int> scores_;
+  std::set<long long> failingDiagnoses_;
+  std::vector<std::string> diagnoseRequests_;
   std::string suggestion_ = "pass";
   bool keywordMatched_ = false;
 };

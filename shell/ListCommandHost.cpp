@@ -1,0 +1,141 @@
+// What the item-list commands and the upstream-source dialog hand to the application: the
+// upload-task launchers and the picture and export tools named by command id, the task pane's
+// download rows, the service's synchronous reads and its name maps. Tools that are not part
+// of the program yet answer 0 (nothing ran).
+#include "itemeditor/ItemSourceDlg.h"
+#include "service/TBService.h"
+#include "shell/DownloadTaskFrame.h"
+#include "shell/EditorHost.h"
+#include "shell/MainFrame.h"
+#include "shell/MerchoraApp.h"
+#include "shell/ShellCommandHost.h"
+#include "shell/WindowUtils.h"
+
+namespace {
+
+// The launchers that take the view and the keys, by command id.
+using ViewLauncher = int (CTBService::*)(int, const CArray<CGoodsNumIID>&);
+struct ViewLaunch {
+  UINT command;
+  ViewLauncher launch;
+};
+const ViewLaunch kViewLaunchers[] = {
+    {32004, &CTBService::StartPictureSpaceDescTask},  {32011, &CTBService::StartUploadNetDataTask},
+    {32012, &CTBService::StartItemImageUploadTask},   {32013, &CTBService::StartListTask},
+    {32016, &CTBService::StartDeleteOnlineTask},      {32023, &CTBService::StartDelistTask},
+    {32062, &CTBService::StartUpdateSelectedFieldsTask}, {32064, &CTBService::StartMainVideoTask},
+    {32066, &CTBService::StartDeliveryTimeTask},      {32068, &CTBService::StartPublishFromTemplateTask},
+    {32069, &CTBService::StartSquareMainImageTask},   {32070, &CTBService::StartCopyUpdateTask},
+    {32074, &CTBService::StartRenewItemsTask},        {32077, &CTBService::StartCheckDescImagesTask},
+};
+
+// Those that take the keys alone.
+using KeysLauncher = int (CTBService::*)(const CArray<CGoodsNumIID>&);
+struct KeysLaunch {
+  UINT command;
+  KeysLauncher launch;
+};
+const KeysLaunch kKeysLaunchers[] = {
+    {32040, &CTBService::StartRandomMainImageTask},
+    {32060, &CTBService::StartSkuQuantityTask},
+    {32063, &CTBService::StartSkuQuantityPriceTask},
+};
+
+}  // namespace
+
+int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumIID>& keys, const char* text,
+                                 CWnd*) {
+  switch (command) {
+    case 32100:
+    case 32101: ExportGoodsToCsv(view, keys, int(command - 32100)); return 1;
+    case 32103: ExportGoodsPictures(view, keys); return 1;
+    case 32104: ExportMainPictureLinks(view, keys); return 1;
+    case 32105: ExportSkuPictureLinks(view, keys); return 1;
+    default: break;
+  }
+  CTBService* service = GetService();
+  if (!service) return 0;
+  for (const ViewLaunch& l : kViewLaunchers)
+    if (l.command == command) return (service->*l.launch)(view, keys);
+  for (const KeysLaunch& l : kKeysLaunchers)
+    if (l.command == command) return (service->*l.launch)(keys);
+  switch (command) {
+    case 32039: return service->StartUploadDescTask(view, keys, 1);
+    case 32058: return service->StartAntiTheftPictureTask(view, keys, text ? text : "");
+    case 32076: return service->RedownloadMainPictures(keys, view);
+    case 33098:
+      return view >= 16 ? service->StartUploadNetDataTask(view, keys) : service->StartPublishNewItemsTask(view, keys);
+    case 33103:
+      return view >= 16 ? service->StartUploadNetDataExTask(view, keys)
+                        : service->StartPublishNewItemsExTask(view, keys);
+    default: return 0;  // the batch tools and their dialogs are not part of the program yet
+  }
+}
+
+CNotifyContext* CMerchoraApp::AddDownloadTask(const char* name, DWORD type) {
+  CDownloadTaskFrame* pane = GetShellCommandHost().TaskPane();
+  return pane ? pane->AddTask(name, type) : nullptr;
+}
+
+int CMerchoraApp::DownloadSelectedItems(const CArray<CGoodsNumIID>& keys, int, int force, CNotifyContext* context) {
+  CTBService* service = GetService();
+  return service ? service->DownloadSelectedItems(keys, force, context) : 0;
+}
+
+int CMerchoraApp::DelistAllOnsale(CNotifyContext* context) {
+  CTBService* service = GetService();
+  return service ? int(service->DelistAllOnsale(1, nullptr, context, 1)) : 0;
+}
+
+int CMerchoraApp::ListAllInventory(CNotifyContext* context) {
+  CTBService* service = GetService();
+  return service ? int(service->ListAllInventory(1, nullptr, context, 1)) : 0;
+}
+
+DWORD CMerchoraApp::GetItemDiagnoseList(const char* ids, HANDLE cancel, tag_XMLElement** reply) {
+  CTBService* service = GetService();
+  return service ? service->GetItemDiagnoseListSync(ids, cancel, reply) : 0x80000000;
+}
+
+CString CMerchoraApp::LookupCategoryName(DWORD cid) {
+  CTBService* service = GetService();
+  return service ? service->LookupNodeName(cid) : CString();
+}
+
+CString CMerchoraApp::LookupSellerCatName(const char* cid) {
+  CTBService* service = GetService();
+  return service ? service->LookupId(cid) : CString();
+}
+
+CCatsTreeCtrl* CMerchoraApp::GetCategoryTree() {
+  auto* frame = dynamic_cast<CMainFrame*>(GetMainFrame());
+  return frame ? frame->GetCategoryTree() : nullptr;
+}
+
+POINT CMerchoraApp::FitPopupToScreen(const RECT& anchor, int width, int height) {
+  POINT at{anchor.left, anchor.bottom};
+  ::FitPopupToScreen(&at, &anchor, width, height);
+  return at;
+}
+
+INT_PTR CMerchoraApp::RunItemSourceDlg(CWnd* parent, CItemSourceInfo& source) {
+  CItemSourceDlg dialog(parent);
+  INT_PTR result = dialog.DoModal();
+  if (result == IDOK) source = dialog.GetSourceInfo();
+  return result;
+}
+
+// ---- the upstream-source dialog's reads ----------------------------------------------------------
+
+std::map<std::string, TopSchema::CField*>* CEditorHost::GetEditSchemaFieldMap(const char* itemId) {
+  CTBService* service = g_pMerchoraApp ? g_pMerchoraApp->GetService() : nullptr;
+  return service ? service->GetEditSchemaFieldMap(itemId) : nullptr;
+}
+
+CString CEditorHost::EditorShopId() const { return g_pMerchoraApp ? g_pMerchoraApp->GetShopId() : CString(); }
+
+CString CEditorHost::EditorSellerType() const { return g_pMerchoraApp ? g_pMerchoraApp->m_shopType : CString(); }
+
+CString CEditorHost::EditorItemPageBase() const {
+  return g_pMerchoraApp ? g_pMerchoraApp->m_itemPageBase : CString();
+}
