@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "itemlists/GoodsFrame.h"
+#include "pictures/DescImageManager.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
@@ -26,6 +27,20 @@ HWND CAppPublishingHost::GoodsFrameWnd() const {
 void CAppPublishingHost::OpenGoodsDetailFrame(const char* title, CGoodsInfo* item, HWND owner, int mode) {
   OpenGoodsDetailFrameStandIn(title, item, CWnd::FromHandle(owner), mode);
 }
+
+int CAppPublishingHost::RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMovePcDesc(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+int CAppPublishingHost::RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMovePcDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+int CAppPublishingHost::RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMoveWapDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+CString CAppPublishingHost::MoverErrorText() const { return g_descImageManager.GetLastErrorText(); }
 
 void RegisterAppPublishingHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPublishingHost> host;
