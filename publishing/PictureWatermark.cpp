@@ -1,6 +1,7 @@
 #include "publishing/PictureWatermark.h"
 
 #include "foundation/FileUtil.h"
+#include "foundation/TempFileWithExtension.h"
 #include "pictures/ImageHelper.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
@@ -19,11 +20,9 @@ void CPictureWatermark::Load(const char* iniPath) {
 int CPictureWatermark::Apply(const char* path, BOOL padFirst, BOOL keep34) const {
   if (!m_on || !path || !*path) return 0;
   if (padFirst) g_imageHelper.PadImageToRatio(path, keep34);
-  char temp[MAX_PATH] = {};
-  MakeTempFileName(temp);
-  int done = g_imageHelper.ComposeWatermarkFile(path, m_reverse == 1, m_picture, m_stretch == 1, temp) &&
-             CopyFile(temp, path, FALSE);
-  DeleteFile(temp);
+  CTempFileWithExtension temp(".jpg");
+  int done = g_imageHelper.ComposeWatermarkFile(path, m_reverse == 1, m_picture, m_stretch == 1, temp.Path()) &&
+             CopyFile(temp.Path(), path, FALSE);
   return done ? 1 : 0;
 }
 

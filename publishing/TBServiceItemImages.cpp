@@ -6,6 +6,7 @@
 #include "service/TBService.h"
 
 #include "foundation/FileUtil.h"
+#include "foundation/TempFileWithExtension.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
@@ -50,15 +51,12 @@ bool IsPictureToSend(const CString& path) {
   return IsLocalFilePath(path) && FileExists(path) && GetServiceHost().PictureFileLoads(path);
 }
 
-// A new temporary file name; a failure is logged and the name stays empty.
-CString NewTempFile() {
-  char temp[MAX_PATH] = {};
-  if (!MakeTempFileName(temp) || !*temp) {
-    CProgramLog::Error("生成临时文件%d错误", 0);
-    return CString();
+// A temporary picture file; a name that could not be made is logged.
+struct CTempPicture : CTempFileWithExtension {
+  explicit CTempPicture(const char* extension) : CTempFileWithExtension(extension) {
+    if (Path().GetLength() <= 4) CProgramLog::Error("生成临时文件%d错误", 0);
   }
-  return temp;
-}
+};
 
 // The downloaded file of a row of the online item's pictures (kind: item or property row).
 CString RowPictureFile(const CString& numIid, int kind, const char* id) {
@@ -193,22 +191,21 @@ int CTBService::MakeSquareMainImage(const CGoodsNumIID& numIid, const char* cate
     int width = 0, height = 0;
     GetImageDimensions(file, width, height);
     if (width == 0 || width == height || width * 4 == height * 3) continue;
-    CString temp = NewTempFile();
+    CTempPicture temp(".jpg");
     CString url;
-    if (g_imageHelper.PadImageToSquareFile(file, temp) <= 0) {
+    if (g_imageHelper.PadImageToSquareFile(file, temp.Path()) <= 0) {
       SendText(notify, WM_UPLOAD_ITEM_FAILED, "生成1:1主图失败，主图图片没有下载成功");
-    } else if (!UploadPictureFile(categoryId, temp, cancel, url)) {
+    } else if (!UploadPictureFile(categoryId, temp.Path(), cancel, url)) {
       SendText(notify, WM_UPLOAD_ITEM_FAILED, GetLastErrorText());
     } else if (r == 0) {
-      JointItemImage(numIid, nullptr, GetImagePathFromUrl(url), temp, 1, 0, notify, 1);
+      JointItemImage(numIid, nullptr, GetImagePathFromUrl(url), temp.Path(), 1, 0, notify, 1);
       if (db)
         db->UserExecDML("update items set picfilepath='',pic_path=" + SqlQuote(url) + " where num_iid=" +
                         SqlQuote(number) + ";");
-    } else if (JointItemImage(numIid, nullptr, GetImagePathFromUrl(url), temp, 0, r, notify, 1) == 1) {
+    } else if (JointItemImage(numIid, nullptr, GetImagePathFromUrl(url), temp.Path(), 0, r, notify, 1) == 1) {
       // The old picture goes only once the new one is attached, so a failed join loses nothing.
       DeleteItemImage(numIid, id, notify, 1);
     }
-    if (!temp.IsEmpty()) DeleteFile(temp);
   }
   CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
@@ -219,17 +216,13 @@ int CTBService::MakeSquareMainImage(const CGoodsNumIID& numIid, const char* cate
 
 namespace {
 
-// The composed anti-theft picture of a source file in a new temporary file; empty when the
+// The composed anti-theft picture of a source file into the temporary file; false when the
 // picture could not be made.
-CString ComposeAntiTheft(const CAntiTheftImageOptions& o, const CString& source) {
-  CString temp = NewTempFile();
-  if (temp.IsEmpty()) return temp;
+bool ComposeAntiTheft(const CAntiTheftImageOptions& o, const CString& source, const CString& target) {
   CString second = o.gifmulpictype ? o.mulfilepath : source;
-  int made = o.gifimg ? g_imageHelper.MakeAntiTheftGifFile(source, o.imgreverse, o.waterfilepath, second, temp)
-                      : g_imageHelper.ComposeWatermarkFile(source, o.imgreverse, o.waterfilepath, TRUE, temp);
-  if (made > 0) return temp;
-  DeleteFile(temp);
-  return CString();
+  int made = o.gifimg ? g_imageHelper.MakeAntiTheftGifFile(source, o.imgreverse, o.waterfilepath, second, target)
+                      : g_imageHelper.ComposeWatermarkFile(source, o.imgreverse, o.waterfilepath, TRUE, target);
+  return made > 0;
 }
 
 }  // namespace
@@ -254,16 +247,15 @@ int CTBService::MakeAntiTheftImages(const CGoodsNumIID& numIid, const CAntiTheft
     if (r == 1) continue;
     rows.SetRow(r);
     CString id = rows.GetStringField(0, "");
-    CString temp = ComposeAntiTheft(options, RowPictureFile(number, kItemPictureRow, id));
-    if (temp.IsEmpty()) {
+    CTempPicture temp(options.gifimg ? ".gif" : ".jpg");
+    if (!ComposeAntiTheft(options, RowPictureFile(number, kItemPictureRow, id), temp.Path())) {
       SendText(notify, WM_UPLOAD_ITEM_FAILED, "生成防盗图失败，主图图片没有下载成功");
       continue;
     }
     if (r == 0)
-      ReplaceItemImageFile(numIid, 1, id, secondId, temp, notify, 1);
+      ReplaceItemImageFile(numIid, 1, id, secondId, temp.Path(), notify, 1);
     else
-      ReplaceItemImageFile(numIid, 0, "", id, temp, notify, 1);
-    DeleteFile(temp);
+      ReplaceItemImageFile(numIid, 0, "", id, temp.Path(), notify, 1);
   }
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
   return 0;
@@ -280,10 +272,9 @@ int CTBService::MakeAntiTheftPropImages(const CGoodsNumIID& numIid, const CAntiT
   for (int r = 0; r < rows.NumRows(); ++r) {
     rows.SetRow(r);
     CString id = rows.GetStringField(0, "");
-    CString temp = ComposeAntiTheft(options, RowPictureFile(number, kPropPictureRow, id));
-    if (temp.IsEmpty()) continue;
-    UploadPropImage(numIid, rows.GetStringField(3, ""), id, rows.GetStringField(2, ""), temp, notify, 1);
-    DeleteFile(temp);
+    CTempPicture temp(options.gifimg ? ".gif" : ".jpg");
+    if (!ComposeAntiTheft(options, RowPictureFile(number, kPropPictureRow, id), temp.Path())) continue;
+    UploadPropImage(numIid, rows.GetStringField(3, ""), id, rows.GetStringField(2, ""), temp.Path(), notify, 1);
   }
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
   return 0;

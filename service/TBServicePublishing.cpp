@@ -6,6 +6,7 @@
 #include "service/TBService.h"
 
 #include "foundation/FileUtil.h"
+#include "foundation/TempFileWithExtension.h"
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
@@ -134,16 +135,13 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
     SetLastErrorText(path + "不是图片文件");
     return 0;
   }
-  char temp[MAX_PATH] = {};
-  MakeTempFileName(temp);
-  if (!CopyFile(path, temp, FALSE)) {
+  CTempFileWithExtension temp(".jpg");
+  if (!CopyFile(path, temp.Path(), FALSE)) {
     SetLastErrorText(CString("生成临时文件错误") + path);
     return 0;
   }
-  GetServiceHost().PadImageToRatio(temp, 1);
-  int ok = UploadPictureFile(categoryId, temp, cancel, url);
-  DeleteFile(temp);
-  return ok;
+  GetServiceHost().PadImageToRatio(temp.Path(), 1);
+  return UploadPictureFile(categoryId, temp.Path(), cancel, url);
 }
 
 int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,

@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
 #include "pictures/DescImageManager.h"
 #include "pictures/ImageHelper.h"
 #include "schema/SchemaCache.h"
 #include "schema/SchemaHost.h"
+#include "schema/SchemaReplyText.h"
+#include "service/PublishTexts.h"
 #include "tests/fakes/FakePictureMethods.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/fakes/FakePublishMethods.h"
@@ -92,12 +95,20 @@ class FakeSchemaRequests : public TopSchema::CProductSchemaRequests {
 
 class PublishTest : public AccountTest {
  protected:
+  // A program path (GBK) as the file system names it.
+  static std::string Utf8Path(const CString& path) { return AnsiToUtf8String(path).GetString(); }
+  // Writes a picture of the size to a program path, folders made first.
+  static void WritePicture(const CString& path, int w, int h, int index = 0) {
+    std::filesystem::path file(Utf8Path(path));
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << fakes::FakeJpeg(w, h, index);
+  }
   void SetUp() override {
     AccountTest::SetUp();
     app.seller = account.seller;
     app.dataDir = account.dataDir;
     SetServiceHost(&app);
-    std::filesystem::create_directories(std::string(app.dataDir.GetString()) + "/local_image");
+    std::filesystem::create_directories(Utf8Path(app.dataDir + "/local_image"));
     WritePrivateProfileString("system", "movepicture", "1", (dir_ + "tbsystem.ini").c_str());
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 4;
@@ -106,7 +117,11 @@ class PublishTest : public AccountTest {
     s.repetitions = 2;
     service = std::make_unique<CTBService>(s);
     space.SetPictureFolder(publish.CdnFolder("2200001"));
-    schemas.SetSchema("taobao", kPublishCid, fakes::FakePublishMethods::OrdinaryShopSchema());
+    pictures.SetUrlFolder(publish.CdnFolder("2200001"));
+    std::filesystem::create_directories(dir_ + "rule/taobao");
+    // Registered after the account's catalogue, whose schema method it replaces.
+    schemas = std::make_unique<fakes::FakeSchemaMethods>(gateway);
+    schemas->SetSchema("taobao", kPublishCid, fakes::FakePublishMethods::OrdinaryShopSchema());
     requests = std::make_unique<FakeSchemaRequests>(*service);
     TopSchema::CSchemaHost::SetProductSchemaRequests(requests.get());
     TopSchema::CSchemaHost::SetSellerType("C");
@@ -188,7 +203,7 @@ class PublishTest : public AccountTest {
   PublishAppHost app;
   fakes::FakePictureSpaceMethods space{gateway};
   fakes::FakePictureMethods pictures{gateway};
-  fakes::FakeSchemaMethods schemas{gateway};
+  std::unique_ptr<fakes::FakeSchemaMethods> schemas;
   fakes::FakePublishMethods publish{gateway};
   std::unique_ptr<FakeSchemaRequests> requests;
 };

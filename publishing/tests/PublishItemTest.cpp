@@ -16,11 +16,13 @@ class PublishItemTest : public PublishTest {
   // once the item's completion came (exactly once is checked by the caller).
   template <class Call>
   bool Run(Call call, DWORD kind = 1) {
+    std::string done = "owner 12854 " + std::to_string(kind);
+    int before = w.Count(done);
     CNotifyContext* c = w.MakeContext(nullptr, kind);
     AddRefContext(c);
     call(c);
     NotifyAndReleaseContext(c, WM_UPLOAD_STEP_FINISHED);
-    return w.WaitFor("owner 12854 " + std::to_string(kind));
+    return w.WaitFor(done, before + 1);
   }
   bool Publish(int64_t number, bool withSchema = false) {
     return Run([&](CNotifyContext* c) {
@@ -34,6 +36,11 @@ class PublishItemTest : public PublishTest {
   std::string Param(const char* name) {
     auto accepted = publish.Accepted();
     return accepted.empty() ? "<none>" : accepted.back().params[name];
+  }
+  std::string Logged() {
+    std::string out;
+    for (const std::string& line : w.Log()) out += line + "\n";
+    return out;
   }
   TaskWindows w;
 };
@@ -55,7 +62,7 @@ TEST_F(PublishItemTest, LocalPicturesGoUpBeforeTheSubmit) {
 
   ASSERT_TRUE(Publish(kItem));
   EXPECT_EQ(1, w.Count("owner 12854 1"));
-  ASSERT_EQ(1u, publish.Accepted().size());
+  ASSERT_EQ(1u, publish.Accepted().size()) << Logged();
   // The seller's file is as it was; the copy that went up is square.
   EXPECT_EQ(mainBytes, ReadFileToString(main.c_str()));
   std::vector<std::string> uploads = SpaceUploads();
@@ -114,7 +121,7 @@ TEST_F(PublishItemTest, MainPictureRoads) {
     size_t before = space.Uploads().size(), accepted = publish.Accepted().size();
     ASSERT_TRUE(Run([&](CNotifyContext* ctx) { Svc().PublishItem(std::to_string(number).c_str(), ctx, 0); }));
     EXPECT_EQ(c.uploads, int(space.Uploads().size() - before));
-    EXPECT_EQ(c.submitted, publish.Accepted().size() == accepted + 1);
+    EXPECT_EQ(c.submitted, publish.Accepted().size() == accepted + 1) << Logged();
     std::string picPath = Local(number, "pic_path");
     if (c.newAddress)
       EXPECT_EQ(0u, picPath.rfind(publish.CdnFolder("2200001"), 0));
@@ -170,7 +177,7 @@ TEST_F(PublishItemTest, SchemaRoadSubmitsTheFilledPublishSchema) {
   AddItem(kItem, "按规则发布", "", Picture("main.jpg", 120, 120));
   AddPictureRow(kItem, 1, Picture("one.jpg", 90, 90));
   ASSERT_TRUE(Publish(kItem, true));
-  ASSERT_EQ(1u, publish.Accepted().size()) << w.Log().back();
+  ASSERT_EQ(1u, publish.Accepted().size()) << Logged();
   std::string itemParam = Param("schema");
   EXPECT_NE(std::string::npos, itemParam.find(U8(u8"按规则发布")));
   EXPECT_NE(std::string::npos, itemParam.find(Local(kItem, "pic_path")));
@@ -191,9 +198,8 @@ class PictureTaskTest : public PublishItemTest {
       ASSERT_GE(db.SaveItemImage("7001", ("https://img.fake.example/bao/" + id + ".jpg").c_str(), nullptr, int(i),
                                  id.c_str()),
                 0);
-      CString file = app.MakePropPicturePath(8192, "7001", kItemPictureRow, id.c_str());
-      std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path());
-      std::ofstream(file.GetString(), std::ios::binary) << fakes::FakeJpeg(sizes[i].first, sizes[i].second, int(i));
+      WritePicture(app.MakePropPicturePath(8192, "7001", kItemPictureRow, id.c_str()), sizes[i].first, sizes[i].second,
+                   int(i));
     }
   }
   std::vector<std::string> Requests(const char* method) {
@@ -237,12 +243,12 @@ TEST_F(PictureTaskTest, AntiTheftPicturesReplaceTheItemsPictures) {
   // One picture: sent without an id and joined as the main picture.
   AddOnlinePictures({{100, 100}});
   ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().MakeAntiTheftImages(CGoodsNumIID(kItem), options, c); }, 1));
-  EXPECT_EQ((std::vector<std::string>{"||"}), Requests("taobao.item.img.upload"));
+  EXPECT_EQ((std::vector<std::string>{"||false"}), Requests("taobao.item.img.upload"));
   EXPECT_EQ((std::vector<std::string>{"901|0|true"}), Requests("taobao.item.joint.img"));
   // Three pictures: 1 and 3 composed; the new main picture takes the place of picture 2.
   gateway.ClearRequests();
   AddOnlinePictures({{100, 100}, {100, 100}, {100, 100}});
   ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().MakeAntiTheftImages(CGoodsNumIID(kItem), options, c); }, 1));
-  EXPECT_EQ((std::vector<std::string>{"902||", "903||"}), Requests("taobao.item.img.upload"));
+  EXPECT_EQ((std::vector<std::string>{"902||false", "903||false"}), Requests("taobao.item.img.upload"));
   EXPECT_EQ((std::vector<std::string>{"901|0|true"}), Requests("taobao.item.joint.img"));
 }

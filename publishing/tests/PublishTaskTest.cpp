@@ -9,6 +9,7 @@
 #include "publishing/BatchTaskReportRecord.h"
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskReportCtrl.h"
+#include "store/ItemPicturePath.h"
 #include "tests/fakes/FakePublishSubmit.h"
 #include "transport/TransportContext.h"
 
@@ -291,4 +292,157 @@ TEST_F(PublishTaskTest, CloseDuringSubmitsKeepsTheReplies) {
   publish.Hold(false);
   ASSERT_TRUE(UiPumpUntil([&] { return Local(8601, "item_state") == "8" && Local(8602, "item_state") == "8"; }, 30000));
   EXPECT_EQ("1", Local(8603, "item_state"));
+}
+
+// ---- the runner's choice of step by kind ----------------------------------------------------
+
+namespace {
+
+class RunnerTest : public PublishTaskTest {
+ protected:
+  HWND Start(DWORD kind, int64_t first, int count, const char* launchText = nullptr, int listKind = 1) {
+    window = nullptr;
+    EXPECT_TRUE(StartUploadTask(kind, "任务", listKind, Numbers(first, count), nullptr, launchText));
+    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+    return window;
+  }
+  std::string Column(int index, int column) {
+    CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(index);
+    return row ? row->GetText(column).GetString() : "<no row>";
+  }
+};
+
+}  // namespace
+
+// Each kind reaches its own procedure; the kinds whose procedures are still to come fail
+// each item openly and complete it.
+TEST_F(RunnerTest, KindsReachTheirProcedures) {
+  Watchdog dog(300);
+  struct Case {
+    DWORD kind;
+    const char* method;  // a request the step sends, or NULL: the item fails openly
+    const char* launchText;
+  };
+  const std::vector<Case> cases = {
+      {UPLOAD_TASK_ITEM_IMAGES, "taobao.item.img.upload", nullptr},
+      {UPLOAD_TASK_MAIN_IMAGE, "taobao.item.joint.img", "4"},
+      {UPLOAD_TASK_NET_DATA, nullptr, nullptr},
+      {UPLOAD_TASK_RENEW_ITEMS, nullptr, nullptr},
+      {UPLOAD_TASK_DESC, nullptr, nullptr},
+      {UPLOAD_TASK_UPDATE_FIELDS, nullptr, "2"},
+  };
+  int64_t n = 8701;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    AddItem(n, "步骤", "", Picture("k" + std::to_string(n) + ".jpg", 40, 40));
+    AddPictureRow(n, 1, publish.CdnFolder("2200001") + "x.jpg");
+    gateway.ClearRequests();
+    HWND hwnd = Start(c.kind, n, 1, c.launchText);
+    ASSERT_TRUE(WaitFinished(hwnd));
+    if (c.method)
+      EXPECT_GE(gateway.CountMethod(c.method), 1);
+    else
+      EXPECT_NE(std::string::npos, ErrorLine(0).find("该任务类型暂不支持"));
+    Close(hwnd);
+    ++n;
+  }
+}
+
+// The publish kinds move the description pictures only when asked; a failed move ends the
+// item before its procedure, once.
+TEST_F(RunnerTest, DescriptionMovesBeforeAPublish) {
+  Watchdog dog(300);
+  AddItem(8801, "搬家", "", "");
+  db.SetItemWirelessDesc("8801", 1, "<wapDesc><img>/tmp/a.jpg</img></wapDesc>");
+  // Asked Yes: both passes run, each stores its rewritten text, the item is published.
+  phost.mover = [](const std::string& which, CString& out) {
+    out = which == "wapfit" ? "<wapDesc><img>https://img/a.jpg</img></wapDesc>" : "<p>moved pictures</p>";
+    return 1;
+  };
+  window = nullptr;
+  boxAnswer = IDYES;
+  Svc().StartPublishNewItemsTask(1, Numbers(8801, 1));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  HWND hwnd = window;
+  ASSERT_TRUE(WaitFinished(hwnd));
+  EXPECT_EQ(2u, phost.Moves().size());
+  EXPECT_EQ("<p>moved pictures</p>", std::string(db.GetItemDesc(CGoodsNumIID(8801), 1).GetString()));
+  EXPECT_EQ("8", Local(8801, "item_state"));
+  Close(hwnd);
+  // A failed move: no submit, the mover's reason shown, the item completed once.
+  AddItem(8802, "搬家失败", "", "");
+  phost.mover = [](const std::string&, CString&) { return -1; };
+  window = nullptr;
+  Svc().StartPublishNewItemsTask(1, Numbers(8802, 1));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  hwnd = window;
+  ASSERT_TRUE(WaitFinished(hwnd));
+  EXPECT_EQ(1u, publish.Accepted().size());
+  EXPECT_EQ(0, frame.load()->GetPendingCount());
+  EXPECT_NE(std::string::npos, ErrorLine(0).find("图片搬家中断"));
+  EXPECT_EQ("1", Local(8802, "item_state"));
+  Close(hwnd);
+}
+
+// A template publish whose mask names the PC or mobile description never moves pictures.
+TEST_F(RunnerTest, TemplateMaskWithDescriptionsMovesNothing) {
+  Watchdog dog(120);
+  AddItem(8811, "模板", "", "");
+  // The template item's edit schema: a listed item of the fake shop.
+  CGoodsInfo templ;
+  templ.num_iid = CGoodsNumIID(9911);
+  templ.item_state = 0x2000;
+  templ.cid = kPublishCid;
+  templ.title = "模板宝贝";
+  ASSERT_GT(db.UserExecDML(db.InsertItem(&templ)), 0);
+  schemas->SetEditSchema("9911", fakes::FakePublishMethods::OrdinaryShopSchema());
+  phost.templateChoice = CTemplateFieldsChoice{"9911", 0x8000000 | 0x2000, "77"};
+  phost.mover = [](const std::string&, CString&) { return 1; };
+  window = nullptr;
+  ASSERT_TRUE(StartUploadTask(UPLOAD_TASK_PUBLISH_FROM_TEMPLATE, "模板", 1, Numbers(8811, 1), nullptr, nullptr));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  HWND hwnd = window;
+  ASSERT_TRUE(WaitFinished(hwnd));
+  EXPECT_TRUE(phost.Moves().empty());
+  EXPECT_EQ("没有执行图片搬家", Column(0, CBatchTaskReportRecord::kColumnDescPictures));
+  Close(hwnd);
+}
+
+// The picture check repairs both descriptions, one result per pass, one completion.
+TEST_F(RunnerTest, DescriptionCheckReportsEachPass) {
+  Watchdog dog(120);
+  AddItem(8821, "检测", "", "");
+  db.SetItemWirelessDesc("8821", 1, "<wapDesc><img>/tmp/a.jpg</img></wapDesc>");
+  phost.mover = [](const std::string& which, CString& out) {
+    out = which == "wapfit" ? "<wapDesc><txt>ok</txt></wapDesc>" : "<p>checked description</p>";
+    return which == "wapfit" ? 1 : 0;
+  };
+  HWND hwnd = Start(UPLOAD_TASK_CHECK_DESC_IMAGES, 8821, 1);
+  ASSERT_TRUE(WaitFinished(hwnd));
+  EXPECT_EQ(2u, phost.Moves().size());
+  EXPECT_EQ("宝贝描述中图片检测完成，没有需要处理的图片", Column(0, CBatchTaskReportRecord::kColumnDescPictures));
+  EXPECT_EQ("<wapDesc><txt>ok</txt></wapDesc>", std::string(db.GetItemWirelessDesc(CGoodsNumIID(8821), 1).GetString()));
+  EXPECT_EQ(0, frame.load()->GetPendingCount());
+  EXPECT_EQ(0u, publish.Accepted().size());
+  Close(hwnd);
+}
+
+// Two pictures: the swap always exchanges pictures 0 and 1, through copies.
+TEST_F(RunnerTest, MainPictureSwapOfTwoPictures) {
+  Watchdog dog(120);
+  srand(7);
+  for (int i = 0; i < 2; ++i) {
+    std::string id = std::to_string(951 + i);
+    db.SaveItemImage("8831", ("https://img.fake.example/bao/" + id + ".jpg").c_str(), nullptr, i, id.c_str());
+    WritePicture(app.MakePropPicturePath(0x2000, "8831", kItemPictureRow, id.c_str()), 50, 50, i);
+  }
+  HWND hwnd = Start(UPLOAD_TASK_RANDOM_MAIN_IMAGE, 8831, 1, nullptr, 0x2000);
+  ASSERT_TRUE(WaitFinished(hwnd));
+  std::vector<std::string> sent;
+  for (const auto& r : gateway.Requests())
+    if (r.Param("method") == "taobao.item.img.upload") sent.push_back(r.Param("id"));
+  EXPECT_EQ((std::vector<std::string>{"951", "952"}), sent);
+  EXPECT_EQ(fakes::FakeJpeg(50, 50, 1), pictures.Uploaded("951"));
+  EXPECT_EQ(fakes::FakeJpeg(50, 50, 0), pictures.Uploaded("952"));
+  Close(hwnd);
 }

@@ -167,12 +167,12 @@ std::string FakePublishMethods::OrdinaryShopSchema() {
       Field("saleProp", "complex", false, "<fields>" + Field("p-1627207", "multiCheck") + "</fields>") +
       Field("sku", "multiComplex") + Field("customize", "complex") + Field("globalStock", "complex") +
       Field("departurePlace", "singleCheck") + Field("price", "input", true) + Field("quantity", "input") +
-      Field("outerId", "input") + Field("barcode", "input") + Field("images", "complex", true, images) +
+      Field("outerId", "input") + Field("barcode", "input") + Field("images", "complex", true, "<fields>" + images + "</fields>") +
       Field("desc", "input") + Field("wirelessDesc", "input") + Field("shopcat", "multiCheck") +
       Field("subStock", "singleCheck") + Field("tbExtractWay", "complex") + Field("invoice", "singleCheck") +
       Field("warranty", "singleCheck") + Field("sellPromise", "singleCheck") +
       Field("sevenDaySupport", "singleCheck") + Field("sevenDayOptional", "singleCheck") +
-      Field("startTime", "complex") + Field("deliveryTimeType", "singleCheck") + Field("tbDeliveryTime", "input") +
+      Field("startTime", "singleCheck") + Field("deliveryTimeType", "singleCheck") + Field("tbDeliveryTime", "singleCheck") +
       Field("locationType", "singleCheck") + Field("location", "complex") + Field("auctionPoint", "input");
   return "<itemRule>" + fields + "</itemRule>";
 }
