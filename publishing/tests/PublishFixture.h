@@ -59,7 +59,12 @@ class FakeSchemaRequests : public TopSchema::CProductSchemaRequests {
     auto* r = new Request{bufferId, path};
     return m_http.PostAsync(1, p.BuildQuery(), OnReply, r, nullptr, 1);
   }
-  int FetchEditSchema(const std::string&, int) override { return 0; }
+  int FetchEditSchema(const std::string& itemId, int bufferId) override {
+    CTOPRequestParams p;
+    p.InitRequest("alibaba.item.edit.schema.get", 1);
+    p.AddParam("item_id", itemId.c_str());
+    return m_http.PostAsync(1, p.BuildQuery(), OnReply, new Request{bufferId, ""}, nullptr, 1);
+  }
   int FetchCatBrandSchema(const std::string&, int, int, const std::string&, CNotifyContext*) override { return 0; }
   std::string PublishSchemaCachePath(const std::string& cid, const std::string&) override {
     return GetModuleDir().GetString() + std::string("rule/taobao/ai_") + cid + ".xml";
