@@ -63,6 +63,17 @@ CString RowPictureFile(const CString& numIid, int kind, const char* id) {
   return GetServiceHost().MakePropPicturePath(kOnlineItemState, numIid, kind, id);
 }
 
+// The joint requests go on the second pool with the gateway of the picture requests.
+CTopRequest JointRequest(CNotifyContext* notify, int runHere) {
+  CTopRequest r;
+  r.notify = notify;
+  r.gateway = kGatewaySku;
+  r.mode = kPostSecondPool;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  return r;
+}
+
 // The block of a picture replacement.
 struct CReplaceImgParam : CTopCallbackParam {
   int runHere = 0;
@@ -81,13 +92,7 @@ int32_t CTBService::JointItemImage(const CGoodsNumIID& numIid, const char* pictu
   p->num_iid = numIid;
   p->position = position;
   p->path = filePath ? filePath : "";
-  CTopRequest r;
-  r.notify = notify;
-  r.gateway = kGatewaySku;
-  r.mode = kPostSecondPool;
-  r.runHere = runHere;
-  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return SendTopRequest(r, [&] {
+  return SendTopRequest(JointRequest(notify, runHere), [&] {
     if (!picPath || !*picPath) return CString();
     return MakeJointImgRequest(numIid.ToString(), pictureId, picPath, isMajor, 0, position, 0);
   }, p, OnItemJointImg);
@@ -97,13 +102,7 @@ int32_t CTBService::JointPropImage(const CGoodsNumIID& numIid, const char* prope
                                    const char* picPath, int position, CNotifyContext* notify, int runHere) {
   auto* p = new CTopCallbackParam;
   p->num_iid = numIid;
-  CTopRequest r;
-  r.notify = notify;
-  r.gateway = kGatewaySku;
-  r.mode = kPostSecondPool;
-  r.runHere = runHere;
-  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return SendTopRequest(r, [&] {
+  return SendTopRequest(JointRequest(notify, runHere), [&] {
     if (!picPath || !*picPath) return CString();
     return MakeJointPropImgRequest(numIid.ToString(), pictureId, properties, picPath, position);
   }, p, OnItemJointPropImg);

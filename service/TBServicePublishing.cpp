@@ -101,17 +101,24 @@ CString PictureSpaceAddress(CTBService& service, const CString& path, HANDLE can
 
 // ---- picture files ---------------------------------------------------------------------------
 
+namespace {
+
+// The reason a file may not be sent as a picture, empty when it may. A path from an imported
+// row may name any file: only pictures leave the machine.
+CString RefusedPictureReason(const CString& path) {
+  if (path.IsEmpty() || !FileExists(path)) return path + "文件不存在";
+  if (!GetServiceHost().PictureFileLoads(path)) return path + "不是图片文件";
+  return CString();
+}
+
+}  // namespace
+
 int CTBService::UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
                                   CString& url) {
   url.Empty();
   CString path = filePath ? filePath : "";
-  if (path.IsEmpty() || !FileExists(path)) {
-    SetLastErrorText(path + "文件不存在");
-    return 0;
-  }
-  // A path from an imported row may name any file: only pictures leave the machine.
-  if (!GetServiceHost().PictureFileLoads(path)) {
-    SetLastErrorText(path + "不是图片文件");
+  if (CString reason = RefusedPictureReason(path); !reason.IsEmpty()) {
+    SetLastErrorText(reason);
     return 0;
   }
   if (UploadPicture(categoryId, path, cancel, url) != 0) return 0;
@@ -122,17 +129,11 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
                                     CString& url) {
   url.Empty();
   CString path = filePath ? filePath : "";
-  if (path.IsEmpty() || !FileExists(path)) {
-    SetLastErrorText(path + "文件不存在");
-    return 0;
-  }
+  CString reason = RefusedPictureReason(path);
   // A stopped task sends no further picture.
-  if (IsSignalled(cancel)) {
-    SetLastErrorText(kPublishAbortText);
-    return 0;
-  }
-  if (!GetServiceHost().PictureFileLoads(path)) {
-    SetLastErrorText(path + "不是图片文件");
+  if (reason.IsEmpty() && IsSignalled(cancel)) reason = kPublishAbortText;
+  if (!reason.IsEmpty()) {
+    SetLastErrorText(reason);
     return 0;
   }
   CTempFileWithExtension temp(".jpg");

@@ -4,6 +4,7 @@
 // and the 1:1 and anti-theft picture tasks.
 #include "publishing/tests/PublishFixture.h"
 
+#include "publishing/PictureWatermark.h"
 #include "store/ItemPicturePath.h"
 
 namespace {
@@ -251,4 +252,65 @@ TEST_F(PictureTaskTest, AntiTheftPicturesReplaceTheItemsPictures) {
   ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().MakeAntiTheftImages(CGoodsNumIID(kItem), options, c); }, 1));
   EXPECT_EQ((std::vector<std::string>{"902||false", "903||false"}), Requests("taobao.item.img.upload"));
   EXPECT_EQ((std::vector<std::string>{"901|0|true"}), Requests("taobao.item.joint.img"));
+}
+
+// The routines nothing calls yet, each on its main road.
+TEST_F(PictureTaskTest, RoutinesNothingCallsYet) {
+  Watchdog dog(120);
+  AddItem(kItem, "T", "", Picture("main.jpg", 70, 70));
+  // The main picture from an address is joined as the major picture; from a file, uploaded.
+  std::string own = publish.CdnFolder("2200001") + "x.jpg";
+  ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().SetItemMainImage(CGoodsNumIID(kItem), own.c_str(), c, 1); }));
+  EXPECT_EQ((std::vector<std::string>{"|0|true"}), Requests("taobao.item.joint.img"));
+  std::string file = Picture("new.jpg", 60, 60);
+  ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().SetItemMainImage(CGoodsNumIID(kItem), file.c_str(), c, 1); }));
+  EXPECT_EQ(1u, Requests("taobao.item.img.upload").size());
+  // The published item stored under its new number; the local item counts as uploaded.
+  ASSERT_TRUE(Run([&](CNotifyContext* c) {
+    EXPECT_EQ(1, Svc().StorePublishedItem("demo", CGoodsNumIID(600001), CGoodsNumIID(kItem), c));
+    EXPECT_EQ(1, Svc().StoreOnlineItemCopy("demo", CGoodsNumIID(600002), CGoodsNumIID(600001), c));
+  }));
+  EXPECT_EQ(std::string("T"),
+            Base64DecodeString(UserValue("select title from items where num_iid='600002';").c_str()).GetString());
+  EXPECT_EQ("8", Local(kItem, "item_state"));
+  // The staged fission pictures joined to the target: the main one as major.
+  db.UserExecDML(("insert into plugliebianitemimgstmp(num_iid,type,url,position,properties) values"
+                  "('7001',0,'" + publish.CdnFolder("2200001") + "f0.jpg',0,''),"
+                  "('7001',1,'" + publish.CdnFolder("2200001") + "f1.jpg',0,'1627207:28341');").c_str());
+  gateway.ClearRequests();
+  ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().JointFissionImages(CGoodsNumIID(kItem), CGoodsNumIID(600001), c, 1); }));
+  EXPECT_EQ((std::vector<std::string>{"|0|true"}), Requests("taobao.item.joint.img"));
+  EXPECT_EQ(1u, Requests("taobao.item.joint.propimg").size());
+  // The submit without source: its own method, the same reply (no such method here: failed).
+  CPublishSubmitParams params;
+  params.market = "taobao";
+  params.cat_id = kPublishCid;
+  params.schema = "<itemParam/>";
+  ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().SubmitPublish(params, "7001", c, 0); }));
+  EXPECT_EQ(1, gateway.CountMethod("alibaba.item.publish.submit"));
+  EXPECT_EQ("", LastOf("alibaba.item.publish.submit").Param("source_item_info"));
+  EXPECT_EQ("14", Local(kItem, "edit_state"));
+}
+
+// The watermark of a file: padded first when asked, the watermark laid over it; off when its
+// picture does not load.
+TEST_F(PictureTaskTest, FileWatermarkAndPadding) {
+  std::string ini = dir_ + "markwater.ini";
+  std::string mark = Picture("mark.jpg", 10, 10, 5);
+  WritePrivateProfileString("water", "filename", mark.c_str(), ini.c_str());
+  CPictureWatermark watermark;
+  watermark.Load(ini.c_str());
+  ASSERT_TRUE(watermark.IsOn());
+  std::string file = Picture("photo.jpg", 80, 40);
+  std::string before = ReadFileToString(file.c_str());
+  EXPECT_EQ(1, watermark.Apply(file.c_str(), TRUE, FALSE));
+  int w = 0, h = 0;
+  GetImageDimensions(file.c_str(), w, h);
+  EXPECT_EQ(80, w);
+  EXPECT_EQ(80, h);  // padded to a square first
+  EXPECT_NE(before, ReadFileToString(file.c_str()));
+  WritePrivateProfileString("water", "filename", (dir_ + "none.jpg").c_str(), ini.c_str());
+  watermark.Load(ini.c_str());
+  EXPECT_FALSE(watermark.IsOn());
+  EXPECT_EQ(0, watermark.Apply(file.c_str(), FALSE, FALSE));
 }

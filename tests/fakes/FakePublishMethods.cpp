@@ -1,8 +1,7 @@
 #include "tests/fakes/FakePublishMethods.h"
 
+#include "tests/fakes/FakeDemo.h"
 #include "tests/fakes/FakeReplyXml.h"
-
-#include <vips/vips.h>
 
 #include <cctype>
 #include <memory>
@@ -116,30 +115,9 @@ std::string Field(const std::string& id, const std::string& type, bool required 
 }  // namespace
 
 std::string FakeJpeg(int width, int height, int index) {
-  static std::once_flag once;
-  std::call_once(once, [] { VIPS_INIT("fakes"); });
-  double grey[3] = {200, 200, 200};
-  double colour[3] = {double(40 * (index % 6)), 90, double(255 - 30 * (index % 8))};
-  double one[3] = {1, 1, 1};
-  std::string jpeg;
-  VipsImage* black = nullptr;
-  VipsImage* filled = nullptr;
-  VipsImage* bytes = nullptr;
-  if (vips_black(&black, width, height, "bands", 3, nullptr) == 0 &&
-      vips_linear(black, &filled, one, grey, 3, nullptr) == 0 && vips_cast_uchar(filled, &bytes, nullptr) == 0) {
-    if (VipsImage* canvas = vips_image_copy_memory(bytes)) {
-      vips_draw_rect(canvas, colour, 3, width / 4, height / 4, width / 2, height / 2, "fill", TRUE, nullptr);
-      void* buffer = nullptr;
-      size_t length = 0;
-      if (vips_jpegsave_buffer(canvas, &buffer, &length, "Q", 85, nullptr) == 0)
-        jpeg.assign(static_cast<const char*>(buffer), length);
-      g_free(buffer);
-      g_object_unref(canvas);
-    }
-  }
-  for (VipsImage* image : {black, filled, bytes})
-    if (image) g_object_unref(image);
-  return jpeg;
+  const double grey[3] = {200, 200, 200};
+  const double colour[3] = {double(40 * (index % 6)), 90, double(255 - 30 * (index % 8))};
+  return JpegWithBox(width, height, grey, colour, width / 4, height / 4, width / 2, height / 2);
 }
 
 FakePublishMethods::FakePublishMethods(FakeGateway& gateway) : gateway_(gateway) {
