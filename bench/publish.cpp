@@ -29,6 +29,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -39,7 +40,8 @@
 
 namespace {
 
-constexpr int kItems = 200;
+// The items of a run: 200, or the first argument.
+int kItems = 200;
 constexpr int kInFlight = 16;
 const char kCid[] = "50010";
 
@@ -124,10 +126,9 @@ double RunOurs(CTBService& service, int64_t first, double* handedOn) {
   HANDLE slots = CreateSemaphore(nullptr, kInFlight, kInFlight, nullptr);
   std::atomic<int> done{0};
   WindowThread counter([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
-    if (msg == WM_UPLOAD_STEP_FINISHED) {
-      ++done;
-      ReleaseSemaphore(slots, 1, nullptr);
-    }
+    if (msg != WM_UPLOAD_STEP_FINISHED) return -2;  // the window's own messages
+    ++done;
+    ReleaseSemaphore(slots, 1, nullptr);
     return 0;
   });
   double start = BenchNow();
@@ -233,7 +234,8 @@ double RunBaseline(const std::string& base, const std::vector<Recorded>& picture
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) kItems = std::max(1, atoi(argv[1]));
   char root[] = "/tmp/bench_publish_XXXXXX";
   if (!mkdtemp(root)) return 1;
   std::string dir = std::string(root) + "/";
