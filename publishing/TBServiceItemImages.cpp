@@ -63,6 +63,14 @@ CString RowPictureFile(const CString& numIid, int kind, const char* id) {
   return GetServiceHost().MakePropPicturePath(kOnlineItemState, numIid, kind, id);
 }
 
+// The online item's picture rows of the table in position order (none without a database).
+CppSQLite3Table OnlinePictureRows(const char* columns, const char* table, const CString& numIid) {
+  CLocalDB* db = Db();
+  if (!db) return CppSQLite3Table();
+  return db->UserGetTable(CString("select ") + columns + " from " + table + " where num_iid=" + SqlQuote(numIid) +
+                          " order by position asc;");
+}
+
 // The joint requests go on the second pool with the gateway of the picture requests.
 CTopRequest JointRequest(CNotifyContext* notify, int runHere) {
   CTopRequest r;
@@ -177,9 +185,7 @@ int CTBService::MakeSquareMainImage(const CGoodsNumIID& numIid, const char* cate
   AddRefContext(notify);
   CLocalDB* db = Db();
   CString number = numIid.ToString();
-  CppSQLite3Table rows = db ? db->UserGetTable("select id,url,position from itemimg where num_iid=" +
-                                               SqlQuote(number) + " order by position asc;")
-                            : CppSQLite3Table();
+  CppSQLite3Table rows = OnlinePictureRows("id,url,position", "itemimg", number);
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   if (rows.NumRows() == 0) SendText(notify, WM_UPLOAD_ITEM_FAILED, kNoPicturesText);
   int count = std::min(rows.NumRows(), kPictureRowsLooked);
@@ -229,11 +235,8 @@ bool ComposeAntiTheft(const CAntiTheftImageOptions& o, const CString& source, co
 int CTBService::MakeAntiTheftImages(const CGoodsNumIID& numIid, const CAntiTheftImageOptions& options,
                                     CNotifyContext* notify) {
   AddRefContext(notify);
-  CLocalDB* db = Db();
   CString number = numIid.ToString();
-  CppSQLite3Table rows = db ? db->UserGetTable("select id,url,position from itemimg where num_iid=" +
-                                               SqlQuote(number) + " order by position asc;")
-                            : CppSQLite3Table();
+  CppSQLite3Table rows = OnlinePictureRows("id,url,position", "itemimg", number);
   if (rows.NumRows() == 0) SendText(notify, WM_UPLOAD_ITEM_FAILED, kNoPicturesText);
   int count = std::min(rows.NumRows(), kPictureRowsLooked);
   CString secondId;
@@ -263,11 +266,8 @@ int CTBService::MakeAntiTheftImages(const CGoodsNumIID& numIid, const CAntiTheft
 int CTBService::MakeAntiTheftPropImages(const CGoodsNumIID& numIid, const CAntiTheftImageOptions& options,
                                         CNotifyContext* notify) {
   AddRefContext(notify);
-  CLocalDB* db = Db();
   CString number = numIid.ToString();
-  CppSQLite3Table rows = db ? db->UserGetTable("select id,url,position,properties from itempropimg where num_iid=" +
-                                               SqlQuote(number) + " order by position asc;")
-                            : CppSQLite3Table();
+  CppSQLite3Table rows = OnlinePictureRows("id,url,position,properties", "itempropimg", number);
   for (int r = 0; r < rows.NumRows(); ++r) {
     rows.SetRow(r);
     CString id = rows.GetStringField(0, "");
