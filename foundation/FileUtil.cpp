@@ -226,3 +226,5 @@ DWORD GetFileSizeByName(const char* path) {
   CloseHandle(file);
   return size == INVALID_FILE_SIZE ? 0 : size;
 }
+
+bool IsLocalFilePath(const char* text) { return text && text[0] == '/'; }

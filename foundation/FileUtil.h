@@ -52,5 +52,8 @@ int DeleteFilesInFolder(const char* folder);
 
 // True when the path exists and is not a folder.
 bool FileExists(const CString& path);
+// True when the text names a local file: an absolute POSIX path (where the Windows design
+// looks for a drive letter). Addresses and relative names are no local files.
+bool IsLocalFilePath(const char* text);
 // The file's size (low 32 bits); 0 when it cannot be opened.
 DWORD GetFileSizeByName(const char* path);

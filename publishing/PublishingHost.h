@@ -59,6 +59,20 @@ class IPublishingHost {
   virtual BOOL InputSkuQuantity(CSkuQuantityChoice& choice) { return FALSE; }
   virtual BOOL InputSkuQuantityPrice(CSkuQuantityPriceChoice& choice) { return FALSE; }
   virtual BOOL SelectDeliveryTime(CDeliveryTimeChoice& choice) { return FALSE; }
+
+  // The description-picture mover of the pictures subsystem (CDescImageManager), modal on the
+  // calling thread with the owner window as parent: 1 with the rewritten text in `out`, 0
+  // nothing to move, -1 failed or interrupted (MoverErrorText says why). Until the
+  // application answers there is never anything to move.
+  virtual int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) { return 0; }
+  virtual int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+    return 0;
+  }
+  virtual int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+    return 0;
+  }
+  // The calling thread's reason of its last move that gave -1.
+  virtual CString MoverErrorText() const { return CString(); }
 };
 
 // Registration, done once by the application before the first task starts. NULL answers

@@ -37,23 +37,23 @@ int StartPlain(CTBService& service, DWORD kind, int callerListKind, const CArray
 // face verification before anything is published.
 int CTBService::StartPublishNewItemsTask(int listKind, const CArray<CGoodsNumIID>& items) {
   if (!ConfirmWeeklyUploadLimit(int(items.GetSize()))) return 0;
-  if (!EnsurePlatformVerified(*this, nullptr)) return int(0x80000000);
+  if (!EnsurePlatformVerified(nullptr)) return int(0x80000000);
   return StartPlain(*this, UPLOAD_TASK_PUBLISH_NEW, listKind, items);
 }
 
 int CTBService::StartPublishNewItemsExTask(int listKind, const CArray<CGoodsNumIID>& items) {
   if (!ConfirmWeeklyUploadLimit(int(items.GetSize()))) return 0;
-  if (!EnsurePlatformVerified(*this, nullptr)) return int(0x80000000);
+  if (!EnsurePlatformVerified(nullptr)) return int(0x80000000);
   return StartPlain(*this, UPLOAD_TASK_PUBLISH_NEW_EX, listKind, items);
 }
 
 int CTBService::StartPublishFromTemplateTask(int listKind, const CArray<CGoodsNumIID>& items) {
-  if (!EnsurePlatformVerified(*this, nullptr)) return int(0x80000000);
+  if (!EnsurePlatformVerified(nullptr)) return int(0x80000000);
   return StartPlain(*this, UPLOAD_TASK_PUBLISH_FROM_TEMPLATE, listKind, items);
 }
 
 int CTBService::StartRenewItemsTask(int listKind, const CArray<CGoodsNumIID>& items) {
-  if (!EnsurePlatformVerified(*this, nullptr)) return int(0x80000000);
+  if (!EnsurePlatformVerified(nullptr)) return int(0x80000000);
   return StartPlain(*this, UPLOAD_TASK_RENEW_ITEMS, listKind, items);
 }
 

@@ -202,7 +202,11 @@ void CUploadTaskFrame::FillFissionRows(int) {
 
 int CUploadTaskFrame::WaitForFreeSlot() {
   while (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) {
-    if (WaitForSingleObject(m_hSemaphore, 1000) == WAIT_OBJECT_0) return 1;
+    if (WaitForSingleObject(m_hSemaphore, 1000) != WAIT_OBJECT_0) continue;
+    // A slot freed during the wait after a stop starts nothing more.
+    if (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) return 1;
+    ReleaseSemaphore(m_hSemaphore, 1, nullptr);
+    break;
   }
   return 0;
 }

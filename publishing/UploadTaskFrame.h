@@ -15,6 +15,7 @@
 #include "platform/base/Collections.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/SplitterWnd.h"
+#include "service/AntiTheftImageOptions.h"
 
 #include <atomic>
 #include <functional>
@@ -90,6 +91,26 @@ class CUploadTaskFrame : public CFrameWnd {
   void OnTaskFinished();
 
  private:
+  // ---- the per-item work (UploadTaskItems.cpp) -------------------------------------------
+  struct CItemRun;
+  // The texts of a description pass that found nothing to move, and whether the pass
+  // reports its outcome as the item's result (the picture check).
+  struct OnMoveText {
+    const char* wapNothing;
+    const char* pcNothing;
+    bool successReport;
+  };
+  bool PrepareItemRun(CItemRun& run);
+  void CopyTemplateProduct(CItemRun& run, const CString& productId);
+  void RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
+  int MoveDescPass(CItemRun& run, CNotifyContext* ctx, bool wap, bool fitted, OnMoveText texts,
+                   int failureGoesOn);
+  bool MoveDescPictures(CItemRun& run, CNotifyContext* ctx);
+  bool MoveDescBeforePublish(CItemRun& run, CNotifyContext* ctx);
+  void UploadMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
+  void SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
+  void CheckDescPictures(CItemRun& run, CNotifyContext* ctx);
+
   CWinThread* m_pWorker = nullptr;
   CXTPSplitterWnd m_wndSplitter;
   CUploadTaskReportCtrl* m_pReport = nullptr;
@@ -116,6 +137,10 @@ class CUploadTaskFrame : public CFrameWnd {
 CUploadTaskFrame* CreateUploadTaskFrame(DWORD taskKind, const char* title, int listKind,
                                         const CArray<CGoodsNumIID>& items, CWnd* owner, const char* paramText,
                                         int taskValue, const char* launchText);
+
+// The anti-theft options of the launch text: the children of its "xmlparams" element (up to
+// 15 levels deep); an unparsable text leaves every option 0 or empty.
+CAntiTheftImageOptions ReadAntiTheftOptions(const char* launchText);
 
 // The worker's entry (its parameter is the task window); 0.
 UINT UploadTaskThreadProc(LPVOID param);

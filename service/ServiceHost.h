@@ -95,6 +95,15 @@ class IServiceHost {
   // or 3:4 already (CImageHelper::PadImageToRatio of the pictures subsystem); 1 when done.
   // Until the application answers nothing is padded.
   virtual int PadImageToRatio(const char* path, int mode) { return 0; }
+  // 1 when the file loads as a picture (GetImageDimensions of the pictures subsystem gives a
+  // size). Until the application answers no file counts as a picture, so nothing is uploaded.
+  virtual int PictureFileLoads(const char* path) const { return 0; }
+  // CDescImageManager::ParseCdnImageUrl of the pictures subsystem: 1 with the owner id and
+  // file name of a marketplace CDN picture address, else 0 (always 0 until the application
+  // answers).
+  virtual int ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const {
+    return 0;
+  }
   // A protected buyer field in plain text (DecryptBuyerData of the application: kind 0 a
   // receiver's name, 1 the buyer's nick, 2 a phone); a text not in the protected form comes
   // back unchanged, and so does every text while the application does not answer.

@@ -97,6 +97,8 @@ int32_t CTBService::PostInMode(const CTopRequest& r, const CString& body,
   switch (r.mode) {
     case kPostSecondPool:
       return PostAsyncSecondPool(r.gateway, body, callback, userData, cancel, r.runHere);
+    case kPostWholeTransfers:
+      return PostAsyncWholeTransfers(r.gateway, body, callback, userData, cancel, r.runHere);
     case kPostSerial:
       return PostAsyncSerial(r.gateway, body, callback, userData, cancel, r.runHere);
     case kPostMultipart:

@@ -14,6 +14,7 @@
 #include "schema/SchemaHost.h"
 #include "service/AdvertService.h"
 #include "service/AlibabaItem.h"
+#include "service/AntiTheftImageOptions.h"
 #include "service/ItemDownloadRecords.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ReplyRecords.h"
@@ -358,17 +359,90 @@ class CTBService : public CTBSafeHttp,
   std::string ProductAddSchemaCachePath(const std::string& categoryId,
                                         const std::string& brandId) override;
 
-  // ---- waiting for other work (each answers "nothing there" until its own work lands) -------
-  // Virtual, so the publishing paths can be exercised with doubles until then.
-  // Uploads a local picture into the picture space: non-zero with the address, 0 with the
-  // reason as this thread's last error text.
+  // ---- publishing steps shared with the Tmall publish -------------------------------------
+  // Virtual, so the publishing paths can be exercised with doubles.
+  // Uploads a local picture file into the picture space in the calling thread: 1 with the
+  // address; 0 with the reason as this thread's last error text ("<path>文件不存在" for a
+  // missing file; a file that does not load as a picture is never sent).
   virtual int UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
                         CString& url);
-  // Uploads the item's local main and property pictures and writes their addresses back.
+  // Uploads the item's local main (kinds bit 4) and property pictures (bit 8) into the
+  // picture space and writes their addresses back to the rows; rows naming another seller's
+  // picture are deleted. The number of rows examined.
   virtual int UploadItemPictures(int kinds, int listKind, const char* numIid, CNotifyContext* notify);
-  // alibaba.item.publish.distribute.submit for one item of an upload task.
+  // alibaba.item.publish.distribute.submit for one item of an upload task: one reference of
+  // the context, released by OnItemPublishSubmit. A stop of the task ends only the pauses
+  // before repetitions: a submit under way is waited for, so an item the marketplace may
+  // have created is never sent twice. The post's result (192 when queued).
   virtual int32_t SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
                                   CNotifyContext* notify, int runHere);
+  // The same for alibaba.item.publish.submit (no source_item_info). Nothing calls it.
+  int32_t SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
+                        CNotifyContext* notify, int runHere);
+  // The reply of both submits: refusals raise the publish blockers and mark the local item
+  // failed (edit_state 14); a success marks it uploaded (item_state 8). 1 on success, else
+  // the result code; the context is released with 12854.
+  static int32_t OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* userData,
+                                     const char* errorText);
+  // A copy of the file, padded onto a white square unless it is square or 3:4, uploaded into
+  // the picture space; the seller's own file stays as it was. As UploadPictureFile.
+  int UploadPaddedPicture(const char* categoryId, const char* filePath, HANDLE cancel, CString& url);
+  // The local file of picfilepath, padded as a copy and uploaded into the picture space; its
+  // address becomes the item's pic_path (in memory and in the local row, picfilepath
+  // emptied). false with the reason as this thread's last error text.
+  bool UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify);
+
+  // ---- publishing new items (bodies in the publishing subsystem) ---------------------------
+  // Publish one local item (decimal number) as a new item: from an itemParam of the record,
+  // or from the category's publish schema filled with the record. The submit's result, or
+  // 0x80000000 when the item failed before sending (reported through the context).
+  int32_t PublishItem(const char* numIid, CNotifyContext* notify, int runHere);
+  int32_t PublishItemWithSchema(const char* numIid, CNotifyContext* notify, int runHere);
+  // 1 at once while the shop counts as verified in this run, else the probe's result.
+  int EnsurePlatformVerified(CNotifyContext* notify);
+  // 1 when the item's brand is a catalogue brand of its category (1512 and 50019780 only).
+  int IsCatalogueBrand(CGoodsInfo* item, CNotifyContext* notify);
+  // 1 with the matched product id; 0x80000000 without a product-match schema.
+  int32_t MatchItemProduct(CGoodsInfo* item, CNotifyContext* notify, CString& productId);
+
+  // ---- item pictures of the upload tasks (bodies in the publishing subsystem) ---------------
+  // Task kind 0x80000: the item's main (bit 4) and property pictures (bit 8) to the online
+  // item named by marketNumIid. The number of rows examined.
+  int UploadItemImages(int kinds, int listKind, const char* numIid, const char* marketNumIid,
+                       CNotifyContext* notify, int runHere);
+  // Task kind 0x80000200: the first five pictures padded to 1:1 and put in place. 0.
+  int MakeSquareMainImage(const CGoodsNumIID& numIid, const char* categoryId, CNotifyContext* notify);
+  // Task kind 0x80000001: watermarked or animated pictures in place of the item's main or
+  // property pictures. 0.
+  int MakeAntiTheftImages(const CGoodsNumIID& numIid, const CAntiTheftImageOptions& options,
+                          CNotifyContext* notify);
+  int MakeAntiTheftPropImages(const CGoodsNumIID& numIid, const CAntiTheftImageOptions& options,
+                              CNotifyContext* notify);
+  // Uploads the file in place of the picture replacedId (none: a new picture); with isMajor
+  // the new picture is then joined as the main one under pictureId.
+  int32_t ReplaceItemImageFile(const CGoodsNumIID& numIid, int isMajor, const char* pictureId,
+                               const char* replacedId, const char* filePath, CNotifyContext* notify,
+                               int runHere);
+  static int32_t OnItemImageReplaced(DWORD code, tag_XMLElement* root, void* userData,
+                                     const char* errorText);
+  // taobao.item.joint.img / .propimg on the second pool (gateway kind 0); 0x80000000 when no
+  // request could be built.
+  int32_t JointItemImage(const CGoodsNumIID& numIid, const char* pictureId, const char* picPath,
+                         const char* filePath, int isMajor, int position, CNotifyContext* notify,
+                         int runHere);
+  int32_t JointPropImage(const CGoodsNumIID& numIid, const char* properties, const char* pictureId,
+                         const char* picPath, int position, CNotifyContext* notify, int runHere);
+  // Nothing calls these yet: the main picture from a file or an address; the local (or an
+  // online) item copied under a new online number; the staged fission pictures joined to
+  // the target item.
+  int32_t SetItemMainImage(const CGoodsNumIID& numIid, const char* fileOrAddress,
+                           CNotifyContext* notify, int runHere);
+  int StorePublishedItem(const char* nick, const CGoodsNumIID& newNumIid,
+                         const CGoodsNumIID& localNumIid, CNotifyContext* notify);
+  int StoreOnlineItemCopy(const char* nick, const CGoodsNumIID& newNumIid,
+                          const CGoodsNumIID& onlineNumIid, CNotifyContext* notify);
+  int JointFissionImages(const CGoodsNumIID& sourceNumIid, const CGoodsNumIID& targetNumIid,
+                         CNotifyContext* notify, int runHere);
 
   // ---- content checks, the authorisation token, item diagnosis, small requests -----------
   // Exchanges an authorisation code for the seller's tokens (gateway kind 8, in the calling
@@ -605,7 +679,6 @@ class CTBService : public CTBSafeHttp,
   DWORD UploadDescPicture(const char* path, CString& url) override;
 
  private:
-  bool UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify);
   bool StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply);
   int32_t SendPictureDelete(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
                             int runHere, bool prop);

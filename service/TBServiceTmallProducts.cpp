@@ -20,6 +20,7 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/ItemSchemaHelper.h"
 #include "schema/TmallItemSchema.h"
+#include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "service/TmallProducts.h"
 #include "store/LocalDB.h"
@@ -37,18 +38,9 @@ const int kFailedEditState = 14;
 // The product callbacks report themselves (12932) and end the task row with 12934.
 constexpr CTopReplyRoute kProductRoute{0, WM_TASK_FINISHED};
 
-const char kNoPermissionText[] =
-    "您没有登陆权限，或未通过认证或已被处罚，请去检查自己的权限问题并核实；修正后请重新登录软件！";
-const char kDailyLimitText[] =
-    "【淘宝新规】平台将会依据店铺的经营现状调整每日商品的发布数量。今日的发品次数已用完，建议明天再试。";
-const char kCategoryFullText[] =
-    "您出售中的该宝贝所属类目下宝贝总数已超过此类目宝贝数量限额，请您及时调整您的宝贝数量，再上传宝贝";
-const char kNoSourceText[] =
-    "发布宝贝必须上传宝贝上游信息，请你到【库存宝贝操作菜单】中【批量设置上游宝贝信息】后，再上传宝贝！";
 const char kNoMainPictureText[] = "至少一张主图";
 const char kNoPublishRuleText[] = "读取宝贝发布规则失败";
 const char kSubmitNoSourceText[] = "宝贝缺少上游信息";
-const char kAbortText[] = "中断传输";
 
 // The block of a product request: the response buffer, the cache file of a schema fetch and
 // the category (or product) the request is about.
@@ -326,7 +318,7 @@ int32_t RefusePublish(CNotifyContext* notify, const CGoodsNumIID& numIid, const 
   if (numIid.GetValue() != 0)
     if (CLocalDB* db = Db()) db->SetItemError(numIid, kLocalItemsState, reason, kFailedEditState);
   if (abort)
-    CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kAbortText));
+    CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
   return int32_t(TOP_E_FAILED);
 }
@@ -348,16 +340,15 @@ CString LocalNowText() {
 // becomes the item's pic_path (in memory and in the local row). false when the upload failed.
 bool CTBService::UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify) {
   IServiceHost& host = GetServiceHost();
-  host.PadImageToRatio(item->picfilepath, 1);
   CString url;
-  if (!UploadPictureFile(host.PictureCategoryId(), item->picfilepath,
-                         notify ? notify->m_hCancelEvent : nullptr, url) || url.IsEmpty())
+  if (!UploadPaddedPicture(host.PictureCategoryId(), item->picfilepath,
+                           notify ? notify->m_hCancelEvent : nullptr, url) || url.IsEmpty())
     return false;
   item->pic_path = url;
   item->picfilepath.Empty();
   CString sql;
-  sql.Format("update local_items set picfilepath='',pic_path='%s' where num_iid='%s';",
-             SqlEscape(url).GetString(), SqlEscape(item->num_iid.ToString()).GetString());
+  sql.Format("update local_items set picfilepath='',pic_path=%s where num_iid='%s';",
+             SqlQuote(url).GetString(), SqlEscape(item->num_iid.ToString()).GetString());
   if (CLocalDB* db = Db()) db->UserExecDML(sql);
   return true;
 }
@@ -365,8 +356,8 @@ bool CTBService::UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify
 int32_t CTBService::PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask, int, int,
                                      CNotifyContext* notify) {
   CGoodsNumIID none;
-  if (m_bNoPermission) return RefusePublish(notify, none, kNoPermissionText, true);
-  if (m_bPublishLimit || m_bPublishLimit2) return RefusePublish(notify, none, kDailyLimitText, true);
+  if (m_bNoPermission) return RefusePublish(notify, none, kPublishNoPermissionText, true);
+  if (m_bPublishLimit || m_bPublishLimit2) return RefusePublish(notify, none, kPublishDailyLimitText, true);
   CLocalDB* db = Db();
   CGoodsInfo item;
   int read = db ? db->GetItem(numIid, kLocalItemsState, &item) : 0;
@@ -377,10 +368,10 @@ int32_t CTBService::PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask
   }
   CString reason;
   if (!CheckItemBeforeUpload(&item, reason)) return RefusePublish(notify, numIid, reason, true);
-  if (IsFullCategory(item.cid)) return RefusePublish(notify, numIid, kCategoryFullText, true);
+  if (IsFullCategory(item.cid)) return RefusePublish(notify, numIid, kPublishCategoryFullText, true);
   CItemSourceInfo source;
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
-    return RefusePublish(notify, numIid, kNoSourceText, true);
+    return RefusePublish(notify, numIid, kPublishNoSourceText, true);
 
   if (!item.list_time.IsEmpty()) {
     if (item.list_time > LocalNowText())

@@ -25,6 +25,7 @@ enum TopPostMode {
   kPostSecondPool,  // CTBHttp::PostAsyncSecondPool: a thread of pool 2
   kPostSerial,      // CTBHttp::PostAsyncSerial: pool 3, one request after the other
   kPostMultipart,   // CTBHttp::PostMultipartAsync: pool 1, retry budget 6
+  kPostWholeTransfers,  // CTBHttp::PostAsyncWholeTransfers: pool 1, a stop ends only pauses
 };
 
 // Gateway kinds the service passes with a post.

@@ -30,6 +30,14 @@ class CTopServiceErrorManage {
   // A passed verification probe: flags 0 and 1 cleared.
   void ClearVerificationBlockers();
 
+  // The refusal text of the first blocker set, in the order no permission, daily limit
+  // (either flag), verification needed, verification limit; NULL when none is set.
+  const char* PublishBlockerText() const;
+  // A refused publish submit: its classified result code and error text raise the blockers
+  // they name (the category goes on the full list). The face-verification code also takes
+  // the service's verified state back; that is the caller's.
+  void RecordPublishRefusal(DWORD code, const char* errorText, const char* categoryId);
+
   // Flag 0: a face verification is needed before publishing.
   std::atomic<int> m_bNeedsVerification{0};
   // Flag 1: the face-check limit has been reached.

@@ -4,6 +4,7 @@
 
 #include "itemlists/GoodsFrame.h"
 #include "pictures/PictureCategorySelectDlg.h"
+#include "pictures/DescImageManager.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
@@ -35,6 +36,20 @@ BOOL CAppPublishingHost::SelectPictureCategory(CPictureCategoryChoice& choice) {
   choice.name = dlg.m_strCategoryName;
   return TRUE;
 }
+
+int CAppPublishingHost::RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMovePcDesc(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+int CAppPublishingHost::RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMovePcDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+int CAppPublishingHost::RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMoveWapDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+CString CAppPublishingHost::MoverErrorText() const { return g_descImageManager.GetLastErrorText(); }
 
 void RegisterAppPublishingHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPublishingHost> host;

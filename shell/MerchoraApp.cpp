@@ -5,6 +5,8 @@
 #include "foundation/WorkThread.h"
 #include "platform/base/FileApi.h"
 #include "platform/ui/Controls.h"
+#include "pictures/DescImageManager.h"
+#include "pictures/ImageHelper.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ShellOpen.h"
@@ -91,7 +93,26 @@ CString CMerchoraApp::MakePropPicturePath(int itemState, const char* numIid, int
 }
 
 CString CMerchoraApp::GetPictureCategoryId() const {
-  return m_pictureCategoryId.IsEmpty() ? CString("0") : m_pictureCategoryId;
+  std::lock_guard<std::mutex> lock(m_pictureCategoryLock);
+  return m_pictureCategoryId.IsEmpty() ? CString("0") : CString(m_pictureCategoryId.GetString());
+}
+
+void CMerchoraApp::SetPictureCategoryId(const char* id) {
+  CString copy = id ? id : "";
+  std::lock_guard<std::mutex> lock(m_pictureCategoryLock);
+  m_pictureCategoryId = copy;
+}
+
+int CMerchoraApp::PadImageToRatio(const char* path, int mode) { return g_imageHelper.PadImageToRatio(path, mode); }
+
+int CMerchoraApp::PictureFileLoads(const char* path) const {
+  int width = 0, height = 0;
+  GetImageDimensions(path, width, height);
+  return width > 0 && height > 0 ? 1 : 0;
+}
+
+int CMerchoraApp::ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const {
+  return g_descImageManager.ParseCdnImageUrl(url, ownerId, fileName);
 }
 
 void CMerchoraApp::CopyItemPictures(const char* sourceNumIid, int sourceState,

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -149,7 +150,9 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
                             const char* targetNumIid, int targetState) override;
   // The picture-space category uploads go to; "0" (the root) when none is set.
   CString GetPictureCategoryId() const;
-  void SetPictureCategoryId(const char* id) { m_pictureCategoryId = id ? id : ""; }
+  // Set on the user-interface thread while upload workers read it: each side takes a copy
+  // under the lock.
+  void SetPictureCategoryId(const char* id);
 
   // ---- trees and the postage combo box ------------------------------------------------------
   // One entry per postage template (the id text, a copy the next fill frees, as item data);
@@ -195,6 +198,10 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   int ShortItemsPageSize() const override;
   int SynchRemoveItem() const override { return m_synch_remove_item; }
   CString PictureCategoryId() const override { return GetPictureCategoryId(); }
+  // The picture jobs of the pictures subsystem.
+  int PadImageToRatio(const char* path, int mode) override;
+  int PictureFileLoads(const char* path) const override;
+  int ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const override;
   CString DecryptBuyerData(const char* text, int kind) const override;
   // The service worker's CSV jobs, run by the CSV exchange (shell/AppCsvExchangeHost.cpp).
   void ExportMainPictureLinks(int itemState, CArray<CGoodsNumIID>* items, const char* path, HWND progress,
@@ -296,6 +303,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   std::atomic<HWND> m_hGoodsFrame{nullptr};
 
  private:
+  mutable std::mutex m_pictureCategoryLock;
   CString m_pictureCategoryId = "0";
   CLocalDB* m_db = nullptr;
   CWorkThread* m_worker = nullptr;

@@ -52,6 +52,9 @@ struct HttpPostContext {
   int32_t priority = 0;
   int32_t budget = 0;
   int multipart = 0;
+  // The cancel event ends only the pauses between attempts: a transfer under way is waited
+  // for (a submit that may already have created something on the platform is never cut).
+  int cancelPausesOnly = 0;
   bool* repeat = nullptr;   // run-here: set when the completion wants another attempt
 };
 
@@ -126,6 +129,11 @@ class CTBHttp : public CHttpTransfers {
                           HANDLE cancel, int runHere);
   int32_t PostMultipartAsync(int kind, const char* body, int32_t length, HttpReplyCallback callback,
                              void* userData, HANDLE cancel, int runHere);
+  // PostAsync whose cancel event ends only the pauses before a repetition: a transfer once
+  // started runs to its reply, and the callback hears of a cancel only instead of a
+  // repetition.
+  int32_t PostAsyncWholeTransfers(int kind, const char* body, HttpReplyCallback callback,
+                                  void* userData, HANDLE cancel, int runHere);
   int32_t SendPostContext(HttpPostContext* context);
 
   const CTBHttpSettings& Settings() const { return m_settings; }
@@ -161,7 +169,7 @@ class CTBHttp : public CHttpTransfers {
   CString MakeTempRequestFileName();
   int32_t NewPostContext(int kind, const char* body, int32_t length, HttpReplyCallback callback,
                          void* userData, HANDLE cancel, int runHere, int32_t priority,
-                         int32_t budget, int multipart);
+                         int32_t budget, int multipart, int cancelPausesOnly = 0);
 
   CTBHttpSettings m_settings;
   int m_attempts = 3;

@@ -21,7 +21,8 @@ void FreeContext(HttpPostContext* context) {
 
 int32_t CTBHttp::NewPostContext(int kind, const char* body, int32_t length,
                                 HttpReplyCallback callback, void* userData, HANDLE cancel,
-                                int runHere, int32_t priority, int32_t budget, int multipart) {
+                                int runHere, int32_t priority, int32_t budget, int multipart,
+                                int cancelPausesOnly) {
   HttpPostContext* c = new HttpPostContext();
   c->client = this;
   c->kind = kind;
@@ -36,6 +37,7 @@ int32_t CTBHttp::NewPostContext(int kind, const char* body, int32_t length,
   c->priority = priority;
   c->budget = budget;
   c->multipart = multipart;
+  c->cancelPausesOnly = cancelPausesOnly;
   return SendPostContext(c);
 }
 
@@ -57,6 +59,12 @@ int32_t CTBHttp::PostAsyncSerial(int kind, const char* body, HttpReplyCallback c
                         runHere, 100, m_retryBudget, 0);
 }
 
+int32_t CTBHttp::PostAsyncWholeTransfers(int kind, const char* body, HttpReplyCallback callback,
+                                        void* userData, HANDLE cancel, int runHere) {
+  return NewPostContext(kind, body, body ? int32_t(strlen(body)) : 0, callback, userData, cancel,
+                        runHere, 0, m_retryBudget, 0, 1);
+}
+
 int32_t CTBHttp::PostMultipartAsync(int kind, const char* body, int32_t length,
                                     HttpReplyCallback callback, void* userData, HANDLE cancel,
                                     int runHere) {
@@ -66,20 +74,21 @@ int32_t CTBHttp::PostMultipartAsync(int kind, const char* body, int32_t length,
 // A run-here post repeats in this loop, not by recursion, so thousands of repetitions never
 // deepen the stack; a queued post is queued again by its completion.
 int32_t CTBHttp::SendPostContext(HttpPostContext* c) {
+  HANDLE transferCancel = c->cancelPausesOnly ? nullptr : c->cancelEvent;
   if (!c->runHere) {
     return c->multipart ? SendMultipartQueued(c->kind, c->body, c->bodyLength, OnHttpPostComplete, c,
-                                              c->cancelEvent, c->priority)
+                                              transferCancel, c->priority)
                         : SendFormQueued(c->kind, c->body, c->bodyLength, OnHttpPostComplete, c,
-                                         c->cancelEvent, c->priority);
+                                         transferCancel, c->priority);
   }
   while (true) {
     bool repeat = false;
     c->repeat = &repeat;
     int32_t result = c->multipart
                          ? SendMultipartInline(c->kind, c->body, c->bodyLength, OnHttpPostComplete, c,
-                                               c->cancelEvent)
+                                               transferCancel)
                          : SendFormInline(c->kind, c->body, c->bodyLength, OnHttpPostComplete, c,
-                                          c->cancelEvent);
+                                          transferCancel);
     if (!repeat) return result;  // the context is gone: its callback has run
   }
 }

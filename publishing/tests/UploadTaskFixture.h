@@ -56,6 +56,20 @@ class TestPublishingHost : public IPublishingHost {
   BOOL InputSkuQuantity(CSkuQuantityChoice& choice) override { return Answer(skuChoice, choice); }
   BOOL InputSkuQuantityPrice(CSkuQuantityPriceChoice& choice) override { return Answer(skuPriceChoice, choice); }
   BOOL SelectDeliveryTime(CDeliveryTimeChoice& choice) override { return Answer(deliveryChoice, choice); }
+  // The description movers: each call is logged as "<mover> <description>" and answered by
+  // the script (none: nothing to move).
+  int RunMovePcDesc(HWND, const char*, const char* desc, CString& out) override { return Move("pc", desc, out); }
+  int RunMovePcDescFitted(HWND, const char*, const char* desc, CString& out) override {
+    return Move("pcfit", desc, out);
+  }
+  int RunMoveWapDescFitted(HWND, const char*, const char* desc, CString& out) override {
+    return Move("wapfit", desc, out);
+  }
+  CString MoverErrorText() const override { return moverError; }
+  std::vector<std::string> Moves() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return moves;
+  }
 
   std::vector<DetailCall> Details() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -73,8 +87,18 @@ class TestPublishingHost : public IPublishingHost {
   std::optional<CSkuQuantityChoice> skuChoice;
   std::optional<CSkuQuantityPriceChoice> skuPriceChoice;
   std::optional<CDeliveryTimeChoice> deliveryChoice;
+  std::function<int(const std::string& mover, CString& out)> mover;
+  CString moverError = "图片搬家中断";
 
  private:
+  int Move(const char* which, const char* desc, CString& out) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      moves.push_back(std::string(which) + " " + (desc ? desc : ""));
+    }
+    return mover ? mover(which, out) : 0;
+  }
+  std::vector<std::string> moves;
   template <class T>
   static BOOL Answer(const std::optional<T>& scripted, T& out) {
     if (!scripted) return FALSE;

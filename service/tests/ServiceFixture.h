@@ -34,6 +34,8 @@ class FakeServiceHost : public IServiceHost {
   CString VerificationPageHost() const override { return "m.shop.example"; }
   CString AuthorizePageAddress() const override { return authorizePage; }
   CString ContainerAddress() const override { return containerAddress; }
+  // The service's tests send small stand-in files: each counts as a picture.
+  int PictureFileLoads(const char*) const override { return 1; }
 
   CString nick = "演示卖家";
   CString shopType = "C";

@@ -39,7 +39,7 @@ class TmallService : public CTBService {
     return withMap ? new TopSchema::FieldMap : nullptr;
   }
   int UploadPictureFile(const char*, const char* path, HANDLE, CString& url) override {
-    uploads.push_back(path);
+    uploads.push_back(ReadFileToString(path));
     url = uploadedUrl;
     return 1;
   }
@@ -152,7 +152,8 @@ TEST_F(TmallPublishTest, AMatchedProductThatAcceptsItemsIsPublishedWithItsId) {
   EXPECT_EQ(std::string(fakes::FakeTmallProductMethods::kMatchSchema),
             ReadWhole(dir_ + "rule/tmall/pm_50010850.xml"));
   // The local main picture went up once; its address, quote and all, is the item's now.
-  EXPECT_EQ((std::vector<std::string>{picture}), tmall->uploads);
+  // A copy of the seller's file goes up; the file itself stays.
+  EXPECT_EQ((std::vector<std::string>{ReadFileToString(picture.c_str())}), tmall->uploads);
   EXPECT_EQ("https://img.fake.example/o'k.jpg", LocalValue("pic_path"));
   EXPECT_EQ("", LocalValue("picfilepath"));
 }

@@ -8,25 +8,23 @@
 
 namespace fakes {
 
-std::string DemoJpeg(int index) {
+std::string JpegWithBox(int width, int height, const double frame[3], const double fill[3], int x, int y,
+                        int boxWidth, int boxHeight) {
   static std::once_flag once;
   std::call_once(once, [] { VIPS_INIT("fake_gateway"); });
-  static const double kColours[][3] = {{200, 60, 60},  {60, 150, 200}, {90, 180, 90},
-                                       {220, 170, 50}, {150, 90, 190}, {60, 60, 60}};
-  const double* colour = kColours[size_t(index) % (sizeof kColours / sizeof kColours[0])];
   double one[3] = {1, 1, 1};
-  double frame[3];
-  for (int i = 0; i < 3; ++i) frame[i] = colour[i] + (255 - colour[i]) / 2;
+  double background[3] = {frame[0], frame[1], frame[2]};
+  double colour[3] = {fill[0], fill[1], fill[2]};
   std::string jpeg;
   VipsImage* black = nullptr;
   VipsImage* filled = nullptr;
   VipsImage* bytes = nullptr;
-  if (vips_black(&black, 240, 240, "bands", 3, nullptr) == 0 &&
-      vips_linear(black, &filled, one, frame, 3, nullptr) == 0 &&
+  if (vips_black(&black, width, height, "bands", 3, nullptr) == 0 &&
+      vips_linear(black, &filled, one, background, 3, nullptr) == 0 &&
       vips_cast_uchar(filled, &bytes, nullptr) == 0) {
     VipsImage* canvas = vips_image_copy_memory(bytes);
     if (canvas) {
-      vips_draw_rect(canvas, const_cast<double*>(colour), 3, 20, 20, 200, 200, "fill", TRUE, nullptr);
+      vips_draw_rect(canvas, colour, 3, x, y, boxWidth, boxHeight, "fill", TRUE, nullptr);
       void* buffer = nullptr;
       size_t length = 0;
       if (vips_jpegsave_buffer(canvas, &buffer, &length, "Q", 85, nullptr) == 0)
@@ -38,6 +36,15 @@ std::string DemoJpeg(int index) {
   for (VipsImage* image : {black, filled, bytes})
     if (image) g_object_unref(image);
   return jpeg;
+}
+
+std::string DemoJpeg(int index) {
+  static const double kColours[][3] = {{200, 60, 60},  {60, 150, 200}, {90, 180, 90},
+                                       {220, 170, 50}, {150, 90, 190}, {60, 60, 60}};
+  const double* colour = kColours[size_t(index) % (sizeof kColours / sizeof kColours[0])];
+  double frame[3];
+  for (int i = 0; i < 3; ++i) frame[i] = colour[i] + (255 - colour[i]) / 2;
+  return JpegWithBox(240, 240, frame, colour, 20, 20, 200, 200);
 }
 
 namespace {

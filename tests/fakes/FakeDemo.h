@@ -17,6 +17,9 @@ namespace fakes {
 
 // A small JPEG of its own per index: a coloured square with a lighter frame.
 std::string DemoJpeg(int index);
+// A JPEG (quality 85) of the size in the frame colour with a box of the fill colour.
+std::string JpegWithBox(int width, int height, const double frame[3], const double fill[3], int x, int y,
+                        int boxWidth, int boxHeight);
 
 class FakeDemo {
  public:

@@ -46,6 +46,11 @@ void FakePictureMethods::SetBareReplies(bool bare) {
   bare_ = bare;
 }
 
+void FakePictureMethods::SetUrlFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  urlFolder_ = folder;
+}
+
 void FakePictureMethods::SetIdText(const std::string& id) {
   std::lock_guard<std::mutex> lock(mutex_);
   idText_ = id;
@@ -78,7 +83,8 @@ MethodReply FakePictureMethods::Upload(const GatewayRequest& r, const std::strin
   files_[id] = file->second;
   std::string inner;
   if (!bare_) {
-    inner = Element("id", id) + Element("url", "https://img.fake.example/bao/" + id + ".jpg") +
+    std::string folder = urlFolder_.empty() ? std::string("https://img.fake.example/bao/") : urlFolder_;
+    inner = Element("id", id) + Element("url", folder + id + ".jpg") +
             Element("position", r.Param("position"));
     if (element == "prop_img") inner += Element("properties", r.Param("properties"));
   }

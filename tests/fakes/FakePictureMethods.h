@@ -25,6 +25,9 @@ class FakePictureMethods {
   void SetBareReplies(bool bare);
   // An id text to answer with in place of the counted one (a broken reply).
   void SetIdText(const std::string& id);
+  // Uploaded pictures get addresses in this folder (the seller's on the picture host);
+  // empty: "https://img.fake.example/bao/".
+  void SetUrlFolder(const std::string& folder);
 
   // The bytes of the uploaded file of picture id (empty when there was none).
   std::string Uploaded(const std::string& id) const;
@@ -40,6 +43,7 @@ class FakePictureMethods {
   long long nextId_ = 5001;
   bool bare_ = false;
   std::string idText_;
+  std::string urlFolder_;
   std::map<std::string, std::string> files_;
 };
 

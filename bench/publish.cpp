@@ -1,0 +1,313 @@
+// Publishing 200 local items of an ordinary shop with the schema road (kind 0x80000008):
+// each item's main picture and two list pictures (small, square, local) go into the picture
+// space, then the item is submitted; 16 items in flight, as a task window runs them. Against
+// the fake marketplace on 127.0.0.1. The baseline replays the requests our run sent with a
+// bare libcurl multi loop in the design's order: one item's pictures after the other, each
+// item's submit sent once its pictures are up, 16 submits in flight.
+#include "bench/BenchTime.h"
+#include "foundation/CodePage.h"
+#include "foundation/FileUtil.h"
+#include "foundation/NotifyContext.h"
+#include "foundation/ProgramLog.h"
+#include "pictures/DescImageManager.h"
+#include "pictures/ImageHelper.h"
+#include "platform/base/FileApi.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/user/tests/UserTestSupport.h"
+#include "schema/SchemaHost.h"
+#include "service/ServiceHost.h"
+#include "service/ServiceMessages.h"
+#include "service/TBService.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+#include "tests/fakes/FakeGateway.h"
+#include "tests/fakes/FakePictureSpaceMethods.h"
+#include "tests/fakes/FakePublishMethods.h"
+#include "transport/TransportContext.h"
+#include "transport/tests/GatewaySettings.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The items of a run: 200, or the first argument.
+int kItems = 200;
+constexpr int kInFlight = 16;
+const char kCid[] = "50010";
+
+class BenchHost : public IServiceHost {
+ public:
+  CString SellerNick() const override { return "bench"; }
+  CString SellerUserId() const override { return "2200001"; }
+  CString ShopType() const override { return "C"; }
+  CString UserDataDir() const override { return dataDir; }
+  CWnd* MainFrame() const override { return nullptr; }
+  bool IsExiting() const override { return false; }
+  CString VerificationPageHost() const override { return ""; }
+  CString AuthorizePageAddress() const override { return ""; }
+  CString ContainerAddress() const override { return ""; }
+  CLocalDB* LocalDB() const override { return db; }
+  int PadImageToRatio(const char* path, int mode) override { return g_imageHelper.PadImageToRatio(path, mode); }
+  int PictureFileLoads(const char* path) const override {
+    int w = 0, h = 0;
+    GetImageDimensions(path, w, h);
+    return w > 0;
+  }
+  int ParseCdnImageUrl(const char* url, CString& owner, CString& name) const override {
+    return g_descImageManager.ParseCdnImageUrl(url, owner, name);
+  }
+  CString dataDir;
+  CLocalDB* db = nullptr;
+};
+
+// The publish schema comes from its cache file, written before the run.
+class CachedSchemas : public TopSchema::CProductSchemaRequests {
+ public:
+  int FetchProductMatchSchema(const std::string&, int, const std::string&) override { return 0; }
+  int FetchProductAddSchema(const std::string&, const std::string&, int, const std::string&) override { return 0; }
+  int FetchPublishSchema(const std::string&, const std::string&, const std::string&, int, const std::string&,
+                         CNotifyContext*) override {
+    return 0;
+  }
+  int FetchEditSchema(const std::string&, int) override { return 0; }
+  int FetchCatBrandSchema(const std::string&, int, int, const std::string&, CNotifyContext*) override { return 0; }
+  std::string PublishSchemaCachePath(const std::string& cid, const std::string&) override {
+    return GetModuleDir().GetString() + std::string("rule/taobao/ai_") + cid + ".xml";
+  }
+  std::string ProductMatchSchemaCachePath(const std::string&) override { return ""; }
+  std::string ProductAddSchemaCachePath(const std::string&, const std::string&) override { return ""; }
+};
+
+void SeedItems(CLocalDB& db, const std::string& folder, int64_t first) {
+  for (int i = 0; i < kItems; ++i) {
+    int64_t n = first + i;
+    std::string number = std::to_string(n);
+    CGoodsInfo item;
+    item.num_iid = CGoodsNumIID(n);
+    item.item_state = 1;
+    item.edit_state = 1;
+    item.cid = kCid;
+    item.title = ("bench item " + number).c_str();
+    item.desc = "<p>a description long enough</p>";
+    item.postage_id = "31";
+    item.price = "9.90";
+    item.num = 3;
+    std::string main = folder + "m" + number + ".jpg";
+    std::ofstream(main, std::ios::binary) << fakes::FakeJpeg(64, 64, i);
+    item.picfilepath = main.c_str();
+    db.UserExecDML(db.InsertItem(&item));
+    for (int pos = 1; pos <= 2; ++pos) {
+      std::string list = folder + "l" + number + "_" + std::to_string(pos) + ".jpg";
+      std::ofstream(list, std::ios::binary) << fakes::FakeJpeg(48, 48, pos);
+      db.SaveLocalItemImage(number.c_str(), "", list.c_str(), pos);
+    }
+    CItemSourceInfo source;
+    source.num_iid = number.c_str();
+    source.item_id = std::to_string(n + 900000).c_str();
+    source.item_url = ("https://detail.example/" + number).c_str();
+    db.AddItemSource(&source);
+  }
+}
+
+// Our run: one worker hands the items to the publish procedure under 16 slots; a window
+// counts the completions and gives the slots back. The seconds to the last completion and to
+// the moment the worker had handed on every item.
+double RunOurs(CTBService& service, int64_t first, double* handedOn) {
+  HANDLE slots = CreateSemaphore(nullptr, kInFlight, kInFlight, nullptr);
+  std::atomic<int> done{0};
+  WindowThread counter([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg != WM_UPLOAD_STEP_FINISHED) return -2;  // the window's own messages
+    ++done;
+    ReleaseSemaphore(slots, 1, nullptr);
+    return 0;
+  });
+  double start = BenchNow();
+  for (int i = 0; i < kItems; ++i) {
+    WaitForSingleObject(slots, INFINITE);
+    auto* ctx = new CNotifyContext;
+    ctx->m_hNotifyWnd = counter.hwnd();
+    ctx->m_wParam = DWORD(i);
+    AddRefContext(ctx);
+    service.PublishItemWithSchema(std::to_string(first + i).c_str(), ctx, 0);
+    NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
+  }
+  *handedOn = BenchNow() - start;
+  while (done.load() < kItems) Sleep(2);
+  double total = BenchNow() - start;
+  CloseHandle(slots);
+  return total;
+}
+
+struct Recorded {
+  std::string path, contentType, body;
+};
+
+size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+CURL* Easy(const std::string& base, const Recorded& r, curl_slist** headers) {
+  CURL* e = curl_easy_init();
+  curl_easy_setopt(e, CURLOPT_URL, (base + r.path).c_str());
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(r.body.size()));
+  *headers = curl_slist_append(nullptr, ("Content-Type: " + r.contentType).c_str());
+  *headers = curl_slist_append(*headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, *headers);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Discard);
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  return e;
+}
+
+// The recorded requests as item chains: three pictures, then the submit. wholeItems: 16
+// chains run at once; otherwise the pictures go one after the other and only the submits
+// overlap (at most 16).
+double RunBaseline(const std::string& base, const std::vector<Recorded>& pictures,
+                   const std::vector<Recorded>& submits, bool wholeItems) {
+  CURLM* multi = curl_multi_init();
+  struct Step {
+    int item, index;  // index 0..2 pictures, 3 submit
+    curl_slist* headers;
+  };
+  std::deque<int> waiting;
+  for (int i = 0; i < kItems; ++i) waiting.push_back(i);
+  int submitsInFlight = 0, picturesBusy = 0, finished = 0, chains = 0;
+  std::vector<Step*> steps;
+  auto start = [&](int item, int index) {
+    const Recorded& r = index < 3 ? pictures[size_t(item * 3 + index)] : submits[size_t(item)];
+    auto* s = new Step{item, index, nullptr};
+    CURL* e = Easy(base, r, &s->headers);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, s);
+    curl_multi_add_handle(multi, e);
+    if (index == 3) ++submitsInFlight; else ++picturesBusy;
+  };
+  double t0 = BenchNow();
+  auto feed = [&] {
+    if (wholeItems) {
+      while (chains < kInFlight && !waiting.empty()) {
+        ++chains;
+        start(waiting.front(), 0);
+        waiting.pop_front();
+      }
+    } else if (picturesBusy == 0 && !waiting.empty() && submitsInFlight < kInFlight) {
+      start(waiting.front(), 0);
+      waiting.pop_front();
+    }
+  };
+  feed();
+  while (finished < kItems) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      Step* s = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&s));
+      curl_multi_remove_handle(multi, m->easy_handle);
+      curl_easy_cleanup(m->easy_handle);
+      curl_slist_free_all(s->headers);
+      if (s->index == 3) {
+        --submitsInFlight;
+        ++finished;
+        if (wholeItems) --chains;
+      } else {
+        --picturesBusy;
+        start(s->item, s->index + 1);
+      }
+      delete s;
+    }
+    feed();
+    if (finished < kItems) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+  }
+  double elapsed = BenchNow() - t0;
+  curl_multi_cleanup(multi);
+  return elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) kItems = std::max(1, atoi(argv[1]));
+  char root[] = "/tmp/bench_publish_XXXXXX";
+  if (!mkdtemp(root)) return 1;
+  std::string dir = std::string(root) + "/";
+  std::filesystem::create_directories(dir + "rule/taobao");
+  std::filesystem::create_directories(dir + "pictures");
+  std::filesystem::create_directories(dir + "bench/local_image");
+  SetModuleFileNameOverride((dir + "merchora").c_str());
+  CProgramLog::Open((dir + "bench.log").c_str(), 300);
+  std::ofstream(dir + "rule/taobao/ai_50010.xml") << fakes::FakePublishMethods::OrdinaryShopSchema();
+
+  fakes::FakeGateway gateway;
+  gateway.AddApp("21000001", "bench-secret");
+  gateway.SetSession("6100benchsession");
+  fakes::FakePictureSpaceMethods space(gateway);
+  fakes::FakePublishMethods publish(gateway);
+  if (!gateway.Start()) return 1;
+  space.SetPictureFolder(publish.CdnFolder("2200001"));
+  CTransportContext& ctx = CTransportContext::Get();
+  ctx.SetKeyPairs({"21000001", "bench-secret"}, {"21000001", "bench-secret"});
+  ctx.SetSessionKey("6100benchsession");
+  ctx.netSleepTime = 20;
+
+  CLocalDB db;
+  db.OpenUserDB((dir + "user.db").c_str());
+  SetStoreLocalDB(&db);
+  BenchHost host;
+  host.dataDir = (dir + "bench").c_str();
+  host.db = &db;
+  SetServiceHost(&host);
+  CachedSchemas schemas;
+  TopSchema::CSchemaHost::SetProductSchemaRequests(&schemas);
+  TopSchema::CSchemaHost::SetSellerType("C");
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+
+  int failed = 0;
+  double ours = 0, handedOn = 0, baseline = 0, whole = 0;
+  {
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
+    CTBService service(s);
+    SeedItems(db, dir + "pictures/", 10001);
+    ours = RunOurs(service, 10001, &handedOn);
+    failed = kItems - int(publish.Accepted().size());
+    service.StopService();
+  }
+  std::vector<Recorded> pictures, submits;
+  for (const auto& r : gateway.Requests()) {
+    std::string method = r.Param("method");
+    if (method == "taobao.picture.upload") pictures.push_back({r.path, r.contentType, r.rawBody});
+    if (method == "alibaba.item.publish.distribute.submit") submits.push_back({r.path, r.contentType, r.rawBody});
+  }
+  if (pictures.size() != size_t(kItems * 3) || submits.size() != size_t(kItems)) {
+    fprintf(stderr, "bench_publish: recorded %zu pictures and %zu submits\n", pictures.size(), submits.size());
+    return 1;
+  }
+  baseline = RunBaseline(gateway.BaseUrl(), pictures, submits, false);
+  whole = RunBaseline(gateway.BaseUrl(), pictures, submits, true);
+
+  TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
+  SetServiceHost(nullptr);
+  SetStoreLocalDB(nullptr);
+  db.CloseUserDB();
+  gateway.Stop();
+  CProgramLog::Close();
+  std::filesystem::remove_all(root);
+
+  printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
+         kInFlight);
+  printf("  ratio baseline / ours: %.2f (target >= 0.25)\n", baseline / ours);
+  printf("  ours to the last completion:      %7.2f s  (%d failed)\n", ours, failed);
+  printf("  baseline, pictures one by one:    %7.2f s\n", baseline);
+  printf("  baseline, 16 whole items at once: %7.2f s  (ratio %.2f)\n", whole, whole / ours);
+  printf("  our split: items handed on after %.2f s (reads, pictures, filling), submits answered %.2f s later\n",
+         handedOn, ours - handedOn);
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,188 @@
+// Publishing a local item of an ordinary shop as a new marketplace item: the publish blockers
+// first, then the local record, its upstream source and its category, its main picture made
+// an address of the seller's own picture space, its other local pictures uploaded, and the
+// submit from an itemParam built from the record or from the category's publish schema
+// filled with it. Failures before the submit are reported here; the submit's reply reports
+// itself (OnItemPublishSubmit).
+#include "service/TBService.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/NotifyContext.h"
+#include "foundation/TextList.h"
+#include "schema/CheckField.h"
+#include "schema/ItemSchemaHelper.h"
+#include "schema/SchemaWriter.h"
+#include "schema/TopSchemaUtil.h"
+#include "publishing/SchemaFieldMask.h"
+#include "service/PublishTexts.h"
+#include "service/ServiceHost.h"
+#include "service/ServiceMessages.h"
+#include "store/LocalDB.h"
+#include "transport/TopResponse.h"
+#include "transport/windows/PlatformVerification.h"
+
+#include <cstring>
+
+namespace {
+
+const int kLocalItemState = 1;
+const int kFailedEditState = 14;
+
+bool IsAddress(const CString& text) {
+  return strncmp(text, "http://", 7) == 0 || strncmp(text, "https://", 8) == 0;
+}
+
+// How a procedure reports a failure before its submit.
+enum class FailureStyle {
+  Itemparam,  // the record's own state, only when it was read, and "中断传输"
+  Schema,     // item_state 1 whatever was read, no "中断传输"
+};
+
+int32_t FailBeforeSubmit(CNotifyContext* ctx, const CGoodsNumIID& numIid, const CGoodsInfo* read,
+                         const char* reason, FailureStyle style) {
+  AddRefContext(ctx);
+  CNotifyContext::SendNotify(ctx, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
+  CLocalDB* db = GetServiceHost().LocalDB();
+  if (db && style == FailureStyle::Schema)
+    db->SetItemError(numIid, kLocalItemState, reason, kFailedEditState);
+  if (db && style == FailureStyle::Itemparam && read)
+    db->SetItemError(numIid, read->item_state, reason, kFailedEditState);
+  if (style == FailureStyle::Itemparam)
+    CNotifyContext::SendNotify(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
+  NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
+  return int32_t(TOP_E_FAILED);
+}
+
+struct CFieldMapHolder {
+  TopSchema::FieldMap* map = nullptr;
+  ~CFieldMapHolder() { TopSchema::CTopSchemaUtil::FreeFieldMapPtr(map); }
+};
+
+// The main picture as an address of the seller's own picture space. An address of another
+// seller's picture is fetched into the item's local picture and sent up like a local file;
+// when that fetch fails the item keeps the address. false when an upload failed.
+bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* ctx) {
+  IServiceHost& host = GetServiceHost();
+  CString address;
+  if (IsAddress(item.pic_path)) {
+    address = item.pic_path;
+  } else if (IsAddress(item.picfilepath)) {
+    address = item.picfilepath;
+  } else {
+    return item.picfilepath.IsEmpty() || service.UploadLocalMainPicture(&item, ctx);
+  }
+  CString owner, name;
+  bool cdn = host.ParseCdnImageUrl(address, owner, name) != 0;
+  if (!cdn || owner == host.SellerUserId()) {
+    if (address == item.picfilepath && cdn) item.pic_path = item.picfilepath;
+    return true;
+  }
+  CString target = host.MakePicturePathByNumIid(kLocalItemState, item.num_iid);
+  if (target.IsEmpty()) return true;
+  CreateDirectoryPath(target);
+  HANDLE cancel = ctx ? ctx->m_hCancelEvent : nullptr;
+  if (service.DownloadFileSync(address, target, cancel) != 0) return true;
+  item.picfilepath = target;
+  return service.UploadLocalMainPicture(&item, ctx);
+}
+
+CPublishSubmitParams SubmitParams(const CGoodsInfo& item, const CString& schema,
+                                  const CItemSourceInfo& source, const CTBService& service) {
+  CPublishSubmitParams params;
+  if (CurrentSellerType() == 'B') {
+    params.market = "tmall";
+    params.spu_id = item.product_id.IsEmpty() ? CString("0") : item.product_id;
+  } else {
+    params.market = "taobao";
+  }
+  params.cat_id = item.cid;
+  params.barcode = item.barcode;
+  params.schema = schema;
+  params.source_item_info = service.SourceInfoToJson(source);
+  return params;
+}
+
+}  // namespace
+
+int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, int runHere) {
+  CGoodsNumIID numIid;
+  numIid.SetFromString(numIidText);
+  auto fail = [&](const CGoodsInfo* read, const char* reason) {
+    return FailBeforeSubmit(notify, numIid, read, reason, FailureStyle::Itemparam);
+  };
+  if (const char* blocked = PublishBlockerText()) return fail(nullptr, blocked);
+  CLocalDB* db = GetServiceHost().LocalDB();
+  CGoodsInfo item;
+  int read = db ? db->GetItem(numIid, kLocalItemState, &item) : 0;
+  if (read <= 0) {
+    CString reason;
+    reason.Format("读取该商品记录失败（%s)(%d)", numIidText ? numIidText : "", read);
+    return fail(nullptr, reason);
+  }
+  CString reason;
+  if (!CheckItemBeforeUpload(&item, reason)) return fail(&item, reason);
+  CItemSourceInfo source;
+  if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
+    return fail(&item, kPublishNoSourceText);
+  if (IsFullCategory(item.cid)) return fail(&item, kPublishCategoryFullText);
+  if (!PrepareMainPicture(*this, item, notify)) return fail(&item, GetLastErrorText());
+  UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), notify);
+  CPublishSubmitParams params = SubmitParams(item, BuildPublishItemParamXml(&item), source, *this);
+  return SubmitPublishDistribute(params, numIid.ToString(), notify, runHere);
+}
+
+int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext* notify, int runHere) {
+  CGoodsNumIID numIid;
+  numIid.SetFromString(numIidText);
+  CFieldMapHolder fields;
+  auto fail = [&](const char* reason) {
+    TopSchema::CTopSchemaUtil::FreeFieldMapPtr(fields.map);
+    fields.map = nullptr;
+    return FailBeforeSubmit(notify, numIid, nullptr, reason, FailureStyle::Schema);
+  };
+  if (const char* blocked = PublishBlockerText()) return fail(blocked);
+  CLocalDB* db = GetServiceHost().LocalDB();
+  CGoodsInfo item;
+  if (!db || db->GetItem(numIid, kLocalItemState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");
+  CString reason;
+  if (!CheckItemBeforeUpload(&item, reason)) return fail(reason);
+  CItemSourceInfo source;
+  if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
+    return fail(kPublishNoSourceText);
+  if (IsFullCategory(item.cid)) return fail(kPublishCategoryFullText);
+  if (CurrentSellerType() == 'C' && item.product_id.GetLength() <= 1 && IsCatalogueBrand(&item, notify) == 1) {
+    CString productId;
+    if (MatchItemProduct(&item, notify, productId) == 1) item.product_id = productId;
+  }
+  fields.map = GetPublishSchemaFieldMap(item.cid, item.product_id, notify);
+  if (!fields.map) return fail("读取商品发布规则出错");
+  if (!PrepareMainPicture(*this, item, notify)) return fail(GetLastErrorText());
+  UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), notify);
+  TopSchema::theItemSchemaHelper.FillCShopItemSchemaAllFields(fields.map, &item, 0);
+  CString schema = TopSchema::CSchemaWriter::WriteParamString(*fields.map).c_str();
+  CPublishSubmitParams params = SubmitParams(item, schema, source, *this);
+  return SubmitPublishDistribute(params, numIid.ToString(), notify, runHere);
+}
+
+int CTBService::EnsurePlatformVerified(CNotifyContext* notify) {
+  return ::EnsurePlatformVerified(*this, notify);
+}
+
+int CTBService::IsCatalogueBrand(CGoodsInfo* item, CNotifyContext* notify) {
+  if (!item || (item->cid != "1512" && item->cid != "50019780")) return 0;
+  CFieldMapHolder fields;
+  fields.map = LoadCatBrandSchema(item->cid, notify);
+  if (!fields.map) return 0;
+  auto* brand = dynamic_cast<TopSchema::COptionsField*>(TopSchema::FindSchemaField(fields.map, "prop_20000"));
+  CString value = GetPropValue(item->props, "20000");
+  if (!brand || value.GetLength() <= 2) return 0;
+  for (const TopSchema::COption* option : brand->GetOptions())
+    if (option && option->GetValue() == value.GetString()) return 1;
+  return 0;
+}
+
+int32_t CTBService::MatchItemProduct(CGoodsInfo* item, CNotifyContext* notify, CString& productId) {
+  CString schema = item ? GetProductMatchSchemaXml(item->cid) : CString();
+  if (schema.IsEmpty()) return int32_t(TOP_E_FAILED);
+  return MatchTmallProduct(schema, item, notify, productId);
+}

@@ -1,0 +1,267 @@
+// The publishing steps the service shares with every publish procedure: a local picture file
+// uploaded into the picture space (only files that load as pictures, padded as a copy so the
+// seller's own file is never rewritten), the item's local pictures moved there before the
+// item goes out, and the publish submits with their reply, which turns the marketplace's
+// refusals into the publish blockers and records the outcome on the local item.
+#include "service/TBService.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/TempFileWithExtension.h"
+#include "foundation/TextList.h"
+#include "platform/base/FileApi.h"
+#include "platform/base/Profile.h"
+#include "platform/kernel/Kernel.h"
+#include "service/PublishTexts.h"
+#include "service/ServiceHost.h"
+#include "store/LocalDB.h"
+#include "store/SqlText.h"
+#include "transport/TopResponse.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+const char kPublishNoPermissionText[] =
+    "您没有登陆权限，或未通过认证或已被处罚，请去检查自己的权限问题并核实；修正后请重新登录软件！";
+const char kPublishDailyLimitText[] =
+    "【淘宝新规】平台将会依据店铺的经营现状调整每日商品的发布数量。今日的发品次数已用完，建议明天再试。";
+const char kPublishNeedsVerificationText[] =
+    "淘宝识别到您的店铺存在一定的安全风险，为保证您经营的安全性，请您联系您店铺的主账号主体完成人脸核验";
+const char kPublishVerificationLimitText[] = "您的人脸核验次数已达上限，请明天再来！！";
+const char kPublishCategoryFullText[] =
+    "您出售中的该宝贝所属类目下宝贝总数已超过此类目宝贝数量限额，请您及时调整您的宝贝数量，再上传宝贝";
+const char kPublishNoSourceText[] =
+    "发布宝贝必须上传宝贝上游信息，请你到【库存宝贝操作菜单】中【批量设置上游宝贝信息】后，再上传宝贝！";
+const char kPublishAbortText[] = "中断传输";
+
+namespace {
+
+const int kLocalItemState = 1;
+const int kFailedEditState = 14;
+// Only the first five rows of an item's picture list are ever sent.
+const int kPictureRowsLooked = 5;
+
+// The block of a publish submit: the local item's number (empty for the probe and other
+// submits without one) and the category, for the full-category list.
+struct CPublishSubmitParam : CTopCallbackParam {
+  CString numIid;
+  CString catId;
+};
+
+CLocalDB* Db() { return GetServiceHost().LocalDB(); }
+
+bool IsSignalled(HANDLE event) { return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+
+// What an item's picture row names.
+enum class PictureSource { LocalFile, OwnPicture, OtherSeller, Other };
+
+PictureSource ClassifyPicture(const CString& path) {
+  if (IsLocalFilePath(path)) return PictureSource::LocalFile;
+  CString owner, name;
+  if (!GetServiceHost().ParseCdnImageUrl(path, owner, name)) return PictureSource::Other;
+  return owner == GetServiceHost().SellerUserId() ? PictureSource::OwnPicture
+                                                  : PictureSource::OtherSeller;
+}
+
+void UserExec(const CString& sql) {
+  if (CLocalDB* db = Db()) db->UserExecDML(sql);
+}
+
+// The row now names the picture at the address and no local file.
+void StoreRowAddress(const char* table, const char* numIid, const char* keyColumn,
+                     const CString& keyValue, const CString& url) {
+  UserExec(CString("update ") + table + " set filepath='',url=" + SqlQuote(url) +
+           " where num_iid=" + SqlQuote(numIid) + " and " + keyColumn + "=" + SqlQuote(keyValue) +
+           ";");
+}
+
+// The address a row's picture has in the seller's picture space, empty when it has none
+// (an upload that failed, or another seller's picture, whose row is deleted).
+CString PictureSpaceAddress(CTBService& service, const CString& path, HANDLE cancel, bool pad,
+                            const std::function<void()>& dropRow) {
+  CString url;
+  switch (ClassifyPicture(path)) {
+    case PictureSource::LocalFile: {
+      CString category = GetServiceHost().PictureCategoryId();
+      int ok = pad ? service.UploadPaddedPicture(category, path, cancel, url)
+                   : service.UploadPictureFile(category, path, cancel, url);
+      return ok ? url : CString();
+    }
+    case PictureSource::OwnPicture:
+      return path;
+    case PictureSource::OtherSeller:
+      dropRow();
+      return CString();
+    case PictureSource::Other:
+      break;
+  }
+  return CString();
+}
+
+}  // namespace
+
+// ---- picture files ---------------------------------------------------------------------------
+
+namespace {
+
+// The reason a file may not be sent as a picture, empty when it may. A path from an imported
+// row may name any file: only pictures leave the machine.
+CString RefusedPictureReason(const CString& path) {
+  if (path.IsEmpty() || !FileExists(path)) return path + "文件不存在";
+  if (!GetServiceHost().PictureFileLoads(path)) return path + "不是图片文件";
+  return CString();
+}
+
+}  // namespace
+
+int CTBService::UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
+                                  CString& url) {
+  url.Empty();
+  CString path = filePath ? filePath : "";
+  if (CString reason = RefusedPictureReason(path); !reason.IsEmpty()) {
+    SetLastErrorText(reason);
+    return 0;
+  }
+  if (UploadPicture(categoryId, path, cancel, url) != 0) return 0;
+  return url.IsEmpty() ? 0 : 1;
+}
+
+int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath, HANDLE cancel,
+                                    CString& url) {
+  url.Empty();
+  CString path = filePath ? filePath : "";
+  CString reason = RefusedPictureReason(path);
+  // A stopped task sends no further picture.
+  if (reason.IsEmpty() && IsSignalled(cancel)) reason = kPublishAbortText;
+  if (!reason.IsEmpty()) {
+    SetLastErrorText(reason);
+    return 0;
+  }
+  CTempFileWithExtension temp(".jpg");
+  if (!CopyFile(path, temp.Path(), FALSE)) {
+    SetLastErrorText(CString("生成临时文件错误") + path);
+    return 0;
+  }
+  GetServiceHost().PadImageToRatio(temp.Path(), 1);
+  return UploadPictureFile(categoryId, temp.Path(), cancel, url);
+}
+
+int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
+                                   CNotifyContext* notify) {
+  CLocalDB* db = Db();
+  if (!db || !SqlIsDecimal(numIid)) return 0;
+  HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
+  bool local = listKind <= 15;
+  int examined = 0;
+  if (kinds & 4) {
+    const char* table = local ? "local_itemimg" : "itemimg";
+    CppSQLite3Table rows = db->UserGetTable(CString("select id,filepath,position,url from ") + table +
+                                            " where num_iid=" + SqlQuote(numIid) +
+                                            " order by position asc;");
+    int count = std::min(rows.NumRows(), kPictureRowsLooked);
+    for (int r = 0; r < count; ++r, ++examined) {
+      rows.SetRow(r);
+      CString position = rows.GetStringField(2, "");
+      CString path = Base64DecodeString(rows.GetStringField(1, ""));
+      if (atoi(position) == 0 || path.IsEmpty()) continue;
+      CString url = PictureSpaceAddress(*this, path, cancel, true, [&] {
+        UserExec(CString("delete from ") + table + " where num_iid=" + SqlQuote(numIid) +
+                 " and position=" + SqlQuote(position) + ";");
+      });
+      if (!url.IsEmpty()) StoreRowAddress(table, numIid, "position", position, url);
+    }
+  }
+  if (kinds & 8) {
+    const char* table = local ? "local_itempropimg" : "itempropimg";
+    CppSQLite3Table rows = db->UserGetTable(CString("select id,filepath,position,properties,url from ") +
+                                            table + " where num_iid=" + SqlQuote(numIid) + ";");
+    for (int r = 0; r < rows.NumRows(); ++r) {
+      rows.SetRow(r);
+      CString path = Base64DecodeString(rows.GetStringField(1, ""));
+      if (path.IsEmpty()) continue;
+      ++examined;
+      CString properties = rows.GetStringField(3, "");
+      CString url = PictureSpaceAddress(*this, path, cancel, false, [&] {
+        UserExec(CString("delete from ") + table + " where num_iid=" + SqlQuote(numIid) +
+                 " and properties=" + SqlQuote(properties) + ";");
+      });
+      if (!url.IsEmpty()) StoreRowAddress(table, numIid, "properties", properties, url);
+    }
+  }
+  return examined;
+}
+
+// ---- the publish submits -----------------------------------------------------------------------
+
+namespace {
+
+int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
+                          CNotifyContext* notify, int runHere,
+                          const std::function<CString()>& build) {
+  auto* p = new CPublishSubmitParam;
+  p->numIid = numIid ? numIid : "";
+  p->catId = catId ? catId : "";
+  p->num_iid.SetFromString(p->numIid);
+  CTopRequest r;
+  r.notify = notify;
+  r.gateway = kGatewayTop;
+  r.mode = kPostWholeTransfers;
+  r.runHere = runHere;
+  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  return service.SendTopRequest(r, build, p, CTBService::OnItemPublishSubmit);
+}
+
+}  // namespace
+
+int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
+                                            CNotifyContext* notify, int runHere) {
+  return SendPublishSubmit(*this, numIid, params.cat_id, notify, runHere, [&] {
+    return MakePublishDistributeSubmitRequest(params.market, params.cat_id, params.spu_id,
+                                              params.barcode, params.schema,
+                                              params.source_item_info);
+  });
+}
+
+int32_t CTBService::SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
+                                  CNotifyContext* notify, int runHere) {
+  return SendPublishSubmit(*this, numIid, params.cat_id, notify, runHere, [&] {
+    return MakePublishSubmitRequest(params.market, params.cat_id, params.spu_id, params.barcode,
+                                    params.schema);
+  });
+}
+
+int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* user,
+                                        const char* errorText) {
+  static constexpr CTopReplyRoute kSubmitRoute{0, WM_UPLOAD_STEP_FINISHED};
+  int32_t result = code ? int32_t(code) : 1;
+  RunTopReply<CPublishSubmitParam>(code, root, user, errorText, kSubmitRoute,
+                                   [&](CPublishSubmitParam& p, const CTopReply& reply) {
+    CTBService* service = p.m_service;
+    CLocalDB* db = Db();
+    bool hasItem = !p.numIid.IsEmpty();
+    if (!reply.Succeeded()) {
+      if (service) {
+        service->RecordPublishRefusal(reply.code, reply.errorText, p.catId);
+        if (reply.code == TOP_E_NEEDS_VERIFICATION) service->SetVerified(0);
+      }
+      CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_TEXT,
+                                 reinterpret_cast<LPARAM>(kPublishAbortText));
+      CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED,
+                                 reinterpret_cast<LPARAM>(reply.errorText));
+      if (hasItem && db) db->SetItemError(p.num_iid, kLocalItemState, reply.errorText, kFailedEditState);
+      return;
+    }
+    const char* id = reply.root ? reply.root.GetEnumValue("item_id", 15) : nullptr;
+    CString itemId = id ? id : "";
+    CString ini = GetModuleDir() + "tbsystem.ini";
+    if (!itemId.IsEmpty() && hasItem && service &&
+        GetPrivateProfileInt("system", "additemanddownload", 0, ini) != 0)
+      service->GetItemSeller(GetServiceHost().SellerNick(), itemId, p.num_iid, p.m_notify, 0);
+    CGoodsInfo local;
+    if (hasItem && db && db->GetItem(p.num_iid, kLocalItemState, &local) > 0) {
+      local.item_state = 8;
+      db->UpdateDownloadedItem(&local, kLocalItemState, p.m_notify);
+    }
+    CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+  });
+  return user ? result : 0;
+}

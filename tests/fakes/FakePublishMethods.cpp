@@ -1,0 +1,267 @@
+#include "tests/fakes/FakePublishMethods.h"
+
+#include "tests/fakes/FakeDemo.h"
+#include "tests/fakes/FakeReplyXml.h"
+
+#include <cctype>
+#include <memory>
+#include <set>
+
+namespace fakes {
+
+namespace {
+
+const char kSubmit[] = "alibaba.item.publish.distribute.submit";
+
+// A small reader of the two XML forms the submit sees (schema and itemParam): elements with
+// their attributes and children; text and everything else is passed over.
+struct Node {
+  std::string name;
+  std::map<std::string, std::string> attrs;
+  std::vector<std::unique_ptr<Node>> children;
+};
+
+class MiniXml {
+ public:
+  explicit MiniXml(const std::string& text) : s_(text) {}
+  std::unique_ptr<Node> Root() {
+    while (pos_ < s_.size()) {
+      size_t lt = s_.find('<', pos_);
+      if (lt == std::string::npos) return nullptr;
+      pos_ = lt;
+      if (s_.compare(pos_, 2, "<?") == 0 || s_.compare(pos_, 2, "<!") == 0) {
+        pos_ = s_.find('>', pos_);
+        if (pos_ == std::string::npos) return nullptr;
+        ++pos_;
+        continue;
+      }
+      return Element();
+    }
+    return nullptr;
+  }
+
+ private:
+  std::unique_ptr<Node> Element() {
+    auto node = std::make_unique<Node>();
+    ++pos_;  // '<'
+    while (pos_ < s_.size() && !isspace(static_cast<unsigned char>(s_[pos_])) && s_[pos_] != '>' && s_[pos_] != '/')
+      node->name += s_[pos_++];
+    while (pos_ < s_.size()) {
+      while (pos_ < s_.size() && isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+      if (s_.compare(pos_, 2, "/>") == 0) {
+        pos_ += 2;
+        return node;
+      }
+      if (pos_ < s_.size() && s_[pos_] == '>') {
+        ++pos_;
+        break;
+      }
+      std::string key;
+      while (pos_ < s_.size() && s_[pos_] != '=' && s_[pos_] != '>' && !isspace(static_cast<unsigned char>(s_[pos_])))
+        key += s_[pos_++];
+      if (pos_ >= s_.size() || s_[pos_] != '=') return nullptr;
+      char quote = s_[++pos_];
+      size_t end = s_.find(quote, pos_ + 1);
+      if (end == std::string::npos) return nullptr;
+      node->attrs[key] = s_.substr(pos_ + 1, end - pos_ - 1);
+      pos_ = end + 1;
+    }
+    while (pos_ < s_.size()) {
+      size_t lt = s_.find('<', pos_);
+      if (lt == std::string::npos) return nullptr;
+      pos_ = lt;
+      if (s_.compare(pos_, 2, "</") == 0) {
+        pos_ = s_.find('>', pos_);
+        if (pos_ == std::string::npos) return nullptr;
+        ++pos_;
+        return node;
+      }
+      if (s_.compare(pos_, 9, "<![CDATA[") == 0) {
+        pos_ = s_.find("]]>", pos_);
+        if (pos_ == std::string::npos) return nullptr;
+        pos_ += 3;
+        continue;
+      }
+      auto child = Element();
+      if (!child) return nullptr;
+      node->children.push_back(std::move(child));
+    }
+    return nullptr;
+  }
+
+  const std::string& s_;
+  size_t pos_ = 0;
+};
+
+std::string Attr(const Node& n, const char* key) {
+  auto it = n.attrs.find(key);
+  return it == n.attrs.end() ? std::string() : it->second;
+}
+
+bool IsRequired(const Node& field) {
+  for (const auto& c : field.children)
+    if (c->name == "rules")
+      for (const auto& rule : c->children)
+        if (Attr(*rule, "name") == "requiredRule" && Attr(*rule, "value") == "true") return true;
+  return false;
+}
+
+std::string Field(const std::string& id, const std::string& type, bool required = false,
+                  const std::string& inner = "") {
+  std::string rules = required ? "<rules><rule name=\"requiredRule\" value=\"true\"/></rules>" : "";
+  return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + rules + inner + "</field>";
+}
+
+}  // namespace
+
+std::string FakeJpeg(int width, int height, int index) {
+  const double grey[3] = {200, 200, 200};
+  const double colour[3] = {double(40 * (index % 6)), 90, double(255 - 30 * (index % 8))};
+  return JpegWithBox(width, height, grey, colour, width / 4, height / 4, width / 2, height / 2);
+}
+
+FakePublishMethods::FakePublishMethods(FakeGateway& gateway) : gateway_(gateway) {
+  gateway.SetMethod(kSubmit, [this](FakeGateway&, const GatewayRequest& r) { return HandleSubmit(r); },
+                    FakeGateway::SessionRule::Needed);
+}
+
+FakePublishMethods::~FakePublishMethods() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closing_ = true;
+  gate_.notify_all();
+}
+
+void FakePublishMethods::SetCategorySchema(const std::string& catId, const std::string& schema) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  schemas_[catId] = schema;
+}
+
+std::string FakePublishMethods::OrdinaryShopSchema() {
+  std::string images;
+  for (int i = 0; i < 5; ++i) images += Field("images_" + std::to_string(i), "input");
+  std::string fields =
+      Field("stuffStatus", "singleCheck") + Field("item_type", "singleCheck") + Field("title", "input", true) +
+      Field("catProp", "complex", false, "<fields>" + Field("p-20000", "singleCheck") + "</fields>") +
+      Field("saleProp", "complex", false, "<fields>" + Field("p-1627207", "multiCheck") + "</fields>") +
+      Field("sku", "multiComplex") + Field("customize", "complex") + Field("globalStock", "complex") +
+      Field("departurePlace", "singleCheck") + Field("price", "input", true) + Field("quantity", "input") +
+      Field("outerId", "input") + Field("barcode", "input") + Field("images", "complex", true, "<fields>" + images + "</fields>") +
+      Field("desc", "input") + Field("wirelessDesc", "input") + Field("shopcat", "multiCheck") +
+      Field("subStock", "singleCheck") + Field("tbExtractWay", "complex") + Field("invoice", "singleCheck") +
+      Field("warranty", "singleCheck") + Field("sellPromise", "singleCheck") +
+      Field("sevenDaySupport", "singleCheck") + Field("sevenDayOptional", "singleCheck") +
+      Field("startTime", "singleCheck") + Field("deliveryTimeType", "singleCheck") + Field("tbDeliveryTime", "singleCheck") +
+      Field("locationType", "singleCheck") + Field("location", "complex") + Field("auctionPoint", "input");
+  return "<itemRule>" + fields + "</itemRule>";
+}
+
+void FakePublishMethods::RefuseWhen(const std::string& text, const GatewayFault& fault, int times) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  aimed_.push_back({text, fault, times});
+}
+
+GatewayFault FakePublishMethods::Code15(const std::string& subCode) {
+  return GatewayFault::Error("15", "Remote service error", "isp.system-service-error:" + subCode, "refused");
+}
+
+void FakePublishMethods::Hold(bool hold) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hold_ = hold;
+  gate_.notify_all();
+}
+
+int FakePublishMethods::Received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+std::vector<FakePublishMethods::Submit> FakePublishMethods::Accepted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return accepted_;
+}
+
+std::string FakePublishMethods::CdnFolder(const std::string& owner) const {
+  return gateway_.BaseUrl() + "/img.mercdn.net/imgextra/i1/" + owner + "/";
+}
+
+std::string FakePublishMethods::AddCdnPicture(const std::string& owner, const std::string& name,
+                                              const std::string& bytes) {
+  std::string path = "/img.mercdn.net/imgextra/i1/" + owner + "/" + name;
+  gateway_.SetResource(path, 200, "image/jpeg", bytes);
+  return gateway_.BaseUrl() + path;
+}
+
+std::string FakePublishMethods::AddMissingCdnPicture(const std::string& owner, const std::string& name) {
+  std::string path = "/img.mercdn.net/imgextra/i1/" + owner + "/" + name;
+  gateway_.SetResource(path, 404, "text/html", "<html><body>404 Not Found</body></html>");
+  return gateway_.BaseUrl() + path;
+}
+
+// Empty when the itemParam passes, else the id of the first field that does not.
+std::string FakePublishMethods::CheckItemParam(const std::string& catId, const std::string& itemParam) const {
+  std::string schemaText;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = schemas_.find(catId);
+    schemaText = it != schemas_.end() ? it->second : OrdinaryShopSchema();
+  }
+  std::unique_ptr<Node> schema = MiniXml(schemaText).Root();
+  std::unique_ptr<Node> param = MiniXml(itemParam).Root();
+  if (!schema || !param || param->name != "itemParam") return "itemParam";
+  std::map<std::string, const Node*> known;
+  for (const auto& f : schema->children)
+    if (f->name == "field") known[Attr(*f, "id")] = f.get();
+  std::set<std::string> sent;
+  for (const auto& f : param->children) {
+    std::string id = Attr(*f, "id");
+    auto it = known.find(id);
+    if (f->name != "field" || it == known.end() || Attr(*it->second, "type") != Attr(*f, "type")) return id;
+    sent.insert(id);
+  }
+  for (const auto& [id, field] : known)
+    if (IsRequired(*field) && !sent.count(id)) return id;
+  return std::string();
+}
+
+MethodReply FakePublishMethods::HandleSubmit(const GatewayRequest& r) {
+  std::string itemParam = r.Param("schema");
+  GatewayFault fault;
+  bool aimed = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++received_;
+    gate_.wait(lock, [this] { return !hold_ || closing_; });
+    for (auto it = aimed_.begin(); it != aimed_.end(); ++it) {
+      if (itemParam.find(it->text) == std::string::npos) continue;
+      fault = it->fault;
+      aimed = true;
+      if (--it->times == 0) aimed_.erase(it);
+      break;
+    }
+  }
+  std::string root = FakeGateway::ResponseRoot(kSubmit);
+  if (aimed) {
+    switch (fault.kind) {
+      case GatewayFault::Kind::NotXml:
+        return MethodReply{"<html><body>502 Bad Gateway"};
+      case GatewayFault::Kind::Truncated:
+        return MethodReply{"<?xml version=\"1.0\" encoding=\"utf-8\" ?><" + root + "><item_id>60000"};
+      default:
+        return MethodReply{FakeGateway::ErrorXml(fault.code, fault.msg, fault.subCode, fault.subMsg)};
+    }
+  }
+  std::string bad = CheckItemParam(r.Param("cat_id"), itemParam);
+  if (!bad.empty())
+    return MethodReply{FakeGateway::ErrorXml("15", "Remote service error", "isv.invalid-parameter:" + bad,
+                                             "field " + bad + " refused")};
+  Submit submit;
+  submit.params = r.params;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    submit.itemId = std::to_string(nextItemId_++);
+    accepted_.push_back(submit);
+  }
+  return MethodReply{ReplyOf(kSubmit, TextElement("item_id", submit.itemId) + TextElement("market", r.Param("market")))};
+}
+
+}  // namespace fakes
