@@ -8,8 +8,10 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class CComboBox;
 class CTreeCtrl;
 class CWnd;
+class IGoodsDetailPaneWnd;
 
 class IItemListsHost {
  public:
@@ -48,6 +50,13 @@ class IItemListsHost {
     (void)tree;
     (void)parent;
   }
+  // ---- the item detail pane ----
+  // A new item detail window object (its window not yet made) for the frame's detail pane;
+  // NULL without an item editor.
+  virtual IGoodsDetailPaneWnd* CreateGoodsDetailWindow() { return nullptr; }
+  // CMerchoraApp::FillPostageCombo: the postage templates into the list (an empty table
+  // leaves it as it was).
+  virtual void FillPostageCombo(CComboBox* combo) { (void)combo; }
 };
 
 // Registration, once by the application before the item-list frame is created.

@@ -6,7 +6,6 @@
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
-#include "shell/standins/GoodsDetailFrame.h"
 
 CString CAppPublishingHost::SellerNick() const { return m_app.m_nick; }
 
@@ -24,7 +23,7 @@ HWND CAppPublishingHost::GoodsFrameWnd() const {
 }
 
 void CAppPublishingHost::OpenGoodsDetailFrame(const char* title, CGoodsInfo* item, HWND owner, int mode) {
-  OpenGoodsDetailFrameStandIn(title, item, CWnd::FromHandle(owner), mode);
+  m_app.OpenGoodsDetailFrame(title, item, CWnd::FromHandle(owner), mode);
 }
 
 void RegisterAppPublishingHost(CMerchoraApp* app) {
