@@ -178,6 +178,7 @@ BOOL CGoodsDetailBaseInfoView::PreTranslateMessage(MSG* pMsg) {
 
 void CGoodsDetailBaseInfoView::OnInitialUpdate() {
   CFormView::OnInitialUpdate();
+  BindCombos();
   IItemEditorHost* host = GetItemEditorHost();
   if (!m_tip.GetSafeHwnd() && m_tip.Create(this)) {
     CFont* font = host ? host->GetNormalFont() : nullptr;
@@ -200,26 +201,25 @@ void CGoodsDetailBaseInfoView::OnInitialUpdate() {
     m_wndEditLink.SubclassDlgItem(kEditLink, this);
   }
   SetDateTimeNow();
-  Fill(static_cast<CComboBox*>(GetDlgItem(kProvince)), kProvinces);
+  Fill(Combo(kProvince), kProvinces);
   const char* const conditions[] = {"全新", "二手", "个人闲置"};
-  Fill(static_cast<CComboBox*>(GetDlgItem(kCondition)), conditions);
+  Fill(Combo(kCondition), conditions);
   const char* const bids[] = {"一口价", "拍卖"};
-  Fill(static_cast<CComboBox*>(GetDlgItem(kBidMode)), bids);
+  Fill(Combo(kBidMode), bids);
   const char* const publish[] = {"立刻上架", "设定时间", "放入仓库"};
-  Fill(static_cast<CComboBox*>(GetDlgItem(kPublishMode)), publish);
+  Fill(Combo(kPublishMode), publish);
   const char* const valid[] = {"7天", "14天"};
-  Fill(static_cast<CComboBox*>(GetDlgItem(kValidThru)), valid);
-  if (auto* cats = static_cast<CComboBox*>(GetDlgItem(kSellerCats))) cats->AddString("未选择");
-  if (auto* type = static_cast<CComboBox*>(GetDlgItem(kStockType))) {
+  Fill(Combo(kValidThru), valid);
+  if (auto* cats = Combo(kSellerCats)) cats->AddString("未选择");
+  if (auto* type = Combo(kStockType)) {
     type->AddString("现货");
     type->AddString("代购");
     type->SetCurSel(1);
   }
-  Fill(static_cast<CComboBox*>(GetDlgItem(kCountry)), kCountries);
+  Fill(Combo(kCountry), kCountries);
   const char* const stock[] = {"拍下减库存", "付款减库存"};
-  Fill(static_cast<CComboBox*>(GetDlgItem(kSubStock)), stock);
-  if (auto* detail = static_cast<CButton*>(GetDlgItem(kErrorDetail)))
-    detail->ModifyStyle(0, BS_FLAT);
+  Fill(Combo(kSubStock), stock);
+  if (CWnd* detail = GetDlgItem(kErrorDetail)) detail->ModifyStyle(0, BS_FLAT);
   if (m_tip.GetSafeHwnd()) {
     if (CWnd* w = GetDlgItem(kSyncSkuQuantities))
       m_tip.AddTool(w, "将宝贝每个销售属性中的库存数量设置为当前数量数值， \n这样明细中的数量将自动变为销售属性库存之和");
@@ -242,7 +242,7 @@ void CGoodsDetailBaseInfoView::OnDestroy() {
       postage->SetItemData(i, 0);
     }
   }
-  if (auto* cats = static_cast<CComboBox*>(GetDlgItem(kSellerCats))) {
+  if (auto* cats = Combo(kSellerCats)) {
     for (int i = 0; i < cats->GetCount(); ++i) {
       char* data = reinterpret_cast<char*>(cats->GetItemData(i));
       if (!data || cats->GetItemData(i) == static_cast<DWORD_PTR>(CB_ERR)) continue;
@@ -255,9 +255,22 @@ void CGoodsDetailBaseInfoView::OnDestroy() {
 
 // ---- small helpers -----------------------------------------------------------------------------
 
-CComboBox* CGoodsDetailBaseInfoView::GetPostageCombo() {
-  return m_hWnd ? static_cast<CComboBox*>(GetDlgItem(kPostage)) : nullptr;
+void CGoodsDetailBaseInfoView::BindCombos() {
+  if (!m_combos.empty()) return;
+  const int ids[] = {kCondition, kBidMode,  kPublishMode, kValidThru, kProvince, kCity,      kFreightCombo,
+                     kPostage,   kSubStock, kAfterSale,   kStockType, kCountry,  kSellerCats};
+  for (int id : ids) {
+    auto combo = std::make_unique<CComboBox>();
+    if (combo->SubclassDlgItem(id, this)) m_combos[id] = std::move(combo);
+  }
 }
+
+CComboBox* CGoodsDetailBaseInfoView::Combo(int id) {
+  auto it = m_combos.find(id);
+  return it == m_combos.end() || !it->second->GetSafeHwnd() ? nullptr : it->second.get();
+}
+
+CComboBox* CGoodsDetailBaseInfoView::GetPostageCombo() { return m_hWnd ? Combo(kPostage) : nullptr; }
 
 CString CGoodsDetailBaseInfoView::ComboText(int id) {
   CString text;
@@ -303,7 +316,7 @@ void CGoodsDetailBaseInfoView::SelectPostageTemplate(LPCSTR postageId) {
 }
 
 void CGoodsDetailBaseInfoView::ShowSellerCats(LPCSTR cids) {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kSellerCats));
+  auto* combo = Combo(kSellerCats);
   if (!combo) return;
   CString list = cids ? cids : "";
   if (!list.IsEmpty()) {
@@ -646,35 +659,35 @@ void CGoodsDetailBaseInfoView::OnSellerCatPick() {
 }
 
 void CGoodsDetailBaseInfoView::OnSellerCatsChange() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kSellerCats));
+  auto* combo = Combo(kSellerCats);
   int sel = combo ? combo->GetCurSel() : CB_ERR;
   const char* data = sel > 0 ? reinterpret_cast<const char*>(combo->GetItemData(sel)) : nullptr;
   m_strSellerCids = data && combo->GetItemData(sel) != static_cast<DWORD_PTR>(CB_ERR) ? data : "";
 }
 
 void CGoodsDetailBaseInfoView::OnBidModeChange() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kBidMode));
+  auto* combo = Combo(kBidMode);
   CString text;
   if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
   ShowBidMode(text);
 }
 
 void CGoodsDetailBaseInfoView::OnPublishModeChange() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kPublishMode));
+  auto* combo = Combo(kPublishMode);
   CString text;
   if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
   ShowPublishMode(text);
 }
 
 void CGoodsDetailBaseInfoView::OnProvinceChange() {
-  if (auto* city = static_cast<CComboBox*>(GetDlgItem(kCity))) {
+  if (auto* city = Combo(kCity)) {
     city->ResetContent();
     city->SetCurSel(-1);
   }
 }
 
 void CGoodsDetailBaseInfoView::OnCityDropDown() {
-  auto* city = static_cast<CComboBox*>(GetDlgItem(kCity));
+  auto* city = Combo(kCity);
   if (!city) return;
   CString saved;
   city->GetWindowText(saved);
@@ -748,11 +761,11 @@ void CGoodsDetailBaseInfoView::OnSyncSkuQuantities() { PushQuantity(0); }
 void CGoodsDetailBaseInfoView::OnDivideSkuQuantities() { PushQuantity(1); }
 
 void CGoodsDetailBaseInfoView::OnStockTypeChange() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kStockType));
+  auto* combo = Combo(kStockType);
   EnableSevenDayReturn(!combo || combo->GetCurSel() != 0);
 }
 
 void CGoodsDetailBaseInfoView::OnCountryChange() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kCountry));
+  auto* combo = Combo(kCountry);
   EnableOverseasFields(!combo || combo->GetCurSel() != 0);
 }

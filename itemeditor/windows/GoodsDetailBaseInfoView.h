@@ -5,6 +5,9 @@
 // to and from an item record as the record's codes.
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "foundation/windows/XInfoTip.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimeCtrl.h"
@@ -104,6 +107,8 @@ class CGoodsDetailBaseInfoView : public CFormView {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   CImageView* GetPictureView() const { return m_pPicture; }
   CComboBox* GetPostageCombo();
+  // The list of the id, NULL before the form has its controls.
+  CComboBox* Combo(int id);
   const CString& GetSellerCids() const { return m_strSellerCids; }
   const CString& GetFreightMode() const { return m_strFreightMode; }
   CXTPHyperLink& GetDetailLink() { return m_wndDetailLink; }
@@ -141,6 +146,7 @@ class CGoodsDetailBaseInfoView : public CFormView {
   void PushQuantity(int divide);
   CString ComboText(int id);
   void ShowItems(const int* ids, int count, BOOL show);
+  void BindCombos();
   BOOL IsSellerTypeC() const;
 
   CGoodsDetailFrame* m_pOwner = nullptr;
@@ -150,6 +156,7 @@ class CGoodsDetailBaseInfoView : public CFormView {
   CXTPHyperLink m_wndEditLink;
   CDateTimeCtrl m_wndDate;
   CDateTimeCtrl m_wndTime;
+  std::map<int, std::unique_ptr<CComboBox>> m_combos;
 
  public:
   // The form values (one per exchanged control) and the texts no control shows.
