@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "foundation/TimeText.h"
+#include "tests/fakes/FakeItemWalkMethods.h"
+#include "tests/fakes/FakeUtf8.h"
 #include "itemeditor/windows/tests/DetailFixture.h"
 
 namespace detailtest {
@@ -368,6 +370,72 @@ TEST_F(DetailTest, ErrorTextAndLinks) {
   g.item_state = 1;
   window->SetItem(&g);
   EXPECT_FALSE(Visible(V::kEditLink));
+}
+
+}  // namespace
+}  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// Reloading reads the item from the fake marketplace: a new main picture is downloaded into
+// the local pictures, the same one keeps the item's own file, an error changes nothing; the
+// store is not written until the seller saves.
+TEST_F(DetailTest, ReloadShowsTheMarketplaceVersion) {
+  fakes::FakeItemWalks walks;
+  fakes::AddItemWalkMethods(gateway, walks);
+  walks.Add(2, 560000000060LL, "2026-02-01 10:00:00", false);
+  const std::string jpeg = "\xFF\xD8\xFF\xE0 new main picture";
+  gateway.SetResource("/pic/new.jpg", 200, "image/jpeg", jpeg);
+  walks.items[0].title = fakes::U8(u8"网上改过的连衣裙");
+  walks.items[0].picUrl = gateway.BaseUrl() + "/pic/new.jpg";
+  walks.items[1].picUrl = "https://img.example.com/same.jpg";
+  struct Case {
+    LONGLONG numIid;
+    const char* oldPicture;
+    const char* title;
+    int downloaded;  // 1 new file, 0 the item's own, -1 nothing changed
+  } cases[] = {{560000000060LL, "https://img.example.com/old.jpg", "网上改过的连衣裙", 1},
+               {560000000061LL, "https://img.example.com/same.jpg", nullptr, 0},
+               {560000000099LL, "https://img.example.com/x.jpg", nullptr, -1}};
+  OpenWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.numIid);
+    CGoodsInfo g = Dress(c.numIid, 8192);
+    g.pic_path = c.oldPicture;
+    g.pic_md5 = "0123456789abcdef0123456789abcdef";
+    Store(g);
+    window->SetItem(&g);
+    window->GetOperateBar()->SetStatusText("之前的状态");
+    Command(Bar::kReload);
+    CGoodsInfo shown = Collect();
+    if (c.downloaded < 0) {
+      EXPECT_EQ(Status(), CString("之前的状态"));
+      EXPECT_EQ(shown.pic_md5, g.pic_md5);
+      continue;
+    }
+    EXPECT_EQ(Status(), CString(""));
+    if (c.title) EXPECT_EQ(Text(V::kTitle), CString(c.title));
+    EXPECT_EQ(shown.edit_state, 10);
+    EXPECT_EQ(shown.item_state, 8192);
+    if (c.downloaded) {
+      CString file = app->MakePicturePathByNumIid(2, c.numIid);
+      EXPECT_EQ(shown.picfilepath, file);
+      std::ifstream in(file.GetString(), std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), jpeg);
+    } else {
+      EXPECT_EQ(shown.picfilepath, app->MakePicturePathByNumIid(8192, c.numIid));
+      EXPECT_EQ(shown.pic_md5, CString(""));
+    }
+    EXPECT_EQ(Stored(c.numIid, 8192).title, g.title);
+  }
+  // A picture the marketplace no longer serves is not named.
+  gateway.SetResource("/pic/new.jpg", 404, "text/plain", "gone");
+  std::filesystem::remove(app->MakePicturePathByNumIid(2, 560000000060LL).GetString());
+  CGoodsInfo g = Dress(560000000060LL, 8192);
+  window->SetItem(&g);
+  Command(Bar::kReload);
+  EXPECT_EQ(Collect().picfilepath, CString(""));
 }
 
 }  // namespace
