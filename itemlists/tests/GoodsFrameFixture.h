@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "itemlists/GoodsDetailPaneWnd.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsICONFrame.h"
 #include "itemlists/GoodsICONView.h"
@@ -79,7 +81,11 @@ class FakeApp : public IItemListsHost, public IStoreHost {
     return MakePicturePathByNumIid(itemState, key);
   }
   CString GetShopType() const override { return sellerType; }
+  // The detail pane's window, when a test gives one.
+  IGoodsDetailPaneWnd* CreateGoodsDetailWindow() override { return makeDetail ? makeDetail() : nullptr; }
+  void FillPostageCombo(CComboBox* combo) override { combo->AddString("江浙沪包邮"); }
 
+  std::function<IGoodsDetailPaneWnd*()> makeDetail;
   std::string pictures;
   std::atomic<int> counter{7000};
   int rowLimit = 90000;
