@@ -440,3 +440,64 @@ TEST_F(DetailTest, ReloadShowsTheMarketplaceVersion) {
 
 }  // namespace
 }  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// The stored property names take the sale aliases and follow the edited properties, so the
+// column keeps its pid:vid:pname:vname form.
+TEST_F(DetailTest, PropertyNamesMergeTheAliases) {
+  struct Case {
+    const char* name;
+    const char* props;
+    const char* stored;
+    const char* aliases;
+    const char* inputPids;
+    const char* inputStr;
+    const char* merged;
+  } cases[] = {
+      {"an alias renames the value", "20000:3271;1627207:28326", "20000:3271:品牌:耐克;1627207:28326:颜色分类:红色",
+       "1627207:28326:酒红", "", "", "20000:3271:品牌:耐克;1627207:28326:颜色分类:酒红"},
+      {"a new value is named from the catalogue, a dropped one goes", "20000:3272;20608:102",
+       "20000:3271:品牌:耐克", "", "", "", "20000:3272:品牌:阿迪达斯;20608:102:风格:甜美"},
+      {"a typed value keeps its entry with the new text", "20000:3271", "20000:3271:品牌:耐克;13021751:77:货号:A1", "",
+       "13021751", "B2", "20000:3271:品牌:耐克;13021751:77:货号:B2"},
+      {"nothing stored and no alias stays empty", "20000:3271", "", "", "", "", ""},
+      {"an alias with nothing stored names every pair", "1627207:28326", "", "1627207:28326:酒红", "", "",
+       "1627207:28326:颜色分类:酒红"},
+  };
+  for (const Case& c : cases) {
+    CGoodsInfo g;
+    g.cid = "50010850";
+    g.props = c.props;
+    g.reply_property_alias = c.aliases;
+    g.input_pids = c.inputPids;
+    g.input_str = c.inputStr;
+    EXPECT_EQ(MergePropertyAliases(g, c.stored), CString(c.merged)) << c.name;
+  }
+}
+
+TEST_F(DetailTest, SaleAliasSurvivesSavingAndReopening) {
+  CGoodsInfo g = Dress(560000000070LL, 8192);
+  g.props = "20000:3271;1627207:28326;20509:28315";
+  g.property_alias = "20000:3271:品牌:耐克;1627207:28326:颜色分类:红色;20509:28315:尺码:M";
+  g.reply_property_alias = "1627207:28326:酒红";
+  g.sku_num = 1;
+  g.sku_properties = "1627207:28326;20509:28315";
+  g.sku_quantities = "5";
+  g.sku_prices = "129.00";
+  Store(g);
+  OpenWindow(1, &g);
+  SelectTab(kTabProperties);
+  CGoodsInfo out = Collect();
+  const CString merged = "20000:3271:品牌:耐克;1627207:28326:颜色分类:酒红;20509:28315:尺码:M";
+  EXPECT_EQ(out.property_alias, merged);
+  Command(Bar::kSave);
+  EXPECT_EQ(Stored(560000000070LL, 8192).property_alias, merged);
+  window->ShowItem(560000000070LL, 8192);  // from the store: no reply aliases any more
+  CGoodsInfo again = Collect();
+  EXPECT_EQ(again.property_alias, merged);
+}
+
+}  // namespace
+}  // namespace detailtest
