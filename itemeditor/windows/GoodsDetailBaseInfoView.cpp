@@ -13,6 +13,7 @@
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemlists/ItemListsHost.h"
 #include "pictures/ImageView.h"
+#include "platform/base/FileApi.h"
 #include "platform/base/SystemTime.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dc.h"
@@ -290,7 +291,13 @@ BOOL CGoodsDetailBaseInfoView::IsSellerTypeC() const {
 }
 
 void CGoodsDetailBaseInfoView::ShowPicture(LPCSTR path) {
-  if (m_pPicture && m_pPicture->GetSafeHwnd()) m_pPicture->SetImageFile(path);
+  if (!m_pPicture || !m_pPicture->GetSafeHwnd()) return;
+  // A file that is not there shows as no picture, and walking a list of items without
+  // pictures reads and paints nothing again.
+  CString file = path ? path : "";
+  if (!file.IsEmpty() && GetFileAttributes(file) == INVALID_FILE_ATTRIBUTES) file.Empty();
+  if (file.IsEmpty() && m_pPicture->m_strImagePath.IsEmpty()) return;
+  m_pPicture->SetImageFile(file);
 }
 
 CString CGoodsDetailBaseInfoView::GetPostageTemplateId() {
