@@ -77,6 +77,27 @@ void SplitListTime(const CString& text, SYSTEMTIME& date, SYSTEMTIME& time) {
   time.wSecond = static_cast<WORD>(s);
 }
 
+// The heap text an entry carries as item data, or NULL.
+const char* ItemText(CComboBox* combo, int i) {
+  DWORD_PTR data = combo && i >= 0 ? combo->GetItemData(i) : 0;
+  return data && data != static_cast<DWORD_PTR>(CB_ERR) ? reinterpret_cast<const char*>(data) : nullptr;
+}
+
+void FreeItemTexts(CComboBox* combo) {
+  for (int i = 0; combo && i < combo->GetCount(); ++i) {
+    char* data = const_cast<char*>(ItemText(combo, i));
+    if (!data) continue;
+    FreeString(data);
+    combo->SetItemData(i, 0);
+  }
+}
+
+CString SelectedText(CComboBox* combo) {
+  CString text;
+  if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
+  return text;
+}
+
 BOOL IsWebAddress(const CString& address) {
   return address.Left(7).CompareNoCase("http://") == 0 || address.Left(8).CompareNoCase("https://") == 0;
 }
@@ -235,22 +256,8 @@ void CGoodsDetailBaseInfoView::SetDateTimeNow() {
 }
 
 void CGoodsDetailBaseInfoView::OnDestroy() {
-  if (CComboBox* postage = GetPostageCombo()) {
-    for (int i = 0; i < postage->GetCount(); ++i) {
-      char* data = reinterpret_cast<char*>(postage->GetItemData(i));
-      if (!data || postage->GetItemData(i) == static_cast<DWORD_PTR>(CB_ERR)) continue;
-      FreeString(data);
-      postage->SetItemData(i, 0);
-    }
-  }
-  if (auto* cats = Combo(kSellerCats)) {
-    for (int i = 0; i < cats->GetCount(); ++i) {
-      char* data = reinterpret_cast<char*>(cats->GetItemData(i));
-      if (!data || cats->GetItemData(i) == static_cast<DWORD_PTR>(CB_ERR)) continue;
-      FreeString(data);
-      cats->SetItemData(i, 0);
-    }
-  }
+  FreeItemTexts(GetPostageCombo());
+  FreeItemTexts(Combo(kSellerCats));
   CFormView::OnDestroy();
 }
 
@@ -302,10 +309,8 @@ void CGoodsDetailBaseInfoView::ShowPicture(LPCSTR path) {
 
 CString CGoodsDetailBaseInfoView::GetPostageTemplateId() {
   CComboBox* combo = GetPostageCombo();
-  int sel = combo ? combo->GetCurSel() : CB_ERR;
-  if (sel == CB_ERR) return CString();
-  const char* data = reinterpret_cast<const char*>(combo->GetItemData(sel));
-  return data && combo->GetItemData(sel) != static_cast<DWORD_PTR>(CB_ERR) ? CString(data) : CString();
+  const char* data = combo ? ItemText(combo, combo->GetCurSel()) : nullptr;
+  return data ? CString(data) : CString();
 }
 
 void CGoodsDetailBaseInfoView::SelectPostageTemplate(LPCSTR postageId) {
@@ -313,8 +318,8 @@ void CGoodsDetailBaseInfoView::SelectPostageTemplate(LPCSTR postageId) {
   if (!combo) return;
   unsigned long long wanted = strtoull(postageId ? postageId : "", nullptr, 10);
   for (int i = 0; i < combo->GetCount(); ++i) {
-    const char* data = reinterpret_cast<const char*>(combo->GetItemData(i));
-    if (data && combo->GetItemData(i) != static_cast<DWORD_PTR>(CB_ERR) && strtoull(data, nullptr, 10) == wanted) {
+    const char* data = ItemText(combo, i);
+    if (data && strtoull(data, nullptr, 10) == wanted) {
       combo->SetCurSel(i);
       return;
     }
@@ -328,8 +333,8 @@ void CGoodsDetailBaseInfoView::ShowSellerCats(LPCSTR cids) {
   CString list = cids ? cids : "";
   if (!list.IsEmpty()) {
     for (int i = 0; i < combo->GetCount(); ++i) {
-      const char* data = reinterpret_cast<const char*>(combo->GetItemData(i));
-      if (data && combo->GetItemData(i) != static_cast<DWORD_PTR>(CB_ERR) && list == data) {
+      const char* data = ItemText(combo, i);
+      if (data && list == data) {
         combo->SetCurSel(i);
         return;
       }
@@ -668,23 +673,13 @@ void CGoodsDetailBaseInfoView::OnSellerCatPick() {
 void CGoodsDetailBaseInfoView::OnSellerCatsChange() {
   auto* combo = Combo(kSellerCats);
   int sel = combo ? combo->GetCurSel() : CB_ERR;
-  const char* data = sel > 0 ? reinterpret_cast<const char*>(combo->GetItemData(sel)) : nullptr;
-  m_strSellerCids = data && combo->GetItemData(sel) != static_cast<DWORD_PTR>(CB_ERR) ? data : "";
+  const char* data = sel > 0 ? ItemText(combo, sel) : nullptr;
+  m_strSellerCids = data ? data : "";
 }
 
-void CGoodsDetailBaseInfoView::OnBidModeChange() {
-  auto* combo = Combo(kBidMode);
-  CString text;
-  if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
-  ShowBidMode(text);
-}
+void CGoodsDetailBaseInfoView::OnBidModeChange() { ShowBidMode(SelectedText(Combo(kBidMode))); }
 
-void CGoodsDetailBaseInfoView::OnPublishModeChange() {
-  auto* combo = Combo(kPublishMode);
-  CString text;
-  if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
-  ShowPublishMode(text);
-}
+void CGoodsDetailBaseInfoView::OnPublishModeChange() { ShowPublishMode(SelectedText(Combo(kPublishMode))); }
 
 void CGoodsDetailBaseInfoView::OnProvinceChange() {
   if (auto* city = Combo(kCity)) {

@@ -415,7 +415,9 @@ TEST_F(DetailTest, ReloadShowsTheMarketplaceVersion) {
       continue;
     }
     EXPECT_EQ(Status(), CString(""));
-    if (c.title) EXPECT_EQ(Text(V::kTitle), CString(c.title));
+    if (c.title) {
+      EXPECT_EQ(Text(V::kTitle), CString(c.title));
+    }
     EXPECT_EQ(shown.edit_state, 10);
     EXPECT_EQ(shown.item_state, 8192);
     if (c.downloaded) {
@@ -497,6 +499,42 @@ TEST_F(DetailTest, SaleAliasSurvivesSavingAndReopening) {
   window->ShowItem(560000000070LL, 8192);  // from the store: no reply aliases any more
   CGoodsInfo again = Collect();
   EXPECT_EQ(again.property_alias, merged);
+}
+
+}  // namespace
+}  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// The base page's three buttons push its price and quantity into the SKU table of the
+// property page (showing it first) and take the table's total back.
+TEST_F(DetailTest, BasePagePushesPriceAndQuantityIntoTheSkus) {
+  CGoodsInfo g = Dress(560000000080LL, 8192);
+  g.props = "20000:3271;1627207:28326;1627207:28320;20509:28315";
+  g.sku_num = 2;
+  g.sku_properties = "1627207:28326;20509:28315,1627207:28320;20509:28315";
+  g.sku_quantities = "20,30";
+  g.sku_prices = "129.00,139.00";
+  OpenWindow(1, &g);
+  auto click = [&](int id) {
+    ::SendMessage(Form()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    UiPumpFor(30);
+  };
+  SetText(V::kPrice, "88.00");
+  click(V::kSyncSkuPrices);
+  EXPECT_EQ(window->GetTabCtrl().GetCurSel(), kTabProperties);
+  CGoodsInfo out = Collect();
+  EXPECT_EQ(out.sku_prices, CString("88.00,88.00"));
+  EXPECT_EQ(out.price, CString("88.00"));
+  SetText(V::kNum, "6");
+  click(V::kSyncSkuQuantities);
+  EXPECT_EQ(Text(V::kNum), CString("12"));
+  SetText(V::kNum, "9");
+  click(V::kDivideSkuQuantities);
+  out = Collect();
+  EXPECT_EQ(CString(std::to_string(SumCommaList(out.sku_quantities)).c_str()), Text(V::kNum));
+  EXPECT_EQ(out.num, SumCommaList(out.sku_quantities));
 }
 
 }  // namespace
