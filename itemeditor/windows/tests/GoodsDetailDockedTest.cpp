@@ -130,6 +130,20 @@ TEST_F(DockedTest, PicturesOfEachPage) {
   g.props = "20000:3271;20608:102;1627207:28326;1627207:28320;20509:28315";
   WriteJpeg(g.picfilepath, 400, 400, Gdiplus::Color(255, 214, 90, 120));
   Store(g);
+  // Three main pictures and a colour picture on the pictures page.
+  const Gdiplus::Color colours[] = {Gdiplus::Color(255, 214, 90, 120), Gdiplus::Color(255, 90, 150, 214),
+                                    Gdiplus::Color(255, 120, 190, 100), Gdiplus::Color(255, 150, 40, 60)};
+  for (int i = 0; i < 4; ++i) {
+    CString file;
+    file.Format("%spictures/image/560000000120_%s_%d.jpg", dir_.c_str(), i < 3 ? "img" : "prop", i + 1);
+    WriteJpeg(file, 300, 300, colours[i]);
+    CString sql;
+    sql.Format(i < 3 ? "insert into itemimg(id,num_iid,filepath,position,pic_md5,url) values('%d','560000000120','%s',%d,'','');"
+                     : "insert into itempropimg(id,num_iid,filepath,position,pic_md5,properties,url) "
+                       "values('%d','560000000120','%s',%d,'','1627207:28326','');",
+               i + 1, Base64EncodeString(file).GetString(), i < 3 ? i : 0);
+    ASSERT_EQ(db.UserExecDML(sql), 1) << sql.GetString();
+  }
   OpenWindow(1, &g);
   window->SetWindowText("商品详细信息(2026春季新款碎花连衣裙女中长款)");
   const char* const names[] = {"detail_base", "detail_properties", "detail_description",
