@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/TimeText.h"
+#include "schema/ItemParamBuilder.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 #include "tests/fakes/FakeUtf8.h"
 #include "itemeditor/windows/tests/DetailFixture.h"
@@ -479,7 +480,7 @@ TEST_F(DetailTest, PropertyNamesMergeTheAliases) {
   }
 }
 
-TEST_F(DetailTest, SaleAliasSurvivesSavingAndReopening) {
+TEST_F(DetailTest, SaleAliasSurvivesReopeningAndReachesTheItemXml) {
   CGoodsInfo g = Dress(560000000070LL, 8192);
   g.props = "20000:3271;1627207:28326;20509:28315";
   g.property_alias = "20000:3271:品牌:耐克;1627207:28326:颜色分类:红色;20509:28315:尺码:M";
@@ -499,6 +500,11 @@ TEST_F(DetailTest, SaleAliasSurvivesSavingAndReopening) {
   window->ShowItem(560000000070LL, 8192);  // from the store: no reply aliases any more
   CGoodsInfo again = Collect();
   EXPECT_EQ(again.property_alias, merged);
+  // The item-parameter XML names the value by its alias, under its own vid.
+  CString xml;
+  BuildItemParamXml(xml, 0xFFFFFFFF, &again);
+  EXPECT_NE(xml.Find("<value inputValue=\"酒红\">28326</value>"), -1) << xml.GetString();
+  EXPECT_EQ(xml.Find("inputValue=\"红色\""), -1);
 }
 
 }  // namespace
