@@ -91,9 +91,17 @@ class IItemEditorHost {
     (void)title;
     (void)html;
   }
+
+  // ---- recommendation templates and their editors --------------------------------------------
+  // The product's help-page address that ends an advanced recommendation block (a setting).
+  virtual CString GetHelpAddress() const { return CString(); }
+  // The application's tip switch: dialogs relay mouse moves to their tip windows while it is 1.
+  virtual int GetTipSwitch() const { return 1; }
 };
 
 // Registration, done once by the application before the first editor window is made; NULL
 // removes it.
 void SetItemEditorHost(IItemEditorHost* host);
 IItemEditorHost* GetItemEditorHost();
+// The registered host's database manager; NULL without a host or a database.
+CLocalDB* EditorLocalDB();

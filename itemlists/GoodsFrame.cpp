@@ -31,6 +31,12 @@ BEGIN_MESSAGE_MAP(CGoodsFrame, CXTPFrameWnd)
   // the item detail pane
   ON_MESSAGE(WM_GOODS_OPENDETAIL, OnOpenDetail)
   ON_MESSAGE(WM_GOODS_FOCUSITEM, OnFocusedItemChanged)
+  // recommendation templates
+  ON_COMMAND(32029, OnCommendModeNew)
+  ON_COMMAND(32030, OnCommendModeManage)
+  ON_COMMAND(32031, OnCommendModeDescriptions)
+  ON_COMMAND(32032, OnCommendModeRemove)
+  ON_COMMAND(32034, OnCommendModeNewAdvanced)
 END_MESSAGE_MAP()
 
 CGoodsFrame::CGoodsFrame() = default;

@@ -92,4 +92,12 @@ class CGoodsFrame : public CXTPFrameWnd {
   // Open: neither closed nor hidden.
   BOOL IsDetailPaneOpen() const;
   IGoodsDetailPaneWnd* m_pDetailWnd = nullptr;
+  // ---- recommendation-template commands (GoodsFrameCommendCommands.cpp) ---------------------
+  void OnCommendModeNew();          // 32029
+  void OnCommendModeManage();       // 32030
+  void OnCommendModeDescriptions(); // 32031
+  void OnCommendModeRemove();       // 32032
+  void OnCommendModeNewAdvanced();  // 32034
+  // The checked items, or FALSE after the empty text.
+  BOOL CheckedItemsOrTell(CArray<CGoodsNumIID>& keys, int& view, LPCSTR emptyText);
 };

@@ -5,6 +5,7 @@
 // pages, the desktop's opener and clipboard, the shop frame, the local item groups and the windows of other pieces.
 
 #include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -57,6 +58,38 @@ class IItemListsHost {
   // CMerchoraApp::FillPostageCombo: the postage templates into the list (an empty table
   // leaves it as it was).
   virtual void FillPostageCombo(CComboBox* combo) { (void)combo; }
+
+  // ---- recommendation templates ----------------------------------------------------------------
+  // Runs the simple (advanced 0) or the advanced recommendation-template editor, modal, on a
+  // new template listing the items in order.
+  virtual void OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) {
+    (void)advanced;
+    (void)keys;
+  }
+  // Opens a recommendation-template manager window owned by the parent.
+  virtual void OpenCommendModeManager(CWnd* parent) { (void)parent; }
+  // CUpdateGoodsDescDlg: loads the items and, when it loaded any, runs the dialog modal; the
+  // number loaded.
+  virtual int UpdateCommendModesInDescriptions(const CArray<CGoodsNumIID>& keys) {
+    (void)keys;
+    return 0;
+  }
+  // CMerchoraApp::RemoveCommendTemplates: removes the recommendation blocks from the items'
+  // descriptions; 0 for no items (and without an application), else 1.
+  virtual int RemoveCommendTemplates(int itemState, const CArray<CGoodsNumIID>& items) {
+    (void)itemState;
+    (void)items;
+    return 0;
+  }
+  // CSelectGoodsReportDlg over the query, with the caption, owned by the owner: 1 when the
+  // seller confirmed, the chosen items in `chosen` (in the picker's order).
+  virtual int SelectGoods(CWnd* owner, const char* sql, const char* caption, CArray<CGoodsNumIID>& chosen) {
+    (void)owner;
+    (void)sql;
+    (void)caption;
+    (void)chosen;
+    return 0;
+  }
 };
 
 // Registration, once by the application before the item-list frame is created.

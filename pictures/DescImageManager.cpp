@@ -254,4 +254,8 @@ int CDescTextImageUploader::UploadTextAsImage(const std::string& text, std::stri
   return 1;
 }
 
+std::string CDescWapDescConverter::RunHtmlToWapDesc(const std::string& html, const std::string& picPath) {
+  return g_descImageManager.RunHtmlToWapDesc(html.c_str(), picPath.c_str()).GetString();
+}
+
 }  // namespace TBGoodsDescImageManage

@@ -78,6 +78,13 @@ class CDescTextImageUploader : public TopSchema::CTextImageUploader {
   int UploadTextAsImage(const std::string& text, std::string& link) override;
 };
 
+// The schema library's PC-to-mobile description seam: the manager's conversion, with the
+// item's main picture as the fallback picture.
+class CDescWapDescConverter : public TopSchema::CWapDescConverter {
+ public:
+  std::string RunHtmlToWapDesc(const std::string& html, const std::string& picPath) override;
+};
+
 }  // namespace TBGoodsDescImageManage
 
 extern TBGoodsDescImageManage::CDescImageManager g_descImageManager;

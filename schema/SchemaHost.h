@@ -29,8 +29,9 @@ class CWapDescConverter {
  public:
   virtual ~CWapDescConverter() = default;
   // The trimmed <wapDesc> text of the HTML's pictures and texts in document order; "" when the
-  // HTML is empty or nothing came of it. picPath (the item's main picture) is kept by the
-  // converter, not used for the conversion. Blocks until done.
+  // HTML is empty or nothing came of it. picPath (the item's main picture) stands in as the
+  // one picture when the HTML cannot be read or holds neither text nor pictures. Blocks
+  // until done.
   virtual std::string RunHtmlToWapDesc(const std::string& html, const std::string& picPath) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "itemlists/GoodsFrame.h"
+#include "pictures/PictureCategorySelectDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
@@ -24,6 +25,14 @@ HWND CAppPublishingHost::GoodsFrameWnd() const {
 
 void CAppPublishingHost::OpenGoodsDetailFrame(const char* title, CGoodsInfo* item, HWND owner, int mode) {
   m_app.OpenGoodsDetailFrame(title, item, CWnd::FromHandle(owner), mode);
+}
+
+BOOL CAppPublishingHost::SelectPictureCategory(CPictureCategoryChoice& choice) {
+  CPictureCategorySelectDlg dlg;
+  if (dlg.DoModal() != IDOK || dlg.m_strCategoryId.IsEmpty()) return FALSE;
+  choice.id = dlg.m_strCategoryId;
+  choice.name = dlg.m_strCategoryName;
+  return TRUE;
 }
 
 void RegisterAppPublishingHost(CMerchoraApp* app) {

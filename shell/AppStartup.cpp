@@ -15,6 +15,7 @@
 #include "shell/EditorHost.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
+#include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
 #include "shell/MerchoraApp.h"
 #include "transport/SecurityClient.h"
@@ -197,6 +198,7 @@ BOOL CMerchoraApp::StartUp() {
   SetItemListsHost(this);
   SetStoreLocalDB(&m_localDB);
   RegisterAppPublishingHost(this);
+  RegisterAppPicturesHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);

@@ -2,6 +2,9 @@
 
 #include "foundation/HtmlDocument.h"
 #include "foundation/windows/ProgressFrame.h"
+#include "itemeditor/windows/GoodsCommendModeAdvancedDlg.h"
+#include "itemeditor/windows/GoodsCommendModeDlg.h"
+#include "itemeditor/windows/GoodsCommendModeManageFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShellCommandHost.h"
 #include "store/LocalDB.h"
@@ -57,4 +60,26 @@ int CMerchoraApp::RemoveCommendTemplates(int itemState, const CArray<CGoodsNumII
   if (progress) progress->DestroyWindow();
   host.ReloadGoodsView(itemState);
   return 1;
+}
+
+void CMerchoraApp::OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) {
+  auto run = [&keys](CGoodsCommendModeDlgBase& dialog) {
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i) dialog.AddItem(keys[i]);
+    dialog.DoModal();
+  };
+  if (advanced) {
+    CGoodsCommendModeAdvancedDlg dialog;
+    run(dialog);
+  } else {
+    CGoodsCommendModeDlg dialog;
+    run(dialog);
+  }
+}
+
+void CMerchoraApp::OpenCommendModeManager(CWnd* parent) {
+  auto* frame = static_cast<CGoodsCommendModeManageFrame*>(CGoodsCommendModeManageFrame::CreateObject());
+  // A frame whose window could not be made is gone with it.
+  if (!frame->Create(nullptr, "宝贝推荐模板管理", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, parent)) return;
+  frame->UpdateWindow();
+  frame->ShowWindow(SW_SHOW);
 }

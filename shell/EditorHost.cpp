@@ -67,6 +67,10 @@ void CEditorHost::ShowHtmlPreview(CWnd* parent, const char* title, const char* h
   if (g_pMerchoraApp) g_pMerchoraApp->ShowHtmlPreview(parent, title, html);
 }
 
+CString CEditorHost::GetHelpAddress() const { return g_pMerchoraApp ? g_pMerchoraApp->m_helpAddress : CString(); }
+
+int CEditorHost::GetTipSwitch() const { return g_pMerchoraApp ? g_pMerchoraApp->m_tooltipSwitch : 0; }
+
 void RegisterEditorHost() {
   static CEditorHost host;
   SetItemEditorHost(&host);

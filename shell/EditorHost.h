@@ -22,6 +22,8 @@ class CEditorHost : public IItemEditorHost {
   // the item detail window
   CTBService* GetService() const override;
   void ShowHtmlPreview(CWnd* parent, const char* title, const char* html) override;
+  CString GetHelpAddress() const override;
+  int GetTipSwitch() const override;
 };
 
 // Registers the one host of the process with the editor (once, at start-up).

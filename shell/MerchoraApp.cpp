@@ -8,6 +8,7 @@
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ShellOpen.h"
+#include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
 #include "shell/ClipboardText.h"
 #include "store/ItemPicturePath.h"
@@ -54,6 +55,7 @@ CMerchoraApp::~CMerchoraApp() {
   if (&GetServiceHost() == static_cast<IServiceHost*>(this)) SetServiceHost(nullptr);
   if (GetStoreHost() == static_cast<IStoreHost*>(this)) SetStoreHost(nullptr);
   RegisterAppPublishingHost(nullptr);
+  RegisterAppPicturesHost(nullptr);
   if (GetItemListsHost() == static_cast<IItemListsHost*>(this)) SetItemListsHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {

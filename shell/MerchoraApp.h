@@ -360,7 +360,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // and the names; the number of names, 0 when cancelled.
   int PickCsvFile(CString& folder, CStringArray& names);
   // Removes this program's recommendation blocks from the items' descriptions; 0 for no items.
-  int RemoveCommendTemplates(int itemState, const CArray<CGoodsNumIID>& items);
+  int RemoveCommendTemplates(int itemState, const CArray<CGoodsNumIID>& items) override;
   // The desktop and menu entries of the program and its web pages.
   HRESULT CreateShortcuts();
   HRESULT RemoveShortcuts();
@@ -375,6 +375,9 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CGoodsDetailFrame* OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent, int showBar);
   // The item-list frame's docked one.
   IGoodsDetailPaneWnd* CreateGoodsDetailWindow() override;
+  // ---- recommendation templates (IItemListsHost; CommendTemplates.cpp) --------------------------
+  void OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) override;
+  void OpenCommendModeManager(CWnd* parent) override;
 };
 
 // Why a folder cannot take the program's files (the disk is full, it cannot be written), for

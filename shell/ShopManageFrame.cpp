@@ -13,7 +13,7 @@
 #include "shell/MerchoraApp.h"
 #include "shell/standins/AutoServiceFrame.h"
 #include "shell/standins/DownloadNumIIDsDlg.h"
-#include "shell/standins/GoodsDescModeManageFrame.h"
+#include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"

@@ -81,11 +81,6 @@ T* MakeView(CWnd* parent, DWORD style, UINT id, const RECT& rect) {
   return view;
 }
 
-CLocalDB* Database() {
-  IItemEditorHost* host = GetItemEditorHost();
-  return host ? host->GetLocalDB() : nullptr;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CHtmlEditFrame, CFrameWnd)
@@ -447,7 +442,7 @@ void CHtmlEditFrame::ResetList(CComboBox& list, LPCSTR caption) {
 
 void CHtmlEditFrame::FillList(CComboBox& list, int type) {
   list.ResetContent();
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (!db) return;
   CString sql;
   sql.Format("select title,id from goodsdescmode where type=%d;", type);
@@ -474,7 +469,7 @@ BOOL CHtmlEditFrame::ChosenRow(CComboBox& list, int type, CString& value, CStrin
   int selected = list.GetCurSel();
   if (selected < 0) return FALSE;
   auto id = static_cast<int>(list.GetItemData(selected));
-  CLocalDB* db = Database();
+  CLocalDB* db = EditorLocalDB();
   if (id == -1 || !db) return FALSE;
   CString sql;
   sql.Format("select value,guid from goodsdescmode where type=%d and id=%d;", type, id);

@@ -48,6 +48,14 @@ class CHtmlEditFrame : public CFrameWnd {
   }
   // Inserts the text at the selection of the current mode; FALSE before creation.
   BOOL InsertHtml(LPCSTR text);
+  // The template and phrase lists' steps, shared with the template manager's phrase list. The
+  // drop-down of a list: "取消操作" and each title of the type (1 templates, 2 phrases), the
+  // list widened to them.
+  static void FillList(CComboBox& list, int type);
+  // The row's value and GUID for a list's chosen item; FALSE for none or "取消操作".
+  static BOOL ChosenRow(CComboBox& list, int type, CString& value, CString& guid);
+  // Empties the list but for the caption (item data -1), selected.
+  static void ResetList(CComboBox& list, LPCSTR caption);
   // Sets or clears the indeterminate state of every button of the toolbar.
   void SetToolBarIndeterminate(CToolBar& bar, BOOL bIndeterminate);
 
@@ -108,11 +116,6 @@ class CHtmlEditFrame : public CFrameWnd {
   void RewritePictureLinks();
   void EmptySourceUndo();
   void RefreshDesignUndo();
-  // The drop-down of a list: "取消操作" and each title of the type, the list widened to them.
-  void FillList(CComboBox& list, int type);
-  // The row's value and GUID for a list's chosen item; FALSE for none or "取消操作".
-  BOOL ChosenRow(CComboBox& list, int type, CString& value, CString& guid);
-  void ResetList(CComboBox& list, LPCSTR caption);
   HFONT InterfaceFont() const;
 
   CMyEditView* m_pPlainView = nullptr;

@@ -250,6 +250,37 @@ TEST_F(DescImageJobsTest, FittedPcDescKeepsTheSellersFileAndOwnPicturesThatFit) 
   EXPECT_EQ(0, manager.RunMovePcDescFitted(nullptr, "0", ("<img src=\"" + own + "\">").c_str(), untouched));
 }
 
+// The job dialog as the user sees it while its worker waits in a cancel check: drawn on the
+// dialog's own thread (a timer of its modal loop), then 取消 pressed there.
+class MidJobDialog : public CMoveImagesOfGoodsDescWorkProcDlg {
+ public:
+  MidJobDialog(const char* desc, HANDLE reached)
+      : CMoveImagesOfGoodsDescWorkProcDlg(1, nullptr, &g_descImageManager, "0", desc) {
+    s_reached = reached;
+  }
+  int progressAtCancel = -1;
+
+ protected:
+  BOOL OnInitDialog() override {
+    BOOL result = CMoveImagesOfGoodsDescWorkProcDlg::OnInitDialog();
+    s_dialog = this;
+    ::SetTimer(m_hWnd, kTimer, 10, &OnTimer);
+    return result;
+  }
+
+ private:
+  static void OnTimer(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    if (WaitForSingleObject(s_reached, 0) != WAIT_OBJECT_0) return;
+    ::KillTimer(hwnd, id);
+    s_dialog->progressAtCancel = s_dialog->m_progress.GetPos();
+    UiTestSavePng(hwnd, "desc_image_job_mid_job");
+    ::PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  }
+  static constexpr UINT_PTR kTimer = 0x260;
+  static inline HANDLE s_reached = nullptr;
+  static inline MidJobDialog* s_dialog = nullptr;
+};
+
 // The user presses 取消 while the second picture's cancel check runs.
 TEST_F(DescImageJobsTest, CancelAfterTwoPicturesKeepsWhatWasDone) {
   std::string html;
@@ -258,14 +289,10 @@ TEST_F(DescImageJobsTest, CancelAfterTwoPicturesKeepsWhatWasDone) {
   HANDLE reached = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   pictures.cancelAfter = 2;
   pictures.reached = reached;
-  CMoveImagesOfGoodsDescWorkProcDlg dlg(1, nullptr, &manager, "0", html.c_str());
-  std::thread user([&] {
-    WaitForSingleObject(reached, 60000);
-    ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-  });
+  MidJobDialog dlg(html.c_str(), reached);
   EXPECT_EQ(IDCANCEL, dlg.DoModal());
-  user.join();
   CloseHandle(reached);
+  EXPECT_EQ(2, dlg.progressAtCancel) << "two of three pictures done when the user cancels";
   ASSERT_EQ(1, dlg.Result());
   EXPECT_EQ((std::vector<std::string>{"http://localhost:" + port + "/a/1.jpg", Uploaded(1), Uploaded(0)}),
             Sources(dlg.Output()));

@@ -138,7 +138,9 @@ TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
 TEST_F(MainFrameServiceTest, ExitWhileTransfersAreInFlightAsksFirst) {
   WithService();
   Open();
-  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 3000));
+  // Long enough that the transfer is still on the wire after the frame's first busy pump
+  // (its hidden editors start the HTML engine) on a loaded machine.
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 10000));
   TaskWindows row;
   service->GetDeliveryTemplates(row.MakeContext());
   ASSERT_TRUE(UiPumpUntil([&] { return service->InFlightCount() > 0; }, 10000));

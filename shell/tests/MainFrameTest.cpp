@@ -35,7 +35,7 @@
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
 #include "shell/standins/AutoServiceFrame.h"
-#include "shell/standins/GoodsDescModeManageFrame.h"
+#include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportFrame.h"
 #include "itemlists/ItemListMessages.h"

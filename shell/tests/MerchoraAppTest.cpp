@@ -11,6 +11,7 @@
 #include "foundation/TextList.h"
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
+#include "itemeditor/windows/GoodsCommendModeAdvancedDlg.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
@@ -310,6 +311,27 @@ TEST_F(MerchoraAppTest, DetailWindowShowsTheItemWithTheTemplates) {
     window->DestroyWindow();
   }
   SetItemListsHost(nullptr);
+}
+
+// The item lists' recommendation commands run the editor of the kind asked for, modal, on a
+// new template of the checked items in their order.
+TEST_F(MerchoraAppTest, RecommendationEditorsOpenOnTheCheckedItems) {
+  std::vector<std::string> shown;
+  UiSetModalDialogHook([&](CDialog* dialog) {
+    auto* editor = dynamic_cast<CGoodsCommendModeDlgBase*>(dialog);
+    ASSERT_NE(editor, nullptr);
+    std::string seen = dynamic_cast<CGoodsCommendModeAdvancedDlg*>(editor) ? "advanced" : "simple";
+    for (INT_PTR i = 0; i < editor->GetItems().GetSize(); ++i) seen += " " + std::string(editor->GetItems()[i].ToString());
+    shown.push_back(seen + (editor->IsNewTemplate() ? " new" : ""));
+    editor->SendMessage(WM_COMMAND, IDC_COMMEND_CANCEL);
+  });
+  CArray<CGoodsNumIID> keys;
+  for (LONGLONG key : {30LL, 10LL, 20LL}) keys.Add(CGoodsNumIID(key));
+  IItemListsHost& host = app;
+  host.OpenCommendModeEditor(0, keys);
+  host.OpenCommendModeEditor(1, keys);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"simple 30 10 20 new", "advanced 30 10 20 new"}));
 }
 
 }  // namespace

@@ -15,17 +15,24 @@
 
 #include "foundation/ProgramLog.h"
 #include "foundation/tests/ScratchProgramDir.h"
+#include "pictures/DescImageManager.h"
+#include "pictures/PictureCategorySelectDlg.h"
+#include "pictures/PicturesHost.h"
 #include "platform/base/Profile.h"
 #include "platform/shell/ShellExecute.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "publishing/PublishingHost.h"
+#include "schema/SchemaHost.h"
 #include "service/TBService.h"
 #include "shell/ClipboardText.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MerchoraApp.h"
 #include "tests/fakes/FakeDemo.h"
+#include "tests/fakes/FakePictureSpaceMethods.h"
 #include "transport/TransportContext.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +77,7 @@ class StartupTest : public ScratchProgramDirTest {
   }
   void TearDown() override {
     SetLoginDialogHook(nullptr);
+    UiSetModalDialogHook(nullptr);
     UiSetMessageBoxHook(nullptr);
     CXTPTaskDialog::SetShowHook(nullptr);
     if (app) Exit();
@@ -355,6 +363,67 @@ TEST_F(StartupTest, ExitLeavesNoJournalWhileAWriterHeldATransaction) {
   Exit();
   writer.join();
   EXPECT_FALSE(fs::exists(account + "/userm312.db-journal"));
+}
+
+// The picture jobs, the schema library's text-picture and mobile-description seams and the
+// task launch's category picker reach the running program: its service, its upload category
+// and the fake's picture space. The program's end takes the seams back.
+TEST_F(StartupTest, ThePictureJobsAndTheirSchemaSeamsAreRegistered) {
+  fakes::FakePictureSpaceMethods space(gateway);
+  std::string code = Code();
+  ASSERT_TRUE(Start([&](HWND dialog, UINT) { EnterCode(dialog, code); }));
+  IPicturesHost* host = GetPicturesHost();
+  ASSERT_NE(nullptr, host);
+  EXPECT_EQ(app->GetService(), host->Service());
+  app->SetPictureCategoryId("102");
+  EXPECT_EQ(CString("102"), host->PictureCategoryId());
+  HANDLE done = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  EXPECT_EQ(1, host->WaitWithMessageLoop(done, 1000));
+  CloseHandle(done);
+  // A description job runs through it: the picture goes up into the application's category.
+  std::string picture = dir_ + "desc1.jpg";
+  std::ofstream(picture, std::ios::binary) << fakes::DemoJpeg(1);
+  CString moved;
+  ASSERT_EQ(1, g_descImageManager.RunMovePcDesc(nullptr, host->PictureCategoryId(),
+                                                ("<img src=\"" + picture + "\">").c_str(), moved));
+  EXPECT_NE(-1, moved.Find("https://img.fake.example/space/8001.jpg")) << moved.GetString();
+
+  TopSchema::CTextImageUploader* uploader = TopSchema::CSchemaHost::GetTextImageUploader();
+  ASSERT_NE(nullptr, uploader);
+  std::string link;
+  ASSERT_EQ(1, uploader->UploadTextAsImage("free shipping", link));
+  ASSERT_EQ(2u, space.Uploads().size());
+  EXPECT_EQ("102", space.Uploads()[0].categoryId);
+  EXPECT_EQ("102", space.Uploads()[1].categoryId);
+  EXPECT_EQ("https://img.fake.example/space/8002.jpg", link);
+
+  TopSchema::CWapDescConverter* converter = TopSchema::CSchemaHost::GetWapDescConverter();
+  ASSERT_NE(nullptr, converter);
+  EXPECT_EQ("<wapDesc><txt>hello</txt></wapDesc>", converter->RunHtmlToWapDesc("<p>hello</p>", ""));
+  EXPECT_EQ("<wapDesc><img>https://img.fake.example/main.jpg</img></wapDesc>",
+            converter->RunHtmlToWapDesc("<p> </p>", "https://img.fake.example/main.jpg"));
+
+  // A task launch asks for the category with the picker: the third top-level row is chosen;
+  // the close box chooses nothing.
+  UiSetModalDialogHook([](CDialog* dialog) {
+    HWND tree = ::GetDlgItem(dialog->m_hWnd, IDC_PICCAT_TREE);
+    LPARAM row = ::SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (int i = 0; i < 2; ++i) row = ::SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, row);
+    ::SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, row);
+    dialog->SendMessage(WM_COMMAND, IDOK);
+  });
+  CPictureCategoryChoice choice;
+  EXPECT_TRUE(GetPublishingHost().SelectPictureCategory(choice));
+  EXPECT_EQ(CString("102"), choice.id);
+  EXPECT_EQ(CString("详情"), choice.name);
+  UiSetModalDialogHook([](CDialog* dialog) { dialog->SendMessage(WM_CLOSE); });
+  EXPECT_FALSE(GetPublishingHost().SelectPictureCategory(choice));
+  UiSetModalDialogHook(nullptr);
+
+  Exit();
+  EXPECT_EQ(nullptr, GetPicturesHost());
+  EXPECT_EQ(nullptr, TopSchema::CSchemaHost::GetTextImageUploader());
+  EXPECT_EQ(nullptr, TopSchema::CSchemaHost::GetWapDescConverter());
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ TEST_F(FakeMakerUpdates, FaultsReachTheClientOverTls) {
 
 TEST_F(FakeMakerUpdates, OnlyTheNamedAuthorityIsTrusted) {
   ServeOne("z");
+  // Reading the system's certificate store takes seconds under the sanitizers on a busy
+  // machine: the refusal, not the clock, must end this request.
+  session.Close();
+  ASSERT_TRUE(session.Open(NetTimeouts{30000, 30000, 30000}, "t"));
   NetRequest r = Request(maker->UpdateFileUrl(0));
   r.caFile.clear();  // the system's store does not know the test authority
   EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_SECURITY_FAILURE), Get(r));

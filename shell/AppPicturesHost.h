@@ -1,0 +1,23 @@
+#pragma once
+// The application's answers to the description picture jobs (IPicturesHost): the service, the
+// upload picture category and the pumping wait. Registering it also gives the item-schema
+// library the jobs' text-to-picture upload and PC-to-mobile description conversion.
+
+#include "pictures/PicturesHost.h"
+
+class CMerchoraApp;
+
+class CAppPicturesHost : public IPicturesHost {
+ public:
+  explicit CAppPicturesHost(CMerchoraApp& app) : m_app(app) {}
+  CTBService* Service() override;
+  CString PictureCategoryId() const override;
+  int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override;
+
+ private:
+  CMerchoraApp& m_app;
+};
+
+// Registers the application's host with the picture jobs and the jobs' seams with the schema
+// library (NULL: none of them).
+void RegisterAppPicturesHost(CMerchoraApp* app);

@@ -1,3 +1,0 @@
-#include "shell/standins/GoodsDescModeManageFrame.h"
-
-IMPLEMENT_DYNCREATE(CGoodsDescModeManageFrame, CFrameWnd)
