@@ -20,6 +20,8 @@ class CField;
 class CCatsTreeCtrl;
 class CFont;
 class CLocalDB;
+class CTBService;
+class CWnd;
 
 class IItemEditorHost {
  public:
@@ -72,6 +74,30 @@ class IItemEditorHost {
   // The program's database manager (the user database holds the templates and phrases);
   // NULL before one is open.
   virtual CLocalDB* GetLocalDB() const { return nullptr; }
+  // ---- the item detail window ----
+  // The marketplace service (the item reload, the shop-category names, picture downloads);
+  // NULL before there is one.
+  virtual CTBService* GetService() const { return nullptr; }
+  // CTBService::StartNetDataUpdate: queues the online update of the stored item (its edit
+  // schema first); 0 or 1 when queued. Without the service's update, nothing is queued.
+  virtual int StartNetDataUpdate(const char* numIid) {
+    (void)numIid;
+    return -1;
+  }
+  // CSellerCatDlg: the shop-category picker at the placement rectangle (screen), starting
+  // from the id list; IDOK (1) with the chosen ids in `cids`, anything else leaves it.
+  virtual int PickSellerCats(CWnd* parent, const RECT& placement, CString& cids) {
+    (void)parent;
+    (void)placement;
+    (void)cids;
+    return 2;
+  }
+  // CMerchoraApp::ShowHtmlPreview: an HTML window of its own with the text.
+  virtual void ShowHtmlPreview(CWnd* parent, const char* title, const char* html) {
+    (void)parent;
+    (void)title;
+    (void)html;
+  }
 
   // ---- recommendation templates and their editors --------------------------------------------
   // The product's help-page address that ends an advanced recommendation block (a setting).

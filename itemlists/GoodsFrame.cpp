@@ -28,6 +28,9 @@ BEGIN_MESSAGE_MAP(CGoodsFrame, CXTPFrameWnd)
   ON_MESSAGE(WM_GOODS_RELOAD_VIEWS, OnReloadViewsMsg)
   ON_MESSAGE(WM_GOODS_COLUMNS_UPDATED, OnItemColumnsUpdatedMsg)
   ON_MESSAGE(WM_GOODS_SWITCH_MODE, OnSwitchViewMode)
+  // the item detail pane
+  ON_MESSAGE(WM_GOODS_OPENDETAIL, OnOpenDetail)
+  ON_MESSAGE(WM_GOODS_FOCUSITEM, OnFocusedItemChanged)
   // recommendation templates
   ON_COMMAND(32029, OnCommendModeNew)
   ON_COMMAND(32030, OnCommendModeManage)
@@ -87,6 +90,7 @@ BOOL CGoodsFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
     m_pReportFrame = nullptr;  // a frame that failed deleted itself
     return FALSE;
   }
+  CreateDetailWindow();
   m_pIconFrame = static_cast<CGoodsICONFrame*>(CGoodsICONFrame::CreateObject());
   m_pIconFrame->SetOwnerFrame(this);
   if (!static_cast<CWnd*>(m_pIconFrame)->Create(nullptr, "", style, CRect(0, 0, 0, 0), this, kIconFrameId))
@@ -98,6 +102,7 @@ BOOL CGoodsFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
 void CGoodsFrame::OnDestroy() {
   if (m_pReportFrame && m_pReportFrame->GetSafeHwnd()) m_pReportFrame->DestroyWindow();
   m_pReportFrame = nullptr;
+  DestroyDetailWindow();
   if (m_pIconFrame && m_pIconFrame->GetSafeHwnd()) m_pIconFrame->DestroyWindow();
   m_pIconFrame = nullptr;
   CXTPFrameWnd::OnDestroy();
@@ -119,6 +124,7 @@ void CGoodsFrame::OnSize(UINT nType, int cx, int cy) {
 
 LRESULT CGoodsFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
   if (wParam == XTP_DPN_SHOWWINDOW) {
+    AttachDetailWindow(reinterpret_cast<CXTPDockingPane*>(lParam));
     RecalcLayoutClient();
     return 1;
   }

@@ -14,6 +14,7 @@ class CGoodsICONFrame;
 class CGoodsReportCtrl;
 class CXTPToolBar;
 class CGoodsReportFrame;
+class IGoodsDetailPaneWnd;
 
 // The toolbars the shop frame's view menu shows and hides (commands 33095 to 33097).
 enum GoodsToolbar { kGoodsToolbarMulti = 0, kGoodsToolbarReport = 1, kGoodsToolbarThumbnail = 2 };
@@ -39,7 +40,7 @@ class CGoodsFrame : public CXTPFrameWnd {
   void SetOperationMenu(int view);
   int GetOperationMenuView() const { return m_nOperationMenuView; }
   // Refills the detail window's postage-template list; the frame counts the requests.
-  void RefreshPostageTemplateCombo() { ++m_nPostageRefreshes; }
+  void RefreshPostageTemplateCombo();
   int GetPostageRefreshCount() const { return m_nPostageRefreshes; }
 
   CGoodsReportFrame* GetReportFrame() const { return m_pReportFrame; }
@@ -74,6 +75,25 @@ class CGoodsFrame : public CXTPFrameWnd {
   int m_nOperationMenuView = -1;
   int m_nPostageRefreshes = 0;
 
+  // ---- the item detail pane ----
+ public:
+  // Float the pane at the rectangle / dock it back at the bottom: only while it is open (and,
+  // for docking, floating).
+  void FloatDetailPane(int x, int y, int width, int height);
+  void DockDetailPane();
+  IGoodsDetailPaneWnd* GetDetailWindow() const { return m_pDetailWnd; }
+  CXTPDockingPane* GetDetailPane() const { return m_pDetailPane; }
+
+ protected:
+  LRESULT OnOpenDetail(WPARAM wParam, LPARAM lParam);
+  LRESULT OnFocusedItemChanged(WPARAM wParam, LPARAM lParam);
+  void CreateDetailWindow();
+  void DestroyDetailWindow();
+  // Gives the detail pane its window when the pane is about to show.
+  void AttachDetailWindow(CXTPDockingPane* pane);
+  // Open: neither closed nor hidden.
+  BOOL IsDetailPaneOpen() const;
+  IGoodsDetailPaneWnd* m_pDetailWnd = nullptr;
   // ---- recommendation-template commands (GoodsFrameCommendCommands.cpp) ---------------------
   void OnCommendModeNew();          // 32029
   void OnCommendModeManage();       // 32030

@@ -14,9 +14,11 @@
 #include "platform/ui/UiMessages.h"
 
 class CCatsTreeCtrl;
+class CComboBox;
 class CNotifyContext;
 class CTreeCtrl;
 class CWnd;
+class IGoodsDetailPaneWnd;
 struct CItemSourceInfo;
 struct tag_XMLElement;
 
@@ -67,6 +69,13 @@ class IItemListsHost {
     (void)tree;
     (void)parent;
   }
+  // ---- the item detail pane ----
+  // A new item detail window object (its window not yet made) for the frame's detail pane;
+  // NULL without an item editor.
+  virtual IGoodsDetailPaneWnd* CreateGoodsDetailWindow() { return nullptr; }
+  // CMerchoraApp::FillPostageCombo: the postage templates into the list (an empty table
+  // leaves it as it was).
+  virtual void FillPostageCombo(CComboBox* combo) { (void)combo; }
 
   // ---- recommendation templates ----------------------------------------------------------------
   // Runs the simple (advanced 0) or the advanced recommendation-template editor, modal, on a

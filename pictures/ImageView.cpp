@@ -44,14 +44,16 @@ void CImageView::OnInitialUpdate() {
 void CImageView::OnDraw(CDC* pDC) {
   if (!m_pBitmap || m_nClientWidth <= 0 || m_nClientHeight <= 0) return;
   int w = static_cast<int>(m_pBitmap->GetWidth()), h = static_cast<int>(m_pBitmap->GetHeight());
-  PictureFit fit = FitPictureIntoView(static_cast<float>(w), static_cast<float>(h), m_nClientWidth, m_nClientHeight);
   // Drawn off screen at the view's size, then copied onto the device context.
   Gdiplus::Bitmap canvas(m_nClientWidth, m_nClientHeight);
   Gdiplus::Graphics g(&canvas);
   Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
   g.FillRectangle(&white, 0, 0, m_nClientWidth, m_nClientHeight);
-  if (w > 0 && h > 0)
+  // A file that decoded to no pixels leaves the view white (nothing to fit).
+  if (w > 0 && h > 0) {
+    PictureFit fit = FitPictureIntoView(static_cast<float>(w), static_cast<float>(h), m_nClientWidth, m_nClientHeight);
     g.DrawImage(m_pBitmap, Gdiplus::Rect(fit.x, fit.y, fit.width, fit.height), 0, 0, w, h, Gdiplus::UnitPixel);
+  }
   BlitBitmap(pDC->GetSafeHdc(), &canvas, 0, 0);
 }
 

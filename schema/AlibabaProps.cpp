@@ -243,6 +243,13 @@ void CAlibabaPropNode::SetCustomValue(const char* vid, const char* alias, int po
         m_selectedVids[0] = "-1";
 }
 
+void CAlibabaPropNode::SetValueAlias(const char* vid, const char* alias)
+{
+    std::string v = vid ? vid : "";
+    m_aliases[v] = alias ? alias : "";
+    m_customNumbers[v] = v;
+}
+
 CString CAlibabaPropNode::GetValueAlias(const char* vid) const
 {
     CString alias = Lookup(m_aliases, vid);
@@ -328,6 +335,19 @@ void CAlibabaProps::ApplyCustomValues(const char* text)
         if (CAlibabaPropNode* node = FindAlibabaNode(parts.GetField(0)))
             node->SetCustomValue(parts.GetField(1), parts.GetField(2), number);
     });
+}
+
+void CAlibabaProps::ApplyNamedAliases(const char* propsName)
+{
+    CStringArray pids, vids, pnames, vnames;
+    int n = SplitPropsName(propsName ? propsName : "", pids, vids, pnames, vnames);
+    for (int i = 0; i < n; ++i) {
+        CAlibabaPropNode* node = FindAlibabaNode(pids[i]);
+        if (node == nullptr || !node->IsSale() || node->FindValue(vids[i]) < 0 || vnames[i].IsEmpty())
+            continue;
+        if (vnames[i] != node->GetValueName(vids[i]))
+            node->SetValueAlias(vids[i], vnames[i]);
+    }
 }
 
 void CAlibabaProps::ApplyValueRemarks(const char* text)

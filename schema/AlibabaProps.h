@@ -24,6 +24,8 @@ public:
     // The seller's own name of a value and the number of its entry in the item's custom-value
     // list; a single choice of that value becomes "-1".
     void SetCustomValue(const char* vid, const char* alias, int position);
+    // The seller's name of a catalogue value, written with the value's own vid.
+    void SetValueAlias(const char* vid, const char* alias);
     // The seller's name of a value; empty when it has none.
     CString GetValueAlias(const char* vid) const;
     // The text written for a value that has a seller's name ("-<n>"); may be empty.
@@ -58,6 +60,9 @@ public:
     void ApplyCustomValues(const char* text);
     // Entries pid:vid:remark separated by ';'.
     void ApplyValueRemarks(const char* text);
+    // The stored property names (entries pid:vid:pname:vname): a sale value of the catalogue
+    // named otherwise there carries that name as the seller's alias.
+    void ApplyNamedAliases(const char* propsName);
     // One property-picture row: a pid:vid pair and the picture's address.
     void SetPropImage(const char* properties, const char* url);
     // The item's SKU lists (comma lists, one entry per SKU); nothing for a count of 0 or less.

@@ -117,6 +117,7 @@ void AppendTaobaoProps(CString& out, DWORD mask, const CGoodsInfo& g) {
   CAlibabaProps props;
   if (props.LoadCategory(CategoryNumber(g)) > 0) {
     if (g.property_alias.GetLength() > 5) props.ApplyPropsName(g.property_alias);
+    if (props.m_hasNames) props.ApplyNamedAliases(g.property_alias);
     if (!props.m_hasNames) {
       props.LoadPropsNameMap(g.property_alias);
       props.ApplyPropsString(g.props);

@@ -101,6 +101,7 @@ CString PictureListFragment(const CGoodsInfo& goods, const char* root, const cha
 bool LoadItemProperties(CAlibabaProps& props, const CGoodsInfo& goods) {
   if (props.LoadCategory(static_cast<unsigned>(strtoul(goods.cid, nullptr, 10))) <= 0) return false;
   if (goods.property_alias.GetLength() > 5) props.ApplyPropsName(goods.property_alias);
+  if (props.m_hasNames) props.ApplyNamedAliases(goods.property_alias);
   if (!props.m_hasNames) {
     props.LoadPropsNameMap(goods.property_alias);
     props.ApplyPropsString(goods.props);

@@ -8,7 +8,6 @@
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
-#include "shell/standins/GoodsDetailFrame.h"
 
 CString CAppPublishingHost::SellerNick() const { return m_app.m_nick; }
 
@@ -26,7 +25,7 @@ HWND CAppPublishingHost::GoodsFrameWnd() const {
 }
 
 void CAppPublishingHost::OpenGoodsDetailFrame(const char* title, CGoodsInfo* item, HWND owner, int mode) {
-  OpenGoodsDetailFrameStandIn(title, item, CWnd::FromHandle(owner), mode);
+  m_app.OpenGoodsDetailFrame(title, item, CWnd::FromHandle(owner), mode);
 }
 
 BOOL CAppPublishingHost::SelectPictureCategory(CPictureCategoryChoice& choice) {

@@ -61,6 +61,12 @@ CString CEditorHost::GetImageRedirectBase() const {
 
 CLocalDB* CEditorHost::GetLocalDB() const { return g_pMerchoraApp ? g_pMerchoraApp->LocalDB() : nullptr; }
 
+CTBService* CEditorHost::GetService() const { return ServiceOfApp(); }
+
+void CEditorHost::ShowHtmlPreview(CWnd* parent, const char* title, const char* html) {
+  if (g_pMerchoraApp) g_pMerchoraApp->ShowHtmlPreview(parent, title, html);
+}
+
 CString CEditorHost::GetHelpAddress() const { return g_pMerchoraApp ? g_pMerchoraApp->m_helpAddress : CString(); }
 
 int CEditorHost::GetTipSwitch() const { return g_pMerchoraApp ? g_pMerchoraApp->m_tooltipSwitch : 0; }

@@ -2,7 +2,7 @@
 // The application's side of the item editor's host interface: the shared category tree, the
 // online flag, the normal font, popup placement, the service's category readiness list, name
 // map and schema fetch, picture paths, the picture-address rewrite and redirect service, and
-// the database.
+// the database; the service and the HTML preview of the item detail window.
 #include "itemeditor/ItemEditorHost.h"
 
 class CEditorHost : public IItemEditorHost {
@@ -19,6 +19,9 @@ class CEditorHost : public IItemEditorHost {
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) const override;
   CString GetImageRedirectBase() const override;
   CLocalDB* GetLocalDB() const override;
+  // the item detail window
+  CTBService* GetService() const override;
+  void ShowHtmlPreview(CWnd* parent, const char* title, const char* html) override;
   CString GetHelpAddress() const override;
   int GetTipSwitch() const override;
 

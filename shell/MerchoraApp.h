@@ -37,6 +37,8 @@ class CWnd;
 class CWorkThread;
 class CHtmlBrowse;
 class CTBService;
+class CGoodsDetailFrame;
+class CGoodsInfo;
 
 // The service worker's job that fills the shared category tree (a zeroed 20-byte block).
 #define WORK_RELOAD_ITEM_CATEGORIES 13632
@@ -157,7 +159,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // ---- trees and the postage combo box ------------------------------------------------------
   // One entry per postage template (the id text, a copy the next fill frees, as item data);
   // an empty table leaves the box as it was.
-  void FillPostageCombo(CComboBox* combo);
+  void FillPostageCombo(CComboBox* combo) override;
   // The shop categories below parent (TVI_ROOT: the whole tree); parents are expanded.
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent);
   // The local item groups; below a node first "未分组的宝贝" (item data 0).
@@ -383,6 +385,14 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // The database table browser, a window of its own.
   void ShowTableViewer();
 
+ public:
+  // ---- the item detail window ----
+  // A standalone item detail window: 800 x 600 over the parent, the operate bar when the flag
+  // is 1, the postage templates filled and the record shown (NULL: an empty new item; the
+  // caller keeps the record). NULL when the window cannot be made.
+  CGoodsDetailFrame* OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent, int showBar);
+  // The item-list frame's docked one.
+  IGoodsDetailPaneWnd* CreateGoodsDetailWindow() override;
   // ---- recommendation templates (IItemListsHost; CommendTemplates.cpp) --------------------------
   void OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) override;
   void OpenCommendModeManager(CWnd* parent) override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +14,8 @@
 
 #include "foundation/NotifyContext.h"
 #include "foundation/XmlTree.h"
+#include "itemlists/GoodsDetailPaneWnd.h"
 #include "store/GoodsInfo.h"
-
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsICONFrame.h"
 #include "itemlists/GoodsICONView.h"
@@ -86,6 +87,9 @@ class FakeApp : public IItemListsHost, public IStoreHost {
     return MakePicturePathByNumIid(itemState, key);
   }
   CString GetShopType() const override { return sellerType; }
+  // The detail pane's window, when a test gives one.
+  IGoodsDetailPaneWnd* CreateGoodsDetailWindow() override { return makeDetail ? makeDetail() : nullptr; }
+  void FillPostageCombo(CComboBox* combo) override { combo->AddString("江浙沪包邮"); }
 
   // ---- item-list commands: each hand-over is recorded --------------------------------------
   struct Run {
@@ -172,6 +176,7 @@ class FakeApp : public IItemListsHost, public IStoreHost {
   CItemSourceInfo source;
   int sourceDialogs = 0;
 
+  std::function<IGoodsDetailPaneWnd*()> makeDetail;
   std::string pictures;
   std::atomic<int> counter{7000};
   int rowLimit = 90000;

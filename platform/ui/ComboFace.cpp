@@ -213,6 +213,14 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
         std::lock_guard<std::mutex> lock(w->m);
         State(w.get()).editText = text;
       }
+      // The edit part of an editable box shows the text the program gives it.
+      if (Editable(style)) {
+        UiPostFace(w, [text](QWidget* face) {
+          auto* c = static_cast<QComboBox*>(face);
+          QSignalBlocker block(c);
+          c->setEditText(text);
+        });
+      }
       return UiDefWindowProc(hwnd, message, wParam, lParam);
     }
     case WM_GETTEXT:

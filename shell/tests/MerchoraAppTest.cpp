@@ -9,6 +9,8 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
+#include "itemeditor/windows/GoodsDetailBaseInfoView.h"
+#include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsCommendModeAdvancedDlg.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
@@ -274,6 +276,41 @@ TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
   EXPECT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("夏季连衣裙") >= 0; }, 20000));
   UiTestSaveHtmlViewPng(*view, "html_preview");
   preview->DestroyWindow();
+}
+
+// The standalone item detail window: over its owner, the postage templates filled and the
+// item's selected, with or without its bar.
+TEST_F(MerchoraAppTest, DetailWindowShowsTheItemWithTheTemplates) {
+  db.UserExecDML(("insert into postage(id,name) values('31','" + std::string(Base64EncodeString("包邮")) +
+                  "'),('32','" + std::string(Base64EncodeString("快递")) + "');").c_str());
+  SetItemListsHost(&app);
+  CGoodsInfo g;
+  g.num_iid = 560000000001LL;
+  g.item_state = 8192;
+  g.title = "2026春季新款碎花连衣裙女中长款";
+  g.freight_payer = "buyer";
+  g.postage_id = "32";
+  for (int bar = 0; bar < 2; ++bar) {
+    CGoodsDetailFrame* window = app.OpenGoodsDetailFrame("商品详细信息", bar ? &g : nullptr, nullptr, bar);
+    ASSERT_NE(window, nullptr);
+    CString title;
+    window->GetWindowText(title);
+    EXPECT_EQ(title, CString("商品详细信息"));
+    CRect r;
+    window->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 800);
+    EXPECT_EQ(r.Height(), 600);
+    EXPECT_EQ(window->GetOperateBar() != nullptr, bar == 1);
+    CComboBox* postage = window->GetPostageTemplateCombo();
+    ASSERT_NE(postage, nullptr);
+    EXPECT_EQ(postage->GetCount(), 2);
+    CString shown;
+    window->GetBaseInfoPage()->GetDlgItemText(CGoodsDetailBaseInfoView::kTitle, shown);
+    EXPECT_EQ(shown, bar ? g.title : CString(""));
+    EXPECT_EQ(postage->GetCurSel(), bar ? 1 : -1);
+    window->DestroyWindow();
+  }
+  SetItemListsHost(nullptr);
 }
 
 // The item lists' recommendation commands run the editor of the kind asked for, modal, on a

@@ -1,0 +1,121 @@
+// CGoodsDetailFrame: the item detail window. One item record of the local store shown in six
+// tab pages (base info, properties and SKUs, description, preview, mobile description,
+// pictures) with a bar of storing commands along the bottom. The item-list frame docks one
+// instance in its detail pane and shows the focused item in it; the application opens
+// standalone ones. It writes through the item store only and reaches the marketplace only
+// through the service.
+#pragma once
+
+#include "itemeditor/windows/GoodsDetailFrameTab.h"
+#include "itemlists/GoodsDetailPaneWnd.h"
+#include "platform/ui/CommandBars.h"
+#include "store/GoodsInfo.h"
+
+class CGoodsDetailBaseInfoView;
+class CGoodsDetailFrameOperateWnd;
+class CGoodsDetailWirelessFrame;
+class CGoodsFrame;
+class CGoodsMulPicView;
+class CGoodsProperty;
+class CHtmlBrowse;
+class CHtmlEditFrame;
+
+// The fields of the shown item that no page edits; they go back into every record the window
+// assembles for storing.
+struct CGoodsDetailKeyInfo {
+  int id = 0;
+  CGoodsNumIID num_iid;
+  CString detail_url;
+  CString modified;
+  CString product_id;
+  int item_state = 1;
+  CString pic_path;
+  int edit_state = 9;
+  CString errormemo;
+  int img_num = 0;
+  int propimg_num = 0;
+  CString nick;
+  CString iid;  // the wireless description
+  CString input_custom_cpv;
+  CString sku_ids;
+  int delivery_type = 0;
+  CString delivery_time;
+
+  void CopyFrom(const CGoodsInfo& g);
+  // Writes the key fields over the record (input_custom_cpv and sku_ids apart).
+  void WriteTo(CGoodsInfo& g) const;
+};
+
+class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
+ public:
+  enum Id : UINT { kTabControl = 21044, kBaseInfo = 8997 };
+
+  CGoodsDetailFrame();
+  ~CGoodsDetailFrame() override;
+
+  void SetShowOperateBar(int show) { m_nShowOperateBar = show; }
+  void SetOwnerFrame(CGoodsFrame* owner) override { m_pOwnerFrame = owner; }
+  void ShowItem(CGoodsNumIID numIid, int itemState) override;
+  void SetItem(const CGoodsInfo* goods);
+  // Fills a freshly constructed record with the item as edited: 1, or 0 without a record or
+  // when the base page refused its values.
+  int CollectItem(CGoodsInfo* goods);
+  CComboBox* GetPostageTemplateCombo() override;
+  CWnd* GetDetailWnd() override { return this; }
+  void SetDescHtml(LPCSTR text);
+  CString GetDescHtml();
+
+  // The storing commands of the bar and its layout commands (8996 centre, 8997 dock, 8998
+  // full screen).
+  void Save();
+  void SaveAsNewItem();
+  void SaveAndUpdateOnline();
+  void ReloadFromMarketplace();
+  void LayoutCommand(UINT id);
+
+  CGoodsDetailFrameTab& GetTabCtrl() { return m_wndTab; }
+  CGoodsProperty* GetPropertyPage() const { return m_pProperty; }
+  CGoodsDetailBaseInfoView* GetBaseInfoPage() const { return m_pBaseInfo; }
+  CGoodsDetailFrameOperateWnd* GetOperateBar() const { return m_pOperate; }
+  CHtmlEditFrame* GetDescriptionPage() const { return m_pDescription; }
+  CHtmlBrowse* GetPreviewPage() const { return m_pPreview; }
+  CGoodsDetailWirelessFrame* GetWirelessPage() const { return m_pWireless; }
+  CGoodsMulPicView* GetPicturePage() const { return m_pPictures; }
+  CGoodsFrame* GetOwnerFrame() const { return m_pOwnerFrame; }
+  const CGoodsDetailKeyInfo& GetKeyInfo() const { return m_key; }
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+  DECLARE_DYNCREATE(CGoodsDetailFrame)
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  void OnDestroy();
+  void SetStatus(LPCSTR text);
+  // Stores a new item (num_iid 0) under a new local number, else updates it; 1 for a new one.
+  int StoreItem(CGoodsInfo& goods);
+  void RefreshOnSaleRow(CGoodsInfo& goods);
+  void AddSourceRow(const CString& sourceNumber, const CGoodsInfo& goods);
+
+  CGoodsDetailFrameTab m_wndTab;
+  CGoodsProperty* m_pProperty = nullptr;
+  CGoodsDetailBaseInfoView* m_pBaseInfo = nullptr;
+  CGoodsDetailFrameOperateWnd* m_pOperate = nullptr;
+  CHtmlEditFrame* m_pDescription = nullptr;
+  CHtmlBrowse* m_pPreview = nullptr;
+  CGoodsDetailWirelessFrame* m_pWireless = nullptr;
+  CGoodsMulPicView* m_pPictures = nullptr;
+  int m_nShowOperateBar = 1;
+  CGoodsFrame* m_pOwnerFrame = nullptr;
+  CGoodsDetailKeyInfo m_key;
+  BOOL m_bInRecalc = FALSE;
+};
+
+// The item's sale aliases merged into the stored property names (entries pid:vid:pname:vname):
+// every pid:vid pair of props (and every entry of an input property) keeps its names, a pair
+// with an alias takes the alias as its value name, pairs not named yet are named from the
+// category's catalogue. Empty when the list was empty and no alias was given.
+CString MergePropertyAliases(const CGoodsInfo& goods, const CString& storedNames);

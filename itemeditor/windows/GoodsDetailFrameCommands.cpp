@@ -1,0 +1,258 @@
+// The storing commands of the item detail window: save, save as a new local item, save and
+// update online, reload from the marketplace, and the layout commands of the docked window.
+#include <cstdlib>
+#include <map>
+
+#include "foundation/TextList.h"
+#include "itemeditor/ItemEditorHost.h"
+#include "itemeditor/PropCatalogue.h"
+#include "itemeditor/windows/GoodsDetailFrame.h"
+#include "itemeditor/windows/GoodsDetailFrameOperateWnd.h"
+#include "itemlists/GoodsFrame.h"
+#include "itemlists/GoodsReportCtrl.h"
+#include "itemlists/ItemListMessages.h"
+#include "itemlists/ItemListsHost.h"
+#include "platform/base/FileApi.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/NcHitTest.h"
+#include "platform/ui/Window.h"
+#include "service/TBService.h"
+#include "store/LocalDB.h"
+#include "store/PropsString.h"
+#include "store/StoreHost.h"
+
+namespace {
+
+BOOL FileExists(const CString& path) {
+  return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The names of the category's top-level properties and of their values, for pairs the stored
+// list does not name yet.
+class CatalogueNames {
+ public:
+  explicit CatalogueNames(const CString& cid) : m_cid(static_cast<unsigned>(strtoul(cid.GetString(), nullptr, 10))) {}
+  CString PropName(const CString& pid) {
+    if (!m_propsRead) {
+      m_propsRead = true;
+      for (int sale = 0; sale < 2; ++sale)
+        for (const CStoredProp& p : ReadStoredProps(m_cid, "0", "0", sale)) m_props[p.pid] = p.name;
+    }
+    auto it = m_props.find(pid);
+    return it == m_props.end() || it->second.IsEmpty() ? pid : it->second;
+  }
+  CString ValueName(const CString& pid, const CString& vid) {
+    auto& values = m_values[pid];
+    if (values.empty())
+      for (const CStoredPropValue& v : ReadStoredPropValues(m_cid, pid)) values[v.vid] = v.name;
+    auto it = values.find(vid);
+    return it == values.end() || it->second.IsEmpty() ? vid : it->second;
+  }
+
+ private:
+  unsigned m_cid;
+  bool m_propsRead = false;
+  std::map<CString, CString> m_props;
+  std::map<CString, std::map<CString, CString>> m_values;
+};
+
+}  // namespace
+
+CString MergePropertyAliases(const CGoodsInfo& g, const CString& storedNames) {
+  std::map<CString, CString> aliases;
+  ForEachPropsTriple(g.reply_property_alias, [&](int, const char*, const CStringParser& parts) {
+    aliases[CString(parts.GetField(0)) + ":" + parts.GetField(1)] = parts.GetField(2);
+  });
+  if (storedNames.IsEmpty() && aliases.empty()) return CString();
+  CStringArray pids, vids, pnames, vnames;
+  int named = SplitPropsName(storedNames, pids, vids, pnames, vnames);
+  std::map<CString, int> byPair;
+  for (int i = 0; i < named; ++i) byPair[pids[i] + ":" + vids[i]] = i;
+  CatalogueNames catalogue(g.cid);
+  CStringArray entries;
+  CStringArray propPids, propVids;
+  int pairs = SplitPropsString(g.props, propPids, propVids);
+  for (int i = 0; i < pairs; ++i) {
+    CString pair = propPids[i] + ":" + propVids[i];
+    auto old = byPair.find(pair);
+    CString pname = old != byPair.end() ? pnames[old->second] : catalogue.PropName(propPids[i]);
+    CString vname = old != byPair.end() ? vnames[old->second] : catalogue.ValueName(propPids[i], propVids[i]);
+    auto alias = aliases.find(pair);
+    if (alias != aliases.end() && !alias->second.IsEmpty()) vname = alias->second;
+    entries.Add(pair + ":" + pname + ":" + vname);
+  }
+  // Typed values of input properties keep their entries, with the text now typed.
+  CStringArray inputPids, inputTexts;
+  SplitString(',', g.input_pids, inputPids);
+  SplitString(',', g.input_str, inputTexts);
+  for (INT_PTR k = 0; k < inputPids.GetSize() && k < inputTexts.GetSize(); ++k) {
+    for (int i = 0; i < named; ++i) {
+      if (pids[i] != inputPids[k]) continue;
+      CString pair = pids[i] + ":" + vids[i];
+      bool listed = false;
+      for (int p = 0; p < pairs && !listed; ++p) listed = propPids[p] + ":" + propVids[p] == pair;
+      if (!listed && !inputTexts[k].IsEmpty()) entries.Add(pair + ":" + pnames[i] + ":" + inputTexts[k]);
+    }
+  }
+  CString out;
+  for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    if (i) out += ";";
+    out += entries[i];
+  }
+  return out;
+}
+
+// ---- storing ----------------------------------------------------------------------------------
+
+int CGoodsDetailFrame::StoreItem(CGoodsInfo& goods) {
+  CLocalDB* db = GetStoreLocalDB();
+  if (!db) return -1;
+  if (goods.num_iid.GetValue() == 0) {
+    IItemListsHost* host = GetItemListsHost();
+    goods.num_iid = host ? host->NewLocalItemId() : 0;
+    goods.delivery_type = 0;
+    goods.delivery_time.Empty();
+    if (db->InsertItemAndNotify(&goods, 1) <= 0) return -1;
+    m_key.num_iid = goods.num_iid;
+    return 1;
+  }
+  goods.edit_state = 8;
+  if (db->UpdateItemAndNotify(&goods, 1) <= 0) return -1;
+  RefreshOnSaleRow(goods);
+  return 0;
+}
+
+void CGoodsDetailFrame::RefreshOnSaleRow(CGoodsInfo& goods) {
+  if (goods.item_state != GOODS_VIEW_ONSALE || !m_pOwnerFrame) return;
+  CGoodsReportCtrl* report = m_pOwnerFrame->GetReportCtrl(GOODS_VIEW_ONSALE_FILTERED);
+  if (report && report->IsLoaded()) report->UpdateItemRow(&goods, 1);
+}
+
+void CGoodsDetailFrame::Save() {
+  CGoodsInfo goods;
+  if (!CollectItem(&goods)) return;
+  int stored = StoreItem(goods);
+  if (stored == 1) SetStatus("新增宝贝保存成功");
+  else if (stored == 0) SetStatus("修改宝贝信息成功");
+}
+
+void CGoodsDetailFrame::SaveAsNewItem() {
+  CGoodsInfo goods;
+  if (!CollectItem(&goods)) return;
+  CLocalDB* db = GetStoreLocalDB();
+  IItemListsHost* host = GetItemListsHost();
+  if (!db || !host) return;
+  const CString sourceNumber = goods.num_iid.ToString();
+  const int sourceState = goods.item_state;
+  if (goods.picfilepath.IsEmpty() && !goods.pic_path.IsEmpty())
+    goods.picfilepath = host->MakePicturePathByNumIid(sourceState, goods.num_iid);
+  goods.num_iid = host->NewLocalItemId();
+  goods.item_state = 1;
+  if (!goods.picfilepath.IsEmpty()) {
+    CString target = host->MakePicturePathByNumIid(1, goods.num_iid);
+    // A picture that was never there or could not be copied is not named.
+    goods.picfilepath = FileExists(goods.picfilepath) && CopyFile(goods.picfilepath, target, FALSE) ? target : CString();
+  }
+  goods.edit_state = 9;
+  goods.img_num = 0;
+  goods.delivery_type = 0;
+  goods.delivery_time.Empty();
+  if (db->InsertItemAndNotify(&goods, 1) <= 0) return;
+  const CString newNumber = goods.num_iid.ToString();
+  host->CopyItemPictures(sourceNumber, sourceState, newNumber, 1);
+  host->CopyItemPropPictures(sourceNumber, sourceState, newNumber, 1);
+  // From now on the window shows the new local item, so a later save updates that one.
+  m_key.num_iid = goods.num_iid;
+  m_key.item_state = 1;
+  m_key.edit_state = 9;
+  m_key.img_num = 0;
+  m_key.delivery_type = 0;
+  m_key.delivery_time.Empty();
+  m_wndTab.SetRecord(&goods);
+  if (m_pOperate) m_pOperate->ShowOnlineButtons(FALSE);
+  AddSourceRow(sourceNumber, goods);
+  SetStatus("另存为新宝贝成功,请到本地库存查看");
+}
+
+void CGoodsDetailFrame::AddSourceRow(const CString& sourceNumber, const CGoodsInfo& goods) {
+  IItemListsHost* host = GetItemListsHost();
+  CLocalDB* db = GetStoreLocalDB();
+  if (!host || !db) return;
+  CItemSourceInfo source;
+  source.num_iid = goods.num_iid.ToString();
+  source.item_id = sourceNumber;
+  source.item_highest_price = source.item_lowest_price = atoi(PriceToFen(goods.price));
+  source.shop_id = host->ListsShopId();
+  CString type = host->ListsSellerType();
+  source.type = !type.IsEmpty() && type[0] == 'C' ? "淘宝" : "天猫";
+  source.item_url = host->ItemPageBase() + "/item.htm?id=" + sourceNumber;
+  db->AddItemSource(&source);
+}
+
+void CGoodsDetailFrame::SaveAndUpdateOnline() {
+  CGoodsInfo goods;
+  if (!CollectItem(&goods)) return;
+  int stored = StoreItem(goods);
+  if (stored != 0) return;  // a new local item is only stored; a failed store sends nothing
+  IItemEditorHost* host = GetItemEditorHost();
+  HWND capture = m_pOperate ? m_pOperate->GetSafeHwnd() : GetSafeHwnd();
+  SetCapture(capture);
+  {
+    CWaitCursor wait;
+    int result = host ? host->StartNetDataUpdate(goods.num_iid.ToString()) : -1;
+    if (result == 0 || result == 1) {
+      SetStatus("修改淘宝网上宝贝信息成功");
+    } else {
+      SetStatus("修改淘宝网上宝贝信息失败");
+      MessageBox("", "同步到网络错误", MB_OK);
+      wait.Restore();
+    }
+  }
+  ReleaseCapture();
+}
+
+void CGoodsDetailFrame::ReloadFromMarketplace() {
+  IItemEditorHost* host = GetItemEditorHost();
+  CTBService* service = host ? host->GetService() : nullptr;
+  IItemListsHost* lists = GetItemListsHost();
+  if (!service || !lists) return;
+  CGoodsInfo fresh;
+  if (service->GetItemDetail(m_key.num_iid, &fresh, nullptr) != 0) return;
+  fresh.id = m_key.id;
+  fresh.item_state = m_key.item_state;
+  fresh.edit_state = m_key.edit_state;
+  if (fresh.pic_path != m_key.pic_path) {
+    fresh.picfilepath = lists->MakePicturePathByNumIid(2, fresh.num_iid);
+    // A picture that did not arrive is not named.
+    BOOL ok = !fresh.pic_path.IsEmpty() && !fresh.picfilepath.IsEmpty() &&
+              service->DownloadFile(fresh.pic_path, fresh.picfilepath, nullptr, nullptr, nullptr, 1) == 0 &&
+              FileExists(fresh.picfilepath);
+    if (!ok) fresh.picfilepath.Empty();
+  } else {
+    fresh.pic_md5.Empty();
+    fresh.picfilepath = lists->MakePicturePathByNumIid(fresh.item_state, fresh.num_iid);
+  }
+  SetItem(&fresh);
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void CGoodsDetailFrame::LayoutCommand(UINT id) {
+  if (!m_pOwnerFrame) return;
+  switch (id) {
+    case CGoodsDetailFrameOperateWnd::kCenter: {
+      int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+      m_pOwnerFrame->FloatDetailPane((cx - 800) / 2, (cy - 600) / 2, 800, 600);
+      break;
+    }
+    case CGoodsDetailFrameOperateWnd::kFullScreen:
+      m_pOwnerFrame->FloatDetailPane(0, 0, GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED));
+      break;
+    case CGoodsDetailFrameOperateWnd::kDock:
+      m_pOwnerFrame->DockDetailPane();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,74 @@
+// The item-list frame's detail pane: one item detail window docked beneath the lists, opened
+// on an item by a double click and then following the focused row while it stays open; the
+// detail window's layout buttons float it and dock it back.
+#include "itemlists/GoodsDetailPaneWnd.h"
+#include "itemlists/GoodsFrame.h"
+#include "itemlists/ItemListsHost.h"
+#include "itemlists/ItemListMessages.h"
+#include "platform/ui/Controls.h"
+
+void CGoodsFrame::CreateDetailWindow() {
+  IItemListsHost* host = GetItemListsHost();
+  IGoodsDetailPaneWnd* detail = host ? host->CreateGoodsDetailWindow() : nullptr;
+  if (!detail) return;
+  CWnd* wnd = detail->GetDetailWnd();
+  // A window that fails to come up deletes its object.
+  if (!wnd->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
+                     this, ID_GOODS_DETAIL_WND))
+    return;
+  m_pDetailWnd = detail;
+  detail->SetOwnerFrame(this);
+}
+
+void CGoodsFrame::DestroyDetailWindow() {
+  IGoodsDetailPaneWnd* detail = m_pDetailWnd;
+  m_pDetailWnd = nullptr;
+  if (m_pDetailPane) m_pDetailPane->Attach(nullptr);
+  if (detail && detail->GetDetailWnd()->GetSafeHwnd()) detail->GetDetailWnd()->DestroyWindow();
+}
+
+void CGoodsFrame::AttachDetailWindow(CXTPDockingPane* pane) {
+  if (pane && pane->GetID() == ID_GOODS_DETAIL_PANE && m_pDetailWnd) pane->Attach(m_pDetailWnd->GetDetailWnd());
+}
+
+BOOL CGoodsFrame::IsDetailPaneOpen() const {
+  return m_pDetailPane && !m_pDetailPane->IsClosed() && !m_pDetailPane->IsHidden();
+}
+
+LRESULT CGoodsFrame::OnOpenDetail(WPARAM wParam, LPARAM lParam) {
+  if (m_pDetailPane && (m_pDetailPane->IsClosed() || m_pDetailPane->IsHidden())) {
+    m_paneManager.ShowPane(m_pDetailPane, TRUE);
+    RecalcLayoutClient();
+  }
+  const auto* sent = reinterpret_cast<const CGoodsNumIID*>(wParam);
+  CGoodsNumIID key = sent ? *sent : CGoodsNumIID();
+  if (m_pDetailWnd) m_pDetailWnd->ShowItem(key, static_cast<int>(lParam));
+  return 0;
+}
+
+LRESULT CGoodsFrame::OnFocusedItemChanged(WPARAM wParam, LPARAM lParam) {
+  // Walking a list while the pane is away reads nothing.
+  if (!IsDetailPaneOpen() || !m_pDetailWnd) return 0;
+  const auto* sent = reinterpret_cast<const CGoodsNumIID*>(wParam);
+  CGoodsNumIID key = sent ? *sent : CGoodsNumIID();
+  m_pDetailWnd->ShowItem(key, static_cast<int>(lParam));
+  return 0;
+}
+
+void CGoodsFrame::FloatDetailPane(int x, int y, int width, int height) {
+  if (!IsDetailPaneOpen()) return;
+  m_paneManager.FloatPane(m_pDetailPane, CRect(x, y, x + width, y + height));
+}
+
+void CGoodsFrame::DockDetailPane() {
+  if (!IsDetailPaneOpen() || !m_pDetailPane->IsFloating()) return;
+  m_paneManager.DockPane(m_pDetailPane, xtpPaneDockBottom);
+  RecalcLayoutClient();
+}
+
+void CGoodsFrame::RefreshPostageTemplateCombo() {
+  ++m_nPostageRefreshes;
+  CComboBox* combo = m_pDetailWnd ? m_pDetailWnd->GetPostageTemplateCombo() : nullptr;
+  IItemListsHost* host = GetItemListsHost();
+  if (combo && host) host->FillPostageCombo(combo);
+}
