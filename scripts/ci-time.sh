@@ -51,6 +51,13 @@ for tool in cmake ninja ctest; do
   chmod +x "$dir/shims/$tool"
 done
 : >"$trace"
+# The pinned cores' time split (user, system, idle) over the run, from /proc/stat.
+core_ticks() {
+  awk -v list="$cores" 'BEGIN { n = split(list, parts, ","); for (i = 1; i <= n; i++) {
+      if (split(parts[i], r, "-") == 2) { for (c = r[1]; c <= r[2]; c++) want["cpu" c] = 1 } else want["cpu" parts[i]] = 1 } }
+    $1 in want { u += $2 + $3; s += $4 + $7 + $8; i += $5 + $6 } END { print u, s, i }' /proc/stat
+}
+ticks_before=$(core_ticks)
 start=$EPOCHREALTIME
 (
   cd "$dir/src"
@@ -58,6 +65,7 @@ start=$EPOCHREALTIME
   taskset -c "$cores" bash $script
 ) >"$out" 2>&1 && status=0 || status=$?
 end=$EPOCHREALTIME
+ticks_after=$(core_ticks)
 
 awk -v start="$start" -v end="$end" '
   function phase(tool, args) {
@@ -81,28 +89,39 @@ awk -v start="$start" -v end="$end" '
     printf "phase %-16s %8.0f s\n", "total", end - start
   }' "$trace"
 echo "cores $cores ($ncores), ref $(git -C "$dir/src" rev-parse --short HEAD), stage $stage, exit $status"
+# Whatever else ran on those cores counts too. A large system share is mostly page faults
+# (loading large precompiled headers, the sanitizers' shadow memory).
+awk -v a="$ticks_before" -v b="$ticks_after" 'BEGIN { split(a, x, " "); split(b, y, " ")
+  u = y[1] - x[1]; s = y[2] - x[2]; i = y[3] - x[3]; t = u + s + i
+  if (t > 0) printf "cores user %.0f%%, system %.0f%%, idle %.0f%%\n", 100 * u / t, 100 * s / t, 100 * i / t }'
 
 # Where the build time went: ninja's log holds every step's start and end in milliseconds.
 for b in build build-tsan; do
   log="$dir/src/$b/.ninja_log"
   [ -f "$log" ] || continue
-  awk -v b="$b" -F'\t' 'NR > 1 {
+  # A step with several outputs (the fuzz programs) has one line per output: count it once.
+  awk -v b="$b" -F'\t' 'NR > 1 && !seen[$1 FS $2 FS $5]++ {
       ms = $2 - $1; out = $4
       if (out ~ /\.o$/) {
         sub(/^CMakeFiles\//, "", out); split(out, p, "/"); area = p[1]
-        if (area ~ /^(platform|store|transport|itemeditor)$/ && p[2] != "CMakeFiles") area = area "/" p[2]
-        if (out ~ /\/tests\// || out ~ /Test\.cpp\.o$/) area = area " tests"
+        if (area ~ /^(platform|store|transport|itemeditor|tests)$/ && p[2] != "CMakeFiles") area = area "/" p[2]
+        if (out ~ /\/tests\// || out ~ /Test\.cpp\.o$/) area = area ":tests"
         c[area] += ms; total += ms
-      } else if (out !~ /\.(a|gch|pch)$/ && out !~ /^(build\.ninja|CMakeFiles)/) { l += ms; nl++ }
+      } else if (out ~ /\.(gch|pch)$/) { h += ms; nh++
+      } else if (out ~ /\/fuzz\//) { f += ms; nf++
+      } else if (out !~ /\.a$/ && out !~ /^(build\.ninja|CMakeFiles)/ && out !~ /\/CMakeFiles\/cmake\.verify_globs$/) { l += ms; nl++ }
     }
     END {
-      for (a in c) printf "%s compile %-28s %7.0f cpu-s\n", b, a, c[a] / 1000 | "sort -k4 -nr"
-      close("sort -k4 -nr")
+      for (a in c) printf "%s compile %-28s %7.0f cpu-s\n", b, a, c[a] / 1000 | "sort -k4,4nr"
+      close("sort -k4,4nr")
       printf "%s compile %-28s %7.0f cpu-s\n", b, "(all)", total / 1000
-      printf "%s link    %-28s %7.0f cpu-s\n", b, nl " programs", l / 1000
+      printf "%s pch     %-28s %7.0f cpu-s\n", b, nh " headers", h / 1000
+      printf "%s link    %-28s %7.0f cpu-s\n", b, nl " programs and libraries", l / 1000
+      if (nf) printf "%s fuzz    %-28s %7.0f cpu-s\n", b, nf " programs (clang, one step each)", f / 1000
     }' "$log"
 done
 # The slowest tests, as ctest reported them.
 grep -E 'Test +#[0-9]+: .* sec$' "$out" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
-  sort -nr | head -12 | awk '{printf "slow test %-44s %7.1f s\n", $2, $1}'
+  sort -nr | awk '{ s += $1; n++; if (n <= 12) printf "slow test %-44s %7.1f s\n", $2, $1 }
+    END { if (n) printf "tests     %-44s %7.0f s\n", n " runs, summed", s }'
 exit $status
