@@ -275,6 +275,11 @@ int main(int argc, char** argv) {
   {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     CTBService service(s);
+    // The marketplace checks timestamps against its own clock (China time): learn it as the
+    // program does at start-up, so the run does not depend on this machine's time zone.
+    int32_t clockOffset = service.GetServerTime();
+    ctx.serverTimeOffset = clockOffset;
+    TopSchema::CSchemaHost::SetServerTimeOffset(clockOffset);
     SeedItems(db, dir + "pictures/", 10001);
     ours = RunOurs(service, 10001, &handedOn);
     failed = kItems - int(publish.Accepted().size());
