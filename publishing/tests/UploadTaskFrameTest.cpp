@@ -62,7 +62,14 @@ TEST_F(UploadTaskTest, ThreeSlotsNeverHaveMoreThanThreeItemsInFlight) {
     Sleep(DWORD(5 + (i * 7) % 20));
     ReportSuccess(context, i);
   };
+  // The first three wait at the gate: the slots are all taken and a fourth item must wait
+  // for one, however slowly the machine runs.
+  items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 10);
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 3; }, 20000));
+  UiPumpFor(200);
+  EXPECT_EQ(items.Started(), 3);
+  items.OpenGate();
   ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
   EXPECT_EQ(items.Started(), 10);
   EXPECT_EQ(items.MaxInFlight(), 3);
