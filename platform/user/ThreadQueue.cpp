@@ -1,6 +1,7 @@
 #include "platform/user/ThreadQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/kernel/Kernel.h"
@@ -173,8 +174,9 @@ void CThreadQueue::PostQuit(int exitCode) {
   Fire(wake);
 }
 
-void CThreadQueue::DeliverSentLocked(std::unique_lock<std::mutex>& lock) {
-  while (!m_sent.empty()) {
+void CThreadQueue::DeliverSentLocked(std::unique_lock<std::mutex>& lock, bool pendingOnly) {
+  size_t left = pendingOnly ? m_sent.size() : SIZE_MAX;
+  while (left-- > 0 && !m_sent.empty()) {
     std::shared_ptr<SentMessage> sent = std::move(m_sent.front());
     m_sent.pop_front();
     lock.unlock();
@@ -187,7 +189,7 @@ void CThreadQueue::DeliverSentLocked(std::unique_lock<std::mutex>& lock) {
 // which Windows hands out its queue.
 bool CThreadQueue::TakeLocked(std::unique_lock<std::mutex>& lock, MSG* msg, HWND filter,
                               UINT first, UINT last, UINT flags) {
-  DeliverSentLocked(lock);
+  DeliverSentLocked(lock, true);
   bool remove = (flags & PM_REMOVE) != 0;
   for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
     if (!RangeMatches(it->msg.message, first, last) || !WindowFilterMatches(filter, it->msg.hwnd))
@@ -269,6 +271,8 @@ BOOL CThreadQueue::Get(MSG* msg, HWND filter, UINT first, UINT last) {
   for (;;) {
     m_changeBits = 0;
     if (TakeLocked(lock, msg, filter, first, last, PM_REMOVE)) return msg->message != WM_QUIT;
+    // Messages sent while the earlier ones were delivered are handled before any sleep.
+    if (!m_sent.empty()) continue;
     // Timers that the filter passes are not due yet (TakeLocked would have taken one), so
     // the earliest of them bounds the sleep; others cannot end it.
     auto due = QueueClock::time_point::max();

@@ -112,7 +112,9 @@ class CThreadQueue : public std::enable_shared_from_this<CThreadQueue> {
   void Fire(const Wake& wake);
   bool WaitForReplyOutside(SentMessage& sent, QueueClock::time_point deadline, bool handleSent);
   // Delivers every sent message; returns with the lock held again.
-  void DeliverSentLocked(std::unique_lock<std::mutex>& lock);
+  // Delivers the sent messages; with pendingOnly, only those already waiting on entry, so
+  // senders that send again at once cannot keep the posted messages from their turn.
+  void DeliverSentLocked(std::unique_lock<std::mutex>& lock, bool pendingOnly = false);
   bool TakeLocked(std::unique_lock<std::mutex>& lock, MSG* msg, HWND filter, UINT first,
                   UINT last, UINT flags);
   bool TakeTimerLocked(MSG* msg, HWND filter, UINT first, UINT last, bool remove);

@@ -176,6 +176,37 @@ TEST(SendMessage, SentMessagesAreDeliveredInsidePeekMessageBeforePostedOnes) {
   EXPECT_EQ(log, (std::vector<std::string>{"sent", "posted 2"}));
 }
 
+// Senders that send again as soon as they are answered always keep one message waiting; the
+// posted message still gets its turn once the sent messages that were waiting are delivered.
+TEST(SendMessage, SendersThatSendAgainAtOnceDoNotStarvePostedMessages) {
+  Watchdog dog(20);
+  std::atomic<bool> stop{false};
+  std::atomic<int> delivered{0}, running{3};
+  Handler handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg != kAsk) return -2;
+    ++delivered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the others queue meanwhile
+    return 1;
+  };
+  HWND hwnd = MakeWindow(&handler);
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 3; ++i)
+    senders.emplace_back([&] {
+      while (!stop) SendMessageA(hwnd, kAsk, 0, 0);
+      --running;
+    });
+  MSG msg;
+  while (delivered.load() < 20) PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  PostMessageA(hwnd, kAnswer, 0, 0);
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, kAnswer);
+  EXPECT_EQ(running.load(), 3);  // taken while every sender was still sending
+  stop = true;
+  while (running.load() > 0) PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  for (auto& t : senders) t.join();
+  DestroyWindow(hwnd);
+}
+
 TEST(SendMessage, TimeoutGivesUpButTheMessageIsStillDelivered) {
   Watchdog dog;
   std::atomic<int> asks{0};
