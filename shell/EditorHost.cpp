@@ -2,9 +2,7 @@
 
 #include "service/TBService.h"
 #include "shell/CdnImageUrls.h"
-#include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
-#include "shell/WindowUtils.h"
 
 namespace {
 
@@ -12,19 +10,15 @@ CTBService* ServiceOfApp() { return g_pMerchoraApp ? g_pMerchoraApp->GetService(
 
 }  // namespace
 
-CCatsTreeCtrl* CEditorHost::GetCategoryTree() {
-  auto* frame = g_pMerchoraApp ? dynamic_cast<CMainFrame*>(g_pMerchoraApp->GetMainFrame()) : nullptr;
-  return frame ? frame->GetCategoryTree() : nullptr;
-}
+CCatsTreeCtrl* CEditorHost::GetCategoryTree() { return g_pMerchoraApp ? g_pMerchoraApp->GetCategoryTree() : nullptr; }
 
-int CEditorHost::IsOnline() { return g_pMerchoraApp && g_pMerchoraApp->m_nOnlineLogin != 0 ? 1 : 0; }
+int CEditorHost::IsOnline() { return g_pMerchoraApp ? g_pMerchoraApp->IsOnline() : 0; }
 
 CFont* CEditorHost::GetNormalFont() { return g_pMerchoraApp ? &g_pMerchoraApp->m_normalFont : nullptr; }
 
 POINT CEditorHost::FitPopupToScreen(const RECT& anchor, int width, int height) {
-  POINT at{anchor.left, anchor.bottom};
-  ::FitPopupToScreen(&at, &anchor, width, height);
-  return at;
+  return g_pMerchoraApp ? g_pMerchoraApp->FitPopupToScreen(anchor, width, height)
+                        : IItemEditorHost::FitPopupToScreen(anchor, width, height);
 }
 
 int CEditorHost::CheckCategory(const char* cid) {
@@ -38,8 +32,7 @@ int CEditorHost::CheckCategoryShort(const char* cid) {
 }
 
 CString CEditorHost::LookupNodeName(DWORD cid) {
-  CTBService* service = ServiceOfApp();
-  return service ? service->LookupNodeName(cid) : CString();
+  return g_pMerchoraApp ? g_pMerchoraApp->LookupCategoryName(cid) : CString();
 }
 
 int CEditorHost::FetchCategorySchemaIfNeeded(const char* cid, const char* productId) {
