@@ -444,6 +444,35 @@ class CTBService : public CTBSafeHttp,
   int JointFissionImages(const CGoodsNumIID& sourceNumIid, const CGoodsNumIID& targetNumIid,
                          CNotifyContext* notify, int runHere);
 
+  // ---- editing online items (senders in the service, procedures in the publishing subsystem) --
+  // alibaba.item.edit.submit for one online item (decimal number); catId and spuId NULL for
+  // none. One reference of the context, released by OnItemEditSubmit. The post's result.
+  int32_t SubmitItemEdit(const char* numIid, const char* catId, const char* spuId,
+                         const char* itemParam, CNotifyContext* notify, int runHere);
+  // alibaba.item.edit.fastupdate while [system] use_edit_fast_update is on, else
+  // alibaba.item.edit.submit; the reply always goes to OnItemEditFastUpdate.
+  int32_t SubmitItemEditFast(const char* numIid, const char* catId, const char* spuId,
+                             const char* itemParam, CNotifyContext* notify, int runHere);
+  static int32_t OnItemEditSubmit(DWORD code, tag_XMLElement* root, void* userData,
+                                  const char* errorText);
+  static int32_t OnItemEditFastUpdate(DWORD code, tag_XMLElement* root, void* userData,
+                                      const char* errorText);
+
+  // ---- publishing and editing from another item's schema (bodies in the publishing subsystem) --
+  // Each returns the submit's result, or 0x80000000 when it stopped before sending.
+  int32_t PublishItemFromTemplate(TopSchema::FieldMap* templateFields, const char* templateNumIid,
+                                  const char* templateCid, const char* numIid, DWORD fieldMask,
+                                  CNotifyContext* notify, int runHere);
+  int32_t CopyUpdateItem(TopSchema::FieldMap* templateFields, const char* templateNumIid,
+                         const char* templateCid, const char* numIid, DWORD fieldMask,
+                         CNotifyContext* notify, int runHere);
+  int32_t RenewItem(const char* numIid, CNotifyContext* notify);
+  int32_t CopyItemFromSource(const char* sourceNumIid, const char* targetNumIid,
+                             const char* targetCid, int deleteSource, CNotifyContext* notify);
+  // Up to five addresses (empty ones are left out) as the item's 3:4 main pictures.
+  int32_t UploadThreeToFourImages(const char* numIid, const CString images[5],
+                                  CNotifyContext* notify);
+
   // ---- content checks, the authorisation token, item diagnosis, small requests -----------
   // Exchanges an authorisation code for the seller's tokens (gateway kind 8, in the calling
   // thread). On 0 the caller owns *reply; an empty code gives 0x80000000 and sends nothing.
