@@ -467,11 +467,13 @@ class CTBService : public CTBSafeHttp,
                          const char* templateCid, const char* numIid, DWORD fieldMask,
                          CNotifyContext* notify, int runHere);
   int32_t RenewItem(const char* numIid, CNotifyContext* notify);
-  int32_t CopyItemFromSource(const char* sourceNumIid, const char* targetNumIid,
-                             const char* targetCid, int deleteSource, CNotifyContext* notify);
+  // Virtual, so the log-view tasks can be exercised with doubles.
+  virtual int32_t CopyItemFromSource(const char* sourceNumIid, const char* targetNumIid,
+                                     const char* targetCid, int deleteSource,
+                                     CNotifyContext* notify);
   // Up to five addresses (empty ones are left out) as the item's 3:4 main pictures.
-  int32_t UploadThreeToFourImages(const char* numIid, const CString images[5],
-                                  CNotifyContext* notify);
+  virtual int32_t UploadThreeToFourImages(const char* numIid, const CString images[5],
+                                          CNotifyContext* notify);
 
   // ---- content checks, the authorisation token, item diagnosis, small requests -----------
   // Exchanges an authorisation code for the seller's tokens (gateway kind 8, in the calling
