@@ -23,6 +23,10 @@ class EditTaskTest : public PublishTest {
   void SetUp() override {
     PublishTest::SetUp();
     edits = std::make_unique<fakes::FakeEditMethods>(gateway);  // after the schema fake it replaces
+    // The category's property catalogue comes from its publishing schema, fetched by the
+    // fills through the store when they first need it.
+    schemas->SetSchema("taobao", kPublishCid, fakes::FakeSchemaMethods::TaobaoSample());
+    SetStoreService(&Svc());
     phost.db = &db;
     phost.service = &Svc();
     SetPublishingHost(&phost);
@@ -34,6 +38,7 @@ class EditTaskTest : public PublishTest {
     UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
   }
   void TearDown() override {
+    SetStoreService(nullptr);
     SetUploadTaskRunner(nullptr);
     UiSetMessageBoxHook(nullptr);
     SetPublishingHost(nullptr);
@@ -58,6 +63,12 @@ class EditTaskTest : public PublishTest {
     item.pic_path = ("https://img.fake.example/bao/" + std::to_string(number) + ".jpg").c_str();
     item.picfilepath = picFile.c_str();
     item.seller_cids = "1001,1002,";
+    item.props = "20000:3271;1627207:28341;1627207:28332";
+    item.sku_num = 2;
+    item.sku_properties = "1627207:28341,1627207:28332";
+    item.sku_prices = ("1" + std::to_string(number % 10) + ".00,2" + std::to_string(number % 10) + ".00").c_str();
+    item.sku_quantities = "3,4";
+    item.sku_outer_ids = ("S" + std::to_string(number) + "a,S" + std::to_string(number) + "b").c_str();
     EXPECT_GT(db.UserExecDML(db.InsertItem(&item)), 0);
     fakes::FakeOnlineItem online;
     online.numIid = std::to_string(number);
@@ -106,6 +117,12 @@ class EditTaskTest : public PublishTest {
     WritePrivateProfileString("system", "tasknum", std::to_string(n).c_str(), (dir_ + "tbsystem.ini").c_str());
   }
   std::string Utf8(const CString& text) { return AnsiToUtf8String(text).GetString(); }
+  // The k-th piece of a comma list.
+  static std::string Piece(const CString& list, size_t k) {
+    std::string s = list.GetString();
+    for (size_t i = 0; i < k; ++i) s = s.substr(s.find(',') + 1);
+    return s.substr(0, s.find(','));
+  }
 
   struct Row {
     std::string error, mainPicture;
@@ -132,7 +149,7 @@ TEST_F(EditTaskTest, ChangedItemsReachTheMarketplace) {
       {UPLOAD_TASK_NET_DATA, nullptr, kSubmit},
       {UPLOAD_TASK_NET_DATA_EX, nullptr, kSubmit},
       {UPLOAD_TASK_SELECTED_FIELDS, "24065", kFastUpdate},  // 0x5E01
-      {UPLOAD_TASK_SELECTED_FIELDS, "32259", kSubmit},      // 0x7E03
+      {UPLOAD_TASK_SELECTED_FIELDS, "32643", kSubmit},      // 0x7F83
   };
   int64_t first = 7101;
   for (const Pass& pass : passes) {
@@ -154,6 +171,15 @@ TEST_F(EditTaskTest, ChangedItemsReachTheMarketplace) {
       if (pass.method != kFastUpdate)  // the fast mask leaves the description out
         EXPECT_EQ(Utf8(r.desc), online.desc);
       EXPECT_EQ(std::string(r.pic_path.GetString()), online.pictures.at(0));
+      EXPECT_EQ((std::vector<std::string>{"1001", "1002"}), online.shopCats);
+      if (pass.method != kFastUpdate) {
+        ASSERT_EQ(2u, online.skus.size());
+        for (size_t k = 0; k < 2; ++k) {
+          EXPECT_EQ(Piece(r.sku_prices, k), online.skus[k]["skuPrice"]);
+          EXPECT_EQ(Piece(r.sku_quantities, k), online.skus[k]["skuStock"]);
+          EXPECT_EQ(Piece(r.sku_outer_ids, k), online.skus[k]["skuOuterId"]);
+        }
+      }
       EXPECT_EQ("2", Online(first + i, "edit_state"));
       EXPECT_EQ("", rows[size_t(i)].error);
     }
@@ -272,6 +298,7 @@ TEST_F(EditTaskTest, OnePoolThreadDoesNotDeadlock) {
   requests = std::make_unique<FakeSchemaRequests>(*service);
   TopSchema::CSchemaHost::SetProductSchemaRequests(requests.get());
   phost.service = service.get();
+  SetStoreService(service.get());
   for (int i = 0; i < 3; ++i) {
     AddOnline(7601 + i, "单线程" + std::to_string(i), Picture("one" + std::to_string(i) + ".jpg", 70, 40, i));
     db.SaveItemImage(std::to_string(7601 + i).c_str(), "", Picture("l" + std::to_string(i) + ".jpg", 60, 60).c_str(), 1,
@@ -279,6 +306,8 @@ TEST_F(EditTaskTest, OnePoolThreadDoesNotDeadlock) {
   }
   Run(UPLOAD_TASK_NET_DATA_EX, 7601, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ("2", Online(7601 + i, "edit_state")) << rows[size_t(i)].error;
+  // The fills fetched the category's catalogue on the way.
+  EXPECT_EQ(1, Count("alibaba.item.publish.schema.distribute.get"));
 }
 
 // The video, the delivery time and the run-here net-data update, each sent once.

@@ -33,7 +33,7 @@ struct Form {
 };
 
 const Form& FormOf(bool tmall) {
-  static const Form kTaobao{"title", "outerId", "images", "images_", "desc", "shopcat", "skuPrice", "skuQuantity",
+  static const Form kTaobao{"title", "outerId", "images", "images_", "desc", "shopcat", "skuPrice", "skuStock",
                             "skuOuterId",
                             {{"stuffStatus", "singleCheck"}, {"item_type", "singleCheck"}, {"catProp", "complex"},
                              {"saleProp", "complex"}, {"customize", "complex"}, {"globalStock", "complex"},
@@ -125,7 +125,9 @@ std::string FakeEditMethods::EditSchema(const FakeOnlineItem& item) {
       InputOf(form.desc, item.desc) + Field(form.shopCats, "multiCheck", cats.empty() ? "" : "<values>" + cats + "</values>") +
       Field("sku", "multiComplex",
             "<fields>" + Field(form.skuPrice, "input") + Field(form.skuQuantity, "input") +
-                Field(form.skuOuterId, "input") + "</fields>" + skuValues) +
+                Field(form.skuOuterId, "input") +
+                Field("props", "complex", "<fields>" + Field("p-1627207", "singleCheck") + "</fields>") +
+                "</fields>" + skuValues) +
       Field("imageVideoType", "singleCheck", item.videoType.empty() ? "" : Value(item.videoType)) +
       InputOf("imageVideo", item.video) +
       Field("deliveryTimeType", "singleCheck", item.deliveryTimeType.empty() ? "" : Value(item.deliveryTimeType)) +

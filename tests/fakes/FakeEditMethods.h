@@ -25,7 +25,8 @@ struct FakeOnlineItem {
   bool tmall = false;  // the form of its edit schema
   std::string title, price = "10.00", quantity = "1", outerId, desc;
   std::vector<std::string> pictures;  // the main picture first
-  // Each SKU's fields by id (skuPrice, skuQuantity, ... or the Tmall names).
+  // Each SKU's fields by id (skuPrice, skuStock, skuOuterId, p-1627207 ... or the Tmall
+  // names), nested values flattened.
   std::vector<std::map<std::string, std::string>> skus;
   std::vector<std::string> shopCats;
   std::string videoType, video, deliveryTimeType, deliveryTime;
