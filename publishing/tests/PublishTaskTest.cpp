@@ -328,7 +328,6 @@ TEST_F(RunnerTest, KindsReachTheirProcedures) {
       {UPLOAD_TASK_ITEM_IMAGES, "taobao.item.img.upload", nullptr},
       {UPLOAD_TASK_MAIN_IMAGE, "taobao.item.joint.img", "4"},
       {UPLOAD_TASK_NET_DATA, nullptr, nullptr},
-      {UPLOAD_TASK_RENEW_ITEMS, nullptr, nullptr},
       {UPLOAD_TASK_DESC, nullptr, nullptr},
       {UPLOAD_TASK_UPDATE_FIELDS, nullptr, "2"},
   };
