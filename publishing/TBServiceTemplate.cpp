@@ -72,6 +72,25 @@ CString ReadFailedText(const char* numIid, int read) {
   return reason;
 }
 
+// The item's record for a procedure that sends it; false when the item stopped here: no
+// record, or its category is full (reported on the row).
+bool ReadSendableItem(CTBService& service, const char* numIid, int itemState, CGoodsInfo& item,
+                      CNotifyContext* notify) {
+  CLocalDB* db = GetServiceHost().LocalDB();
+  CGoodsNumIID number;
+  number.SetFromString(numIid);
+  int read = db ? db->GetItem(number, itemState, &item) : 0;
+  if (read <= 0) {
+    StopBeforeSend(notify, ReadFailedText(numIid, read));
+    return false;
+  }
+  if (service.IsFullCategory(item.cid)) {
+    StopBeforeSend(notify, kPublishCategoryFullText);
+    return false;
+  }
+  return true;
+}
+
 // Frees the map whichever way the procedure ends.
 struct CMapHolder {
   FieldMap* map = nullptr;
@@ -210,13 +229,10 @@ int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
                                             const char* templateNumIid, const char* templateCid,
                                             const char* numIid, DWORD fieldMask,
                                             CNotifyContext* notify, int runHere) {
-  CLocalDB* db = GetServiceHost().LocalDB();
-  CGoodsNumIID number;
-  number.SetFromString(numIid);
   CGoodsInfo item;
-  int read = db ? db->GetItem(number, kLocalItemState, &item) : 0;
-  if (read <= 0 || !templateFields) return StopBeforeSend(notify, ReadFailedText(numIid, read));
-  if (IsFullCategory(item.cid)) return StopBeforeSend(notify, kPublishCategoryFullText);
+  if (!templateFields || !ReadSendableItem(*this, numIid, kLocalItemState, item, notify))
+    return kStoppedBeforeSend;
+  CLocalDB* db = GetServiceHost().LocalDB();
   CString templatePrice = FieldText(templateFields, "price");
   if (!(fieldMask & kImages)) {
     if (!PrepareMainPicture(*this, item, notify)) return StopBeforeSend(notify, GetLastErrorText());
@@ -247,13 +263,9 @@ int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
 int32_t CTBService::CopyUpdateItem(TopSchema::FieldMap* templateFields, const char* templateNumIid,
                                    const char* templateCid, const char* numIid, DWORD fieldMask,
                                    CNotifyContext* notify, int runHere) {
-  CLocalDB* db = GetServiceHost().LocalDB();
-  CGoodsNumIID number;
-  number.SetFromString(numIid);
   CGoodsInfo item;
-  int read = db ? db->GetItem(number, kOnlineItemState, &item) : 0;
-  if (read <= 0 || !templateFields) return StopBeforeSend(notify, ReadFailedText(numIid, read));
-  if (IsFullCategory(item.cid)) return StopBeforeSend(notify, kPublishCategoryFullText);
+  if (!templateFields || !ReadSendableItem(*this, numIid, kOnlineItemState, item, notify))
+    return kStoppedBeforeSend;
   CMapHolder edit(GetEditSchemaFieldMap(numIid));
   if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
   CopyTemplateGroups(edit.map, templateFields, templateNumIid, item, fieldMask);
@@ -264,13 +276,9 @@ int32_t CTBService::CopyUpdateItem(TopSchema::FieldMap* templateFields, const ch
 }
 
 int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
-  CLocalDB* db = GetServiceHost().LocalDB();
-  CGoodsNumIID number;
-  number.SetFromString(numIid);
   CGoodsInfo item;
-  int read = db ? db->GetItem(number, kOnlineItemState, &item) : 0;
-  if (read <= 0) return StopBeforeSend(notify, ReadFailedText(numIid, read));
-  if (IsFullCategory(item.cid)) return StopBeforeSend(notify, kPublishCategoryFullText);
+  if (!ReadSendableItem(*this, numIid, kOnlineItemState, item, notify)) return kStoppedBeforeSend;
+  CLocalDB* db = GetServiceHost().LocalDB();
   CMapHolder edit(GetEditSchemaFieldMap(numIid));
   if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
   ClearField(edit.map, "wirelessDesc");
@@ -282,8 +290,8 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   CMapHolder publish(GetPublishSchemaFieldMap(item.cid, item.product_id, notify));
   if (publish.map) {
     TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*publish.map, *edit.map);
-    WriteWirelessDesc(publish.map, db->GetItemWirelessDesc(number, kOnlineItemState),
-                      db->GetItemDesc(number, kOnlineItemState), item.pic_path, 0);
+    WriteWirelessDesc(publish.map, db->GetItemWirelessDesc(item.num_iid, kOnlineItemState),
+                      db->GetItemDesc(item.num_iid, kOnlineItemState), item.pic_path, 0);
     schema = ParamText(publish.map);
   } else {
     schema = ParamText(edit.map);
