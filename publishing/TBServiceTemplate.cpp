@@ -1,32 +1,27 @@
 // Items built from another item's online schema: a local item published from a template
-// item, chosen field groups of a template copied onto listed items, an online item
-// republished and its old copy deleted, one online item's schema copied onto another, and
-// the 3:4 main pictures of an online item. A procedure that stops before sending says why on
+// item, chosen field groups of a template copied onto listed items, and an online item
+// republished with its old copy deleted. A procedure that stops before sending says why on
 // the item's row; the submits' replies report everything after that.
 #include "service/TBService.h"
 
-#include "foundation/CodePage.h"
-#include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
-#include "foundation/UrlCoding.h"
 #include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
 #include "schema/ComplexField.h"
-#include "schema/ComplexValue.h"
-#include "schema/InputField.h"
 #include "schema/ItemSchemaHelper.h"
-#include "schema/SchemaHost.h"
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
 #include "service/PublishTexts.h"
+#include "service/SchemaCopySteps.h"
 #include "service/ServiceHost.h"
-#include "service/ServiceMessages.h"
 #include "service/ShopInfo.h"
 #include "store/LocalDB.h"
 
 #include <cstdlib>
 #include <string>
+
+using namespace schemacopy;
 
 namespace {
 
@@ -35,10 +30,6 @@ using TopSchema::FieldMap;
 using TopSchema::FindSchemaField;
 
 const int kLocalItemState = 1;
-const int kOnlineItemState = 16;
-const int32_t kStoppedBeforeSend = int32_t(0x80000000);
-
-const char kNoEditSchemaText[] = "获取宝贝编辑规则失败";
 const char kNoPublishSchemaText[] = "读取商品发布规则出错";
 
 // Field-mask bits of the groups these procedures copy.
@@ -55,16 +46,6 @@ enum : DWORD {
   kStartTime = 0x100000,
   kWirelessDesc = 0x400000,
 };
-
-// The item's row gets the reason and "中断传输"; its completion stays with the caller's
-// reference, so the row completes once.
-int32_t StopBeforeSend(CNotifyContext* ctx, const char* reason) {
-  AddRefContext(ctx);
-  CNotifyContext::SendNotify(ctx, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
-  CNotifyContext::SendNotify(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
-  NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
-  return kStoppedBeforeSend;
-}
 
 CString ReadFailedText(const char* numIid, int read) {
   CString reason;
@@ -91,44 +72,10 @@ bool ReadSendableItem(CTBService& service, const char* numIid, int itemState, CG
   return true;
 }
 
-// Frees the map whichever way the procedure ends.
-struct CMapHolder {
-  FieldMap* map = nullptr;
-  CMapHolder() = default;
-  explicit CMapHolder(FieldMap* m) : map(m) {}
-  CMapHolder(const CMapHolder&) = delete;
-  CMapHolder& operator=(const CMapHolder&) = delete;
-  ~CMapHolder() { TopSchema::CTopSchemaUtil::FreeFieldMapPtr(map); }
-};
-
 const char* NullIfEmpty(const CString& text) { return text.IsEmpty() ? nullptr : text.GetString(); }
 
 CString FieldText(const FieldMap* fields, const char* id) {
   return TopSchema::CTopSchemaUtil::GetFieldStringValue(FindSchemaField(fields, id)).c_str();
-}
-
-void ClearField(FieldMap* fields, const char* id) {
-  if (CField* field = FindSchemaField(fields, id)) field->ClearValue();
-}
-
-// The SKU field of a schema: "sku", or "darwin_sku" when there is none.
-TopSchema::CMultiComplexField* SkuField(FieldMap* fields) {
-  CField* field = FindSchemaField(fields, "sku");
-  if (!field) field = FindSchemaField(fields, "darwin_sku");
-  return dynamic_cast<TopSchema::CMultiComplexField*>(field);
-}
-
-// Every SKU loses its id (a new item or another item cannot take it); with a price, every
-// SKU gets it as its own price.
-void ResetSkus(FieldMap* fields, const char* price = nullptr) {
-  TopSchema::CMultiComplexField* sku = SkuField(fields);
-  if (!sku) return;
-  bool tmall = CurrentSellerType() == 'B';
-  for (TopSchema::CComplexValue* value : sku->GetComplexValues()) {
-    if (!value) continue;
-    if (price) value->SetInputFieldValue(tmall ? "sku_price" : "skuPrice", price);
-    value->Remove(tmall ? "sku_id" : "skuId");
-  }
 }
 
 // The upstream source of an item published from an online item's schema.
@@ -143,39 +90,6 @@ CItemSourceInfo OnlineSource(const char* numIid, const CString& price) {
   source.item_highest_price = atoi(PriceToFen(price));
   source.item_lowest_price = source.item_highest_price;
   return source;
-}
-
-// The mobile description as modules of the map's "wirelessDesc": the given one when it has
-// content, else one made from the PC description (and the main picture standing in).
-void WriteWirelessDesc(FieldMap* fields, const CString& wapDesc, const CString& desc,
-                       const CString& picPath, int editMode) {
-  const TopSchema::CItemSchemaHelper& helper = TopSchema::theItemSchemaHelper;
-  CField* field = FindSchemaField(fields, "wirelessDesc");
-  if (!field) return;
-  std::string text;
-  if (helper.HasWapDescContent(wapDesc)) {
-    text = wapDesc.GetString();
-  } else if (!desc.IsEmpty()) {
-    if (TopSchema::CWapDescConverter* converter = TopSchema::CSchemaHost::GetWapDescConverter())
-      text = converter->RunHtmlToWapDesc(desc.GetString(), picPath.GetString());
-    if (!helper.HasWapDescContent(text.c_str())) return;
-  } else {
-    return;
-  }
-  helper.BuildWirelessDescModules(field, text.c_str(), editMode);
-}
-
-// Another item's local descriptions into an edit map: the PC one as a plain value (the
-// writer escapes it once), the mobile one as modules.
-void CopyLocalDescriptions(FieldMap* fields, const char* numIid) {
-  CLocalDB* db = GetServiceHost().LocalDB();
-  if (!db) return;
-  CGoodsNumIID n;
-  n.SetFromString(numIid);
-  CString desc = db->GetItemDesc(n, kOnlineItemState);
-  if (!desc.IsEmpty())
-    if (CField* field = FindSchemaField(fields, "desc")) TopSchema::CTopSchemaUtil::SetFieldValue(field, desc.GetString());
-  WriteWirelessDesc(fields, db->GetItemWirelessDesc(n, kOnlineItemState), desc, CString(), 1);
 }
 
 // One field of the template written out and read into the item's field of that id. The
@@ -219,10 +133,6 @@ void CopyTemplateGroups(FieldMap* target, FieldMap* templ, const char* templateN
   }
 }
 
-std::string ParamText(const FieldMap* fields) {
-  return TopSchema::CSchemaWriter::WriteParamString(*fields);
-}
-
 }  // namespace
 
 int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
@@ -239,7 +149,7 @@ int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
     UploadItemPictures(0xFF, kLocalItemState, numIid, notify);
   }
   if ((fieldMask & kSku) && !(fieldMask & kPrice)) ResetSkus(templateFields, item.price);
-  CMapHolder publish(GetPublishSchemaFieldMap(templateCid, nullptr, notify));
+  CFieldMapOwner publish(GetPublishSchemaFieldMap(templateCid, nullptr, notify));
   if (!publish.map) return StopBeforeSend(notify, kNoPublishSchemaText);
   TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*publish.map, *templateFields);
   if (fieldMask & (kDesc | kWirelessDesc)) {
@@ -266,7 +176,7 @@ int32_t CTBService::CopyUpdateItem(TopSchema::FieldMap* templateFields, const ch
   CGoodsInfo item;
   if (!templateFields || !ReadSendableItem(*this, numIid, kOnlineItemState, item, notify))
     return kStoppedBeforeSend;
-  CMapHolder edit(GetEditSchemaFieldMap(numIid));
+  CFieldMapOwner edit(GetEditSchemaFieldMap(numIid));
   if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
   CopyTemplateGroups(edit.map, templateFields, templateNumIid, item, fieldMask);
   CString spuId = CurrentSellerType() == 'B' ? item.product_id : CString();
@@ -279,7 +189,7 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   CGoodsInfo item;
   if (!ReadSendableItem(*this, numIid, kOnlineItemState, item, notify)) return kStoppedBeforeSend;
   CLocalDB* db = GetServiceHost().LocalDB();
-  CMapHolder edit(GetEditSchemaFieldMap(numIid));
+  CFieldMapOwner edit(GetEditSchemaFieldMap(numIid));
   if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
   ClearField(edit.map, "wirelessDesc");
   ResetSkus(edit.map);
@@ -287,7 +197,7 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "item_type", TopSchema::FIELD_TYPE_SINGLE_CHECK, "b");
   // Without a publish schema the item goes out as its edit schema describes it.
   std::string schema;
-  CMapHolder publish(GetPublishSchemaFieldMap(item.cid, item.product_id, notify));
+  CFieldMapOwner publish(GetPublishSchemaFieldMap(item.cid, item.product_id, notify));
   if (publish.map) {
     TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*publish.map, *edit.map);
     WriteWirelessDesc(publish.map, db->GetItemWirelessDesc(item.num_iid, kOnlineItemState),
@@ -302,46 +212,4 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   int32_t result = SubmitPublishDistribute(params, nullptr, notify, 1);
   if (result == 1) DeleteItem(numIid, notify, GetServiceHost().SynchRemoveItem() ? 1 : 0);
   return result;
-}
-
-int32_t CTBService::CopyItemFromSource(const char* sourceNumIid, const char* targetNumIid,
-                                       const char* targetCid, int deleteSource,
-                                       CNotifyContext* notify) {
-  // A Tmall shop has no such edit: nothing is fetched or sent.
-  if (CurrentSellerType() == 'B') return 0;
-  CMapHolder source(GetEditSchemaFieldMap(sourceNumIid));
-  CMapHolder target(source.map ? GetEditSchemaFieldMap(targetNumIid) : nullptr);
-  if (!source.map || !target.map) return StopBeforeSend(notify, kNoEditSchemaText);
-  ClearField(source.map, "wirelessDesc");
-  ResetSkus(source.map);
-  TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*target.map, *source.map);
-  CopyLocalDescriptions(target.map, sourceNumIid);
-  CString cid = targetCid ? targetCid : "";
-  int32_t result = SubmitItemEdit(targetNumIid, NullIfEmpty(cid), nullptr, ParamText(target.map).c_str(),
-                                  notify, 1);
-  if (result == 1 && deleteSource)
-    DeleteItem(sourceNumIid, notify, GetServiceHost().SynchRemoveItem() ? 1 : 0);
-  return result;
-}
-
-int32_t CTBService::UploadThreeToFourImages(const char* numIid, const CString images[5],
-                                            CNotifyContext* notify) {
-  if (CurrentSellerType() == 'B') return 0;
-  CMapHolder edit(GetEditSchemaFieldMap(numIid));
-  if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
-  CField* field = FindSchemaField(edit.map, "threeToFourImages");
-  if (field && field->GetType() == TopSchema::FIELD_TYPE_COMPLEX) {
-    field->ClearValue();
-    // Each address escaped once for the fragment; the reader takes it back to plain text.
-    CString fragment = "<threeToFourImages>";
-    for (int i = 0; i < 5; ++i) {
-      if (images[i].IsEmpty()) continue;
-      CString element;
-      element.Format("threeToFourImages_%d", i);
-      fragment += "<" + element + ">" + HtmlEntityEncode(images[i]) + "</" + element + ">";
-    }
-    fragment += "</threeToFourImages>";
-    TopSchema::CTopSchemaUtil::SetComplexFieldValue(field, AnsiToUtf8String(fragment).GetString());
-  }
-  return SubmitItemEdit(numIid, nullptr, nullptr, ParamText(edit.map).c_str(), notify, 1);
 }
