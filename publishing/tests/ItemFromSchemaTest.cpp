@@ -5,7 +5,10 @@
 #include "publishing/tests/PublishTaskFixture.h"
 
 #include "foundation/CodePage.h"
+#include "tests/fakes/FakeEditMethods.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +45,7 @@ std::string EditSchema(const OnlineSchema& s) {
                                                       "</complex-value>") +
                        Field("sku", "multiComplex", "<fields>" + skuFields + "</fields>" + skuValues) +
                        Field("shopcat", "multiCheck", "<values><value>1101</value></values>") +
+                       Field("desc", "input", Value("<p>old</p>")) +
                        Field("wirelessDesc", "input", Value("<wapDesc><txt>old</txt></wapDesc>")) +
                        Field("item_type", "singleCheck",
                              "<options><option displayName=\"a\" value=\"a\"/><option displayName=\"b\" value=\"b\"/>"
@@ -257,4 +261,156 @@ TEST_F(ItemFromSchemaTest, StopsBeforeSendingSayWhy) {
   EXPECT_EQ(0, publish.Received());
   EXPECT_TRUE(Deletes().empty());
   Close(hwnd);
+}
+
+// ---- edits of online items from another item's schema ---------------------------------------
+
+namespace {
+
+using Sku = std::map<std::string, std::string>;
+
+class EditFromSchemaTest : public ItemFromSchemaTest {
+ protected:
+  void SetUp() override {
+    ItemFromSchemaTest::SetUp();
+    edits = std::make_unique<fakes::FakeEditMethods>(gateway);
+  }
+  // A listed item of the fake marketplace, and its row in the items table with the local
+  // description.
+  void AddListed(int64_t number, const std::string& title, const std::string& price, const std::string& desc,
+                 std::vector<Sku> skus, std::vector<std::string> pictures = {"https://img.example.com/own.jpg"}) {
+    fakes::FakeOnlineItem item;
+    item.numIid = std::to_string(number);
+    item.title = title;
+    item.price = price;
+    item.quantity = "7";
+    item.desc = "<p>online</p>";
+    item.pictures = std::move(pictures);
+    item.skus = std::move(skus);
+    item.shopCats = {"2202"};
+    edits->SetItem(item);
+    AddOnline(number, "线上宝贝");
+    db.SetItemDesc(CGoodsNumIID(number), 0x2000, desc.c_str());
+  }
+  fakes::FakeOnlineItem Listed(int64_t number) { return edits->Item(std::to_string(number)); }
+  // The itemParam of the edits sent for the item, in order.
+  std::vector<std::string> EditsOf(int64_t number) {
+    std::vector<std::string> out;
+    for (const auto& e : edits->Edits())
+      if (e.params.at("item_id") == std::to_string(number)) out.push_back(e.params.at("schema"));
+    return out;
+  }
+
+  std::unique_ptr<fakes::FakeEditMethods> edits;
+};
+
+}  // namespace
+
+// Each chosen group of the template replaces the item's own at the marketplace; the others
+// stay the item's. SKUs without the price group take the item's own price and no SKU id.
+TEST_F(EditFromSchemaTest, CopyUpdateGroupsAsATable) {
+  Watchdog dog(300);
+  AddListed(9911, U8(u8"模板标题"), "88.00", "<p>模板描述 A&amp;B</p>",
+            {{{"skuId", "31"}, {"skuPrice", "90.00"}, {"skuStock", "3"}},
+             {{"skuId", "32"}, {"skuPrice", "91.00"}, {"skuStock", "4"}}},
+            {"https://img.example.com/t0.jpg", "https://img.example.com/t1.jpg"});
+  fakes::FakeOnlineItem templ = Listed(9911);
+  templ.quantity = "66";
+  templ.shopCats = {"1101"};
+  edits->SetItem(templ);
+  using Check = std::function<void(const fakes::FakeOnlineItem&)>;
+  struct Case {
+    DWORD mask;
+    Check check;
+  };
+  const std::vector<std::string> own = {"https://img.example.com/own.jpg"};
+  const std::vector<Case> cases = {
+      {0x1000, [&](const fakes::FakeOnlineItem& i) {
+         EXPECT_EQ(templ.pictures, i.pictures);
+         EXPECT_EQ("35.00", i.price);
+       }},
+      {0x200, [&](const fakes::FakeOnlineItem& i) {
+         EXPECT_EQ("88.00", i.price);
+         EXPECT_EQ(own, i.pictures);
+       }},
+      {0x400, [&](const fakes::FakeOnlineItem& i) { EXPECT_EQ("66", i.quantity); }},
+      {0x4000, [&](const fakes::FakeOnlineItem& i) { EXPECT_EQ(std::vector<std::string>{"1101"}, i.shopCats); }},
+      {0x100, [&](const fakes::FakeOnlineItem& i) {
+         EXPECT_EQ((std::vector<Sku>{{{"skuPrice", "35.00"}, {"skuStock", "3"}}, {{"skuPrice", "35.00"}, {"skuStock", "4"}}}),
+                   i.skus);
+       }},
+      {0x100 | 0x200, [&](const fakes::FakeOnlineItem& i) {
+         ASSERT_EQ(2u, i.skus.size());
+         EXPECT_EQ("90.00", i.skus[0].at("skuPrice"));
+         EXPECT_EQ("91.00", i.skus[1].at("skuPrice"));
+       }},
+      // The template's local description, as the seller wrote it (escaped once on the wire).
+      {0x2000, [&](const fakes::FakeOnlineItem& i) { EXPECT_EQ(U8(u8"<p>模板描述 A&amp;B</p>"), i.desc); }},
+  };
+  int64_t number = 6101;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    AddListed(number, U8(u8"自己的标题"), "35.00", "<p>线上描述</p>", {{{"skuId", "51"}, {"skuPrice", "36.00"}, {"skuStock", "9"}}});
+    phost.templateChoice = CTemplateFieldsChoice{"9911", c.mask, "77"};
+    HWND hwnd = Start(UPLOAD_TASK_COPY_UPDATE, number, 1, nullptr, 0x2000);
+    ASSERT_TRUE(WaitFinished(hwnd));
+    std::vector<fakes::FakeEditMethods::Edit> sent = edits->Edits();
+    ASSERT_EQ(1u, EditsOf(number).size()) << ErrorLine(0);
+    EXPECT_EQ(kPublishCid, sent.back().params.at("cat_id"));
+    fakes::FakeOnlineItem after = Listed(number);
+    EXPECT_EQ(U8(u8"自己的标题"), after.title);
+    c.check(after);
+    EXPECT_EQ(0, frame.load()->GetPendingCount());
+    EXPECT_EQ("", ErrorLine(0));
+    Close(hwnd);
+    ++number;
+  }
+}
+
+// One online item's schema onto another, with and without deleting the source; in a Tmall
+// shop nothing is fetched or sent.
+TEST_F(EditFromSchemaTest, CopyFromSource) {
+  Watchdog dog(120);
+  for (int64_t n : {6201, 6202, 6203, 6204})
+    AddListed(n, U8(u8"标题") + std::to_string(n), "35.00", "<p>源描述 & 说明</p>",
+              {{{"skuId", std::to_string(n)}, {"skuPrice", "36.00"}, {"skuStock", "2"}}});
+  EXPECT_EQ(1, Svc().CopyItemFromSource("6201", "6202", kPublishCid, 0, nullptr));
+  fakes::FakeOnlineItem target = Listed(6202);
+  EXPECT_EQ(U8(u8"标题6201"), target.title);
+  EXPECT_EQ(U8(u8"<p>源描述 & 说明</p>"), target.desc);
+  EXPECT_EQ((std::vector<Sku>{{{"skuPrice", "36.00"}, {"skuStock", "2"}}}), target.skus);
+  EXPECT_EQ("1", Online(6201));
+  EXPECT_TRUE(Deletes().empty());
+  EXPECT_EQ(1, Svc().CopyItemFromSource("6203", "6204", kPublishCid, 1, nullptr));
+  ASSERT_TRUE(UiPumpUntil([&] { return Online(6203) == "0"; }, 20000));
+  EXPECT_EQ((std::vector<std::string>{"6203"}), Deletes());
+  // A source the marketplace does not know: nothing is sent.
+  EXPECT_EQ(int32_t(0x80000000), Svc().CopyItemFromSource("404", "6202", kPublishCid, 1, nullptr));
+
+  app.shopType = "B";
+  gateway.ClearRequests();
+  const CString images[5] = {"", "https://img.example.com/1.jpg", "", "", ""};
+  EXPECT_EQ(0, Svc().CopyItemFromSource("6201", "6202", kPublishCid, 1, nullptr));
+  EXPECT_EQ(0, Svc().UploadThreeToFourImages("6202", images, nullptr));
+  EXPECT_TRUE(gateway.Requests().empty());
+}
+
+// The 3:4 pictures: only the places given are written, each address escaped once; the
+// item's earlier 3:4 pictures go.
+TEST_F(EditFromSchemaTest, ThreeToFourPictures) {
+  Watchdog dog(120);
+  AddListed(6301, U8(u8"三比四"), "35.00", "", {});
+  fakes::FakeOnlineItem item = Listed(6301);
+  item.threeToFour = {"https://img.example.com/old0.jpg", "https://img.example.com/old1.jpg"};
+  edits->SetItem(item);
+  const CString images[5] = {"", "https://img.example.com/a.jpg?x=1&y=2", "", "https://img.example.com/c.jpg", ""};
+  EXPECT_EQ(1, Svc().UploadThreeToFourImages("6301", images, nullptr));
+  EXPECT_EQ((std::vector<std::string>{"https://img.example.com/a.jpg?x=1&y=2", "https://img.example.com/c.jpg"}),
+            Listed(6301).threeToFour);
+  std::vector<std::string> sent = EditsOf(6301);
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_NE(std::string::npos, sent[0].find("threeToFourImages_1"));
+  EXPECT_NE(std::string::npos, sent[0].find("threeToFourImages_3"));
+  for (const char* gone : {"threeToFourImages_0", "threeToFourImages_2", "threeToFourImages_4"})
+    EXPECT_EQ(std::string::npos, sent[0].find(gone)) << gone;
 }
