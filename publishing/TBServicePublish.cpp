@@ -13,6 +13,7 @@
 #include "schema/ItemSchemaHelper.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
+#include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
@@ -58,9 +59,8 @@ struct CFieldMapHolder {
   ~CFieldMapHolder() { TopSchema::CTopSchemaUtil::FreeFieldMapPtr(map); }
 };
 
-// The main picture as an address of the seller's own picture space. An address of another
-// seller's picture is fetched into the item's local picture and sent up like a local file;
-// when that fetch fails the item keeps the address. false when an upload failed.
+}  // namespace
+
 bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* ctx) {
   IServiceHost& host = GetServiceHost();
   CString address;
@@ -86,8 +86,8 @@ bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* c
   return service.UploadLocalMainPicture(&item, ctx);
 }
 
-CPublishSubmitParams SubmitParams(const CGoodsInfo& item, const CString& schema,
-                                  const CItemSourceInfo& source, const CTBService& service) {
+CPublishSubmitParams PublishSubmitParams(const CGoodsInfo& item, const CString& schema,
+                                         const CItemSourceInfo& source, const CTBService& service) {
   CPublishSubmitParams params;
   if (CurrentSellerType() == 'B') {
     params.market = "tmall";
@@ -101,8 +101,6 @@ CPublishSubmitParams SubmitParams(const CGoodsInfo& item, const CString& schema,
   params.source_item_info = service.SourceInfoToJson(source);
   return params;
 }
-
-}  // namespace
 
 int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, int runHere) {
   CGoodsNumIID numIid;
@@ -127,7 +125,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (IsFullCategory(item.cid)) return fail(&item, kPublishCategoryFullText);
   if (!PrepareMainPicture(*this, item, notify)) return fail(&item, GetLastErrorText());
   UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), notify);
-  CPublishSubmitParams params = SubmitParams(item, BuildPublishItemParamXml(&item), source, *this);
+  CPublishSubmitParams params = PublishSubmitParams(item, BuildPublishItemParamXml(&item), source, *this);
   return SubmitPublishDistribute(params, numIid.ToString(), notify, runHere);
 }
 
@@ -160,7 +158,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), notify);
   TopSchema::theItemSchemaHelper.FillCShopItemSchemaAllFields(fields.map, &item, 0);
   CString schema = TopSchema::CSchemaWriter::WriteParamString(*fields.map).c_str();
-  CPublishSubmitParams params = SubmitParams(item, schema, source, *this);
+  CPublishSubmitParams params = PublishSubmitParams(item, schema, source, *this);
   return SubmitPublishDistribute(params, numIid.ToString(), notify, runHere);
 }
 

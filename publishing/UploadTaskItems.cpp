@@ -216,10 +216,14 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
       return;
     case UPLOAD_TASK_PUBLISH_FROM_TEMPLATE:
       if (!MoveDescBeforePublish(run, ctx)) return;
-      if (ordinaryShop) FailNotYetAvailable(ctx);
+      if (ordinaryShop)
+        s.PublishItemFromTemplate(run.templateFields, run.templateNumIid, run.templateCid, item,
+                                  DWORD(m_nTaskValue), ctx, 0);
       return;
     case UPLOAD_TASK_COPY_UPDATE:
-      if (ordinaryShop) FailNotYetAvailable(ctx);
+      if (ordinaryShop)
+        s.CopyUpdateItem(run.templateFields, run.templateNumIid, run.templateCid, item,
+                         DWORD(m_nTaskValue), ctx, 0);
       return;
     case UPLOAD_TASK_PICTURE_SPACE_DESC: {
       OnMoveText texts{"", "处理完成，没有需要搬家的图片", false};
@@ -278,9 +282,11 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
     case UPLOAD_TASK_UPDATE_FIELDS:
       s.UpdateSelectedFields(item, DWORD(m_nTaskValue), ctx, 0);
       return;
-    case UPLOAD_TASK_RENEW_ITEMS:
     case UPLOAD_TASK_DESC:
       FailNotYetAvailable(ctx);
+      return;
+    case UPLOAD_TASK_RENEW_ITEMS:
+      s.RenewItem(item, ctx);
       return;
     case UPLOAD_TASK_SQUARE_MAIN_IMAGE:
       s.MakeSquareMainImage(numIid, m_strParam, ctx);

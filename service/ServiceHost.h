@@ -131,6 +131,10 @@ class IServiceHost {
   // The import of the marketplace CSV package; it releases the context's reference with
   // 12934 when it is done (the default does so at once).
   virtual void ImportCsvPackage(const char* path, int mode, CNotifyContext* notify, HANDLE cancel);
+
+  // ---- the upstream source of items published from another item's schema ----
+  // The marketplace's item pages ("/item.htm?id=" follows), [gateway] item_page of the settings.
+  virtual CString ItemPageBase() const { return CString(); }
 };
 
 // Registration, done once by the application before the service is first used.

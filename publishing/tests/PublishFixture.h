@@ -39,6 +39,10 @@ class PublishAppHost : public AccountHost {
     return g_descImageManager.ParseCdnImageUrl(url, owner, name);
   }
   CString PictureCategoryId() const override { return "77"; }
+  // The item pages and [system] synch_remove_item of the items built from another item.
+  CString ItemPageBase() const override { return "https://item.example.com"; }
+  int SynchRemoveItem() const override { return synchRemoveItem; }
+  int synchRemoveItem = 1;
 };
 
 // The service's side of the schema library's requests, over the fake: the publish schema in

@@ -2,8 +2,7 @@
 // items through the publish procedures against the fake marketplace, and the window, the
 // local rows and the marketplace's records tell what happened. Replies as a table, a stop
 // while submits are under way, and a close during submits.
-#include "publishing/tests/PublishFixture.h"
-#include "publishing/tests/UploadTaskFixture.h"
+#include "publishing/tests/PublishTaskFixture.h"
 
 #include "foundation/CodePage.h"
 #include "publishing/BatchTaskReportRecord.h"
@@ -12,89 +11,6 @@
 #include "store/ItemPicturePath.h"
 #include "tests/fakes/FakePublishSubmit.h"
 #include "transport/TransportContext.h"
-
-namespace {
-
-class PublishTaskTest : public PublishTest {
- protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    PublishTest::SetUp();
-    phost.db = &db;
-    phost.service = &Svc();
-    phost.pictureChoice = CPictureCategoryChoice{"77", "上新"};
-    SetPublishingHost(&phost);
-    Svc().SetVerified(1);
-    UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
-      std::lock_guard<std::mutex> lock(boxMutex);
-      boxes.push_back(text.GetString());
-      return boxAnswer.load();
-    });
-    SetUploadTaskRunner([this](CUploadTaskFrame* f) {
-      frame = f;
-      window = f->m_hWnd;
-      return f->RunItemTasks();
-    });
-  }
-  void TearDown() override {
-    SetUploadTaskRunner(nullptr);
-    UiSetMessageBoxHook(nullptr);
-    SetPublishingHost(nullptr);
-    PublishTest::TearDown();
-  }
-  void SetTaskNum(int n) {
-    WritePrivateProfileString("system", "tasknum", std::to_string(n).c_str(), (dir_ + "tbsystem.ini").c_str());
-  }
-  static CArray<CGoodsNumIID> Numbers(int64_t first, int count) {
-    CArray<CGoodsNumIID> items;
-    for (int i = 0; i < count; ++i) items.Add(CGoodsNumIID(first + i));
-    return items;
-  }
-  // Starts the kind on the items and waits for its window.
-  HWND Launch(DWORD kind, const CArray<CGoodsNumIID>& items) {
-    window = nullptr;
-    boxAnswer = IDNO;  // no description move
-    if (kind == UPLOAD_TASK_PUBLISH_NEW)
-      Svc().StartPublishNewItemsTask(1, items);
-    else
-      Svc().StartPublishNewItemsExTask(1, items);
-    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
-    return window;
-  }
-  static std::string Title(HWND hwnd) {
-    char text[512] = {0};
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
-  }
-  bool WaitFinished(HWND hwnd) {
-    return UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, 120000);
-  }
-  void Close(HWND hwnd) {
-    boxAnswer = IDYES;
-    PostMessage(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 30000));
-    UiPumpFor(50);
-  }
-  std::string ErrorLine(int index) {
-    CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(index);
-    return row ? row->GetErrorText().GetString() : "<no row>";
-  }
-  // The accepted submits naming the text in their itemParam.
-  int SubmitsOf(const std::string& text) {
-    int n = 0;
-    for (const auto& s : publish.Accepted()) n += s.params.at("schema").find(text) != std::string::npos;
-    return n;
-  }
-
-  TestPublishingHost phost;
-  std::mutex boxMutex;
-  std::vector<std::string> boxes;
-  std::atomic<int> boxAnswer{IDNO};
-  std::atomic<CUploadTaskFrame*> frame{nullptr};
-  std::atomic<HWND> window{nullptr};
-};
-
-}  // namespace
 
 // Twenty items of both publishing kinds, with main pictures from every source, list and
 // property pictures, mobile descriptions and awkward titles: each item is submitted once,
@@ -299,19 +215,7 @@ TEST_F(PublishTaskTest, CloseDuringSubmitsKeepsTheReplies) {
 
 namespace {
 
-class RunnerTest : public PublishTaskTest {
- protected:
-  HWND Start(DWORD kind, int64_t first, int count, const char* launchText = nullptr, int listKind = 1) {
-    window = nullptr;
-    EXPECT_TRUE(StartUploadTask(kind, "任务", listKind, Numbers(first, count), nullptr, launchText));
-    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
-    return window;
-  }
-  std::string Column(int index, int column) {
-    CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(index);
-    return row ? row->GetText(column).GetString() : "<no row>";
-  }
-};
+class RunnerTest : public PublishTaskTest {};
 
 }  // namespace
 
@@ -330,7 +234,6 @@ TEST_F(RunnerTest, KindsReachTheirProcedures) {
       {UPLOAD_TASK_MAIN_IMAGE, "taobao.item.joint.img", "4"},
       // A local item is no online item: the edit finds no record.
       {UPLOAD_TASK_NET_DATA, nullptr, nullptr, "读取该商品记录失败"},
-      {UPLOAD_TASK_RENEW_ITEMS, nullptr, nullptr},
       {UPLOAD_TASK_DESC, nullptr, nullptr},
       {UPLOAD_TASK_UPDATE_FIELDS, "alibaba.item.edit.schema.get", "2"},
   };

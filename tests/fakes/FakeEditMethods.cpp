@@ -96,6 +96,17 @@ void Flatten(const XmlNode& complexValue, std::map<std::string, std::string>& ou
   }
 }
 
+std::string ThreeToFourField(const FakeOnlineItem& item) {
+  if (item.tmall || item.threeToFour.empty()) return std::string();
+  std::string fields, values;
+  for (int i = 0; i < 5; ++i) {
+    std::string id = "threeToFourImages_" + std::to_string(i);
+    fields += Field(id, "input");
+    if (i < int(item.threeToFour.size())) values += InputOf(id, item.threeToFour[size_t(i)]);
+  }
+  return Field("threeToFourImages", "complex", "<fields>" + fields + "</fields><complex-value>" + values + "</complex-value>");
+}
+
 }  // namespace
 
 FakeEditMethods::FakeEditMethods(FakeGateway& gateway) {
@@ -156,7 +167,8 @@ std::string FakeEditMethods::EditSchema(const FakeOnlineItem& item) {
       InputOf(form.desc, item.desc) +
       Field(form.shopCats, "multiCheck", cats.empty() ? "" : "<values>" + cats + "</values>") +
       Field("sku", "multiComplex",
-            "<fields>" + Field(form.skuPrice, "input") + Field(form.skuQuantity, "input") +
+            "<fields>" + Field(item.tmall ? "sku_id" : "skuId", "input") + Field(form.skuPrice, "input") +
+                Field(form.skuQuantity, "input") +
                 Field(form.skuOuterId, "input") +
                 Field("props", "complex", "<fields>" + Field("p-1627207", "singleCheck") + "</fields>") + "</fields>" +
                 skuValues) +
@@ -165,6 +177,7 @@ std::string FakeEditMethods::EditSchema(const FakeOnlineItem& item) {
       Field("deliveryTimeType", "singleCheck", item.deliveryTimeType.empty() ? "" : Value(item.deliveryTimeType)) +
       Field("tbDeliveryTime", "singleCheck", item.deliveryTime.empty() ? "" : Value(item.deliveryTime));
   for (const auto& [id, type] : form.others) fields += Field(id, type);
+  fields += ThreeToFourField(item);
   return item.tmall ? "<itemSchema>" + fields + "</itemSchema>" : "<itemRule>" + fields + "</itemRule>";
 }
 
@@ -237,6 +250,10 @@ std::string FakeEditMethods::Apply(FakeOnlineItem& item, const std::string& item
       if (const XmlNode* value = FirstChild(*f, "complex-value"))
         for (const auto& p : value->children)
           if (std::string url = ValueText(*p); !url.empty()) item.pictures.push_back(url);
+    } else if (id == "threeToFourImages") {
+      item.threeToFour.clear();
+      if (const XmlNode* value = FirstChild(*f, "complex-value"))
+        for (const auto& p : value->children) item.threeToFour.push_back(ValueText(*p));
     } else if (id == form.shopCats) {
       item.shopCats.clear();
       if (const XmlNode* values = FirstChild(*f, "values"))

@@ -30,6 +30,10 @@ struct FakeOnlineItem {
   std::vector<std::map<std::string, std::string>> skus;
   std::vector<std::string> shopCats;
   std::string videoType, video, deliveryTimeType, deliveryTime;
+
+  // The items built from another item's schema: the 3:4 main pictures (an ordinary shop's
+  // schema has the field only while this is not empty; the edits replace them).
+  std::vector<std::string> threeToFour;
 };
 
 class FakeEditMethods {
