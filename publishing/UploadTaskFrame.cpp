@@ -4,8 +4,6 @@
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
 #include "foundation/WorkThread.h"
-#include "platform/base/Profile.h"
-#include "platform/kernel/HandleDuplicate.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinThread.h"
@@ -15,6 +13,7 @@
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskOperateWnd.h"
 #include "publishing/UploadTaskReportCtrl.h"
+#include "publishing/UploadTaskSlots.h"
 #include "service/ServiceMessages.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
@@ -24,8 +23,6 @@
 IMPLEMENT_DYNCREATE(CUploadTaskFrame, CFrameWnd)
 
 namespace {
-
-const HANDLE kThisProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
 std::mutex g_runnerLock;
 UploadTaskRunner g_runner;
@@ -78,12 +75,7 @@ END_MESSAGE_MAP()
 
 // [system] tasknum is read when the window object is made, so a changed setting takes effect
 // with the next task.
-CUploadTaskFrame::CUploadTaskFrame() {
-  CString ini = GetModuleDir() + "tbsystem.ini";
-  LONG slots = LONG(int(GetPrivateProfileInt("system", "tasknum", 16, ini)));
-  if (slots < 1) slots = 1;  // a semaphore without slots would stall every task
-  m_hSemaphore = CreateSemaphore(nullptr, slots, slots, nullptr);
-}
+CUploadTaskFrame::CUploadTaskFrame() : m_hSemaphore(CreateTaskSemaphore()) {}
 
 CUploadTaskFrame::~CUploadTaskFrame() {
   if (m_hSemaphore) CloseHandle(m_hSemaphore);
@@ -200,29 +192,10 @@ void CUploadTaskFrame::FillFissionRows(int) {
   m_pOperate->SetPos(0);
 }
 
-int CUploadTaskFrame::WaitForFreeSlot() {
-  while (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) {
-    if (WaitForSingleObject(m_hSemaphore, 1000) != WAIT_OBJECT_0) continue;
-    // A slot freed during the wait after a stop starts nothing more.
-    if (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) return 1;
-    ReleaseSemaphore(m_hSemaphore, 1, nullptr);
-    break;
-  }
-  return 0;
-}
+int CUploadTaskFrame::WaitForFreeSlot() { return WaitForTaskSlot(m_hStopEvent, m_hSemaphore); }
 
 CNotifyContext* CUploadTaskFrame::NewItemContext(int index) {
-  HANDLE cancel = nullptr;
-  if (!DuplicateHandle(kThisProcess, m_hStopEvent, kThisProcess, &cancel, 0, FALSE, DUPLICATE_SAME_ACCESS))
-    return nullptr;
-  auto* context = new CNotifyContext;
-  context->m_hNotifyWnd = m_hWnd;
-  context->m_wParam = DWORD(index);
-  context->m_lParam = m_dwTaskKind;
-  context->m_hCancelEvent = cancel;
-  context->m_bOwnsCancelEvent = 1;
-  AddRefContext(context);
-  return context;
+  return NewTaskRowContext(m_hWnd, index, m_dwTaskKind, m_hStopEvent);
 }
 
 UINT UploadTaskThreadProc(LPVOID param) {
