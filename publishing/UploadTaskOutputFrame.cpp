@@ -1,6 +1,7 @@
 #include "publishing/UploadTaskOutputFrame.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "foundation/NotifyContext.h"
 #include "foundation/WorkThread.h"
@@ -23,6 +24,18 @@ const UINT kBeginRowsMessage = WM_APP + 0x2026;
 
 int OperatePaneId(const CSplitterWnd& splitter) { return splitter.IdFromRowCol(0, 0); }
 int LogPaneId(const CSplitterWnd& splitter) { return splitter.IdFromRowCol(1, 0); }
+
+std::mutex g_observerLock;
+UploadTaskOutputObserver g_observer;
+
+void TellObserver(CUploadTaskOutputFrame* frame) {
+  UploadTaskOutputObserver observer;
+  {
+    std::lock_guard<std::mutex> lock(g_observerLock);
+    observer = g_observer;
+  }
+  if (observer) observer(frame);
+}
 
 const char* TextOf(LPARAM lParam) {
   const char* text = reinterpret_cast<const char*>(lParam);
@@ -291,5 +304,11 @@ CUploadTaskOutputFrame* CreateUploadTaskOutputFrame(DWORD taskKind, const char* 
   if (!frame->Create(nullptr, caption, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, owner)) return nullptr;
   frame->UpdateWindow();
   frame->ShowWindow(SW_SHOW);
+  TellObserver(frame);
   return frame;
+}
+
+void SetUploadTaskOutputObserver(UploadTaskOutputObserver observer) {
+  std::lock_guard<std::mutex> lock(g_observerLock);
+  g_observer = std::move(observer);
 }

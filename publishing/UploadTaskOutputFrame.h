@@ -125,3 +125,8 @@ CUploadTaskOutputFrame* CreateUploadTaskOutputFrame(DWORD taskKind, const char* 
 // The worker's entry (its parameter is the window): the kind's body, then the running flag
 // cleared; 0.
 UINT OutputTaskThreadProc(LPVOID param);
+
+// Called on the task's thread with every log-view window as it is made (NULL: nobody). The
+// windows belong to threads of their own; tests find them with it.
+using UploadTaskOutputObserver = std::function<void(CUploadTaskOutputFrame*)>;
+void SetUploadTaskOutputObserver(UploadTaskOutputObserver observer);
