@@ -13,7 +13,7 @@
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskOperateWnd.h"
 #include "publishing/UploadTaskReportCtrl.h"
-#include "publishing/UploadTaskSlots.h"
+#include "publishing/UploadTaskCommon.h"
 #include "service/ServiceMessages.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
@@ -245,10 +245,7 @@ void CUploadTaskFrame::OnItemCompleted() {
 void CUploadTaskFrame::OnTaskFinished() {
   m_bRunning = 0;
   if (m_pOperate) m_pOperate->ShowFinished();
-  CString title;
-  GetWindowText(title);
-  SetWindowText(title + "(任务完成)");
-  if (::IsIconic(m_hWnd) || !IsWindowVisible()) ShowWindow(SW_RESTORE);
+  ShowTaskWindowFinished(*this);
   if (m_dwTaskKind == UPLOAD_TASK_DELETE_ONLINE) {
     // Posted: the item list's thread answers in its own time and this thread waits for nobody.
     if (HWND goods = GetPublishingHost().GoodsFrameWnd())
@@ -262,29 +259,16 @@ void CUploadTaskFrame::StopUpload() {
 }
 
 void CUploadTaskFrame::OnClose() {
-  if (IsRunning() && MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO) == IDNO) return;
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  CFrameWnd::OnClose();
+  if (ConfirmTaskWindowClose(*this, IsRunning(), m_hStopEvent)) CFrameWnd::OnClose();
 }
 
-// The worker is waited for while this thread still answers the messages that the worker and
-// the items' callbacks send, so none of them waits on a window that waits on them. The stop
-// event is set first (a window destroyed without WM_CLOSE too), and a worker that never ran is
-// resumed, so the wait always ends: the worker sees the event at its next slot.
+// A window destroyed without WM_CLOSE stops its task too; the worker is waited for here
+// (EndTaskWorker says how that wait always ends).
 void CUploadTaskFrame::OnDestroy() {
   KillTimer(UPLOAD_TASK_FILL_TIMER);
   KillTimer(UPLOAD_TASK_RESUME_TIMER);
   PostQuitMessage(0);
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  if (m_pWorker) {
-    if (!m_bWorkerResumed) {
-      m_bWorkerResumed = TRUE;
-      m_pWorker->ResumeThread();
-    }
-    WaitThreadWithMessagePump(m_pWorker->m_hThread, INFINITE);
-    delete m_pWorker;
-    m_pWorker = nullptr;
-  }
+  EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
   if (m_pReport) {
     if (m_pReport->m_hWnd) m_pReport->DestroyWindow();
     delete m_pReport;

@@ -12,7 +12,7 @@
 #include "platform/ui/Window.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/UploadTaskOutputOperateWnd.h"
-#include "publishing/UploadTaskSlots.h"
+#include "publishing/UploadTaskCommon.h"
 #include "service/ServiceMessages.h"
 
 IMPLEMENT_DYNCREATE(CUploadTaskOutputFrame, CFrameWnd)
@@ -235,11 +235,8 @@ void CUploadTaskOutputFrame::OnRowCompleted() {
 void CUploadTaskOutputFrame::OnTaskFinished() {
   m_bRunning = 0;
   if (m_pOperate) m_pOperate->ShowFinished();
-  CString title;
-  GetWindowText(title);
-  SetWindowText(title + "(任务完成)");
   AppendLogLine("任务完成");
-  if (::IsIconic(m_hWnd) || !IsWindowVisible()) ShowWindow(SW_RESTORE);
+  ShowTaskWindowFinished(*this);
 }
 
 void CUploadTaskOutputFrame::StopUpload() {
@@ -248,27 +245,14 @@ void CUploadTaskOutputFrame::StopUpload() {
 }
 
 void CUploadTaskOutputFrame::OnClose() {
-  if (IsRunning() && MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO) == IDNO) return;
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  CFrameWnd::OnClose();
+  if (ConfirmTaskWindowClose(*this, IsRunning(), m_hStopEvent)) CFrameWnd::OnClose();
 }
 
-// The worker is waited for while this thread still answers what the worker and the rows'
-// callbacks send, so none of them waits on a window that waits on them; a worker that never
-// ran is resumed and sees the stop event at its first slot.
+// A window destroyed without WM_CLOSE stops its task too; the worker is waited for here.
 void CUploadTaskOutputFrame::OnDestroy() {
   KillTimer(OUTPUT_TASK_RESUME_TIMER);
   PostQuitMessage(0);
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  if (m_pWorker) {
-    if (!m_bWorkerResumed) {
-      m_bWorkerResumed = TRUE;
-      m_pWorker->ResumeThread();
-    }
-    WaitThreadWithMessagePump(m_pWorker->m_hThread, INFINITE);
-    delete m_pWorker;
-    m_pWorker = nullptr;
-  }
+  EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
   if (m_pOperate) {
     if (m_pOperate->m_hWnd) m_pOperate->DestroyWindow();
     delete m_pOperate;

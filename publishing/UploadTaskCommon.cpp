@@ -1,10 +1,14 @@
-#include "publishing/UploadTaskSlots.h"
+#include "publishing/UploadTaskCommon.h"
 
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/HandleDuplicate.h"
+#include "foundation/WorkThread.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinThread.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -42,4 +46,29 @@ CNotifyContext* NewTaskRowContext(HWND window, int index, DWORD taskKind, HANDLE
   context->m_bOwnsCancelEvent = 1;
   AddRefContext(context);
   return context;
+}
+
+void ShowTaskWindowFinished(CWnd& window) {
+  CString title;
+  window.GetWindowText(title);
+  window.SetWindowText(title + "(任务完成)");
+  if (::IsIconic(window.m_hWnd) || !window.IsWindowVisible()) window.ShowWindow(SW_RESTORE);
+}
+
+BOOL ConfirmTaskWindowClose(CWnd& window, BOOL running, HANDLE stopEvent) {
+  if (running && window.MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO) == IDNO) return FALSE;
+  if (stopEvent) SetEvent(stopEvent);
+  return TRUE;
+}
+
+void EndTaskWorker(CWinThread*& worker, BOOL& resumed, HANDLE stopEvent) {
+  if (stopEvent) SetEvent(stopEvent);
+  if (!worker) return;
+  if (!resumed) {
+    resumed = TRUE;
+    worker->ResumeThread();
+  }
+  WaitThreadWithMessagePump(worker->m_hThread, INFINITE);
+  delete worker;
+  worker = nullptr;
 }
