@@ -35,3 +35,12 @@ BOOL ConfirmTaskWindowClose(CWnd& window, BOOL running, HANDLE stopEvent);
 // and the rows' callbacks send (so none of them waits on a window that waits on them), and
 // the worker's object deleted.
 void EndTaskWorker(CWinThread*& worker, BOOL& resumed, HANDLE stopEvent);
+
+// An owned child window destroyed and deleted; the pointer becomes NULL.
+template <class Window>
+void DestroyOwnedWindow(Window*& window) {
+  if (!window) return;
+  if (window->m_hWnd) window->DestroyWindow();
+  delete window;
+  window = nullptr;
+}

@@ -269,16 +269,8 @@ void CUploadTaskFrame::OnDestroy() {
   KillTimer(UPLOAD_TASK_RESUME_TIMER);
   PostQuitMessage(0);
   EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
-  if (m_pReport) {
-    if (m_pReport->m_hWnd) m_pReport->DestroyWindow();
-    delete m_pReport;
-    m_pReport = nullptr;
-  }
-  if (m_pOperate) {
-    if (m_pOperate->m_hWnd) m_pOperate->DestroyWindow();
-    delete m_pOperate;
-    m_pOperate = nullptr;
-  }
+  DestroyOwnedWindow(m_pReport);
+  DestroyOwnedWindow(m_pOperate);
   // Items still in flight hold duplicates of the event; this handle is the window's own.
   if (m_hStopEvent) {
     CloseHandle(m_hStopEvent);

@@ -253,11 +253,7 @@ void CUploadTaskOutputFrame::OnDestroy() {
   KillTimer(OUTPUT_TASK_RESUME_TIMER);
   PostQuitMessage(0);
   EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
-  if (m_pOperate) {
-    if (m_pOperate->m_hWnd) m_pOperate->DestroyWindow();
-    delete m_pOperate;
-    m_pOperate = nullptr;
-  }
+  DestroyOwnedWindow(m_pOperate);
   // Rows still in flight hold duplicates of the event; this handle is the window's own.
   if (m_hStopEvent) {
     CloseHandle(m_hStopEvent);
