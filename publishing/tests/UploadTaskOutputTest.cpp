@@ -391,8 +391,8 @@ TEST_F(OutputTaskTest, ThreeToFourRowsSendOnlyWhatEveryGivenPathYields) {
             }));
 }
 
-// A running task asks before it closes; the stop button lets the rows in flight end, starts no
-// new one and never shows "(任务完成)".
+// A running task asks before it closes; the stop button lets the rows in flight end (12934
+// completes a row as 12854 does), starts no new one and never shows "(任务完成)".
 TEST_F(OutputTaskTest, StopAndTheCloseQuestion) {
   Watchdog dog(60);
   SetTaskNum(1);
@@ -434,7 +434,8 @@ TEST_F(OutputTaskTest, StopAndTheCloseQuestion) {
   ASSERT_TRUE(UiPumpUntil([&] { return Title(bar) == "        任务中止"; }, 20000));
   {
     std::lock_guard<std::mutex> lock(heldLock);
-    for (CNotifyContext* ctx : held) NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
+    // The request's reply ends the row with the service's own completion message.
+    for (CNotifyContext* ctx : held) NotifyAndReleaseContext(ctx, WM_TASK_FINISHED);
   }
   ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, 20000));
   UiPumpFor(300);
