@@ -232,7 +232,7 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
       } else if (moved == 1) {
         run.db->SetItemDesc(numIid, m_nListKind, out);
         Send(ctx, WM_UPLOAD_DESC_PICTURES_MOVED);
-        FailNotYetAvailable(ctx);
+        s.EditItemWithDescPictures(item, UPLOAD_TASK_PICTURE_SPACE_DESC, ctx, 0);
       } else {
         SendText(ctx, WM_UPLOAD_ITEM_FAILED, "没有上传");
         SendText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, texts.pcNothing);
@@ -256,14 +256,28 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
         OnMoveText texts{kNothingToMoveText, kNothingToMoveText, false};
         MoveDescPass(run, ctx, true, true, texts, 1);
       }
-      FailNotYetAvailable(ctx);
+      s.UpdateSelectedFields(item, DWORD(m_nTaskValue), ctx, 0);
       return;
     }
     case UPLOAD_TASK_NET_DATA:
+      s.EditItem(item, ctx, 0);
+      return;
     case UPLOAD_TASK_NET_DATA_EX:
+      s.StartNetDataUpdate(item, ctx, 0);
+      return;
     case UPLOAD_TASK_MAIN_VIDEO:
-    case UPLOAD_TASK_DELIVERY_TIME:
+      s.UpdateMainVideo(item, m_strParam, ctx, 0);
+      return;
+    case UPLOAD_TASK_DELIVERY_TIME: {
+      int colon = m_strParam.Find(':');
+      int type = atoi(colon < 0 ? m_strParam.GetString() : m_strParam.Left(colon).GetString());
+      int days = colon < 0 ? 0 : atoi(m_strParam.Mid(colon + 1));
+      s.UpdateDeliveryTime(item, type, days, ctx, 0);
+      return;
+    }
     case UPLOAD_TASK_UPDATE_FIELDS:
+      s.UpdateSelectedFields(item, DWORD(m_nTaskValue), ctx, 0);
+      return;
     case UPLOAD_TASK_RENEW_ITEMS:
     case UPLOAD_TASK_DESC:
       FailNotYetAvailable(ctx);

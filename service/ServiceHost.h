@@ -87,6 +87,8 @@ class IServiceHost {
   virtual int ItemsPageSize() const { return 200; }
   virtual int ShortItemsPageSize() const { return 100; }
   virtual int SynchRemoveItem() const { return 1; }
+  // [system] use_edit_fast_update of the settings file (0: fast edits go as full submits).
+  virtual int UseEditFastUpdate() const { return 1; }
 
   // ---- publishing and the sold-trade reads ----
   // The picture-space category that uploads go into (CMerchoraApp::GetPictureCategoryId).

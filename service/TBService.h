@@ -347,8 +347,8 @@ class CTBService : public CTBSafeHttp,
                             int bufferId, const std::string& cachePath) override;
   int FetchCatBrandSchema(const std::string& leafCategoryId, int tmall, int bufferId,
                           const std::string& cachePath, CNotifyContext* notify) override;
-  // Not yet answered: they fail (the publishing and edit schema requests), or give no file
-  // name (the cache paths), so nothing is cached.
+  // The publishing and edit schemas in the calling thread, and the cache paths of the path
+  // makers below.
   int FetchPublishSchema(const std::string& market, const std::string& categoryId,
                          const std::string& spuId, int bufferId, const std::string& cachePath,
                          CNotifyContext* notify) override;
@@ -457,6 +457,62 @@ class CTBService : public CTBSafeHttp,
                                   const char* errorText);
   static int32_t OnItemEditFastUpdate(DWORD code, tag_XMLElement* root, void* userData,
                                       const char* errorText);
+  // The edit procedures of one online item for the upload tasks: each reads the record
+  // from the online items, sends its edit and returns the submit's result, or 0x80000000
+  // when the item failed before a request was sent (reported through the context).
+  int32_t EditItem(const char* numIid, CNotifyContext* notify, int runHere);
+  int32_t EditItemWithDescPictures(const char* numIid, DWORD fieldMask, CNotifyContext* notify,
+                                   int runHere);
+  // The fast itemParam path for a 'C' shop and a mask within title, price, quantity, outer
+  // id, main picture and shop categories; the edit schema otherwise.
+  int32_t UpdateSelectedFields(const char* numIid, DWORD fieldMask, CNotifyContext* notify,
+                               int runHere);
+  // The item's edit schema, filled from the record (the mask's groups, or every group) in
+  // its reply and sent as the edit.
+  int32_t StartPartialUpdate(const char* numIid, DWORD fieldMask, CNotifyContext* notify,
+                             int runHere);
+  int32_t StartNetDataUpdate(const char* numIid, CNotifyContext* notify, int runHere);
+  static int32_t OnPartialUpdateSchemaReply(DWORD code, tag_XMLElement* root, void* userData,
+                                            const char* errorText);
+  static int32_t OnNetDataUpdateSchemaReply(DWORD code, tag_XMLElement* root, void* userData,
+                                            const char* errorText);
+  int32_t UpdateMainVideo(const char* numIid, const char* video, CNotifyContext* notify,
+                          int runHere);
+  // The days go out only with delivery type 2.
+  int32_t UpdateDeliveryTime(const char* numIid, int deliveryType, int deliveryDays,
+                             CNotifyContext* notify, int runHere);
+  // taobao.item.update of the title in the calling thread. 0, or the failure code.
+  int32_t UpdateItemTitleSync(const char* numIid, const char* title);
+
+  // ---- schema requests and their cache files ---------------------------------------------------
+  // alibaba.item.publish.schema.distribute.get: the reply's schema goes to the response
+  // buffer of params.flag (0: none) and to the cache file params.cachePath (five characters
+  // or fewer: none). One reference of the context, released with 12934. The post's result;
+  // run here, the reply's outcome (1 a schema came, 0 none, else the failure code).
+  int32_t RequestPublishSchema(const CPublishSchemaParams& params, CNotifyContext* notify,
+                               int runHere);
+  // alibaba.item.edit.schema.get of one online item, the same way; a failed reply leaves
+  // the buffer unset.
+  int32_t GetEditSchema(const char* numIid, int bufferId, const char* cachePath,
+                        CNotifyContext* notify, int runHere);
+  static int32_t OnPublishSchemaReply(DWORD code, tag_XMLElement* root, void* userData,
+                                      const char* errorText);
+  static int32_t OnEditSchemaReply(DWORD code, tag_XMLElement* root, void* userData,
+                                   const char* errorText);
+  // The cache files in the program folder's rule/. Ids are taken only as decimal digits:
+  // any other id gives no name (""), and the schema is then fetched without a file.
+  CString MakeProductMatchRulePath(const char* categoryId) const;
+  CString MakeProductAddRulePath(const char* categoryId, const char* brandId) const;
+  CString MakePublishRulePath(const char* categoryId, const char* spuId) const;
+  // Asked by the item-list callbacks: sends nothing, 0.
+  int32_t GetItemDisplayConf(const char* numIid, CNotifyContext* notify, int runHere);
+  // StartNetDataUpdate in the calling thread. 1.
+  int StartNetDataUpdateRunHere(const char* numIid, CNotifyContext* notify);
+  // A JSON POST in the calling thread; `done` hears the reply body, or NULL and 0 when
+  // none came. 0, or the failure code. Nothing calls it.
+  DWORD PostJsonSync(const char* address, const char* json,
+                     const std::function<void(const char* body, DWORD length)>& done,
+                     HANDLE cancel = nullptr);
 
   // ---- publishing and editing from another item's schema (bodies in the publishing subsystem) --
   // Each returns the submit's result, or 0x80000000 when it stopped before sending.

@@ -56,6 +56,11 @@ CLocalDB* CEditorHost::GetLocalDB() const { return g_pMerchoraApp ? g_pMerchoraA
 
 CTBService* CEditorHost::GetService() const { return ServiceOfApp(); }
 
+int CEditorHost::StartNetDataUpdate(const char* numIid) {
+  CTBService* service = ServiceOfApp();
+  return service ? service->StartNetDataUpdate(numIid, nullptr, 0) : -1;
+}
+
 void CEditorHost::ShowHtmlPreview(CWnd* parent, const char* title, const char* html) {
   if (g_pMerchoraApp) g_pMerchoraApp->ShowHtmlPreview(parent, title, html);
 }

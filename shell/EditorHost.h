@@ -30,6 +30,9 @@ class CEditorHost : public IItemEditorHost {
   CString EditorShopId() const override;
   CString EditorSellerType() const override;
   CString EditorItemPageBase() const override;
+
+  // ---- the online update of a stored item ------------------------------------------------
+  int StartNetDataUpdate(const char* numIid) override;
 };
 
 // Registers the one host of the process with the editor (once, at start-up).

@@ -199,6 +199,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   int ItemsPageSize() const override;
   int ShortItemsPageSize() const override;
   int SynchRemoveItem() const override { return m_synch_remove_item; }
+  int UseEditFastUpdate() const override { return m_use_edit_fast_update; }
   CString PictureCategoryId() const override { return GetPictureCategoryId(); }
   // The picture jobs of the pictures subsystem.
   int PadImageToRatio(const char* path, int mode) override;

@@ -321,16 +321,18 @@ TEST_F(RunnerTest, KindsReachTheirProcedures) {
   Watchdog dog(300);
   struct Case {
     DWORD kind;
-    const char* method;  // a request the step sends, or NULL: the item fails openly
+    const char* method;  // a request the step sends, or NULL: the item fails with the text
     const char* launchText;
+    const char* failure = "该任务类型暂不支持";
   };
   const std::vector<Case> cases = {
       {UPLOAD_TASK_ITEM_IMAGES, "taobao.item.img.upload", nullptr},
       {UPLOAD_TASK_MAIN_IMAGE, "taobao.item.joint.img", "4"},
-      {UPLOAD_TASK_NET_DATA, nullptr, nullptr},
+      // A local item is no online item: the edit finds no record.
+      {UPLOAD_TASK_NET_DATA, nullptr, nullptr, "读取该商品记录失败"},
       {UPLOAD_TASK_RENEW_ITEMS, nullptr, nullptr},
       {UPLOAD_TASK_DESC, nullptr, nullptr},
-      {UPLOAD_TASK_UPDATE_FIELDS, nullptr, "2"},
+      {UPLOAD_TASK_UPDATE_FIELDS, "alibaba.item.edit.schema.get", "2"},
   };
   int64_t n = 8701;
   for (const Case& c : cases) {
@@ -343,7 +345,7 @@ TEST_F(RunnerTest, KindsReachTheirProcedures) {
     if (c.method)
       EXPECT_GE(gateway.CountMethod(c.method), 1);
     else
-      EXPECT_NE(std::string::npos, ErrorLine(0).find("该任务类型暂不支持"));
+      EXPECT_NE(std::string::npos, ErrorLine(0).find(c.failure));
     Close(hwnd);
     ++n;
   }

@@ -5,6 +5,7 @@
 
 #include "service/tests/ServiceFixture.h"
 
+#include "foundation/FileUtil.h"
 #include "service/ShopInfo.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -23,6 +24,10 @@ class AccountHost : public FakeServiceHost {
   void SetSessionState(int state) override { sessionState = state; }
   void SetStatusPaneText(int paneId, const char* text) override {
     panes.push_back(std::to_string(paneId) + " " + text);
+  }
+  // As the application reads it at start-up: [system] use_edit_fast_update, default 1.
+  int UseEditFastUpdate() const override {
+    return int(GetPrivateProfileInt("system", "use_edit_fast_update", 1, GetModuleDir() + "tbsystem.ini"));
   }
 
   CSellerUserInfo seller;

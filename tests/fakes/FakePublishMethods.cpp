@@ -1,6 +1,7 @@
 #include "tests/fakes/FakePublishMethods.h"
 
 #include "tests/fakes/FakeDemo.h"
+#include "tests/fakes/FakeMiniXml.h"
 #include "tests/fakes/FakeReplyXml.h"
 
 #include <cctype>
@@ -13,90 +14,9 @@ namespace {
 
 const char kSubmit[] = "alibaba.item.publish.distribute.submit";
 
-// A small reader of the two XML forms the submit sees (schema and itemParam): elements with
-// their attributes and children; text and everything else is passed over.
-struct Node {
-  std::string name;
-  std::map<std::string, std::string> attrs;
-  std::vector<std::unique_ptr<Node>> children;
-};
+using Node = XmlNode;
 
-class MiniXml {
- public:
-  explicit MiniXml(const std::string& text) : s_(text) {}
-  std::unique_ptr<Node> Root() {
-    while (pos_ < s_.size()) {
-      size_t lt = s_.find('<', pos_);
-      if (lt == std::string::npos) return nullptr;
-      pos_ = lt;
-      if (s_.compare(pos_, 2, "<?") == 0 || s_.compare(pos_, 2, "<!") == 0) {
-        pos_ = s_.find('>', pos_);
-        if (pos_ == std::string::npos) return nullptr;
-        ++pos_;
-        continue;
-      }
-      return Element();
-    }
-    return nullptr;
-  }
-
- private:
-  std::unique_ptr<Node> Element() {
-    auto node = std::make_unique<Node>();
-    ++pos_;  // '<'
-    while (pos_ < s_.size() && !isspace(static_cast<unsigned char>(s_[pos_])) && s_[pos_] != '>' && s_[pos_] != '/')
-      node->name += s_[pos_++];
-    while (pos_ < s_.size()) {
-      while (pos_ < s_.size() && isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-      if (s_.compare(pos_, 2, "/>") == 0) {
-        pos_ += 2;
-        return node;
-      }
-      if (pos_ < s_.size() && s_[pos_] == '>') {
-        ++pos_;
-        break;
-      }
-      std::string key;
-      while (pos_ < s_.size() && s_[pos_] != '=' && s_[pos_] != '>' && !isspace(static_cast<unsigned char>(s_[pos_])))
-        key += s_[pos_++];
-      if (pos_ >= s_.size() || s_[pos_] != '=') return nullptr;
-      char quote = s_[++pos_];
-      size_t end = s_.find(quote, pos_ + 1);
-      if (end == std::string::npos) return nullptr;
-      node->attrs[key] = s_.substr(pos_ + 1, end - pos_ - 1);
-      pos_ = end + 1;
-    }
-    while (pos_ < s_.size()) {
-      size_t lt = s_.find('<', pos_);
-      if (lt == std::string::npos) return nullptr;
-      pos_ = lt;
-      if (s_.compare(pos_, 2, "</") == 0) {
-        pos_ = s_.find('>', pos_);
-        if (pos_ == std::string::npos) return nullptr;
-        ++pos_;
-        return node;
-      }
-      if (s_.compare(pos_, 9, "<![CDATA[") == 0) {
-        pos_ = s_.find("]]>", pos_);
-        if (pos_ == std::string::npos) return nullptr;
-        pos_ += 3;
-        continue;
-      }
-      auto child = Element();
-      if (!child) return nullptr;
-      node->children.push_back(std::move(child));
-    }
-    return nullptr;
-  }
-
-  const std::string& s_;
-  size_t pos_ = 0;
-};
-
-std::string Attr(const Node& n, const char* key) {
-  auto it = n.attrs.find(key);
-  return it == n.attrs.end() ? std::string() : it->second;
-}
+std::string Attr(const Node& n, const char* key) { return n.Attr(key); }
 
 bool IsRequired(const Node& field) {
   for (const auto& c : field.children)
@@ -205,8 +125,8 @@ std::string FakePublishMethods::CheckItemParam(const std::string& catId, const s
     auto it = schemas_.find(catId);
     schemaText = it != schemas_.end() ? it->second : OrdinaryShopSchema();
   }
-  std::unique_ptr<Node> schema = MiniXml(schemaText).Root();
-  std::unique_ptr<Node> param = MiniXml(itemParam).Root();
+  std::unique_ptr<Node> schema = ParseMiniXml(schemaText);
+  std::unique_ptr<Node> param = ParseMiniXml(itemParam);
   if (!schema || !param || param->name != "itemParam") return "itemParam";
   std::map<std::string, const Node*> known;
   for (const auto& f : schema->children)

@@ -1,0 +1,334 @@
+// Editing online items end to end: the task windows' workers run the items through the edit
+// procedures against the fake marketplace's stored items, and the fake's items, the local
+// records and the task rows tell what happened.
+#include "publishing/tests/PublishFixture.h"
+#include "publishing/tests/UploadTaskFixture.h"
+
+#include "foundation/CodePage.h"
+#include "publishing/BatchTaskReportRecord.h"
+#include "publishing/UploadTaskKinds.h"
+#include "publishing/UploadTaskReportCtrl.h"
+#include "tests/fakes/FakeEditMethods.h"
+
+namespace {
+
+const int kOnline = 16;
+const char kSchemaGet[] = "alibaba.item.edit.schema.get";
+const char kSubmit[] = "alibaba.item.edit.submit";
+const char kFastUpdate[] = "alibaba.item.edit.fastupdate";
+
+class EditTaskTest : public PublishTest {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    PublishTest::SetUp();
+    edits = std::make_unique<fakes::FakeEditMethods>(gateway);  // after the schema fake it replaces
+    // The category's property catalogue comes from its publishing schema, fetched by the
+    // fills through the store when they first need it.
+    schemas->SetSchema("taobao", kPublishCid, fakes::FakeSchemaMethods::TaobaoSample());
+    SetStoreService(&Svc());
+    phost.db = &db;
+    phost.service = &Svc();
+    SetPublishingHost(&phost);
+    SetUploadTaskRunner([this](CUploadTaskFrame* f) {
+      frame = f;
+      window = f->m_hWnd;
+      return f->RunItemTasks();
+    });
+    UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
+  }
+  void TearDown() override {
+    SetStoreService(nullptr);
+    SetUploadTaskRunner(nullptr);
+    UiSetMessageBoxHook(nullptr);
+    SetPublishingHost(nullptr);
+    PublishTest::TearDown();
+    edits.reset();
+  }
+
+  // An online item: the local record with the seller's changes, the fake's copy as it was.
+  CGoodsInfo AddOnline(int64_t number, const std::string& title, const std::string& picFile = "",
+                       bool tmall = false) {
+    CGoodsInfo item;
+    item.num_iid = CGoodsNumIID(number);
+    item.item_state = kOnline;
+    item.edit_state = 1;
+    item.cid = kPublishCid;
+    item.title = title.c_str();
+    item.desc = ("<p>描述 " + std::to_string(number) + " &amp; <b>粗体</b></p>").c_str();
+    item.postage_id = "31";
+    item.price = (std::to_string(number % 100) + ".50").c_str();
+    item.num = int(number % 7) + 1;
+    item.outer_id = ("OUT-" + std::to_string(number)).c_str();
+    item.pic_path = ("https://img.fake.example/bao/" + std::to_string(number) + ".jpg").c_str();
+    item.picfilepath = picFile.c_str();
+    item.seller_cids = "1001,1002,";
+    item.props = "20000:3271;1627207:28341;1627207:28332";
+    item.sku_num = 2;
+    item.sku_properties = "1627207:28341,1627207:28332";
+    item.sku_prices = ("1" + std::to_string(number % 10) + ".00,2" + std::to_string(number % 10) + ".00").c_str();
+    item.sku_quantities = "3,4";
+    item.sku_outer_ids = ("S" + std::to_string(number) + "a,S" + std::to_string(number) + "b").c_str();
+    EXPECT_GT(db.UserExecDML(db.InsertItem(&item)), 0);
+    fakes::FakeOnlineItem online;
+    online.numIid = std::to_string(number);
+    online.tmall = tmall;
+    online.title = U8(u8"旧标题");
+    online.price = "1.00";
+    online.pictures = {"https://img.fake.example/bao/old.jpg"};
+    edits->SetItem(online);
+    return item;
+  }
+  static CArray<CGoodsNumIID> Numbers(int64_t first, int count) {
+    CArray<CGoodsNumIID> items;
+    for (int i = 0; i < count; ++i) items.Add(CGoodsNumIID(first + i));
+    return items;
+  }
+  HWND Start(DWORD kind, int64_t first, int count, const char* launchText = nullptr) {
+    window = nullptr;
+    EXPECT_TRUE(StartUploadTask(kind, "编辑", kOnline, Numbers(first, count), nullptr, launchText));
+    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+    return window;
+  }
+  static std::string Title(HWND hwnd) {
+    char text[512] = {0};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+  }
+  // Runs the kind over the items to its end: every item completed exactly once.
+  void Run(DWORD kind, int64_t first, int count, const char* launchText = nullptr) {
+    HWND hwnd = Start(kind, first, count, launchText);
+    ASSERT_TRUE(UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, 120000));
+    UiPumpFor(100);
+    EXPECT_EQ(0, frame.load()->GetPendingCount());
+    for (int i = 0; i < count; ++i) {
+      CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(i);
+      rows.push_back({row->GetErrorText().GetString(), row->GetText(CBatchTaskReportRecord::kColumnMainPicture).GetString()});
+    }
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 30000));
+  }
+  std::string Online(int64_t number, const char* column) {
+    return UserValue(("select " + std::string(column) + " from items where num_iid='" + std::to_string(number) + "';")
+                         .c_str());
+  }
+  int Count(const char* method) { return gateway.CountMethod(method); }
+  void SetTaskNum(int n) {
+    WritePrivateProfileString("system", "tasknum", std::to_string(n).c_str(), (dir_ + "tbsystem.ini").c_str());
+  }
+  std::string Utf8(const CString& text) { return AnsiToUtf8String(text).GetString(); }
+  // The k-th piece of a comma list.
+  static std::string Piece(const CString& list, size_t k) {
+    std::string s = list.GetString();
+    for (size_t i = 0; i < k; ++i) s = s.substr(s.find(',') + 1);
+    return s.substr(0, s.find(','));
+  }
+
+  struct Row {
+    std::string error, mainPicture;
+  };
+  std::vector<Row> rows;
+  std::unique_ptr<fakes::FakeEditMethods> edits;
+  TestPublishingHost phost;
+  std::atomic<CUploadTaskFrame*> frame{nullptr};
+  std::atomic<HWND> window{nullptr};
+};
+
+}  // namespace
+
+// Ten changed items through the full edit, the schema edit and the selected fields (fast and
+// schema masks): the marketplace's items end equal to the records, each record updated.
+TEST_F(EditTaskTest, ChangedItemsReachTheMarketplace) {
+  Watchdog dog(300);
+  struct Pass {
+    DWORD kind;
+    const char* mask;
+    const char* method;
+  };
+  const Pass passes[] = {
+      {UPLOAD_TASK_NET_DATA, nullptr, kSubmit},
+      {UPLOAD_TASK_NET_DATA_EX, nullptr, kSubmit},
+      {UPLOAD_TASK_SELECTED_FIELDS, "24065", kFastUpdate},  // 0x5E01
+      {UPLOAD_TASK_SELECTED_FIELDS, "32643", kSubmit},      // 0x7F83
+  };
+  int64_t first = 7101;
+  for (const Pass& pass : passes) {
+    SCOPED_TRACE(pass.kind);
+    std::vector<CGoodsInfo> records;
+    for (int i = 0; i < 10; ++i)
+      records.push_back(AddOnline(first + i, "新款" + std::to_string(first + i) + " & 特价<" + std::to_string(i) + ">"));
+    gateway.ClearRequests();
+    rows.clear();
+    Run(pass.kind, first, 10, pass.mask);
+    for (int i = 0; i < 10; ++i) {
+      const CGoodsInfo& r = records[size_t(i)];
+      fakes::FakeOnlineItem online = edits->Item(std::to_string(first + i));
+      SCOPED_TRACE(online.numIid);
+      EXPECT_EQ(Utf8(r.title), online.title);
+      EXPECT_EQ(std::string(r.price.GetString()), online.price);
+      EXPECT_EQ(std::to_string(r.num), online.quantity);
+      EXPECT_EQ(std::string(r.outer_id.GetString()), online.outerId);
+      if (pass.method != kFastUpdate)  // the fast mask leaves the description out
+        EXPECT_EQ(Utf8(r.desc), online.desc);
+      EXPECT_EQ(std::string(r.pic_path.GetString()), online.pictures.at(0));
+      EXPECT_EQ((std::vector<std::string>{"1001", "1002"}), online.shopCats);
+      if (pass.method != kFastUpdate) {
+        ASSERT_EQ(2u, online.skus.size());
+        for (size_t k = 0; k < 2; ++k) {
+          EXPECT_EQ(Piece(r.sku_prices, k), online.skus[k]["skuPrice"]);
+          EXPECT_EQ(Piece(r.sku_quantities, k), online.skus[k]["skuStock"]);
+          EXPECT_EQ(Piece(r.sku_outer_ids, k), online.skus[k]["skuOuterId"]);
+        }
+      }
+      EXPECT_EQ("2", Online(first + i, "edit_state"));
+      EXPECT_EQ("", rows[size_t(i)].error);
+    }
+    EXPECT_EQ(10, Count(pass.method));
+    first += 100;
+  }
+}
+
+// Which path a partial update takes, by the shop's seller type and the mask.
+TEST_F(EditTaskTest, PartialUpdateRouting) {
+  Watchdog dog(300);
+  struct Case {
+    const char* shop;
+    const char* mask;
+    bool fast;
+  };
+  const Case cases[] = {
+      {"C", "513", true},  {"C", "24065", true},  {"C", "514", false},  // 0x201, 0x5E01, 0x202
+      {"B", "513", false}, {"B", "24065", false}, {"B", "514", false},
+  };
+  int64_t n = 7201;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shop) + " " + c.mask);
+    app.shopType = c.shop;
+    TopSchema::CSchemaHost::SetSellerType(c.shop);
+    AddOnline(n, "分流", "", c.shop[0] == 'B');
+    gateway.ClearRequests();
+    Run(UPLOAD_TASK_UPDATE_FIELDS, n, 1, c.mask);
+    EXPECT_EQ(c.fast ? 0 : 1, Count(kSchemaGet));
+    EXPECT_EQ(c.fast ? 1 : 0, Count(kFastUpdate));
+    EXPECT_EQ(c.fast ? 0 : 1, Count(kSubmit));
+    EXPECT_EQ("2", Online(n, "edit_state")) << rows.back().error;
+    ++n;
+  }
+}
+
+// The main picture: an address goes out as it is and nothing is written for it; a local file
+// goes up as a padded copy, its address replaces it in the row and the seller's file stays.
+TEST_F(EditTaskTest, MainPictureFromAnAddressOrAFile) {
+  Watchdog dog(120);
+  std::string address = "https://img.fake.example/bao/given.jpg";
+  AddOnline(7301, "地址主图", address);
+  std::string file = Picture("wide.jpg", 160, 90, 3);
+  std::string bytes = fakes::FakeJpeg(160, 90, 3);
+  AddOnline(7302, "本地主图", file);
+  Run(UPLOAD_TASK_NET_DATA, 7301, 2);
+  EXPECT_EQ(address, edits->Item("7301").pictures.at(0));
+  EXPECT_EQ(address, Online(7301, "picfilepath"));
+  std::string uploaded = Online(7302, "pic_path");
+  EXPECT_EQ(uploaded, edits->Item("7302").pictures.at(0));
+  EXPECT_EQ("", Online(7302, "picfilepath"));
+  EXPECT_EQ(1, Count("taobao.item.img.upload"));
+  std::string sent;
+  for (const auto& r : gateway.Requests())
+    if (r.Param("method") == "taobao.item.img.upload") sent = r.files.begin()->second;
+  int w = 0, h = 0;
+  std::string copy = dir_ + "sent.jpg";
+  std::ofstream(copy, std::ios::binary) << sent;
+  GetImageDimensions(copy.c_str(), w, h);
+  EXPECT_EQ(w, h);  // padded to a square
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(bytes, std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+// A main picture that cannot go up ends the item before its edit, once; a partial update
+// without the picture bit touches no picture.
+TEST_F(EditTaskTest, FailedMainPictureAndMasksWithoutPictures) {
+  Watchdog dog(120);
+  std::string notPicture = dir_ + "note.txt";
+  std::ofstream(notPicture) << "no picture";
+  AddOnline(7401, "坏主图", notPicture);
+  Run(UPLOAD_TASK_NET_DATA, 7401, 1);
+  EXPECT_NE(std::string::npos, rows[0].error.find("不是图片文件"));
+  EXPECT_EQ("中断传输", rows[0].mainPicture);
+  EXPECT_EQ("14", Online(7401, "edit_state"));
+  EXPECT_EQ(0, Count(kSubmit));
+  EXPECT_EQ(0, Count("taobao.item.img.upload"));
+
+  AddOnline(7402, "无图位", Picture("p.jpg", 50, 50));
+  db.SaveItemImage("7402", "", Picture("list.jpg", 60, 60).c_str(), 1, "");
+  gateway.ClearRequests();
+  rows.clear();
+  Run(UPLOAD_TASK_UPDATE_FIELDS, 7402, 1, "513");
+  EXPECT_EQ(1, Count(kFastUpdate));
+  EXPECT_EQ(0, Count("taobao.item.img.upload"));
+  EXPECT_EQ(0, Count("taobao.picture.upload"));
+  EXPECT_EQ("2", Online(7402, "edit_state"));
+}
+
+// An edit schema that is empty or no XML fails the item openly.
+TEST_F(EditTaskTest, UnusableEditSchemaFailsTheItem) {
+  Watchdog dog(120);
+  AddOnline(7501, "空规则");
+  AddOnline(7502, "坏规则");
+  edits->PushEmptySchema();
+  edits->PushBrokenSchema();
+  SetTaskNum(1);
+  Run(UPLOAD_TASK_NET_DATA_EX, 7501, 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(std::string::npos, rows[size_t(i)].error.find("获取宝贝编辑规则失败"));
+    EXPECT_EQ("14", Online(7501 + i, "edit_state"));
+  }
+  EXPECT_EQ(0, Count(kSubmit));
+}
+
+// With one transport thread the schema replies upload pictures, fetch the category and send
+// their edits without waiting on that thread.
+TEST_F(EditTaskTest, OnePoolThreadDoesNotDeadlock) {
+  Watchdog dog(120);
+  CTBHttpSettings s = SettingsForGateway(gateway.Port());
+  s.threads = 1;
+  s.requestTimeout = 10000;
+  s.sessionTimeout = 10000;
+  service = std::make_unique<CTBService>(s);
+  requests = std::make_unique<FakeSchemaRequests>(*service);
+  TopSchema::CSchemaHost::SetProductSchemaRequests(requests.get());
+  phost.service = service.get();
+  SetStoreService(service.get());
+  for (int i = 0; i < 3; ++i) {
+    AddOnline(7601 + i, "单线程" + std::to_string(i), Picture("one" + std::to_string(i) + ".jpg", 70, 40, i));
+    db.SaveItemImage(std::to_string(7601 + i).c_str(), "", Picture("l" + std::to_string(i) + ".jpg", 60, 60).c_str(), 1,
+                     "");
+  }
+  Run(UPLOAD_TASK_NET_DATA_EX, 7601, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ("2", Online(7601 + i, "edit_state")) << rows[size_t(i)].error;
+  // The fills fetched the category's catalogue on the way.
+  EXPECT_EQ(1, Count("alibaba.item.publish.schema.distribute.get"));
+}
+
+// The video, the delivery time and the run-here net-data update, each sent once.
+TEST_F(EditTaskTest, VideoDeliveryTimeAndRunHereUpdate) {
+  Watchdog dog(120);
+  AddOnline(7701, "视频");
+  TaskWindows row;
+  Svc().UpdateMainVideo("7701", "v-88", row.MakeContext(), 1);
+  ASSERT_TRUE(row.WaitFor("owner 12854 4"));
+  EXPECT_EQ("v-88", edits->Item("7701").video);
+  EXPECT_EQ("0", edits->Item("7701").videoType);
+  const std::tuple<CDeliveryTimeChoice, const char*, const char*> deliveries[] = {
+      {CDeliveryTimeChoice{2, 5}, "2", "5"}, {CDeliveryTimeChoice{3, 9}, "3", ""}};
+  for (const auto& [choice, type, time] : deliveries) {
+    AddOnline(7702 + choice.type, "发货");
+    phost.deliveryChoice = choice;
+    Run(UPLOAD_TASK_DELIVERY_TIME, 7702 + choice.type, 1);
+    EXPECT_EQ(type, edits->Item(std::to_string(7702 + choice.type)).deliveryTimeType);
+    EXPECT_EQ(time, edits->Item(std::to_string(7702 + choice.type)).deliveryTime);
+  }
+  AddOnline(7711, "当场更新");
+  EXPECT_EQ(1, Svc().StartNetDataUpdateRunHere("7711", nullptr));
+  EXPECT_EQ(U8(u8"当场更新"), edits->Item("7711").title);
+}
