@@ -60,8 +60,8 @@ bool IsWebAddress(const CString& path) { return path.Left(4) == "http"; }
 
 }  // namespace
 
-// What the local items upload is left as its start line per item: the options and the
-// category are read for it.
+// Each local item of the range logs its start line and nothing is sent yet; the options and
+// the category of the launch are read all the same, for the upload that will follow the line.
 int CUploadTaskOutputFrame::RunLocalItemsUpload() {
   CString options = LaunchValue(m_strLaunchText, "uploadparam");
   CString categoryId = LaunchValue(m_strLaunchText, "piccategoryid");
