@@ -49,9 +49,7 @@ CGoodsNumIID NumberOf(const char* text) {
   return numIid;
 }
 
-bool IsAddress(const CString& text) {
-  return strncmp(text, "http://", 7) == 0 || strncmp(text, "https://", 8) == 0;
-}
+bool IsAddress(const CString& text) { return strncmp(text, "http://", 7) == 0 || strncmp(text, "https://", 8) == 0; }
 
 bool ReadOnlineItem(const char* numIid, CGoodsInfo& item) {
   CLocalDB* db = Db();
@@ -135,12 +133,9 @@ int32_t SendEditSchemaGet(CTBService& service, const char* numIid, DWORD mask, C
   p->num_iid = NumberOf(numIid);
   p->fieldMask = mask;
   p->runHere = runHere;
-  CTopRequest r;
-  r.notify = ctx;
-  r.gateway = kGatewayTop;
-  r.runHere = runHere;
-  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return service.SendTopRequest(r, [&] { return service.MakeEditSchemaGetRequest(numIid); }, p, callback);
+  CTopRequest r{.notify = ctx, .runHere = runHere, .doneMessage = WM_UPLOAD_STEP_FINISHED};
+  return service.SendTopRequest(
+      r, [&] { return service.MakeEditSchemaGetRequest(numIid); }, p, callback);
 }
 
 // The reply's edit schema as a field map, NULL when the reply held none that reads.
@@ -178,24 +173,24 @@ int32_t FillAndSubmit(CEditSchemaParam& p, TopSchema::FieldMap* fields, SchemaFi
 int32_t OnEditSchemaFill(DWORD code, tag_XMLElement* root, void* userData, const char* errorText, SchemaFill fill) {
   static constexpr CTopReplyRoute kFillRoute{0, WM_UPLOAD_STEP_FINISHED};
   int32_t result = int32_t(code);
-  RunTopReply<CEditSchemaParam>(code, root, userData, errorText, kFillRoute,
-                                [&](CEditSchemaParam& p, const CTopReply& reply) {
-    CString reason = reply.errorText;
-    if (reply.Succeeded() && p.m_service) {
-      TopSchema::FieldMap* fields = ReadEditSchema(reply);
-      if (fields) {
-        result = FillAndSubmit(p, fields, fill, reason);
-        TopSchema::CTopSchemaUtil::FreeFieldMapPtr(fields);
-      } else {
-        // An empty or unreadable schema would otherwise end the item silently.
-        reason = kNoEditSchemaText;
-        result = int32_t(kFailed);
-      }
-    }
-    if (result == 0 || result == 1 || DWORD(result) == kQueued) return;
-    CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason.GetString()));
-    if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, kOnlineItemState, reason, kFailedEditState);
-  });
+  RunTopReply<CEditSchemaParam>(
+      code, root, userData, errorText, kFillRoute, [&](CEditSchemaParam& p, const CTopReply& reply) {
+        CString reason = reply.errorText;
+        if (reply.Succeeded() && p.m_service) {
+          TopSchema::FieldMap* fields = ReadEditSchema(reply);
+          if (fields) {
+            result = FillAndSubmit(p, fields, fill, reason);
+            TopSchema::CTopSchemaUtil::FreeFieldMapPtr(fields);
+          } else {
+            // An empty or unreadable schema would otherwise end the item silently.
+            reason = kNoEditSchemaText;
+            result = int32_t(kFailed);
+          }
+        }
+        if (result == 0 || result == 1 || DWORD(result) == kQueued) return;
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason.GetString()));
+        if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, kOnlineItemState, reason, kFailedEditState);
+      });
   return userData ? result : 0;
 }
 
@@ -211,8 +206,7 @@ int32_t CTBService::EditItem(const char* numIid, CNotifyContext* notify, int run
   return SubmitItemEdit(numIid, item.cid, nullptr, BuildEditItemParamXml(&item), notify, runHere);
 }
 
-int32_t CTBService::EditItemWithDescPictures(const char* numIid, DWORD fieldMask, CNotifyContext* notify,
-                                             int runHere) {
+int32_t CTBService::EditItemWithDescPictures(const char* numIid, DWORD fieldMask, CNotifyContext* notify, int runHere) {
   if (m_bNoPermission) return FailEdit(notify, numIid, false, kEditNoPermissionText);
   CGoodsInfo item;
   if (!ReadOnlineItem(numIid, item)) return FailEdit(notify, numIid, false, kNoRecordText);

@@ -23,11 +23,7 @@ int32_t SendItemEdit(CTBService& service, const char* numIid, CNotifyContext* no
   auto* p = new CTopCallbackParam;
   p->SetText(numIid ? numIid : "");
   p->num_iid.SetFromString(numIid);
-  CTopRequest r;
-  r.notify = notify;
-  r.gateway = kGatewayTop;
-  r.runHere = runHere;
-  r.doneMessage = WM_UPLOAD_STEP_FINISHED;
+  CTopRequest r{.notify = notify, .runHere = runHere, .doneMessage = WM_UPLOAD_STEP_FINISHED};
   return service.SendTopRequest(r, build, p, callback);
 }
 
@@ -44,56 +40,56 @@ void StoreEditedItem(const char* itemId, CNotifyContext* notify) {
   CNotifyContext::SendNotify(notify, WM_TASK_ITEM_DONE, 0);
 }
 
-int32_t OnItemEditReply(DWORD code, tag_XMLElement* root, void* userData, const char* errorText,
-                        EditReply kind) {
+int32_t OnItemEditReply(DWORD code, tag_XMLElement* root, void* userData, const char* errorText, EditReply kind) {
   static constexpr CTopReplyRoute kEditRoute{0, WM_UPLOAD_STEP_FINISHED};
   int32_t result = int32_t(code);
-  RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kEditRoute,
-                                 [&](CTopCallbackParam& p, const CTopReply& reply) {
-    const char* itemId = reply.Succeeded() && reply.root ? reply.root.GetEnumValue("item_id", 15) : nullptr;
-    bool succeeded = itemId && *itemId;
-    if (succeeded) {
-      StoreEditedItem(itemId, p.m_notify);
-      result = 1;
-    }
-    if (kind == EditReply::Submit && p.m_notify && p.m_notify->m_bEnabled == 0)
-      CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, succeeded ? 0 : 1);
-    if (succeeded) {
-      CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
-      return;
-    }
-    CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reply.errorText));
-    if (CLocalDB* db = GetServiceHost().LocalDB())
-      db->SetItemError(p.num_iid, kEditFailureItemState, reply.errorText, kFailedEditState);
-  });
+  RunTopReply<CTopCallbackParam>(
+      code, root, userData, errorText, kEditRoute, [&](CTopCallbackParam& p, const CTopReply& reply) {
+        const char* itemId = reply.Succeeded() && reply.root ? reply.root.GetEnumValue("item_id", 15) : nullptr;
+        bool succeeded = itemId && *itemId;
+        if (succeeded) {
+          StoreEditedItem(itemId, p.m_notify);
+          result = 1;
+        }
+        if (kind == EditReply::Submit && p.m_notify && p.m_notify->m_bEnabled == 0)
+          CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, succeeded ? 0 : 1);
+        if (succeeded) {
+          CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+          return;
+        }
+        CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reply.errorText));
+        if (CLocalDB* db = GetServiceHost().LocalDB())
+          db->SetItemError(p.num_iid, kEditFailureItemState, reply.errorText, kFailedEditState);
+      });
   return userData ? result : 0;
 }
 
 }  // namespace
 
-int32_t CTBService::SubmitItemEdit(const char* numIid, const char* catId, const char* spuId,
-                                   const char* itemParam, CNotifyContext* notify, int runHere) {
-  return SendItemEdit(*this, numIid, notify, runHere, [&] {
-    return MakeEditSubmitRequest(numIid, itemParam, catId, spuId);
-  }, OnItemEditSubmit);
+int32_t CTBService::SubmitItemEdit(const char* numIid, const char* catId, const char* spuId, const char* itemParam,
+                                   CNotifyContext* notify, int runHere) {
+  return SendItemEdit(
+      *this, numIid, notify, runHere, [&] { return MakeEditSubmitRequest(numIid, itemParam, catId, spuId); },
+      OnItemEditSubmit);
 }
 
-int32_t CTBService::SubmitItemEditFast(const char* numIid, const char* catId, const char* spuId,
-                                       const char* itemParam, CNotifyContext* notify, int runHere) {
+int32_t CTBService::SubmitItemEditFast(const char* numIid, const char* catId, const char* spuId, const char* itemParam,
+                                       CNotifyContext* notify, int runHere) {
   bool fast = GetServiceHost().UseEditFastUpdate() != 0;
-  return SendItemEdit(*this, numIid, notify, runHere, [&] {
-    return fast ? MakeEditFastUpdateRequest(numIid, itemParam, catId, spuId)
-                : MakeEditSubmitRequest(numIid, itemParam, catId, spuId);
-  }, OnItemEditFastUpdate);
+  return SendItemEdit(
+      *this, numIid, notify, runHere,
+      [&] {
+        return fast ? MakeEditFastUpdateRequest(numIid, itemParam, catId, spuId)
+                    : MakeEditSubmitRequest(numIid, itemParam, catId, spuId);
+      },
+      OnItemEditFastUpdate);
 }
 
-int32_t CTBService::OnItemEditSubmit(DWORD code, tag_XMLElement* root, void* userData,
-                                     const char* errorText) {
+int32_t CTBService::OnItemEditSubmit(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
   return OnItemEditReply(code, root, userData, errorText, EditReply::Submit);
 }
 
-int32_t CTBService::OnItemEditFastUpdate(DWORD code, tag_XMLElement* root, void* userData,
-                                         const char* errorText) {
+int32_t CTBService::OnItemEditFastUpdate(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
   return OnItemEditReply(code, root, userData, errorText, EditReply::FastUpdate);
 }
 

@@ -35,16 +35,12 @@ bool IsTmallSeller() {
 
 CString RuleFolder(const char* market) { return GetModuleDir() + "rule/" + market + "/"; }
 
-int32_t SendSchemaRequest(CTBService& service, int bufferId, const char* cachePath, CNotifyContext* notify,
-                          int runHere, const std::function<CString()>& build, HttpReplyCallback callback) {
+int32_t SendSchemaRequest(CTBService& service, int bufferId, const char* cachePath, CNotifyContext* notify, int runHere,
+                          const std::function<CString()>& build, HttpReplyCallback callback) {
   auto* p = new CSchemaRequestParam;
   p->bufferId = bufferId;
   p->cachePath = cachePath ? cachePath : "";
-  CTopRequest r;
-  r.notify = notify;
-  r.gateway = kGatewayTop;
-  r.runHere = runHere;
-  r.doneMessage = WM_TASK_FINISHED;
+  CTopRequest r{.notify = notify, .runHere = runHere, .doneMessage = WM_TASK_FINISHED};
   return service.SendTopRequest(r, build, p, callback);
 }
 
@@ -67,16 +63,17 @@ int32_t StoreSchemaReply(CSchemaRequestParam& p, const CTopReply& reply, SchemaK
 int32_t OnSchemaReply(DWORD code, tag_XMLElement* root, void* userData, const char* errorText, SchemaKind kind) {
   static constexpr CTopReplyRoute kSchemaRoute{0, WM_TASK_FINISHED};
   int32_t outcome = 0;
-  RunTopReply<CSchemaRequestParam>(code, root, userData, errorText, kSchemaRoute,
-                                   [&](CSchemaRequestParam& p, const CTopReply& reply) {
-    outcome = StoreSchemaReply(p, reply, kind);
-    bool failed = outcome != 0 && outcome != 1;
-    if (kind == SchemaKind::Edit)
-      CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, failed ? 1 : 0);
-    else if (p.m_notify && p.m_notify->m_bEnabled == 0)
-      CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, outcome == 1 ? 0 : 1);
-    if (failed) CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reply.errorText));
-  });
+  RunTopReply<CSchemaRequestParam>(
+      code, root, userData, errorText, kSchemaRoute, [&](CSchemaRequestParam& p, const CTopReply& reply) {
+        outcome = StoreSchemaReply(p, reply, kind);
+        bool failed = outcome != 0 && outcome != 1;
+        if (kind == SchemaKind::Edit)
+          CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, failed ? 1 : 0);
+        else if (p.m_notify && p.m_notify->m_bEnabled == 0)
+          CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, outcome == 1 ? 0 : 1);
+        if (failed)
+          CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reply.errorText));
+      });
   return userData ? outcome : 0;
 }
 
@@ -85,16 +82,19 @@ int32_t OnSchemaReply(DWORD code, tag_XMLElement* root, void* userData, const ch
 // ---- the requests ------------------------------------------------------------------------------
 
 int32_t CTBService::RequestPublishSchema(const CPublishSchemaParams& params, CNotifyContext* notify, int runHere) {
-  return SendSchemaRequest(*this, params.flag, params.cachePath, notify, runHere, [&] {
-    return MakePublishSchemaGetRequest(params.market, params.item_type, params.cat_id, params.spu_id,
-                                       params.barcode);
-  }, OnPublishSchemaReply);
+  return SendSchemaRequest(
+      *this, params.flag, params.cachePath, notify, runHere,
+      [&] {
+        return MakePublishSchemaGetRequest(params.market, params.item_type, params.cat_id, params.spu_id,
+                                           params.barcode);
+      },
+      OnPublishSchemaReply);
 }
 
 int32_t CTBService::GetEditSchema(const char* numIid, int bufferId, const char* cachePath, CNotifyContext* notify,
                                   int runHere) {
-  return SendSchemaRequest(*this, bufferId, cachePath, notify, runHere,
-                           [&] { return MakeEditSchemaGetRequest(numIid); }, OnEditSchemaReply);
+  return SendSchemaRequest(
+      *this, bufferId, cachePath, notify, runHere, [&] { return MakeEditSchemaGetRequest(numIid); }, OnEditSchemaReply);
 }
 
 int32_t CTBService::OnPublishSchemaReply(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {

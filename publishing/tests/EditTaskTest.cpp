@@ -47,8 +47,7 @@ class EditTaskTest : public PublishTest {
   }
 
   // An online item: the local record with the seller's changes, the fake's copy as it was.
-  CGoodsInfo AddOnline(int64_t number, const std::string& title, const std::string& picFile = "",
-                       bool tmall = false) {
+  CGoodsInfo AddOnline(int64_t number, const std::string& title, const std::string& picFile = "", bool tmall = false) {
     CGoodsInfo item;
     item.num_iid = CGoodsNumIID(number);
     item.item_state = kOnline;
@@ -103,14 +102,15 @@ class EditTaskTest : public PublishTest {
     EXPECT_EQ(0, frame.load()->GetPendingCount());
     for (int i = 0; i < count; ++i) {
       CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(i);
-      rows.push_back({row->GetErrorText().GetString(), row->GetText(CBatchTaskReportRecord::kColumnMainPicture).GetString()});
+      rows.push_back(
+          {row->GetErrorText().GetString(), row->GetText(CBatchTaskReportRecord::kColumnMainPicture).GetString()});
     }
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 30000));
   }
   std::string Online(int64_t number, const char* column) {
-    return UserValue(("select " + std::string(column) + " from items where num_iid='" + std::to_string(number) + "';")
-                         .c_str());
+    return UserValue(
+        ("select " + std::string(column) + " from items where num_iid='" + std::to_string(number) + "';").c_str());
   }
   int Count(const char* method) { return gateway.CountMethod(method); }
   void SetTaskNum(int n) {
@@ -156,7 +156,8 @@ TEST_F(EditTaskTest, ChangedItemsReachTheMarketplace) {
     SCOPED_TRACE(pass.kind);
     std::vector<CGoodsInfo> records;
     for (int i = 0; i < 10; ++i)
-      records.push_back(AddOnline(first + i, "新款" + std::to_string(first + i) + " & 特价<" + std::to_string(i) + ">"));
+      records.push_back(
+          AddOnline(first + i, "新款" + std::to_string(first + i) + " & 特价<" + std::to_string(i) + ">"));
     gateway.ClearRequests();
     rows.clear();
     Run(pass.kind, first, 10, pass.mask);
@@ -319,8 +320,8 @@ TEST_F(EditTaskTest, VideoDeliveryTimeAndRunHereUpdate) {
   ASSERT_TRUE(row.WaitFor("owner 12854 4"));
   EXPECT_EQ("v-88", edits->Item("7701").video);
   EXPECT_EQ("0", edits->Item("7701").videoType);
-  const std::tuple<CDeliveryTimeChoice, const char*, const char*> deliveries[] = {
-      {CDeliveryTimeChoice{2, 5}, "2", "5"}, {CDeliveryTimeChoice{3, 9}, "3", ""}};
+  const std::tuple<CDeliveryTimeChoice, const char*, const char*> deliveries[] = {{CDeliveryTimeChoice{2, 5}, "2", "5"},
+                                                                                  {CDeliveryTimeChoice{3, 9}, "3", ""}};
   for (const auto& [choice, type, time] : deliveries) {
     AddOnline(7702 + choice.type, "发货");
     phost.deliveryChoice = choice;
@@ -331,4 +332,25 @@ TEST_F(EditTaskTest, VideoDeliveryTimeAndRunHereUpdate) {
   AddOnline(7711, "当场更新");
   EXPECT_EQ(1, Svc().StartNetDataUpdateRunHere("7711", nullptr));
   EXPECT_EQ(U8(u8"当场更新"), edits->Item("7711").title);
+}
+
+// The PC description's pictures moved into the picture space: the rewritten description goes
+// out by the fast method; nothing to move sends nothing.
+TEST_F(EditTaskTest, DescriptionMoveThenEdit) {
+  Watchdog dog(120);
+  phost.pictureChoice = CPictureCategoryChoice{"77", "上新"};
+  phost.mover = [](const std::string&, CString& out) {
+    out = "<p>moved &amp; <img src=\"https://img.fake.example/space/1.jpg\"></p>";
+    return 1;
+  };
+  AddOnline(7801, "搬家");
+  Run(UPLOAD_TASK_PICTURE_SPACE_DESC, 7801, 1);
+  EXPECT_EQ("<p>moved &amp; <img src=\"https://img.fake.example/space/1.jpg\"></p>", edits->Item("7801").desc);
+  EXPECT_EQ(1, Count(kFastUpdate));
+  EXPECT_EQ("2", Online(7801, "edit_state"));
+  phost.mover = [](const std::string&, CString&) { return 0; };
+  AddOnline(7802, "无需搬家");
+  gateway.ClearRequests();
+  Run(UPLOAD_TASK_PICTURE_SPACE_DESC, 7802, 1);
+  EXPECT_EQ(0, Count(kFastUpdate));
 }

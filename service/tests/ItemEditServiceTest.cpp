@@ -68,7 +68,8 @@ TEST_F(ItemEditService, RepliesOfBothSubmits) {
     SCOPED_TRACE(k.name);
     db.UserExecDML("update items set edit_state=1,modified='2026-01-01 10:00:00';");
     if (k.reply == 1) edits.OmitItemIdWhen("better");
-    if (k.reply == 2) edits.RefuseWhen("better", fakes::GatewayFault::Error("15", "Remote service error", "isv.x", "refused"));
+    if (k.reply == 2)
+      edits.RefuseWhen("better", fakes::GatewayFault::Error("15", "Remote service error", "isv.x", "refused"));
     TaskWindows row;
     CNotifyContext* c = row.MakeContext();
     c->m_bEnabled = k.enabled;
@@ -120,10 +121,14 @@ TEST_F(ItemEditService, CacheFileNames) {
     const char* publishTail;  // after the program folder; "" for no file
   };
   const Case cases[] = {
-      {"B", "", "rule/tmall/ai_1512.xml"},  {"B", "0", "rule/tmall/ai_1512.xml"},
-      {"B", "123", "rule/tmall/ai_1512_123.xml"}, {"C", "", "rule/taobao/ai_1512.xml"},
-      {"C", "0", "rule/taobao/ai_1512.xml"}, {"C", "123", "rule/taobao/ai_1512_123.xml"},
-      {"C", "../x", ""}, {"B", "12a", ""},
+      {"B", "", "rule/tmall/ai_1512.xml"},
+      {"B", "0", "rule/tmall/ai_1512.xml"},
+      {"B", "123", "rule/tmall/ai_1512_123.xml"},
+      {"C", "", "rule/taobao/ai_1512.xml"},
+      {"C", "0", "rule/taobao/ai_1512.xml"},
+      {"C", "123", "rule/taobao/ai_1512_123.xml"},
+      {"C", "../x", ""},
+      {"B", "12a", ""},
   };
   std::string folder = GetModuleDir().GetString();
   for (const Case& k : cases) {

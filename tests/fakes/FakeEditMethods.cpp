@@ -33,20 +33,48 @@ struct Form {
 };
 
 const Form& FormOf(bool tmall) {
-  static const Form kTaobao{"title", "outerId", "images", "images_", "desc", "shopcat", "skuPrice", "skuStock",
+  static const Form kTaobao{"title",
+                            "outerId",
+                            "images",
+                            "images_",
+                            "desc",
+                            "shopcat",
+                            "skuPrice",
+                            "skuStock",
                             "skuOuterId",
-                            {{"stuffStatus", "singleCheck"}, {"item_type", "singleCheck"}, {"catProp", "complex"},
-                             {"saleProp", "complex"}, {"customize", "complex"}, {"globalStock", "complex"},
-                             {"departurePlace", "singleCheck"}, {"barcode", "input"}, {"wirelessDesc", "input"},
-                             {"subStock", "singleCheck"}, {"tbExtractWay", "complex"}, {"invoice", "singleCheck"},
-                             {"warranty", "singleCheck"}, {"sellPromise", "singleCheck"},
-                             {"sevenDaySupport", "singleCheck"}, {"sevenDayOptional", "singleCheck"},
-                             {"startTime", "singleCheck"}, {"locationType", "singleCheck"}, {"location", "complex"},
+                            {{"stuffStatus", "singleCheck"},
+                             {"item_type", "singleCheck"},
+                             {"catProp", "complex"},
+                             {"saleProp", "complex"},
+                             {"customize", "complex"},
+                             {"globalStock", "complex"},
+                             {"departurePlace", "singleCheck"},
+                             {"barcode", "input"},
+                             {"wirelessDesc", "input"},
+                             {"subStock", "singleCheck"},
+                             {"tbExtractWay", "complex"},
+                             {"invoice", "singleCheck"},
+                             {"warranty", "singleCheck"},
+                             {"sellPromise", "singleCheck"},
+                             {"sevenDaySupport", "singleCheck"},
+                             {"sevenDayOptional", "singleCheck"},
+                             {"startTime", "singleCheck"},
+                             {"locationType", "singleCheck"},
+                             {"location", "complex"},
                              {"auctionPoint", "input"}}};
-  static const Form kTmall{"title", "outer_id", "item_images", "item_image_", "description", "seller_cids",
-                           "sku_price", "sku_quantity", "sku_outerId",
-                           {{"sub_stock", "singleCheck"}, {"has_invoice", "singleCheck"},
-                            {"has_warranty", "singleCheck"}, {"sell_promise", "singleCheck"}}};
+  static const Form kTmall{"title",
+                           "outer_id",
+                           "item_images",
+                           "item_image_",
+                           "description",
+                           "seller_cids",
+                           "sku_price",
+                           "sku_quantity",
+                           "sku_outerId",
+                           {{"sub_stock", "singleCheck"},
+                            {"has_invoice", "singleCheck"},
+                            {"has_warranty", "singleCheck"},
+                            {"sell_promise", "singleCheck"}}};
   return tmall ? kTmall : kTaobao;
 }
 
@@ -71,13 +99,15 @@ void Flatten(const XmlNode& complexValue, std::map<std::string, std::string>& ou
 }  // namespace
 
 FakeEditMethods::FakeEditMethods(FakeGateway& gateway) {
-  gateway.SetMethod(kSchemaGet, [this](FakeGateway&, const GatewayRequest& r) { return Schema(r); },
-                    FakeGateway::SessionRule::Needed);
+  gateway.SetMethod(
+      kSchemaGet, [this](FakeGateway&, const GatewayRequest& r) { return Schema(r); },
+      FakeGateway::SessionRule::Needed);
   for (const char* method : {kSubmit, kFastUpdate})
-    gateway.SetMethod(method, [this](FakeGateway&, const GatewayRequest& r) { return Submit(r); },
-                      FakeGateway::SessionRule::Needed);
-  gateway.SetMethod(kItemUpdate, [this](FakeGateway&, const GatewayRequest& r) { return UpdateTitle(r); },
-                    FakeGateway::SessionRule::Needed);
+    gateway.SetMethod(
+        method, [this](FakeGateway&, const GatewayRequest& r) { return Submit(r); }, FakeGateway::SessionRule::Needed);
+  gateway.SetMethod(
+      kItemUpdate, [this](FakeGateway&, const GatewayRequest& r) { return UpdateTitle(r); },
+      FakeGateway::SessionRule::Needed);
   gateway.SetPage("/json/echo", [](FakeGateway&, const GatewayRequest& r) {
     std::string headers;
     for (const auto& [name, value] : r.headers)
@@ -121,13 +151,15 @@ std::string FakeEditMethods::EditSchema(const FakeOnlineItem& item) {
   std::string fields =
       InputOf(form.title, item.title) + InputOf("price", item.price) + InputOf("quantity", item.quantity) +
       InputOf(form.outerId, item.outerId) +
-      Field(form.images, "complex", "<fields>" + imageFields + "</fields><complex-value>" + imageValues + "</complex-value>") +
-      InputOf(form.desc, item.desc) + Field(form.shopCats, "multiCheck", cats.empty() ? "" : "<values>" + cats + "</values>") +
+      Field(form.images, "complex",
+            "<fields>" + imageFields + "</fields><complex-value>" + imageValues + "</complex-value>") +
+      InputOf(form.desc, item.desc) +
+      Field(form.shopCats, "multiCheck", cats.empty() ? "" : "<values>" + cats + "</values>") +
       Field("sku", "multiComplex",
             "<fields>" + Field(form.skuPrice, "input") + Field(form.skuQuantity, "input") +
                 Field(form.skuOuterId, "input") +
-                Field("props", "complex", "<fields>" + Field("p-1627207", "singleCheck") + "</fields>") +
-                "</fields>" + skuValues) +
+                Field("props", "complex", "<fields>" + Field("p-1627207", "singleCheck") + "</fields>") + "</fields>" +
+                skuValues) +
       Field("imageVideoType", "singleCheck", item.videoType.empty() ? "" : Value(item.videoType)) +
       InputOf("imageVideo", item.video) +
       Field("deliveryTimeType", "singleCheck", item.deliveryTimeType.empty() ? "" : Value(item.deliveryTimeType)) +
@@ -187,12 +219,15 @@ std::string FakeEditMethods::Apply(FakeOnlineItem& item, const std::string& item
     auto it = known.find(id);
     if (f->name != "field" || it == known.end() || it->second != f->Attr("type")) return id.empty() ? f->name : id;
   }
-  std::map<std::string, std::string*> texts = {
-      {form.title, &item.title},       {"price", &item.price},
-      {"quantity", &item.quantity},    {form.outerId, &item.outerId},
-      {form.desc, &item.desc},         {"imageVideoType", &item.videoType},
-      {"imageVideo", &item.video},     {"deliveryTimeType", &item.deliveryTimeType},
-      {"tbDeliveryTime", &item.deliveryTime}};
+  std::map<std::string, std::string*> texts = {{form.title, &item.title},
+                                               {"price", &item.price},
+                                               {"quantity", &item.quantity},
+                                               {form.outerId, &item.outerId},
+                                               {form.desc, &item.desc},
+                                               {"imageVideoType", &item.videoType},
+                                               {"imageVideo", &item.video},
+                                               {"deliveryTimeType", &item.deliveryTimeType},
+                                               {"tbDeliveryTime", &item.deliveryTime}};
   for (const auto& f : param->children) {
     std::string id = f->Attr("id");
     if (auto t = texts.find(id); t != texts.end()) {
@@ -242,7 +277,8 @@ MethodReply FakeEditMethods::Submit(const GatewayRequest& r) {
     return {FakeGateway::ErrorXml("15", "Remote service error", "isv.invalid-parameter:" + bad,
                                   "field " + bad + " refused")};
   it->second = edited;
-  std::string inner = omitItemId ? TextElement("modified", "2026-01-02 10:00:00") : TextElement("item_id", edited.numIid);
+  std::string inner =
+      omitItemId ? TextElement("modified", "2026-01-02 10:00:00") : TextElement("item_id", edited.numIid);
   return {ReplyOf(method, inner)};
 }
 

@@ -42,7 +42,7 @@ std::string Decode(const std::string& s) {
     std::string decoded;
     if (!name.empty() && name[0] == '#')
       decoded = Utf8Of(name.size() > 1 && (name[1] == 'x' || name[1] == 'X') ? strtoul(name.c_str() + 2, nullptr, 16)
-                                                                              : strtoul(name.c_str() + 1, nullptr, 10));
+                                                                             : strtoul(name.c_str() + 1, nullptr, 10));
     for (const auto& [entity, text] : kNamed)
       if (name == entity) decoded = text;
     if (decoded.empty()) {

@@ -27,7 +27,8 @@ class FakeEditMethodsTest : public ::testing::Test {
     return rawhttp::Call(gateway.Port(), gateway.PlatformNowText(), params, "secret-1").body;
   }
   std::string Edit(const char* item, const std::string& fields) {
-    return Call({{"method", "alibaba.item.edit.submit"}, {"item_id", item},
+    return Call({{"method", "alibaba.item.edit.submit"},
+                 {"item_id", item},
                  {"schema", "<itemParam>" + fields + "</itemParam>"}});
   }
 
@@ -65,15 +66,18 @@ TEST_F(FakeEditMethodsTest, RefusedFieldsChangeNothing) {
 }
 
 TEST_F(FakeEditMethodsTest, SchemaCarriesTheEditedValues) {
-  Edit("2", "<field id=\"outer_id\" type=\"input\"><value>T-1</value></field>"
-            "<field id=\"item_images\" type=\"complex\"><complex-value><field id=\"item_image_0\" type=\"input\">"
-            "<value>https://img/a.jpg</value></field></complex-value></field>");
+  Edit("2",
+       "<field id=\"outer_id\" type=\"input\"><value>T-1</value></field>"
+       "<field id=\"item_images\" type=\"complex\"><complex-value><field id=\"item_image_0\" type=\"input\">"
+       "<value>https://img/a.jpg</value></field></complex-value></field>");
   std::string reply = Call({{"method", "alibaba.item.edit.schema.get"}, {"item_id", "2"}});
   // The schema travels entity-escaped inside "result".
   EXPECT_NE(std::string::npos, reply.find("&amp;lt;itemSchema&amp;gt;"));
   EXPECT_NE(std::string::npos, reply.find("T-1"));
   EXPECT_NE(std::string::npos, reply.find("https://img/a.jpg"));
   edits.PushEmptySchema();
-  EXPECT_NE(std::string::npos, Call({{"method", "alibaba.item.edit.schema.get"}, {"item_id", "2"}}).find("<result></result>"));
-  EXPECT_NE(std::string::npos, Call({{"method", "alibaba.item.edit.schema.get"}, {"item_id", "9"}}).find("<code>15</code>"));
+  EXPECT_NE(std::string::npos,
+            Call({{"method", "alibaba.item.edit.schema.get"}, {"item_id", "2"}}).find("<result></result>"));
+  EXPECT_NE(std::string::npos,
+            Call({{"method", "alibaba.item.edit.schema.get"}, {"item_id", "9"}}).find("<code>15</code>"));
 }
