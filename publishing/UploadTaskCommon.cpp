@@ -48,6 +48,20 @@ CNotifyContext* NewTaskRowContext(HWND window, int index, DWORD taskKind, HANDLE
   return context;
 }
 
+CWinThread* PlaceTaskWindowWithWorker(CWnd& window, UINT (*threadProc)(void*), void* param, UINT stackSize) {
+  window.MoveWindow(0, 0, 800, 600);
+  window.CenterWindow();
+  CWinThread* worker = AfxBeginThread(threadProc, param, THREAD_PRIORITY_NORMAL, stackSize, CREATE_SUSPENDED);
+  if (worker) worker->m_bAutoDelete = FALSE;
+  return worker;
+}
+
+void ResumeTaskWorker(CWinThread* worker, BOOL& resumed) {
+  if (!worker || resumed) return;
+  resumed = TRUE;
+  worker->ResumeThread();
+}
+
 void ShowTaskWindowFinished(CWnd& window) {
   CString title;
   window.GetWindowText(title);
@@ -64,10 +78,7 @@ BOOL ConfirmTaskWindowClose(CWnd& window, BOOL running, HANDLE stopEvent) {
 void EndTaskWorker(CWinThread*& worker, BOOL& resumed, HANDLE stopEvent) {
   if (stopEvent) SetEvent(stopEvent);
   if (!worker) return;
-  if (!resumed) {
-    resumed = TRUE;
-    worker->ResumeThread();
-  }
+  ResumeTaskWorker(worker, resumed);
   WaitThreadWithMessagePump(worker->m_hThread, INFINITE);
   delete worker;
   worker = nullptr;

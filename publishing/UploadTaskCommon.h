@@ -23,6 +23,12 @@ int WaitForTaskSlot(HANDLE stopEvent, HANDLE semaphore);
 // NULL when the duplicate cannot be made.
 CNotifyContext* NewTaskRowContext(HWND window, int index, DWORD taskKind, HANDLE stopEvent);
 
+// The window 800 x 600, centred, and its worker (given the parameter) made suspended at
+// normal priority with the stack reservation (0: the default). The window keeps the worker's object until its end.
+CWinThread* PlaceTaskWindowWithWorker(CWnd& window, UINT (*threadProc)(void*), void* param, UINT stackSize);
+// The worker started, once.
+void ResumeTaskWorker(CWinThread* worker, BOOL& resumed);
+
 // The window's title gets "(任务完成)"; a hidden or minimized window comes back.
 void ShowTaskWindowFinished(CWnd& window);
 

@@ -108,11 +108,7 @@ BOOL CUploadTaskFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
 
 int CUploadTaskFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  MoveWindow(0, 0, 800, 600);
-  CenterWindow();
-  m_pWorker = AfxBeginThread(UploadTaskThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
-  // The window waits for the worker at its end, so it keeps the object until then.
-  if (m_pWorker) m_pWorker->m_bAutoDelete = FALSE;
+  m_pWorker = PlaceTaskWindowWithWorker(*this, UploadTaskThreadProc, this, 0);
   SetTimer(UPLOAD_TASK_FILL_TIMER, 100);
   return 0;
 }
@@ -129,10 +125,7 @@ void CUploadTaskFrame::OnTimer(UINT_PTR nIDEvent) {
   }
   if (nIDEvent == UPLOAD_TASK_RESUME_TIMER) {
     KillTimer(UPLOAD_TASK_RESUME_TIMER);
-    if (m_pWorker && !m_bWorkerResumed) {
-      m_bWorkerResumed = TRUE;
-      m_pWorker->ResumeThread();
-    }
+    ResumeTaskWorker(m_pWorker, m_bWorkerResumed);
     return;
   }
   CFrameWnd::OnTimer(nIDEvent);

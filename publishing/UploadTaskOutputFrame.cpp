@@ -87,11 +87,7 @@ BOOL CUploadTaskOutputFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
 
 int CUploadTaskOutputFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  MoveWindow(0, 0, 800, 600);
-  CenterWindow();
-  m_pWorker = AfxBeginThread(OutputTaskThreadProc, this, THREAD_PRIORITY_NORMAL, 0x400000, CREATE_SUSPENDED);
-  // The window waits for the worker at its end, so it keeps the object until then.
-  if (m_pWorker) m_pWorker->m_bAutoDelete = FALSE;
+  m_pWorker = PlaceTaskWindowWithWorker(*this, OutputTaskThreadProc, this, 0x400000);
   SetTimer(OUTPUT_TASK_RESUME_TIMER, 100);
   return 0;
 }
@@ -102,10 +98,7 @@ void CUploadTaskOutputFrame::OnTimer(UINT_PTR nIDEvent) {
     return;
   }
   KillTimer(OUTPUT_TASK_RESUME_TIMER);
-  if (m_pWorker && !m_bWorkerResumed) {
-    m_bWorkerResumed = TRUE;
-    m_pWorker->ResumeThread();
-  }
+  ResumeTaskWorker(m_pWorker, m_bWorkerResumed);
 }
 
 // ---- the log ---------------------------------------------------------------------------------
