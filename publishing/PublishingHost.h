@@ -73,6 +73,12 @@ class IPublishingHost {
   }
   // The calling thread's reason of its last move that gave -1.
   virtual CString MoverErrorText() const { return CString(); }
+
+  // ---- the log-view task that uploads local items ----
+  // Dialog 262 "参数选择" (CUpdateGoodsParamDlg), modal on the calling thread: TRUE for OK with
+  // the option mask (1 always, 0x2 first main picture, 0x4 other main pictures, 0x8
+  // sale-property pictures, 0x10 move the description pictures, 0x20 mobile details).
+  virtual BOOL SelectUpdateGoodsParams(DWORD& optionMask) { return FALSE; }
 };
 
 // Registration, done once by the application before the first task starts. NULL answers

@@ -1,6 +1,7 @@
 // The service object's launchers of upload tasks: each names its kind's title and list kind,
 // asks what must be asked before anything starts, and hands the task to StartUploadTask.
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinThread.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskLaunch.h"
@@ -143,4 +144,9 @@ int CTBService::StartSquareMainImageTask(int listKind, const CArray<CGoodsNumIID
 }
 int CTBService::StartCheckDescImagesTask(int listKind, const CArray<CGoodsNumIID>& items) {
   return StartPlain(*this, UPLOAD_TASK_CHECK_DESC_IMAGES, listKind, items);
+}
+
+int CTBService::StartBatchOutputTask(const char* title, DWORD taskKind) {
+  StartUploadOutputTask(taskKind, title, AfxGetMainWnd());
+  return 0;
 }

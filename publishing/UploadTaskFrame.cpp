@@ -4,8 +4,6 @@
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
 #include "foundation/WorkThread.h"
-#include "platform/base/Profile.h"
-#include "platform/kernel/HandleDuplicate.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinThread.h"
@@ -15,6 +13,7 @@
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskOperateWnd.h"
 #include "publishing/UploadTaskReportCtrl.h"
+#include "publishing/UploadTaskCommon.h"
 #include "service/ServiceMessages.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
@@ -24,8 +23,6 @@
 IMPLEMENT_DYNCREATE(CUploadTaskFrame, CFrameWnd)
 
 namespace {
-
-const HANDLE kThisProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
 std::mutex g_runnerLock;
 UploadTaskRunner g_runner;
@@ -78,12 +75,7 @@ END_MESSAGE_MAP()
 
 // [system] tasknum is read when the window object is made, so a changed setting takes effect
 // with the next task.
-CUploadTaskFrame::CUploadTaskFrame() {
-  CString ini = GetModuleDir() + "tbsystem.ini";
-  LONG slots = LONG(int(GetPrivateProfileInt("system", "tasknum", 16, ini)));
-  if (slots < 1) slots = 1;  // a semaphore without slots would stall every task
-  m_hSemaphore = CreateSemaphore(nullptr, slots, slots, nullptr);
-}
+CUploadTaskFrame::CUploadTaskFrame() : m_hSemaphore(CreateTaskSemaphore()) {}
 
 CUploadTaskFrame::~CUploadTaskFrame() {
   if (m_hSemaphore) CloseHandle(m_hSemaphore);
@@ -116,11 +108,7 @@ BOOL CUploadTaskFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
 
 int CUploadTaskFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  MoveWindow(0, 0, 800, 600);
-  CenterWindow();
-  m_pWorker = AfxBeginThread(UploadTaskThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
-  // The window waits for the worker at its end, so it keeps the object until then.
-  if (m_pWorker) m_pWorker->m_bAutoDelete = FALSE;
+  m_pWorker = PlaceTaskWindowWithWorker(*this, UploadTaskThreadProc, this, 0);
   SetTimer(UPLOAD_TASK_FILL_TIMER, 100);
   return 0;
 }
@@ -137,10 +125,7 @@ void CUploadTaskFrame::OnTimer(UINT_PTR nIDEvent) {
   }
   if (nIDEvent == UPLOAD_TASK_RESUME_TIMER) {
     KillTimer(UPLOAD_TASK_RESUME_TIMER);
-    if (m_pWorker && !m_bWorkerResumed) {
-      m_bWorkerResumed = TRUE;
-      m_pWorker->ResumeThread();
-    }
+    ResumeTaskWorker(m_pWorker, m_bWorkerResumed);
     return;
   }
   CFrameWnd::OnTimer(nIDEvent);
@@ -200,29 +185,10 @@ void CUploadTaskFrame::FillFissionRows(int) {
   m_pOperate->SetPos(0);
 }
 
-int CUploadTaskFrame::WaitForFreeSlot() {
-  while (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) {
-    if (WaitForSingleObject(m_hSemaphore, 1000) != WAIT_OBJECT_0) continue;
-    // A slot freed during the wait after a stop starts nothing more.
-    if (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) return 1;
-    ReleaseSemaphore(m_hSemaphore, 1, nullptr);
-    break;
-  }
-  return 0;
-}
+int CUploadTaskFrame::WaitForFreeSlot() { return WaitForTaskSlot(m_hStopEvent, m_hSemaphore); }
 
 CNotifyContext* CUploadTaskFrame::NewItemContext(int index) {
-  HANDLE cancel = nullptr;
-  if (!DuplicateHandle(kThisProcess, m_hStopEvent, kThisProcess, &cancel, 0, FALSE, DUPLICATE_SAME_ACCESS))
-    return nullptr;
-  auto* context = new CNotifyContext;
-  context->m_hNotifyWnd = m_hWnd;
-  context->m_wParam = DWORD(index);
-  context->m_lParam = m_dwTaskKind;
-  context->m_hCancelEvent = cancel;
-  context->m_bOwnsCancelEvent = 1;
-  AddRefContext(context);
-  return context;
+  return NewTaskRowContext(m_hWnd, index, m_dwTaskKind, m_hStopEvent);
 }
 
 UINT UploadTaskThreadProc(LPVOID param) {
@@ -272,10 +238,7 @@ void CUploadTaskFrame::OnItemCompleted() {
 void CUploadTaskFrame::OnTaskFinished() {
   m_bRunning = 0;
   if (m_pOperate) m_pOperate->ShowFinished();
-  CString title;
-  GetWindowText(title);
-  SetWindowText(title + "(任务完成)");
-  if (::IsIconic(m_hWnd) || !IsWindowVisible()) ShowWindow(SW_RESTORE);
+  ShowTaskWindowFinished(*this);
   if (m_dwTaskKind == UPLOAD_TASK_DELETE_ONLINE) {
     // Posted: the item list's thread answers in its own time and this thread waits for nobody.
     if (HWND goods = GetPublishingHost().GoodsFrameWnd())
@@ -289,39 +252,18 @@ void CUploadTaskFrame::StopUpload() {
 }
 
 void CUploadTaskFrame::OnClose() {
-  if (IsRunning() && MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO) == IDNO) return;
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  CFrameWnd::OnClose();
+  if (ConfirmTaskWindowClose(*this, IsRunning(), m_hStopEvent)) CFrameWnd::OnClose();
 }
 
-// The worker is waited for while this thread still answers the messages that the worker and
-// the items' callbacks send, so none of them waits on a window that waits on them. The stop
-// event is set first (a window destroyed without WM_CLOSE too), and a worker that never ran is
-// resumed, so the wait always ends: the worker sees the event at its next slot.
+// A window destroyed without WM_CLOSE stops its task too; the worker is waited for here
+// (EndTaskWorker says how that wait always ends).
 void CUploadTaskFrame::OnDestroy() {
   KillTimer(UPLOAD_TASK_FILL_TIMER);
   KillTimer(UPLOAD_TASK_RESUME_TIMER);
   PostQuitMessage(0);
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  if (m_pWorker) {
-    if (!m_bWorkerResumed) {
-      m_bWorkerResumed = TRUE;
-      m_pWorker->ResumeThread();
-    }
-    WaitThreadWithMessagePump(m_pWorker->m_hThread, INFINITE);
-    delete m_pWorker;
-    m_pWorker = nullptr;
-  }
-  if (m_pReport) {
-    if (m_pReport->m_hWnd) m_pReport->DestroyWindow();
-    delete m_pReport;
-    m_pReport = nullptr;
-  }
-  if (m_pOperate) {
-    if (m_pOperate->m_hWnd) m_pOperate->DestroyWindow();
-    delete m_pOperate;
-    m_pOperate = nullptr;
-  }
+  EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
+  DestroyOwnedWindow(m_pReport);
+  DestroyOwnedWindow(m_pOperate);
   // Items still in flight hold duplicates of the event; this handle is the window's own.
   if (m_hStopEvent) {
     CloseHandle(m_hStopEvent);

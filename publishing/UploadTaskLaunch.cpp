@@ -1,8 +1,11 @@
 #include "publishing/UploadTaskLaunch.h"
 
+#include "foundation/UrlCoding.h"
 #include "platform/ui/MessageBox.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/UploadTaskKinds.h"
+#include "publishing/UploadTaskOutputFrame.h"
+#include "publishing/UploadTaskOutputThread.h"
 #include "publishing/UploadTaskThread.h"
 #include "service/TBService.h"
 #include "store/GoodsInfo.h"
@@ -102,6 +105,31 @@ bool RunOptionDialog(DWORD kind, TaskOptions& options) {
   }
 }
 
+// The task's thread started suspended with an 8 MiB stack reservation, at normal priority; a
+// thread that cannot be made is discarded.
+BOOL StartTaskThread(CWinThread* thread) {
+  if (!thread->CreateThread(CREATE_SUSPENDED, 0x800000)) {
+    delete thread;
+    return FALSE;
+  }
+  thread->SetThreadPriority(THREAD_PRIORITY_NORMAL);
+  thread->ResumeThread();
+  return TRUE;
+}
+
+// The options of the local items upload: "<xml><uploadparam>mask</uploadparam>
+// <piccategoryid>id</piccategoryid></xml>", the category "0" unless one was chosen.
+bool ChooseLocalUploadOptions(CString& launchText) {
+  DWORD mask = 0;
+  if (!GetPublishingHost().SelectUpdateGoodsParams(mask)) return false;
+  TaskOptions options;
+  options.param = "0";
+  if ((mask & 0x10) && !ChoosePictureCategory(options)) return false;
+  launchText.Format("<xml><uploadparam>%d</uploadparam><piccategoryid>%s</piccategoryid></xml>", int(mask),
+                    HtmlEntityEncode(options.param).GetString());
+  return true;
+}
+
 }  // namespace
 
 BOOL StartUploadTask(DWORD taskKind, const char* title, int listKind, const CArray<CGoodsNumIID>& items,
@@ -122,11 +150,18 @@ BOOL StartUploadTask(DWORD taskKind, const char* title, int listKind, const CArr
   thread->SetTask(taskKind, options.title, listKind, items, owner, options.launchText);
   thread->SetParamText(options.param);
   thread->SetTaskValue(options.value);
-  if (!thread->CreateThread(CREATE_SUSPENDED, 0x800000)) {
-    delete thread;
+  return StartTaskThread(thread);
+}
+
+BOOL StartUploadOutputTask(DWORD taskKind, const char* title, CWnd* owner) {
+  CString launchText;
+  if (taskKind == OUTPUT_TASK_LOCAL_ITEMS && !ChooseLocalUploadOptions(launchText)) return FALSE;
+  CObject* object = RUNTIME_CLASS(CUploadTaskOutputThread)->CreateObject();
+  auto* thread = dynamic_cast<CUploadTaskOutputThread*>(object);
+  if (!thread) {
+    delete object;
     return FALSE;
   }
-  thread->SetThreadPriority(THREAD_PRIORITY_NORMAL);
-  thread->ResumeThread();
-  return TRUE;
+  thread->SetTask(taskKind, title, owner, launchText.IsEmpty() ? nullptr : launchText.GetString());
+  return StartTaskThread(thread);
 }

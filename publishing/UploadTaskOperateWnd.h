@@ -14,7 +14,8 @@ class CUploadTaskOperateWnd : public CWnd {
  public:
   CUploadTaskOperateWnd();
 
-  // A "STATIC" child (visible, clipping siblings and children) with its button and bar.
+  // A "STATIC" child (visible, clipping siblings and children) with its button and bar; the
+  // task window may be NULL for a bar that stops its task itself.
   BOOL Create(CUploadTaskFrame* taskWnd, CWnd* parent, UINT id);
 
   // Range 0..n with step 1.
@@ -32,7 +33,8 @@ class CUploadTaskOperateWnd : public CWnd {
 
  protected:
   void OnSize(UINT nType, int cx, int cy);
-  void OnStop();
+  // The button: the task window stops its task (a bar of another task window says how).
+  virtual void OnStop();
   // The button and the bar placed for the bar's size while they are shown.
   void Layout(int cx, int cy);
 

@@ -755,6 +755,11 @@ class CTBService : public CTBSafeHttp,
   int StartRenewItemsTask(int listKind, const CArray<CGoodsNumIID>& items);
   int StartCheckDescImagesTask(int listKind, const CArray<CGoodsNumIID>& items);
 
+  // ---- log-view upload tasks (body in the publishing subsystem) ------------------------------
+  // A log-view task of the kind (0xF0000001 and up) under the caller's title, the application's
+  // main window as its owner; 0.
+  int StartBatchOutputTask(const char* title, DWORD taskKind);
+
   // ---- the weekly upload meter (the KEP service, inline in the calling thread) -----------------
   int32_t GetUploadMeter(CNotifyContext* notify);
   int32_t ResetUploadMeterSlot(CNotifyContext* notify);

@@ -72,6 +72,11 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
   }
 }
 
+int CMerchoraApp::StartBatchOutputTask(int, const CArray<CGoodsNumIID>&, const char* title, DWORD kind) {
+  CTBService* service = GetService();
+  return service ? service->StartBatchOutputTask(title, kind) : 0;
+}
+
 CNotifyContext* CMerchoraApp::AddDownloadTask(const char* name, DWORD type) {
   CDownloadTaskFrame* pane = GetShellCommandHost().TaskPane();
   return pane ? pane->AddTask(name, type) : nullptr;

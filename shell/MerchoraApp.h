@@ -414,6 +414,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CCatsTreeCtrl* GetCategoryTree() override;
   POINT FitPopupToScreen(const RECT& anchor, int width, int height) override;
   INT_PTR RunItemSourceDlg(CWnd* parent, CItemSourceInfo& source) override;
+  // The log-view task of the item list (the keys are not its rows).
+  int StartBatchOutputTask(int view, const CArray<CGoodsNumIID>& keys, const char* title, DWORD kind) override;
 };
 
 // Why a folder cannot take the program's files (the disk is full, it cannot be written), for

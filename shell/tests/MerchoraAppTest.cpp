@@ -19,7 +19,9 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "publishing/UploadTaskOutputFrame.h"
 #include "service/PropsAndPropValuesManage.h"
+#include "service/TBService.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
 #include "store/windows/CatsTreeCtrl.h"
@@ -358,4 +360,37 @@ TEST_F(MerchoraAppTest, ItemListsOpenOnlyWebAddresses) {
   SetShellOpenProgram(nullptr);
   EXPECT_EQ(host.RowLimit(), 90000);
   EXPECT_EQ(host.ItemPageBase(), "https://item.taobao.com");
+}
+
+// The item list's 1:1 picture command opens its log-view task through the service (none
+// without one).
+TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
+  std::atomic<HWND> opened{nullptr};
+  std::atomic<CUploadTaskOutputFrame*> frame{nullptr};
+  SetUploadTaskOutputObserver([&](CUploadTaskOutputFrame* f) {
+    frame = f;
+    opened = f->m_hWnd;
+  });
+  CArray<CGoodsNumIID> keys;
+  keys.Add(CGoodsNumIID(1001));
+  IItemListsHost& host = app;
+  EXPECT_EQ(host.StartBatchOutputTask(0, keys, "更新本地宝贝图片为1:1主图", 0xF0000008), 0);
+  UiPumpFor(300);
+  EXPECT_EQ(opened.load(), nullptr);
+
+  CTBHttpSettings settings;
+  settings.threads = 1;
+  CTBService service(settings);
+  app.SetService(&service);
+  EXPECT_EQ(host.StartBatchOutputTask(0, keys, "更新本地宝贝图片为1:1主图", 0xF0000008), 0);
+  ASSERT_TRUE(UiPumpUntil([&] { return opened.load() != nullptr; }, 20000));
+  char title[256] = {};
+  GetWindowTextA(opened.load(), title, sizeof title);
+  EXPECT_NE(std::string(title).find("】更新本地宝贝图片为1:1主图"), std::string::npos) << title;
+  // Closed once its worker (which has nothing to do) returned, so nothing is asked.
+  ASSERT_TRUE(UiPumpUntil([&] { return !frame.load()->IsRunning(); }, 20000));
+  PostMessage(opened.load(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(opened.load()); }, 20000));
+  app.SetService(nullptr);
+  SetUploadTaskOutputObserver(nullptr);
 }
