@@ -108,10 +108,10 @@ Bitmap* LoadImageFile(LPCSTR path) {
   return new (std::nothrow) Bitmap(Wide(path).GetString(), FALSE);
 }
 
+// Only the header is read: the callers ask the size of pictures about to be sent or padded,
+// and decoding each whole was most of the time of publishing an item.
 void GetImageDimensions(LPCSTR path, int& width, int& height) {
-  std::unique_ptr<Bitmap> picture(LoadImageFile(path));
-  width = picture ? static_cast<int>(picture->GetWidth()) : 0;
-  height = picture ? static_cast<int>(picture->GetHeight()) : 0;
+  if (ReadImageFileSize(Wide(path).GetString(), &width, &height) != Ok) width = height = 0;
 }
 
 DWORD GetFileSizeByPath(LPCSTR path) { return GetFileSizeByName(path); }
@@ -140,11 +140,22 @@ REAL MeasureTextHeight(Graphics* graphics, LPCWSTR text, const Font* font, const
   return box.Height;
 }
 
+namespace {
+
+// Pictures PadImageToRatio leaves as they are.
+bool KeepsRatio(int w, int h, BOOL keep34) { return w == 0 || w == h || (keep34 && 4LL * w == 3LL * h); }
+
+}  // namespace
+
 int CImageHelper::PadImageToRatio(LPCSTR path, BOOL keep34) const {
+  // Most pictures are square already: their header says so without decoding them.
+  int w = 0, h = 0;
+  GetImageDimensions(path, w, h);
+  if (KeepsRatio(w, h, keep34)) return 0;
   std::unique_ptr<Bitmap> picture(LoadImageFile(path));
   if (!picture) return 0;
-  int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
-  if (w == 0 || w == h || (keep34 && 4LL * w == 3LL * h)) return 0;
+  w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  if (KeepsRatio(w, h, keep34)) return 0;
   int side = std::max(w, h);
   std::unique_ptr<Bitmap> canvas = h > w ? PadOnto(picture.get(), side, side, (side - w) / 2, 0)
                                          : PadOnto(picture.get(), side, side, 0, (side - h) / 2);

@@ -15,6 +15,7 @@
 #include "schema/TopSchemaUtil.h"
 #include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
+#include "service/PictureRowWrites.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "service/ServiceMessages.h"
@@ -86,6 +87,17 @@ bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* c
   return service.UploadLocalMainPicture(&item, ctx);
 }
 
+// The main picture, then the item's other local pictures, into the picture space; their rows
+// are written in one commit once all are up. false when the main picture's upload failed
+// (the rest are not sent then).
+bool MoveItemPictures(CTBService& service, CGoodsInfo& item, const CGoodsNumIID& numIid,
+                      CNotifyContext* ctx) {
+  CPictureRowWrites rows;
+  if (!PrepareMainPicture(service, item, ctx)) return false;
+  service.UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), ctx);
+  return true;
+}
+
 CPublishSubmitParams PublishSubmitParams(const CGoodsInfo& item, const CString& schema,
                                          const CItemSourceInfo& source, const CTBService& service) {
   CPublishSubmitParams params;
@@ -123,8 +135,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(&item, kPublishNoSourceText);
   if (IsFullCategory(item.cid)) return fail(&item, kPublishCategoryFullText);
-  if (!PrepareMainPicture(*this, item, notify)) return fail(&item, GetLastErrorText());
-  UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), notify);
+  if (!MoveItemPictures(*this, item, numIid, notify)) return fail(&item, GetLastErrorText());
   CPublishSubmitParams params = PublishSubmitParams(item, BuildPublishItemParamXml(&item), source, *this);
   return SubmitPublishDistribute(params, numIid.ToString(), notify, runHere);
 }
@@ -154,8 +165,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   }
   fields.map = GetPublishSchemaFieldMap(item.cid, item.product_id, notify);
   if (!fields.map) return fail("读取商品发布规则出错");
-  if (!PrepareMainPicture(*this, item, notify)) return fail(GetLastErrorText());
-  UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), notify);
+  if (!MoveItemPictures(*this, item, numIid, notify)) return fail(GetLastErrorText());
   TopSchema::theItemSchemaHelper.FillCShopItemSchemaAllFields(fields.map, &item, 0);
   CString schema = TopSchema::CSchemaWriter::WriteParamString(*fields.map).c_str();
   CPublishSubmitParams params = PublishSubmitParams(item, schema, source, *this);

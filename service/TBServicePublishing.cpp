@@ -11,6 +11,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/Kernel.h"
+#include "service/PictureRowWrites.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
@@ -62,16 +63,12 @@ PictureSource ClassifyPicture(const CString& path) {
                                                   : PictureSource::OtherSeller;
 }
 
-void UserExec(const CString& sql) {
-  if (CLocalDB* db = Db()) db->UserExecDML(sql);
-}
-
 // The row now names the picture at the address and no local file.
-void StoreRowAddress(const char* table, const char* numIid, const char* keyColumn,
-                     const CString& keyValue, const CString& url) {
-  UserExec(CString("update ") + table + " set filepath='',url=" + SqlQuote(url) +
-           " where num_iid=" + SqlQuote(numIid) + " and " + keyColumn + "=" + SqlQuote(keyValue) +
-           ";");
+CString RowAddressSql(const char* table, const char* numIid, const char* keyColumn,
+                      const CString& keyValue, const CString& url) {
+  return CString("update ") + table + " set filepath='',url=" + SqlQuote(url) +
+         " where num_iid=" + SqlQuote(numIid) + " and " + keyColumn + "=" + SqlQuote(keyValue) +
+         ";";
 }
 
 // The address a row's picture has in the seller's picture space, empty when it has none
@@ -152,6 +149,7 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   bool local = listKind <= 15;
   int examined = 0;
+  CPictureRowWrites writes;  // the rows in one commit
   if (kinds & 4) {
     const char* table = local ? "local_itemimg" : "itemimg";
     CppSQLite3Table rows = db->UserGetTable(CString("select id,filepath,position,url from ") + table +
@@ -164,10 +162,11 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
       CString path = Base64DecodeString(rows.GetStringField(1, ""));
       if (atoi(position) == 0 || path.IsEmpty()) continue;
       CString url = PictureSpaceAddress(*this, path, cancel, true, [&] {
-        UserExec(CString("delete from ") + table + " where num_iid=" + SqlQuote(numIid) +
-                 " and position=" + SqlQuote(position) + ";");
+        CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
+                                 SqlQuote(numIid) + " and position=" + SqlQuote(position) + ";");
       });
-      if (!url.IsEmpty()) StoreRowAddress(table, numIid, "position", position, url);
+      if (!url.IsEmpty())
+        CPictureRowWrites::Write(RowAddressSql(table, numIid, "position", position, url));
     }
   }
   if (kinds & 8) {
@@ -181,10 +180,11 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
       ++examined;
       CString properties = rows.GetStringField(3, "");
       CString url = PictureSpaceAddress(*this, path, cancel, false, [&] {
-        UserExec(CString("delete from ") + table + " where num_iid=" + SqlQuote(numIid) +
-                 " and properties=" + SqlQuote(properties) + ";");
+        CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
+                                 SqlQuote(numIid) + " and properties=" + SqlQuote(properties) + ";");
       });
-      if (!url.IsEmpty()) StoreRowAddress(table, numIid, "properties", properties, url);
+      if (!url.IsEmpty())
+        CPictureRowWrites::Write(RowAddressSql(table, numIid, "properties", properties, url));
     }
   }
   return examined;

@@ -20,6 +20,7 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/ItemSchemaHelper.h"
 #include "schema/TmallItemSchema.h"
+#include "service/PictureRowWrites.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "service/TmallProducts.h"
@@ -349,7 +350,7 @@ bool CTBService::UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify
   CString sql;
   sql.Format("update local_items set picfilepath='',pic_path=%s where num_iid='%s';",
              SqlQuote(url).GetString(), SqlEscape(item->num_iid.ToString()).GetString());
-  if (CLocalDB* db = Db()) db->UserExecDML(sql);
+  CPictureRowWrites::Write(sql);
   return true;
 }
 

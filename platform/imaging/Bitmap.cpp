@@ -158,6 +158,13 @@ Bitmap::Bitmap(LPCWSTR filename, BOOL) {
   m_dpiY = decoded.dpiY;
 }
 
+Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height) {
+  *width = *height = 0;
+  std::string bytes;
+  if (!codecs::ReadFileBytes(filename, &bytes)) return FileNotFound;
+  return codecs::ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height);
+}
+
 Bitmap::Bitmap(const void* data, size_t size) {
   codecs::Decoded decoded;
   m_status = data ? codecs::Decode(static_cast<const uint8_t*>(data), size, &decoded) : InvalidParameter;

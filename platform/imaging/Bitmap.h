@@ -98,4 +98,9 @@ class Bitmap : public Image {
   std::unique_ptr<Lock> m_lock;
 };
 
+// Our own access: the width and height of the picture in the file (UTF-16 path), read from
+// its header alone, as GDI+ answers them before any pixel is drawn; the same sizes and the
+// same refusals as decoding the file (sizes 0 then).
+Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height);
+
 }  // namespace Gdiplus

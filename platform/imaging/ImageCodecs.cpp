@@ -114,11 +114,11 @@ VipsImage* WrapRgba(const uint8_t* rgba, int width, int height) {
   return image;
 }
 
-Status Decode(const uint8_t* data, size_t size, Decoded* out) {
-  if (!EnsureStarted()) return GdiplusNotInitialized;
-  Kind kind = Sniff(data, size);
-  if (kind == Kind::Unknown) return UnknownImageFormat;
-  if (kind == Kind::Bmp) return DecodeBmp(data, size, out);
+namespace {
+
+// The picture's loader for JPEG, PNG and GIF: it reads the header when it is built and the
+// pixels only when they are asked for. Ok with the image, or the failure.
+Status LoadHeader(Kind kind, const uint8_t* data, size_t size, ImagePtr* out) {
   VipsImage* loaded = nullptr;
   int failed = 1;
   switch (kind) {
@@ -131,9 +131,21 @@ Status Decode(const uint8_t* data, size_t size, Decoded* out) {
     vips_error_clear();
     return UnknownImageFormat;
   }
-  ImagePtr header(loaded);
-  int64_t pixels = static_cast<int64_t>(header->Xsize) * header->Ysize;
+  out->reset(loaded);
+  int64_t pixels = static_cast<int64_t>(loaded->Xsize) * loaded->Ysize;
   if (pixels <= 0 || pixels > kMaxPixels) return OutOfMemory;
+  return Ok;
+}
+
+}  // namespace
+
+Status Decode(const uint8_t* data, size_t size, Decoded* out) {
+  if (!EnsureStarted()) return GdiplusNotInitialized;
+  Kind kind = Sniff(data, size);
+  if (kind == Kind::Unknown) return UnknownImageFormat;
+  if (kind == Kind::Bmp) return DecodeBmp(data, size, out);
+  ImagePtr header;
+  if (Status status = LoadHeader(kind, data, size, &header); status != Ok) return status;
   bool alpha = false;
   ImagePtr rgba = ToSrgbRgba(header.get(), &alpha);
   if (!rgba || !ToRgba(rgba.get(), &out->rgba)) {
@@ -146,6 +158,24 @@ Status Decode(const uint8_t* data, size_t size, Decoded* out) {
   out->dpiX = DpiOf(header->Xres);
   out->dpiY = DpiOf(header->Yres);
   out->alpha = alpha;
+  return Ok;
+}
+
+Status ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
+  *width = *height = 0;
+  if (!EnsureStarted()) return GdiplusNotInitialized;
+  Kind kind = Sniff(data, size);
+  if (kind == Kind::Unknown) return UnknownImageFormat;
+  if (kind == Kind::Bmp) {
+    Decoded bmp;
+    Status status = DecodeBmp(data, size, &bmp);
+    if (status == Ok) *width = bmp.width, *height = bmp.height;
+    return status;
+  }
+  ImagePtr header;
+  if (Status status = LoadHeader(kind, data, size, &header); status != Ok) return status;
+  *width = header->Xsize;
+  *height = header->Ysize;
   return Ok;
 }
 

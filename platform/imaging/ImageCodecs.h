@@ -34,6 +34,9 @@ struct Decoded {
 // and palette pictures become RGB; EXIF orientation is not applied. Ok, or the failure.
 Status Decode(const uint8_t* data, size_t size, Decoded* out);
 Status DecodeBmp(const uint8_t* data, size_t size, Decoded* out);
+// The size Decode would give, read from the header alone (no pixel is decoded): what GDI+
+// reads when a program asks a file's picture only for its width and height.
+Status ReadSize(const uint8_t* data, size_t size, int* width, int* height);
 
 // Encoders. quality < 0: the JPEG encoder's default. Transparent pixels become black in JPEG.
 bool EncodeJpeg(const uint8_t* rgba, int width, int height, REAL dpiX, REAL dpiY, int quality, std::string* out);

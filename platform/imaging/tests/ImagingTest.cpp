@@ -76,8 +76,14 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
     Bitmap b(W(Path(c.name)).c_str());
     EXPECT_EQ(b.GetWidth(), c.w) << c.name;
     EXPECT_EQ(b.GetHeight(), c.h) << c.name;
+    // The size from the header alone agrees with the decoded picture, refusals included.
+    INT w = -1, h = -1;
+    Status headerOnly = ReadImageFileSize(W(Path(c.name)).c_str(), &w, &h);
+    EXPECT_EQ(UINT(w), c.w) << c.name;
+    EXPECT_EQ(UINT(h), c.h) << c.name;
     if (c.w == 0) {
       EXPECT_NE(b.GetLastStatus(), Ok) << c.name;
+      EXPECT_NE(headerOnly, Ok) << c.name;
     }
   }
   Bitmap png(W(Path("png_named.jpg")).c_str());
@@ -144,6 +150,11 @@ TEST_F(ImagingTest, ReadsBmpFiles) {
   std::string whole = bmp(2, 2, 24, "", rows24);
   std::ofstream(Path("cut.bmp"), std::ios::binary) << whole.substr(0, whole.size() - 5);
   EXPECT_EQ(Bitmap(W(Path("cut.bmp")).c_str()).GetWidth(), 0u);
+  INT w = -1, h = -1;
+  EXPECT_EQ(ReadImageFileSize(W(Path("a.bmp")).c_str(), &w, &h), Ok);
+  EXPECT_EQ(w, 2);
+  EXPECT_NE(ReadImageFileSize(W(Path("cut.bmp")).c_str(), &w, &h), Ok);
+  EXPECT_EQ(w, 0);
 }
 
 TEST_F(ImagingTest, RefusesPicturesOfMoreThanAHundredMillionPixels) {
@@ -159,6 +170,9 @@ TEST_F(ImagingTest, RefusesPicturesOfMoreThanAHundredMillionPixels) {
   Bitmap b(W(Path("big.png")).c_str());
   EXPECT_EQ(b.GetWidth(), 0u);
   EXPECT_EQ(b.GetLastStatus(), OutOfMemory);
+  INT w = -1, h = -1;
+  EXPECT_EQ(ReadImageFileSize(W(Path("big.png")).c_str(), &w, &h), OutOfMemory);
+  EXPECT_EQ(w, 0);
 }
 
 TEST_F(ImagingTest, DrawsAtNaturalSizeStretchedMirroredAndScaled) {
