@@ -30,6 +30,7 @@
 namespace {
 
 const int kOnsaleListKind = 0x2000;
+const DWORD kDescriptionField = 0x2000;
 const char kNoMoveText[] = "没有执行图片搬家";
 const char kNothingToMoveText[] = "描述中图片处理完成，没有需要搬家的图片";
 
@@ -38,16 +39,6 @@ void Send(CNotifyContext* ctx, UINT message, LPARAM lParam = 0) {
 }
 void SendText(CNotifyContext* ctx, UINT message, const char* text) {
   Send(ctx, message, reinterpret_cast<LPARAM>(text));
-}
-
-// The one place where the kinds whose procedures are still to come meet the runner: until
-// they exist each item fails openly and completes.
-int FailNotYetAvailable(CNotifyContext* ctx) {
-  AddRefContext(ctx);
-  SendText(ctx, WM_UPLOAD_ITEM_FAILED, "该任务类型暂不支持");
-  SendText(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, "中断传输");
-  NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
-  return int(0x80000000);
 }
 
 int MovePictures() {
@@ -283,7 +274,9 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
       s.UpdateSelectedFields(item, DWORD(m_nTaskValue), ctx, 0);
       return;
     case UPLOAD_TASK_DESC:
-      FailNotYetAvailable(ctx);
+      // The description-template dialog stored the descriptions before it started the task:
+      // each item sends its description.
+      s.UpdateSelectedFields(item, kDescriptionField, ctx, 0);
       return;
     case UPLOAD_TASK_RENEW_ITEMS:
       s.RenewItem(item, ctx);

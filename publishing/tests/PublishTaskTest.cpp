@@ -219,22 +219,22 @@ class RunnerTest : public PublishTaskTest {};
 
 }  // namespace
 
-// Each kind reaches its own procedure; the kinds whose procedures are still to come fail
-// each item openly and complete it.
+// Each kind reaches its own procedure.
 TEST_F(RunnerTest, KindsReachTheirProcedures) {
   Watchdog dog(300);
   struct Case {
     DWORD kind;
     const char* method;  // a request the step sends, or NULL: the item fails with the text
     const char* launchText;
-    const char* failure = "该任务类型暂不支持";
+    const char* failure = nullptr;
   };
   const std::vector<Case> cases = {
       {UPLOAD_TASK_ITEM_IMAGES, "taobao.item.img.upload", nullptr},
       {UPLOAD_TASK_MAIN_IMAGE, "taobao.item.joint.img", "4"},
       // A local item is no online item: the edit finds no record.
       {UPLOAD_TASK_NET_DATA, nullptr, nullptr, "读取该商品记录失败"},
-      {UPLOAD_TASK_DESC, nullptr, nullptr},
+      // The description alone: outside the fast groups, so through the item's edit schema.
+      {UPLOAD_TASK_DESC, "alibaba.item.edit.schema.get", nullptr},
       {UPLOAD_TASK_UPDATE_FIELDS, "alibaba.item.edit.schema.get", "2"},
   };
   int64_t n = 8701;
