@@ -1,13 +1,9 @@
 // Editing online items end to end: the task windows' workers run the items through the edit
 // procedures against the fake marketplace's stored items, and the fake's items, the local
 // records and the task rows tell what happened.
-#include "publishing/tests/PublishFixture.h"
-#include "publishing/tests/UploadTaskFixture.h"
+#include "publishing/tests/PublishTaskFixture.h"
 
 #include "foundation/CodePage.h"
-#include "publishing/BatchTaskReportRecord.h"
-#include "publishing/UploadTaskKinds.h"
-#include "publishing/UploadTaskReportCtrl.h"
 #include "tests/fakes/FakeEditMethods.h"
 
 namespace {
@@ -17,32 +13,20 @@ const char kSchemaGet[] = "alibaba.item.edit.schema.get";
 const char kSubmit[] = "alibaba.item.edit.submit";
 const char kFastUpdate[] = "alibaba.item.edit.fastupdate";
 
-class EditTaskTest : public PublishTest {
+class EditTaskTest : public PublishTaskTest {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
   void SetUp() override {
-    PublishTest::SetUp();
+    PublishTaskTest::SetUp();
     edits = std::make_unique<fakes::FakeEditMethods>(gateway);  // after the schema fake it replaces
     // The category's property catalogue comes from its publishing schema, fetched by the
     // fills through the store when they first need it.
     schemas->SetSchema("taobao", kPublishCid, fakes::FakeSchemaMethods::TaobaoSample());
     SetStoreService(&Svc());
-    phost.db = &db;
-    phost.service = &Svc();
-    SetPublishingHost(&phost);
-    SetUploadTaskRunner([this](CUploadTaskFrame* f) {
-      frame = f;
-      window = f->m_hWnd;
-      return f->RunItemTasks();
-    });
     UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
   }
   void TearDown() override {
     SetStoreService(nullptr);
-    SetUploadTaskRunner(nullptr);
-    UiSetMessageBoxHook(nullptr);
-    SetPublishingHost(nullptr);
-    PublishTest::TearDown();
+    PublishTaskTest::TearDown();
     edits.reset();
   }
 
@@ -78,21 +62,11 @@ class EditTaskTest : public PublishTest {
     edits->SetItem(online);
     return item;
   }
-  static CArray<CGoodsNumIID> Numbers(int64_t first, int count) {
-    CArray<CGoodsNumIID> items;
-    for (int i = 0; i < count; ++i) items.Add(CGoodsNumIID(first + i));
-    return items;
-  }
   HWND Start(DWORD kind, int64_t first, int count, const char* launchText = nullptr) {
     window = nullptr;
     EXPECT_TRUE(StartUploadTask(kind, "编辑", kOnline, Numbers(first, count), nullptr, launchText));
     EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
     return window;
-  }
-  static std::string Title(HWND hwnd) {
-    char text[512] = {0};
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
   }
   // Runs the kind over the items to its end: every item completed exactly once.
   void Run(DWORD kind, int64_t first, int count, const char* launchText = nullptr) {
@@ -129,9 +103,6 @@ class EditTaskTest : public PublishTest {
   };
   std::vector<Row> rows;
   std::unique_ptr<fakes::FakeEditMethods> edits;
-  TestPublishingHost phost;
-  std::atomic<CUploadTaskFrame*> frame{nullptr};
-  std::atomic<HWND> window{nullptr};
 };
 
 }  // namespace
