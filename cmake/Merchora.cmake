@@ -49,6 +49,19 @@ if(MERCHORA_MOLD)
   endif()
 endif()
 
+# Libraries compiled in batches of their sources, each batch one compile: every source of an
+# area parses the same platform and Qt headers, and a batch parses them once. Each listed
+# library also builds with all its sources in one batch (-DMERCHORA_UNITY_BATCH=0), so no
+# split into batches makes two files' file-local names meet; a new file keeps to that by
+# naming its helpers after what they serve, or sets SKIP_UNITY_BUILD_INCLUSION. Batches of 8
+# keep both cores of a small machine busy on the larger libraries.
+option(MERCHORA_UNITY "Compile the listed libraries in batches of their sources" ON)
+set(MERCHORA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library compiled in batches")
+set(MERCHORA_UNITY_LIBRARIES platform_ui platform_ui_web platform_html platform_net platform_user
+  platform_kernel platform_shell platform_imaging platform_base foundation foundation_windows
+  store store_windows transport transport_windows schema itemlists itemeditor itemeditor_windows
+  shell pictures csvexchange batch updater)
+
 # merchora_library(<name> SOURCES ... [LIBS ...])
 # One library per area, e.g. merchora_library(platform_base SOURCES ...): static, or shared in
 # the test builds (MERCHORA_SHARED_LIBS).
@@ -58,6 +71,10 @@ function(merchora_library name)
     add_library(${name} SHARED ${ARG_SOURCES})
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  if(MERCHORA_UNITY AND name IN_LIST MERCHORA_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${MERCHORA_UNITY_BATCH})
   endif()
   merchora_target_options(${name})
   if(ARG_LIBS)
