@@ -11,10 +11,3 @@ int32_t CTBService::CopyUpdateItem(TopSchema::FieldMap*, const char*, const char
   return int32_t(0x80000000);
 }
 int32_t CTBService::RenewItem(const char*, CNotifyContext*) { return int32_t(0x80000000); }
-int32_t CTBService::CopyItemFromSource(const char*, const char*, const char*, int,
-                                       CNotifyContext*) {
-  return int32_t(0x80000000);
-}
-int32_t CTBService::UploadThreeToFourImages(const char*, const CString[5], CNotifyContext*) {
-  return int32_t(0x80000000);
-}
