@@ -15,6 +15,8 @@
 #include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/FileApi.h"
 
+namespace file_util_test {
+
 namespace {
 
 class FileUtilTest : public ScratchProgramDirTest {
@@ -229,3 +231,5 @@ TEST_F(FileUtilTest, FileMapCreateReadWrite) {
   EXPECT_EQ(ro.Write("z", 1, DWORD(0)), 0u);
   EXPECT_EQ(std::string(ro.GetPointer(0, 0), 9), "read only");
 }
+
+}  // namespace file_util_test

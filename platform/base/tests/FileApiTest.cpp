@@ -14,6 +14,8 @@
 #include "platform/base/HandleTable.h"
 #include "platform/base/LastError.h"
 
+namespace file_api_test {
+
 namespace {
 
 class FileApiTest : public testing::Test {
@@ -320,3 +322,5 @@ TEST_F(FileApiTest, ReadOnlyMapping) {
   CloseHandle(e2);
   EXPECT_EQ(HandleTable::Instance().Count(), handles);
 }
+
+}  // namespace file_api_test

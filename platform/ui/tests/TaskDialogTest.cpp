@@ -14,6 +14,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace task_dialog_test {
+
 namespace {
 
 class TaskDialogTest : public ::testing::Test {
@@ -255,3 +257,5 @@ TEST_F(TaskDialogTest, ResizeDialogMovesAnchoredControlsAndKeepsItsSmallestSize)
 }
 
 }  // namespace
+
+}  // namespace task_dialog_test
