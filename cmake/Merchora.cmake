@@ -97,15 +97,27 @@ function(merchora_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  merchora_target_options(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  merchora_test_pch(${name} "${ARG_SOURCES}" ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+  merchora_test_program(${name} "${ARG_SOURCES}" ${ARG_LIBS})
+  merchora_add_test(${name} ${name} ${ARG_LABEL})
+endfunction()
+
+# merchora_test_program(<program> <sources> [libs...]): a GoogleTest executable.
+function(merchora_test_program program sources)
+  add_executable(${program} ${sources})
+  merchora_target_options(${program})
+  target_link_libraries(${program} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+  merchora_test_pch(${program} "${sources}" ${ARGN})
+endfunction()
+
+# merchora_add_test(<name> <program> <label> [program arguments...])
+# The ctest entry <name>, running <program> in the calling folder's build folder with the
+# tests' environment and the test data of the calling folder.
+function(merchora_add_test name program label)
+  add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 ${ARGN}
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  merchora_note_test_program(${name} ${name})
+  merchora_note_test_program(${name} ${program})
   merchora_test_environment("${MERCHORA_ROOT}" environment)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
+  set_tests_properties(${name} PROPERTIES LABELS "${label}"
     ENVIRONMENT "MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${environment}")
 endfunction()
 
@@ -346,12 +358,7 @@ function(merchora_grouped_test prefix file label)
     message(FATAL_ERROR "${file} defines no TEST, TEST_F or TEST_P at the start of a line")
   endif()
   list(JOIN filter ":" filter)
-  add_test(NAME ${prefix}_${n} COMMAND ${program} --gtest_brief=1 "--gtest_filter=${filter}"
-           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  merchora_note_test_program(${prefix}_${n} ${program})
-  merchora_test_environment("${MERCHORA_ROOT}" environment)
-  set_tests_properties(${prefix}_${n} PROPERTIES LABELS "${label}"
-    ENVIRONMENT "MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${environment}")
+  merchora_add_test(${prefix}_${n} ${program} ${label} "--gtest_filter=${filter}")
 endfunction()
 
 # merchora_test_group(<prefix> SOURCES ... [LIBS ...])
@@ -365,12 +372,9 @@ function(merchora_test_group prefix)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(program ${prefix}_tests)
-  add_executable(${program} ${ARG_SOURCES})
+  merchora_test_program(${program} "${ARG_SOURCES}" ${ARG_LIBS})
   set_target_properties(${program} PROPERTIES UNITY_BUILD ON
     UNITY_BUILD_BATCH_SIZE ${MERCHORA_UNITY_BATCH})
-  merchora_target_options(${program})
-  target_link_libraries(${program} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  merchora_test_pch(${program} "${ARG_SOURCES}" ${ARG_LIBS})
   get_property(all_suites GLOBAL PROPERTY "MERCHORA_SUITES:${program}")
   foreach(suite IN LISTS all_suites)
     if("${suite}A" IN_LIST all_suites)
