@@ -3,7 +3,7 @@
 
 #include <fcntl.h>
 
-namespace c_s_v_file_test {
+namespace csv_file_test {
 
 using namespace csvtest;
 
@@ -167,4 +167,4 @@ TEST_F(CSVFileTest, TemporaryFilesGo) {
   EXPECT_EQ(0, left);
 }
 
-}  // namespace c_s_v_file_test
+}  // namespace csv_file_test

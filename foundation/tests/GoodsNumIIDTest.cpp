@@ -4,7 +4,7 @@
 
 #include "foundation/GoodsNumIID.h"
 
-namespace goods_num_i_i_d_test {
+namespace goods_num_iid_test {
 
 TEST(GoodsNumIID, ThirtyTwoBitValuesKeepTheUpperHalfZero) {
   struct Case {
@@ -47,4 +47,4 @@ TEST(GoodsNumIID, WritesDecimalWithSign) {
   EXPECT_EQ(CString("600000000002"), CGoodsNumIID(600000000002LL).ToString());
 }
 
-}  // namespace goods_num_i_i_d_test
+}  // namespace goods_num_iid_test

@@ -6,7 +6,7 @@
 #include "foundation/CodePage.h"
 #include "platform/imaging/Gdiplus.h"
 
-namespace goods_i_c_o_n_frame_test {
+namespace goods_icon_frame_test {
 
 using namespace liststest;
 using namespace Gdiplus;
@@ -267,4 +267,4 @@ TEST_F(GoodsICONFrameTest, ThumbnailFramePicture) {
   UiTestSavePng(icons->GetSafeHwnd(), "goods_icon_frame");
 }
 
-}  // namespace goods_i_c_o_n_frame_test
+}  // namespace goods_icon_frame_test

@@ -7,7 +7,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
-namespace w_f_c_tree_ctrl_test {
+namespace wfc_tree_ctrl_test {
 
 namespace {
 
@@ -125,4 +125,4 @@ TEST_F(WFCTreeCtrlTest, ItemsKeepDataAndDoubleClickNotifies) {
 
 }  // namespace
 
-}  // namespace w_f_c_tree_ctrl_test
+}  // namespace wfc_tree_ctrl_test
