@@ -375,6 +375,9 @@ function(merchora_test_group prefix)
   merchora_test_program(${program} "${ARG_SOURCES}" ${ARG_LIBS})
   set_target_properties(${program} PROPERTIES UNITY_BUILD ON
     UNITY_BUILD_BATCH_SIZE ${MERCHORA_UNITY_BATCH})
+  # The compiler takes a file included from a batch for a header, and warns of every test whose
+  # fixture lives in the file's anonymous namespace; each file is compiled once, in one batch.
+  target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
   get_property(all_suites GLOBAL PROPERTY "MERCHORA_SUITES:${program}")
   foreach(suite IN LISTS all_suites)
     if("${suite}A" IN_LIST all_suites)

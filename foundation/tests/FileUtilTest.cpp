@@ -1,5 +1,6 @@
 #include "foundation/FileUtil.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -53,7 +54,7 @@ TEST_F(FileUtilTest, ProgramFolder) {
   SetModuleFileNameOverride(nullptr);
   CString real = GetModuleDir();
   EXPECT_EQ(real.Right(1), "/");
-  EXPECT_TRUE(FileExists(real + "foundation_FileUtilTest"));
+  EXPECT_TRUE(FileExists(real + program_invocation_short_name));
 }
 
 TEST_F(FileUtilTest, TemporaryNamesFallBackToTheProgramFolder) {
