@@ -49,6 +49,19 @@ if(MERCHORA_MOLD)
   endif()
 endif()
 
+# Libraries compiled in batches of their sources, each batch one compile: every source of an
+# area parses the same platform and Qt headers, and a batch parses them once. Each listed
+# library also builds with all its sources in one batch (-DMERCHORA_UNITY_BATCH=0), so no
+# split into batches makes two files' file-local names meet; a new file keeps to that by
+# naming its helpers after what they serve, or sets SKIP_UNITY_BUILD_INCLUSION. Batches of 8
+# keep both cores of a small machine busy on the larger libraries.
+option(MERCHORA_UNITY "Compile the listed libraries in batches of their sources" ON)
+set(MERCHORA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library compiled in batches")
+set(MERCHORA_UNITY_LIBRARIES platform_ui platform_ui_web platform_html platform_net platform_user
+  platform_kernel platform_shell platform_imaging platform_base foundation foundation_windows
+  store store_windows transport transport_windows schema itemlists itemeditor itemeditor_windows
+  shell pictures csvexchange batch updater)
+
 # merchora_library(<name> SOURCES ... [LIBS ...])
 # One library per area, e.g. merchora_library(platform_base SOURCES ...): static, or shared in
 # the test builds (MERCHORA_SHARED_LIBS).
@@ -59,10 +72,22 @@ function(merchora_library name)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
+  if(MERCHORA_UNITY AND name IN_LIST MERCHORA_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${MERCHORA_UNITY_BATCH})
+  endif()
   merchora_target_options(${name})
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   endif()
+endfunction()
+
+# Each test's program, one "<test> <program target>" line each in <build>/test-programs.txt,
+# so scripts that run some of the tests build only the programs those need.
+set(MERCHORA_TEST_PROGRAMS "${CMAKE_BINARY_DIR}/test-programs.txt")
+file(WRITE "${MERCHORA_TEST_PROGRAMS}" "")
+function(merchora_note_test_program test program)
+  file(APPEND "${MERCHORA_TEST_PROGRAMS}" "${test} ${program}\n")
 endfunction()
 
 # merchora_test(<name> LABEL <area> SOURCES ... [LIBS ...])
@@ -72,14 +97,27 @@ function(merchora_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  merchora_target_options(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  merchora_test_pch(${name} "${ARG_SOURCES}" ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+  merchora_test_program(${name} "${ARG_SOURCES}" ${ARG_LIBS})
+  merchora_add_test(${name} ${name} ${ARG_LABEL})
+endfunction()
+
+# merchora_test_program(<program> <sources> [libs...]): a GoogleTest executable.
+function(merchora_test_program program sources)
+  add_executable(${program} ${sources})
+  merchora_target_options(${program})
+  target_link_libraries(${program} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+  merchora_test_pch(${program} "${sources}" ${ARGN})
+endfunction()
+
+# merchora_add_test(<name> <program> <label> [program arguments...])
+# The ctest entry <name>, running <program> in the calling folder's build folder with the
+# tests' environment and the test data of the calling folder.
+function(merchora_add_test name program label)
+  add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 ${ARGN}
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  merchora_note_test_program(${name} ${program})
   merchora_test_environment("${MERCHORA_ROOT}" environment)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
+  set_tests_properties(${name} PROPERTIES LABELS "${label}"
     ENVIRONMENT "MERCHORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${environment}")
 endfunction()
 
@@ -240,16 +278,128 @@ endfunction()
 
 find_package(Threads REQUIRED)
 
-# merchora_tests_glob(<prefix> LABEL <area> [LIBS ...])
-# Every tests/*Test.cpp of the calling folder becomes its own test program <prefix>_<Name>,
-# so one unfinished test file never keeps the others of its area from building.
+# Areas whose test files are compiled together: one program per area, built in batches of its
+# test files (each batch one compile, so GoogleTest's and the project's headers are parsed once
+# per batch instead of once per file). ctest still lists one test per file, under the same name,
+# label and environment: it runs the area's program with a filter of that file's suites.
+# Files of one batch share a compile: each test file of these areas keeps everything after its
+# includes in a namespace named after the file (inside a namespace it reopens from a shared
+# fixture header), so two files' helpers never meet. The areas not listed (service,
+# publishing, shell, store and those with one test file) keep a program per file.
+option(MERCHORA_TEST_GROUPS "Compile the listed areas' test files into one program per area" ON)
+set(MERCHORA_GROUPED_TEST_AREAS platform_base platform_kernel platform_user platform_ui
+  platform_ui_web platform_net platform_shell foundation foundation_windows store_windows itemlists
+  itemeditor itemeditor_windows pictures csvexchange updater)
+
+# merchora_tests_glob(<prefix> LABEL <area> [LIBS ...] [APART <Name>...])
+# Every tests/*Test.cpp of the calling folder becomes the test <prefix>_<Name>. In the areas
+# listed above the files share one program, <prefix>_tests; elsewhere, and for the names given
+# after APART (files whose program the area's CMakeLists.txt changes by its name), each file is
+# its own program <prefix>_<Name>. A file that installs a global test environment or its own
+# main() changes every test of its program, so it stays apart too.
 function(merchora_tests_glob prefix)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;APART" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp")
+  set(grouped)
   foreach(t IN LISTS tests)
     get_filename_component(n "${t}" NAME_WE)
-    merchora_test(${prefix}_${n} LABEL ${ARG_LABEL} SOURCES "${t}" LIBS ${ARG_LIBS})
+    set(apart TRUE)
+    if(MERCHORA_TEST_GROUPS AND prefix IN_LIST MERCHORA_GROUPED_TEST_AREAS AND NOT n IN_LIST ARG_APART)
+      file(STRINGS "${t}" process_wide REGEX "AddGlobalTestEnvironment|^[ \t]*int[ \t]+main[ \t]*\\(")
+      if(NOT process_wide)
+        set(apart FALSE)
+      endif()
+    endif()
+    # Tests are added in the files' order either way, so ctest lists them as it always has.
+    if(apart)
+      merchora_test(${prefix}_${n} LABEL ${ARG_LABEL} SOURCES "${t}" LIBS ${ARG_LIBS})
+    else()
+      merchora_grouped_test(${prefix} "${t}" ${ARG_LABEL})
+      list(APPEND grouped "${t}")
+    endif()
   endforeach()
+  if(grouped)
+    merchora_test_group(${prefix} SOURCES ${grouped} LIBS ${ARG_LIBS})
+  endif()
+endfunction()
+
+# merchora_grouped_test(<prefix> <file> <label>)
+# The ctest entry <prefix>_<Name> of a test file compiled into <prefix>_tests: the program run
+# with a filter of the suites the file defines. A suite defined in two files would run under
+# both entries: configuring stops on it.
+function(merchora_grouped_test prefix file label)
+  if(NOT MERCHORA_TESTS)
+    return()
+  endif()
+  set(program ${prefix}_tests)
+  get_filename_component(n "${file}" NAME_WE)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]+[ \t]*,")
+  set(suites)
+  set(filter)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[ \t]*(TEST|TEST_F|TEST_P)[ \t]*\\([ \t]*([A-Za-z0-9_]+)" found "${line}")
+    set(suite "${CMAKE_MATCH_2}")
+    if(suite IN_LIST suites)
+      continue()
+    endif()
+    get_property(owner GLOBAL PROPERTY "MERCHORA_SUITE:${program}:${suite}")
+    if(owner)
+      message(FATAL_ERROR "Test suite ${suite} is defined in both ${owner} and ${file}: "
+        "each file of ${program} needs suites of its own")
+    endif()
+    set_property(GLOBAL PROPERTY "MERCHORA_SUITE:${program}:${suite}" "${file}")
+    set_property(GLOBAL APPEND PROPERTY "MERCHORA_SUITES:${program}" ${suite})
+    list(APPEND suites ${suite})
+    # Parameterised suites run as <instantiation>/<suite>; a suite named after a Windows
+    # function is that function's macro, which the platform layer expands to its A form.
+    list(APPEND filter "${suite}.*" "*/${suite}.*" "${suite}A.*")
+  endforeach()
+  if(NOT suites)
+    message(FATAL_ERROR "${file} defines no TEST, TEST_F or TEST_P at the start of a line")
+  endif()
+  list(JOIN filter ":" filter)
+  merchora_add_test(${prefix}_${n} ${program} ${label} "--gtest_filter=${filter}")
+endfunction()
+
+# merchora_test_group(<prefix> SOURCES ... [LIBS ...])
+# The program <prefix>_tests from the given test files, compiled in batches. After each link
+# its own list of suites is checked against the files' (a suite the scan of TEST lines missed
+# would run under no entry), and no name outside an anonymous namespace may be defined by two
+# of its test files (the linker would keep one of two inline definitions for both).
+function(merchora_test_group prefix)
+  if(NOT MERCHORA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(program ${prefix}_tests)
+  merchora_test_program(${program} "${ARG_SOURCES}" ${ARG_LIBS})
+  set_target_properties(${program} PROPERTIES UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE ${MERCHORA_UNITY_BATCH})
+  # The compiler takes a file included from a batch for a header, and warns of every test whose
+  # fixture lives in the file's anonymous namespace; each file is compiled once, in one batch.
+  target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+  get_property(all_suites GLOBAL PROPERTY "MERCHORA_SUITES:${program}")
+  foreach(suite IN LISTS all_suites)
+    if("${suite}A" IN_LIST all_suites)
+      get_property(one GLOBAL PROPERTY "MERCHORA_SUITE:${program}:${suite}")
+      get_property(two GLOBAL PROPERTY "MERCHORA_SUITE:${program}:${suite}A")
+      message(FATAL_ERROR "Test suites ${suite} (${one}) and ${suite}A (${two}) would both run "
+        "under the first file's entry: rename one")
+    endif()
+    list(APPEND all_suites "${suite}A")
+  endforeach()
+  list(JOIN all_suites "," all_suites)
+  # ThreadSanitizer's programs run with the address space unrandomised, as .ci/run runs them.
+  set(launcher)
+  if(MERCHORA_TSAN)
+    set(launcher "setarch,${CMAKE_HOST_SYSTEM_PROCESSOR},-R")
+  endif()
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${program}>" "-DSUITES=${all_suites}"
+            "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${program}>,,>" "-DNM=${CMAKE_NM}"
+            "-DLAUNCHER=${launcher}"
+            -P "${MERCHORA_ROOT}/cmake/TestGroupCheck.cmake"
+    VERBATIM)
 endfunction()
 
 # Libraries found through pkg-config, as imported targets PkgConfig::<NAME>.

@@ -29,7 +29,7 @@ constexpr UINT kReloadViews = 0x3337;
 constexpr int kRowsPerBatch = 200;
 constexpr int kMaxHeaderColumns = 80;
 
-bool Cancelled(HANDLE cancel) { return cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0; }
+bool ImportCancelled(HANDLE cancel) { return cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0; }
 
 bool BeginsWithWebScheme(const CString& text) {
   return text.Left(7).CompareNoCase("http://") == 0 || text.Left(8).CompareNoCase("https://") == 0;
@@ -92,10 +92,10 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
 
   CSQLite3DBEx& user = m_db.UserDB();
   std::vector<int> results;
-  for (size_t r = first; r < csv.m_rows.size() && !Cancelled(cancel);) {
+  for (size_t r = first; r < csv.m_rows.size() && !ImportCancelled(cancel);) {
     results.clear();
     user.BeginTransaction();
-    for (int n = 0; n < kRowsPerBatch && r < csv.m_rows.size() && !Cancelled(cancel); ++n, ++r) {
+    for (int n = 0; n < kRowsPerBatch && r < csv.m_rows.size() && !ImportCancelled(cancel); ++n, ++r) {
       m_db.UserExecDML("savepoint csvrow;");
       bool stored = ImportRow(state, csv.m_rows[r]);
       m_db.UserExecDML(stored ? "release csvrow;" : "rollback to csvrow;release csvrow;");

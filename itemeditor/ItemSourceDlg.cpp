@@ -13,7 +13,7 @@
 namespace {
 
 const DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kItemSourceDlgItems[] = {
     {"Static", "", IDC_SOURCE_NOTICE, 7, 7, 382, 53, WS_VISIBLE, 0},
     {"Button", "上游商品信息来源当前店铺，请输入线上宝贝ID：", IDC_SOURCE_FROM_SHOP, 7, 66, 190, 10,
      WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0},
@@ -37,10 +37,10 @@ const DialogItemTemplate kItems[] = {
     {"Button", "确定", IDOK, 270, 224, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
     {"Button", "取消", IDCANCEL, 330, 224, 56, 14, WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kTemplate = {IDD_ITEM_SOURCE, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-                                  0, 0, 396, 246, "宝贝来源信息（必填）", "MS Shell Dlg", 9, kItems,
-                                  int(sizeof(kItems) / sizeof(kItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+const DialogTemplate kItemSourceDlgTemplate = {IDD_ITEM_SOURCE, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
+                                  0, 0, 396, 246, "宝贝来源信息（必填）", "MS Shell Dlg", 9, kItemSourceDlgItems,
+                                  int(sizeof(kItemSourceDlgItems) / sizeof(kItemSourceDlgItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kItemSourceDlgTemplate);
 
 const char kNotice[] =
     "按照淘宝的要求，自己的数据包，第三方软件都不能上传了！！！\r\n现在只能上传复制宝贝，也就是必填宝贝上游信息！！！\r\n"

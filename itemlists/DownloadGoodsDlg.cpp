@@ -5,7 +5,7 @@
 namespace {
 
 const DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
-const DialogItemTemplate kOwnItems[] = {
+const DialogItemTemplate kDownloadGoodsDlgOwnItems[] = {
     {"SysTreeView32", "", IDC_DOWNLOAD_STATE_TREE, 7, 7, 150, 120,
      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP |
          WS_VISIBLE,
@@ -22,11 +22,11 @@ const DialogItemTemplate kOwnItems[] = {
     {"Button", "开始下载", IDOK, 230, 134, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
     {"Button", "取消", IDCANCEL, 293, 134, 60, 14, WS_TABSTOP | WS_VISIBLE, 0},
 };
-const std::vector<DialogItemTemplate> kItems =
-    CDownloadStatesDlg::WithFilterItems(kOwnItems, int(sizeof(kOwnItems) / sizeof(kOwnItems[0])));
-const DialogTemplate kTemplate = {IDD_DOWNLOADGOODSDLG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 360, 248, "下载网店商品", "MS Shell Dlg", 9, kItems.data(), int(kItems.size())};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+const std::vector<DialogItemTemplate> kDownloadGoodsDlgItems =
+    CDownloadStatesDlg::WithFilterItems(kDownloadGoodsDlgOwnItems, int(sizeof(kDownloadGoodsDlgOwnItems) / sizeof(kDownloadGoodsDlgOwnItems[0])));
+const DialogTemplate kDownloadGoodsDlgTemplate = {IDD_DOWNLOADGOODSDLG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                  0, 0, 0, 360, 248, "下载网店商品", "MS Shell Dlg", 9, kDownloadGoodsDlgItems.data(), int(kDownloadGoodsDlgItems.size())};
+REGISTER_DIALOG_TEMPLATE(kDownloadGoodsDlgTemplate);
 
 // The content check boxes with their bits and first states.
 struct ContentBox {

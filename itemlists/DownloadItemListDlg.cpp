@@ -4,7 +4,7 @@
 
 namespace {
 
-const DialogItemTemplate kOwnItems[] = {
+const DialogItemTemplate kDownloadItemListDlgOwnItems[] = {
     {"SysTreeView32", "", IDC_DOWNLOAD_STATE_TREE, 7, 7, 150, 120,
      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP |
          WS_VISIBLE,
@@ -17,13 +17,13 @@ const DialogItemTemplate kOwnItems[] = {
     {"Button", "开始下载", IDOK, 230, 134, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
     {"Button", "取消", IDCANCEL, 293, 134, 60, 14, WS_TABSTOP | WS_VISIBLE, 0},
 };
-const std::vector<DialogItemTemplate> kItems =
-    CDownloadStatesDlg::WithFilterItems(kOwnItems, int(sizeof(kOwnItems) / sizeof(kOwnItems[0])));
-const DialogTemplate kTemplate = {IDD_DOWNLOADITEMLISTDLG,
+const std::vector<DialogItemTemplate> kDownloadItemListDlgItems =
+    CDownloadStatesDlg::WithFilterItems(kDownloadItemListDlgOwnItems, int(sizeof(kDownloadItemListDlgOwnItems) / sizeof(kDownloadItemListDlgOwnItems[0])));
+const DialogTemplate kDownloadItemListDlgTemplate = {IDD_DOWNLOADITEMLISTDLG,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 360, 248, "下载网上宝贝列表", "MS Shell Dlg", 9, kItems.data(),
-                                  int(kItems.size())};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+                                  0, 0, 0, 360, 248, "下载网上宝贝列表", "MS Shell Dlg", 9, kDownloadItemListDlgItems.data(),
+                                  int(kDownloadItemListDlgItems.size())};
+REGISTER_DIALOG_TEMPLATE(kDownloadItemListDlgTemplate);
 
 }  // namespace
 

@@ -6,17 +6,17 @@
 
 namespace {
 
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kDownloadNumIIDsDlgItems[] = {
     {"Edit", "", IDC_NUMIIDS_EDIT, 0, 0, 252, 120,
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0},
     {"Static", "多个宝贝id之间用半角逗号（,)相隔", IDC_NUMIIDS_HINT, 0, 126, 190, 20, WS_VISIBLE, 0},
     {"Button", "开始下载", IDOK, 190, 130, 52, 12, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kTemplate = {IDD_DOWNLOADNUMIIDSDLG,
+const DialogTemplate kDownloadNumIIDsDlgTemplate = {IDD_DOWNLOADNUMIIDSDLG,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 252, 150, "下载指定宝贝", "MS Shell Dlg", 9, kItems,
-                                  int(sizeof(kItems) / sizeof(kItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+                                  0, 0, 0, 252, 150, "下载指定宝贝", "MS Shell Dlg", 9, kDownloadNumIIDsDlgItems,
+                                  int(sizeof(kDownloadNumIIDsDlgItems) / sizeof(kDownloadNumIIDsDlgItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kDownloadNumIIDsDlgTemplate);
 
 }  // namespace
 

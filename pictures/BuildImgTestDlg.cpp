@@ -8,7 +8,7 @@ namespace {
 const DWORD kButton = WS_TABSTOP | WS_VISIBLE;
 const DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
 const DWORD kArea = SS_LEFT | WS_VISIBLE;
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kBuildImgTestDlgItems[] = {
     {"Static", "原图：", -1, 7, 9, 30, 8, SS_LEFT | WS_VISIBLE, 0},
     {"Edit", "", IDC_TEST_SOURCE_EDIT, 38, 7, 150, 12, kEdit, 0},
     {"Button", "...", IDC_TEST_SOURCE_BROWSE, 190, 7, 20, 12, kButton, 0},
@@ -24,10 +24,10 @@ const DialogItemTemplate kItems[] = {
     {"Button", "预览效果", IDC_TEST_PREVIEW, 232, 170, 56, 14, kButton, 0},
     {"Button", "合成效果生成文件", IDC_TEST_SAVE, 293, 170, 80, 14, kButton, 0},
 };
-const DialogTemplate kTemplate = {IDD_BUILDIMGTESTDLG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 436, 192, "图片处理测试", "MS Shell Dlg", 9, kItems,
-                                  sizeof kItems / sizeof kItems[0]};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+const DialogTemplate kBuildImgTestDlgTemplate = {IDD_BUILDIMGTESTDLG, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                  0, 0, 0, 436, 192, "图片处理测试", "MS Shell Dlg", 9, kBuildImgTestDlgItems,
+                                  sizeof kBuildImgTestDlgItems / sizeof kBuildImgTestDlgItems[0]};
+REGISTER_DIALOG_TEMPLATE(kBuildImgTestDlgTemplate);
 
 const int kAreaIds[3] = {IDC_TEST_SOURCE_AREA, IDC_TEST_MARK_AREA, IDC_TEST_RESULT_AREA};
 

@@ -12,7 +12,7 @@ namespace {
 const DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
 const DWORD kButton = WS_TABSTOP | WS_VISIBLE;
 const DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kBuildItemGifParamDlgItems[] = {
     {"Button", "处理主图", IDC_GIF_MAIN_PICTURES, 10, 10, 70, 10, kCheck, 0},
     {"Button", "处理销售属性图片", IDC_GIF_PROPERTY_PICTURES, 90, 10, 90, 10, kCheck, 0},
     {"Static", "水印图片：", -1, 10, 29, 44, 8, SS_LEFT | WS_VISIBLE, 0},
@@ -30,11 +30,11 @@ const DialogItemTemplate kItems[] = {
      SS_LEFT | WS_VISIBLE, 0},
     {"Button", "下一步", IDOK, 200, 142, 54, 14, BS_DEFPUSHBUTTON | kButton, 0},
 };
-const DialogTemplate kTemplate = {IDD_BUILDITEMGIFPARAMDLG,
+const DialogTemplate kBuildItemGifParamDlgTemplate = {IDD_BUILDITEMGIFPARAMDLG,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 260, 162, "生成图片水印", "MS Shell Dlg", 9, kItems,
-                                  sizeof kItems / sizeof kItems[0]};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+                                  0, 0, 0, 260, 162, "生成图片水印", "MS Shell Dlg", 9, kBuildItemGifParamDlgItems,
+                                  sizeof kBuildItemGifParamDlgItems / sizeof kBuildItemGifParamDlgItems[0]};
+REGISTER_DIALOG_TEMPLATE(kBuildItemGifParamDlgTemplate);
 
 const char kSection[] = "param";
 

@@ -11,18 +11,18 @@
 
 namespace {
 
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kPictureCategorySelectDlgItems[] = {
     {"Static", "", IDC_PICCAT_RULES, 7, 7, 343, 91, SS_LEFT | WS_VISIBLE, 0},
     {WC_TREEVIEW, "", IDC_PICCAT_TREE, 7, 104, 343, 192,
      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
     {"Static", "双击你选择的分类", IDC_PICCAT_HINT, 7, 306, 154, 8, SS_LEFT | WS_VISIBLE, 0},
     {"Button", "确定", IDOK, 300, 300, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kTemplate = {IDD_PICTURE_CATEGORY_SELECT,
+const DialogTemplate kPictureCategorySelectDlgTemplate = {IDD_PICTURE_CATEGORY_SELECT,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 357, 321, "图片空间分类选择", "MS Shell Dlg", 9, kItems,
-                                  sizeof kItems / sizeof kItems[0]};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+                                  0, 0, 0, 357, 321, "图片空间分类选择", "MS Shell Dlg", 9, kPictureCategorySelectDlgItems,
+                                  sizeof kPictureCategorySelectDlgItems / sizeof kPictureCategorySelectDlgItems[0]};
+REGISTER_DIALOG_TEMPLATE(kPictureCategorySelectDlgTemplate);
 
 const char kRules[] =
     "图片尺寸要求：\r\n  ○ 最低宽度：≥120像素\r\n  ○ 建议宽度：1440像素\r\n  ○ 最大宽度：≤10, 000像素\r\n\r\n"

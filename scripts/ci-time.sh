@@ -105,7 +105,7 @@ for b in build build-tsan; do
       if (out ~ /\.o$/) {
         sub(/^CMakeFiles\//, "", out); split(out, p, "/"); area = p[1]
         if (area ~ /^(platform|store|transport|itemeditor|tests)$/ && p[2] != "CMakeFiles") area = area "/" p[2]
-        if (out ~ /\/tests\// || out ~ /Test\.cpp\.o$/) area = area ":tests"
+        if (out ~ /\/tests\// || out ~ /Test\.cpp\.o$/ || out ~ /_tests\.dir\//) area = area ":tests"
         c[area] += ms; total += ms
       } else if (out ~ /\.(gch|pch)$/) { h += ms; nh++
       } else if (out ~ /\/fuzz\//) { f += ms; nf++

@@ -32,8 +32,9 @@ if ((${#labels[@]})); then
   pattern=$(IFS='|'; echo "${labels[*]}")
   select=(-L "^($pattern)\$")
 fi
-# The test programs ctest would run; each test is named after its program.
-targets=$(cd "$TSAN_DIR" && ctest -N "${select[@]}" "$@" | sed -n 's/^ *Test *#[0-9]*: *//p')
+# The test programs ctest would run (an area's tests may share one program).
+targets=$(cd "$TSAN_DIR" && ctest -N "${select[@]}" "$@" | sed -n 's/^ *Test *#[0-9]*: *//p' |
+  awk 'NR == FNR { want[$1]; next } $1 in want { print $2 }' - test-programs.txt | sort -u)
 if [ -z "$targets" ]; then
   echo "tsan.sh: no test carries the label(s) ${labels[*]:-}" >&2
   exit 1

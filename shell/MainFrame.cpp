@@ -27,14 +27,14 @@ namespace {
 const UINT kPaneIds[] = {ID_PANE_NOTICE, ID_PANE_SHOWCASE, ID_PANE_LIST_TIME, ID_PANE_RATING,
                          ID_PANE_FAST_RELIST};
 
-const StringTableEntry kStrings[] = {
+const StringTableEntry kMainFrameStrings[] = {
     {ID_PANE_NOTICE, " "},
     {ID_PANE_SHOWCASE, "自动橱窗推荐未启动"},
     {ID_PANE_LIST_TIME, "线上智能调整上架未启动"},
     {ID_PANE_RATING, "自动评价未启动"},
     {ID_PANE_FAST_RELIST, "自动急速上下架未启动"},
 };
-REGISTER_STRING_TABLE(kStrings);
+REGISTER_STRING_TABLE(kMainFrameStrings);
 
 const MenuTemplateItem kTrayMenuItems[] = {
     {MF_POPUP, 0, "托盘弹出菜单"},

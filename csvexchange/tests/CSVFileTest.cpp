@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+namespace csv_file_test {
+
 using namespace csvtest;
 
 namespace {
@@ -164,3 +166,5 @@ TEST_F(CSVFileTest, TemporaryFilesGo) {
   }
   EXPECT_EQ(0, left);
 }
+
+}  // namespace csv_file_test

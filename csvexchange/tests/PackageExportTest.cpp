@@ -7,6 +7,8 @@
 #include "foundation/windows/ProgressFrame.h"
 #include "platform/kernel/Kernel.h"
 
+namespace package_export_test {
+
 using namespace csvtest;
 
 namespace {
@@ -233,3 +235,5 @@ TEST_F(PackageExport, MainPictureFilesUnderTitles) {
   EXPECT_EQ(1, files);
   EXPECT_EQ("", Read(Path("a/b.jpg")));
 }
+
+}  // namespace package_export_test

@@ -6,6 +6,8 @@
 #include "csvexchange/CsvPackageFormat.h"
 #include "store/GoodsInfo.h"
 
+namespace package_format_test {
+
 TEST(PackageFormat, HeaderRowsFollowTheColumnTable) {
   std::string keys, labels;
   for (int i = 0; i < kPackageColumnCount; ++i) {
@@ -107,3 +109,5 @@ TEST(PackageFormat, PictureCellEntries) {
     EXPECT_STREQ(c.position, e[0].entry.position) << c.cell;
   }
 }
+
+}  // namespace package_format_test

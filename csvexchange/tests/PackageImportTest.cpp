@@ -8,6 +8,8 @@
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
 
+namespace package_import_test {
+
 using namespace csvtest;
 
 namespace {
@@ -365,3 +367,5 @@ TEST_F(PackageImport, CancelEndsBeforeTheNextRow) {
   EXPECT_EQ(0, UserInt("select count(*) from local_items;"));
   CloseHandle(cancel);
 }
+
+}  // namespace package_import_test

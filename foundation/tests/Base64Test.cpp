@@ -8,6 +8,8 @@
 
 #include "foundation/Base64.h"
 
+namespace base64_test {
+
 namespace {
 
 std::string Encoded(CBase64& b) { return std::string(b.GetEncoded(), b.GetEncodedLength()); }
@@ -126,3 +128,5 @@ TEST(Base64, AgreesWithOpenSslInBothDirections) {
 }
 
 }  // namespace
+
+}  // namespace base64_test

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace code_page_test {
+
 namespace {
 
 std::string Take(char* p) {
@@ -150,3 +152,5 @@ TEST(TextConversion, Utf8Tests) {
   EXPECT_FALSE(IsValidUtf8(cut, 2));
   EXPECT_FALSE(IsUtf8Text(cut, 2));
 }
+
+}  // namespace code_page_test

@@ -1,5 +1,6 @@
 #include "foundation/FileUtil.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include "foundation/FileMap.h"
 #include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/FileApi.h"
+
+namespace file_util_test {
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST_F(FileUtilTest, ProgramFolder) {
   SetModuleFileNameOverride(nullptr);
   CString real = GetModuleDir();
   EXPECT_EQ(real.Right(1), "/");
-  EXPECT_TRUE(FileExists(real + "foundation_FileUtilTest"));
+  EXPECT_TRUE(FileExists(real + program_invocation_short_name));
 }
 
 TEST_F(FileUtilTest, TemporaryNamesFallBackToTheProgramFolder) {
@@ -229,3 +232,5 @@ TEST_F(FileUtilTest, FileMapCreateReadWrite) {
   EXPECT_EQ(ro.Write("z", 1, DWORD(0)), 0u);
   EXPECT_EQ(std::string(ro.GetPointer(0, 0), 9), "read only");
 }
+
+}  // namespace file_util_test

@@ -4,6 +4,8 @@
 
 #include "foundation/GoodsNumIID.h"
 
+namespace goods_num_iid_test {
+
 TEST(GoodsNumIID, ThirtyTwoBitValuesKeepTheUpperHalfZero) {
   struct Case {
     int32_t in;
@@ -44,3 +46,5 @@ TEST(GoodsNumIID, WritesDecimalWithSign) {
   EXPECT_EQ(CString("0"), CGoodsNumIID().ToString());
   EXPECT_EQ(CString("600000000002"), CGoodsNumIID(600000000002LL).ToString());
 }
+
+}  // namespace goods_num_iid_test

@@ -2,6 +2,8 @@
 
 #include "foundation/HtmlDocument.h"
 
+namespace html_document_test {
+
 namespace {
 
 CHtmlElement BodyOf(CHtmlDocument& doc, const char* html) {
@@ -166,3 +168,5 @@ TEST(HtmlDocument, ElementsOutliveTheirDocumentObject) {
 }
 
 }  // namespace
+
+}  // namespace html_document_test

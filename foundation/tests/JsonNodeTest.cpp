@@ -7,6 +7,8 @@
 
 #include "foundation/JsonNode.h"
 
+namespace json_node_test {
+
 namespace {
 
 TEST(JsonNode, SearchDepthAndSiblings) {
@@ -53,3 +55,5 @@ TEST(JsonNode, OwningWrapperDeletesTheItemsAfterItsItem) {
 }
 
 }  // namespace
+
+}  // namespace json_node_test

@@ -13,6 +13,8 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/HandleTable.h"
 
+namespace md5_test {
+
 namespace {
 
 std::string Hex(char* text) {
@@ -106,3 +108,5 @@ TEST(Md5, OpenFileHandleIsRewoundAndDigestedWhole) {
 }
 
 }  // namespace
+
+}  // namespace md5_test

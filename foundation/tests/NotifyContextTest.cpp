@@ -13,6 +13,8 @@
 
 #include "platform/user/tests/UserTestSupport.h"
 
+namespace notify_context_test {
+
 namespace {
 
 constexpr UINT kProgress = 12930;
@@ -175,3 +177,5 @@ TEST(NotifyContext, OwnedCancelEventLivesUntilTheLastReleaseBorrowedOneIsLeftAlo
   EXPECT_EQ(NotifyAndReleaseContext(owning, 0), 0);
   EXPECT_FALSE(SetEvent(own));  // closed with the context
 }
+
+}  // namespace notify_context_test

@@ -4,6 +4,8 @@
 
 #include "foundation/NumberParse.h"
 
+namespace number_parse_test {
+
 namespace {
 
 TEST(NumberParse, StrtoulSafe) {
@@ -76,3 +78,5 @@ TEST(NumberParse, IsUtf8TrailByte) {
 }
 
 }  // namespace
+
+}  // namespace number_parse_test

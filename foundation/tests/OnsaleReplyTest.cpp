@@ -9,6 +9,8 @@
 #include "foundation/XmlTree.h"
 #include "foundation/tests/OnsaleReplyFixture.h"
 
+namespace onsale_reply_test {
+
 namespace {
 
 std::string Gbk(const std::string& utf8) {
@@ -71,3 +73,5 @@ TEST(OnsaleReply, ParsesWritesBackAndParsesToTheSameValues) {
 }
 
 }  // namespace
+
+}  // namespace onsale_reply_test

@@ -16,6 +16,8 @@
 #include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/FileApi.h"
 
+namespace program_log_test {
+
 namespace {
 
 class ProgramLogTest : public ScratchProgramDirTest {
@@ -140,3 +142,5 @@ TEST_F(ProgramLogTest, RollsAtTenMebibytesIntoOneBackup) {
     }
   }
 }
+
+}  // namespace program_log_test

@@ -7,6 +7,8 @@
 
 #include "foundation/ResponseBuffer.h"
 
+namespace response_buffer_test {
+
 namespace {
 
 TEST(ResponseBuffer, IdsStartAtTwoAndAreNeverReused) {
@@ -63,3 +65,5 @@ TEST(ResponseBuffer, FillersOnOtherThreadsFindTheirBuffersById) {
 }  // the registry frees what is still listed
 
 }  // namespace
+
+}  // namespace response_buffer_test

@@ -8,6 +8,8 @@
 
 #include "foundation/Rijndael.h"
 
+namespace rijndael_test {
+
 namespace {
 
 std::string Bytes(const char* hex) {
@@ -104,3 +106,5 @@ TEST(Rijndael, MatchesOpenSslOnRandomKeysAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace rijndael_test

@@ -4,6 +4,8 @@
 #include "platform/base/Com.h"
 #include "platform/kernel/Kernel.h"
 
+namespace scope_guards_test {
+
 namespace {
 
 // Each case runs on a thread of its own: COM's initialisation is per thread.
@@ -53,3 +55,5 @@ TEST(CritSecGuard, HoldsTheSectionForTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace scope_guards_test

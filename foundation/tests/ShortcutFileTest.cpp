@@ -8,6 +8,8 @@
 
 #include "foundation/ShortcutFile.h"
 
+namespace shortcut_file_test {
+
 namespace {
 
 class ShortcutFileTest : public ::testing::Test {
@@ -60,3 +62,5 @@ TEST_F(ShortcutFileTest, CreatingTwiceReplacesAndAFailedWriteIsReported) {
 }
 
 }  // namespace
+
+}  // namespace shortcut_file_test

@@ -9,6 +9,8 @@
 
 #include "foundation/TextList.h"
 
+namespace text_list_test {
+
 namespace {
 
 std::vector<std::string> Items(const CStringArray& a) {
@@ -166,3 +168,5 @@ TEST(TextList, JsonSetters) {
 }
 
 }  // namespace
+
+}  // namespace text_list_test

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace time_text_test {
+
 namespace {
 
 class TimeTextTest : public testing::Test {
@@ -89,3 +91,5 @@ TEST_F(TimeTextTest, NowAndFuture) {
   GetNowTimeString(out);
   EXPECT_EQ(out.GetLength(), 19);
 }
+
+}  // namespace time_text_test

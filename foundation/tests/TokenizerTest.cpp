@@ -7,6 +7,8 @@
 #include "foundation/Tokenizer.h"
 #include "platform/base/LastError.h"
 
+namespace tokenizer_test {
+
 namespace {
 
 std::vector<std::string> Split(const char* text, const CStringParserFormat& format) {
@@ -101,3 +103,5 @@ TEST(QueryParamMap, SplitPairsKeepsFirstValuesAndSkipsNamelessFields) {
 }
 
 }  // namespace
+
+}  // namespace tokenizer_test

@@ -5,6 +5,8 @@
 
 #include "foundation/UrlCoding.h"
 
+namespace url_coding_test {
+
 namespace {
 
 TEST(UrlCoding, EncodeAndDecode) {
@@ -129,3 +131,5 @@ TEST(UrlCoding, ItemNumbersAndPicturePathsFromAddresses) {
 }
 
 }  // namespace
+
+}  // namespace url_coding_test

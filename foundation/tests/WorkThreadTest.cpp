@@ -12,6 +12,8 @@
 #include "foundation/MultiWorkThread.h"
 #include "platform/user/tests/UserTestSupport.h"
 
+namespace work_thread_test {
+
 namespace {
 
 constexpr UINT kReport = WM_USER + 10;
@@ -227,3 +229,5 @@ TEST(MultiWorkThread, RunsJobsConcurrentlyAndStopAllRunsWhatIsQueuedFirst) {
   for (int i = 0; i < pool.m_nThreadCount; ++i) EXPECT_EQ(pool.m_phThreads[i], nullptr);
   EXPECT_NE(pool.m_pdwThreadIds[0], pool.m_pdwThreadIds[1]);
 }
+
+}  // namespace work_thread_test

@@ -11,6 +11,8 @@
 #include "foundation/XmlTree.h"
 #include "platform/base/FileApi.h"
 
+namespace xml_builder_test {
+
 namespace {
 
 template <class Builder>
@@ -236,3 +238,5 @@ TEST(XmlBuilder, FilesNamedInGbkAreWrittenAndReadBack) {
 }
 
 }  // namespace
+
+}  // namespace xml_builder_test

@@ -11,6 +11,8 @@
 #include "foundation/XmlBuilder.h"
 #include "foundation/XmlTree.h"
 
+namespace xml_tree_test {
+
 namespace {
 
 // UTF-8 bytes whatever the compiler's execution character set.
@@ -390,3 +392,5 @@ TEST(XmlParser, AttributeHelpers) {
 }
 
 }  // namespace
+
+}  // namespace xml_tree_test

@@ -23,6 +23,8 @@
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
 
+namespace goods_mul_pic_view_test {
+
 using namespace Gdiplus;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(PicturePageTest, KeysWheelAndBarMoveByWholeRows) {
 }
 
 }  // namespace
+
+}  // namespace goods_mul_pic_view_test

@@ -9,6 +9,7 @@
 #include "tests/fakes/FakeUtf8.h"
 
 namespace propgrid_test {
+namespace goods_prop_grid_test {
 namespace {
 
 using fakes::GatewayFault;
@@ -310,4 +311,5 @@ TEST_F(GoodsPropGridTest, Pictures) {
 }
 
 }  // namespace
+}  // namespace goods_prop_grid_test
 }  // namespace propgrid_test

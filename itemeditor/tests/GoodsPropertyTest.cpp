@@ -14,6 +14,7 @@
 #include "store/windows/CatsTreeCtrl.h"
 
 namespace propgrid_test {
+namespace goods_property_test {
 namespace {
 
 // The application as the editor sees it: online or not, the shared tree, the service's
@@ -318,4 +319,5 @@ TEST_F(GoodsPropertyTest, Pictures) {
 }
 
 }  // namespace
+}  // namespace goods_property_test
 }  // namespace propgrid_test

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 
 namespace propgrid_test {
+namespace goods_sale_list_test {
 namespace {
 
 class GoodsSaleListTest : public PropGridTest {
@@ -184,4 +185,5 @@ TEST_F(GoodsSaleListTest, QuantitiesPricesAndKeys) {
 }
 
 }  // namespace
+}  // namespace goods_sale_list_test
 }  // namespace propgrid_test

@@ -10,6 +10,7 @@
 #include "platform/ui/Face.h"
 
 namespace propgrid_test {
+namespace goods_sale_prop_grid_test {
 namespace {
 
 class GoodsSalePropGridTest : public PropGridTest {
@@ -237,4 +238,5 @@ TEST_F(GoodsSalePropGridTest, Picture) {
 }
 
 }  // namespace
+}  // namespace goods_sale_prop_grid_test
 }  // namespace propgrid_test

@@ -14,6 +14,8 @@
 #include "platform/ui/UiTesting.h"
 #include "schema/SchemaReader.h"
 
+namespace item_source_dlg_test {
+
 namespace {
 
 // Item 123 costs 12.5, item 456 has no price field, any other item cannot be read.
@@ -156,3 +158,5 @@ TEST_F(ItemSourceDlgTest, ManualModeKeepsTheReadFields) {
   EXPECT_EQ(dialog.GetSourceInfo().shop_id, "88'1");
   EXPECT_EQ(dialog.GetSourceInfo().type, "1688");
 }
+
+}  // namespace item_source_dlg_test

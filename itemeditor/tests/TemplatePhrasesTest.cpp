@@ -4,6 +4,8 @@
 
 #include "itemeditor/TemplatePhrases.h"
 
+namespace template_phrases_test {
+
 namespace {
 
 const char kG1[] = "0123456789ABCDEF0123456789ABCDEF";
@@ -54,3 +56,5 @@ TEST(TemplatePhrasesTest, EmptyOrBrokenCurrentTextGivesTheTemplate) {
 }
 
 }  // namespace
+
+}  // namespace template_phrases_test

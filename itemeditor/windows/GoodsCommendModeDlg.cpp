@@ -12,7 +12,7 @@ const DWORD kList = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kVisible;
 const DWORD kCombo = CBS_DROPDOWNLIST | WS_VSCROLL | kVisible;
 const DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | kVisible;
 
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kGoodsCommendModeDlgItems[] = {
     {"Button", "保存", IDC_COMMEND_SAVE, 396, 335, 50, 14, BS_DEFPUSHBUTTON | kVisible, 0},
     {"Button", "取消", IDC_COMMEND_CANCEL, 451, 335, 50, 14, kVisible, 0},
     {"Static", "模版名称:", IDC_STATIC, 7, 9, 36, 8, WS_VISIBLE, 0},
@@ -32,12 +32,12 @@ const DialogItemTemplate kItems[] = {
     {"Button", "推荐宝贝互链", IDC_COMMEND_APPLY, 251, 335, 62, 14, kVisible, 0},
     {"Static", "", IDC_COMMEND_EDITOR_PLACE, 205, 7, 296, 325, WS_VISIBLE, 0},
 };
-const DialogTemplate kTemplate = {
+const DialogTemplate kGoodsCommendModeDlgTemplate = {
     IDD_GOODS_COMMEND_MODE,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | DS_SETFONT,
-    0, 0, 0, 508, 356, "宝贝推荐模版", "MS Shell Dlg", 8, kItems,
-    static_cast<int>(sizeof(kItems) / sizeof(kItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+    0, 0, 0, 508, 356, "宝贝推荐模版", "MS Shell Dlg", 8, kGoodsCommendModeDlgItems,
+    static_cast<int>(sizeof(kGoodsCommendModeDlgItems) / sizeof(kGoodsCommendModeDlgItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kGoodsCommendModeDlgTemplate);
 
 struct PictureSize {
   int perRow;

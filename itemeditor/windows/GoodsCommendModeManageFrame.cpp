@@ -15,11 +15,11 @@ const UINT kToolBarId = 3461;
 const UINT kButtons[] = {ID_COMMEND_MANAGE_DELETE, ID_COMMEND_MANAGE_EDIT};
 const ToolBarTemplate kToolBar = {kToolBarId, 16, 15, kButtons, 2};
 REGISTER_TOOLBAR_TEMPLATE(kToolBar);
-const StringTableEntry kStrings[] = {
+const StringTableEntry kCommendModeStrings[] = {
     {ID_COMMEND_MANAGE_DELETE, " 删除宝贝推荐模板 \n 删除宝贝推荐模板 "},
     {ID_COMMEND_MANAGE_EDIT, " 修改宝贝推荐模板 \n 修改宝贝推荐模板 "},
 };
-REGISTER_STRING_TABLE(kStrings);
+REGISTER_STRING_TABLE(kCommendModeStrings);
 
 const UINT kListId = 59648;  // the pane id of row 0, column 0
 

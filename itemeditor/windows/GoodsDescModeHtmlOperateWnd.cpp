@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kPhraseCaption[] = "插入常用语";
+const char kInsertPhraseCaption[] = "插入常用语";
 
 }  // namespace
 
@@ -45,7 +45,7 @@ int CGoodsDescModeHtmlOperateWnd::OnCreate(LPCREATESTRUCT cs) {
     m_wndTitle.SetFont(font);
     m_wndPhrases.SetFont(font);
   }
-  CHtmlEditFrame::ResetList(m_wndPhrases, kPhraseCaption);
+  CHtmlEditFrame::ResetList(m_wndPhrases, kInsertPhraseCaption);
   return 0;
 }
 
@@ -101,7 +101,7 @@ BOOL CGoodsDescModeHtmlOperateWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (HIWORD(wParam)) {
       case CBN_DROPDOWN: CHtmlEditFrame::FillList(m_wndPhrases, 2); break;
       case CBN_SELENDOK: InsertChosenPhrase(); break;
-      case CBN_CLOSEUP: CHtmlEditFrame::ResetList(m_wndPhrases, kPhraseCaption); break;
+      case CBN_CLOSEUP: CHtmlEditFrame::ResetList(m_wndPhrases, kInsertPhraseCaption); break;
       default: break;
     }
   }

@@ -13,7 +13,7 @@ constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kHidden = WS_DISABLED;  // neither visible nor enabled
 constexpr int kStatic = 0xFFFF;
 
-const DialogItemTemplate kItems[] = {
+const DialogItemTemplate kGoodsDetailBaseInfoItems[] = {
     {"Static", "宝贝名称:", kStatic, 6, 9, 40, 10, kLabel, 0},
     {"Edit", "", V::kTitle, 38, 7, 232, 13, kEdit, 0},
     {"Static", "商家编码:", kStatic, 6, 26, 40, 10, kLabel, 0},
@@ -99,11 +99,11 @@ const DialogItemTemplate kItems[] = {
     {"Button", "查看错误详情", V::kErrorDetail, 279, 226, 46, 14, kButton, 0},
 };
 
-const DialogTemplate kTemplate = {IDD_GOODS_DETAIL_BASEINFO, WS_CHILD | DS_SETFONT, 0, 0, 0, 405, 246, nullptr,
-                                  "MS Shell Dlg", 9, kItems, static_cast<int>(sizeof(kItems) / sizeof(kItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kTemplate);
+const DialogTemplate kGoodsDetailBaseInfoTemplate = {IDD_GOODS_DETAIL_BASEINFO, WS_CHILD | DS_SETFONT, 0, 0, 0, 405, 246, nullptr,
+                                  "MS Shell Dlg", 9, kGoodsDetailBaseInfoItems, static_cast<int>(sizeof(kGoodsDetailBaseInfoItems) / sizeof(kGoodsDetailBaseInfoItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kGoodsDetailBaseInfoTemplate);
 
 }  // namespace
 
 // Keeps the template's registration in a program that links the form from a library.
-const DialogTemplate* GoodsDetailBaseInfoTemplate() { return &kTemplate; }
+const DialogTemplate* GoodsDetailBaseInfoTemplate() { return &kGoodsDetailBaseInfoTemplate; }

@@ -47,7 +47,7 @@ REGISTER_TOOLBAR_TEMPLATE(kFormatBarTemplate);
 REGISTER_TOOLBAR_TEMPLATE(kSourceBarTemplate);
 
 // The tooltips (the text after '\n').
-const StringTableEntry kStrings[] = {
+const StringTableEntry kHtmlEditStrings[] = {
     {kCopy, "复制\n复制"}, {kCut, "剪切\n剪切"}, {kPaste, "粘贴\n粘贴"}, {kDelete, "删除\n删除"},
     {kUndo, "撤销\n撤销"}, {kFont, "字体\n字体"}, {kRedo, "重做\n重做"},
     {kImage, "插入本地图片\n插入本地图片"}, {kLink, "添加超级链接\n添加超级链接"},
@@ -62,11 +62,11 @@ const StringTableEntry kStrings[] = {
     {kWordCount, "立即计算当前的文字长度\n立即计算当前的文字长度"},
     {kRewriteLinks, "消除淘宝图片空间引用限制\n消除淘宝图片空间引用限制"},
 };
-REGISTER_STRING_TABLE(kStrings);
+REGISTER_STRING_TABLE(kHtmlEditStrings);
 
 const char* const kFontSizes[] = {"一号", "二号", "三号", "四号", "五号", "六号", "七号"};
 const char kTemplateCaption[] = "选择描述模板";
-const char kPhraseCaption[] = "添加常用语";
+const char kAddPhraseCaption[] = "添加常用语";
 const char kPhraseCloseCaption[] = "插入常用语";
 const char kCancelItem[] = "取消操作";
 const UINT_PTR kUndoTimer = 1;
@@ -202,7 +202,7 @@ BOOL CHtmlEditFrame::CreateBarControls() {
   m_wndTemplateList.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   m_wndPhraseList.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   ResetList(m_wndTemplateList, kTemplateCaption);
-  ResetList(m_wndPhraseList, kPhraseCaption);
+  ResetList(m_wndPhraseList, kAddPhraseCaption);
   return TRUE;
 }
 

@@ -16,6 +16,8 @@
 #include "platform/ui/UiTesting.h"
 #include "store/windows/CatsTreeCtrl.h"
 
+namespace category_pickers_test {
+
 namespace {
 
 HWND WaitFor(const std::function<HWND()>& probe) {
@@ -248,3 +250,5 @@ TEST_F(CategoryPickerTest, LocalGroupPickerClosedOtherwiseChoosesNothing) {
 }
 
 }  // namespace
+
+}  // namespace category_pickers_test

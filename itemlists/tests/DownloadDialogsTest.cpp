@@ -19,6 +19,8 @@
 #include "platform/ui/UiTesting.h"
 #include "store/windows/CatsTreeCtrl.h"
 
+namespace download_dialogs_test {
+
 using namespace liststest;
 
 namespace {
@@ -324,3 +326,5 @@ TEST_F(DownloadDialogsTest, TypedNumbersAreSplitAndDownloaded) {
             std::vector<std::string>{"系统已有下载任务正在进行，请等正在进行的下载任务结束后再进行该项下载|错误"});
   EXPECT_EQ(app.runs.size(), 1u);
 }
+
+}  // namespace download_dialogs_test

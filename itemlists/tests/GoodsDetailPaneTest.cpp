@@ -8,6 +8,7 @@
 #include "platform/ui/FrameWnd.h"
 
 namespace liststest {
+namespace goods_detail_pane_test {
 namespace {
 
 class FakeDetailWnd : public CFrameWnd, public IGoodsDetailPaneWnd {
@@ -103,4 +104,5 @@ TEST_F(DetailPaneTest, PostageListAndTeardown) {
 }
 
 }  // namespace
+}  // namespace goods_detail_pane_test
 }  // namespace liststest

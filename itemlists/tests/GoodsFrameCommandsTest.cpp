@@ -11,6 +11,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 
+namespace goods_frame_commands_test {
+
 using namespace liststest;
 
 namespace {
@@ -391,3 +393,5 @@ TEST_F(GoodsFrameCommandsTest, ThumbnailsGiveTheirCheckedItems) {
   EXPECT_EQ(app.runs.back().command, 0xF0000008u);
   EXPECT_EQ(app.runs.back().text, "更新本地宝贝图片为1:1主图");
 }
+
+}  // namespace goods_frame_commands_test

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 
 namespace liststest {
+namespace goods_frame_commend_commands_test {
 namespace {
 
 class CommendApp : public FakeApp {
@@ -131,4 +132,5 @@ TEST_F(GoodsFrameCommendCommandsTest, RemovingAsksFirstAndNoDoesNothing) {
 }
 
 }  // namespace
+}  // namespace goods_frame_commend_commands_test
 }  // namespace liststest

@@ -29,6 +29,9 @@
 #include "platform/ui/UiApp.h"
 
 namespace liststest {
+// Each test file gets its own copy: the message maps below define functions, and the
+// files of one test program are compiled in several batches.
+namespace {
 
 // The shop frame's stand-in: it keeps the navigation items the report tabs name.
 class ShopWindow : public CFrameWnd {
@@ -259,4 +262,5 @@ class GoodsFrameFixture : public ::testing::Test {
   CGoodsReportFrame* reports = nullptr;
 };
 
+}  // namespace
 }  // namespace liststest

@@ -8,6 +8,8 @@
 
 #include "itemlists/tests/GoodsFrameFixture.h"
 
+namespace goods_frame_test {
+
 using namespace liststest;
 
 namespace {
@@ -406,3 +408,5 @@ TEST_F(GoodsFrameTest, FrameWithTabsAndReportToolbarPicture) {
   EXPECT_EQ(bar->GetControls()->FindControl(ID_GOODSBAR_PASTE)->GetTooltip(), "在当前报表中粘贴宝贝");
   UiTestSavePng(frame->GetSafeHwnd(), "goods_frame_tabs");
 }
+
+}  // namespace goods_frame_test

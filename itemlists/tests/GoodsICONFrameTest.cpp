@@ -6,6 +6,8 @@
 #include "foundation/CodePage.h"
 #include "platform/imaging/Gdiplus.h"
 
+namespace goods_icon_frame_test {
+
 using namespace liststest;
 using namespace Gdiplus;
 
@@ -264,3 +266,5 @@ TEST_F(GoodsICONFrameTest, ThumbnailFramePicture) {
   UiPumpUntil([] { return false; }, 200);
   UiTestSavePng(icons->GetSafeHwnd(), "goods_icon_frame");
 }
+
+}  // namespace goods_icon_frame_test

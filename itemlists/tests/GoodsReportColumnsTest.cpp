@@ -7,6 +7,8 @@
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/Menu.h"
 
+namespace goods_report_columns_test {
+
 namespace {
 
 using liststest::ReportFixture;
@@ -323,3 +325,5 @@ TEST_F(GoodsReportColumnsTest, ItemNotices) {
 }
 
 }  // namespace
+
+}  // namespace goods_report_columns_test

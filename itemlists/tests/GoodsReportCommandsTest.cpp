@@ -7,6 +7,8 @@
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/tests/GoodsFrameFixture.h"
 
+namespace goods_report_commands_test {
+
 using namespace liststest;
 
 class GoodsReportCommandsTest : public GoodsFrameFixture {
@@ -158,3 +160,5 @@ TEST_F(GoodsReportCommandsTest, PagesOpenOnlyForItemsThatHaveThem) {
   EXPECT_EQ(g_copyMode, 0);
   EXPECT_EQ(g_copiedItems.GetSize(), 0);
 }
+
+}  // namespace goods_report_commands_test

@@ -8,6 +8,8 @@
 #include "itemlists/tests/ReportFixture.h"
 #include "store/CppSQLite3.h"
 
+namespace goods_report_load_test {
+
 namespace {
 
 using liststest::ReportFixture;
@@ -282,3 +284,5 @@ TEST_F(GoodsReportLoadTest, LoadRowsNowFillsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace goods_report_load_test

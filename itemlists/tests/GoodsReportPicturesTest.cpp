@@ -5,6 +5,8 @@
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/Menu.h"
 
+namespace goods_report_pictures_test {
+
 namespace {
 
 using liststest::ReportFixture;
@@ -131,3 +133,5 @@ TEST_F(GoodsReportPicturesTest, FloatingWindowsAndMenu) {
 }
 
 }  // namespace
+
+}  // namespace goods_report_pictures_test

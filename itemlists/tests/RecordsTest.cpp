@@ -11,6 +11,8 @@
 #include "itemlists/RecordPool.h"
 #include "itemlists/ReportRecordItems.h"
 
+namespace records_test {
+
 namespace {
 
 TEST(RecordsTest, ItemCountsFollowTheCheckColumn) {
@@ -169,3 +171,5 @@ TEST(RecordsTest, RecordsOwnedByAReportListFreeTheirCellsOnce) {
 }
 
 }  // namespace
+
+}  // namespace records_test

@@ -8,6 +8,8 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/Menu.h"
 
+namespace report_base_test {
+
 namespace {
 
 using liststest::ReportFixture;
@@ -283,3 +285,5 @@ TEST_F(ReportBaseTest, StatusTexts) {
 }
 
 }  // namespace
+
+}  // namespace report_base_test

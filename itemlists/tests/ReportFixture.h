@@ -22,6 +22,9 @@
 #include "store/StoreHost.h"
 
 namespace liststest {
+// Each test file gets its own copy: the message maps below define functions, and the
+// files of one test program are compiled in several batches.
+namespace {
 
 // The frame the report lives in; it keeps the item notices it receives.
 class ReportHost : public CFrameWnd {
@@ -103,4 +106,5 @@ class ReportFixture : public ::testing::Test {
   CGoodsReportCtrl* report = nullptr;
 };
 
+}  // namespace
 }  // namespace liststest

@@ -20,6 +20,8 @@
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 
+namespace desc_image_jobs_test {
+
 using namespace TBGoodsDescImageManage;
 
 namespace {
@@ -363,3 +365,5 @@ TEST_F(DescImageJobsTest, MobileModesAndTheConversion) {
 }
 
 }  // namespace
+
+}  // namespace desc_image_jobs_test

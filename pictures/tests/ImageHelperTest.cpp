@@ -13,6 +13,8 @@
 #include "foundation/CodePage.h"
 #include "pictures/ImageHelper.h"
 
+namespace image_helper_test {
+
 using namespace Gdiplus;
 
 namespace {
@@ -347,3 +349,5 @@ TEST_F(ImageHelperTest, JobsOnEightThreadsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace image_helper_test

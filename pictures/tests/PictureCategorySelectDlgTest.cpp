@@ -10,6 +10,8 @@
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 
+namespace picture_category_select_dlg_test {
+
 namespace {
 
 class Host : public IPicturesHost {
@@ -141,3 +143,5 @@ TEST_F(PictureCategorySelectDlgTest, Picture) {
 }
 
 }  // namespace
+
+}  // namespace picture_category_select_dlg_test

@@ -19,6 +19,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace picture_views_test {
+
 using namespace Gdiplus;
 
 namespace {
@@ -273,3 +275,5 @@ TEST_F(PictureViewsTest, DoubleClickOpensOneEnlargedWindow) {
 }
 
 }  // namespace
+
+}  // namespace picture_views_test

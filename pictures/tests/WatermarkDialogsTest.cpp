@@ -18,6 +18,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace watermark_dialogs_test {
+
 using namespace Gdiplus;
 
 namespace {
@@ -215,3 +217,5 @@ TEST_F(WatermarkDialogsTest, TestDialogMessagesPreviewAndSave) {
 }
 
 }  // namespace
+
+}  // namespace watermark_dialogs_test

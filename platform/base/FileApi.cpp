@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint64_t kWindowsEpochOffset = 11644473600ULL;  // 1601-01-01 to 1970-01-01, s
+constexpr uint64_t kFileTimeEpochOffset = 11644473600ULL;  // 1601-01-01 to 1970-01-01, s
 constexpr DWORD kAllocationGranularity = 65536;
 
 // ---- names ---------------------------------------------------------------------------
@@ -72,7 +72,7 @@ DWORD ErrorFromErrno(int err, const std::string& path) {
 }
 
 FILETIME ToFileTime(const struct timespec& ts) {
-  uint64_t t = (static_cast<uint64_t>(ts.tv_sec) + kWindowsEpochOffset) * 10000000ULL +
+  uint64_t t = (static_cast<uint64_t>(ts.tv_sec) + kFileTimeEpochOffset) * 10000000ULL +
                static_cast<uint64_t>(ts.tv_nsec) / 100;
   return FILETIME{static_cast<DWORD>(t & 0xFFFFFFFFu), static_cast<DWORD>(t >> 32)};
 }

@@ -43,7 +43,7 @@ struct ClipboardState {
   HGLOBAL handedOut = nullptr;  // the last block GetClipboardData gave, freed on the next change
 };
 
-ClipboardState& State() {
+ClipboardState& Clipboard() {
   static ClipboardState* state = new ClipboardState();
   return *state;
 }
@@ -101,13 +101,13 @@ HGLOBAL MakeBlock(const std::u16string& text, UINT format) {
 }  // namespace
 
 void SetClipboardProvider(std::shared_ptr<IClipboardProvider> provider) {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   s.provider = provider ? std::move(provider) : std::make_shared<CMemoryClipboard>();
 }
 
 BOOL OpenClipboard(HWND) {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   DWORD self = GetCurrentThreadId();
   if (s.openedBy != 0 && s.openedBy != self) {
@@ -119,7 +119,7 @@ BOOL OpenClipboard(HWND) {
 }
 
 BOOL CloseClipboard() {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   if (!OpenedHere(s)) return FALSE;
   s.openedBy = 0;
@@ -127,7 +127,7 @@ BOOL CloseClipboard() {
 }
 
 BOOL EmptyClipboard() {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   if (!OpenedHere(s)) return FALSE;
   DropHandedOut(s);
@@ -136,7 +136,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   if (!OpenedHere(s)) return nullptr;
   if (!IsText(uFormat) || !GlobalLock(hMem)) {
@@ -150,7 +150,7 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
 }
 
 HANDLE GetClipboardData(UINT uFormat) {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   if (!OpenedHere(s) || !IsText(uFormat)) return nullptr;
   std::u16string text;
@@ -161,7 +161,7 @@ HANDLE GetClipboardData(UINT uFormat) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  ClipboardState& s = State();
+  ClipboardState& s = Clipboard();
   std::lock_guard<std::mutex> lock(s.lock);
   std::u16string text;
   return IsText(format) && s.provider->GetText(&text) ? TRUE : FALSE;

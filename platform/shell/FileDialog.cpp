@@ -15,7 +15,7 @@ struct ChooserState {
   FileChooserHook hook;
 };
 
-ChooserState& State() {
+ChooserState& Chooser() {
   static ChooserState* state = new ChooserState();
   return *state;
 }
@@ -73,7 +73,7 @@ bool Ask(FileChooserRequest request, std::vector<std::string>* paths, int* filte
   FileChooserHook hook;
   std::shared_ptr<IFileChooserProvider> provider;
   {
-    ChooserState& s = State();
+    ChooserState& s = Chooser();
     std::lock_guard<std::mutex> lock(s.lock);
     hook = s.hook;
     provider = s.provider;
@@ -140,14 +140,14 @@ bool Layout(const std::vector<std::string>& paths, bool multi, std::string* out,
   return true;
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailDialog(DWORD error) {
   t_error = error;
   return FALSE;
 }
 
 BOOL RunFileChooser(LPOPENFILENAMEA ofn, FileChooserRequest::Kind kind) {
   t_error = 0;
-  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return Fail(CDERR_DIALOGFAILURE);
+  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FailDialog(CDERR_DIALOGFAILURE);
   FileChooserRequest request;
   request.kind = kind;
   request.owner = ofn->hwndOwner;
@@ -169,14 +169,14 @@ BOOL RunFileChooser(LPOPENFILENAMEA ofn, FileChooserRequest::Kind kind) {
 
   std::string text;
   size_t nameOffset = 0;
-  if (!Layout(paths, multi, &text, &nameOffset)) return Fail(FNERR_INVALIDFILENAME);
+  if (!Layout(paths, multi, &text, &nameOffset)) return FailDialog(FNERR_INVALIDFILENAME);
   if (text.size() > ofn->nMaxFile) {
     // Windows tells the size needed in the buffer's first two bytes.
     if (ofn->nMaxFile >= 2) {
       WORD needed = static_cast<WORD>(std::min<size_t>(text.size(), 0xFFFF));
       memcpy(ofn->lpstrFile, &needed, sizeof(needed));
     }
-    return Fail(FNERR_BUFFERTOOSMALL);
+    return FailDialog(FNERR_BUFFERTOOSMALL);
   }
   memcpy(ofn->lpstrFile, text.data(), text.size());
   ofn->nFileOffset = static_cast<WORD>(nameOffset);
@@ -216,13 +216,13 @@ BOOL BrowseForFolder(HWND owner, LPCSTR title, LPCSTR initialPath, CString* chos
 }
 
 void SetFileChooserProvider(std::shared_ptr<IFileChooserProvider> provider) {
-  ChooserState& s = State();
+  ChooserState& s = Chooser();
   std::lock_guard<std::mutex> lock(s.lock);
   s.provider = std::move(provider);
 }
 
 void SetFileChooserHook(FileChooserHook hook) {
-  ChooserState& s = State();
+  ChooserState& s = Chooser();
   std::lock_guard<std::mutex> lock(s.lock);
   s.hook = std::move(hook);
 }

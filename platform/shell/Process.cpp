@@ -171,7 +171,7 @@ std::vector<std::string> ChildEnvironment(int readyFd) {
   return env;
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailProcess(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
@@ -210,19 +210,19 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
                     LPPROCESS_INFORMATION lpProcessInformation) {
   if (!lpApplicationName || !*lpApplicationName || lpEnvironment || !lpStartupInfo ||
       !lpProcessInformation)
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailProcess(ERROR_INVALID_PARAMETER);
   std::string program = ShellUtf8FromGbk(lpApplicationName);
   std::string argument = ShellUtf8FromGbk(lpCommandLine);
-  if (program.empty()) return Fail(ERROR_FILE_NOT_FOUND);
+  if (program.empty()) return FailProcess(ERROR_FILE_NOT_FOUND);
 
   int ready[2];
   int ended[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (pipe2(ready, O_CLOEXEC) != 0) return FailProcess(Win32ErrorFromErrno(errno));
   if (pipe2(ended, O_CLOEXEC) != 0) {
     int err = errno;
     close(ready[0]);
     close(ready[1]);
-    return Fail(Win32ErrorFromErrno(err));
+    return FailProcess(Win32ErrorFromErrno(err));
   }
   pid_t pid = 0;
   int rc = Spawn(program, argument, lpCurrentDirectory, ready[1], &pid);
@@ -231,7 +231,7 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
     close(ready[0]);
     close(ended[0]);
     close(ended[1]);
-    return Fail(Win32ErrorFromErrno(rc));
+    return FailProcess(Win32ErrorFromErrno(rc));
   }
   auto process = std::make_shared<CProcessObject>(pid);
   std::thread(ReapChild, pid, ended[1]).detach();
@@ -246,7 +246,7 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
 
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
   auto process = HandleTable::Instance().LookupAs<CProcessObject>(hProcess);
-  if (!process || !lpExitCode) return Fail(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  if (!process || !lpExitCode) return FailProcess(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   *lpExitCode = process->ExitCode();
   return TRUE;
 }

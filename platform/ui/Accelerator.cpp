@@ -9,17 +9,17 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_acceleratorMutex;
 std::unordered_map<uintptr_t, std::shared_ptr<const std::vector<ACCEL>>> g_tables;
 uintptr_t g_next = 0x5000;
 
 std::shared_ptr<const std::vector<ACCEL>> Table(HACCEL h) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_acceleratorMutex);
   auto it = g_tables.find(reinterpret_cast<uintptr_t>(h));
   return it == g_tables.end() ? nullptr : it->second;
 }
 
-std::unordered_map<UINT, const AcceleratorTemplate*>& Templates() {
+std::unordered_map<UINT, const AcceleratorTemplate*>& AcceleratorTemplates() {
   static auto* templates = new std::unordered_map<UINT, const AcceleratorTemplate*>;
   return *templates;
 }
@@ -29,17 +29,17 @@ bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 }  // namespace
 
 void AfxRegisterAcceleratorTemplate(const AcceleratorTemplate* t) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  Templates()[t->id] = t;
+  std::lock_guard<std::mutex> lock(g_acceleratorMutex);
+  AcceleratorTemplates()[t->id] = t;
 }
 
 HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
   const AcceleratorTemplate* t = nullptr;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = Templates().find(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)));
-    if (it != Templates().end()) t = it->second;
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
+    auto it = AcceleratorTemplates().find(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)));
+    if (it != AcceleratorTemplates().end()) t = it->second;
   }
   return t ? CreateAcceleratorTable(const_cast<LPACCEL>(t->entries), t->count) : nullptr;
 }
@@ -47,14 +47,14 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
 HACCEL CreateAcceleratorTable(LPACCEL paccel, int cAccel) {
   if (!paccel || cAccel <= 0) return nullptr;
   auto table = std::make_shared<const std::vector<ACCEL>>(paccel, paccel + cAccel);
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_acceleratorMutex);
   uintptr_t id = g_next++;
   g_tables[id] = table;
   return reinterpret_cast<HACCEL>(id);
 }
 
 BOOL DestroyAcceleratorTable(HACCEL hAccel) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_acceleratorMutex);
   return g_tables.erase(reinterpret_cast<uintptr_t>(hAccel)) ? TRUE : FALSE;
 }
 

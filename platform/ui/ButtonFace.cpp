@@ -21,7 +21,7 @@ struct ButtonState : ControlState {
   HANDLE image = nullptr;  // BM_SETIMAGE's icon (not owned)
 };
 
-ButtonState& State(UiWindow* w) { return UiControlState<ButtonState>(w); }
+ButtonState& BtnState(UiWindow* w) { return UiControlState<ButtonState>(w); }
 
 // Check boxes and radio buttons that leave their state to the owner.
 template <class Base>
@@ -89,7 +89,7 @@ void Click(const UiRef& w) {
   bool changed;
   {
     std::lock_guard<std::mutex> lock(w->m);
-    ButtonState& s = State(w.get());
+    ButtonState& s = BtnState(w.get());
     check = Clicked(style, s.check);
     changed = check != s.check;
     s.check = check;
@@ -157,13 +157,13 @@ LRESULT UiButtonMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPar
     case BM_CLICK: Click(w); return 0;
     case BM_GETCHECK: {
       std::lock_guard<std::mutex> lock(w->m);
-      return State(w.get()).check;
+      return BtnState(w.get()).check;
     }
     case BM_SETCHECK: {
       int check = static_cast<int>(wParam);
       {
         std::lock_guard<std::mutex> lock(w->m);
-        State(w.get()).check = check;
+        BtnState(w.get()).check = check;
       }
       UiPostFace(w, [check](QWidget* face) { ShowCheck(face, check); });
       return 0;
@@ -183,8 +183,8 @@ LRESULT UiButtonMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPar
       HANDLE old;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        old = State(w.get()).image;
-        if (message == BM_SETIMAGE && wParam == IMAGE_ICON) State(w.get()).image = reinterpret_cast<HANDLE>(lParam);
+        old = BtnState(w.get()).image;
+        if (message == BM_SETIMAGE && wParam == IMAGE_ICON) BtnState(w.get()).image = reinterpret_cast<HANDLE>(lParam);
       }
       if (message == BM_SETIMAGE && wParam == IMAGE_ICON) {
         QImage image = lParam ? GdiIconImage(reinterpret_cast<HICON>(lParam)) : QImage();

@@ -31,17 +31,17 @@ struct ComboState : UiEntryList {
   bool selChanged = false;  // ... and it was another one than before
 };
 
-ComboState& State(UiWindow* w) { return UiControlState<ComboState>(w); }
-UiEntryList& Entries(UiWindow* w) { return State(w); }
+ComboState& CbState(UiWindow* w) { return UiControlState<ComboState>(w); }
+UiEntryList& Entries(UiWindow* w) { return CbState(w); }
 
 bool Editable(LONG style) { return (style & 3) == CBS_DROPDOWN || (style & 3) == CBS_SIMPLE; }
 
-const UiEntryMessages kMessages{CB_ADDSTRING,   CB_INSERTSTRING, CB_DELETESTRING,   CB_RESETCONTENT, CB_GETCOUNT,
+const UiEntryMessages kComboMessages{CB_ADDSTRING,   CB_INSERTSTRING, CB_DELETESTRING,   CB_RESETCONTENT, CB_GETCOUNT,
                                 CB_GETCURSEL,   CB_GETLBTEXT,    CB_GETLBTEXTLEN,   CB_GETITEMDATA,  CB_SETITEMDATA,
                                 CB_FINDSTRINGEXACT, CB_FINDSTRING, CB_ERR,
                                 [](LONG style) { return (style & CBS_SORT) != 0; }, Entries};
 
-const UiEntryFace kFace{
+const UiEntryFace kComboFace{
     [](QWidget* face, int at, const QString& text) {
       auto* c = static_cast<QComboBox*>(face);
       int current = c->currentIndex();
@@ -97,7 +97,7 @@ int ClosedHeight(HFONT font) {
 }
 
 CString TextOf(UiWindow* w, LONG style) {
-  ComboState& s = State(w);
+  ComboState& s = CbState(w);
   return Editable(style) ? UiGbk(s.editText) : s.TextOf(s.current);
 }
 
@@ -111,7 +111,7 @@ void ShowCurrent(const UiRef& w, int current) {
 
 // Makes i the current entry (out of range: none) with its text in the edit part.
 int Choose(UiWindow* w, int i) {
-  ComboState& s = State(w);
+  ComboState& s = CbState(w);
   i = s.Select(i);
   if (i >= 0) s.editText = UiQString(s.TextOf(i));
   return i;
@@ -125,7 +125,7 @@ void UserEvent(const UiRef& w, UINT code) {
   bool tellCancel = false, tellChange = false;
   {
     std::lock_guard<std::mutex> lock(w->m);
-    ComboState& s = State(w.get());
+    ComboState& s = CbState(w.get());
     switch (code) {
       case CBN_DROPDOWN:
         s.dropped = true;
@@ -160,7 +160,7 @@ QWidget* UiCreateComboWidget(HWND hwnd, QWidget* parent, LONG style) {
   QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [hwnd, c](int index) {
     QString text = c->currentText();
     UiUserChanged(hwnd, CBN_SELENDOK, [index, text](UiWindow* w) {
-      ComboState& s = State(w);
+      ComboState& s = CbState(w);
       s.selChanged = s.current != index;
       s.Select(index);
       s.editText = text;
@@ -169,7 +169,7 @@ QWidget* UiCreateComboWidget(HWND hwnd, QWidget* parent, LONG style) {
   // Only what the user types is an edit change (not the text a pick puts there).
   if (QLineEdit* edit = c->lineEdit()) {
     QObject::connect(edit, &QLineEdit::textEdited, [hwnd](const QString& text) {
-      UiUserChanged(hwnd, CBN_EDITCHANGE, [text](UiWindow* w) { State(w).editText = text; });
+      UiUserChanged(hwnd, CBN_EDITCHANGE, [text](UiWindow* w) { CbState(w).editText = text; });
     });
   }
   return c;
@@ -178,7 +178,7 @@ QWidget* UiCreateComboWidget(HWND hwnd, QWidget* parent, LONG style) {
 int UiComboWindowHeight(UiWindow* w, LONG style, int requested) {
   if ((style & 3) == CBS_SIMPLE) return requested;
   std::lock_guard<std::mutex> lock(w->m);
-  State(w).listHeight = requested;
+  CbState(w).listHeight = requested;
   return ClosedHeight(w->font);
 }
 
@@ -191,9 +191,9 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
   if (message != UIM_CONTROLEVENT) {
     {
       std::lock_guard<std::mutex> lock(w->m);
-      State(w.get());  // the combo's own state, before the shared entry handling
+      CbState(w.get());  // the combo's own state, before the shared entry handling
     }
-    if (UiEntryMessage(w, kMessages, kFace, message, wParam, lParam, &result)) return result;
+    if (UiEntryMessage(w, kComboMessages, kComboFace, message, wParam, lParam, &result)) return result;
   }
   switch (message) {
     case UIM_CONTROLEVENT: UserEvent(w, static_cast<UINT>(wParam)); return 0;
@@ -211,7 +211,7 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
       QString text = UiQString(reinterpret_cast<LPCSTR>(lParam));
       {
         std::lock_guard<std::mutex> lock(w->m);
-        State(w.get()).editText = text;
+        CbState(w.get()).editText = text;
       }
       // The edit part of an editable box shows the text the program gives it.
       if (Editable(style)) {
@@ -245,7 +245,7 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
       int found;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        found = State(w.get()).Find(i, CString(reinterpret_cast<LPCSTR>(lParam)), false);
+        found = CbState(w.get()).Find(i, CString(reinterpret_cast<LPCSTR>(lParam)), false);
         if (found >= 0) Choose(w.get(), found);
       }
       if (found >= 0) ShowCurrent(w, found);
@@ -255,7 +255,7 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
       int width;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        State(w.get()).droppedWidth = std::max(0, i);
+        CbState(w.get()).droppedWidth = std::max(0, i);
         width = std::max(i, BoxWidth(w.get()));
       }
       UiPostFace(w, [width](QWidget* face) { static_cast<QComboBox*>(face)->view()->setMinimumWidth(width); });
@@ -263,18 +263,18 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
     }
     case CB_GETDROPPEDWIDTH: {
       std::lock_guard<std::mutex> lock(w->m);
-      return std::max(State(w.get()).droppedWidth, BoxWidth(w.get()));
+      return std::max(CbState(w.get()).droppedWidth, BoxWidth(w.get()));
     }
     case CB_GETDROPPEDSTATE: {
       std::lock_guard<std::mutex> lock(w->m);
-      return State(w.get()).dropped ? TRUE : FALSE;
+      return CbState(w.get()).dropped ? TRUE : FALSE;
     }
     case CB_SHOWDROPDOWN: {
       // The program opens the list as the user would (its parent hears CBN_DROPDOWN first).
       bool dropped;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        dropped = State(w.get()).dropped;
+        dropped = CbState(w.get()).dropped;
       }
       if (wParam && !dropped) UserEvent(w, CBN_DROPDOWN);
       else if (!wParam && dropped) UiPostFace(w, [](QWidget* face) { static_cast<QComboBox*>(face)->hidePopup(); });

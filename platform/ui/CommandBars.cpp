@@ -16,10 +16,10 @@ namespace {
 constexpr int kPadding = 6;       // inside a control, each side
 constexpr int kGroupGap = 7;      // before a control that begins a group
 constexpr int kArrowWidth = 13;   // the drop-down part of a popup or split button
-constexpr COLORREF kBarColour = RGB(240, 242, 246);
+constexpr COLORREF kCommandBarColour = RGB(240, 242, 246);
 constexpr COLORREF kPressedColour = RGB(196, 216, 240);
 constexpr COLORREF kCheckedColour = RGB(214, 228, 246);
-constexpr COLORREF kLineColour = RGB(200, 204, 212);
+constexpr COLORREF kCommandBarLineColour = RGB(200, 204, 212);
 
 // The part of a string-table text before (part 0) or after (part 1) its '\n'.
 CString StringPart(UINT nID, int part) {
@@ -335,14 +335,14 @@ CXTPControl* CXTPCommandBar::HitTest(CPoint point) const {
 }
 
 void CXTPCommandBar::DrawBackground(CDC* pDC, const CRect& rc) {
-  pDC->FillSolidRect(&rc, kBarColour);
-  pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, kLineColour);
+  pDC->FillSolidRect(&rc, kCommandBarColour);
+  pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, kCommandBarLineColour);
 }
 
 void CXTPCommandBar::DrawControl(CDC* pDC, CXTPControl* c) {
   CRect r = c->m_rect;
   if (c->GetBeginGroup() && r.left > LeadingWidth() + kGroupGap - 1) {
-    pDC->FillSolidRect(r.left - kGroupGap / 2 - 1, r.top + 3, 1, r.Height() - 6, kLineColour);
+    pDC->FillSolidRect(r.left - kGroupGap / 2 - 1, r.top + 3, 1, r.Height() - 6, kCommandBarLineColour);
   }
   if (c == m_pPressed) pDC->FillSolidRect(&r, kPressedColour);
   else if (c->GetChecked()) pDC->FillSolidRect(&r, kCheckedColour);
@@ -375,7 +375,7 @@ void CXTPCommandBar::DrawControl(CDC* pDC, CXTPControl* c) {
   }
   if (HasArrow(c)) {
     int ax = r.right - kArrowWidth + 3, ay = r.top + r.Height() / 2 - 1;
-    if (c->GetType() == xtpControlSplitButtonPopup) pDC->FillSolidRect(r.right - kArrowWidth, r.top + 4, 1, r.Height() - 8, kLineColour);
+    if (c->GetType() == xtpControlSplitButtonPopup) pDC->FillSolidRect(r.right - kArrowWidth, r.top + 4, 1, r.Height() - 8, kCommandBarLineColour);
     for (int i = 0; i < 4; ++i) pDC->FillSolidRect(ax + i, ay + i, 7 - 2 * i, 1, c->GetEnabled() ? RGB(60, 60, 60) : RGB(160, 160, 160));
   }
 }

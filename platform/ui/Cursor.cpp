@@ -12,7 +12,7 @@
 
 namespace {
 
-std::mutex g_mutex;  // guards the wait cursor
+std::mutex g_cursorMutex;  // guards the wait cursor
 int g_waitCount = 0;
 HCURSOR g_beforeWait = nullptr;
 thread_local HCURSOR t_cursor = nullptr;
@@ -83,7 +83,7 @@ void AfxDoWaitCursor(int code) {
   bool show = false, end = false;
   HCURSOR restore = nullptr;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_cursorMutex);
     if (code > 0) {
       show = g_waitCount++ == 0;
       if (show) g_beforeWait = t_cursor;

@@ -13,7 +13,7 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 namespace {
 
 std::mutex g_templatesMutex;
-std::unordered_map<UINT, const DialogTemplate*>& Templates() {
+std::unordered_map<UINT, const DialogTemplate*>& DialogTemplates() {
   static auto* templates = new std::unordered_map<UINT, const DialogTemplate*>;
   return *templates;
 }
@@ -40,7 +40,7 @@ RECT ToPixels(short x, short y, short cx, short cy, SIZE base) {
   return {left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
 }
 
-std::mutex g_hookMutex;
+std::mutex g_dialogHookMutex;
 ModalDialogHook& Hook() {
   static auto* hook = new ModalDialogHook;
   return *hook;
@@ -49,7 +49,7 @@ ModalDialogHook& Hook() {
 }  // namespace
 
 void UiSetModalDialogHook(ModalDialogHook hook) {
-  std::lock_guard<std::mutex> lock(g_hookMutex);
+  std::lock_guard<std::mutex> lock(g_dialogHookMutex);
   Hook() = std::move(hook);
 }
 
@@ -60,13 +60,13 @@ void UiRegisterDialogClass() {
 
 void AfxRegisterDialogTemplate(const DialogTemplate* t) {
   std::lock_guard<std::mutex> lock(g_templatesMutex);
-  Templates()[t->id] = t;
+  DialogTemplates()[t->id] = t;
 }
 
 const DialogTemplate* AfxFindDialogTemplate(UINT id) {
   std::lock_guard<std::mutex> lock(g_templatesMutex);
-  auto it = Templates().find(id);
-  return it == Templates().end() ? nullptr : it->second;
+  auto it = DialogTemplates().find(id);
+  return it == DialogTemplates().end() ? nullptr : it->second;
 }
 
 HWND UiCreateDialogWindow(const DialogTemplate* t, HWND owner, HFONT* fontOut, SIZE* baseOut) {
@@ -162,7 +162,7 @@ INT_PTR CDialog::DoModal() {
     ShowWindow(SW_SHOWNORMAL);
     ModalDialogHook hook;
     {
-      std::lock_guard<std::mutex> lock(g_hookMutex);
+      std::lock_guard<std::mutex> lock(g_dialogHookMutex);
       hook = Hook();
     }
     if (hook) hook(this);

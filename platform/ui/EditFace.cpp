@@ -65,18 +65,18 @@ class EditOverlay : public QWidget {
   }
 };
 
-EditState& State(UiWindow* w) { return UiControlState<EditState>(w); }
+EditState& EdState(UiWindow* w) { return UiControlState<EditState>(w); }
 
 void NotifyChange(const UiRef& w) {
   {
     std::lock_guard<std::mutex> lock(w->m);
-    if (!State(w.get()).notifyChange) return;
+    if (!EdState(w.get()).notifyChange) return;
   }
   UiNotifyCommand(w->hwnd, EN_CHANGE);
 }
 
 // The widget's text and selection as the user left them.
-void ReportEdit(HWND hwnd, QWidget* face, UINT code) {
+void NotifyEdit(HWND hwnd, QWidget* face, UINT code) {
   QString text;
   int start = 0, end = 0;
   if (auto* e = qobject_cast<QLineEdit*>(face)) {
@@ -89,7 +89,7 @@ void ReportEdit(HWND hwnd, QWidget* face, UINT code) {
     end = e->textCursor().selectionEnd();
   }
   UiUserChanged(hwnd, code, [&](UiWindow* w) {
-    EditState& s = State(w);
+    EditState& s = EdState(w);
     // The cursor's report may bring the typed text first: whichever report brings it first
     // keeps the text before it as the undo step.
     if (s.text != text && !s.typing) {
@@ -150,14 +150,14 @@ QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
         c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, over);
         c.removeSelectedText();
       }
-      ReportEdit(hwnd, e, EN_CHANGE);
+      NotifyEdit(hwnd, e, EN_CHANGE);
     });
     QObject::connect(e->verticalScrollBar(), &QScrollBar::valueChanged, [hwnd](int value) {
-      UiUserChanged(hwnd, kNoNotification, [value](UiWindow* w) { State(w).firstLine = value; });
+      UiUserChanged(hwnd, kNoNotification, [value](UiWindow* w) { EdState(w).firstLine = value; });
       PostMessage(hwnd, WM_PAINT, 0, 0);  // the owner's picture follows the lines
     });
     QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [e, hwnd] {
-      if (!e->signalsBlocked()) ReportEdit(hwnd, e, kNoNotification);
+      if (!e->signalsBlocked()) NotifyEdit(hwnd, e, kNoNotification);
     });
     return e;
   }
@@ -168,9 +168,9 @@ QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
   if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
   if (style & ES_CENTER) e->setAlignment(Qt::AlignHCenter);
   if (style & ES_RIGHT) e->setAlignment(Qt::AlignRight);
-  QObject::connect(e, &QLineEdit::textEdited, [e, hwnd] { ReportEdit(hwnd, e, EN_CHANGE); });
+  QObject::connect(e, &QLineEdit::textEdited, [e, hwnd] { NotifyEdit(hwnd, e, EN_CHANGE); });
   QObject::connect(e, &QLineEdit::cursorPositionChanged, [e, hwnd] {
-    if (!e->signalsBlocked()) ReportEdit(hwnd, e, kNoNotification);
+    if (!e->signalsBlocked()) NotifyEdit(hwnd, e, kNoNotification);
   });
   return e;
 }
@@ -199,7 +199,7 @@ void UiSetEditOverlay(QWidget* face, const QImage& picture) {
 void UiEditNotifyChanges(HWND hwnd, bool on) {
   if (UiRef w = UiFind(hwnd)) {
     std::lock_guard<std::mutex> lock(w->m);
-    State(w.get()).notifyChange = on;
+    EdState(w.get()).notifyChange = on;
   }
 }
 
@@ -215,7 +215,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
       if (cs && cs->lpszName && *cs->lpszName) {
         std::lock_guard<std::mutex> lock(w->m);
-        State(w.get()).text = UiFromWindowsLines(UiQString(cs->lpszName));
+        EdState(w.get()).text = UiFromWindowsLines(UiQString(cs->lpszName));
       }
       *handled = false;
       return 0;
@@ -224,7 +224,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       QString text = UiFromWindowsLines(UiQString(reinterpret_cast<LPCSTR>(lParam)));
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         s.text = text;
         s.selStart = s.selEnd = 0;
         s.firstLine = 0;
@@ -240,7 +240,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       CString text;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        text = UiToWindowsLines(State(w.get()).text);
+        text = UiToWindowsLines(EdState(w.get()).text);
       }
       if (message == WM_GETTEXTLENGTH) return text.GetLength();
       return UiCopyText(text, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
@@ -259,7 +259,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       int limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)) : 0x7FFFFFFE;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        State(w.get()).limit = limit;
+        EdState(w.get()).limit = limit;
       }
       UiPostFace(w, [limit](QWidget* face) {
         if (auto* e = qobject_cast<QLineEdit*>(face)) e->setMaxLength(limit);
@@ -269,13 +269,13 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
     }
     case EM_GETLIMITTEXT: {
       std::lock_guard<std::mutex> lock(w->m);
-      return State(w.get()).limit;
+      return EdState(w.get()).limit;
     }
     case EM_SETMARGINS: {
       int left, right;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         if (wParam & EC_LEFTMARGIN) s.leftMargin = LOWORD(lParam);
         if (wParam & EC_RIGHTMARGIN) s.rightMargin = HIWORD(lParam);
         left = s.leftMargin;
@@ -289,17 +289,17 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
     }
     case EM_GETMARGINS: {
       std::lock_guard<std::mutex> lock(w->m);
-      return MAKELONG(State(w.get()).leftMargin, State(w.get()).rightMargin);
+      return MAKELONG(EdState(w.get()).leftMargin, EdState(w.get()).rightMargin);
     }
     case EM_GETFIRSTVISIBLELINE: {
       std::lock_guard<std::mutex> lock(w->m);
-      return State(w.get()).firstLine;
+      return EdState(w.get()).firstLine;
     }
     case EM_LINESCROLL: {
       int first;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         int lines = static_cast<int>(s.text.count(QChar('\n')));
         s.firstLine = first = std::clamp(s.firstLine + static_cast<int>(lParam), 0, lines);
       }
@@ -311,7 +311,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
     }
     case EM_LINEINDEX: {
       std::lock_guard<std::mutex> lock(w->m);
-      EditState& s = State(w.get());
+      EditState& s = EdState(w.get());
       int line = static_cast<int>(wParam);
       if (line < 0) line = static_cast<int>(s.text.left(s.selStart).count(QChar('\n')));
       int at = 0;
@@ -324,11 +324,11 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
     }
     case EM_CANUNDO: {
       std::lock_guard<std::mutex> lock(w->m);
-      return State(w.get()).canUndo ? TRUE : FALSE;
+      return EdState(w.get()).canUndo ? TRUE : FALSE;
     }
     case EM_EMPTYUNDOBUFFER: {
       std::lock_guard<std::mutex> lock(w->m);
-      EditState& s = State(w.get());
+      EditState& s = EdState(w.get());
       s.canUndo = s.typing = false;
       s.undoText.clear();
       return 0;
@@ -339,7 +339,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       int start, end;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         if (!s.canUndo) return FALSE;
         // Undoing again redoes: the step swaps the two texts.
         std::swap(s.text, s.undoText);
@@ -364,7 +364,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       QString selected;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         selected = s.text.mid(s.selStart, s.selEnd - s.selStart);
       }
       if (selected.isEmpty()) return 0;
@@ -410,7 +410,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       int start, end;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         int n = static_cast<int>(s.text.size());
         int from = static_cast<int>(wParam), to = static_cast<int>(lParam);
         // -1 as start removes the selection; -1 as end selects to the end.
@@ -428,7 +428,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
     }
     case EM_GETSEL: {
       std::lock_guard<std::mutex> lock(w->m);
-      EditState& s = State(w.get());
+      EditState& s = EdState(w.get());
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(s.selStart);
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(s.selEnd);
       return MAKELONG(s.selStart, s.selEnd);
@@ -438,7 +438,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       int start, end;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        EditState& s = State(w.get());
+        EditState& s = EdState(w.get());
         start = s.selStart;
         end = s.selEnd;
         // The limit cuts what is inserted; wParam TRUE makes the change one undo step.
@@ -469,7 +469,7 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
     }
     case EM_GETLINECOUNT: {
       std::lock_guard<std::mutex> lock(w->m);
-      return static_cast<LRESULT>(State(w.get()).text.count(QChar('\n')) + 1);
+      return static_cast<LRESULT>(EdState(w.get()).text.count(QChar('\n')) + 1);
     }
     default: *handled = false; return 0;
   }

@@ -36,7 +36,7 @@ struct FaceClass {
   FaceFactory factory = nullptr;
 };
 
-std::mutex g_mutex;  // guards the two tables below
+std::mutex g_hooksMutex;  // guards the two tables below
 std::unordered_map<std::string, FaceClass> g_faceClasses;
 std::vector<HWND> g_topLevels;  // z-order: the last is on top
 
@@ -87,7 +87,7 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
   GetClassName(hwnd, name, sizeof(name));
   FaceClass fc;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
     auto it = g_faceClasses.find(Lower(name));
     if (it == g_faceClasses.end() || !UiGuiThreadId()) return;
     fc = it->second;
@@ -105,7 +105,7 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
   SetWindowFace(hwnd, w);
   bool child = UiIsChildStyle(cs->style);
   if (!child) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
     g_topLevels.push_back(hwnd);
   }
   FaceParams params{cs->style, static_cast<LONG>(cs->dwExStyle), UiQString(cs->lpszName), fc.background, fc.factory,
@@ -158,7 +158,7 @@ void DestroyHook(HWND hwnd, std::shared_ptr<void> face) {
   auto w = std::static_pointer_cast<UiWindow>(face);
   if (!w) return;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
     std::erase(g_topLevels, hwnd);
   }
   UiPostGui([w] {
@@ -186,25 +186,25 @@ void UiRegisterFaceClass(LPCSTR className, FaceKind kind, WNDPROC proc, UINT sty
   wc.hbrBackground = background;
   wc.lpszClassName = className;
   RegisterClass(&wc);  // a second registration fails harmlessly
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
   g_faceClasses[Lower(className)] = {kind, background};
 }
 
 void UiRegisterFaceFactory(LPCSTR className, WNDPROC proc, FaceFactory factory, UINT style) {
   UiRegisterFaceClass(className, FaceKind::Custom, proc, style, nullptr);
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
   g_faceClasses[Lower(className)].factory = factory;
 }
 
 UiRef UiFind(HWND hwnd) { return hwnd ? std::static_pointer_cast<UiWindow>(GetWindowFace(hwnd)) : nullptr; }
 
 std::vector<HWND> UiTopLevelsTopFirst() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
   return std::vector<HWND>(g_topLevels.rbegin(), g_topLevels.rend());
 }
 
 void UiRaiseTopLevel(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
   auto it = std::find(g_topLevels.begin(), g_topLevels.end(), hwnd);
   if (it == g_topLevels.end()) return;
   g_topLevels.erase(it);

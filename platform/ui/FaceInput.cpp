@@ -15,12 +15,12 @@
 
 namespace {
 
-std::mutex g_mutex;  // guards the cursor and the focus table
+std::mutex g_inputMutex;  // guards the cursor and the focus table
 POINT g_cursor{0, 0};
 std::unordered_map<DWORD, HWND> g_focus;  // thread -> its focus window
 HWND g_activeFocus = nullptr;              // the focus window the user last moved into
 
-DWORD OwnerOf(HWND hwnd) { return hwnd ? GetWindowThreadProcessId(hwnd, nullptr) : 0; }
+DWORD OwnerThreadOf(HWND hwnd) { return hwnd ? GetWindowThreadProcessId(hwnd, nullptr) : 0; }
 
 // Windows' virtual-key code of a Qt key (0: none, the key only types text).
 UINT VirtualKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -83,15 +83,15 @@ void OnQtFocusChanged(QWidget*, QWidget* now) {
   if (!to) return;
   HWND from;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_inputMutex);
     if (to == g_activeFocus) return;
     from = g_activeFocus;
     g_activeFocus = to;
     if (from) {
-      auto it = g_focus.find(OwnerOf(from));
+      auto it = g_focus.find(OwnerThreadOf(from));
       if (it != g_focus.end() && it->second == from) g_focus.erase(it);
     }
-    g_focus[OwnerOf(to)] = to;
+    g_focus[OwnerThreadOf(to)] = to;
   }
   MoveFocus(from, to);
 }
@@ -105,7 +105,7 @@ void UiWatchQtFocus() {
 }
 
 void UiForgetFocus(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_inputMutex);
   if (g_activeFocus == hwnd) g_activeFocus = nullptr;
   for (auto it = g_focus.begin(); it != g_focus.end(); ++it) {
     if (it->second == hwnd) {
@@ -128,7 +128,7 @@ void UiPostMouse(HWND hwnd, UINT message, const QPoint& clientPos, Qt::MouseButt
   POINT screen{clientPos.x(), clientPos.y()};
   ClientToScreen(hwnd, &screen);
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_inputMutex);
     g_cursor = screen;
   }
   // The pointer's shape is asked for first, of the window under it, when no window has
@@ -165,13 +165,13 @@ void UiPostText(HWND hwnd, const QString& text) {
 
 BOOL GetCursorPos(LPPOINT p) {
   if (!p) return FALSE;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_inputMutex);
   *p = g_cursor;
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_inputMutex);
   g_cursor = {x, y};
   return TRUE;
 }
@@ -181,10 +181,10 @@ BOOL SetCursorPos(int x, int y) {
 // for).
 HWND SetFocus(HWND hwnd) {
   if (hwnd && !IsWindow(hwnd)) return nullptr;
-  DWORD thread = hwnd ? OwnerOf(hwnd) : GetCurrentThreadId();
+  DWORD thread = hwnd ? OwnerThreadOf(hwnd) : GetCurrentThreadId();
   HWND previous = nullptr;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_inputMutex);
     auto it = g_focus.find(thread);
     if (it != g_focus.end()) previous = it->second;
     if (hwnd) g_focus[thread] = hwnd;
@@ -206,7 +206,7 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_inputMutex);
   auto it = g_focus.find(GetCurrentThreadId());
   return it == g_focus.end() ? nullptr : it->second;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 std::mutex g_templatesLock;
-std::map<UINT, const ToolBarTemplate*>& Templates() {
+std::map<UINT, const ToolBarTemplate*>& ToolBarTemplates() {
   static std::map<UINT, const ToolBarTemplate*> templates;
   return templates;
 }
@@ -18,13 +18,13 @@ std::map<UINT, const ToolBarTemplate*>& Templates() {
 void AfxRegisterToolBarTemplate(const ToolBarTemplate* toolBar) {
   if (!toolBar) return;
   std::lock_guard<std::mutex> lock(g_templatesLock);
-  Templates()[toolBar->id] = toolBar;
+  ToolBarTemplates()[toolBar->id] = toolBar;
 }
 
 const ToolBarTemplate* AfxFindToolBarTemplate(UINT nIDResource) {
   std::lock_guard<std::mutex> lock(g_templatesLock);
-  auto it = Templates().find(nIDResource);
-  return it == Templates().end() ? nullptr : it->second;
+  auto it = ToolBarTemplates().find(nIDResource);
+  return it == ToolBarTemplates().end() ? nullptr : it->second;
 }
 
 // A tile in one of a few calm colours chosen by the id, so neighbouring buttons differ.

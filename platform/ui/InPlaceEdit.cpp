@@ -14,12 +14,12 @@
 namespace {
 
 constexpr UINT kEditorId = 1;
-std::atomic<WNDPROC> g_editProc{nullptr};  // the Edit class's procedure, behind ours
+std::atomic<WNDPROC> g_inPlaceEditProc{nullptr};  // the Edit class's procedure, behind ours
 
 // The editor's own procedure, first in front of the Edit's: the keys and the focus that end
 // the edit. A procedure the program puts in front of it sees them first.
 LRESULT EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC edit = g_editProc.load();
+  WNDPROC edit = g_inPlaceEditProc.load();
   switch (message) {
     case WM_KEYDOWN:
       if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
@@ -47,7 +47,7 @@ HWND MakeEditor(HWND control, const CString& text) {
   SendMessage(edit, WM_SETFONT, static_cast<WPARAM>(SendMessage(control, WM_GETFONT, 0, 0)), 0);
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
-  g_editProc.store(previous);
+  g_inPlaceEditProc.store(previous);
   // The control's client coordinates are those of its rows (below a list's header): the
   // editor's face sits in the view's viewport.
   if (UiRef ref = UiFind(control)) {

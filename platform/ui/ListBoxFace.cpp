@@ -12,16 +12,16 @@
 
 namespace {
 
-UiEntryList& State(UiWindow* w) { return UiControlState<UiEntryList>(w); }
+UiEntryList& LbState(UiWindow* w) { return UiControlState<UiEntryList>(w); }
 
 bool Multiple(LONG style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
-const UiEntryMessages kMessages{LB_ADDSTRING,   LB_INSERTSTRING, LB_DELETESTRING,   LB_RESETCONTENT, LB_GETCOUNT,
+const UiEntryMessages kListBoxMessages{LB_ADDSTRING,   LB_INSERTSTRING, LB_DELETESTRING,   LB_RESETCONTENT, LB_GETCOUNT,
                                 LB_GETCURSEL,   LB_GETTEXT,      LB_GETTEXTLEN,     LB_GETITEMDATA,  LB_SETITEMDATA,
                                 LB_FINDSTRINGEXACT, LB_FINDSTRING, LB_ERR,
-                                [](LONG style) { return (style & LBS_SORT) != 0; }, State};
+                                [](LONG style) { return (style & LBS_SORT) != 0; }, LbState};
 
-const UiEntryFace kFace{
+const UiEntryFace kListBoxFace{
     [](QWidget* face, int at, const QString& text) { static_cast<QListWidget*>(face)->insertItem(at, text); },
     [](QWidget* face, int at) { delete static_cast<QListWidget*>(face)->takeItem(at); },
     [](QWidget* face) { static_cast<QListWidget*>(face)->clear(); }};
@@ -32,7 +32,7 @@ void ShowSelection(const UiRef& w) {
   int current;
   {
     std::lock_guard<std::mutex> lock(w->m);
-    UiEntryList& s = State(w.get());
+    UiEntryList& s = LbState(w.get());
     for (size_t i = 0; i < s.entries.size(); ++i) {
       if (s.entries[i].selected) selected.push_back(static_cast<int>(i));
     }
@@ -60,7 +60,7 @@ QWidget* UiCreateListBoxWidget(HWND hwnd, QWidget* parent, LONG style) {
     for (QListWidgetItem* item : l->selectedItems()) selected[static_cast<size_t>(l->row(item))] = 1;
     int current = l->currentRow();
     UiUserChanged(hwnd, LBN_SELCHANGE, [&](UiWindow* w) {
-      UiEntryList& s = State(w);
+      UiEntryList& s = LbState(w);
       for (size_t i = 0; i < s.entries.size() && i < selected.size(); ++i) s.entries[i].selected = selected[i] != 0;
       s.current = current;
     });
@@ -72,13 +72,13 @@ QWidget* UiCreateListBoxWidget(HWND hwnd, QWidget* parent, LONG style) {
 LRESULT UiListBoxMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
   *handled = true;
   LRESULT result = 0;
-  if (UiEntryMessage(w, kMessages, kFace, message, wParam, lParam, &result)) return result;
+  if (UiEntryMessage(w, kListBoxMessages, kListBoxFace, message, wParam, lParam, &result)) return result;
   int i = static_cast<int>(wParam);
   switch (message) {
     case LB_SETCURSEL: {
       {
         std::lock_guard<std::mutex> lock(w->m);
-        result = State(w.get()).Select(i) < 0 ? LB_ERR : i;
+        result = LbState(w.get()).Select(i) < 0 ? LB_ERR : i;
       }
       ShowSelection(w);
       return result;
@@ -86,7 +86,7 @@ LRESULT UiListBoxMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPa
     case LB_SELECTSTRING: {
       {
         std::lock_guard<std::mutex> lock(w->m);
-        UiEntryList& s = State(w.get());
+        UiEntryList& s = LbState(w.get());
         int found = s.Find(i, CString(reinterpret_cast<LPCSTR>(lParam)), false);
         if (found < 0) return LB_ERR;
         result = s.Select(found);
@@ -96,14 +96,14 @@ LRESULT UiListBoxMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPa
     }
     case LB_GETSEL: {
       std::lock_guard<std::mutex> lock(w->m);
-      UiEntryList& s = State(w.get());
+      UiEntryList& s = LbState(w.get());
       return s.InRange(i) ? (s.entries[static_cast<size_t>(i)].selected ? 1 : 0) : LB_ERR;
     }
     case LB_SETSEL: {
       int target = static_cast<int>(lParam);
       {
         std::lock_guard<std::mutex> lock(w->m);
-        UiEntryList& s = State(w.get());
+        UiEntryList& s = LbState(w.get());
         for (size_t k = 0; k < s.entries.size(); ++k) {
           if (target < 0 || static_cast<int>(k) == target) s.entries[k].selected = wParam != 0;
         }
@@ -114,7 +114,7 @@ LRESULT UiListBoxMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPa
     case LB_GETSELCOUNT: {
       std::lock_guard<std::mutex> lock(w->m);
       int n = 0;
-      for (const UiEntry& e : State(w.get()).entries) n += e.selected ? 1 : 0;
+      for (const UiEntry& e : LbState(w.get()).entries) n += e.selected ? 1 : 0;
       return n;
     }
     default: *handled = false; return 0;

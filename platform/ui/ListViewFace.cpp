@@ -613,7 +613,7 @@ void CustomDraw(const UiRef& w) {
 
 // --- label editing (the owner's thread) ---------------------------------------------------
 
-UiLabelEditor& Editor(const UiRef& w) {
+UiLabelEditor& ListLabelEditorOf(const UiRef& w) {
   std::lock_guard<std::mutex> lock(w->m);
   return LvState(w.get()).editor;
 }
@@ -633,8 +633,8 @@ BOOL NotifyLabel(HWND hwnd, UINT code, int row, LPSTR text) {
   return UiSendNotify(hwnd, &nm.hdr) ? TRUE : FALSE;
 }
 
-void EndEdit(const UiRef& w, BOOL keep) {
-  UiLabelEditor& editor = Editor(w);
+void EndListEdit(const UiRef& w, BOOL keep) {
+  UiLabelEditor& editor = ListLabelEditorOf(w);
   int row = static_cast<int>(editor.Item());
   HWND hwnd = w->hwnd;
   editor.End(
@@ -648,8 +648,8 @@ void EndEdit(const UiRef& w, BOOL keep) {
 
 // LVM_EDITLABEL: the row's label in an editor over its first cell; -1 ends a running edit.
 LRESULT EditLabel(const UiRef& w, int row) {
-  UiLabelEditor& editor = Editor(w);
-  if (editor.Running()) EndEdit(w, row >= 0);
+  UiLabelEditor& editor = ListLabelEditorOf(w);
+  if (editor.Running()) EndListEdit(w, row >= 0);
   if (row < 0 || !(UiStyleOf(w->hwnd) & LVS_EDITLABELS)) return 0;
   CString text;
   RECT label{};
@@ -669,10 +669,10 @@ LRESULT EditLabel(const UiRef& w, int row) {
 // Rows inserted or deleted before the edited one move it; the edited row deleted ends the
 // edit without its text.
 void RowsMoved(const UiRef& w, int at, int delta) {
-  UiLabelEditor& editor = Editor(w);
+  UiLabelEditor& editor = ListLabelEditorOf(w);
   if (!editor.Running()) return;
   int row = static_cast<int>(editor.Item());
-  if (delta < 0 && row >= at && row < at - delta) EndEdit(w, FALSE);
+  if (delta < 0 && row >= at && row < at - delta) EndListEdit(w, FALSE);
   else if (row >= at) editor.Retarget(row + delta);
 }
 
@@ -902,8 +902,8 @@ LRESULT ListMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam, 
     }
     case UIM_CONTROLEVENT: OnUserEvent(w, wParam, static_cast<int>(lParam)); return 0;
     case LVM_EDITLABEL: return EditLabel(w, i);
-    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(Editor(w).Edit());
-    case LVM_CANCELEDITLABEL: EndEdit(w, FALSE); return 0;
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(ListLabelEditorOf(w).Edit());
+    case LVM_CANCELEDITLABEL: EndListEdit(w, FALSE); return 0;
     case WM_PAINT: CustomDraw(w); return 0;
     default: *handled = false; return 0;
   }
@@ -915,7 +915,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool handled = false;
     LRESULT r = ListMessage(w, message, wParam, lParam, &handled);
     if (handled) return r;
-    if (Editor(w).OnControlMessage(message, wParam, lParam, [&w](BOOL keep) { EndEdit(w, keep); })) return 0;
+    if (ListLabelEditorOf(w).OnControlMessage(message, wParam, lParam, [&w](BOOL keep) { EndListEdit(w, keep); })) return 0;
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE) TrackPress(w, message, wParam, lParam);
   }
   switch (message) {

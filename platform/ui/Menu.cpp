@@ -41,15 +41,15 @@ struct MenuData {
 };
 
 // Menus are values in this table: a destroyed or made-up handle is simply not found.
-std::recursive_mutex g_mutex;
+std::recursive_mutex g_menuMutex;
 std::unordered_map<HMENU, MenuData> g_menus;
 std::unordered_map<HMENU, CMenu*> g_tempObjects;
 uintptr_t g_nextMenu = 0x4D0000;
-std::unordered_map<UINT, const MenuTemplate*>& Templates() {
+std::unordered_map<UINT, const MenuTemplate*>& MenuTemplates() {
   static auto* templates = new std::unordered_map<UINT, const MenuTemplate*>;
   return *templates;
 }
-PopupMenuHook g_hook;
+PopupMenuHook g_popupMenuHook;
 
 // GUI thread only: the menu face that is open.
 QPointer<QMenu> g_openMenu;
@@ -130,7 +130,7 @@ UINT ChangeFlagsLocked(HMENU h, UINT item, UINT value, UINT mask) {
 
 // Takes an item out of its menu; its submenu survives or is destroyed with it.
 BOOL TakeItem(HMENU h, UINT position, UINT flags, bool destroySubmenu) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   std::vector<MenuItem>* items = nullptr;
   size_t index = 0;
   MenuItem* it = ItemLocked(h, position, flags, &items, &index);
@@ -243,12 +243,12 @@ QMenu* OpenFace(const Snapshot& snap, int x, int y, UINT flags, std::function<vo
 }  // namespace
 
 void AfxRegisterMenuTemplate(const MenuTemplate* t) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  Templates()[t->id] = t;
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
+  MenuTemplates()[t->id] = t;
 }
 
 HMENU CreateMenu() {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   return NewMenuLocked();
 }
 
@@ -257,9 +257,9 @@ HMENU CreatePopupMenu() { return CreateMenu(); }
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
   UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  auto found = Templates().find(id);
-  if (found == Templates().end()) {
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
+  auto found = MenuTemplates().find(id);
+  if (found == MenuTemplates().end()) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
@@ -284,19 +284,19 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
 }
 
 BOOL DestroyMenu(HMENU h) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   if (!DataLocked(h)) return FALSE;
   DestroyLocked(h);
   return TRUE;
 }
 
 BOOL IsMenu(HMENU h) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   return DataLocked(h) != nullptr;
 }
 
 BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuData* data = DataLocked(h);
   if (!data || ((flags & MF_POPUP) && !DataLocked(reinterpret_cast<HMENU>(id)))) return FALSE;
   data->items.push_back(MakeItem(flags, id, text));
@@ -304,7 +304,7 @@ BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
 }
 
 BOOL InsertMenu(HMENU h, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuData* data = DataLocked(h);
   if (!data || ((flags & MF_POPUP) && !DataLocked(reinterpret_cast<HMENU>(id)))) return FALSE;
   HMENU owner = h;
@@ -320,7 +320,7 @@ BOOL InsertMenu(HMENU h, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
 }
 
 BOOL ModifyMenu(HMENU h, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuItem* it = ItemLocked(h, position, flags);
   if (!it) return FALSE;
   *it = MakeItem(flags, id, text);
@@ -331,17 +331,17 @@ BOOL RemoveMenu(HMENU h, UINT position, UINT flags) { return TakeItem(h, positio
 BOOL DeleteMenu(HMENU h, UINT position, UINT flags) { return TakeItem(h, position, flags, true); }
 
 UINT EnableMenuItem(HMENU h, UINT item, UINT enable) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   return ChangeFlagsLocked(h, item, enable, MF_GRAYED | MF_DISABLED);
 }
 
 DWORD CheckMenuItem(HMENU h, UINT item, UINT check) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   return ChangeFlagsLocked(h, item, check, MF_CHECKED);
 }
 
 UINT GetMenuState(HMENU h, UINT id, UINT flags) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   const MenuItem* it = ItemLocked(h, id, flags);
   if (!it) return static_cast<UINT>(-1);
   UINT state = it->flags & (kStateFlags | MF_SEPARATOR | MF_POPUP);
@@ -353,13 +353,13 @@ UINT GetMenuState(HMENU h, UINT id, UINT flags) {
 }
 
 int GetMenuItemCount(HMENU h) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuData* data = DataLocked(h);
   return data ? static_cast<int>(data->items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU h, int pos) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuData* data = DataLocked(h);
   if (!data || pos < 0 || static_cast<size_t>(pos) >= data->items.size()) return static_cast<UINT>(-1);
   const MenuItem& it = data->items[static_cast<size_t>(pos)];
@@ -368,14 +368,14 @@ UINT GetMenuItemID(HMENU h, int pos) {
 }
 
 HMENU GetSubMenu(HMENU h, int pos) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuData* data = DataLocked(h);
   if (!data || pos < 0 || static_cast<size_t>(pos) >= data->items.size()) return nullptr;
   return data->items[static_cast<size_t>(pos)].sub;
 }
 
 int GetMenuString(HMENU h, UINT item, LPSTR out, int max, UINT flags) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   const MenuItem* it = ItemLocked(h, item, flags);
   const std::string text = it ? it->text : std::string();
   if (!out) return static_cast<int>(text.size());
@@ -383,7 +383,7 @@ int GetMenuString(HMENU h, UINT item, LPSTR out, int max, UINT flags) {
 }
 
 BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT byPos) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   MenuData* data = DataLocked(h);
   if (!data) return FALSE;
   for (MenuItem& it : data->items) it.flags &= ~MF_DEFAULT;
@@ -396,8 +396,8 @@ BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT byPos) {
 }
 
 void UiSetPopupMenuHook(PopupMenuHook hook) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
+  g_popupMenuHook = std::move(hook);
 }
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
@@ -418,9 +418,9 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND owner, cons
   std::shared_ptr<Snapshot> snap;
   PopupMenuHook hook;
   {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
     snap = SnapLocked(hMenu);
-    hook = g_hook;
+    hook = g_popupMenuHook;
   }
   UINT chosen = 0;
   if (hook) {
@@ -483,7 +483,7 @@ CMenu::~CMenu() {
 }
 
 CMenu* CMenu::FromHandle(HMENU h) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_menuMutex);
   if (!DataLocked(h)) return nullptr;
   auto it = g_tempObjects.find(h);
   if (it != g_tempObjects.end()) return it->second;

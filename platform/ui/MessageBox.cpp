@@ -12,8 +12,8 @@
 
 namespace {
 
-std::mutex g_mutex;
-MessageBoxHook g_hook;
+std::mutex g_messageBoxMutex;
+MessageBoxHook g_messageBoxHook;
 CString g_appName = "Merchora";
 
 struct ButtonDef {
@@ -46,17 +46,17 @@ QMessageBox::Icon IconFor(UINT type) {
 }  // namespace
 
 void UiSetMessageBoxHook(MessageBoxHook hook) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  std::lock_guard<std::mutex> lock(g_messageBoxMutex);
+  g_messageBoxHook = std::move(hook);
 }
 
 void AfxSetAppName(LPCSTR name) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_messageBoxMutex);
   g_appName = name ? name : "";
 }
 
 LPCSTR AfxGetAppName() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_messageBoxMutex);
   return g_appName.GetString();
 }
 
@@ -65,8 +65,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   CString title = caption ? caption : "错误";
   MessageBoxHook hook;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    hook = g_hook;
+    std::lock_guard<std::mutex> lock(g_messageBoxMutex);
+    hook = g_messageBoxHook;
   }
   if (hook) return hook(owner, body, title, type);
 

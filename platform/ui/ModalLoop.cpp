@@ -15,7 +15,7 @@ namespace {
 void RunWindowModalLoop(const std::function<bool()>& ended) { UiRunModalLoop(ended); }
 
 // The window that is disabled while hwnd runs modally: its owner, or its parent.
-HWND OwnerOf(HWND hwnd) {
+HWND OwnerWindowOf(HWND hwnd) {
   HWND owner = ::GetWindow(hwnd, GW_OWNER);
   if (!owner && !(::GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) owner = ::GetParent(hwnd);
   return owner;
@@ -29,7 +29,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   }
   m_bContinueModal = TRUE;
   m_nModalResult = -1;
-  HWND owner = OwnerOf(m_hWnd);
+  HWND owner = OwnerWindowOf(m_hWnd);
   bool disabledOwner = owner && ::IsWindowEnabled(owner);
   if (disabledOwner) ::EnableWindow(owner, FALSE);
   if ((dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE)) ShowWindow(SW_SHOWNORMAL);

@@ -11,7 +11,7 @@ void UiScrollBarsRepaintIfMoved(HWND hwnd);
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_hitTestMutex;
 HWND g_capture = nullptr;
 
 bool IsClientMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
@@ -41,7 +41,7 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
 HWND SetCapture(HWND hwnd) {
   HWND previous;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_hitTestMutex);
     previous = g_capture;
     g_capture = IsWindow(hwnd) ? hwnd : nullptr;
   }
@@ -54,7 +54,7 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
   HWND previous;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_hitTestMutex);
     previous = g_capture;
     g_capture = nullptr;
   }
@@ -63,7 +63,7 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_hitTestMutex);
   if (g_capture && !IsWindow(g_capture)) g_capture = nullptr;
   return g_capture;
 }

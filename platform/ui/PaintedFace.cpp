@@ -11,7 +11,7 @@
 #include "platform/ui/Window.h"
 
 namespace {
-constexpr WPARAM kScClose = 0xF060;
+constexpr WPARAM kPaintedScClose = 0xF060;
 }
 
 PaintedFace::PaintedFace(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {
@@ -114,7 +114,7 @@ bool PaintedFace::NonClientPress(QMouseEvent* e) {
   QPoint p = e->position().toPoint();
   if (!isWindow() || ClientRect().contains(p) || e->button() != Qt::LeftButton) return false;
   if (CloseBox().contains(p)) {
-    PostMessage(m_hwnd, WM_SYSCOMMAND, kScClose, 0);
+    PostMessage(m_hwnd, WM_SYSCOMMAND, kPaintedScClose, 0);
     return true;
   }
   QWindow* window = windowHandle();

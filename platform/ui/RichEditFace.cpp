@@ -17,7 +17,7 @@
 
 namespace {
 
-WNDPROC g_editProc = nullptr;
+WNDPROC g_richEditBaseProc = nullptr;
 
 struct RichState {
   CHARFORMAT format{};
@@ -26,13 +26,13 @@ struct RichState {
 };
 
 // Kept beside the Edit's own state, which is the record's control state.
-std::mutex g_mutex;
+std::mutex g_richEditMutex;
 std::unordered_map<HWND, RichState> g_states;
 
 RichState& Rich(HWND hwnd) { return g_states[hwnd]; }
 
 LRESULT Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProc(g_editProc, hwnd, message, wParam, lParam);
+  return CallWindowProc(g_richEditBaseProc, hwnd, message, wParam, lParam);
 }
 
 // The text with one character per line break, as positions count it.
@@ -47,7 +47,7 @@ LRESULT SetFormat(HWND hwnd, const CHARFORMAT* cf) {
   if (!cf) return FALSE;
   CHARFORMAT now;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_richEditMutex);
     CHARFORMAT& f = Rich(hwnd).format;
     if (cf->dwMask & CFM_FACE) memcpy(f.szFaceName, cf->szFaceName, sizeof(f.szFaceName));
     if (cf->dwMask & CFM_SIZE) f.yHeight = cf->yHeight;
@@ -78,7 +78,7 @@ LRESULT SetFormat(HWND hwnd, const CHARFORMAT* cf) {
 LRESULT ReplaceSel(HWND hwnd, WPARAM wParam, LPCSTR text) {
   long limit;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_richEditMutex);
     limit = Rich(hwnd).limit;
   }
   DWORD start = 0, end = 0;
@@ -112,7 +112,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_GETCHARFORMAT: {
       auto* cf = reinterpret_cast<CHARFORMAT*>(lParam);
       if (!cf) return 0;
-      std::lock_guard<std::mutex> lock(g_mutex);
+      std::lock_guard<std::mutex> lock(g_richEditMutex);
       *cf = Rich(hwnd).format;
       cf->cbSize = sizeof(CHARFORMAT);
       return cf->dwMask;
@@ -120,7 +120,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_EXLIMITTEXT:
     case EM_LIMITTEXT: {
       long limit = static_cast<long>(message == EM_LIMITTEXT ? static_cast<LPARAM>(wParam) : lParam);
-      std::lock_guard<std::mutex> lock(g_mutex);
+      std::lock_guard<std::mutex> lock(g_richEditMutex);
       Rich(hwnd).limit = limit > 0 ? limit : 65536;  // 0: the default maximum
       return 0;
     }
@@ -133,7 +133,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETEVENTMASK: {
       DWORD old;
       {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_richEditMutex);
         old = Rich(hwnd).eventMask;
         Rich(hwnd).eventMask = static_cast<DWORD>(lParam);
       }
@@ -141,7 +141,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return old;
     }
     case EM_GETEVENTMASK: {
-      std::lock_guard<std::mutex> lock(g_mutex);
+      std::lock_guard<std::mutex> lock(g_richEditMutex);
       return Rich(hwnd).eventMask;
     }
     case EM_REPLACESEL: return ReplaceSel(hwnd, wParam, reinterpret_cast<LPCSTR>(lParam));
@@ -149,7 +149,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_LINEINDEX: return LineIndex(hwnd, static_cast<int>(wParam));
     case WM_NCDESTROY: {
       {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_richEditMutex);
         g_states.erase(hwnd);
       }
       return Edit(hwnd, message, wParam, lParam);
@@ -163,6 +163,6 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void UiRegisterRichEditClass() {
   WNDCLASS wc{};
   if (!GetClassInfo(nullptr, "Edit", &wc)) return;
-  g_editProc = wc.lpfnWndProc;
+  g_richEditBaseProc = wc.lpfnWndProc;
   UiRegisterFaceClass(RICHEDIT_CLASS, FaceKind::Edit, RichEditProc);
 }

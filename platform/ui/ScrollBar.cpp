@@ -27,7 +27,7 @@ struct Bars {
   LONG paintedStyle = 0;
 };
 
-std::mutex g_mutex;
+std::mutex g_scrollBarMutex;
 std::unordered_map<HWND, Bars> g_bars;
 
 // The drag of a thumb on this thread.
@@ -44,7 +44,7 @@ LONG StyleBit(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 int Arrow() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 Bars SnapshotOf(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_scrollBarMutex);
   return g_bars[hwnd];
 }
 
@@ -176,7 +176,7 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw) {
   SCROLLINFO si;
   bool keep;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_scrollBarMutex);
     BarState& b = g_bars[hwnd].bar[nBar];
     if (lpsi->fMask & SIF_RANGE) {
       b.si.nMin = lpsi->nMin;
@@ -287,7 +287,7 @@ void UiPaintScrollBars(HWND hwnd) {
   GetWindowRect(hwnd, &wr);
   Bars bars;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_scrollBarMutex);
     Bars& b = g_bars[hwnd];
     b.paintedSize = {wr.right - wr.left, wr.bottom - wr.top};
     b.paintedStyle = style;
@@ -317,7 +317,7 @@ void UiScrollBarsRepaintIfMoved(HWND hwnd) {
   GetWindowRect(hwnd, &wr);
   bool stale;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_scrollBarMutex);
     auto it = g_bars.find(hwnd);
     if (it == g_bars.end()) {
       if (!(style & (WS_VSCROLL | WS_HSCROLL))) return;
@@ -365,7 +365,7 @@ void UiScrollBarPress(HWND hwnd, int nBar, POINT screen) {
   // pointer's messages through UiHitTestMouseMessage).
   t_drag = ThumbDrag{hwnd, nBar, along - start, true};
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_scrollBarMutex);
     g_bars[hwnd].bar[nBar].si.nTrackPos = si.nPos;
   }
   SetCapture(hwnd);
@@ -389,7 +389,7 @@ BOOL UiScrollBarTrackMouse(const MSG* msg) {
   int length = Length(BarRect(hwnd, t_drag.bar), t_drag.bar);
   int pos = PosFromThumb(si, length, AlongBar(hwnd, t_drag.bar, screen) - t_drag.grab);
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_scrollBarMutex);
     g_bars[hwnd].bar[t_drag.bar].si.nTrackPos = pos;
   }
   int bar = t_drag.bar;
@@ -404,7 +404,7 @@ BOOL UiScrollBarTrackMouse(const MSG* msg) {
 }
 
 void UiScrollBarsGone(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_scrollBarMutex);
   g_bars.erase(hwnd);
 }
 

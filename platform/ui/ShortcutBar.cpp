@@ -13,7 +13,7 @@ constexpr int kPaneCaption = 24;
 constexpr int kSectionCaption = 20;
 constexpr COLORREF kButtonColour = RGB(226, 232, 242);
 constexpr COLORREF kSelectedColour = RGB(255, 223, 150);
-constexpr COLORREF kLineColour = RGB(170, 182, 204);
+constexpr COLORREF kShortcutLineColour = RGB(170, 182, 204);
 
 HFONT BarFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -163,7 +163,7 @@ void CXTPShortcutBar::OnPaint() {
     CRect r = item->m_rect;
     if (r.IsRectEmpty()) continue;
     if (item.get() == m_pSelected) dc.FillSolidRect(&r, kSelectedColour);
-    dc.FillSolidRect(r.left, r.top, r.Width(), 1, kLineColour);
+    dc.FillSolidRect(r.left, r.top, r.Width(), 1, kShortcutLineColour);
     HICON icon = m_images.GetImage(item->m_nID, item->m_bExpanded ? 24 : 16);
     int iconSize = item->m_bExpanded ? 24 : 16;
     if (icon) ::DrawIconEx(dc, r.left + (item->m_bExpanded ? 8 : (r.Width() - iconSize) / 2), r.top + (r.Height() - iconSize) / 2, icon, iconSize, iconSize, 0, nullptr, 0);
@@ -250,7 +250,7 @@ void CXTPShortcutBarPane::OnPaint() {
   dc.SetTextColor(RGB(30, 40, 70));
   for (const auto& item : m_items) {
     dc.FillSolidRect(&item->m_caption, kButtonColour);
-    dc.FillSolidRect(item->m_caption.left, item->m_caption.bottom - 1, item->m_caption.Width(), 1, kLineColour);
+    dc.FillSolidRect(item->m_caption.left, item->m_caption.bottom - 1, item->m_caption.Width(), 1, kShortcutLineColour);
     CRect t = item->m_caption;
     t.left += 8;
     dc.DrawText(item->m_strCaption, &t, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);

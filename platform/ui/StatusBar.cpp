@@ -8,7 +8,7 @@ namespace {
 constexpr int kBarHeight = 22;
 constexpr int kPaneGap = 2;      // between panes
 constexpr int kTextMargin = 4;   // text inside its pane, each side
-constexpr COLORREF kBarColour = RGB(233, 236, 242);
+constexpr COLORREF kStatusBarColour = RGB(233, 236, 242);
 constexpr COLORREF kPaneBorder = RGB(190, 195, 205);
 
 }  // namespace
@@ -198,7 +198,7 @@ void CXTPStatusBar::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, kBarColour);
+  dc.FillSolidRect(&client, kStatusBarColour);
   dc.FillSolidRect(0, 0, client.Width(), 1, kPaneBorder);
   HGDIOBJ oldFont = dc.SelectObject(BarFont());
   dc.SetBkMode(TRANSPARENT);

@@ -6,16 +6,16 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::unordered_map<UINT, LPCSTR>& Table() {
+std::mutex g_stringTableMutex;
+std::unordered_map<UINT, LPCSTR>& StringEntries() {
   static auto* table = new std::unordered_map<UINT, LPCSTR>;
   return *table;
 }
 
 LPCSTR Find(UINT id) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = Table().find(id);
-  return it == Table().end() ? nullptr : it->second;
+  std::lock_guard<std::mutex> lock(g_stringTableMutex);
+  auto it = StringEntries().find(id);
+  return it == StringEntries().end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -34,8 +34,8 @@ int UiCopyWholeCharacters(LPCSTR text, int length, LPSTR out, int max) {
 }
 
 void AfxRegisterStringTable(const StringTableEntry* entries, int count) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  for (int i = 0; i < count; ++i) Table()[entries[i].id] = entries[i].text;
+  std::lock_guard<std::mutex> lock(g_stringTableMutex);
+  for (int i = 0; i < count; ++i) StringEntries()[entries[i].id] = entries[i].text;
 }
 
 int LoadString(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax) {

@@ -40,7 +40,7 @@ const int kPushHeight = 24;
 const int kInputHeight = 22;
 const int kRadioHeight = 20;
 
-std::mutex g_hookMutex;
+std::mutex g_taskDialogHookMutex;
 CXTPTaskDialog::ShowHook g_showHook;
 
 // Height of a text wrapped into the given width in the given font.
@@ -91,7 +91,7 @@ CXTPTaskDialog::~CXTPTaskDialog() {
 }
 
 void CXTPTaskDialog::SetShowHook(ShowHook hook) {
-  std::lock_guard<std::mutex> lock(g_hookMutex);
+  std::lock_guard<std::mutex> lock(g_taskDialogHookMutex);
   g_showHook = std::move(hook);
 }
 
@@ -406,7 +406,7 @@ LRESULT CXTPTaskDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kShowHookMessage) {
     ShowHook hook;
     {
-      std::lock_guard<std::mutex> lock(g_hookMutex);
+      std::lock_guard<std::mutex> lock(g_taskDialogHookMutex);
       hook = g_showHook;
     }
     if (hook) hook(*this);

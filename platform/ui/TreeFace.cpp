@@ -692,7 +692,7 @@ void StyleChanged(const UiRef& w, const STYLESTRUCT* change) {
 
 // --- label editing (the owner's thread) ---------------------------------------------------
 
-UiLabelEditor& Editor(const UiRef& w) {
+UiLabelEditor& TreeLabelEditorOf(const UiRef& w) {
   std::lock_guard<std::mutex> lock(w->m);
   return TreeStateOf(w.get()).editor;
 }
@@ -715,8 +715,8 @@ BOOL NotifyLabel(const UiRef& w, UINT code, ItemId id, LPSTR text) {
   return UiSendNotify(w->hwnd, &nm.hdr) ? TRUE : FALSE;
 }
 
-void EndEdit(const UiRef& w, BOOL keep) {
-  UiLabelEditor& editor = Editor(w);
+void EndTreeEdit(const UiRef& w, BOOL keep) {
+  UiLabelEditor& editor = TreeLabelEditorOf(w);
   ItemId id = static_cast<ItemId>(editor.Item());
   editor.End(
       w->hwnd, keep, [&w, id](LPSTR text) { return NotifyLabel(w, TVN_ENDLABELEDIT, id, text); },
@@ -731,8 +731,8 @@ void EndEdit(const UiRef& w, BOOL keep) {
 
 // TVM_EDITLABEL: selects the item and edits its label in an editor over its text.
 LRESULT EditLabel(const UiRef& w, HTREEITEM h) {
-  UiLabelEditor& editor = Editor(w);
-  if (editor.Running()) EndEdit(w, TRUE);
+  UiLabelEditor& editor = TreeLabelEditorOf(w);
+  if (editor.Running()) EndTreeEdit(w, TRUE);
   ItemId id = Id(h);
   if (!(UiStyleOf(w->hwnd) & TVS_EDITLABELS)) return 0;
   if (!Read<bool>(w, [id](TreeState& s) { return Find(s, id) != nullptr; })) return 0;
@@ -760,10 +760,10 @@ LRESULT EditLabel(const UiRef& w, HTREEITEM h) {
 
 // The edited item (or an ancestor) deleted: the edit ends without its text.
 void ForgetEditedItem(const UiRef& w) {
-  UiLabelEditor& editor = Editor(w);
+  UiLabelEditor& editor = TreeLabelEditorOf(w);
   if (!editor.Running()) return;
   ItemId id = static_cast<ItemId>(editor.Item());
-  if (!Read<bool>(w, [id](TreeState& s) { return Find(s, id) != nullptr; })) EndEdit(w, FALSE);
+  if (!Read<bool>(w, [id](TreeState& s) { return Find(s, id) != nullptr; })) EndTreeEdit(w, FALSE);
 }
 
 
@@ -793,10 +793,10 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETIMAGELIST:
       return wParam == TVSIL_NORMAL ? Read<LRESULT>(w, [](TreeState& s) { return reinterpret_cast<LRESULT>(s.images); }) : 0;
     case TVM_EDITLABEL: return EditLabel(w, item(lParam));
-    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(Editor(w).Edit());
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(TreeLabelEditorOf(w).Edit());
     case TVM_ENDEDITLABELNOW: {
-      BOOL running = Editor(w).Running();
-      EndEdit(w, wParam ? FALSE : TRUE);
+      BOOL running = TreeLabelEditorOf(w).Running();
+      EndTreeEdit(w, wParam ? FALSE : TRUE);
       return running;
     }
     case WM_STYLECHANGED:
@@ -830,7 +830,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP: UiNotifyParent(hwnd, NM_RCLICK); return 0;
     default: break;
   }
-  if (Editor(w).OnControlMessage(message, wParam, lParam, [&w](BOOL keep) { EndEdit(w, keep); })) return 0;
+  if (TreeLabelEditorOf(w).OnControlMessage(message, wParam, lParam, [&w](BOOL keep) { EndTreeEdit(w, keep); })) return 0;
   if (message == UIM_CONTROLEVENT && static_cast<UINT>(wParam) == TVN_SELCHANGED) {
     NotifySelChanged(w, TVC_BYMOUSE);
     return 0;

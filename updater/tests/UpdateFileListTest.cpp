@@ -11,6 +11,8 @@
 #include "updater/UpdateFileList.h"
 #include "updater/UpverkWork.h"
 
+namespace update_file_list_test {
+
 namespace {
 
 TEST(SplitUrl, TakesHttpsAddressesApart) {
@@ -181,3 +183,5 @@ TEST(ComputeProgress, StaysWithinTheBarsAndLeavesTheOverallBarWithoutATotal) {
 }
 
 }  // namespace
+
+}  // namespace update_file_list_test

@@ -9,6 +9,8 @@
 #include "foundation/tests/ScratchProgramDir.h"
 #include "updater/UpdateInstall.h"
 
+namespace update_install_test {
+
 namespace {
 
 class UpdateInstall : public ScratchProgramDirTest {
@@ -87,3 +89,5 @@ TEST_F(UpdateInstall, AFolderInTheWayFailsBeforeAnythingChanges) {
 }
 
 }  // namespace
+
+}  // namespace update_install_test

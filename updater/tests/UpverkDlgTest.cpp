@@ -3,6 +3,8 @@
 // the list that cannot be had, cancel during a stalled download, and the window's pictures.
 #include "updater/tests/UpverkFixture.h"
 
+namespace upverk_dlg_test {
+
 namespace {
 
 using fakes::FakeUpdateFile;
@@ -189,3 +191,5 @@ TEST_F(UpverkDlgTest, AStalledDownloadFailsAfterTheInactivityTimeOut) {
 }
 
 }  // namespace
+
+}  // namespace upverk_dlg_test

@@ -10,6 +10,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace progress_dlg2_test {
+
 namespace {
 
 class ProgressDlg2Test : public ::testing::Test {
@@ -125,3 +127,5 @@ TEST_F(ProgressDlg2Test, DialogOpenedByAWorkerThreadRunsThere) {
 }
 
 }  // namespace
+
+}  // namespace progress_dlg2_test

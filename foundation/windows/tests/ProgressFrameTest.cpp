@@ -9,6 +9,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace progress_frame_test {
+
 namespace {
 
 class ProgressFrameTest : public ::testing::Test {
@@ -79,3 +81,5 @@ TEST_F(ProgressFrameTest, CancelCommandSetsTheEventAndBarlessMessagesDoNothing) 
 }
 
 }  // namespace
+
+}  // namespace progress_frame_test

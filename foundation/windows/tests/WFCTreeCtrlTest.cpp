@@ -7,6 +7,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace wfc_tree_ctrl_test {
+
 namespace {
 
 class TreeHost : public CFrameWnd {
@@ -122,3 +124,5 @@ TEST_F(WFCTreeCtrlTest, ItemsKeepDataAndDoubleClickNotifies) {
 }
 
 }  // namespace
+
+}  // namespace wfc_tree_ctrl_test

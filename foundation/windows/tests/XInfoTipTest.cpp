@@ -10,6 +10,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace x_info_tip_test {
+
 namespace {
 
 // Counts the checks of the shown tip (timer 101), so a test can tell "hidden at the first
@@ -154,3 +156,5 @@ TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
 }
 
 }  // namespace
+
+}  // namespace x_info_tip_test

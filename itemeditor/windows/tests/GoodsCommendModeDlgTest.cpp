@@ -18,6 +18,7 @@
 #include "store/LocalDB.h"
 
 namespace commendtest {
+namespace goods_commend_mode_dlg_test {
 namespace {
 
 const char* const kChineseTitles[] = {"夏季新款雪纺连衣裙", "纯棉短袖T恤男", "复古牛仔半身裙", "真丝印花衬衫",
@@ -387,4 +388,5 @@ TEST_F(GoodsCommendModeManageFrameTest, ListPreviewEditByTypeAndDeleteAfterAskin
 }
 
 }  // namespace
+}  // namespace goods_commend_mode_dlg_test
 }  // namespace commendtest

@@ -11,6 +11,7 @@
 #include "store/LocalDB.h"
 
 namespace commendtest {
+namespace goods_commend_mode_layout_test {
 namespace {
 
 class GoodsCommendModeLayoutTest : public ::testing::Test {
@@ -228,4 +229,5 @@ TEST_F(GoodsCommendModeLayoutTest, NewModeIdIsTheMarkerAndThirtyTwoHexDigits) {
 }
 
 }  // namespace
+}  // namespace goods_commend_mode_layout_test
 }  // namespace commendtest

@@ -17,6 +17,8 @@
 #include "platform/ui/Window.h"
 #include "store/LocalDB.h"
 
+namespace goods_desc_mode_manage_frame_test {
+
 namespace {
 
 const char kPhraseGuid[] = "0123456789ABCDEF0123456789ABCDEF";
@@ -267,3 +269,5 @@ TEST_F(GoodsDescModeManageFrameTest, APhraseGoesIntoTheTemplateAsAMarkedBlock) {
 }
 
 }  // namespace
+
+}  // namespace goods_desc_mode_manage_frame_test

@@ -12,6 +12,7 @@
 #include "platform/imaging/Gdiplus.h"
 
 namespace detailtest {
+namespace goods_detail_docked_test {
 namespace {
 
 class DockedTest : public DetailTest {
@@ -160,4 +161,5 @@ TEST_F(DockedTest, PicturesOfEachPage) {
 }
 
 }  // namespace
+}  // namespace goods_detail_docked_test
 }  // namespace detailtest

@@ -11,6 +11,7 @@
 #include "itemeditor/windows/tests/DetailFixture.h"
 
 namespace detailtest {
+namespace goods_detail_frame_test {
 namespace {
 
 SYSTEMTIME PickerTime(V* form, int id) {
@@ -544,4 +545,5 @@ TEST_F(DetailTest, BasePagePushesPriceAndQuantityIntoTheSkus) {
 }
 
 }  // namespace
+}  // namespace goods_detail_frame_test
 }  // namespace detailtest

@@ -8,6 +8,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlTesting.h"
 
+namespace goods_detail_wireless_frame_test {
+
 namespace {
 
 TEST(WirelessPreviewTest, PicturesAndParagraphsAsEscapedText) {
@@ -95,3 +97,5 @@ TEST_F(WirelessFrameTest, TextAndPreviewShowTheStoredTextOnly) {
 }
 
 }  // namespace
+
+}  // namespace goods_detail_wireless_frame_test

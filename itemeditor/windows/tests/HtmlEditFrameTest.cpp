@@ -15,6 +15,8 @@
 #include "platform/ui/web/HtmlEditDialogs.h"
 #include "platform/ui/web/HtmlTesting.h"
 
+namespace html_edit_frame_test {
+
 namespace {
 
 const char kGuid[] = "0123456789ABCDEF0123456789ABCDEF";
@@ -304,3 +306,5 @@ TEST_F(HtmlEditFrameTest, PictureLinksRewrittenOnlyWithTheRedirectServiceSet) {
 }
 
 }  // namespace
+
+}  // namespace html_edit_frame_test

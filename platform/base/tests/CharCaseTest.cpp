@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace char_case_test {
+
 TEST(CharLowerBuff, LowersAsciiAndStepsOverGbkPairs) {
   struct Case {
     std::string in;
@@ -27,3 +29,5 @@ TEST(CharLowerBuff, LowersAsciiAndStepsOverGbkPairs) {
   }
   EXPECT_EQ(0u, CharLowerBuff(nullptr, 4));
 }
+
+}  // namespace char_case_test

@@ -7,6 +7,8 @@
 #include "platform/base/LastError.h"
 #include "platform/base/String.h"
 
+namespace code_page_test {
+
 namespace {
 
 std::u16string ToWide(const std::string& s, UINT cp = CP_ACP) {
@@ -163,3 +165,5 @@ TEST(CodePage, StringClassesConvertThroughTheAnsiCodePage) {
   EXPECT_EQ(CString(u"\uAC00"), "?");
   EXPECT_TRUE(CStringW(CString()).IsEmpty());
 }
+
+}  // namespace code_page_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace collections_test {
+
 namespace {
 
 std::vector<std::string> Items(const CStringArray& a) {
@@ -114,3 +116,5 @@ TEST(CList, HeadTailInsertRemoveFind) {
   EXPECT_TRUE(l.IsEmpty());
   EXPECT_THROW(l.GetHead(), std::out_of_range);
 }
+
+}  // namespace collections_test

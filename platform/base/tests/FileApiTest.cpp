@@ -1,5 +1,6 @@
 #include "platform/base/FileApi.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 
 #include "platform/base/HandleTable.h"
 #include "platform/base/LastError.h"
+
+namespace file_api_test {
 
 namespace {
 
@@ -283,7 +286,7 @@ TEST_F(FileApiTest, TempNamesAndModulePath) {
   char module[MAX_PATH];
   DWORD n = GetModuleFileName(nullptr, module, MAX_PATH);
   ASSERT_GT(n, 0u);
-  EXPECT_NE(std::string(module).find("platform_base_FileApiTest"), std::string::npos);
+  EXPECT_NE(std::string(module).find(program_invocation_short_name), std::string::npos);
   SetModuleFileNameOverride("/opt/\xD6\xD0/merchora");
   EXPECT_EQ(GetModuleFileName(nullptr, module, MAX_PATH), 16u);
   EXPECT_STREQ(module, "/opt/\xD6\xD0/merchora");
@@ -320,3 +323,5 @@ TEST_F(FileApiTest, ReadOnlyMapping) {
   CloseHandle(e2);
   EXPECT_EQ(HandleTable::Instance().Count(), handles);
 }
+
+}  // namespace file_api_test

@@ -8,6 +8,8 @@
 
 #include "platform/base/LastError.h"
 
+namespace handle_table_test {
+
 namespace {
 
 struct CountingObject : KernelObjectBase {
@@ -92,3 +94,5 @@ TEST(LastError, IsPerThread) {
   EXPECT_EQ(other, 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
+
+}  // namespace handle_table_test

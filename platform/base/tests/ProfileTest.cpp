@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace profile_test {
+
 namespace {
 
 const char kIni[] =
@@ -157,3 +159,5 @@ TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
   EXPECT_STREQ(buf, "v");
   EXPECT_FALSE(WritePrivateProfileString("a", "k", "v", (dir_ + "/no/such.ini").c_str()));
 }
+
+}  // namespace profile_test

@@ -2,6 +2,8 @@
 
 #include "platform/base/String.h"
 
+namespace string_test {
+
 // GBK "宝" is B1 A6; B1 7C is a double-byte character whose trail byte is '|'.
 static const char kPipeTrail[] = "\xB1\x7C|x";
 
@@ -72,3 +74,5 @@ TEST(CString, BufferAndEditing) {
   EXPECT_EQ(2, d.Replace("--", "-"));
   EXPECT_EQ(CString("a-b-c"), d);
 }
+
+}  // namespace string_test

@@ -10,6 +10,8 @@
 #include "platform/base/Com.h"
 #include "platform/base/SystemInfo.h"
 
+namespace system_time_test {
+
 TEST(SystemTime, LocalTimeHasMillisecondsAndFollowsTheZone) {
   SYSTEMTIME st;
   time_t before = time(nullptr);
@@ -86,3 +88,5 @@ TEST(SystemInfo, ProcessorsAndGranularity) {
   EXPECT_EQ(info.dwAllocationGranularity, 65536u);
   EXPECT_GE(info.dwPageSize, 4096u);
 }
+
+}  // namespace system_time_test

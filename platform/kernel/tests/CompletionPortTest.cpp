@@ -5,6 +5,8 @@
 
 #include "platform/kernel/Kernel.h"
 
+namespace completion_port_test {
+
 namespace {
 
 std::atomic<size_t> g_taken{0};
@@ -103,3 +105,5 @@ TEST(CompletionPort, ThreeWaitersShareTheJobsInPostingOrderAndCloseEndsThem) {
 }
 
 }  // namespace
+
+}  // namespace completion_port_test

@@ -6,6 +6,8 @@
 #include "platform/kernel/HandleDuplicate.h"
 #include "platform/kernel/Kernel.h"
 
+namespace handle_duplicate_test {
+
 namespace {
 
 const HANDLE kSelf = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
@@ -58,3 +60,5 @@ TEST(HandleDuplicate, RefusalsLeaveEverythingAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace handle_duplicate_test

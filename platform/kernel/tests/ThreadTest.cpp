@@ -5,6 +5,8 @@
 
 #include "platform/kernel/Kernel.h"
 
+namespace thread_test {
+
 namespace {
 
 std::atomic<int> g_ran{0};
@@ -187,3 +189,5 @@ TEST(Interlocked, NoIncrementIsLostAcrossThreads) {
 }
 
 }  // namespace
+
+}  // namespace thread_test

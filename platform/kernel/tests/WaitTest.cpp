@@ -5,6 +5,8 @@
 
 #include "platform/kernel/Kernel.h"
 
+namespace wait_test {
+
 namespace {
 
 // Closes its handles when the test ends, also when it fails early.
@@ -279,3 +281,5 @@ TEST(Mutex, ExcludesOtherThreads) {
 }
 
 }  // namespace
+
+}  // namespace wait_test

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace net_session_test {
+
 namespace {
 
 class NetSessionTest : public ::testing::Test {
@@ -313,3 +315,5 @@ TEST_F(NetSessionTest, ClosedSessionRefusesNewTransfers) {
 }
 
 }  // namespace
+
+}  // namespace net_session_test

@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace net_tls_test {
+
 namespace {
 
 // A one-connection TLS listener on 127.0.0.1 with a fresh self-signed certificate.
@@ -98,3 +100,5 @@ TEST(NetTlsTest, UntrustedCertificateIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace net_tls_test

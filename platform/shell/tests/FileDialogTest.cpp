@@ -8,6 +8,8 @@
 
 #include "platform/shell/FileDialog.h"
 
+namespace file_dialog_test {
+
 namespace {
 
 class FileDialogTest : public ::testing::Test {
@@ -127,3 +129,5 @@ TEST_F(FileDialogTest, CancelAndTheFolderBrowser) {
 }
 
 }  // namespace
+
+}  // namespace file_dialog_test

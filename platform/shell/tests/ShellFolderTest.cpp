@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace shell_folder_test {
+
 namespace {
 
 // A scratch home with the XDG variables pointed into it; the old values come back after.
@@ -93,3 +95,5 @@ TEST_F(ShellFolderTest, Failures) {
 }
 
 }  // namespace
+
+}  // namespace shell_folder_test

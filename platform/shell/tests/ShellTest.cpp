@@ -14,6 +14,8 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/shell/ShellLink.h"
 
+namespace shell_test {
+
 namespace {
 
 intptr_t Code(HINSTANCE h) { return reinterpret_cast<intptr_t>(h); }
@@ -185,3 +187,5 @@ TEST(GlobalMemory, FreedBlocksFail) {
 }
 
 }  // namespace
+
+}  // namespace shell_test

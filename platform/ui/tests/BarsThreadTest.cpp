@@ -15,6 +15,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
 
+namespace bars_thread_test {
+
 namespace {
 
 constexpr UINT kSetPaneText = WM_USER + 81, kAskState = WM_APP + 17, kPane = 7510, kStart = 7511, kTaskPane = 7512;
@@ -108,3 +110,5 @@ TEST(BarsThreadTest, FrameOnItsOwnThreadFollowsAWorkersMessages) {
 }
 
 }  // namespace
+
+}  // namespace bars_thread_test

@@ -25,6 +25,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace buttons_test {
+
 namespace {
 
 class Host : public CFrameWnd {
@@ -254,3 +256,5 @@ TEST_F(ButtonsTest, DialogItemHelpers) {
 }
 
 }  // namespace
+
+}  // namespace buttons_test

@@ -15,6 +15,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace clipboard_test {
+
 namespace {
 
 const char kGbk[] = "宝贝标题：夏季新款连衣裙";
@@ -81,3 +83,5 @@ TEST_F(ClipboardTest, WorkerThreadsReadAndWriteWithoutWaitingForTheGuiThread) {
 }
 
 }  // namespace
+
+}  // namespace clipboard_test

@@ -19,6 +19,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace combo_list_test {
+
 namespace {
 
 class Host : public CFrameWnd {
@@ -228,3 +230,5 @@ TEST_F(ComboListTest, SortedEntriesFollowCodePage936) {
 }
 
 }  // namespace
+
+}  // namespace combo_list_test

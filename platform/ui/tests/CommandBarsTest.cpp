@@ -15,6 +15,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
 
+namespace command_bars_test {
+
 namespace {
 
 constexpr UINT kToolBarId = 7400, kExportCmd = 7401, kDeleteCmd = 7402, kRefreshCmd = 7403, kSplitCmd = 7404,
@@ -284,3 +286,5 @@ TEST(ToolBarTest, ResourceButtonsSeparatorsCarryingControlsAndCutTooltips) {
 }
 
 }  // namespace
+
+}  // namespace command_bars_test

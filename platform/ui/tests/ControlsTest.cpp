@@ -17,6 +17,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace controls_test {
+
 namespace {
 
 class Host : public CFrameWnd {
@@ -278,3 +280,5 @@ TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace controls_test

@@ -17,6 +17,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 
+namespace cursor_test {
+
 namespace {
 
 struct Seen {
@@ -228,3 +230,5 @@ TEST_F(CursorTest, FrameControlsMetricsAndParameters) {
 }
 
 }  // namespace
+
+}  // namespace cursor_test

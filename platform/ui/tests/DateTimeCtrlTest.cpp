@@ -11,6 +11,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace date_time_ctrl_test {
+
 namespace {
 
 std::vector<NMDATETIMECHANGE> g_changes;
@@ -79,3 +81,5 @@ TEST(DateTimeCtrl, OnlyTheSellersChangeIsToldAndNoneNeedsItsStyle) {
 }
 
 }  // namespace
+
+}  // namespace date_time_ctrl_test

@@ -18,6 +18,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace demo_dialog_test {
+
 namespace {
 
 const DialogItemTemplate kItems[] = {
@@ -144,3 +146,5 @@ TEST(DemoDialog, ItemDialogWithTabsPickersLinkButtonAndLog) {
 }
 
 }  // namespace
+
+}  // namespace demo_dialog_test

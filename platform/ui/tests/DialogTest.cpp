@@ -17,6 +17,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace dialog_test {
+
 namespace {
 
 const DialogItemTemplate kItems[] = {
@@ -204,3 +206,5 @@ TEST_F(DialogTest, MessageBoxTextIsPlainText) {
 }
 
 }  // namespace
+
+}  // namespace dialog_test

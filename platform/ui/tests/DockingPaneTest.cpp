@@ -10,6 +10,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace docking_pane_test {
+
 namespace {
 
 constexpr UINT kNavPane = 32828, kLogPane = 32829, kTaskPane = 32830;
@@ -165,3 +167,5 @@ TEST_F(DockingPaneTest, DraggingTheEdgeResizesThePane) {
 }
 
 }  // namespace
+
+}  // namespace docking_pane_test

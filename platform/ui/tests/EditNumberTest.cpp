@@ -12,6 +12,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 
+namespace edit_number_test {
+
 namespace {
 
 TEST(EditNumber, TypedLettersAreRefusedAndTheProgramsTextIsKept) {
@@ -42,3 +44,5 @@ TEST(EditNumber, TypedLettersAreRefusedAndTheProgramsTextIsKept) {
 }
 
 }  // namespace
+
+}  // namespace edit_number_test

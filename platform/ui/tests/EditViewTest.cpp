@@ -16,6 +16,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 
+namespace edit_view_test {
+
 namespace {
 
 class EditViewTest : public ::testing::Test {
@@ -193,3 +195,5 @@ TEST_F(EditViewTest, ColourAndFontDialogsAnsweredAsAPersonWould) {
 }
 
 }  // namespace
+
+}  // namespace edit_view_test

@@ -19,6 +19,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
 
+namespace face_render_test {
+
 namespace {
 
 const DialogItemTemplate kItems[] = {
@@ -93,3 +95,5 @@ TEST_F(FaceRenderTest, WorkerPaintedWindowGrabbedRightAfterItAppeared) {
 }
 
 }  // namespace
+
+}  // namespace face_render_test

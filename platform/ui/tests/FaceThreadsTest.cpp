@@ -24,6 +24,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
 
+namespace face_threads_test {
+
 namespace {
 
 const char* kPlain = "FaceThreadsPlain";
@@ -287,3 +289,5 @@ TEST_F(FaceThreadsTest, WidgetsBackToBaselineAfterThousandsOfWindows) {
 }
 
 }  // namespace
+
+}  // namespace face_threads_test

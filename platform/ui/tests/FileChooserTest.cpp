@@ -23,6 +23,8 @@
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
 
+namespace file_chooser_test {
+
 namespace {
 
 QFileDialog* ShownFileDialog() {
@@ -81,3 +83,5 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
 }
 
 }  // namespace
+
+}  // namespace file_chooser_test

@@ -30,6 +30,8 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/WinThread.h"
 
+namespace form_view_test {
+
 namespace {
 
 constexpr UINT kFormId = 7700, kFrameId = 7701, kMenuId = 7702;
@@ -405,3 +407,5 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
 }
 
 }  // namespace
+
+}  // namespace form_view_test

@@ -15,6 +15,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
+namespace frame_routing_test {
+
 namespace {
 
 constexpr UINT kFrameId = 7100;
@@ -256,3 +258,5 @@ TEST_F(FrameRoutingTest, MinimisedFrameComesBackWithRestore) {
 }
 
 }  // namespace
+
+}  // namespace frame_routing_test

@@ -14,6 +14,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace gdi_test {
+
 namespace {
 
 class GdiTest : public ::testing::Test {
@@ -171,3 +173,5 @@ TEST_F(GdiTest, LoadIconGivesTheStandardIconsAndTheProgramsOwn) {
 }
 
 }  // namespace
+
+}  // namespace gdi_test

@@ -17,6 +17,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 
+namespace gui_wait_test {
+
 namespace {
 
 class PaintCounter : public QObject {
@@ -122,3 +124,5 @@ TEST(GuiWait, ALoopStartedByQtCodeDuringTheWaitStillTakesMessages) {
 }
 
 }  // namespace
+
+}  // namespace gui_wait_test

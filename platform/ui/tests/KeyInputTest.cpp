@@ -21,6 +21,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 
+namespace key_input_test {
+
 namespace {
 
 using Seen = std::vector<std::pair<UINT, WPARAM>>;
@@ -169,3 +171,5 @@ TEST_F(KeyInputTest, AcceleratorsBecomeCommandsInTheOwnersLoop) {
 }
 
 }  // namespace
+
+}  // namespace key_input_test

@@ -11,6 +11,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace list_ctrl_test {
+
 namespace {
 
 struct Notice {
@@ -147,3 +149,5 @@ TEST_F(ListCtrlTest, TheSellersClickSelectsTicksAndTellsItemAndSubItem) {
 }
 
 }  // namespace
+
+}  // namespace list_ctrl_test

@@ -16,6 +16,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace list_label_edit_test {
+
 namespace {
 
 constexpr int kPriceColumn = 2;
@@ -315,3 +317,5 @@ TEST_F(ListLabelEditTest, ADragOnARowStartsOnceAndTheTableShowsACellInEdit) {
 }
 
 }  // namespace
+
+}  // namespace list_label_edit_test

@@ -17,6 +17,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
 
+namespace list_thread_test {
+
 namespace {
 
 constexpr int kRows = 300;
@@ -155,3 +157,5 @@ TEST(ListThreadTest, AWorkerFillsTheListOnItsThreadWhereItDrawsAndEdits) {
 }
 
 }  // namespace
+
+}  // namespace list_thread_test

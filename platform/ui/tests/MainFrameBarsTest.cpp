@@ -17,6 +17,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
 
+namespace main_frame_bars_test {
+
 namespace {
 
 constexpr UINT kNew = 32990, kDownload = 32991, kListOnly = 33126, kExit = 33031, kToggle = 33029, kAbout = 33030,
@@ -308,3 +310,5 @@ TEST_F(MainFrameBarsTest, PicturesOfFloatingAndAutoHiddenPanes) {
 }
 
 }  // namespace
+
+}  // namespace main_frame_bars_test

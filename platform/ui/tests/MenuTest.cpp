@@ -17,6 +17,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace menu_test {
+
 namespace {
 
 constexpr UINT kMenuId = 7500;
@@ -191,3 +193,5 @@ TEST_F(MenuTest, MenuOfAnotherThreadsWindowRunsOnThatThread) {
 }
 
 }  // namespace
+
+}  // namespace menu_test

@@ -7,6 +7,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace message_map_test {
+
 namespace {
 
 class EatingButton : public CButton {
@@ -128,3 +130,5 @@ TEST_F(MessageMapTest, DestroyedWindowDetachesAndIgnoresMessages) {
 }
 
 }  // namespace
+
+}  // namespace message_map_test

@@ -10,6 +10,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace modal_loop_test {
+
 namespace {
 
 constexpr UINT kDoneCmd = 7401;
@@ -81,3 +83,5 @@ TEST_F(ModalLoopTest, OnlyTheWindowsOwnThreadRunsItsLoop) {
 }
 
 }  // namespace
+
+}  // namespace modal_loop_test

@@ -9,6 +9,8 @@
 #include "platform/base/String.h"
 #include "platform/ui/UiTesting.h"
 
+namespace numeric_locale_test {
+
 namespace {
 
 // A locale whose decimal separator is a comma, when one is installed here.
@@ -38,3 +40,5 @@ TEST(NumericLocale, NumbersKeepTheirPointAfterTheUserInterfaceStarts) {
 }
 
 }  // namespace
+
+}  // namespace numeric_locale_test

@@ -13,6 +13,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 
+namespace parent_face_test {
+
 namespace {
 
 class ParentFaceTest : public ::testing::Test {
@@ -88,3 +90,5 @@ TEST_F(ParentFaceTest, GetKeyStateFollowsTheModifiersOfTheLastInput) {
 }
 
 }  // namespace
+
+}  // namespace parent_face_test

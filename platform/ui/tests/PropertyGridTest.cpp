@@ -21,6 +21,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace property_grid_test {
+
 namespace {
 
 int g_deleted = 0;
@@ -513,3 +515,5 @@ TEST_F(PropertyGridTest, DemoDialogPicture) {
 }
 
 }  // namespace
+
+}  // namespace property_grid_test

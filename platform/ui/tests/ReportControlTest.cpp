@@ -19,6 +19,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 
+namespace report_control_test {
+
 namespace {
 
 // Numbers its rows in column 0 while they are drawn; every group row starts again at 1.
@@ -418,3 +420,5 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
 }
 
 }  // namespace
+
+}  // namespace report_control_test

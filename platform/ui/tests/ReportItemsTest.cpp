@@ -26,6 +26,8 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/WinThread.h"
 
+namespace report_items_test {
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -564,3 +566,5 @@ TEST(ReportThreadTest, SelfDrawnCellsOfAReportOnItsOwnThread) {
 }
 
 }  // namespace
+
+}  // namespace report_items_test

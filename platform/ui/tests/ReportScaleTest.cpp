@@ -14,6 +14,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace report_scale_test {
+
 namespace {
 
 void Fill(CXTPReportControl& report, int n) {
@@ -84,3 +86,5 @@ TEST_F(ReportScaleTest, SelectionOfManyRowsIsTheOwnersAndSurvivesARemoval) {
 }
 
 }  // namespace
+
+}  // namespace report_scale_test

@@ -11,6 +11,8 @@
 #include "platform/ui/StringTable.h"
 #include "platform/ui/VersionInfo.h"
 
+namespace resource_test {
+
 namespace {
 
 const StringTableEntry kStrings[] = {{7601, "宝贝标题"}, {7602, "Price"}};
@@ -89,3 +91,5 @@ TEST(ResourceTest, TooSmallBufferAndOtherFilesGetNothing) {
 }
 
 }  // namespace
+
+}  // namespace resource_test

@@ -11,6 +11,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace rich_edit_ctrl_test {
+
 namespace {
 
 int g_changes = 0;
@@ -108,3 +110,5 @@ TEST(RichEditCtrl, ChangesAreToldOnlyWithTheEventMask) {
 }
 
 }  // namespace
+
+}  // namespace rich_edit_ctrl_test

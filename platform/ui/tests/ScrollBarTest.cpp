@@ -10,6 +10,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace scroll_bar_test {
+
 namespace {
 
 struct Scroll {
@@ -156,3 +158,5 @@ TEST_F(ScrollBarTest, ScrolledViewShowsBarsOnlyForWhatDoesNotFit) {
 }
 
 }  // namespace
+
+}  // namespace scroll_bar_test

@@ -10,6 +10,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/View.h"
 
+namespace splitter_test {
+
 namespace {
 
 class PaneView : public CView {
@@ -161,3 +163,5 @@ TEST_F(SplitterTest, ControlPaneNotificationsReachTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace splitter_test

@@ -18,6 +18,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace tab_control_test {
+
 namespace {
 
 class Host : public CFrameWnd {
@@ -247,3 +249,5 @@ TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides)
 }
 
 }  // namespace
+
+}  // namespace tab_control_test

@@ -14,6 +14,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace task_dialog_test {
+
 namespace {
 
 class TaskDialogTest : public ::testing::Test {
@@ -206,13 +208,13 @@ const DialogItemTemplate kResizeItems[] = {
     {"Edit", "", 1178, 7, 7, 100, 50, ES_MULTILINE | WS_VISIBLE | WS_BORDER, 0},
     {"Button", "执行", IDOK, 60, 62, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE, 0},
 };
-const DialogTemplate kResizeTemplate = {9101, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
+const DialogTemplate kResizeTemplate = {9102, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
                                         0, 0, 117, 83, "缩放", "MS Shell Dlg", 8, kResizeItems, 2};
 REGISTER_DIALOG_TEMPLATE(kResizeTemplate);
 
 class AnchoredDialog : public CXTPResizeDialog {
  public:
-  AnchoredDialog() : CXTPResizeDialog(9101) {}
+  AnchoredDialog() : CXTPResizeDialog(9102) {}
   BOOL OnInitDialog() override {
     CXTPResizeDialog::OnInitDialog();
     SetResize(1178, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
@@ -230,7 +232,7 @@ RECT ChildRect(CWnd& dlg, int id) {
 
 TEST_F(TaskDialogTest, ResizeDialogMovesAnchoredControlsAndKeepsItsSmallestSize) {
   AnchoredDialog dlg;
-  ASSERT_TRUE(dlg.Create(9101));
+  ASSERT_TRUE(dlg.Create(9102));
   RECT client, edit0 = ChildRect(dlg, 1178), ok0 = ChildRect(dlg, IDOK);
   dlg.GetClientRect(&client);
   RECT win;
@@ -255,3 +257,5 @@ TEST_F(TaskDialogTest, ResizeDialogMovesAnchoredControlsAndKeepsItsSmallestSize)
 }
 
 }  // namespace
+
+}  // namespace task_dialog_test

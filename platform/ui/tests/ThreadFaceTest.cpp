@@ -15,6 +15,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 
+namespace thread_face_test {
+
 namespace {
 
 // A window that paints a line of text and counts its paints.
@@ -178,3 +180,5 @@ TEST_F(ThreadFaceTest, WindowsLeftByAnEndingThreadLoseTheirFaces) {
 }
 
 }  // namespace
+
+}  // namespace thread_face_test

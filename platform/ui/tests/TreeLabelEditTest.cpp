@@ -12,6 +12,8 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 
+namespace tree_label_edit_test {
+
 namespace {
 
 struct Ended {
@@ -175,3 +177,5 @@ TEST_F(TreeLabelEditTest, CheckBoxesSwitchedOffAndOnComeBackUnticked) {
 }
 
 }  // namespace
+
+}  // namespace tree_label_edit_test

@@ -13,6 +13,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
 
+namespace win_thread_test {
+
 namespace {
 
 constexpr UINT kToggleCmd = 7301;
@@ -197,3 +199,5 @@ TEST_F(WinThreadTest, StartUpCallsOfTheDesignSucceed) {
 }
 
 }  // namespace
+
+}  // namespace win_thread_test

@@ -13,6 +13,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 
+namespace window_pos_test {
+
 namespace {
 
 struct Seen {
@@ -129,3 +131,5 @@ TEST_F(WindowPosTest, APersonsMoveOfATopLevelWindowAsksItToo) {
 }
 
 }  // namespace
+
+}  // namespace window_pos_test

@@ -17,8 +17,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const char kCommandPrefix[] = "about:tb_zvk";
-const size_t kCommandPrefixLength = 12;
+const char kAppCommandPrefix[] = "about:tb_zvk";
+const size_t kAppCommandPrefixLength = 12;
 const UINT_PTR kBrowserTimer = 3200;
 
 BOOL QtCtrlKeyState() {
@@ -32,8 +32,8 @@ CMyHtmlView::CtrlKeyState g_ctrlKeyState = &QtCtrlKeyState;
 }  // namespace
 
 bool IsHtmlCommandAddress(LPCSTR address) {
-  return address && std::strlen(address) >= kCommandPrefixLength &&
-         strncasecmp(address, kCommandPrefix, kCommandPrefixLength) == 0;
+  return address && std::strlen(address) >= kAppCommandPrefixLength &&
+         strncasecmp(address, kAppCommandPrefix, kAppCommandPrefixLength) == 0;
 }
 
 CString HtmlPostedDataText(const CByteArray& posted) {

@@ -7,6 +7,8 @@
 #include "platform/user/MessageQueueHook.h"
 #include "platform/user/tests/UserTestSupport.h"
 
+namespace message_queue_test {
+
 namespace {
 
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
@@ -341,3 +343,5 @@ TEST(OutsideLoop, MessageSentFromAnotherThreadIsAnsweredByTheDrain) {
   PostMessageA(hwnd, WM_NULL, 0, 0);  // one more ring so the loop sees it is done
   loop.join();
 }
+
+}  // namespace message_queue_test

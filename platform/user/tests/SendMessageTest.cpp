@@ -8,6 +8,8 @@
 
 #include "platform/user/tests/UserTestSupport.h"
 
+namespace send_message_test {
+
 namespace {
 
 constexpr UINT kAsk = WM_USER + 1;
@@ -279,3 +281,5 @@ TEST(SendMessage, SendNotifyMessageDoesNotWait) {
   owner.Stop();
   EXPECT_EQ(notified.load(), 1);
 }
+
+}  // namespace send_message_test

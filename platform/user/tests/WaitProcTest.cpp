@@ -11,6 +11,8 @@
 #include "platform/user/MessageQueueHook.h"
 #include "platform/user/tests/UserTestSupport.h"
 
+namespace wait_proc_test {
+
 namespace {
 
 // An outside loop that does one piece of its own work per slice and looks at the objects
@@ -102,3 +104,5 @@ TEST(WaitProc, TheTimeOutHoldsThoughTheProcedureReturnsEarly) {
 }
 
 }  // namespace
+
+}  // namespace wait_proc_test

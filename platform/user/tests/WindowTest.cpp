@@ -11,6 +11,8 @@
 #include "platform/user/WindowExtension.h"
 #include "platform/user/tests/UserTestSupport.h"
 
+namespace window_test {
+
 namespace {
 
 // Records "<name>:<message>" for the lifecycle messages of every window it serves.
@@ -295,3 +297,5 @@ TEST(WindowExtension, FaceSlotAndHooks) {
   SetWindowCreateHook(nullptr);
   SetWindowDestroyHook(nullptr);
 }
+
+}  // namespace window_test

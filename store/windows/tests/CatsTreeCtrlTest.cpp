@@ -19,6 +19,8 @@
 #include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
 
+namespace cats_tree_ctrl_test {
+
 namespace {
 
 CString B64(const char* text) {
@@ -279,3 +281,5 @@ TEST_F(CatsTreeCtrlTest, WithoutOwnerNothingIsSentAndNothingEnds) {
 }
 
 }  // namespace
+
+}  // namespace cats_tree_ctrl_test

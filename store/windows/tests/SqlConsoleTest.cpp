@@ -18,6 +18,8 @@
 #include "store/windows/QueryDBDlg.h"
 #include "store/windows/SqlConsoleText.h"
 
+namespace sql_console_test {
+
 namespace {
 
 TEST(SqlConsoleTextTest, ClassificationByTheFirstSixCharacters) {
@@ -228,3 +230,5 @@ TEST_F(SqlConsoleTest, TableViewerNumbersRowsFromOneWhateverTheSorting) {
 }
 
 }  // namespace
+
+}  // namespace sql_console_test

@@ -15,6 +15,8 @@
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
 
+namespace html_browse_test {
+
 namespace {
 
 struct Seen {
@@ -206,3 +208,5 @@ TEST_F(HtmlBrowseTest, CtrlAAndCtrlCRunSelectAllAndCopyOnlyWithCtrl) {
 }
 
 }  // namespace
+
+}  // namespace html_browse_test

@@ -13,6 +13,8 @@
 #include "platform/ui/web/HtmlEditView.h"
 #include "platform/ui/web/HtmlTesting.h"
 
+namespace html_edit_view_test {
+
 namespace {
 
 class HtmlEditViewTest : public ::testing::Test {
@@ -162,3 +164,5 @@ TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
 }
 
 }  // namespace
+
+}  // namespace html_edit_view_test
