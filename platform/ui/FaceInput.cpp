@@ -18,6 +18,8 @@ namespace {
 std::mutex g_inputMutex;  // guards the cursor and the focus table
 POINT g_cursor{0, 0};
 std::unordered_map<DWORD, HWND> g_focus;  // thread -> its focus window
+// Set on the GUI thread while it applies a SetFocus to a face.
+thread_local bool t_applyingFocus = false;
 HWND g_activeFocus = nullptr;              // the focus window the user last moved into
 
 DWORD OwnerThreadOf(HWND hwnd) { return hwnd ? GetWindowThreadProcessId(hwnd, nullptr) : 0; }
@@ -79,6 +81,10 @@ void MoveFocus(HWND from, HWND to) {
 // The user moved the keyboard focus in Qt: the window's thread takes it, the window that had
 // the user's focus (on any thread) loses it.
 void OnQtFocusChanged(QWidget*, QWidget* now) {
+  // The echo of a focus our own SetFocus applies to a face is no move of the user's: the
+  // owners' focus was set when SetFocus was called, and a later SetFocus of another thread
+  // must not be undone by this late echo of an earlier one.
+  if (t_applyingFocus) return;
   HWND to = UiWindowOfWidget(now);
   if (!to) return;
   HWND from;
@@ -200,7 +206,12 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd) {
     if (mine) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     else PostMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    if (UiRef w = UiFind(hwnd)) UiPostFace(w, [](QWidget* face) { face->setFocus(Qt::OtherFocusReason); });
+    if (UiRef w = UiFind(hwnd))
+      UiPostFace(w, [](QWidget* face) {
+        t_applyingFocus = true;
+        face->setFocus(Qt::OtherFocusReason);
+        t_applyingFocus = false;
+      });
   }
   return previous;
 }
