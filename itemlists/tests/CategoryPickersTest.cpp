@@ -10,6 +10,7 @@
 
 #include "itemlists/ItemCategoryDlg.h"
 #include "itemlists/ItemListsHost.h"
+#include "itemlists/tests/NeutralListsHost.h"
 #include "itemlists/LocalGroupSelDlg.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
@@ -175,21 +176,8 @@ TEST_F(CategoryPickerTest, BrowseModeHasNoWorkingOkButton) {
 }
 
 // Groups as the application fills them: 春季新品 > 连衣裙, and 清仓特价.
-class GroupsHost : public IItemListsHost {
+class GroupsHost : public NeutralListsHost {
  public:
-  // Only the groups are played; the rest answers as an application without a shop.
-  int NewLocalItemId() override { return 0; }
-  CString MakePicturePathByNumIid(int, const CGoodsNumIID&) const override { return CString(); }
-  void CopyItemPictures(const char*, int, const char*, int) override {}
-  void CopyItemPropPictures(const char*, int, const char*, int) override {}
-  CString ListsShopId() const override { return CString(); }
-  CString ListsSellerType() const override { return CString(); }
-  CString ItemPageBase() const override { return CString(); }
-  CString EditPageBase() const override { return CString(); }
-  int OpenWebPage(const char*) override { return 0; }
-  BOOL PutTextOnClipboard(HWND, const char*) override { return FALSE; }
-  void OpenDescPictureMover(CGoodsNumIID, int, CWnd*) override {}
-  HWND ShopFrameWnd() const override { return nullptr; }
   void LoadLocalGroupTree(CTreeCtrl* tree, HTREEITEM parent) override {
     HTREEITEM spring = tree->InsertItem("春季新品", parent);
     tree->SetItemData(spring, 1);

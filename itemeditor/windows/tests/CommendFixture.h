@@ -9,6 +9,7 @@
 #include "foundation/GoodsNumIID.h"
 #include "itemeditor/windows/tests/EditorFixture.h"
 #include "itemlists/ItemListsHost.h"
+#include "itemlists/tests/NeutralListsHost.h"
 #include "store/GoodsInfo.h"
 
 namespace commendtest {
@@ -46,20 +47,9 @@ inline CArray<CGoodsNumIID> Keys(std::initializer_list<int> items) {
   return keys;
 }
 
-class FakeListsHost : public IItemListsHost {
+class FakeListsHost : public NeutralListsHost {
  public:
-  int NewLocalItemId() override { return 0; }
-  CString MakePicturePathByNumIid(int, const CGoodsNumIID&) const override { return CString(); }
-  void CopyItemPictures(const char*, int, const char*, int) override {}
-  void CopyItemPropPictures(const char*, int, const char*, int) override {}
-  CString ListsShopId() const override { return CString(); }
   CString ListsSellerType() const override { return "C"; }
-  CString ItemPageBase() const override { return CString(); }
-  CString EditPageBase() const override { return CString(); }
-  int OpenWebPage(const char*) override { return 0; }
-  BOOL PutTextOnClipboard(HWND, const char*) override { return FALSE; }
-  void OpenDescPictureMover(CGoodsNumIID, int, CWnd*) override {}
-  HWND ShopFrameWnd() const override { return nullptr; }
   int SelectGoods(CWnd*, const char* sql, const char* caption, CArray<CGoodsNumIID>& chosen) override {
     pickerQuery = sql;
     pickerCaption = caption;
