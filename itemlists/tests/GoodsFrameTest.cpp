@@ -345,6 +345,8 @@ TEST_F(GoodsFrameTest, DeleteCheckedItemsByView) {
   Show(32922, "多功能", 0x10000);
   ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) && !multi->FindRecord(second)->IsChecked(); }, 20000));
   ASSERT_TRUE(WaitLoaded(multi));
+  // On a busy machine a reload may still be filling the list: wait for the row itself.
+  ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) != nullptr; }, 20000));
   multi->FindRecord(second)->SetChecked(1);
   reports->DeleteCheckedItems();
   Settle();
