@@ -58,6 +58,7 @@ class BenchHost : public IServiceHost {
   CString ContainerAddress() const override { return ""; }
   CLocalDB* LocalDB() const override { return db; }
   int PadImageToRatio(const char* path, int mode) override { return g_imageHelper.PadImageToRatio(path, mode); }
+  int PictureKeepsRatio(const char* path, int mode) const override { return g_imageHelper.KeepsRatio(path, mode); }
   int PictureFileLoads(const char* path) const override {
     int w = 0, h = 0;
     GetImageDimensions(path, w, h);

@@ -143,19 +143,25 @@ REAL MeasureTextHeight(Graphics* graphics, LPCWSTR text, const Font* font, const
 namespace {
 
 // Pictures PadImageToRatio leaves as they are.
-bool KeepsRatio(int w, int h, BOOL keep34) { return w == 0 || w == h || (keep34 && 4LL * w == 3LL * h); }
+bool SizeKeepsRatio(int w, int h, BOOL keep34) { return w == 0 || w == h || (keep34 && 4LL * w == 3LL * h); }
 
 }  // namespace
+
+BOOL CImageHelper::KeepsRatio(LPCSTR path, BOOL keep34) const {
+  int w = 0, h = 0;
+  GetImageDimensions(path, w, h);
+  return w > 0 && h > 0 && SizeKeepsRatio(w, h, keep34);
+}
 
 int CImageHelper::PadImageToRatio(LPCSTR path, BOOL keep34) const {
   // Most pictures are square already: their header says so without decoding them.
   int w = 0, h = 0;
   GetImageDimensions(path, w, h);
-  if (KeepsRatio(w, h, keep34)) return 0;
+  if (SizeKeepsRatio(w, h, keep34)) return 0;
   std::unique_ptr<Bitmap> picture(LoadImageFile(path));
   if (!picture) return 0;
   w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
-  if (KeepsRatio(w, h, keep34)) return 0;
+  if (SizeKeepsRatio(w, h, keep34)) return 0;
   int side = std::max(w, h);
   std::unique_ptr<Bitmap> canvas = h > w ? PadOnto(picture.get(), side, side, (side - w) / 2, 0)
                                          : PadOnto(picture.get(), side, side, 0, (side - h) / 2);

@@ -19,6 +19,9 @@ class CImageHelper {
   // Pads the file in place onto a white square (side the longer edge, picture centred) unless
   // it is square, or, with keep34, unless it is square or 3:4; 1 when rewritten, else 0.
   int PadImageToRatio(LPCSTR path, BOOL keep34) const;
+  // TRUE when the file reads as a picture that PadImageToRatio leaves as it is (from its
+  // header alone).
+  BOOL KeepsRatio(LPCSTR path, BOOL keep34) const;
   // Pads the file in place onto a white 3:4 canvas unless it is 3:4 already; 1 or 0.
   int PadImageTo3x4InPlace(LPCSTR path) const;
   // The source padded to 1:1 or 3:4 written to the output (never the source); 1 or 0.

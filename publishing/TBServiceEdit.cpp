@@ -8,7 +8,6 @@
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
-#include "foundation/TempFileWithExtension.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
 #include "publishing/SchemaFieldMask.h"
@@ -16,6 +15,7 @@
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
+#include "service/PaddedPictureFile.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "service/ServiceMessages.h"
@@ -68,9 +68,9 @@ int32_t FailEdit(CNotifyContext* ctx, const char* numIid, bool markRecord, const
   return int32_t(kFailed);
 }
 
-// The local main picture as the item's major picture: a padded copy goes up, the seller's
-// file stays as it was, and only a file that loads as a picture leaves the machine. The
-// picture's address, or false with the reason.
+// The local main picture as the item's major picture, padded square (the seller's file stays
+// as it was), and only a file that loads as a picture leaves the machine. The picture's
+// address, or false with the reason.
 bool UploadMainPictureFile(CTBService& service, const CGoodsInfo& item, CNotifyContext* ctx, CString& out) {
   IServiceHost& host = GetServiceHost();
   const CString& path = item.picfilepath;
@@ -82,14 +82,13 @@ bool UploadMainPictureFile(CTBService& service, const CGoodsInfo& item, CNotifyC
     out = path + "不是图片文件";
     return false;
   }
-  CTempFileWithExtension temp(".jpg");
-  if (!CopyFile(path, temp.Path(), FALSE)) {
+  CPaddedPictureFile file(path);
+  if (file.Path().IsEmpty()) {
     out = CString("生成临时文件错误") + path;
     return false;
   }
-  host.PadImageToRatio(temp.Path(), 1);
   HANDLE cancel = ctx ? ctx->m_hCancelEvent : nullptr;
-  DWORD code = service.UploadItemImageSync(item.num_iid.ToString(), "0", 1, temp.Path(), cancel, out);
+  DWORD code = service.UploadItemImageSync(item.num_iid.ToString(), "0", 1, file.Path(), cancel, out);
   if (code == 0 && out.IsEmpty()) out = "上传主图失败";
   return code == 0 && IsAddress(out);
 }

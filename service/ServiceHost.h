@@ -97,6 +97,10 @@ class IServiceHost {
   // or 3:4 already (CImageHelper::PadImageToRatio of the pictures subsystem); 1 when done.
   // Until the application answers nothing is padded.
   virtual int PadImageToRatio(const char* path, int mode) { return 0; }
+  // 1 when the file is a picture that PadImageToRatio(path, mode) leaves as it is
+  // (CImageHelper::KeepsRatio). Until the application answers every picture is taken for one
+  // to pad.
+  virtual int PictureKeepsRatio(const char* path, int mode) const { return 0; }
   // 1 when the file loads as a picture (GetImageDimensions of the pictures subsystem gives a
   // size). Until the application answers no file counts as a picture, so nothing is uploaded.
   virtual int PictureFileLoads(const char* path) const { return 0; }

@@ -50,6 +50,17 @@ CString FileDigest(const char* path) {
   return text;
 }
 
+// The lowercase MD5 of bytes already read (the file is not read a second time).
+CString BytesDigest(const CString& bytes) {
+  CMD5Context md5;
+  md5.Update(bytes.GetString(), uint32_t(bytes.GetLength()));
+  md5.Final();
+  char* digest = MD5DigestToHex(md5.GetDigest(), 1);
+  CString text(digest ? digest : "");
+  delete[] digest;
+  return text;
+}
+
 // Appends parts in the layout the gateway reads.
 class CMultipartWriter {
  public:
@@ -148,7 +159,7 @@ CString CTBGoods::MakeItemImgUploadBody(const char* numIid, const char* filePath
   if (!IsEmptyText(id)) w.Text("id", id);
   w.Signature(params);
   w.Text("v", "2.0");
-  w.FileHead("image", FileDigest(filePath));
+  w.FileHead("image", BytesDigest(bytes));
   w.Bytes(bytes);
   return w.Close();
 }
@@ -174,10 +185,9 @@ CString CTBGoods::MakePictureUploadBody(const char* pictureCategoryId, const cha
   params.AddParam("title", useTitle);
   params.BuildQuery();
 
-  CString digest = FileDigest(filePath);
-  if (digest.IsEmpty()) return CString();
   CString bytes;
   if (!ReadWholeFile(filePath, bytes)) return CString();
+  CString digest = BytesDigest(bytes);
 
   CMultipartWriter w;
   w.Text("app_key", params.GetParam("app_key"));

@@ -6,11 +6,11 @@
 #include "service/TBService.h"
 
 #include "foundation/FileUtil.h"
-#include "foundation/TempFileWithExtension.h"
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/Kernel.h"
+#include "service/PaddedPictureFile.h"
 #include "service/PictureRowWrites.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
@@ -108,6 +108,12 @@ CString RefusedPictureReason(const CString& path) {
   return CString();
 }
 
+// Sends a file that was found to be a picture; 1 with its address.
+int SendPicture(CTBService& service, const char* categoryId, const CString& path, HANDLE cancel, CString& url) {
+  if (service.UploadPicture(categoryId, path, cancel, url) != 0) return 0;
+  return url.IsEmpty() ? 0 : 1;
+}
+
 }  // namespace
 
 int CTBService::UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
@@ -118,8 +124,7 @@ int CTBService::UploadPictureFile(const char* categoryId, const char* filePath, 
     SetLastErrorText(reason);
     return 0;
   }
-  if (UploadPicture(categoryId, path, cancel, url) != 0) return 0;
-  return url.IsEmpty() ? 0 : 1;
+  return SendPicture(*this, categoryId, path, cancel, url);
 }
 
 int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath, HANDLE cancel,
@@ -133,13 +138,14 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
     SetLastErrorText(reason);
     return 0;
   }
-  CTempFileWithExtension temp(".jpg");
-  if (!CopyFile(path, temp.Path(), FALSE)) {
+  CPaddedPictureFile file(path);
+  if (file.Path().IsEmpty()) {
     SetLastErrorText(CString("生成临时文件错误") + path);
     return 0;
   }
-  GetServiceHost().PadImageToRatio(temp.Path(), 1);
-  return UploadPictureFile(categoryId, temp.Path(), cancel, url);
+  // The seller's file was looked at above; a padded copy is looked at as any file.
+  if (file.Path() == path) return SendPicture(*this, categoryId, path, cancel, url);
+  return UploadPictureFile(categoryId, file.Path(), cancel, url);
 }
 
 int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,

@@ -105,6 +105,8 @@ void CMerchoraApp::SetPictureCategoryId(const char* id) {
 
 int CMerchoraApp::PadImageToRatio(const char* path, int mode) { return g_imageHelper.PadImageToRatio(path, mode); }
 
+int CMerchoraApp::PictureKeepsRatio(const char* path, int mode) const { return g_imageHelper.KeepsRatio(path, mode); }
+
 int CMerchoraApp::PictureFileLoads(const char* path) const {
   int width = 0, height = 0;
   GetImageDimensions(path, width, height);

@@ -203,6 +203,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CString PictureCategoryId() const override { return GetPictureCategoryId(); }
   // The picture jobs of the pictures subsystem.
   int PadImageToRatio(const char* path, int mode) override;
+  int PictureKeepsRatio(const char* path, int mode) const override;
   int PictureFileLoads(const char* path) const override;
   int ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const override;
   CString DecryptBuyerData(const char* text, int kind) const override;

@@ -2,6 +2,8 @@
 
 #include "platform/kernel/Thread.h"
 
+#include <cstring>
+
 CLocalDB::CLocalDB()
 {
     m_loginDB.SetMaskLoggedLiterals(true);
@@ -61,11 +63,37 @@ int CLocalDB::OpenSystemDB(const char* utf8Path)
     return OpenDatabase(*this, utf8Path, nullptr, &CLocalDB::CreateSystemTables);
 }
 
+namespace {
+
+// The user database takes an item's rows from the publishing worker while the replies of the
+// items before it are written: with a write-ahead log a commit appends to the log and does not
+// wait for the disk (synchronous NORMAL: a power cut may lose the last commits, never the
+// file's soundness), and reads do not wait for a commit in flight. Where the file system
+// offers no shared memory the rollback journal stays.
+void UseWriteAheadLog(CSQLite3DBEx& db)
+{
+    try {
+        bool wal = false;
+        {
+            CppSQLite3Query mode = db.CppSQLite3DB::ExecQuery("PRAGMA journal_mode=WAL;");
+            wal = !mode.Eof() && strcmp(mode.GetStringField(0), "wal") == 0;
+        }
+        if (wal)
+            db.CppSQLite3DB::ExecDML("PRAGMA synchronous=NORMAL;");
+    } catch (CppSQLite3Exception&) {
+    }
+}
+
+}  // namespace
+
 int CLocalDB::OpenUserDB(const char* utf8Path)
 {
     m_userPath = utf8Path;
     m_userOpener = GetCurrentThreadId();
-    return OpenDatabase(m_userDB, utf8Path, nullptr, &CLocalDB::CreateUserTables);
+    int opened = OpenDatabase(m_userDB, utf8Path, nullptr, &CLocalDB::CreateUserTables);
+    if (opened)
+        UseWriteAheadLog(m_userDB);
+    return opened;
 }
 
 int CLocalDB::OpenLoginDB(const char* utf8Path)

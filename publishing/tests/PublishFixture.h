@@ -30,6 +30,7 @@ inline const char kPublishCid[] = "50010";
 class PublishAppHost : public AccountHost {
  public:
   int PadImageToRatio(const char* path, int mode) override { return g_imageHelper.PadImageToRatio(path, mode); }
+  int PictureKeepsRatio(const char* path, int mode) const override { return g_imageHelper.KeepsRatio(path, mode); }
   int PictureFileLoads(const char* path) const override {
     int w = 0, h = 0;
     GetImageDimensions(path, w, h);

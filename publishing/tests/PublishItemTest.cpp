@@ -68,6 +68,11 @@ TEST_F(PublishItemTest, LocalPicturesGoUpBeforeTheSubmit) {
   EXPECT_EQ(mainBytes, ReadFileToString(main.c_str()));
   std::vector<std::string> uploads = SpaceUploads();
   ASSERT_EQ(6u, uploads.size());  // main, positions 1-4, one property picture
+  // Square pictures go up as they are, under their own names; only the main one was copied.
+  std::vector<fakes::FakePictureSpaceMethods::Upload> sent = space.Uploads();
+  EXPECT_NE("main.jpg", sent[0].inputTitle);
+  for (int pos = 1; pos <= 4; ++pos) EXPECT_EQ("list" + std::to_string(pos) + ".jpg", sent[size_t(pos)].inputTitle);
+  EXPECT_EQ("black.jpg", sent[5].inputTitle);
   std::string folder = publish.CdnFolder("2200001");
   std::string picPath = Local(kItem, "pic_path");
   EXPECT_EQ(0u, picPath.rfind(folder, 0)) << picPath;

@@ -37,6 +37,8 @@ struct CodecState {
     std::set<uint32_t> rewritten;  // pages written under the new key during a rekey
     int lockLevel = 0;
     sqlite3_file* mainFile = nullptr;  // the real database file while it is open
+    int walOpen = 0;                   // write-ahead logs of this database now open
+    bool HasKey() const { return read.HasKey() || write.HasKey(); }
 };
 
 // The records that follow one journal header: [first, end), and the nonce of their checksums.
@@ -59,7 +61,7 @@ struct JournalLayout {
     }
 };
 
-enum class Kind { Main, Journal, Memory, Plain };
+enum class Kind { Main, Journal, Wal, Memory, Plain };
 
 struct ShimFile {
     sqlite3_file base;  // must be first: SQLite sees this
@@ -75,6 +77,7 @@ struct ShimFile {
     bool ownJournal;
     enum class Trust { Unknown, Readable, Refused } trust;
     std::unique_ptr<JournalLayout> layout;
+    bool shm;  // main file: the real file offers shared memory
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + RealOffset()); }
     static size_t RealOffset() { return (sizeof(ShimFile) + 15) & ~size_t(15); }
 };
@@ -116,6 +119,24 @@ std::shared_ptr<CodecState> StateForJournal(const std::string& dbName)
             return s;
         newest = s;
         ++it;
+    }
+    return newest;
+}
+
+// The state whose connection opens the database's write-ahead log (the newest open one), and
+// whether any connection of that file has a key.
+std::shared_ptr<CodecState> StateForWal(const std::string& dbName, bool* keyed)
+{
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    std::shared_ptr<CodecState> newest;
+    auto range = g_registry.equal_range(dbName);
+    for (auto it = range.first; it != range.second; ++it) {
+        auto s = it->second.lock();
+        if (!s)
+            continue;
+        std::lock_guard<std::mutex> stateLock(s->mutex);
+        *keyed = *keyed || s->HasKey();
+        newest = s;
     }
     return newest;
 }
@@ -221,6 +242,10 @@ int ShimClose(sqlite3_file* f)
         Unregister(s->name, s->state.get());
         std::lock_guard<std::mutex> lock(s->state->mutex);
         s->state->mainFile = nullptr;
+    }
+    if (s->kind == Kind::Wal && s->state) {
+        std::lock_guard<std::mutex> lock(s->state->mutex);
+        --s->state->walOpen;
     }
     s->~ShimFile();
     return rc;
@@ -656,6 +681,14 @@ bool KeyOpensDatabase(ShimFile* s, const CPageCodec& codec)
     return opens;
 }
 
+void OfferSharedMemory(ShimFile* s, bool offer);
+
+bool WalInUse(ShimFile* s)
+{
+    std::lock_guard<std::mutex> lock(s->state->mutex);
+    return s->state->walOpen > 0;
+}
+
 int ShimFileControl(sqlite3_file* f, int op, void* arg)
 {
     ShimFile* s = Shim(f);
@@ -670,10 +703,13 @@ int ShimFileControl(sqlite3_file* f, int op, void* arg)
                 s->state->write = s->state->read;
             s->state->tracking = false;
             s->state->rewritten.clear();
+            OfferSharedMemory(s, !s->state->HasKey());
             return rc;
         }
         CPageCodec codec;
         codec.SetPassphrase(k->key, k->len);
+        if (codec.HasKey() && WalInUse(s))
+            return SQLITE_MISUSE;  // its write-ahead log would hold plain pages
         if (op == kFcntlSetKey && !KeyOpensDatabase(s, codec))
             return SQLITE_NOTADB;  // the connection keeps the key it had; nothing is written
         std::lock_guard<std::mutex> lock(s->state->mutex);
@@ -684,6 +720,7 @@ int ShimFileControl(sqlite3_file* f, int op, void* arg)
             s->state->tracking = true;
             s->state->rewritten.clear();
         }
+        OfferSharedMemory(s, !s->state->HasKey());
         return SQLITE_OK;
     }
     sqlite3_file* r = s->real();
@@ -701,9 +738,45 @@ int ShimDeviceCharacteristics(sqlite3_file* f)
     return r->pMethods->xDeviceCharacteristics(r) & ~SQLITE_IOCAP_BATCH_ATOMIC;
 }
 
-// Version 1 methods: no shared memory (so no WAL) and no memory mapping, since both would
-// hand SQLite the file's bytes without passing through the codec.
+// The write-ahead log's shared index, for a database without a key only: the log's frames
+// are page images that the codec does not cipher, so a keyed database never gets one (and
+// its log file is refused at open).
+int ShimShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    ShimFile* s = Shim(f);
+    *out = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s->state->mutex);
+        if (s->state->HasKey())
+            return SQLITE_IOERR_SHMMAP;
+    }
+    sqlite3_file* r = s->real();
+    return r->pMethods->xShmMap(r, region, size, extend, out);
+}
+int ShimShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    sqlite3_file* r = Shim(f)->real();
+    return r->pMethods->xShmLock(r, offset, n, flags);
+}
+void ShimShmBarrier(sqlite3_file* f)
+{
+    sqlite3_file* r = Shim(f)->real();
+    r->pMethods->xShmBarrier(r);
+}
+int ShimShmUnmap(sqlite3_file* f, int deleteFlag)
+{
+    sqlite3_file* r = Shim(f)->real();
+    return r->pMethods->xShmUnmap(r, deleteFlag);
+}
+
+// Version 2 methods: shared memory for the write-ahead log of a database without a key, and
+// no memory mapping, which would hand SQLite the file's bytes without passing the codec.
 const sqlite3_io_methods kMainMethods = {
+    2, ShimClose, MainRead, MainWrite, ShimTruncate, ShimSync, ShimFileSize, ShimLock, ShimUnlock,
+    ShimCheckReserved, ShimFileControl, ShimSectorSize, ShimDeviceCharacteristics,
+    ShimShmMap, ShimShmLock, ShimShmBarrier, ShimShmUnmap, nullptr, nullptr};
+// The main methods of a file system without shared memory: no write-ahead log.
+const sqlite3_io_methods kMainMethodsNoShm = {
     1, ShimClose, MainRead, MainWrite, ShimTruncate, ShimSync, ShimFileSize, ShimLock, ShimUnlock,
     ShimCheckReserved, ShimFileControl, ShimSectorSize, ShimDeviceCharacteristics,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -727,7 +800,21 @@ const sqlite3_io_methods kPlainMethods = {
     ShimCheckReserved, ShimFileControl, ShimSectorSize, ShimDeviceCharacteristics,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
+// A keyed file offers no shared memory, so SQLite never puts it in write-ahead-log mode.
+void OfferSharedMemory(ShimFile* s, bool offer)
+{
+    s->base.pMethods = offer && s->shm ? &kMainMethods : &kMainMethodsNoShm;
+}
+
 // ---- the VFS --------------------------------------------------------------------------
+
+// The database's name for a companion file's name ending in suffix, empty otherwise.
+std::string WithoutSuffix(const std::string& name, const std::string& suffix)
+{
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::string();
+    return name.substr(0, name.size() - suffix.size());
+}
 
 const int kMemoryFlags = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL |
                          SQLITE_OPEN_TRANSIENT_DB;
@@ -741,6 +828,7 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* f, int flags, in
     s->pgnoValue = 0;
     s->ownJournal = false;
     s->trust = ShimFile::Trust::Unknown;
+    s->shm = false;
 
     if (zName == nullptr || (flags & kMemoryFlags) != 0) {
         s->kind = Kind::Memory;
@@ -770,12 +858,27 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* f, int flags, in
         s->state = std::make_shared<CodecState>();
         s->state->mainFile = r;
         Register(s->name, s->state);
-        s->base.pMethods = &kMainMethods;
+        s->shm = r->pMethods->iVersion >= 2 && r->pMethods->xShmMap;
+        OfferSharedMemory(s, true);
+    } else if (flags & SQLITE_OPEN_WAL) {
+        // Only a database without a key writes a log (see ShimShmMap).
+        s->kind = Kind::Wal;
+        bool refused = false;
+        s->state = StateForWal(WithoutSuffix(s->name, "-wal"), &refused);
+        if (s->state && !refused) {
+            std::lock_guard<std::mutex> lock(s->state->mutex);
+            ++s->state->walOpen;
+        }
+        if (refused) {
+            r->pMethods->xClose(r);
+            s->~ShimFile();
+            return SQLITE_CANTOPEN;
+        }
+        s->base.pMethods = &kPlainMethods;
     } else if (flags & SQLITE_OPEN_MAIN_JOURNAL) {
         s->kind = Kind::Journal;
-        const std::string suffix = "-journal";
-        if (s->name.size() > suffix.size() && s->name.compare(s->name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            s->state = StateForJournal(s->name.substr(0, s->name.size() - suffix.size()));
+        if (std::string db = WithoutSuffix(s->name, "-journal"); !db.empty())
+            s->state = StateForJournal(db);
         s->base.pMethods = &kJournalMethods;
     } else {
         s->kind = Kind::Plain;

@@ -2,7 +2,8 @@
 // An SQLite VFS over the system's default one that ciphers the pages of a keyed database
 // and of its rollback journal with CPageCodec, and keeps every temporary file in memory so
 // that no plaintext of a keyed database reaches the disk. It is registered as the default
-// VFS; a connection without a key passes straight through. Keys arrive through a file
+// VFS; a connection without a key passes straight through (a write-ahead log included: a keyed
+// database never gets one, since its frames would be plain pages). Keys arrive through a file
 // control of the main database file, which is how sqlite3_key / sqlite3_rekey reach it. A
 // journal left behind by a dead connection is read only under the key it was written with.
 

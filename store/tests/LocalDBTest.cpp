@@ -227,6 +227,26 @@ TEST_F(LocalDBTest, FileThatIsNotADatabaseFailsAndCanBeMovedAside)
     EXPECT_EQ(UserInt(db, "select count(*) from autoservice;"), 5);
 }
 
+// The user database keeps a write-ahead log while it is open (commits do not wait for the
+// disk); the system database keeps its rollback journal; a closed user database leaves no log.
+TEST_F(LocalDBTest, OnlyTheUserDatabaseKeepsAWriteAheadLog)
+{
+    {
+        CLocalDB db;
+        OpenAccount(db);
+        EXPECT_STREQ(db.UserGetTable("PRAGMA journal_mode;").GetStringField(0), "wal");
+        EXPECT_EQ(UserInt(db, "PRAGMA synchronous;"), 1);  // NORMAL
+        EXPECT_STREQ(db.SystemGetTable("PRAGMA journal_mode;").GetStringField(0), "delete");
+        db.UserExecDML("insert into userconfig(name,value) values('wal_probe','1');");
+        EXPECT_TRUE(std::filesystem::exists(PathOf("userm312.db-wal")));
+        db.CloseUserDB();
+        EXPECT_FALSE(std::filesystem::exists(PathOf("userm312.db-wal")));
+    }
+    CLocalDB db;
+    OpenAccount(db);
+    EXPECT_EQ(UserInt(db, "select count(*) from userconfig where name='wal_probe';"), 1);
+}
+
 // ---- login database -------------------------------------------------------------------
 
 const char* kSession = "6102a8f7c1e5d3b9e0aa91SESSIONKEY";

@@ -149,6 +149,48 @@ TEST_F(PageCodecTest, UnkeyedDatabaseStaysPlainSQLite)
     EXPECT_NE(file.find("visible text"), std::string::npos);
 }
 
+// A database without a key may keep a write-ahead log (the user database does); a keyed one
+// never gets one, since the log's frames would be plain pages: its journal mode stays, and
+// its secret reaches no file in plain.
+TEST_F(PageCodecTest, OnlyAnUnkeyedDatabaseTakesAWriteAheadLog)
+{
+    std::string plain = (dir / "userm312.db").string();
+    {
+        CppSQLite3DB db;
+        db.Open(plain.c_str());
+        EXPECT_STREQ(db.ExecQuery("PRAGMA journal_mode=WAL;").GetStringField(0), "wal");
+        db.ExecDML("create table t(a); insert into t values('logged text');");
+        EXPECT_TRUE(fs::exists(plain + "-wal"));
+        EXPECT_STREQ(db.ExecQuery("select a from t;").GetStringField(0), "logged text");
+    }
+    EXPECT_FALSE(fs::exists(plain + "-wal"));  // checkpointed and removed on close
+    {
+        CppSQLite3DB db;
+        db.Open(plain.c_str());
+        EXPECT_STREQ(db.ExecQuery("select a from t;").GetStringField(0), "logged text");
+    }
+
+    WriteKeyed();
+    {
+        CppSQLite3DB db;
+        db.Open(path.c_str());
+        db.Key(kKey);
+        std::string mode;
+        try {
+            mode = db.ExecQuery("PRAGMA journal_mode=WAL;").GetStringField(0);
+        } catch (const CppSQLite3Exception&) {
+        }
+        EXPECT_NE(mode, "wal");
+        db.ExecDML("update userlogin set session='SESSKEY-after-wal-try' where id=1;");
+    }
+    EXPECT_EQ(CountRows(kKey), 300);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("userm312", 0) == 0) continue;
+        std::string bytes = ReadAll(entry.path());
+        EXPECT_EQ(bytes.find("SESSKEY-"), std::string::npos) << entry.path();
+    }
+}
+
 // A process dies in the middle of a transaction whose changes already reached the file (the
 // cache spilled). Its journal holds the old pages, ciphered; the next keyed open rolls back.
 TEST_F(PageCodecTest, HotJournalOfKilledProcessIsRolledBackOnKeyedOpen)
