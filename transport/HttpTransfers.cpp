@@ -150,18 +150,17 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
     delete t;
     return nullptr;
   }
-  // Counted from the start: the engine may finish the transfer before RunTransfer is called.
+  // In flight from its set-up to its completion (a release without a run completes it too).
   m_inFlight.fetch_add(1);
   uint32_t error = 0;
-  // The engine may finish the transfer before Start has returned: the completion works on
-  // the transfer it is handed, never on t->net.
+  // The completion works on the transfer it is handed, never on t->net.
   NetRequest net = MakeNetRequest(request);
   if (!net.outputFile.empty()) {
     t->partFile = net.outputFile;
     t->targetFile = GbkToUtf8(request.outputFile.str());
   }
   net.progress = [t](uint64_t received) { t->owner->OnTransferProgress(t, DWORD(received)); };
-  t->net = m_session.Start(net, [t](uint32_t code, CNetTransfer& n) {
+  t->net = m_session.Prepare(net, [t](uint32_t code, CNetTransfer& n) {
     CopyTransferData(t, n);
     t->httpStatus = n.HttpStatus();
     t->code = code == NET_OK && n.Truncated() ? uint32_t(NET_ERROR_INTERNET_CONNECTION_ABORTED) : code;
@@ -190,9 +189,19 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
   return t;
 }
 
+// A transfer that is waited for runs on the waiting thread itself; one that is not goes to
+// the session's engine. The wait ends as Wait's does: finished (0; finished beats a
+// cancel), the cancel event (1) or the wait time (258).
 int CHttpTransfers::RunTransfer(HttpTransfer* transfer, int wait) {
   if (!transfer) return -1;
-  return wait ? Wait(transfer) : 192;
+  if (!wait) {
+    m_session.Launch(transfer->net);
+    return 192;
+  }
+  HANDLE cancel = transfer->cancelEvent;
+  std::function<bool()> cancelled;
+  if (cancel) cancelled = [cancel] { return WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0; };
+  return m_session.RunHere(transfer->net, cancelled, transfer->waitTime);
 }
 
 int CHttpTransfers::Wait(HttpTransfer* transfer) {

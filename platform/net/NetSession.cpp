@@ -54,6 +54,26 @@ void ShareUnlock(CURL*, curl_lock_data data, void* user) {
 // The engine's transfers that are inside the multi handle; touched by the engine thread only.
 thread_local std::set<CNetTransfer*>* tActive = nullptr;
 
+// The multi handle of a thread that runs its own transfers (RunHere): its connections stay
+// open for the thread's next request. Freed when the thread ends.
+class CThreadMulti {
+ public:
+  ~CThreadMulti() {
+    if (multi_) curl_multi_cleanup(multi_);
+  }
+  CURLM* Get() {
+    if (!multi_) multi_ = curl_multi_init();
+    return multi_;
+  }
+
+ private:
+  CURLM* multi_ = nullptr;
+};
+thread_local CThreadMulti tThreadMulti;
+
+// How often a transfer run on its own thread looks at its cancel and the session's close.
+constexpr int64_t kRunHereCheckMs = 5;
+
 }  // namespace
 
 struct NetTransferAccess {
@@ -127,6 +147,8 @@ void CNetSession::Close() {
   stopping_ = true;
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
   engine_.join();
+  // Transfers run on their own threads see the close within a few milliseconds and end.
+  while (runningHere_.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
   curl_share_cleanup(static_cast<CURLSH*>(share_));
   multi_ = nullptr;
@@ -143,8 +165,8 @@ bool CNetSession::Post(Command command) {
   return true;
 }
 
-CNetTransfer* CNetSession::Start(const NetRequest& request, CNetTransfer::CompletionFn completion,
-                                 uint32_t* error) {
+CNetTransfer* CNetSession::Prepare(const NetRequest& request, CNetTransfer::CompletionFn completion,
+                                   uint32_t* error) {
   uint32_t dummy;
   if (!error) error = &dummy;
   *error = 0;
@@ -203,12 +225,77 @@ CNetTransfer* CNetSession::Start(const NetRequest& request, CNetTransfer::Comple
     delete t;
     return nullptr;
   }
-  if (!Post(Command{Command::Add, t, nullptr, nullptr, nullptr})) {
+  return t;
+}
+
+CNetTransfer* CNetSession::Start(const NetRequest& request, CNetTransfer::CompletionFn completion,
+                                 uint32_t* error) {
+  uint32_t dummy;
+  if (!error) error = &dummy;
+  CNetTransfer* t = Prepare(request, std::move(completion), error);
+  if (t && !Launch(t)) {
     *error = NET_ERROR_INVALID_HANDLE;
     delete t;
     return nullptr;
   }
   return t;
+}
+
+bool CNetSession::Launch(CNetTransfer* t) {
+  t->launched_ = true;
+  if (Post(Command{Command::Add, t, nullptr, nullptr, nullptr})) return true;
+  t->launched_ = false;
+  return false;
+}
+
+void CNetSession::CountRunning(CNetTransfer* t) {
+  if (t->counted_) return;
+  t->counted_ = true;
+  running_.fetch_add(1);
+}
+
+int CNetSession::RunHere(CNetTransfer* t, const std::function<bool()>& cancelled, uint32_t waitMs) {
+  runningHere_.fetch_add(1);
+  struct Leave {
+    std::atomic<int>& count;
+    ~Leave() { count.fetch_sub(1); }
+  } leave{runningHere_};
+  CURL* easy = static_cast<CURL*>(t->easy_);
+  CURLM* m = tThreadMulti.Get();
+  // A closed session ends its transfers as the engine does when it closes.
+  if (stopping_.load() || !open_.load() || !m || curl_multi_add_handle(m, easy) != CURLM_OK) {
+    CountRunning(t);
+    FinishTransfer(t, stopping_.load() || !open_.load() ? NET_ERROR_OPERATION_ABORTED
+                                                         : NET_ERROR_INTERNET_INTERNAL_ERROR);
+    return 0;
+  }
+  CountRunning(t);
+  int64_t now = NowMs();
+  t->lastActivityMs_ = now;
+  int64_t deadline = waitMs == 0xFFFFFFFFu ? -1 : now + int64_t(waitMs);
+  for (;;) {
+    int still = 0;
+    curl_multi_perform(m, &still);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+      if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy) continue;
+      CURLcode rc = msg->data.result;
+      curl_multi_remove_handle(m, easy);
+      FinishTransfer(t, NetTransferAccess::MapResult(t, rc));
+      return 0;
+    }
+    int result = stopping_.load() ? 0 : cancelled && cancelled() ? 1 : -1;
+    now = NowMs();
+    if (result < 0 && deadline >= 0 && now >= deadline) result = 258;
+    if (result >= 0) {
+      curl_multi_remove_handle(m, easy);
+      if (result == 0) FinishTransfer(t, NET_ERROR_OPERATION_ABORTED);
+      return result;
+    }
+    int64_t wait = kRunHereCheckMs;
+    if (deadline >= 0) wait = std::max<int64_t>(0, std::min(wait, deadline - now));
+    curl_multi_poll(m, nullptr, 0, int(wait), nullptr);
+  }
 }
 
 bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
@@ -389,8 +476,9 @@ void CNetSession::FinishTransfer(CNetTransfer* t, uint32_t code) {
       // A completion that throws must not take the engine down.
     }
   }
+  bool counted = t->counted_;  // t may be gone once it is marked finished
   t->MarkFinished(code);
-  running_.fetch_sub(1);
+  if (counted) running_.fetch_sub(1);
 }
 
 void CNetSession::DetachTransfer(CNetTransfer* t) {
@@ -411,7 +499,7 @@ void CNetSession::RunCommands() {
   for (Command& c : batch) {
     if (c.kind == Command::Add) {
       CNetTransfer* t = c.transfer;
-      running_.fetch_add(1);
+      CountRunning(t);
       t->lastActivityMs_ = NowMs();
       if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t->easy_)) ==
           CURLM_OK) {
@@ -466,6 +554,9 @@ void CNetSession::Release(CNetTransfer* transfer) {
   if (!transfer) return;
   if (transfer->IsFinished()) {
     // Already out of the engine (it removes a transfer before reporting it finished).
+  } else if (!transfer->launched_) {
+    // Never handed to the engine, or stopped by RunHere: nothing else holds it.
+    FinishTransfer(transfer, NET_ERROR_OPERATION_ABORTED);
   } else if (std::this_thread::get_id() == engineId_ && engine_.joinable()) {
     DetachTransfer(transfer);
   } else {

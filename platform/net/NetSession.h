@@ -1,5 +1,8 @@
-// The network session: one libcurl multi handle driven by one engine thread, on which every
-// transfer of the session runs. Any thread may start, wait for and release transfers.
+// The network session: one libcurl multi handle driven by one engine thread, on which the
+// transfers handed to it run. A thread that only waits for its transfer may instead run it
+// itself (RunHere), with the session's settings and cookies but on connections of its own,
+// which spares the two thread switches of a hand-over. Any thread may start, wait for and
+// release transfers.
 //
 // Behaviour the marketplace client relies on: bodies go out with a known length (never
 // chunked, no "Expect: 100-continue"), replies are not decoded, the HTTP status is not
@@ -41,6 +44,18 @@ class CNetSession {
   // that is neither http nor https); the completion is then never called.
   CNetTransfer* Start(const NetRequest& request, CNetTransfer::CompletionFn completion,
                       uint32_t* error);
+  // Sets a transfer up as Start does without handing it on: Launch hands it to the engine,
+  // RunHere runs it on the calling thread, Release ends it (995) if neither did.
+  CNetTransfer* Prepare(const NetRequest& request, CNetTransfer::CompletionFn completion,
+                        uint32_t* error);
+  // False when the session is closed (the transfer then ends with 995 when released).
+  bool Launch(CNetTransfer* transfer);
+  // Runs a prepared transfer on the calling thread until it has ended (0; the completion
+  // was called there, also with 995 when the session closed meanwhile), cancelled() turned
+  // true (1) or waitMs passed (258; 0xFFFFFFFF: no limit). After 1 or 258 the transfer is
+  // stopped and not finished: Release reports it with 995. cancelled is asked every few
+  // milliseconds and may be empty.
+  int RunHere(CNetTransfer* transfer, const std::function<bool()>& cancelled, uint32_t waitMs);
 
   // Releases a transfer. A transfer still running is aborted first and its completion is
   // reported with 995; when Release returns, the engine no longer touches the transfer,
@@ -64,6 +79,8 @@ class CNetSession {
   void RunCommands();
   void FinishTransfer(CNetTransfer* t, uint32_t code);
   void DetachTransfer(CNetTransfer* t);
+  // Counts a transfer as running from now on (once).
+  void CountRunning(CNetTransfer* t);
   bool Post(Command command);
   bool ConfigureEasy(CNetTransfer* t, const NetRequest& request);
 
@@ -82,6 +99,7 @@ class CNetSession {
   std::atomic<bool> open_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<int> running_{0};
+  std::atomic<int> runningHere_{0};  // RunHere calls under way; Close waits for them
   std::mutex shareLocks_[8];  // one per kind of data libcurl locks in the share
   std::mutex commandMutex_;
   std::deque<Command> commands_;

@@ -1,6 +1,7 @@
 // One HTTP transfer of the network session: the request it carries, where its reply goes,
 // and how it ended. Transfers are created by CNetSession::Start and freed by
-// CNetSession::Release; everything in between runs on the session's engine thread.
+// CNetSession::Release; everything in between runs on the thread that runs the transfer (the
+// session's engine thread, or the thread that called RunHere).
 #pragma once
 
 #include <condition_variable>
@@ -50,7 +51,7 @@ struct NetRequest {
   std::string outputFile;             // reply into this file, created or replaced
   char* replyBuffer = nullptr;        // caller's reply buffer; replies beyond its capacity are cut
   size_t replyCapacity = 0;
-  // Called on the engine thread whenever reply bytes arrive, with all received so far.
+  // Called on the running thread whenever reply bytes arrive, with all received so far.
   std::function<void(uint64_t receivedTotal)> progress;
   // Limits of this transfer besides the session's inactivity limits (0: none). The transfer
   // ends with NET_ERROR_INTERNET_TIMEOUT after overallMs in all, or when fewer than
@@ -71,7 +72,7 @@ class CNetSession;
 
 class CNetTransfer {
  public:
-  // Called once on the engine thread when the transfer has ended, whatever the code.
+  // Called once on the running thread when the transfer has ended, whatever the code.
   using CompletionFn = std::function<void(uint32_t code, CNetTransfer& transfer)>;
 
   CNetTransfer(const CNetTransfer&) = delete;
@@ -130,6 +131,8 @@ class CNetTransfer {
   uint64_t maxReplyBytes_ = 0;
   bool tooLarge_ = false;
 
+  bool counted_ = false;   // in RunningCount: handed to the engine or run here
+  bool launched_ = false;  // handed to the engine, which ends it
   // Inactivity watch: the time bytes last moved, and how much had moved then.
   int64_t lastActivityMs_ = 0;
   int64_t lastUp_ = -1;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -312,6 +315,105 @@ TEST_F(NetSessionTest, ClosedSessionRefusesNewTransfers) {
   uint32_t error = 0;
   EXPECT_EQ(nullptr, session.Start(r, nullptr, &error));
   EXPECT_EQ(uint32_t(NET_ERROR_INVALID_HANDLE), error);
+}
+
+// A transfer the waiting thread runs itself: the completion comes on that thread; a cancel or
+// the wait's limit stops it at once, unfinished, and the release reports it once with 995; a
+// prepared transfer that never ran is reported so as well; the session's cookies are the
+// same on either road.
+TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
+  struct Case {
+    const char* name;
+    bool delayed;
+    bool cancelSoon;
+    uint32_t waitMs;
+    int expected;
+  };
+  const Case cases[] = {
+      {"reply", false, false, 0xFFFFFFFFu, 0},
+      {"cancel", true, true, 0xFFFFFFFFu, 1},
+      {"wait limit", true, false, 200, 258},
+  };
+  for (const Case& c : cases) {
+    if (c.delayed) gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 8000));
+    std::atomic<int> calls{0};
+    std::atomic<uint32_t> seen{1};
+    std::thread::id completedOn;
+    NetRequest r;
+    r.post = true;
+    r.url = Url("/top/rest2");
+    CNetTransfer* t = session.Prepare(r, [&](uint32_t code, CNetTransfer&) {
+      calls++;
+      seen = code;
+      completedOn = std::this_thread::get_id();
+    }, nullptr);
+    ASSERT_NE(nullptr, t) << c.name;
+    auto start = std::chrono::steady_clock::now();
+    std::function<bool()> cancelled;
+    if (c.cancelSoon) cancelled = [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100); };
+    EXPECT_EQ(c.expected, session.RunHere(t, cancelled, c.waitMs)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
+    EXPECT_EQ(c.expected == 0 ? 1 : 0, calls.load()) << c.name;
+    if (c.expected == 0) {
+      EXPECT_EQ(0u, seen.load()) << c.name;
+      EXPECT_EQ(std::this_thread::get_id(), completedOn) << c.name;
+      EXPECT_GT(t->ReplyLength(), 0u) << c.name;
+    }
+    session.Release(t);
+    EXPECT_EQ(1, calls.load()) << c.name;
+    if (c.expected != 0) EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load()) << c.name;
+    EXPECT_EQ(0, session.RunningCount()) << c.name;
+  }
+
+  std::atomic<int> calls{0};
+  NetRequest never;
+  never.url = Url("/x");
+  CNetTransfer* t = session.Prepare(never, [&](uint32_t code, CNetTransfer&) {
+    calls++;
+    EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), code);
+  }, nullptr);
+  ASSERT_NE(nullptr, t);
+  session.Release(t);
+  EXPECT_EQ(1, calls.load());
+  EXPECT_EQ(0, session.RunningCount());
+
+  gateway.SetResource("/login", 200, "text/plain", "ok", {{"Set-Cookie", "sid=here; Path=/"}});
+  gateway.SetResource("/page", 200, "text/plain", "page");
+  NetRequest login;
+  login.url = Url("/login");
+  t = session.Prepare(login, nullptr, nullptr);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0, session.RunHere(t, nullptr, 5000));
+  session.Release(t);
+  NetRequest page;
+  page.url = Url("/page");
+  uint32_t code = 1;
+  session.Release(Run(page, &code));
+  auto reqs = gateway.Requests();
+  ASSERT_FALSE(reqs.empty());
+  EXPECT_EQ("sid=here", reqs.back().headers["cookie"]);
+}
+
+// Closing the session ends a transfer another thread runs itself, as it ends the engine's.
+TEST_F(NetSessionTest, CloseEndsATransferRunOnItsOwnThread) {
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 8000));
+  NetRequest r;
+  r.post = true;
+  r.url = Url("/top/rest2");
+  std::atomic<uint32_t> seen{1};
+  CNetTransfer* t = session.Prepare(r, [&](uint32_t code, CNetTransfer&) { seen = code; }, nullptr);
+  ASSERT_NE(nullptr, t);
+  std::atomic<int> result{-5};
+  std::thread runner([&] { result = session.RunHere(t, nullptr, 0xFFFFFFFFu); });
+  while (gateway.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto start = std::chrono::steady_clock::now();
+  session.Close();
+  runner.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(0, result.load());
+  EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load());
+  session.Release(t);
+  EXPECT_EQ(0, session.RunningCount());
 }
 
 }  // namespace
