@@ -141,7 +141,8 @@ namespace {
 // that far too: chunks whole and with correct CRCs, IHDR first and valid, PLTE (needed by
 // palette pictures) at most once and of a sensible length, no other critical chunk.
 
-// libpng's default limits: the loader refuses wider or taller pictures and longer chunks.
+// Within libpng's default limits (a million pixels a side, chunks up to 8 MB) the loader takes
+// the sizes for certain; beyond them it judges for itself.
 constexpr uint32_t kPngMaxDimension = 1000000;
 constexpr uint32_t kPngMaxChunk = 8000000;
 
