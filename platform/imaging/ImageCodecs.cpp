@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/base/CodePage.h"
+#include "platform/imaging/HeaderSize.h"
 
 namespace Gdiplus {
 namespace codecs {
@@ -116,6 +117,12 @@ VipsImage* WrapRgba(const uint8_t* rgba, int width, int height) {
 
 namespace {
 
+Status CheckPixelCount(int64_t width, int64_t height) {
+  int64_t pixels = width * height;
+  if (pixels <= 0 || pixels > kMaxPixels) return OutOfMemory;
+  return Ok;
+}
+
 // The picture's loader for JPEG, PNG and GIF: it reads the header when it is built and the
 // pixels only when they are asked for. Ok with the image, or the failure.
 Status LoadHeader(Kind kind, const uint8_t* data, size_t size, ImagePtr* out) {
@@ -132,9 +139,14 @@ Status LoadHeader(Kind kind, const uint8_t* data, size_t size, ImagePtr* out) {
     return UnknownImageFormat;
   }
   out->reset(loaded);
-  int64_t pixels = static_cast<int64_t>(loaded->Xsize) * loaded->Ysize;
-  if (pixels <= 0 || pixels > kMaxPixels) return OutOfMemory;
-  return Ok;
+  return CheckPixelCount(loaded->Xsize, loaded->Ysize);
+}
+
+// The size of an ordinary JPEG or PNG from its header bytes; false leaves it to the loader.
+bool ReadHeaderSize(Kind kind, const uint8_t* data, size_t size, int* width, int* height) {
+  if (kind == Kind::Jpeg) return ReadJpegHeaderSize(data, size, width, height);
+  if (kind == Kind::Png) return ReadPngHeaderSize(data, size, width, height);
+  return false;
 }
 
 }  // namespace
@@ -170,6 +182,12 @@ Status ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
     Decoded bmp;
     Status status = DecodeBmp(data, size, &bmp);
     if (status == Ok) *width = bmp.width, *height = bmp.height;
+    return status;
+  }
+  int w = 0, h = 0;
+  if (ReadHeaderSize(kind, data, size, &w, &h)) {
+    Status status = CheckPixelCount(w, h);
+    if (status == Ok) *width = w, *height = h;
     return status;
   }
   ImagePtr header;

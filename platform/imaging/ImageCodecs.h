@@ -35,7 +35,8 @@ struct Decoded {
 Status Decode(const uint8_t* data, size_t size, Decoded* out);
 Status DecodeBmp(const uint8_t* data, size_t size, Decoded* out);
 // The size Decode would give, read from the header alone (no pixel is decoded): what GDI+
-// reads when a program asks a file's picture only for its width and height.
+// reads when a program asks a file's picture only for its width and height. Ordinary JPEG and
+// PNG headers are read by HeaderSize.h, the rest by the loader.
 Status ReadSize(const uint8_t* data, size_t size, int* width, int* height);
 
 // Encoders. quality < 0: the JPEG encoder's default. Transparent pixels become black in JPEG.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <vips/vips.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/imaging/Gdiplus.h"
+#include "platform/imaging/HeaderSize.h"
 
 using namespace Gdiplus;
 
@@ -18,6 +20,22 @@ namespace {
 namespace fs = std::filesystem;
 
 std::u16string W(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// Where a JPEG's first segment of this marker starts (at its 0xFF), walking the segments.
+size_t SegmentAt(const std::string& jpeg, uint8_t marker) {
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at + 1]) != marker)
+    at += 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+  return at;
+}
+
+// Makes the CRC of the PNG chunk at `at` match its bytes again.
+void FixChunkCrc(std::string& png, size_t at) {
+  const auto* p = reinterpret_cast<const Bytef*>(png.data()) + at;
+  uInt length = p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  uLong crc = crc32(0L, p + 4, length + 4);
+  for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+}
 
 class ImagingTest : public ::testing::Test {
  protected:
@@ -32,11 +50,19 @@ class ImagingTest : public ::testing::Test {
     GdiplusShutdown(m_token);
   }
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-  // Writes a picture made by libvips itself (the layer under test stays out of it).
-  void WriteVips(VipsImage* image, const std::string& name, const char* suffix) {
+  // Writes a picture made by libvips itself (the layer under test stays out of it); the suffix
+  // may carry saver options, as ".jpg[interlace]".
+  void WriteVips(VipsImage* image, const std::string& name, const std::string& suffix) {
     ASSERT_EQ(vips_image_write_to_file(image, (Path(name) + suffix).c_str(), nullptr), 0) << vips_error_buffer();
-    fs::rename(Path(name) + suffix, Path(name));
+    fs::rename(Path(name) + suffix.substr(0, suffix.find('[')), Path(name));
     g_object_unref(image);
+  }
+  std::string ReadBytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void WriteBytes(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
   }
   // A w x h picture of one colour (3 bands, or 4 with alpha).
   static VipsImage* Plain(int w, int h, std::vector<double> colour) {
@@ -66,12 +92,64 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
   std::ofstream(Path("text.jpg")) << "not a picture at all";
   std::ofstream(Path("drawing.svg")) << "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'/>";
   std::ofstream(Path("doc.pdf")) << "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF";
+  // Headers at the edges of what is read without the loader.
+  VipsImage* exif = Plain(24, 16, {90, 90, 90});
+  vips_image_set_int(exif, "orientation", 6);
+  WriteVips(exif, "exif.jpg", ".jpg");
+  ASSERT_NE(ReadBytes("exif.jpg").find("Exif"), std::string::npos);
+  WriteVips(Plain(33, 17, {10, 20, 30}), "restarts.jpg", ".jpg[restart_interval=1]");
+  ASSERT_LT(SegmentAt(ReadBytes("restarts.jpg"), 0xDD), ReadBytes("restarts.jpg").size());
+  WriteVips(Plain(21, 35, {10, 20, 30}), "progressive.jpg", ".jpg[interlace]");
+  WriteVips(Plain(19, 6, {128}), "grey.jpg", ".jpg");
+  VipsImage* cmyk = Plain(16, 8, {0, 0, 0, 0});
+  cmyk->Type = VIPS_INTERPRETATION_CMYK;
+  WriteVips(cmyk, "cmyk.jpg", ".jpg");
+  const std::string jpeg = ReadBytes("jpeg_named.bmp");
+  size_t sof = SegmentAt(jpeg, 0xC0), dht = SegmentAt(jpeg, 0xC4), sos = SegmentAt(jpeg, 0xDA);
+  ASSERT_LT(sos, jpeg.size());
+  WriteBytes("cut_after_frame.jpg", jpeg.substr(0, sof + 2 + 17));
+  WriteBytes("cut_in_table.jpg", jpeg.substr(0, dht + 12));
+  std::string badCount = jpeg;
+  badCount[dht + 4 + 16] = '\xFF';  // the 16 code counts add up to more than 256
+  WriteBytes("bad_table_count.jpg", badCount);
+  std::string twelveBits = jpeg;
+  twelveBits[sof + 4] = 12;
+  WriteBytes("twelve_bits.jpg", twelveBits);
+  WriteBytes("end_before_scan.jpg", jpeg.substr(0, sos) + "\xFF\xD9");
+  const std::string pngBytes = ReadBytes("png_named.jpg");
+  std::string badCrc = pngBytes;
+  badCrc[29] ^= 1;
+  WriteBytes("bad_crc.png", badCrc);
+  std::string noWidth = pngBytes;
+  noWidth.replace(16, 4, std::string(4, '\0'));
+  FixChunkCrc(noWidth, 8);
+  WriteBytes("no_width.png", noWidth);
+  WriteBytes("cut_after_header.png", pngBytes.substr(0, 33));  // IHDR whole, nothing after it
+  WriteVips(Plain(13, 11, {1, 2, 3, 200}), "interlaced.png", ".png[interlace]");
+  VipsImage* eightBits = Plain(14, 3, {1, 2, 3});
+  VipsImage* deep = nullptr;
+  ASSERT_EQ(vips_cast_ushort(eightBits, &deep, nullptr), 0);
+  g_object_unref(eightBits);
+  deep->Type = VIPS_INTERPRETATION_RGB16;
+  WriteVips(deep, "deep.png", ".png");
+  ASSERT_EQ(ReadBytes("deep.png")[24], 16);  // IHDR bit depth
+  WriteVips(Plain(5, 9, {250, 250, 0}), "palette.png", ".png[palette]");
+  std::string noPalette = ReadBytes("palette.png");
+  size_t plte = noPalette.find("PLTE") - 4;
+  noPalette.erase(plte, 12 + static_cast<uint8_t>(noPalette[plte + 3]));  // its length fits in the low byte
+  WriteBytes("no_palette.png", noPalette);
   struct Case {
     const char* name;
     UINT w, h;
-  } cases[] = {{"png_named.jpg", 30, 20}, {"jpeg_named.bmp", 40, 10}, {"gif_named.png", 12, 7},
-               {"text.jpg", 0, 0},        {"drawing.svg", 0, 0},      {"doc.pdf", 0, 0},
-               {"missing.jpg", 0, 0}};
+  } cases[] = {{"png_named.jpg", 30, 20},      {"jpeg_named.bmp", 40, 10},     {"gif_named.png", 12, 7},
+               {"text.jpg", 0, 0},             {"drawing.svg", 0, 0},          {"doc.pdf", 0, 0},
+               {"missing.jpg", 0, 0},          {"exif.jpg", 24, 16},           {"restarts.jpg", 33, 17},
+               {"progressive.jpg", 21, 35},    {"grey.jpg", 19, 6},            {"cmyk.jpg", 16, 8},
+               {"cut_after_frame.jpg", 0, 0},  {"cut_in_table.jpg", 0, 0},     {"bad_table_count.jpg", 0, 0},
+               {"twelve_bits.jpg", 0, 0},      {"end_before_scan.jpg", 0, 0},  {"bad_crc.png", 0, 0},
+               {"no_width.png", 0, 0},         {"interlaced.png", 13, 11},     {"deep.png", 14, 3},
+               {"palette.png", 5, 9},          {"cut_after_header.png", 0, 0},
+               {"no_palette.png", 0, 0}};
   for (const Case& c : cases) {
     Bitmap b(W(Path(c.name)).c_str());
     EXPECT_EQ(b.GetWidth(), c.w) << c.name;
@@ -81,15 +159,33 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
     Status headerOnly = ReadImageFileSize(W(Path(c.name)).c_str(), &w, &h);
     EXPECT_EQ(UINT(w), c.w) << c.name;
     EXPECT_EQ(UINT(h), c.h) << c.name;
-    if (c.w == 0) {
-      EXPECT_NE(b.GetLastStatus(), Ok) << c.name;
-      EXPECT_NE(headerOnly, Ok) << c.name;
-    }
+    EXPECT_EQ(headerOnly, b.GetLastStatus()) << c.name;
+    if (c.w == 0) EXPECT_NE(headerOnly, Ok) << c.name;
   }
   Bitmap png(W(Path("png_named.jpg")).c_str());
   Color c = PixelAt(png, 5, 5);
   EXPECT_EQ(c.GetR(), 200);
   EXPECT_EQ(c.GetA(), 255);
+}
+
+// Ordinary files are measured from their bytes without building the loader; anything unusual
+// is left to the loader (the table above shows the answers agree either way).
+TEST_F(ImagingTest, OrdinaryJpegAndPngSizesAreReadFromTheHeader) {
+  VipsImage* exif = Plain(31, 7, {90, 90, 90});
+  vips_image_set_int(exif, "orientation", 6);
+  WriteVips(exif, "plain.jpg", ".jpg");
+  WriteVips(Plain(8, 29, {1, 2, 3, 4}), "plain.png", ".png");
+  std::string jpeg = ReadBytes("plain.jpg"), png = ReadBytes("plain.png");
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+  int w = 0, h = 0;
+  ASSERT_TRUE(codecs::ReadJpegHeaderSize(bytes(jpeg), jpeg.size(), &w, &h));
+  EXPECT_EQ(w, 31);
+  EXPECT_EQ(h, 7);
+  ASSERT_TRUE(codecs::ReadPngHeaderSize(bytes(png), png.size(), &w, &h));
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 29);
+  jpeg[SegmentAt(jpeg, 0xC0) + 1] = '\xC9';  // arithmetic coding
+  EXPECT_FALSE(codecs::ReadJpegHeaderSize(bytes(jpeg), jpeg.size(), &w, &h));
 }
 
 TEST_F(ImagingTest, CmykGreyAndPaletteBecomeRgbAndExifRotationIsNotApplied) {
