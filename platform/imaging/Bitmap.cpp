@@ -160,8 +160,14 @@ Bitmap::Bitmap(LPCWSTR filename, BOOL) {
 
 Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height) {
   *width = *height = 0;
+  // An ordinary picture tells its size within its first bytes: the rest of a large file is
+  // read only when those do not decide.
+  constexpr size_t kHeadBytes = 256 * 1024;
   std::string bytes;
-  if (!codecs::ReadFileBytes(filename, &bytes)) return FileNotFound;
+  if (!codecs::ReadFileBytes(filename, &bytes, kHeadBytes)) return FileNotFound;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (Status status = Ok; codecs::ReadSizeFromHeader(data, bytes.size(), width, height, &status)) return status;
+  if (bytes.size() == kHeadBytes && !codecs::ReadFileBytes(filename, &bytes)) return FileNotFound;
   return codecs::ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height);
 }
 

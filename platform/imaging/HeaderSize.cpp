@@ -1,7 +1,6 @@
 #include "platform/imaging/HeaderSize.h"
 
-#include <zlib.h>
-
+#include <array>
 #include <cstring>
 
 namespace Gdiplus {
@@ -147,8 +146,7 @@ constexpr uint32_t kPngMaxDimension = 1000000;
 constexpr uint32_t kPngMaxChunk = 8000000;
 
 bool CrcMatches(const uint8_t* chunk, uint32_t length) {
-  uLong crc = crc32(0L, chunk + 4, length + 4);
-  return crc == Be32(chunk + 8 + length);
+  return PngCrc(chunk + 4, size_t(length) + 4) == Be32(chunk + 8 + length);
 }
 
 bool ValidDepth(uint32_t colour, uint32_t depth) {
@@ -207,6 +205,21 @@ bool ReadPngHeaderSize(const uint8_t* d, size_t n, int* width, int* height) {
   *width = static_cast<int>(Be32(ihdr));
   *height = static_cast<int>(Be32(ihdr + 4));
   return true;
+}
+
+uint32_t PngCrc(const uint8_t* data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
 }
 
 }  // namespace codecs

@@ -16,6 +16,8 @@ namespace codecs {
 
 bool ReadJpegHeaderSize(const uint8_t* data, size_t size, int* width, int* height);
 bool ReadPngHeaderSize(const uint8_t* data, size_t size, int* width, int* height);
+// The CRC-32 of PNG chunks (ISO 3309, as in the PNG standard) over the bytes.
+uint32_t PngCrc(const uint8_t* data, size_t size);
 
 }  // namespace codecs
 }  // namespace Gdiplus

@@ -1,6 +1,7 @@
 #include "platform/imaging/ImageCodecs.h"
 
 #include <malloc.h>
+#include <algorithm>
 #include <vips/vips.h>
 
 #include <cstdio>
@@ -173,6 +174,15 @@ Status Decode(const uint8_t* data, size_t size, Decoded* out) {
   return Ok;
 }
 
+bool ReadSizeFromHeader(const uint8_t* data, size_t size, int* width, int* height, Status* status) {
+  *width = *height = 0;
+  int w = 0, h = 0;
+  if (!ReadHeaderSize(Sniff(data, size), data, size, &w, &h)) return false;
+  *status = CheckPixelCount(w, h);
+  if (*status == Ok) *width = w, *height = h;
+  return true;
+}
+
 Status ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
   *width = *height = 0;
   if (!EnsureStarted()) return GdiplusNotInitialized;
@@ -184,12 +194,7 @@ Status ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
     if (status == Ok) *width = bmp.width, *height = bmp.height;
     return status;
   }
-  int w = 0, h = 0;
-  if (ReadHeaderSize(kind, data, size, &w, &h)) {
-    Status status = CheckPixelCount(w, h);
-    if (status == Ok) *width = w, *height = h;
-    return status;
-  }
+  if (Status status = Ok; ReadSizeFromHeader(data, size, width, height, &status)) return status;
   ImagePtr header;
   if (Status status = LoadHeader(kind, data, size, &header); status != Ok) return status;
   *width = header->Xsize;
@@ -296,7 +301,7 @@ std::string PathToUtf8(LPCWSTR path) {
   return utf8;
 }
 
-bool ReadFileBytes(LPCWSTR path, std::string* out) {
+bool ReadFileBytes(LPCWSTR path, std::string* out, size_t limit) {
   out->clear();
   std::string name = PathToUtf8(path);
   if (name.empty()) return false;
@@ -304,7 +309,8 @@ bool ReadFileBytes(LPCWSTR path, std::string* out) {
   if (!f) return false;
   char chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
+  while (out->size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - out->size()), f)) > 0)
+    out->append(chunk, n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

@@ -38,6 +38,9 @@ Status DecodeBmp(const uint8_t* data, size_t size, Decoded* out);
 // reads when a program asks a file's picture only for its width and height. Ordinary JPEG and
 // PNG headers are read by HeaderSize.h, the rest by the loader.
 Status ReadSize(const uint8_t* data, size_t size, int* width, int* height);
+// ReadSize's answer when the bytes (the whole file, or only its beginning) decide it by the
+// header readers alone: true with *status; false when the loader has to judge the file.
+bool ReadSizeFromHeader(const uint8_t* data, size_t size, int* width, int* height, Status* status);
 
 // Encoders. quality < 0: the JPEG encoder's default. Transparent pixels become black in JPEG.
 bool EncodeJpeg(const uint8_t* rgba, int width, int height, REAL dpiX, REAL dpiY, int quality, std::string* out);
@@ -53,7 +56,8 @@ bool EncodeGif(const std::vector<GifFrame>& frames, const std::vector<int>& dela
 
 // Files by UTF-16 path.
 std::string PathToUtf8(LPCWSTR path);
-bool ReadFileBytes(LPCWSTR path, std::string* out);
+// The file's bytes, at most limit of them from its start.
+bool ReadFileBytes(LPCWSTR path, std::string* out, size_t limit = SIZE_MAX);
 // Writes the bytes to the file (created or emptied first); false when any step fails.
 bool WriteFileBytes(LPCWSTR path, const std::string& bytes);
 

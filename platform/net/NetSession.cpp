@@ -467,6 +467,9 @@ void CNetSession::FinishTransfer(CNetTransfer* t, uint32_t code) {
     curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_SIZE_UPLOAD_T, &sent);
     t->inputPosition_ = std::min<uint64_t>(uint64_t(sent), t->inputLength_);
   }
+  // A finished transfer no longer holds the session's cookies, so the session can close
+  // before the transfer is released.
+  if (t->easy_) curl_easy_setopt(static_cast<CURL*>(t->easy_), CURLOPT_SHARE, nullptr);
   if (t->growable_ && t->replyBuffer_) t->replyBuffer_[t->replyLength_] = '\0';
   if (t->outputFile_) fflush(t->outputFile_);
   if (t->completion_) {

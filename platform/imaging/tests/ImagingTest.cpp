@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <vips/vips.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,9 +30,9 @@ size_t SegmentAt(const std::string& jpeg, uint8_t marker) {
 
 // Makes the CRC of the PNG chunk at `at` match its bytes again.
 void FixChunkCrc(std::string& png, size_t at) {
-  const auto* p = reinterpret_cast<const Bytef*>(png.data()) + at;
-  uInt length = p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
-  uLong crc = crc32(0L, p + 4, length + 4);
+  const auto* p = reinterpret_cast<const uint8_t*>(png.data()) + at;
+  uint32_t length = uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  uint32_t crc = Gdiplus::codecs::PngCrc(p + 4, size_t(length) + 4);
   for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
 }
 
@@ -116,6 +115,10 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
   twelveBits[sof + 4] = 12;
   WriteBytes("twelve_bits.jpg", twelveBits);
   WriteBytes("end_before_scan.jpg", jpeg.substr(0, sos) + "\xFF\xD9");
+  // Comments of 320 KB before the frame: its size lies beyond the first bytes looked at.
+  std::string comments;
+  for (int i = 0; i < 5; ++i) comments += std::string("\xFF\xFE\xFF\xFF", 4) + std::string(65533, 'c');
+  WriteBytes("late_frame.jpg", jpeg.substr(0, 2) + comments + jpeg.substr(2));
   const std::string pngBytes = ReadBytes("png_named.jpg");
   std::string badCrc = pngBytes;
   badCrc[29] ^= 1;
@@ -149,7 +152,7 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
                {"twelve_bits.jpg", 0, 0},      {"end_before_scan.jpg", 0, 0},  {"bad_crc.png", 0, 0},
                {"no_width.png", 0, 0},         {"interlaced.png", 13, 11},     {"deep.png", 14, 3},
                {"palette.png", 5, 9},          {"cut_after_header.png", 0, 0},
-               {"no_palette.png", 0, 0}};
+               {"no_palette.png", 0, 0},       {"late_frame.jpg", 40, 10}};
   for (const Case& c : cases) {
     Bitmap b(W(Path(c.name)).c_str());
     EXPECT_EQ(b.GetWidth(), c.w) << c.name;
