@@ -135,7 +135,6 @@ bool ReadJpegHeaderSize(const uint8_t* d, size_t n, int* width, int* height) {
 
 namespace {
 
-//
 // libpng reads every chunk before the first IDAT when it reads the header, so the walk goes
 // that far too: chunks whole and with correct CRCs, IHDR first and valid, PLTE (needed by
 // palette pictures) at most once and of a sensible length, no other critical chunk.
