@@ -1,8 +1,13 @@
 #include "platform/imaging/ImageCodecs.h"
 
+#include <fcntl.h>
 #include <malloc.h>
-#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vips/vips.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -301,18 +306,34 @@ std::string PathToUtf8(LPCWSTR path) {
   return utf8;
 }
 
+// Read in the size the file has, so a picture costs one read (pictures are measured many
+// times an item); a file that grows meanwhile is read on to its end or the limit.
 bool ReadFileBytes(LPCWSTR path, std::string* out, size_t limit) {
   out->clear();
   std::string name = PathToUtf8(path);
   if (name.empty()) return false;
-  FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
-  char chunk[65536];
-  size_t n;
-  while (out->size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - out->size()), f)) > 0)
-    out->append(chunk, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  size_t want = ok ? std::min<size_t>(static_cast<size_t>(st.st_size) + 1, limit) : 0;
+  out->resize(std::max<size_t>(want, 1));
+  size_t have = 0;
+  bool regular = ok && S_ISREG(st.st_mode);
+  while (ok && have < limit) {
+    if (have == out->size()) out->resize(std::min(limit, out->size() * 2));
+    size_t asked = out->size() - have;
+    ssize_t n = ::read(fd, &(*out)[have], asked);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    have += static_cast<size_t>(n);
+    if (regular && static_cast<size_t>(n) < asked) break;  // a short read of a file is its end
+  }
+  ::close(fd);
+  out->resize(have);
   return ok;
 }
 
