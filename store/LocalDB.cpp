@@ -84,7 +84,26 @@ void UseWriteAheadLog(CSQLite3DBEx& db)
     }
 }
 
+// Back to the rollback journal: the log is folded into the file and removed, and the file
+// at rest reads as before for every program. Left as it is while a transaction is open.
+void LeaveWriteAheadLog(CSQLite3DBEx& db)
+{
+    CDBLockGuard guard(db);
+    if (!db.IsOpen() || db.HeldByCallingThread())
+        return;
+    try {
+        db.CppSQLite3DB::ExecDML("PRAGMA journal_mode=DELETE;");
+    } catch (CppSQLite3Exception&) {
+    }
+}
+
 }  // namespace
+
+void CLocalDB::CloseUserDB()
+{
+    LeaveWriteAheadLog(m_userDB);
+    CloseUnderLock(m_userDB);
+}
 
 int CLocalDB::OpenUserDB(const char* utf8Path)
 {

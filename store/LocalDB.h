@@ -45,7 +45,8 @@ public:
     // connection, so the exit never cuts a transaction in half.
     void CloseLoginDB() { CloseUnderLock(m_loginDB); }
     void CloseSystemDB() { CloseUnderLock(*this); }
-    void CloseUserDB() { CloseUnderLock(m_userDB); }
+    // Leaves the write-ahead log first, so the file at rest is in rollback-journal mode.
+    void CloseUserDB();
     // The login database's key is a setting of the installation; empty means the default.
     void SetLoginDBKey(const char* key);
     // SQLite's code of the last failed open (SQLITE_BUSY: another connection holds the file,

@@ -228,7 +228,8 @@ TEST_F(LocalDBTest, FileThatIsNotADatabaseFailsAndCanBeMovedAside)
 }
 
 // The user database keeps a write-ahead log while it is open (commits do not wait for the
-// disk); the system database keeps its rollback journal; a closed user database leaves no log.
+// disk); the system database keeps its rollback journal; a closed user database leaves no log
+// and is back in rollback-journal mode.
 TEST_F(LocalDBTest, OnlyTheUserDatabaseKeepsAWriteAheadLog)
 {
     {
@@ -242,6 +243,10 @@ TEST_F(LocalDBTest, OnlyTheUserDatabaseKeepsAWriteAheadLog)
         db.CloseUserDB();
         EXPECT_FALSE(std::filesystem::exists(PathOf("userm312.db-wal")));
     }
+    // At rest the file is in rollback-journal mode again (header bytes 18 and 19).
+    std::string header = ReadFile(PathOf("userm312.db")).substr(0, 20);
+    EXPECT_EQ(1, header[18]);
+    EXPECT_EQ(1, header[19]);
     CLocalDB db;
     OpenAccount(db);
     EXPECT_EQ(UserInt(db, "select count(*) from userconfig where name='wal_probe';"), 1);
