@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "foundation/XmlBuilder.h"
@@ -15,6 +16,17 @@
 namespace {
 
 inline XML_Parser Native(void* p) { return static_cast<XML_Parser>(p); }
+
+// expat asks the system for a fresh hash salt for every parser, and a reply is parsed for
+// every request; one salt drawn once keeps the parser's hash tables as unpredictable from
+// outside without a system call each time.
+unsigned long ProcessHashSalt() {
+  static const unsigned long salt = [] {
+    std::random_device device;
+    return (static_cast<unsigned long>(device()) << 32) ^ device();
+  }();
+  return salt;
+}
 
 bool IsAscii(const char* text, int count) {
   for (int i = 0; i < count; ++i)
@@ -34,6 +46,7 @@ int CXmlParser::InitParser(const char* encoding) {
   if (m_parser) XML_ParserFree(Native(m_parser));
   m_parser = XML_ParserCreate(encoding ? encoding : "UTF-8");
   if (!m_parser) return 0;
+  XML_SetHashSalt(Native(m_parser), ProcessHashSalt());
   XML_SetUserData(Native(m_parser), this);
   XML_SetElementHandler(Native(m_parser), OnStart, OnEnd);
   XML_SetCharacterDataHandler(Native(m_parser), OnData);
