@@ -74,15 +74,17 @@ int32_t FailEdit(CNotifyContext* ctx, const char* numIid, bool markRecord, const
 bool UploadMainPictureFile(CTBService& service, const CGoodsInfo& item, CNotifyContext* ctx, CString& out) {
   IServiceHost& host = GetServiceHost();
   const CString& path = item.picfilepath;
-  if (!FileExists(path)) {
+  // A picture that keeps its ratio was read as one: it needs no other look and no copy.
+  bool square = host.PictureKeepsRatio(path, 1);
+  if (!square && !FileExists(path)) {
     out = path + "文件不存在";
     return false;
   }
-  if (!host.PictureFileLoads(path)) {
+  if (!square && !host.PictureFileLoads(path)) {
     out = path + "不是图片文件";
     return false;
   }
-  CPaddedPictureFile file(path);
+  CPaddedPictureFile file(path, square);
   if (file.Path().IsEmpty()) {
     out = CString("生成临时文件错误") + path;
     return false;

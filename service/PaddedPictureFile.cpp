@@ -3,14 +3,13 @@
 #include "platform/base/FileApi.h"
 #include "service/ServiceHost.h"
 
-CPaddedPictureFile::CPaddedPictureFile(const CString& path) {
-  IServiceHost& host = GetServiceHost();
-  if (host.PictureKeepsRatio(path, 1)) {
+CPaddedPictureFile::CPaddedPictureFile(const CString& path, bool keepsRatio) {
+  if (keepsRatio) {
     m_path = path;
     return;
   }
   m_copy = std::make_unique<CTempFileWithExtension>(".jpg");
   if (!CopyFile(path, m_copy->Path(), FALSE)) return;
-  host.PadImageToRatio(m_copy->Path(), 1);
+  GetServiceHost().PadImageToRatio(m_copy->Path(), 1);
   m_path = m_copy->Path();
 }

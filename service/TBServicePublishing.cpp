@@ -131,20 +131,22 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
                                     CString& url) {
   url.Empty();
   CString path = filePath ? filePath : "";
-  CString reason = RefusedPictureReason(path);
+  // A picture that keeps its ratio was read as one: it needs no other look and no copy.
+  bool square = !path.IsEmpty() && GetServiceHost().PictureKeepsRatio(path, 1);
+  CString reason = square ? CString() : RefusedPictureReason(path);
   // A stopped task sends no further picture.
   if (reason.IsEmpty() && IsSignalled(cancel)) reason = kPublishAbortText;
   if (!reason.IsEmpty()) {
     SetLastErrorText(reason);
     return 0;
   }
-  CPaddedPictureFile file(path);
+  if (square) return SendPicture(*this, categoryId, path, cancel, url);
+  CPaddedPictureFile file(path, false);
   if (file.Path().IsEmpty()) {
     SetLastErrorText(CString("生成临时文件错误") + path);
     return 0;
   }
-  // The seller's file was looked at above; a padded copy is looked at as any file.
-  if (file.Path() == path) return SendPicture(*this, categoryId, path, cancel, url);
+  // A padded copy is looked at as any file.
   return UploadPictureFile(categoryId, file.Path(), cancel, url);
 }
 

@@ -738,19 +738,11 @@ int ShimDeviceCharacteristics(sqlite3_file* f)
     return r->pMethods->xDeviceCharacteristics(r) & ~SQLITE_IOCAP_BATCH_ATOMIC;
 }
 
-// The write-ahead log's shared index, for a database without a key only: the log's frames
-// are page images that the codec does not cipher, so a keyed database never gets one (and
-// its log file is refused at open).
+// The write-ahead log's shared index, offered to a database without a key only (see
+// OfferSharedMemory): the log's frames are page images that the codec does not cipher.
 int ShimShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
-    ShimFile* s = Shim(f);
-    *out = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(s->state->mutex);
-        if (s->state->HasKey())
-            return SQLITE_IOERR_SHMMAP;
-    }
-    sqlite3_file* r = s->real();
+    sqlite3_file* r = Shim(f)->real();
     return r->pMethods->xShmMap(r, region, size, extend, out);
 }
 int ShimShmLock(sqlite3_file* f, int offset, int n, int flags)

@@ -28,6 +28,13 @@ class NetSessionTest : public ::testing::Test {
     gateway.Stop();
   }
   std::string Url(const std::string& path) { return gateway.BaseUrl() + path; }
+  // A POST to the gateway's method address.
+  NetRequest GatewayPost() {
+    NetRequest r;
+    r.post = true;
+    r.url = Url("/top/rest2");
+    return r;
+  }
 
   // Starts, waits for the end and returns the transfer (to be released by the caller).
   CNetTransfer* Run(const NetRequest& request, uint32_t* code) {
@@ -263,9 +270,7 @@ TEST_F(NetSessionTest, ReceiveInactivityEndsTheTransfer) {
   // The reply would come long after the 300 ms of silence the session allows; the server's
   // pause ends early when it stops.
   gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 20000));
-  NetRequest r;
-  r.post = true;
-  r.url = Url("/top/rest2");
+  NetRequest r = GatewayPost();
   CNetTransfer* t = quick.Start(r, nullptr, nullptr);
   ASSERT_NE(nullptr, t);
   EXPECT_EQ(0, t->WaitFinished(15000));
@@ -277,9 +282,7 @@ TEST_F(NetSessionTest, ReleaseAbortsARunningTransferAndReportsOnce) {
   gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 5000));
   std::atomic<int> calls{0};
   std::atomic<uint32_t> seen{0};
-  NetRequest r;
-  r.post = true;
-  r.url = Url("/top/rest2");
+  NetRequest r = GatewayPost();
   CNetTransfer* t = session.Start(r, [&](uint32_t code, CNetTransfer&) {
     calls++;
     seen = code;
@@ -295,9 +298,7 @@ TEST_F(NetSessionTest, ReleaseAbortsARunningTransferAndReportsOnce) {
 TEST_F(NetSessionTest, TruncatedReplyIsHandedOverAsItArrived) {
   gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Truncated));
   std::string body = "method=taobao.time.get";
-  NetRequest r;
-  r.post = true;
-  r.url = Url("/top/rest2");
+  NetRequest r = GatewayPost();
   r.body = body.data();
   r.bodyLength = body.size();
   uint32_t code = 1;
@@ -339,9 +340,7 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
     std::atomic<int> calls{0};
     std::atomic<uint32_t> seen{1};
     std::thread::id completedOn;
-    NetRequest r;
-    r.post = true;
-    r.url = Url("/top/rest2");
+    NetRequest r = GatewayPost();
     CNetTransfer* t = session.Prepare(r, [&](uint32_t code, CNetTransfer&) {
       calls++;
       seen = code;
@@ -397,9 +396,7 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
 // Closing the session ends a transfer another thread runs itself, as it ends the engine's.
 TEST_F(NetSessionTest, CloseEndsATransferRunOnItsOwnThread) {
   gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 8000));
-  NetRequest r;
-  r.post = true;
-  r.url = Url("/top/rest2");
+  NetRequest r = GatewayPost();
   std::atomic<uint32_t> seen{1};
   CNetTransfer* t = session.Prepare(r, [&](uint32_t code, CNetTransfer&) { seen = code; }, nullptr);
   ASSERT_NE(nullptr, t);
