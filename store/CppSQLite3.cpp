@@ -1,6 +1,7 @@
 #include "store/CppSQLite3.h"
 
 #include "foundation/XmlTree.h"
+#include "store/StatementPool.h"
 #include "store/codec/CodecVfs.h"
 
 #include <cerrno>
@@ -143,6 +144,11 @@ CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool o
 {
 }
 
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, std::shared_ptr<CStatementPool> pool)
+    : m_db(db), m_vm(vm), m_eof(eof), m_cols(sqlite3_column_count(vm)), m_pool(std::move(pool))
+{
+}
+
 CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other)
 {
     if (this != &other) {
@@ -159,6 +165,7 @@ void CppSQLite3Query::TakeOver(const CppSQLite3Query& other)
     m_eof = other.m_eof;
     m_cols = other.m_cols;
     m_ownVM = other.m_ownVM;
+    m_pool = std::move(other.m_pool);
     m_fieldIndexes = std::move(other.m_fieldIndexes);
     m_fieldIndexesRead = other.m_fieldIndexesRead;
     other.m_fieldIndexes.clear();
@@ -338,7 +345,11 @@ int CppSQLite3Query::CountRows()
 
 void CppSQLite3Query::Finalize()
 {
-    if (m_vm && m_ownVM) {
+    if (m_vm && m_pool) {
+        m_pool->Give(m_vm);
+        m_vm = nullptr;
+        m_pool.reset();
+    } else if (m_vm && m_ownVM) {
         FinalizeVM(m_db, m_vm);
     } else if (m_vm && !m_ownVM) {
         sqlite3_reset(m_vm);  // the statement stays its owner's, ready for the next run
@@ -376,6 +387,7 @@ void CppSQLite3Table::TakeOver(const CppSQLite3Table& other)
     m_rows = other.m_rows;
     m_currentRow = other.m_currentRow;
     m_results = other.m_results;
+    m_ownResults = other.m_ownResults;
     other.m_results = nullptr;
 }
 
@@ -386,10 +398,58 @@ CppSQLite3Table::~CppSQLite3Table()
 
 void CppSQLite3Table::Finalize()
 {
-    if (m_results) {
+    if (m_results && m_ownResults) {
+        for (int i = 0; i < (m_rows + 1) * m_cols; ++i)
+            delete[] m_results[i];
+        delete[] m_results;
+    } else if (m_results) {
         sqlite3_free_table(m_results);
-        m_results = nullptr;
     }
+    m_results = nullptr;
+    m_ownResults = false;
+}
+
+namespace {
+
+char* CopyOf(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    size_t n = strlen(text);
+    char* copy = new char[n + 1];
+    memcpy(copy, text, n + 1);
+    return copy;
+}
+
+}  // namespace
+
+CppSQLite3Table CppSQLite3Table::FromStatement(sqlite3_stmt* statement, bool namedWhenEmpty, int& rc)
+{
+    int cols = sqlite3_column_count(statement);
+    std::vector<char*> cells;
+    for (int c = 0; c < cols; ++c)
+        cells.push_back(CopyOf(sqlite3_column_name(statement, c)));
+    int rows = 0;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < cols; ++c)
+            cells.push_back(CopyOf(reinterpret_cast<const char*>(sqlite3_column_text(statement, c))));
+    }
+    CppSQLite3Table table;
+    if (rows == 0 && !namedWhenEmpty) {
+        for (char* cell : cells)
+            delete[] cell;
+        cells.clear();
+        cols = 0;
+    }
+    table.m_results = new char*[cells.size() + 1];
+    std::copy(cells.begin(), cells.end(), table.m_results);
+    table.m_ownResults = true;
+    table.m_rows = rows;
+    table.m_cols = cols;
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    return table;
 }
 
 void CppSQLite3Table::CheckResults() const
@@ -645,12 +705,24 @@ void CppSQLite3DB::Open(const char* file)
         throw e;
     }
     m_emptyResultsNamed = false;
+    RenewPool();
     SetBusyTimeout(m_busyTimeoutMs);
+}
+
+// A new pool for the connection as it now is; the old one's statements go as they come back.
+void CppSQLite3DB::RenewPool()
+{
+    if (m_pool)
+        m_pool->Close();
+    m_pool = m_db ? std::make_shared<CStatementPool>() : nullptr;
 }
 
 void CppSQLite3DB::Close()
 {
     ClearInsertCache();
+    if (m_pool)
+        m_pool->Close();
+    m_pool.reset();
     m_emptyResultsNamed = false;
     if (m_db) {
         sqlite3_close_v2(m_db);  // a cursor still alive keeps the handle until it goes
@@ -672,13 +744,18 @@ int PassKey(sqlite3* db, const char* key, int (*entry)(sqlite3*, const void*, in
 
 }  // namespace
 
+// Statements prepared under the old key start again under the new one.
 int CppSQLite3DB::Key(const char* key)
 {
+    ClearInsertCache();
+    RenewPool();
     return PassKey(m_db, key, &sqlite3_key);
 }
 
 int CppSQLite3DB::Rekey(const char* key)
 {
+    ClearInsertCache();
+    RenewPool();
     return PassKey(m_db, key, &sqlite3_rekey);
 }
 
@@ -733,6 +810,10 @@ int CppSQLite3DB::ExecDML(const char* sql)
     const char* p = sql ? sql : "";
     while (*p) {
         if (const char* next = ExecCachedInsert(p)) {
+            p = next;
+            continue;
+        }
+        if (const char* next = ExecPooledWrite(p)) {
             p = next;
             continue;
         }
@@ -826,6 +907,90 @@ const char* ParseLiteral(const char* p, Literal& out)
     return q;
 }
 
+// Texts bound static must stay untouched until the statement is reset; a statement that
+// outlives the call (a cursor) gets copies.
+void BindLiterals(sqlite3_stmt* st, const std::vector<Literal>& values, size_t count, bool copyTexts = false)
+{
+    for (size_t i = 0; i < count; ++i) {
+        int idx = static_cast<int>(i) + 1;
+        const Literal& v = values[i];
+        if (v.kind == Literal::Text)
+            sqlite3_bind_text(st, idx, v.text.data(), static_cast<int>(v.text.size()),
+                              copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        else if (v.kind == Literal::Int)
+            sqlite3_bind_int64(st, idx, v.value);
+        else
+            sqlite3_bind_null(st, idx);
+    }
+}
+
+bool IsComparisonChar(char c)
+{
+    return c == '=' || c == '<' || c == '>' || c == '!';
+}
+
+// The shape of one statement that begins with the keyword and holds names, blanks, "*",
+// ",", "." and comparisons only, its quoted texts and integers each right after a comparison
+// (a value compared or assigned, never a column number, a selected constant or a limit):
+// the text with "?" in their places, and the literals in order. Nothing else (brackets,
+// quoted names, parameters, comments, other operators, a second statement) is this form.
+// On success next points after the statement.
+bool ShapeOfComparisons(const char* sql, const char* keyword, std::string& shape, std::vector<Literal>& values,
+                        size_t& count, const char** next)
+{
+    const char* p = SkipBlanks(sql);
+    if (!KeywordAt(p, keyword))
+        return false;
+    shape.assign(p, strlen(keyword));
+    count = 0;
+    bool afterComparison = false;
+    const char* q = p + strlen(keyword);
+    while (*q && *q != ';') {
+        char c = *q;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            shape += c;
+            ++q;
+            continue;
+        }
+        if (afterComparison && (c == '\'' || c == '-' || c == '+' || (c >= '0' && c <= '9'))) {
+            if (count == values.size())
+                values.emplace_back();
+            q = ParseLiteral(q, values[count]);
+            if (q == nullptr)
+                return false;
+            ++count;
+            shape += '?';
+            afterComparison = false;
+            continue;
+        }
+        if (IsComparisonChar(c)) {
+            shape += c;
+            ++q;
+            afterComparison = true;
+            continue;
+        }
+        afterComparison = false;
+        if (IsIdentChar(c)) {
+            const char* e = q;
+            while (IsIdentChar(*e))
+                ++e;
+            shape.append(q, e);
+            q = e;
+            continue;
+        }
+        if (c != '*' && c != ',' && c != '.')
+            return false;
+        shape += c;
+        ++q;
+    }
+    const char* end = *q == ';' ? q + 1 : q;
+    if (*SkipBlanks(end) != '\0')
+        return false;  // one statement only: the others run as the text's own
+    shape += ';';
+    *next = end;
+    return true;
+}
+
 }  // namespace
 
 const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
@@ -903,16 +1068,7 @@ const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
         m_insertCache.emplace(key, st);
     }
     // The texts stay untouched until the statement has run and been reset.
-    for (size_t i = 0; i < count; ++i) {
-        int idx = static_cast<int>(i) + 1;
-        const Literal& v = values[i];
-        if (v.kind == Literal::Text)
-            sqlite3_bind_text(st, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
-        else if (v.kind == Literal::Int)
-            sqlite3_bind_int64(st, idx, v.value);
-        else
-            sqlite3_bind_null(st, idx);
-    }
+    BindLiterals(st, values, count);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
@@ -924,6 +1080,52 @@ const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
     return next;
 }
 
+namespace {
+
+// The literals of the statement being shaped, reused between calls so the texts keep their
+// buffers; bound with SQLITE_STATIC, they stay untouched until the statement is reset.
+thread_local std::vector<Literal> t_shapeValues;
+thread_local std::string t_shape;
+
+}  // namespace
+
+const char* CppSQLite3DB::ExecPooledWrite(const char* sql)
+{
+    size_t count = 0;
+    const char* next = nullptr;
+    if (!m_pool || (!ShapeOfComparisons(sql, "update", t_shape, t_shapeValues, count, &next) &&
+                    !ShapeOfComparisons(sql, "delete", t_shape, t_shapeValues, count, &next)))
+        return nullptr;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = m_pool->Take(m_db, t_shape, rc);
+    if (st == nullptr)
+        throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+    BindLiterals(st, t_shapeValues, count);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        rc = sqlite3_reset(st);
+        CppSQLite3Exception e(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+        m_pool->Give(st);
+        throw e;
+    }
+    m_pool->Give(st);
+    return next;
+}
+
+sqlite3_stmt* CppSQLite3DB::TakePooledSelect(const char* sql, const char** next, bool forCursor)
+{
+    size_t count = 0;
+    if (!m_pool || !ShapeOfComparisons(sql, "select", t_shape, t_shapeValues, count, next))
+        return nullptr;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = m_pool->Take(m_db, t_shape, rc);
+    if (st == nullptr)
+        throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+    BindLiterals(st, t_shapeValues, count, forCursor);
+    return st;
+}
+
 void CppSQLite3DB::ClearInsertCache()
 {
     for (auto& entry : m_insertCache)
@@ -933,6 +1135,17 @@ void CppSQLite3DB::ClearInsertCache()
 
 CppSQLite3Query CppSQLite3DB::ExecQuery(const char* sql)
 {
+    CheckDB();
+    const char* next = nullptr;
+    if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, &next, true) : nullptr) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            return CppSQLite3Query(m_db, st, rc == SQLITE_DONE, m_pool);
+        rc = sqlite3_reset(st);
+        CppSQLite3Exception e(rc, sqlite3_errmsg(m_db));
+        m_pool->Give(st);
+        throw e;
+    }
     sqlite3_stmt* vm = Compile(sql);
     if (vm == nullptr)  // a text of only blanks or comments prepares to nothing
         return CppSQLite3Query();
@@ -963,6 +1176,19 @@ CppSQLite3Table CppSQLite3DB::GetTable(const char* sql)
     // the table's fields. Set once per connection: the flag lives as long as it does.
     if (!m_emptyResultsNamed)
         m_emptyResultsNamed = sqlite3_exec(m_db, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const char* next = nullptr;
+    if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, &next, false) : nullptr) {
+        int rc = SQLITE_OK;
+        CppSQLite3Table table = CppSQLite3Table::FromStatement(st, m_emptyResultsNamed, rc);
+        if (rc != SQLITE_OK) {
+            rc = sqlite3_reset(st);
+            CppSQLite3Exception e(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+            m_pool->Give(st);
+            throw e;
+        }
+        m_pool->Give(st);
+        return table;
+    }
     int rc = sqlite3_get_table(m_db, sql, &results, &rows, &cols, &err);
     if (rc != SQLITE_OK)
         throw CppSQLite3Exception(rc, err, true);

@@ -6,8 +6,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+
+class CStatementPool;
 
 #define CPPSQLITE_ERROR 1000
 
@@ -32,6 +35,8 @@ public:
     CppSQLite3Query();
     CppSQLite3Query(const CppSQLite3Query& other);  // takes over the statement
     CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM = true);
+    // A cursor over a statement of the pool, given back to it when the cursor is done.
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, std::shared_ptr<CStatementPool> pool);
     CppSQLite3Query& operator=(const CppSQLite3Query& other);  // takes over the statement
     virtual ~CppSQLite3Query();
 
@@ -70,6 +75,7 @@ private:
     bool m_eof = true;
     int m_cols = 0;
     bool m_ownVM = false;
+    std::shared_ptr<CStatementPool> m_pool;  // where the statement goes back to, if anywhere
     // Field indexes by name, read once (the first name of several equal ones wins): every
     // sqlite3_column_name call takes the connection's mutex, and the item readers look up
     // every field of every row by name.
@@ -82,6 +88,9 @@ public:
     CppSQLite3Table();
     CppSQLite3Table(const CppSQLite3Table& other);  // takes over the results
     CppSQLite3Table(char** results, int rows, int cols);
+    // The rows a statement steps to, names first as sqlite3_get_table lays them out (the
+    // statement stays the caller's); columns named without rows only when namedWhenEmpty.
+    static CppSQLite3Table FromStatement(sqlite3_stmt* statement, bool namedWhenEmpty, int& rc);
     CppSQLite3Table& operator=(const CppSQLite3Table& other);  // takes over the results
     virtual ~CppSQLite3Table();
 
@@ -118,6 +127,7 @@ private:
     int m_rows = 0;
     int m_currentRow = 0;
     mutable char** m_results = nullptr;
+    bool m_ownResults = false;  // built by FromStatement rather than by sqlite3_get_table
 };
 
 class CppSQLite3Statement {
@@ -189,6 +199,13 @@ private:
     // Runs one "insert ... values(literals);" through a prepared statement kept per shape;
     // returns the text after it, or null when the statement has another form.
     const char* ExecCachedInsert(const char* sql);
+    // Runs one update or delete whose literals all stand right after a comparison through
+    // the statement pool; returns the text after it, or null when it has another form.
+    const char* ExecPooledWrite(const char* sql);
+    // A pooled select statement with the text's literals bound (copied for a cursor, which
+    // outlives the call; null when the text has another form); next gets the text after it.
+    sqlite3_stmt* TakePooledSelect(const char* sql, const char** next, bool forCursor);
+    void RenewPool();
     void ClearInsertCache();
 
     sqlite3* m_db = nullptr;
@@ -196,6 +213,8 @@ private:
     // download batches repeat one shape thousands of times, and parsing each anew is most
     // of their cost.
     std::unordered_map<std::string, sqlite3_stmt*> m_insertCache;
+    // The other statements of that kind, by their text with parameters in place of literals.
+    std::shared_ptr<CStatementPool> m_pool;
     int m_busyTimeoutMs = 60000;
     bool m_emptyResultsNamed = false;  // the connection names the columns of empty results
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +185,145 @@ TEST_F(SQLiteLayerTest, ExecDMLRunsTextsLikeSqliteExec)
     EXPECT_EQ(db.ExecScalar("select count(*) from v where a in ('new','z');"), 1);
     EXPECT_THROW(db.ExecDML("insert into nosuch values(1);"), CppSQLite3Exception);
     EXPECT_EQ(db.ExecDML("  "), 0);
+}
+
+// The cells of a table as sqlite3_get_table lays them out, names first.
+std::vector<std::string> Cells(CppSQLite3Table& t)
+{
+    std::vector<std::string> cells;
+    for (int c = 0; c < t.NumFields(); ++c)
+        cells.push_back(t.FieldName(c) ? t.FieldName(c) : "(null)");
+    for (int r = 0; r < t.NumRows(); ++r) {
+        t.SetRow(r);
+        for (int c = 0; c < t.NumFields(); ++c)
+            cells.push_back(t.FieldIsNull(c) ? "(null)" : t.GetStringField(c));
+    }
+    return cells;
+}
+
+std::vector<std::string> SqliteCells(sqlite3* db, const char* sql)
+{
+    char** results = nullptr;
+    int rows = 0, cols = 0;
+    EXPECT_EQ(sqlite3_get_table(db, sql, &results, &rows, &cols, nullptr), SQLITE_OK) << sql;
+    std::vector<std::string> cells;
+    for (int i = 0; i < (rows + 1) * cols; ++i)
+        cells.push_back(results[i] ? results[i] : "(null)");
+    sqlite3_free_table(results);
+    return cells;
+}
+
+int PreparedStatements(sqlite3* db)
+{
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        ++n;
+    return n;
+}
+
+// Reads and writes whose literals are values compared or assigned run through statements
+// kept by their shape; whatever the text, the rows and changes are those of SQLite's own
+// parsing, and a literal anywhere else (a selected constant, a column number, a limit) keeps
+// its meaning.
+TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
+{
+    db.ExecDML("create table p(num_iid varchar(32), position integer, url text, price real);"
+               "insert into p values('101', 1, 'a', 1.5); insert into p values('101', 2, 'it''s', NULL);"
+               "insert into p values('102', 1, '\xb1\xa6\xb1\xb4', 2); insert into p values(-3, 3, '', 0);");
+    const char* reads[] = {
+        "select * from p where num_iid='101' order by position asc;",
+        "select url,position from p where num_iid=101 and position>=2;",
+        "select * from p where num_iid = '102' ;",
+        "select * from p where url='it''s';",
+        "select * from p where url='\xb1\xa6\xb1\xb4';",
+        "select * from p where num_iid=-3;",
+        "select * from p where num_iid='nothing';",
+        "select 'x', 7 from p where position=1 order by 1;",
+        "select num_iid from p order by 1 desc limit 2;",
+        "select * from p where price=1.5;",
+        "select count(*) from p where position in (1,2);",
+        "select * from p where num_iid='101'; select * from p where position=3;",
+        "select * from p where num_iid=null;",
+    };
+    for (const char* sql : reads) {
+        CppSQLite3Table t = db.GetTable(sql);
+        EXPECT_EQ(Cells(t), SqliteCells(db.Handle(), sql)) << sql;
+        CppSQLite3Query q = db.ExecQuery(sql);
+        std::vector<std::string> row;
+        if (!q.Eof())
+            for (int c = 0; c < q.NumFields(); ++c)
+                row.push_back(q.FieldIsNull(c) ? "(null)" : q.GetStringField(c));
+        std::vector<std::string> expected = SqliteCells(db.Handle(), sql);
+        if (!row.empty())
+            EXPECT_TRUE(std::equal(row.begin(), row.end(), expected.begin() + q.NumFields())) << sql;
+    }
+
+    // The same writes on a twin connection that parses every text itself.
+    CppSQLite3DB twin;
+    twin.Open(":memory:");
+    sqlite3_exec(twin.Handle(), "create table p(num_iid varchar(32), position integer, url text, price real);",
+                 nullptr, nullptr, nullptr);
+    for (const char* seed : {"insert into p values('101', 1, 'a', 1.5);", "insert into p values('101', 2, 'it''s', NULL);",
+                             "insert into p values('102', 1, '\xb1\xa6\xb1\xb4', 2);", "insert into p values(-3, 3, '', 0);"})
+        sqlite3_exec(twin.Handle(), seed, nullptr, nullptr, nullptr);
+    const char* writes[] = {
+        "update p set url='http://x/1.jpg',position=5 where num_iid='101' and position=1;",
+        "update p set url='q''uote' where num_iid=101;",
+        "update p set price=2.5 where position=5;",
+        "delete from p where num_iid='102' and position='1';",
+        "update p set url='' where num_iid='none';",
+        "delete from p where num_iid=-3; update p set position=9 where position=2;",
+    };
+    for (const char* sql : writes) {
+        int changes = db.ExecDML(sql);
+        sqlite3_exec(twin.Handle(), sql, nullptr, nullptr, nullptr);
+        EXPECT_EQ(changes, sqlite3_changes(twin.Handle())) << sql;
+        const char* all = "select quote(num_iid), quote(position), quote(url), quote(price) from p order by rowid;";
+        EXPECT_EQ(SqliteCells(db.Handle(), all), SqliteCells(twin.Handle(), all)) << sql;
+    }
+    try {
+        db.ExecDML("update p set nosuch='1' where num_iid='101';");
+        FAIL();
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_NE(std::string(e.ErrorMessage()).find("no such column: nosuch"), std::string::npos);
+    }
+    EXPECT_THROW(db.GetTable("select nosuch from p where num_iid='101';"), CppSQLite3Exception);
+}
+
+// One statement serves every run of a shape, a cursor still open gets a statement of its
+// own, a changed table is read as it now is, and a cursor may outlive the connection.
+TEST_F(SQLiteLayerTest, ShapedStatementsAreKeptAndShared)
+{
+    int before = PreparedStatements(db.Handle());
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(db.GetTable(("select b from t where a=" + std::to_string(i) + ";").c_str()).NumRows(), 1);
+    EXPECT_EQ(PreparedStatements(db.Handle()), before + 1);
+
+    CppSQLite3Query first = db.ExecQuery("select b from t where a='1';");
+    CppSQLite3Query second = db.ExecQuery("select b from t where a='2';");
+    EXPECT_STREQ(first.GetStringField(0), "abc");
+    EXPECT_STREQ(second.GetStringField(0), "-5");
+    first.Finalize();
+    second.Finalize();
+
+    db.ExecDML("alter table t add column c text default 'new';");
+    CppSQLite3Table t = db.GetTable("select * from t where a=1;");
+    ASSERT_EQ(t.NumFields(), 3);
+    EXPECT_STREQ(t.GetStringField(2), "new");
+
+    // A cursor's values stay its own while other statements of the thread run meanwhile.
+    CppSQLite3Query walk = db.ExecQuery("select a from t where b<>'-5';");
+    std::vector<int> walked;
+    for (; !walk.Eof(); walk.NextRow()) {
+        walked.push_back(walk.GetIntField(0));
+        db.GetTable(("select a from t where b<>'" + std::string(4096, 'x') + "';").c_str());
+    }
+    EXPECT_EQ(walked, (std::vector<int>{1, 4, 5}));
+    walk.Finalize();
+
+    CppSQLite3Query open = db.ExecQuery("select * from t where a=2;");
+    db.Close();
+    EXPECT_STREQ(open.GetStringField(1), "-5");
 }
 
 }  // namespace
