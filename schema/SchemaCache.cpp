@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ResponseBuffer.h"
+#include "schema/SchemaFileCache.h"
 #include "schema/SchemaHost.h"
 #include "schema/SchemaReader.h"
 #include "schema/SchemaReplyText.h"
@@ -56,6 +57,9 @@ struct CSchema {
   explicit CSchema(std::string utf8 = std::string()) : text(std::move(utf8)) {
     if (!text.empty()) map = TopSchema::CSchemaReader::ReadXmlForMap(text.c_str(), long(text.size()), 1);
   }
+  explicit CSchema(const TopSchema::CSchemaFileCache::CEntry& file) : text(file.text) {
+    if (file.tree) map = TopSchema::CSchemaReader::ReadXmlForMap(file.tree.get());
+  }
   CSchema(CSchema&& other) noexcept : text(std::move(other.text)), map(other.map) { other.map = nullptr; }
   CSchema& operator=(CSchema&& other) noexcept {
     std::swap(text, other.text);
@@ -67,8 +71,8 @@ struct CSchema {
 };
 
 CSchema ReadCacheFile(const std::string& path) {
-  if (!FileExists(CString(path.c_str()))) return CSchema();
-  return CSchema(ReadFileToString(path.c_str()));
+  auto file = TopSchema::CSchemaFileCache::Read(path);
+  return file ? CSchema(*file) : CSchema();
 }
 
 // Asks for the schema with a response buffer of its own: the text that came back as UTF-8
