@@ -4,8 +4,16 @@
 
 namespace {
 
+// Plain ASCII reads the same in GBK and UTF-8: most request values and every signature text
+// of an ASCII request pass unconverted.
+bool IsPlainAscii(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 std::string Convert(const std::string& text, UINT from, UINT to) {
-  if (text.empty()) return std::string();
+  if (IsPlainAscii(text)) return text;
   int wide = MultiByteToWideChar(from, 0, text.data(), int(text.size()), nullptr, 0);
   if (wide <= 0) return std::string();
   std::u16string w(size_t(wide), u'\0');
