@@ -15,6 +15,7 @@
 #include "schema/TopSchemaUtil.h"
 #include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
+#include "platform/net/WorkWhileWaiting.h"
 #include "service/PictureRowWrites.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
@@ -93,8 +94,16 @@ bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* c
 bool MoveItemPictures(CTBService& service, CGoodsInfo& item, const CGoodsNumIID& numIid,
                       CNotifyContext* ctx) {
   CPictureRowWrites rows;
-  if (!PrepareMainPicture(service, item, ctx)) return false;
-  service.UploadItemPictures(0xFFFF, kLocalItemState, numIid.ToString(), ctx);
+  CString number = numIid.ToString();
+  {
+    // The first of the other pictures is made ready while the main picture is on the wire.
+    CWorkWhileWaiting prepare([&] { service.PrepareFirstItemPicture(kLocalItemState, number); });
+    if (!PrepareMainPicture(service, item, ctx)) {
+      service.ForgetPreparedPicture();
+      return false;
+    }
+  }
+  service.UploadItemPictures(0xFFFF, kLocalItemState, number, ctx);
   return true;
 }
 

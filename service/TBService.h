@@ -221,6 +221,14 @@ class CTBService : public CTBSafeHttp,
   // refused without a request, and once the marketplace said the space is full every later
   // upload of the run is refused at once.
   DWORD UploadPicture(const char* categoryId, const char* filePath, HANDLE cancel, CString& url);
+  // The upload request of the picture an item sends next, built while the one before it is on
+  // the wire: one per thread, for a local picture that keeps its ratio and is not too large,
+  // taken by the upload of that file or forgotten.
+  void PreparePictureUpload(const char* categoryId, const char* filePath);
+  bool HasPreparedPicture(const char* categoryId, const char* filePath) const;
+  void ForgetPreparedPicture();
+  // Prepares the first local picture of the item's picture list (rows of the list kind).
+  void PrepareFirstItemPicture(int listKind, const char* numIid);
   // The seller's picture categories appended to the array in reply order (the caller
   // deletes them); the result code, 0x81010101 for a reply of another method.
   DWORD GetPictureCategories(CArray<CStringTriple*>& categories);

@@ -28,6 +28,15 @@ const char kWrongRootText[] =
 
 const char* ValueOr(const char* text) { return text ? text : ""; }
 
+// The request prepared on this thread for its next picture.
+struct CPreparedUpload {
+  const CTBService* service = nullptr;
+  CString category;
+  CString path;
+  CString body;
+};
+thread_local CPreparedUpload tPreparedUpload;
+
 CLocalDB* Db() { return GetServiceHost().LocalDB(); }
 
 // The reply of a synchronous request, freed with the holder.
@@ -144,11 +153,17 @@ DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HA
     SetLastErrorText(kSpaceFullText);
     return TOP_E_FAILED;
   }
-  if (GetFileSizeByName(filePath) > kMaxPictureBytes) {
+  CString body;
+  if (HasPreparedPicture(categoryId, filePath)) {
+    body = tPreparedUpload.body;
+  } else if (GetFileSizeByName(filePath) > kMaxPictureBytes) {
+    ForgetPreparedPicture();
     SetLastErrorText(kTooLargeText);
     return TOP_E_FAILED;
+  } else {
+    body = MakePictureUploadBody(categoryId, filePath, nullptr);
   }
-  CString body = MakePictureUploadBody(categoryId, filePath, nullptr);
+  ForgetPreparedPicture();
   if (body.IsEmpty()) {
     SetLastErrorText(CString(kOpenFailedText) + ValueOr(filePath));
     return TOP_E_FAILED;
@@ -171,6 +186,24 @@ DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HA
   if (picture.IsValid()) url = RecordField(picture, "picture_path");
   return 0;
 }
+
+void CTBService::PreparePictureUpload(const char* categoryId, const char* filePath) {
+  ForgetPreparedPicture();
+  CString path = ValueOr(filePath);
+  // A picture that needs padding gets its copy when it is sent; a refusal is the upload's to give.
+  if (path.IsEmpty() || m_nPictureSpaceFull.load() || !GetServiceHost().PictureKeepsRatio(path, 1) ||
+      GetFileSizeByName(path) > kMaxPictureBytes)
+    return;
+  CString body = MakePictureUploadBody(categoryId, path, nullptr);
+  if (!body.IsEmpty()) tPreparedUpload = CPreparedUpload{this, ValueOr(categoryId), path, body};
+}
+
+bool CTBService::HasPreparedPicture(const char* categoryId, const char* filePath) const {
+  const CPreparedUpload& p = tPreparedUpload;
+  return p.service == this && !p.body.IsEmpty() && p.category == ValueOr(categoryId) && p.path == ValueOr(filePath);
+}
+
+void CTBService::ForgetPreparedPicture() { tPreparedUpload = CPreparedUpload(); }
 
 DWORD CTBService::GetPictureCategories(CArray<CStringTriple*>& categories) {
   CSyncReply r = PostSpaceRequest(*this, MakePictureCategoryGetRequest(nullptr, nullptr, nullptr, nullptr),

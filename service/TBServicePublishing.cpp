@@ -10,6 +10,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/net/WorkWhileWaiting.h"
 #include "service/PaddedPictureFile.h"
 #include "service/PictureRowWrites.h"
 #include "service/PublishTexts.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 const char kPublishNoPermissionText[] =
     "您没有登陆权限，或未通过认证或已被处罚，请去检查自己的权限问题并核实；修正后请重新登录软件！";
@@ -131,8 +133,10 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
                                     CString& url) {
   url.Empty();
   CString path = filePath ? filePath : "";
-  // A picture that keeps its ratio was read as one: it needs no other look and no copy.
-  bool square = !path.IsEmpty() && GetServiceHost().PictureKeepsRatio(path, 1);
+  // A picture that keeps its ratio was read as one: it needs no other look and no copy. A
+  // prepared request was made for such a picture only.
+  bool square = !path.IsEmpty() &&
+                (HasPreparedPicture(categoryId, path) || GetServiceHost().PictureKeepsRatio(path, 1));
   CString reason = square ? CString() : RefusedPictureReason(path);
   // A stopped task sends no further picture.
   if (reason.IsEmpty() && IsSignalled(cancel)) reason = kPublishAbortText;
@@ -150,6 +154,46 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
   return UploadPictureFile(categoryId, file.Path(), cancel, url);
 }
 
+namespace {
+
+struct CListPicture {
+  CString position;
+  CString path;
+};
+
+// The rows of an item's picture list that name a picture, of the first ones looked at; count
+// gets how many were looked at.
+std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const char* numIid, int& count) {
+  CppSQLite3Table rows = db.UserGetTable(CString("select id,filepath,position,url from ") + table +
+                                         " where num_iid=" + SqlQuote(numIid) + " order by position asc;");
+  count = std::min(rows.NumRows(), kPictureRowsLooked);
+  std::vector<CListPicture> list;
+  for (int r = 0; r < count; ++r) {
+    rows.SetRow(r);
+    CListPicture p{rows.GetStringField(2, ""), Base64DecodeString(rows.GetStringField(1, ""))};
+    if (atoi(p.position) != 0 && !p.path.IsEmpty()) list.push_back(p);
+  }
+  return list;
+}
+
+// The first local file of the list from the index on, null when none.
+const CString* NextLocalFile(const std::vector<CListPicture>& list, size_t from) {
+  for (size_t i = from; i < list.size(); ++i)
+    if (ClassifyPicture(list[i].path) == PictureSource::LocalFile) return &list[i].path;
+  return nullptr;
+}
+
+}  // namespace
+
+void CTBService::PrepareFirstItemPicture(int listKind, const char* numIid) {
+  CLocalDB* db = Db();
+  if (!db || !SqlIsDecimal(numIid)) return;
+  int count = 0;
+  std::vector<CListPicture> list = ListPictures(*db, listKind <= 15 ? "local_itemimg" : "itemimg", numIid, count);
+  if (const CString* first = NextLocalFile(list, 0))
+    PreparePictureUpload(GetServiceHost().PictureCategoryId(), *first);
+}
+
 int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
                                    CNotifyContext* notify) {
   CLocalDB* db = Db();
@@ -158,18 +202,21 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
   bool local = listKind <= 15;
   int examined = 0;
   CPictureRowWrites writes;  // the rows in one commit
+  struct CForget {
+    CTBService& service;
+    ~CForget() { service.ForgetPreparedPicture(); }
+  } forget{*this};
   if (kinds & 4) {
     const char* table = local ? "local_itemimg" : "itemimg";
-    CppSQLite3Table rows = db->UserGetTable(CString("select id,filepath,position,url from ") + table +
-                                            " where num_iid=" + SqlQuote(numIid) +
-                                            " order by position asc;");
-    int count = std::min(rows.NumRows(), kPictureRowsLooked);
-    for (int r = 0; r < count; ++r, ++examined) {
-      rows.SetRow(r);
-      CString position = rows.GetStringField(2, "");
-      CString path = Base64DecodeString(rows.GetStringField(1, ""));
-      if (atoi(position) == 0 || path.IsEmpty()) continue;
-      CString url = PictureSpaceAddress(*this, path, cancel, true, [&] {
+    std::vector<CListPicture> list = ListPictures(*db, table, numIid, examined);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const CString& position = list[i].position;
+      // The next local picture's request is made while this one is on the wire.
+      const CString* next = NextLocalFile(list, i + 1);
+      CWorkWhileWaiting prepare([this, next] {
+        if (next) PreparePictureUpload(GetServiceHost().PictureCategoryId(), *next);
+      });
+      CString url = PictureSpaceAddress(*this, list[i].path, cancel, true, [&] {
         CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
                                  SqlQuote(numIid) + " and position=" + SqlQuote(position) + ";");
       });

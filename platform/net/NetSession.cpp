@@ -1,5 +1,7 @@
 #include "platform/net/NetSession.h"
 
+#include "platform/net/WorkWhileWaiting.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
@@ -292,8 +294,11 @@ int CNetSession::RunHere(CNetTransfer* t, const std::function<bool()>& cancelled
       if (result == 0) FinishTransfer(t, NET_ERROR_OPERATION_ABORTED);
       return result;
     }
+    // The reply takes a while: the thread's pending work goes first, and the poll that follows
+    // finds the reply that came meanwhile.
+    CWorkWhileWaiting::RunPending();
     int64_t wait = kRunHereCheckMs;
-    if (deadline >= 0) wait = std::max<int64_t>(0, std::min(wait, deadline - now));
+    if (deadline >= 0) wait = std::max<int64_t>(0, std::min(wait, deadline - NowMs()));
     curl_multi_poll(m, nullptr, 0, int(wait), nullptr);
   }
 }

@@ -52,6 +52,9 @@ TEST_F(PictureSpaceTest, TheSizeLimitIsTwentyMebibytesInclusive) {
   EXPECT_EQ("101", space.Uploads()[0].categoryId);
   EXPECT_EQ("exact.jpg", space.Uploads()[0].title);
 
+  account.keepsRatio = 1;
+  service->PreparePictureUpload("101", over.c_str());
+  EXPECT_FALSE(service->HasPreparedPicture("101", over.c_str()));
   EXPECT_EQ(0x80000000u, service->UploadPicture("101", over.c_str(), nullptr, url));
   EXPECT_EQ(CString("上传单个图片不能超过(20M)限制大小"), service->GetLastErrorText());
   EXPECT_EQ(CString(), url);
@@ -182,6 +185,59 @@ TEST_F(PictureSpaceTest, TheMobileDescriptionUploadsItsPictureOnceAndCutsLongTex
 
   CString uncut;
   EXPECT_EQ(4, service->BuildWapDescXml(html.c_str(), uncut));
+}
+
+// The request of a picture made ready before its upload is what goes out, once, for that file
+// and category on that thread only; a picture that needs padding, a full space or a missing
+// file get none, and a request left over is never sent for another file.
+TEST_F(PictureSpaceTest, APreparedRequestGoesOutOnceForItsOwnFile) {
+  std::string a = MakeFile("a.jpg", 100);
+  std::string b = MakeFile("b.jpg", 200);
+  account.keepsRatio = 1;
+  service->PreparePictureUpload("101", a.c_str());
+  EXPECT_TRUE(service->HasPreparedPicture("101", a.c_str()));
+  EXPECT_FALSE(service->HasPreparedPicture("102", a.c_str()));
+  EXPECT_FALSE(service->HasPreparedPicture("101", b.c_str()));
+  bool elsewhere = true;
+  std::thread([&] { elsewhere = service->HasPreparedPicture("101", a.c_str()); }).join();
+  EXPECT_FALSE(elsewhere);
+
+  MakeFile("a.jpg", 300);  // changed after its request was made
+  CString url;
+  EXPECT_EQ(0u, service->UploadPicture("101", a.c_str(), nullptr, url));
+  EXPECT_FALSE(service->HasPreparedPicture("101", a.c_str()));
+  EXPECT_EQ(0u, service->UploadPicture("101", a.c_str(), nullptr, url));
+  service->PreparePictureUpload("101", a.c_str());
+  EXPECT_EQ(0u, service->UploadPicture("101", b.c_str(), nullptr, url));
+  EXPECT_FALSE(service->HasPreparedPicture("101", a.c_str()));
+  ASSERT_EQ(3u, space.Uploads().size());
+  EXPECT_EQ(100u, space.Uploads()[0].bytes.size());
+  EXPECT_EQ(300u, space.Uploads()[1].bytes.size());
+  EXPECT_EQ(200u, space.Uploads()[2].bytes.size());
+  EXPECT_EQ("b.jpg", space.Uploads()[2].title);
+
+  struct Case {
+    const char* name;
+    int keepsRatio;
+    bool spaceFull;
+    std::string path;
+  } const cases[] = {
+      {"needs padding", 0, false, a},
+      {"missing", 1, false, dir_ + "missing.jpg"},
+      {"space full", 1, true, a},
+  };
+  for (const Case& c : cases) {
+    account.keepsRatio = c.keepsRatio;
+    space.SetSpaceFull(c.spaceFull);
+    if (c.spaceFull) service->UploadPicture("101", b.c_str(), nullptr, url);
+    service->PreparePictureUpload("101", c.path.c_str());
+    EXPECT_FALSE(service->HasPreparedPicture("101", c.path.c_str())) << c.name;
+  }
+  space.SetSpaceFull(false);
+  account.keepsRatio = 1;
+  service->PreparePictureUpload("101", b.c_str());
+  service->ForgetPreparedPicture();
+  EXPECT_FALSE(service->HasPreparedPicture("101", b.c_str()));
 }
 
 }  // namespace

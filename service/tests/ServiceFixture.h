@@ -36,6 +36,9 @@ class FakeServiceHost : public IServiceHost {
   CString ContainerAddress() const override { return containerAddress; }
   // The service's tests send small stand-in files: each counts as a picture.
   int PictureFileLoads(const char*) const override { return 1; }
+  // Whether a picture keeps its ratio (needs no padding); the tests of square pictures say so.
+  int PictureKeepsRatio(const char*, int) const override { return keepsRatio; }
+  int keepsRatio = 0;
 
   CString nick = "演示卖家";
   CString shopType = "C";

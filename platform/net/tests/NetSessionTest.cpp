@@ -1,5 +1,6 @@
 // The transfer layer against the fake gateway on 127.0.0.1.
 #include "platform/net/NetSession.h"
+#include "platform/net/WorkWhileWaiting.h"
 #include "tests/fakes/FakeGateway.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace net_session_test {
 
@@ -411,6 +414,36 @@ TEST_F(NetSessionTest, CloseEndsATransferRunOnItsOwnThread) {
   EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load());
   session.Release(t);
   EXPECT_EQ(0, session.RunningCount());
+}
+
+// A thread's work for its wait runs once, in the wait of its transfer and before the reply is
+// handed over; it belongs to its scope: an inner scope's work runs first and the outer one's is
+// pending again after it, and work whose scope ended runs nowhere.
+TEST_F(NetSessionTest, WorkWhileWaitingRunsOnceInTheWaitOfItsScope) {
+  std::vector<std::string> log;
+  auto run = [&](const char* name) {
+    gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 100));
+    CNetTransfer* t = session.Prepare(GatewayPost(), [&, name](uint32_t, CNetTransfer&) {
+      log.push_back(std::string("reply ") + name);
+    }, nullptr);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(0, session.RunHere(t, nullptr, 5000));
+    session.Release(t);
+  };
+  {
+    CWorkWhileWaiting outer([&] { log.push_back("outer work"); });
+    {
+      CWorkWhileWaiting inner([&] { log.push_back("inner work"); });
+      run("1");
+      run("2");
+    }
+    run("3");
+  }
+  { CWorkWhileWaiting gone([&] { log.push_back("gone"); }); }
+  run("4");
+  CWorkWhileWaiting::RunPending();
+  const std::vector<std::string> expected = {"inner work", "reply 1", "reply 2", "outer work", "reply 3", "reply 4"};
+  EXPECT_EQ(expected, log);
 }
 
 }  // namespace
