@@ -205,8 +205,12 @@ CString CAlibabaItem::SourceInfoToJson(const CItemSourceInfo& source) const {
   JsonSetString(object, "item_url", AnsiToUtf8String(source.item_url));
   JsonSetValue(object, "item_highest_price", Json::Value(source.item_highest_price));
   JsonSetValue(object, "item_lowest_price", Json::Value(source.item_lowest_price));
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
+  // One writer's settings for every call: making them is most of a small text's cost.
+  static const Json::StreamWriterBuilder writer = [] {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return b;
+  }();
   std::string text = Json::writeString(writer, object) + "\n";
   return CString(text.c_str());
 }
