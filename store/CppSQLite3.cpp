@@ -1093,8 +1093,14 @@ const char* CppSQLite3DB::ExecPooledWrite(const char* sql)
 {
     size_t count = 0;
     const char* next = nullptr;
-    if (!m_pool || (!ShapeOfComparisons(sql, "update", t_shape, t_shapeValues, count, &next) &&
-                    !ShapeOfComparisons(sql, "delete", t_shape, t_shapeValues, count, &next)))
+    if (!m_pool)
+        return nullptr;
+    // Besides the writes, the texts that begin and end their transactions.
+    bool shaped = false;
+    for (const char* keyword : {"update", "delete", "begin", "commit"})
+        if ((shaped = ShapeOfComparisons(sql, keyword, t_shape, t_shapeValues, count, &next)))
+            break;
+    if (!shaped)
         return nullptr;
     int rc = SQLITE_OK;
     sqlite3_stmt* st = m_pool->Take(m_db, t_shape, rc);

@@ -199,8 +199,9 @@ private:
     // Runs one "insert ... values(literals);" through a prepared statement kept per shape;
     // returns the text after it, or null when the statement has another form.
     const char* ExecCachedInsert(const char* sql);
-    // Runs one update or delete whose literals all stand right after a comparison through
-    // the statement pool; returns the text after it, or null when it has another form.
+    // Runs one update or delete whose literals all stand right after a comparison, or a
+    // begin or commit, through the statement pool; returns the text after it, or null when it
+    // has another form.
     const char* ExecPooledWrite(const char* sql);
     // A pooled select statement with the text's literals bound (copied for a cursor, which
     // outlives the call; null when the text has another form); next gets the text after it.

@@ -281,6 +281,17 @@ TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
         const char* all = "select quote(num_iid), quote(position), quote(url), quote(price) from p order by rowid;";
         EXPECT_EQ(SqliteCells(db.Handle(), all), SqliteCells(twin.Handle(), all)) << sql;
     }
+    // Transactions begun and ended by kept statements hold and drop as their texts say.
+    db.ExecDML("begin immediate;");
+    db.ExecDML("update p set url='kept' where position=9;");
+    db.ExecDML("commit;");
+    db.ExecDML("begin;");
+    db.ExecDML("update p set url='dropped' where position=9;");
+    EXPECT_TRUE(db.InTransaction());
+    db.ExecDML("rollback;");
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(SqliteCells(db.Handle(), "select distinct url from p where position=9;"),
+              (std::vector<std::string>{"url", "kept"}));
     try {
         db.ExecDML("update p set nosuch='1' where num_iid='101';");
         FAIL();
