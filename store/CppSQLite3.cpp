@@ -907,6 +907,19 @@ const char* ParseLiteral(const char* p, Literal& out)
     return q;
 }
 
+// Reads the literal at q into the next of the values (reused between calls); false when q
+// holds none.
+bool TakeLiteral(const char*& q, std::vector<Literal>& values, size_t& count)
+{
+    if (count == values.size())
+        values.emplace_back();
+    q = ParseLiteral(q, values[count]);
+    if (q == nullptr)
+        return false;
+    ++count;
+    return true;
+}
+
 // Texts bound static must stay untouched until the statement is reset; a statement that
 // outlives the call (a cursor) gets copies.
 void BindLiterals(sqlite3_stmt* st, const std::vector<Literal>& values, size_t count, bool copyTexts = false)
@@ -953,12 +966,8 @@ bool ShapeOfComparisons(const char* sql, const char* keyword, std::string& shape
             continue;
         }
         if (afterComparison && (c == '\'' || c == '-' || c == '+' || (c >= '0' && c <= '9'))) {
-            if (count == values.size())
-                values.emplace_back();
-            q = ParseLiteral(q, values[count]);
-            if (q == nullptr)
+            if (!TakeLiteral(q, values, count))
                 return false;
-            ++count;
             shape += '?';
             afterComparison = false;
             continue;
@@ -1029,12 +1038,8 @@ const char* CppSQLite3DB::ExecCachedInsert(const char* sql)
     ++q;
     for (;;) {
         q = SkipBlanks(q);
-        if (count == values.size())
-            values.emplace_back();
-        q = ParseLiteral(q, values[count]);
-        if (q == nullptr)
+        if (!TakeLiteral(q, values, count))
             return nullptr;
-        ++count;
         q = SkipBlanks(q);
         if (*q == ',') {
             ++q;
@@ -1087,6 +1092,15 @@ namespace {
 thread_local std::vector<Literal> t_shapeValues;
 thread_local std::string t_shape;
 
+// Gives a statement that failed back to the pool and throws what the connection says of it.
+[[noreturn]] void GiveBackAndThrow(CStatementPool& pool, sqlite3* db, sqlite3_stmt* st)
+{
+    int rc = sqlite3_reset(st);
+    CppSQLite3Exception e(rc, sqlite3_mprintf("%s", sqlite3_errmsg(db)), true);
+    pool.Give(st);
+    throw e;
+}
+
 }  // namespace
 
 const char* CppSQLite3DB::ExecPooledWrite(const char* sql)
@@ -1105,16 +1119,12 @@ const char* CppSQLite3DB::ExecPooledWrite(const char* sql)
     int rc = SQLITE_OK;
     sqlite3_stmt* st = m_pool->Take(m_db, t_shape, rc);
     if (st == nullptr)
-        throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+        return nullptr;  // the text's own parsing tells what is wrong with it
     BindLiterals(st, t_shapeValues, count);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        rc = sqlite3_reset(st);
-        CppSQLite3Exception e(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
-        m_pool->Give(st);
-        throw e;
-    }
+    if (rc != SQLITE_DONE)
+        GiveBackAndThrow(*m_pool, m_db, st);
     m_pool->Give(st);
     return next;
 }
@@ -1127,7 +1137,7 @@ sqlite3_stmt* CppSQLite3DB::TakePooledSelect(const char* sql, const char** next,
     int rc = SQLITE_OK;
     sqlite3_stmt* st = m_pool->Take(m_db, t_shape, rc);
     if (st == nullptr)
-        throw CppSQLite3Exception(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
+        return nullptr;  // the text's own parsing tells what is wrong with it
     BindLiterals(st, t_shapeValues, count, forCursor);
     return st;
 }
@@ -1147,10 +1157,7 @@ CppSQLite3Query CppSQLite3DB::ExecQuery(const char* sql)
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)
             return CppSQLite3Query(m_db, st, rc == SQLITE_DONE, m_pool);
-        rc = sqlite3_reset(st);
-        CppSQLite3Exception e(rc, sqlite3_errmsg(m_db));
-        m_pool->Give(st);
-        throw e;
+        GiveBackAndThrow(*m_pool, m_db, st);
     }
     sqlite3_stmt* vm = Compile(sql);
     if (vm == nullptr)  // a text of only blanks or comments prepares to nothing
@@ -1186,12 +1193,8 @@ CppSQLite3Table CppSQLite3DB::GetTable(const char* sql)
     if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, &next, false) : nullptr) {
         int rc = SQLITE_OK;
         CppSQLite3Table table = CppSQLite3Table::FromStatement(st, m_emptyResultsNamed, rc);
-        if (rc != SQLITE_OK) {
-            rc = sqlite3_reset(st);
-            CppSQLite3Exception e(rc, sqlite3_mprintf("%s", sqlite3_errmsg(m_db)), true);
-            m_pool->Give(st);
-            throw e;
-        }
+        if (rc != SQLITE_OK)
+            GiveBackAndThrow(*m_pool, m_db, st);
         m_pool->Give(st);
         return table;
     }

@@ -201,10 +201,11 @@ private:
     const char* ExecCachedInsert(const char* sql);
     // Runs one update or delete whose literals all stand right after a comparison, or a
     // begin or commit, through the statement pool; returns the text after it, or null when it
-    // has another form.
+    // has another form or its shape does not prepare.
     const char* ExecPooledWrite(const char* sql);
     // A pooled select statement with the text's literals bound (copied for a cursor, which
-    // outlives the call; null when the text has another form); next gets the text after it.
+    // outlives the call; null when the text has another form or its shape does not prepare);
+    // next gets the text after it.
     sqlite3_stmt* TakePooledSelect(const char* sql, const char** next, bool forCursor);
     void RenewPool();
     void ClearInsertCache();

@@ -227,9 +227,11 @@ int PreparedStatements(sqlite3* db)
 // its meaning.
 TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
 {
-    db.ExecDML("create table p(num_iid varchar(32), position integer, url text, price real);"
-               "insert into p values('101', 1, 'a', 1.5); insert into p values('101', 2, 'it''s', NULL);"
-               "insert into p values('102', 1, '\xb1\xa6\xb1\xb4', 2); insert into p values(-3, 3, '', 0);");
+    const char* seed =
+        "create table p(num_iid varchar(32), position integer, url text, price real);"
+        "insert into p values('101', 1, 'a', 1.5); insert into p values('101', 2, 'it''s', NULL);"
+        "insert into p values('102', 1, '\xb1\xa6\xb1\xb4', 2); insert into p values(-3, 3, '', 0);";
+    db.ExecDML(seed);
     const char* reads[] = {
         "select * from p where num_iid='101' order by position asc;",
         "select url,position from p where num_iid=101 and position>=2;",
@@ -261,11 +263,7 @@ TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
     // The same writes on a twin connection that parses every text itself.
     CppSQLite3DB twin;
     twin.Open(":memory:");
-    sqlite3_exec(twin.Handle(), "create table p(num_iid varchar(32), position integer, url text, price real);",
-                 nullptr, nullptr, nullptr);
-    for (const char* seed : {"insert into p values('101', 1, 'a', 1.5);", "insert into p values('101', 2, 'it''s', NULL);",
-                             "insert into p values('102', 1, '\xb1\xa6\xb1\xb4', 2);", "insert into p values(-3, 3, '', 0);"})
-        sqlite3_exec(twin.Handle(), seed, nullptr, nullptr, nullptr);
+    sqlite3_exec(twin.Handle(), seed, nullptr, nullptr, nullptr);
     const char* writes[] = {
         "update p set url='http://x/1.jpg',position=5 where num_iid='101' and position=1;",
         "update p set url='q''uote' where num_iid=101;",
@@ -281,6 +279,14 @@ TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
         const char* all = "select quote(num_iid), quote(position), quote(url), quote(price) from p order by rowid;";
         EXPECT_EQ(SqliteCells(db.Handle(), all), SqliteCells(twin.Handle(), all)) << sql;
     }
+    // A shape with more values than the connection binds runs as its text.
+    int limit = sqlite3_limit(db.Handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 1);
+    const char* many = "select url from p where num_iid='101' and position=9;";
+    CppSQLite3Table t = db.GetTable(many);
+    EXPECT_EQ(Cells(t), SqliteCells(db.Handle(), many));
+    EXPECT_EQ(db.ExecDML("update p set price=3 where num_iid='101' and position=9;"), 1);
+    sqlite3_limit(db.Handle(), SQLITE_LIMIT_VARIABLE_NUMBER, limit);
+
     // Transactions begun and ended by kept statements hold and drop as their texts say.
     db.ExecDML("begin immediate;");
     db.ExecDML("update p set url='kept' where position=9;");
