@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -154,16 +155,15 @@ DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HA
     return TOP_E_FAILED;
   }
   CString body;
-  if (HasPreparedPicture(categoryId, filePath)) {
-    body = tPreparedUpload.body;
-  } else if (GetFileSizeByName(filePath) > kMaxPictureBytes) {
-    ForgetPreparedPicture();
-    SetLastErrorText(kTooLargeText);
-    return TOP_E_FAILED;
-  } else {
+  if (HasPreparedPicture(categoryId, filePath)) body = std::move(tPreparedUpload.body);
+  ForgetPreparedPicture();
+  if (body.IsEmpty()) {
+    if (GetFileSizeByName(filePath) > kMaxPictureBytes) {
+      SetLastErrorText(kTooLargeText);
+      return TOP_E_FAILED;
+    }
     body = MakePictureUploadBody(categoryId, filePath, nullptr);
   }
-  ForgetPreparedPicture();
   if (body.IsEmpty()) {
     SetLastErrorText(CString(kOpenFailedText) + ValueOr(filePath));
     return TOP_E_FAILED;
@@ -195,7 +195,7 @@ void CTBService::PreparePictureUpload(const char* categoryId, const char* filePa
       GetFileSizeByName(path) > kMaxPictureBytes)
     return;
   CString body = MakePictureUploadBody(categoryId, path, nullptr);
-  if (!body.IsEmpty()) tPreparedUpload = CPreparedUpload{this, ValueOr(categoryId), path, body};
+  if (!body.IsEmpty()) tPreparedUpload = CPreparedUpload{this, ValueOr(categoryId), path, std::move(body)};
 }
 
 bool CTBService::HasPreparedPicture(const char* categoryId, const char* filePath) const {
