@@ -318,6 +318,57 @@ int UiRunModalFace(std::function<void(std::function<void(int)> answer)> open, in
   return answer->result.load();
 }
 
+namespace {
+
+// The GUI thread's wait for a face call: Qt's events run (the answer comes through them),
+// the queue's drain is left to the caller's loop, and messages sent by other threads are
+// handled. Their arrival does not wake Qt's loop while a drain is pending, so a short tick
+// looks for them.
+void WaitForCallOnGuiThread(const std::atomic<bool>& given) {
+  constexpr int kSentTickMs = 10;
+  ++g_waitDepth;
+  QTimer tick;
+  tick.start(kSentTickMs);
+  MSG msg;
+  while (!given.load()) {
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (!given.load()) ProcessOnce(true);
+  }
+  if (--g_waitDepth == 0 && g_pump) g_pump->Resume();
+}
+
+// Another thread's wait: only messages sent to its windows are handled.
+void WaitForCallElsewhere(HANDLE answered) {
+  MSG msg;
+  while (MsgWaitForMultipleObjects(1, &answered, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+}  // namespace
+
+int UiCallFace(std::function<void(std::function<void(int)> answer)> open, int fallback) {
+  if (!g_faceCalls) return fallback;
+  struct Answer {
+    std::atomic<bool> once{false};
+    std::atomic<bool> given{false};
+    std::atomic<int> result{0};
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ~Answer() { CloseHandle(event); }
+  };
+  auto answer = std::make_shared<Answer>();
+  UiPostGui([answer, open = std::move(open)] {
+    open([answer](int result) {
+      if (answer->once.exchange(true)) return;
+      answer->result = result;
+      answer->given = true;
+      SetEvent(answer->event);
+    });
+  });
+  if (UiIsGuiThread()) WaitForCallOnGuiThread(answer->given);
+  else WaitForCallElsewhere(answer->event);
+  return answer->given ? answer->result.load() : fallback;
+}
+
 int AfxRunMainLoop() {
   OwnLoop own;
   g_quitSeen = false;

@@ -39,6 +39,14 @@ BOOL UiRunModalLoop(const std::function<bool()>& ended);
 // ended through WM_QUIT or there is no GUI thread.
 int UiRunModalFace(std::function<void(std::function<void(int)> answer)> open, int fallback);
 
+// A call into a piece the GUI side runs (a page's script or text): open() runs on the GUI
+// thread and calls answer(result) once, later, on the GUI thread. The calling thread waits as
+// a thread waits for the reply to a SendMessage: it handles the messages other threads send
+// to its windows, never its posted messages or timers, so none of its window procedures runs
+// in the middle of the call (as a synchronous call into MSHTML runs none); on the GUI thread
+// Qt's events go on meanwhile. Returns the answer, or `fallback` when there is no GUI thread.
+int UiCallFace(std::function<void(std::function<void(int)> answer)> open, int fallback);
+
 // For tests and waits on the GUI thread: runs the loop until done() is true or the time-out
 // passes; returns done().
 bool UiPumpUntil(const std::function<bool()>& done, DWORD timeoutMs);

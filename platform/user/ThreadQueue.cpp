@@ -190,6 +190,7 @@ void CThreadQueue::DeliverSentLocked(std::unique_lock<std::mutex>& lock, bool pe
 bool CThreadQueue::TakeLocked(std::unique_lock<std::mutex>& lock, MSG* msg, HWND filter,
                               UINT first, UINT last, UINT flags) {
   DeliverSentLocked(lock, true);
+  if ((flags >> 16) == QS_SENDMESSAGE) return false;
   bool remove = (flags & PM_REMOVE) != 0;
   for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
     if (!RangeMatches(it->msg.message, first, last) || !WindowFilterMatches(filter, it->msg.hwnd))

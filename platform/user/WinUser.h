@@ -227,6 +227,8 @@ typedef STYLESTRUCT* LPSTYLESTRUCT;
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
+// Only messages sent by other threads are handled (none is taken from the queue).
+#define PM_QS_SENDMESSAGE (QS_SENDMESSAGE << 16)
 
 // ---- Queue status bits (GetQueueStatus, MsgWaitForMultipleObjects) ---------------------------
 #define QS_KEY 0x0001

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <QtCore/QEvent>
@@ -121,6 +122,75 @@ TEST(GuiWait, ALoopStartedByQtCodeDuringTheWaitStillTakesMessages) {
   EXPECT_TRUE(innerLoopDone);
   CloseHandle(never);
   DestroyWindow(target);
+}
+
+// A call into the GUI side (a page's script) waits as for a sent message's reply, on the GUI
+// thread and on a thread of its own: a message another thread sends to the caller's window is
+// handled during the call, while the caller's posted message and due timer wait for its loop
+// (no window procedure of the caller runs a second call from inside the first).
+void CallFaceWhileOthersSendAndPost(HWND target, std::atomic<int>& sent, std::atomic<int>& posted,
+                                    std::atomic<int>& timers) {
+  PostMessage(target, WM_USER + 7, 0, 0);
+  SetTimer(target, 1, 1, nullptr);
+  Sleep(5);  // the timer is due before the call starts
+  int answer = UiCallFace([target](std::function<void(int)> done) {
+    // Another thread sends to the caller's window; the answer comes once it was handled.
+    std::thread([target, done] {
+      LRESULT handled = SendMessage(target, WM_USER + 6, 0, 0);
+      UiPostGui([done, handled] { QTimer::singleShot(30, qApp, [done, handled] { done(handled == 66 ? 1 : 2); }); });
+    }).detach();
+  }, -1);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(sent.load(), 1);
+  EXPECT_EQ(posted.load(), 0);
+  EXPECT_EQ(timers.load(), 0);
+  KillTimer(target, 1);
+}
+
+std::atomic<int> g_sent{0}, g_posted{0}, g_timers{0};
+
+LRESULT CallTargetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 6) return ++g_sent, 66;
+  if (m == WM_USER + 7) ++g_posted;
+  if (m == WM_TIMER) ++g_timers;
+  return DefWindowProc(h, m, w, l);
+}
+
+HWND MakeCallTarget() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CallTargetProc;
+  wc.lpszClassName = "GuiWaitCallTarget";
+  RegisterClass(&wc);
+  return CreateWindowEx(0, "GuiWaitCallTarget", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+TEST(GuiWait, AFaceCallHandlesSentMessagesButLeavesPostedOnesAndTimers) {
+  UiTestInitialize();
+  for (bool onGuiThread : {true, false}) {
+    SCOPED_TRACE(onGuiThread ? "GUI thread" : "a thread of its own");
+    g_sent = g_posted = g_timers = 0;
+    auto run = [] {
+      HWND target = MakeCallTarget();
+      ASSERT_NE(target, nullptr);
+      CallFaceWhileOthersSendAndPost(target, g_sent, g_posted, g_timers);
+      // The caller's own loop takes what waited.
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      EXPECT_EQ(g_posted.load(), 1);
+      DestroyWindow(target);
+    };
+    if (onGuiThread) {
+      run();
+    } else {
+      std::atomic<bool> finished{false};
+      std::thread other([&] {
+        run();
+        finished = true;
+      });
+      EXPECT_TRUE(UiPumpUntil([&] { return finished.load(); }, 20000));
+      other.join();
+    }
+  }
 }
 
 }  // namespace

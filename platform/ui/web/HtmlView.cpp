@@ -336,9 +336,9 @@ CString CHtmlView::GetLocationURL() const {
   return UiGbk(url);
 }
 
-// The page hands its text over through a callback on the GUI thread; the caller runs its own
-// modal loop meanwhile (its timers and sent messages go on), up to the time-out. An answer
-// that comes later finds only the shared record.
+// The page hands its text over through a callback on the GUI thread; the caller waits as for
+// a sent message's reply (messages sent to its windows are handled meanwhile), up to the
+// time-out. An answer that comes later finds only the shared record.
 static CString AskPage(HtmlViewEngine* engine,
                        void (QWebEnginePage::*ask)(const std::function<void(const QString&)>&) const,
                        int timeoutMs = 10000) {
@@ -348,7 +348,7 @@ static CString AskPage(HtmlViewEngine* engine,
   };
   auto answer = std::make_shared<Answer>();
   if (!engine) return CString();
-  UiRunModalFace([engine, ask, answer, timeoutMs](std::function<void(int)> done) {
+  UiCallFace([engine, ask, answer, timeoutMs](std::function<void(int)> done) {
     (engine->*ask)([answer, done](const QString& t) {
       {
         std::lock_guard<std::mutex> lock(answer->mutex);
@@ -390,7 +390,7 @@ CStringW CHtmlView::RunIsolatedScript(const CStringW& script, BOOL* ok, int time
   auto answer = std::make_shared<Answer>();
   QString js = QString::fromUtf16(script.GetString(), script.GetLength());
   QPointer<HtmlViewEngine> engine = m_engine;
-  int result = UiRunModalFace([engine, js, answer, timeoutMs](std::function<void(int)> done) {
+  int result = UiCallFace([engine, js, answer, timeoutMs](std::function<void(int)> done) {
     qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
     WhenLoaded(engine, deadline, [engine, js, answer, done](bool loaded) {
       if (!loaded || !engine) {

@@ -73,8 +73,8 @@ class CHtmlView : public CWnd {
  protected:
   // The program's own script, run in a world of the program's beside the page (whose own
   // scripts stay off; both see the same document): waits until the last load has ended, runs
-  // the script and returns its result as text (the calling thread runs its own loop
-  // meanwhile). *ok is FALSE after the time-out or without a browser.
+  // the script and returns its result as text (the calling thread meanwhile handles only the
+  // messages sent to its windows). *ok is FALSE after the time-out or without a browser.
   CStringW RunIsolatedScript(const CStringW& script, BOOL* ok = nullptr, int timeoutMs = 10000) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT nType, int cx, int cy);
