@@ -297,21 +297,36 @@ BOOL UiGuiWait(const std::function<void()>& fn, DWORD timeoutMs) {
   return ran || WaitForSingleObject(pending->done, 0) == WAIT_OBJECT_0;
 }
 
+namespace {
+
+// The answer of a piece the GUI side shows or runs for a caller: the first one counts.
+struct FaceAnswer {
+  std::atomic<bool> once{false};
+  std::atomic<bool> given{false};
+  std::atomic<int> result{0};
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);  // set once given
+  FaceAnswer() = default;
+  FaceAnswer(const FaceAnswer&) = delete;
+  FaceAnswer& operator=(const FaceAnswer&) = delete;
+  ~FaceAnswer() { CloseHandle(event); }
+  bool Give(int value) {
+    if (once.exchange(true)) return false;
+    result = value;
+    given = true;
+    SetEvent(event);
+    return true;
+  }
+};
+
+}  // namespace
+
 int UiRunModalFace(std::function<void(std::function<void(int)> answer)> open, int fallback) {
   if (!g_faceCalls) return fallback;
-  struct Answer {
-    std::atomic<bool> once{false};
-    std::atomic<bool> given{false};
-    std::atomic<int> result{0};
-  };
-  auto answer = std::make_shared<Answer>();
+  auto answer = std::make_shared<FaceAnswer>();
   DWORD thread = GetCurrentThreadId();
   UiPostGui([answer, thread, open = std::move(open)] {
     open([answer, thread](int result) {
-      if (answer->once.exchange(true)) return;
-      answer->result = result;
-      answer->given = true;
-      PostThreadMessage(thread, UIM_MODALANSWER, 0, 0);
+      if (answer->Give(result)) PostThreadMessage(thread, UIM_MODALANSWER, 0, 0);
     });
   });
   if (!UiRunModalLoop([&] { return answer->given.load(); })) return fallback;
@@ -348,22 +363,8 @@ void WaitForCallElsewhere(HANDLE answered) {
 
 int UiCallFace(std::function<void(std::function<void(int)> answer)> open, int fallback) {
   if (!g_faceCalls) return fallback;
-  struct Answer {
-    std::atomic<bool> once{false};
-    std::atomic<bool> given{false};
-    std::atomic<int> result{0};
-    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    ~Answer() { CloseHandle(event); }
-  };
-  auto answer = std::make_shared<Answer>();
-  UiPostGui([answer, open = std::move(open)] {
-    open([answer](int result) {
-      if (answer->once.exchange(true)) return;
-      answer->result = result;
-      answer->given = true;
-      SetEvent(answer->event);
-    });
-  });
+  auto answer = std::make_shared<FaceAnswer>();
+  UiPostGui([answer, open = std::move(open)] { open([answer](int result) { answer->Give(result); }); });
   if (UiIsGuiThread()) WaitForCallOnGuiThread(answer->given);
   else WaitForCallElsewhere(answer->event);
   return answer->given ? answer->result.load() : fallback;
