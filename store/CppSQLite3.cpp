@@ -1129,10 +1129,11 @@ const char* CppSQLite3DB::ExecPooledWrite(const char* sql)
     return next;
 }
 
-sqlite3_stmt* CppSQLite3DB::TakePooledSelect(const char* sql, const char** next, bool forCursor)
+sqlite3_stmt* CppSQLite3DB::TakePooledSelect(const char* sql, bool forCursor)
 {
     size_t count = 0;
-    if (!m_pool || !ShapeOfComparisons(sql, "select", t_shape, t_shapeValues, count, next))
+    const char* next = nullptr;  // a shaped select is the text's only statement
+    if (!m_pool || !ShapeOfComparisons(sql, "select", t_shape, t_shapeValues, count, &next))
         return nullptr;
     int rc = SQLITE_OK;
     sqlite3_stmt* st = m_pool->Take(m_db, t_shape, rc);
@@ -1152,8 +1153,7 @@ void CppSQLite3DB::ClearInsertCache()
 CppSQLite3Query CppSQLite3DB::ExecQuery(const char* sql)
 {
     CheckDB();
-    const char* next = nullptr;
-    if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, &next, true) : nullptr) {
+    if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, true) : nullptr) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)
             return CppSQLite3Query(m_db, st, rc == SQLITE_DONE, m_pool);
@@ -1189,8 +1189,7 @@ CppSQLite3Table CppSQLite3DB::GetTable(const char* sql)
     // the table's fields. Set once per connection: the flag lives as long as it does.
     if (!m_emptyResultsNamed)
         m_emptyResultsNamed = sqlite3_exec(m_db, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const char* next = nullptr;
-    if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, &next, false) : nullptr) {
+    if (sqlite3_stmt* st = sql ? TakePooledSelect(sql, false) : nullptr) {
         int rc = SQLITE_OK;
         CppSQLite3Table table = CppSQLite3Table::FromStatement(st, m_emptyResultsNamed, rc);
         if (rc != SQLITE_OK)

@@ -204,9 +204,8 @@ private:
     // has another form or its shape does not prepare.
     const char* ExecPooledWrite(const char* sql);
     // A pooled select statement with the text's literals bound (copied for a cursor, which
-    // outlives the call; null when the text has another form or its shape does not prepare);
-    // next gets the text after it.
-    sqlite3_stmt* TakePooledSelect(const char* sql, const char** next, bool forCursor);
+    // outlives the call); null when the text has another form or its shape does not prepare.
+    sqlite3_stmt* TakePooledSelect(const char* sql, bool forCursor);
     void RenewPool();
     void ClearInsertCache();
 
