@@ -40,6 +40,9 @@ BOOL CGoodsPropGrid::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD 
 
 int CGoodsPropGrid::LoadCategoryProps(unsigned cid, int checkBoxes)
 {
+    m_salePids.RemoveAll();
+    for (const CStoredProp& p : ReadStoredProps(cid, "0", "0", 1))
+        m_salePids.Add(p.pid);
     return LoadProps(m_root, cid, "0", "0", checkBoxes ? 1 : 0);
 }
 
@@ -94,39 +97,86 @@ CGoodsPropItemBase* CGoodsPropGrid::CreatePropItem(CXTPPropertyGridItem* parent,
         item->SetChildTemplate(childTemplate);
     item->SetCheckState(checkState);
     if (auto* group = dynamic_cast<CGoodsPropGridItemCheckGroup*>(item)) {
-        int lines = std::min(static_cast<int>(vids.GetSize()), kMaxCheckLines);
-        if (lines > 0)
-            group->SetHeight(lines * GetGridView().GetItemHeight());
+        FitHeight(group);
     } else if (auto* choice = dynamic_cast<CGoodsPropGridItemComboBox*>(item)) {
         choice->FillConstraints();
     }
     return item;
 }
 
+void CGoodsPropGrid::FitHeight(CGoodsPropGridItemCheckGroup* group)
+{
+    int lines = std::min(static_cast<int>(group->m_vids.GetSize()), kMaxCheckLines);
+    if (lines > 0)
+        group->SetHeight(lines * GetGridView().GetItemHeight());
+}
+
 // ---- props --------------------------------------------------------------------------------------
 
+// Values and properties the catalogue does not list are kept as the item stored them (named
+// from props_name when it names them): dropping them here would drop them from the item with
+// the next save.
 void CGoodsPropGrid::SetPropValues(LPCSTR props, LPCSTR propsName)
 {
     CStringArray pids, vids, pnames, vnames;
-    int n = propsName && *propsName ? SplitPropsName(propsName, pids, vids, pnames, vnames)
-                                    : SplitPropsString(props, pids, vids);
+    const bool named = propsName && *propsName;
+    int n = named ? SplitPropsName(propsName, pids, vids, pnames, vnames) : SplitPropsString(props, pids, vids);
     for (int i = 0; i < n; ++i) {
+        CString name = named ? vnames[i] : CString();
         CGoodsPropItemBase* item = FindItemByPid(pids[i]);
         if (item) {
-            if (CGoodsPropGridItemComboBox* choice = AsChoice(item))
-                choice->ChooseVid(vids[i]);
-            else if (item->GetItemKind() == GOODSPROP_MULTI)
-                static_cast<CGoodsPropGridItemCheckGroup*>(item)->CheckVid(vids[i]);
+            if (CGoodsPropGridItemComboBox* choice = AsChoice(item)) {
+                choice->ChooseVid(vids[i], name);
+            } else if (item->GetItemKind() == GOODSPROP_MULTI) {
+                auto* group = static_cast<CGoodsPropGridItemCheckGroup*>(item);
+                if (group->CheckVid(vids[i]) < 0 && !vids[i].IsEmpty()) {
+                    group->KeepVid(vids[i], name);
+                    FitHeight(group);
+                }
+            } else if (item->GetItemKind() == GOODSPROP_KEPT) {
+                static_cast<CGoodsPropGridItemKept*>(item)->AddValue(vids[i], name);
+            }
             continue;
         }
-        if (m_root == nullptr || pids[i].IsEmpty() || pids[i][0] != '$')
+        if (m_root == nullptr || pids[i].IsEmpty())
             continue;
-        auto* custom = new CGoodsPropGridItemCustomCP(pids[i].Mid(1), pids[i]);
-        m_root->AddChildItem(custom);
-        custom->SetCheckState(0);
-        custom->SetValue(vids[i]);
+        if (pids[i][0] == '$') {
+            auto* custom = new CGoodsPropGridItemCustomCP(pids[i].Mid(1), pids[i]);
+            m_root->AddChildItem(custom);
+            custom->SetCheckState(0);
+            custom->SetValue(vids[i]);
+            continue;
+        }
+        // The sale properties' values come back from the SKU keys.
+        if (vids[i].IsEmpty() || IsSalePid(pids[i]))
+            continue;
+        auto* kept = new CGoodsPropGridItemKept(named && !pnames[i].IsEmpty() ? pnames[i] : pids[i], pids[i]);
+        m_root->AddChildItem(kept);
+        kept->SetCheckState(0);
+        kept->AddValue(vids[i], name);
     }
     Refresh();
+}
+
+bool CGoodsPropGrid::IsSalePid(const CString& pid) const
+{
+    for (INT_PTR i = 0; i < m_salePids.GetSize(); ++i)
+        if (m_salePids[i] == pid)
+            return true;
+    return false;
+}
+
+void CGoodsPropGrid::DropKeptProperty(LPCSTR pid)
+{
+    CXTPPropertyGridItems* children = m_root ? m_root->GetChilds() : nullptr;
+    for (int i = 0; children && i < children->GetCount(); ++i) {
+        CGoodsPropItemBase* item = AsPropItem(children->GetAt(i));
+        if (item && item->GetItemKind() == GOODSPROP_KEPT && item->m_pid == pid) {
+            children->RemoveAt(i);
+            Refresh();
+            return;
+        }
+    }
 }
 
 CGoodsPropItemBase* CGoodsPropGrid::FindItemByPid(LPCSTR pid)

@@ -26,7 +26,12 @@ public:
                                        int isEnumProp, int isInputProp, LPCSTR childTemplate, int checkState);
 
     // Chooses the values of props (or of the 4-part props_name when that is not empty).
+    // Values and properties the catalogue does not list are kept, marked, and given back by
+    // GetProps; pairs of the category's sale properties are left to the sale grid.
     void SetPropValues(LPCSTR props, LPCSTR propsName);
+    // Removes the kept row of a property the catalogue does not list once the sale grid holds
+    // it (the item's SKU keys named it), so props names its values once.
+    void DropKeptProperty(LPCSTR pid);
     CString GetProps();
     CString GetCheckedProps();
     // 0 with both outputs replaced, 0x80000000 with nothing found (outputs untouched).
@@ -53,8 +58,11 @@ private:
     CGoodsPropItemBase* FindBelow(CXTPPropertyGridItem* parent, const CString& pid);
     CGoodsPropItemBase* FirstMissingRequired(CXTPPropertyGridItem* parent);
     CString TextOf(LPCSTR pid);
+    void FitHeight(CGoodsPropGridItemCheckGroup* group);
+    bool IsSalePid(const CString& pid) const;
 
     CXTPPropertyGridItem* m_root = nullptr;
+    CStringArray m_salePids;  // the loaded category's sale properties
 };
 
 // The set-up both property grids of the page share: owner the parent, rows of their own

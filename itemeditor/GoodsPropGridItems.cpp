@@ -1,5 +1,6 @@
 #include "itemeditor/GoodsPropGridItems.h"
 
+#include "itemeditor/CatalogueMark.h"
 #include "itemeditor/GoodsPropGrid.h"
 #include "itemeditor/PropTexts.h"
 #include "platform/ui/Drawing.h"
@@ -133,7 +134,11 @@ void CGoodsPropGridItemComboBox::FillConstraints()
     list->Sort();
 }
 
-int CGoodsPropGridItemComboBox::IsCustomWord() const { return IsCustomChoiceWord(GetValue()) ? 1 : 0; }
+// A kept value shows its stored name, whatever that name is.
+int CGoodsPropGridItemComboBox::IsCustomWord() const
+{
+    return m_keptVid.IsEmpty() && IsCustomChoiceWord(GetValue()) ? 1 : 0;
+}
 
 CString CGoodsPropGridItemComboBox::GetChosenVid() const
 {
@@ -142,15 +147,16 @@ CString CGoodsPropGridItemComboBox::GetChosenVid() const
 
 int CGoodsPropGridItemComboBox::HasValue()
 {
-    if (m_chosen != -1)
+    if (m_chosen != -1 || !m_keptVid.IsEmpty())
         return 1;
     return m_isInputProp == 1 && IsCustomWord();
 }
 
 CString CGoodsPropGridItemComboBox::GetValueString()
 {
-    CString vid = GetChosenVid();
-    return m_chosen < 0 ? CString() : m_pid + ":" + vid;
+    if (m_chosen < 0)
+        return m_keptVid.IsEmpty() ? CString() : m_pid + ":" + m_keptVid;
+    return m_pid + ":" + GetChosenVid();
 }
 
 int CGoodsPropGridItemComboBox::IsOtherChoice()
@@ -173,18 +179,28 @@ CStringArray& CGoodsPropGridItemComboBox::GetValueArray()
     m_valueArray.RemoveAll();
     if (m_chosen >= 0)
         m_valueArray.Add(GetChosenVid());
+    else if (!m_keptVid.IsEmpty())
+        m_valueArray.Add(m_keptVid);
     return m_valueArray;
 }
 
-void CGoodsPropGridItemComboBox::ChooseVid(const CString& vid)
+void CGoodsPropGridItemComboBox::ChooseVid(const CString& vid, const CString& storedName)
 {
     int found = -1;
     for (INT_PTR i = 0; i < m_vids.GetSize() && found < 0; ++i)
         if (m_vids[i] == vid)
             found = static_cast<int>(i);
     m_chosen = found;
-    if (found < 0)
+    m_keptVid.Empty();
+    if (found < 0) {
+        // Dropping the value would lose it with the next save (and the next upload).
+        if (!vid.IsEmpty()) {
+            GetChilds()->RemoveAll();
+            m_keptVid = vid;
+            SetValue(storedName.IsEmpty() ? vid : storedName);
+        }
         return;
+    }
     SetValue(m_valueNames[found]);
     if (!IsLeaf())
         LoadChildren(vid);
@@ -211,6 +227,7 @@ void CGoodsPropGridItemComboBox::LoadChildren(const CString& vid)
 void CGoodsPropGridItemComboBox::OnValueChanged(CString value)
 {
     CXTPPropertyGridItem::OnValueChanged(value);
+    m_keptVid.Empty();
     m_chosen = -1;
     for (INT_PTR i = 0; i < m_valueNames.GetSize() && m_chosen < 0; ++i)
         if (m_valueNames[i] == value)
@@ -224,6 +241,15 @@ void CGoodsPropGridItemComboBox::OnValueChanged(CString value)
     } else if (!IsLeaf()) {
         LoadChildren(GetChosenVid());
     }
+}
+
+BOOL CGoodsPropGridItemComboBox::OnDrawItemValue(CDC& dc, CRect rcValue)
+{
+    if (m_keptVid.IsEmpty())
+        return CGoodsPropItemBase::OnDrawItemValue(dc, rcValue);
+    rcValue.left += 3;
+    DrawWithCatalogueMark(dc, rcValue, GetValue(), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return TRUE;
 }
 
 CString CGoodsPropGridItemComboBox::GetChain(int first)
@@ -262,6 +288,7 @@ void CGoodsPropGridItemComboBox::ReadChain(const CString& text)
     if (m_isInputProp != 1)
         return;
     if (m_chosen == -1) {
+        m_keptVid.Empty();
         SetValue("其他");
         CStringArray tokens = SplitKeepingEmpty(text, ';');
         AddChildItem(new CGoodsPropGridItemText(m_cid, m_name, m_pid))->SetValue(tokens[0]);
@@ -293,6 +320,7 @@ CGoodsPropGridItemCheckGroup::CGoodsPropGridItemCheckGroup(int cid, LPCSTR name,
     : CGoodsPropItemBase(cid, name, pid, &names, &vids, &flags)
 {
     m_kind = GOODSPROP_MULTI;
+    m_catalogueCount = static_cast<int>(m_vids.GetSize());
     m_checked.SetSize(m_vids.GetSize());
     for (INT_PTR i = 0; i < m_checked.GetSize(); ++i)
         m_checked[i] = 0;
@@ -340,6 +368,17 @@ int CGoodsPropGridItemCheckGroup::CheckVid(const CString& vid)
     return -1;
 }
 
+int CGoodsPropGridItemCheckGroup::KeepVid(const CString& vid, const CString& storedName)
+{
+    m_valueNames.Add(storedName.IsEmpty() ? vid : storedName);
+    m_vids.Add(vid);
+    m_valueFlags.Add(0);
+    m_checked.SetSize(m_vids.GetSize());
+    m_checked[m_checked.GetSize() - 1] = 1;
+    RedrawItem();
+    return static_cast<int>(m_vids.GetSize() - 1);
+}
+
 CRect CGoodsPropGridItemCheckGroup::ValueCell(int index)
 {
     CRect area = GetValueRect();
@@ -372,7 +411,10 @@ BOOL CGoodsPropGridItemCheckGroup::OnDrawItemValue(CDC& dc, CRect rcValue)
         CRect cell = ValueCell(i);
         CRect text(box.right + 1, cell.top, cell.right - 1, cell.bottom);
         CString name = i < m_valueNames.GetSize() ? m_valueNames[i] : CString();
-        dc.DrawText(name, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (IsKeptValue(i))
+            DrawWithCatalogueMark(dc, text, name, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        else
+            dc.DrawText(name, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     return TRUE;
 }
@@ -390,4 +432,38 @@ void CGoodsPropGridItemCheckGroup::OnLButtonUp(UINT flags, CPoint point)
         }
     }
     CGoodsPropItemBase::OnLButtonUp(flags, point);
+}
+
+// ---- a property the catalogue no longer lists ------------------------------------------------------
+
+CGoodsPropGridItemKept::CGoodsPropGridItemKept(LPCSTR name, LPCSTR pid) : CGoodsPropItemBase(0, name, pid)
+{
+    m_kind = GOODSPROP_KEPT;
+    SetReadOnly(TRUE);
+}
+
+void CGoodsPropGridItemKept::AddValue(const CString& vid, const CString& storedName)
+{
+    for (INT_PTR i = 0; i < m_vids.GetSize(); ++i)
+        if (m_vids[i] == vid)
+            return;
+    m_vids.Add(vid);
+    m_valueNames.Add(storedName.IsEmpty() ? vid : storedName);
+    m_valueFlags.Add(0);
+    SetValue(JoinTexts(m_valueNames, "，"));
+}
+
+CString CGoodsPropGridItemKept::GetValueString()
+{
+    CStringArray pairs;
+    for (INT_PTR i = 0; i < m_vids.GetSize(); ++i)
+        pairs.Add(m_pid + ":" + m_vids[i]);
+    return JoinTexts(pairs, ";");
+}
+
+BOOL CGoodsPropGridItemKept::OnDrawItemValue(CDC& dc, CRect rcValue)
+{
+    rcValue.left += 3;
+    DrawWithCatalogueMark(dc, rcValue, GetValue(), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return TRUE;
 }

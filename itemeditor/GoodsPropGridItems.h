@@ -16,6 +16,7 @@ enum {
     GOODSPROP_SINGLE = 2,
     GOODSPROP_MULTI = 4,
     GOODSPROP_SALE = 6,
+    GOODSPROP_KEPT = 8,  // a property the category's catalogue no longer lists
 };
 
 class CGoodsPropItemBase : public CXTPPropertyGridItem {
@@ -104,11 +105,15 @@ public:
     // Fills the drop-down list: the empty entry unless required, the names, "其他" with input
     // allowed, in text order.
     void FillConstraints();
-    // Chooses a catalogue value by vid (loading its child properties); an unknown vid only
-    // clears the chosen index.
-    void ChooseVid(const CString& vid);
+    // Chooses a catalogue value by vid (loading its child properties). A vid the catalogue
+    // does not list is kept as the item's value, shown by its stored name (the vid when none)
+    // and marked, and comes back unchanged in props.
+    void ChooseVid(const CString& vid, const CString& storedName = CString());
     // The chosen vid, empty when none.
     CString GetChosenVid() const;
+    // The value kept from the item that the catalogue does not list, empty when none.
+    const CString& GetKeptVid() const { return m_keptVid; }
+    BOOL OnDrawItemValue(CDC& dc, CRect rcValue) override;
     // The displayed text is one of the custom-choice words.
     int IsCustomWord() const;
     // The input_str entry of the choice (the chain of its value and its children's values).
@@ -120,6 +125,8 @@ public:
 
 private:
     void LoadChildren(const CString& vid);
+
+    CString m_keptVid;
 };
 
 // A multiple choice: one check box per value, drawn in the value area in columns of ten.
@@ -137,9 +144,31 @@ public:
 
     // Ticks the first value with the vid; its position, -1 when none.
     int CheckVid(const CString& vid);
+    // Adds a ticked value the catalogue does not list (named by its stored name, the vid when
+    // none), marked; its position.
+    int KeepVid(const CString& vid, const CString& storedName);
+    int IsKeptValue(int index) const { return index >= m_catalogueCount; }
     // The cell of value i in the value area, and its check box.
     CRect ValueCell(int index);
     CRect ValueBox(int index);
 
     CDWordArray m_checked;
+
+private:
+    int m_catalogueCount = 0;  // the values past it were kept from the item
+};
+
+// A property of the item that its category's catalogue does not list (the catalogue changed
+// since the item was stored): shown read-only with the stored names of its values, marked,
+// and given back unchanged in props.
+class CGoodsPropGridItemKept : public CGoodsPropItemBase {
+public:
+    CGoodsPropGridItemKept(LPCSTR name, LPCSTR pid);
+    int HasValue() override { return m_vids.GetSize() > 0; }
+    CString GetValueString() override;
+    BOOL OnDrawItemValue(CDC& dc, CRect rcValue) override;
+    void OnSelect() override {}
+    void OnLButtonUp(UINT, CPoint) override {}
+
+    void AddValue(const CString& vid, const CString& storedName);
 };

@@ -96,6 +96,7 @@ void CGoodsProperty::OnSize(UINT nType, int cx, int cy) {
 void CGoodsProperty::SetCategory(unsigned cid, LPCSTR inputCustomCpv, LPCSTR productId) {
   m_productId = productId ? productId : "";
   m_cid = cid;
+  m_unplacedSkus.RemoveAll();
   if (m_pCaption) m_pCaption->ShowCategory(cid);
   m_propGrid.LoadCategoryProps(cid, m_categoryOnly == 1 ? 1 : 0);
   m_propGrid.Refresh();
@@ -155,6 +156,7 @@ void CGoodsProperty::FillSkuTable(LPCSTR price, const CStringArray& keys, const 
                                   const CStringArray& quantities, const CStringArray& outerIds) {
   INT_PTR n = keys.GetSize();
   if (prices.GetSize() != n || quantities.GetSize() != n || outerIds.GetSize() != n) return;
+  m_unplacedSkus.RemoveAll();
   CStringArray tokens, pids;
   for (INT_PTR i = 0; i < n; ++i) {
     CStringArray pieces;
@@ -173,15 +175,26 @@ void CGoodsProperty::FillSkuTable(LPCSTR price, const CStringArray& keys, const 
     if (token.GetLength() > 0 && token[0] == '$' && colon > 0)
       m_skuList.AddColumnIfMissing(token.Left(colon), token.Mid(colon + 1));
   }
+  // A sale property of the keys that the catalogue does not list (or that the first key
+  // leaves out) gets its column too: without one its SKUs would have no rows.
+  for (INT_PTR i = 0; i < tokens.GetSize(); ++i) {
+    const CString& token = tokens[i];
+    int colon = token.Find(':');
+    if (colon < 1 || token[0] == '$' || m_skuList.FindColumn(token.Left(colon))) continue;
+    m_skuList.AddColumn(token.Left(colon), m_saleGrid.PropertyNameOf(token.Left(colon), token.Mid(colon + 1)));
+  }
   for (INT_PTR i = 0; i < tokens.GetSize(); ++i) m_saleGrid.SelectSaleValue(tokens[i]);
   m_saleGrid.Refresh();
+  for (INT_PTR i = 0; i < m_skuList.GetColumnRecordCount(); ++i)
+    m_propGrid.DropKeptProperty(m_skuList.GetColumnRecord(i)->m_pid);
   m_skuList.SetDefaultPrice(price && *price ? price : "0.00");
   for (INT_PTR i = 0; i < n; ++i) {
+    if (keys[i].IsEmpty()) continue;  // a short list's missing entries name no SKU
     int row = m_skuList.FindRowByKey(keys[i]);
     if (row < 0) {
-      // The category no longer knows one of the key's values: the SKU goes with the next save.
-      CProgramLog::Error("SKU key \"%s\" of category %u matches no row of the SKU table; dropped",
-                         keys[i].GetString(), m_cid);
+      // Kept aside: the page refuses to save what would lose it.
+      CProgramLog::Error("SKU key \"%s\" of category %u matches no row of the SKU table", keys[i].GetString(), m_cid);
+      m_unplacedSkus.Add(keys[i]);
       continue;
     }
     m_skuList.SetRowPrice(row, prices[i]);

@@ -41,6 +41,9 @@ class CGoodsProperty : public CXTPFrameWnd {
   void FillSkuTable(LPCSTR price, const CStringArray& keys, const CStringArray& prices,
                     const CStringArray& quantities, const CStringArray& outerIds);
   int GetSkus(CString& skuProperties, CString& skuPrices, CString& skuQuantities, CString& skuOuterIds);
+  // The SKU keys of the last fill that found no row of the table (keys naming no sale value);
+  // GetSkus cannot give them back, so a save must not go ahead while there are any.
+  const CStringArray& GetUnplacedSkus() const { return m_unplacedSkus; }
   int GetSkuArrays(CStringArray& keys, CStringArray& prices, CStringArray& quantities, CStringArray& outerIds);
   int SetAllSkuPrices(LPCSTR price);
   int SetAllSkuQuantities(int quantity, int divide);
@@ -74,4 +77,5 @@ class CGoodsProperty : public CXTPFrameWnd {
   int m_categoryOnly = 0;
   CString m_productId;
   int m_saleAreaShown = 0;
+  CStringArray m_unplacedSkus;
 };

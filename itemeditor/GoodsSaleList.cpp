@@ -1,5 +1,6 @@
 #include "itemeditor/GoodsSaleList.h"
 
+#include "itemeditor/CatalogueMark.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
@@ -46,6 +47,7 @@ void CGoodsSaleList::CItemEdit::OnWindowPosChanging(WINDOWPOS* lpwndpos)
 
 BEGIN_MESSAGE_MAP(CGoodsSaleList, CListCtrl)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_PAINT()
     ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
@@ -161,13 +163,14 @@ CGoodsSaleList::CSalePropertyElement* CGoodsSaleList::FindColumn(LPCSTR pid)
 
 // ---- values and rows ----------------------------------------------------------------------------
 
-void CGoodsSaleList::AddValue(LPCSTR pid, LPCSTR vid, LPCSTR name)
+void CGoodsSaleList::AddValue(LPCSTR pid, LPCSTR vid, LPCSTR name, int outsideCatalogue)
 {
     CSalePropertyElement* record = FindColumn(pid);
     if (record == nullptr)
         return;
     record->m_vids.Add(CString(vid ? vid : ""));
     record->m_names.Add(CString(name ? name : ""));
+    record->m_outside.Add(outsideCatalogue ? 1 : 0);
     std::vector<int> positions(static_cast<size_t>(m_columns.GetSize()), 0);
     GenerateRows(0, record->m_column, static_cast<int>(m_columns.GetSize()), positions);
 }
@@ -216,6 +219,8 @@ void CGoodsSaleList::RemoveValue(LPCSTR pid, LPCSTR vid)
         if (record->m_vids[i] == wanted) {
             record->m_vids.RemoveAt(i);
             record->m_names.RemoveAt(i);
+            if (i < record->m_outside.GetSize())
+                record->m_outside.RemoveAt(i);
             break;
         }
     }
@@ -410,6 +415,13 @@ void CGoodsSaleList::OnLButtonDown(UINT nFlags, CPoint point)
     Invalidate();
 }
 
+// The second press of a double-click comes as a double-click: it edits the cell its first
+// press selected, as a second click would.
+void CGoodsSaleList::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    OnLButtonDown(nFlags, point);
+}
+
 void CGoodsSaleList::OnBeginLabelEdit(NMHDR* hdr, LRESULT* result)
 {
     *result = 0;
@@ -493,8 +505,27 @@ void CGoodsSaleList::DrawCell(CDC& dc, int row, int column)
     dc.SetBkMode(TRANSPARENT);
     CRect textRect = label;
     textRect.left += 6;
-    dc.DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | DT_NOPREFIX);
+    if (IsOutsideCatalogue(row, column))
+        DrawWithCatalogueMark(dc, textRect, text, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+    else
+        dc.DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | DT_NOPREFIX);
     dc.SetTextColor(previous);
+}
+
+bool CGoodsSaleList::IsOutsideCatalogue(int row, int column) const
+{
+    if (column < 0 || column >= m_saleColumnCount)
+        return false;
+    const CStringArray* data = RowData(*this, row);
+    for (INT_PTR i = 0; data && i < m_columns.GetSize(); ++i) {
+        const CSalePropertyElement* record = m_columns[i];
+        if (record->m_column != column || column >= data->GetSize())
+            continue;
+        for (INT_PTR v = 0; v < record->m_vids.GetSize() && v < record->m_outside.GetSize(); ++v)
+            if (record->m_vids[v] == (*data)[column])
+                return record->m_outside[v] != 0;
+    }
+    return false;
 }
 
 void CGoodsSaleList::OnCustomDraw(NMHDR* hdr, LRESULT* result)

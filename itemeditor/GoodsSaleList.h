@@ -21,6 +21,7 @@ public:
         CString m_title;
         CStringArray m_vids;
         CStringArray m_names;  // parallel to the vids
+        CDWordArray m_outside;  // parallel to the vids: 1 for a value the catalogue does not list
         int m_column = 0;
     };
 
@@ -42,7 +43,8 @@ public:
     CSalePropertyElement* AddColumn(LPCSTR pid, LPCSTR title);
     void AddColumnIfMissing(LPCSTR pid, LPCSTR title);
     CSalePropertyElement* FindColumn(LPCSTR pid);
-    void AddValue(LPCSTR pid, LPCSTR vid, LPCSTR name);
+    // outsideCatalogue 1: the value's cells are marked (a value the catalogue does not list).
+    void AddValue(LPCSTR pid, LPCSTR vid, LPCSTR name, int outsideCatalogue = 0);
     void RemoveValue(LPCSTR pid, LPCSTR vid);
     void RenameValue(LPCSTR pid, LPCSTR vid, LPCSTR name);
     // The row holding the values of a key pid:vid;pid:vid, -1 when none.
@@ -74,6 +76,7 @@ public:
 
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnPaint();
     void OnBeginLabelEdit(NMHDR* hdr, LRESULT* result);
     void OnEndLabelEdit(NMHDR* hdr, LRESULT* result);
@@ -88,6 +91,7 @@ private:
     void ClearSelection();
     bool CursorInside() const;
     void DrawCell(CDC& dc, int row, int column);
+    bool IsOutsideCatalogue(int row, int column) const;
 
     CArray<CSalePropertyElement*, CSalePropertyElement*> m_columns;
     CString m_defaultPrice = "0.00";

@@ -1,6 +1,7 @@
 #include "itemeditor/GoodsSalePropGrid.h"
 
 #include "foundation/Tokenizer.h"
+#include "itemeditor/CatalogueMark.h"
 #include "itemeditor/GoodsPropGrid.h"
 #include "itemeditor/GoodsSaleList.h"
 #include "itemeditor/PropCatalogue.h"
@@ -120,7 +121,10 @@ BOOL CSalePropGridItemCheckBox::OnDrawItemValue(CDC& dc, CRect rcValue)
     CRect box(rcValue.left, rcValue.top, rcValue.left + size, rcValue.top + size);
     DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (m_checked ? DFCS_CHECKED : 0));
     CRect text(box.right + 2, rcValue.top, rcValue.right, rcValue.bottom);
-    dc.DrawText(GetValue(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (m_kept)
+        DrawWithCatalogueMark(dc, text, GetValue(), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    else
+        dc.DrawText(GetValue(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     return TRUE;
 }
 
@@ -223,7 +227,7 @@ CGoodsSalePropGridItem* CGoodsSalePropGrid::FindProperty(const CString& pid)
     return nullptr;
 }
 
-CString CGoodsSalePropGrid::NameForNewValue(const CString& pid, const CString& vid)
+CString CGoodsSalePropGrid::NameForNewValue(const CString& pid, const CString& vid, LPCSTR unnamed)
 {
     CString named;
     if (m_valueNames.Lookup(pid + ":" + vid, named)) {
@@ -238,7 +242,35 @@ CString CGoodsSalePropGrid::NameForNewValue(const CString& pid, const CString& v
         if (count >= 3 && pid == parts.GetField(0) && vid == parts.GetField(1))
             return parts.GetField(count - 1);
     }
-    return kUnnamedValue;
+    return unnamed;
+}
+
+CString CGoodsSalePropGrid::PropertyNameOf(const CString& pid, const CString& vid)
+{
+    if (CGoodsSalePropGridItem* item = FindProperty(pid))
+        return item->m_name;
+    CString named;
+    if (m_valueNames.Lookup(pid + ":" + vid, named)) {
+        int colon = named.Find(':');
+        if (colon > 0)
+            return named.Left(colon);
+    }
+    return pid;
+}
+
+// A sale property of a SKU key that the catalogue does not list (the category changed since
+// the item was stored): its row holds the key's values, so the SKUs keep their rows.
+CGoodsSalePropGridItem* CGoodsSalePropGrid::AddKeptProperty(const CString& pid, const CString& vid)
+{
+    CStringArray none;
+    CDWordArray noFlags;
+    CString name = PropertyNameOf(pid, vid);
+    CGoodsSalePropGridItem* item = AddProperty(0, name, pid, none, none, noFlags);
+    item->SetCaption(name + kNotInCatalogueMark);
+    item->m_isSaleProp = 1;
+    item->m_kept = 1;
+    item->Expand();
+    return item;
 }
 
 CString CGoodsSalePropGrid::SelectSaleValue(LPCSTR token)
@@ -268,15 +300,19 @@ CString CGoodsSalePropGrid::SelectSaleValue(LPCSTR token)
         return CString();
     }
     if (item == nullptr)
-        return CString();
+        item = AddKeptProperty(pid, vid);
     CSalePropGridItemCheckBox* value = item->FindValue(vid);
-    if (value == nullptr && item->m_isSaleProp && item->m_isInputProp) {
-        CString name = NameForNewValue(pid, vid);
+    // A value the catalogue does not list: a custom value where the property takes input, else
+    // one the catalogue dropped since; either way the item's SKUs of it stay.
+    const bool input = item->m_isSaleProp && item->m_isInputProp;
+    if (value == nullptr && (input || !vid.IsEmpty())) {
+        CString name = NameForNewValue(pid, vid, input ? kUnnamedValue : vid.GetString());
         int index = static_cast<int>(item->m_vids.GetSize());
         item->m_valueNames.Add(name);
         item->m_vids.Add(vid);
         item->m_valueFlags.Add(0);
         value = item->AddValueRow(index, name, vid);
+        value->m_kept = 1;
     }
     if (value) {
         value->m_checked = 1;
@@ -427,7 +463,7 @@ void CGoodsSalePropGrid::OnSaleValueChecked(LPCSTR pid, LPCSTR vid, int checked)
             }
         }
     }
-    m_pSkuList->AddValue(pid, vid, name);
+    m_pSkuList->AddValue(pid, vid, name, value && value->m_kept);
 }
 
 void CGoodsSalePropGrid::OnSaleValueRenamed(LPCSTR pid, LPCSTR vid, LPCSTR name)

@@ -32,6 +32,7 @@ public:
 
     CGoodsSalePropGrid* m_grid = nullptr;
     int m_customMark = 0;  // 2 for a custom sale property
+    int m_kept = 0;        // 1 for a sale property the catalogue does not list, taken from a SKU key
 };
 
 // One value of a sale property: a check box, the value name as caption and the alias as the
@@ -54,6 +55,7 @@ public:
     CString m_vid;
     int m_renamed = 0;
     CGoodsSalePropGridItem* m_owner = nullptr;
+    int m_kept = 0;  // 1 for a value the catalogue does not list, taken from a SKU key
 };
 
 class CGoodsSalePropGrid : public CXTPPropertyGrid {
@@ -68,8 +70,13 @@ public:
     int LoadSaleProps(unsigned cid, LPCSTR inputCustomCpv);
     // The names of values the catalogue lacks, from the item's 4-part props_name.
     int SetValueNames(LPCSTR propsName);
-    // Checks the value of a SKU key's token pid:vid, making it where needed.
+    // Checks the value of a SKU key's token pid:vid, making it where needed: a value or a
+    // sale property the catalogue does not list is kept (named from props_name, marked), so
+    // the SKU keeps its row.
     CString SelectSaleValue(LPCSTR token);
+    // The name of a sale property for a token pid:vid of a SKU key: the row's, else the one
+    // props_name gives, else the pid.
+    CString PropertyNameOf(const CString& pid, const CString& vid);
     // Sets a value's alias from pid:vid:alias (the SKU table is not told).
     void ApplyAliasEntry(LPCSTR entry);
     CString GetSaleProps();
@@ -91,7 +98,8 @@ public:
 private:
     CGoodsSalePropGridItem* AddProperty(int cid, const CString& name, const CString& pid, const CStringArray& names,
                                         const CStringArray& vids, const CDWordArray& flags);
-    CString NameForNewValue(const CString& pid, const CString& vid);
+    CString NameForNewValue(const CString& pid, const CString& vid, LPCSTR unnamed);
+    CGoodsSalePropGridItem* AddKeptProperty(const CString& pid, const CString& vid);
 
     CGoodsSaleList* m_pSkuList = nullptr;
     CString m_customValues;

@@ -92,7 +92,9 @@ TEST_F(GoodsPropGridTest, PropsBecomeChoicesAndComeBack) {
       {"a custom property keeps its '$'", "$颜色分类:深蓝", "", "$颜色分类:深蓝;"},
       {"multiple choice in catalogue order", "20608:105;20608:101;20608:112", "", "20608:101;20608:105;20608:112;"},
       {"the last of two vids wins", "20021:401;20021:403", "", "20021:403;"},
-      {"unknown pids and vids are skipped", "99999:1;20021:999;garbage", "", ""},
+      // Kept for the next save: the catalogue may have changed since the item was stored.
+      {"values and properties the catalogue lacks are kept, garbage skipped", "99999:1;20021:999;garbage", "",
+       "20021:999;99999:1;"},
       {"a child follows its parent", "20000:3271;12345:902", "", "20000:3271;12345:902;;"},
   };
   for (const Case& c : cases) {

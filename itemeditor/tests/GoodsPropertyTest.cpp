@@ -10,6 +10,7 @@
 #include "itemeditor/GoodsCategoryCaption.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
+#include "itemeditor/PropTexts.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "store/windows/CatsTreeCtrl.h"
 
@@ -303,6 +304,81 @@ TEST_F(GoodsPropertyTest, ACaptionWithoutOwnerOnlySelects) {
   EXPECT_EQ(0, SchemaRequests());
   caption->DestroyWindow();
   delete caption;
+}
+
+// Values and properties the stored catalogue does not list (custom values, a catalogue
+// changed since) stay on the page, marked, and come back unchanged: none of the item's SKUs
+// or property values is lost with a save. A key that names no sale value at all is kept aside.
+TEST_F(GoodsPropertyTest, WhatTheCatalogueDoesNotListComesBackUnchanged) {
+  // 米白 (4266701) and XXL (3727387) are not in the catalogue; 尺码 takes no input.
+  const CString dressNames =
+      "20000:3275069:品牌:Zara;1627207:28338:颜色分类:深蓝;1627207:4266701:颜色分类:米白;20509:28314:尺码:S;"
+      "20509:28315:尺码:M;20509:3727387:尺码:XXL";
+  const CString dressKeys = Key("4266701", "28314") + "," + Key("4266701", "28315") + "," +
+                            Key("4266701", "3727387") + "," + Key("28338", "28314") + "," + Key("28338", "28315") +
+                            "," + Key("28338", "3727387");
+  struct Case {
+    const char* name;
+    CString names, props, keys;
+    int skuNum;
+    const char* propsBack;
+    const char* keysBack;
+    const char* quantitiesBack;
+    const char* brand;
+    const char* unplaced;
+  } cases[] = {
+      {"brand, colour and size outside the catalogue", dressNames,
+       "20000:3275069;1627207:28338;1627207:4266701;20509:28314;20509:28315;20509:3727387", dressKeys, 6,
+       "20000:3275069;1627207:28338;1627207:4266701;20509:28314;20509:28315;20509:3727387;", dressKeys,
+       "1,2,3,4,5,6", "Zara", ""},
+      {"props without names: a style and a property the category lacks", "",
+       "20000:3275069;20608:101;20608:199;31611:103422", "", 0, "20000:3275069;20608:101;20608:199;31611:103422;", "",
+       "", "3275069", ""},
+      {"a sale property the category lacks", "1627207:28326:颜色分类:红色;122216343:20213:袖长:长袖",
+       "1627207:28326;122216343:20213;122216343:20214",
+       "1627207:28326;122216343:20213,1627207:28326;122216343:20214", 2,
+       "1627207:28326;122216343:20213;122216343:20214",
+       "1627207:28326;122216343:20213,1627207:28326;122216343:20214", "1,2", "", ""},
+      {"a key naming no sale value", "", "1627207:28326;20509:28314", Key("28326", "28314") + ",abc", 2,
+       "1627207:28326;20509:28314", "1627207:28326;20509:28314", "1", "", "abc"},
+  };
+  CGoodsProperty* frame = MakeFrame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame->SetPropertyAlias(c.names);
+    frame->SetCategory(kCid, "", "");
+    frame->SetPropsString(c.props, c.names);
+    frame->SetSkus("99.00", c.skuNum, c.keys, "1,2,3,4,5,6", "", "");
+    EXPECT_STREQ(c.propsBack, frame->GetPropsString());
+    EXPECT_STREQ(c.brand, frame->GetBrandText());
+    CString keys, prices, quantities, outerIds;
+    frame->GetSkus(keys, prices, quantities, outerIds);
+    EXPECT_STREQ(c.keysBack, keys);
+    EXPECT_STREQ(c.quantitiesBack, quantities);
+    EXPECT_STREQ(c.unplaced, JoinTexts(frame->GetUnplacedSkus(), ","));
+  }
+
+  // The dress once more, as the seller sees it: the kept values carry the mark, the others not.
+  frame->SetPropertyAlias(dressNames);
+  frame->SetCategory(kCid, "", "");
+  frame->SetPropsString("", dressNames);
+  frame->SetSkus("99.00", 6, dressKeys, "1,2,3,4,5,6", "", "");
+  auto* brand = dynamic_cast<CGoodsPropGridItemComboBox*>(frame->GetPropGrid().FindItemByPid("20000"));
+  ASSERT_NE(nullptr, brand);
+  EXPECT_STREQ("3275069", brand->GetKeptVid());
+  CGoodsSalePropGrid& sale = frame->GetSaleGrid();
+  EXPECT_EQ(1, sale.FindProperty("1627207")->FindValue("4266701")->m_kept);
+  EXPECT_EQ(0, sale.FindProperty("1627207")->FindValue("28338")->m_kept);
+  EXPECT_EQ(1, sale.FindProperty("20509")->FindValue("3727387")->m_kept);
+  EXPECT_STREQ("米白", frame->GetSkuList().GetItemText(0, 0));
+  EXPECT_STREQ("XXL", frame->GetSkuList().GetItemText(2, 1));
+  page.UpdateWindow();
+  UiPumpFor(100);
+  UiTestSavePng(page.m_hWnd, "goods_property_outside_catalogue");
+  // Choosing a catalogue brand ends the kept value.
+  brand->OnValueChanged("耐克");
+  EXPECT_STREQ("", brand->GetKeptVid());
+  EXPECT_EQ(0, frame->GetPropsString().Find("20000:3271;"));
 }
 
 TEST_F(GoodsPropertyTest, Pictures) {

@@ -117,6 +117,20 @@ TEST_F(GoodsSaleListTest, FirstClickSelectsSecondEditsAndTextsAreCheckedByColumn
   EXPECT_EQ((std::vector<CString>{"", "货号 A-1,b"}), Texts(outerIds));
 }
 
+// A double-click opens the editor over the cell at once (its first press selects the cell);
+// on a sale value's cell it does nothing.
+TEST_F(GoodsSaleListTest, DoubleClickEditsTheCell) {
+  int quantity = skus.GetQuantityColumn();
+  UiTestClick(skus.m_hWnd, CellPoint(1, quantity), TRUE);
+  UiPumpFor(60);
+  ASSERT_NE(nullptr, skus.GetEditControl());
+  TypeAndEnter(u"8");
+  EXPECT_STREQ("8", skus.GetItemText(1, quantity));
+  UiTestClick(skus.m_hWnd, CellPoint(0, 0), TRUE);
+  UiPumpFor(60);
+  EXPECT_EQ(nullptr, skus.GetEditControl());
+}
+
 TEST_F(GoodsSaleListTest, QuantitiesPricesAndKeys) {
   EXPECT_EQ(6, skus.SetAllQuantities(7, 1));
   EXPECT_EQ(CString("3"), skus.GetItemText(0, 3));

@@ -59,33 +59,31 @@ TEST_F(GoodsSalePropGridTest, ValuesComeFromCustomValuesTheCatalogueAndTheItemsN
   EXPECT_STREQ("1627207:-1001", saleGrid.GetSaleProps());
 
   // Values the catalogue lacks: named from props_name, else from the last part of a custom
-  // value entry of three parts or more, else "自定义"; a property without input takes none.
+  // value entry of three parts or more, else "自定义"; a property without input keeps the
+  // value by its vid. Each is marked as outside the catalogue.
   struct Case {
     const char* names;
     const char* pid;
     const char* vid;
-    const char* caption;  // nullptr: not made
+    const char* caption;
   } cases[] = {
       {"1627207:-1003:颜色分类:湖蓝;20509:28314:尺码:S", "1627207", "-1003", "湖蓝"},
       // An empty props_name empties the names: this item's value takes none of the last item's.
       {"", "1627207", "-1003", "自定义"},
       {"", "1627207", "-1002", "浅"},
-      {"", "20509", "-9", nullptr},
+      {"", "20509", "-9", "-9"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.caption ? c.caption : "none");
+    SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.names[0] ? 2 : 0, saleGrid.SetValueNames(c.names));
     saleGrid.LoadSaleProps(kCid, "1627207:-1002:天蓝:浅");
     saleGrid.SelectSaleValue(CString(c.pid) + ":" + c.vid);
     CSalePropGridItemCheckBox* v = Value(c.pid, c.vid);
-    if (!c.caption) {
-      EXPECT_EQ(nullptr, v);
-      continue;
-    }
     ASSERT_NE(nullptr, v);
     EXPECT_EQ(CString(c.caption), v->GetCaption());
     EXPECT_TRUE(v->m_checked);
-    EXPECT_EQ(1, skus.GetColumnRecord(0)->m_vids.GetSize());
+    EXPECT_EQ(1, v->m_kept);
+    EXPECT_EQ(1, skus.FindColumn(c.pid)->m_vids.GetSize());
   }
   EXPECT_EQ(0, saleGrid.GetValueNameMap().GetCount());
 }

@@ -9,6 +9,7 @@
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsDetailWirelessFrame.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/web/HtmlBrowse.h"
 
 void CGoodsDetailFrameTab::SetRecord(const CGoodsInfo* goods) {
@@ -129,6 +130,17 @@ void CGoodsDetailFrameTab::SetSelectedItem(CXTPTabManagerItem* pItem) {
   }
 }
 
+// SKU keys the table could not place would be missing from what the page gives back: the
+// save stops and names them rather than drop them.
+BOOL CGoodsDetailFrameTab::ConfirmNoSkuIsLost(CGoodsProperty& page) {
+  const CStringArray& lost = page.GetUnplacedSkus();
+  if (lost.GetSize() == 0) return TRUE;
+  CString text = "下列SKU在SKU表中没有对应的行，保存会丢失这些SKU，宝贝没有保存：";
+  for (INT_PTR i = 0; i < lost.GetSize(); ++i) text += "\r\n" + lost[i];
+  ::MessageBox(m_pOwner->GetSafeHwnd(), text, "警告", MB_OK | MB_ICONWARNING);
+  return FALSE;
+}
+
 BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
   if (!goods) return FALSE;
   goods->CopyFrom(m_record);
@@ -140,6 +152,7 @@ BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
   }
   CGoodsProperty* page = m_pOwner->GetPropertyPage();
   if ((m_nLoaded & kPageProperties) && page) {
+    if (!ConfirmNoSkuIsLost(*page)) return FALSE;
     for (CString* s : {&goods->cid, &goods->reply_property_alias, &goods->props, &goods->input_pids, &goods->input_str,
                        &goods->sku_properties, &goods->sku_prices, &goods->sku_quantities, &goods->sku_outer_ids})
       s->Empty();

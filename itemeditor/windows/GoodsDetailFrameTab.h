@@ -7,6 +7,7 @@
 #include "store/GoodsInfo.h"
 
 class CGoodsDetailFrame;
+class CGoodsProperty;
 
 // Bits of the loaded-pages set.
 enum GoodsDetailPageBit {
@@ -37,7 +38,8 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
   // The set becomes the page's bit alone; another index clears the pages for a new item.
   void LoadTabPage(int index);
   // Fills the record from the copy and the loaded pages; FALSE when the base page refused
-  // its values (the record is then incomplete and must not be stored).
+  // its values or the property page holds SKUs it could not place (the record is then
+  // incomplete and must not be stored).
   BOOL SaveTabPages(CGoodsInfo* goods);
 
   CGoodsInfo& GetRecord() { return m_record; }
@@ -47,6 +49,7 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
  private:
   void LoadPropertyPage(BOOL withAliases);
   void ClearPages();
+  BOOL ConfirmNoSkuIsLost(CGoodsProperty& page);
   CGoodsDetailFrame* m_pOwner = nullptr;
   CGoodsInfo m_record;
   int m_nLoaded = 0;

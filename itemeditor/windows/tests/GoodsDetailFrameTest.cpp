@@ -547,3 +547,73 @@ TEST_F(DetailTest, BasePagePushesPriceAndQuantityIntoTheSkus) {
 }  // namespace
 }  // namespace goods_detail_frame_test
 }  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// A dress with six SKUs, four of them in a colour (米白) or a size (XXL) the category's
+// catalogue does not list, and a brand (Zara) it does not list either: opened, one quantity
+// changed, saved, every SKU and the brand are stored. A key the table cannot place at all
+// stops the save, and the box names it.
+TEST_F(DetailTest, SavingKeepsTheSkusAndBrandTheCatalogueDoesNotList) {
+  auto key = [](const char* colour, const char* size) { return CString("1627207:") + colour + ";20509:" + size; };
+  const CString keys = key("4266701", "28314") + "," + key("4266701", "28315") + "," + key("4266701", "3727387") + "," +
+                       key("28338", "28314") + "," + key("28338", "28315") + "," + key("28338", "3727387");
+  CGoodsInfo g = Dress(560000000090LL, 8192);
+  g.title = "加厚碎花雪纺连衣裙 26号";
+  g.props = "20000:3275069;20608:102;1627207:4266701;1627207:28338;20509:28314;20509:28315;20509:3727387";
+  g.property_alias =
+      "20000:3275069:品牌:Zara;20608:102:风格:甜美;1627207:4266701:颜色分类:米白;1627207:28338:颜色分类:深蓝;"
+      "20509:28314:尺码:S;20509:28315:尺码:M;20509:3727387:尺码:XXL";
+  g.brand = "Zara";
+  g.sku_num = 6;
+  g.sku_properties = keys;
+  g.sku_quantities = "4,6,2,8,10,3";
+  g.sku_prices = "159.00,159.00,169.00,159.00,159.00,169.00";
+  g.sku_outer_ids = "SH26-W-S,SH26-W-M,SH26-W-XXL,SH26-B-S,SH26-B-M,SH26-B-XXL";
+  Store(g);
+  OpenWindow(1, &g);
+  SelectTab(kTabProperties);
+  CGoodsProperty* page = window->GetPropertyPage();
+  ASSERT_NE(nullptr, page);
+  ASSERT_EQ(6, page->GetSkuList().GetItemCount());
+  UiPumpFor(100);
+  UiTestSavePng(windowHwnd, "detail_outside_catalogue");
+  page->GetSkuList().SetRowQuantity(4, "9");
+  Command(Bar::kSave);
+  EXPECT_EQ(Status(), CString("修改宝贝信息成功"));
+  CGoodsInfo stored = Stored(560000000090LL, 8192);
+  EXPECT_EQ(stored.sku_num, 6);
+  EXPECT_EQ(stored.sku_properties, keys);
+  EXPECT_EQ(stored.sku_quantities, CString("4,6,2,8,9,3"));
+  EXPECT_EQ(stored.sku_prices, g.sku_prices);
+  EXPECT_EQ(stored.sku_outer_ids, g.sku_outer_ids);
+  EXPECT_EQ(stored.num, 32);
+  EXPECT_EQ(stored.props,
+            CString("20000:3275069;20608:102;1627207:28338;1627207:4266701;20509:28314;20509:28315;20509:3727387;"));
+  EXPECT_EQ(stored.brand, CString("Zara"));
+  EXPECT_EQ(stored.property_alias,
+            CString("20000:3275069:品牌:Zara;20608:102:风格:甜美;1627207:28338:颜色分类:深蓝;"
+                    "1627207:4266701:颜色分类:米白;20509:28314:尺码:S;20509:28315:尺码:M;20509:3727387:尺码:XXL"));
+
+  CGoodsInfo broken = g;
+  broken.num_iid = 560000000091LL;
+  broken.sku_num = 2;
+  broken.sku_properties = key("28338", "28314") + ",1627207";
+  broken.sku_quantities = "1,2";
+  Store(broken);
+  window->SetItem(&broken);
+  SelectTab(kTabBaseInfo);
+  SelectTab(kTabProperties);
+  page->GetSkuList().SetRowQuantity(0, "7");
+  {
+    UiTestBoxAnswerer boxes("detail_unplaced_sku", "确定");
+    Command(Bar::kSave);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find("\r\n1627207"), std::string::npos) << boxes.Texts()[0];
+  }
+  EXPECT_EQ(Stored(560000000091LL, 8192).sku_quantities, CString("1,2"));
+}
+
+}  // namespace
+}  // namespace detailtest
