@@ -125,8 +125,10 @@ int RunOnlineStateCommand(OnlineStateCommand command, const COnlineStateChoice& 
                MB_OK);
     return 0;
   }
-  for (auto& [row, context] : reserved)
+  for (auto& [row, context] : reserved) {
+    context->m_hOwnerWnd = MainWindowHandle();
     StartWalk(*service, command, row->itemState, choice.options, filter, context);
+  }
   return 1;
 }
 

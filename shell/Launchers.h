@@ -27,6 +27,11 @@ struct COnlineStateChoice {
 
 enum class OnlineStateCommand { Download, ListOnly, Delete };
 
+// The task-row type bits of the online states' rows (one per state; download, list-only and
+// delete rows of a state share it). Each row's completion (12934 with its bit) also goes to
+// the main window, since the stored items changed.
+constexpr DWORD kItemStateRowTypes = 0x400 | 0x800 | 0x1000 | 0x4000 | 0x8000 | 0x10000;
+
 // The launchers' common road once the dialog said OK: (Delete: the question first) a row for
 // every chosen state, all or nothing, then one service walk per row. A state whose kind of
 // row is already running refuses the whole command with a box and leaves no row behind.

@@ -210,6 +210,7 @@ BEGIN_MESSAGE_MAP(CAppAuthCodeLoginDlg, CDialog)
   ON_BN_CLICKED(IDC_AUTH_GET_CODE, OnGetAuthCode)
   ON_BN_CLICKED(IDC_AUTH_PASTE, OnPasteAuthCode)
   ON_CONTROL(STN_CLICKED, IDC_AUTH_MANUAL_LINK, ShowManualAuthUrl)
+  ON_MESSAGE(WM_AUTH_PAGE_NOT_OPENED, OnAuthPageNotOpened)
   ON_WM_PAINT()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -264,9 +265,17 @@ void CAppAuthCodeLoginDlg::ShowErrorPane(int show) {
 void CAppAuthCodeLoginDlg::OnGetAuthCode() {
   if (m_bErrorPane) ShowErrorPane(0);
   GetDlgItem(IDC_AUTH_CODE)->SetWindowText("");
-  ShellOpen(TheApp().MakeAuthCodeAddress());
   GetDlgItem(IDC_AUTH_PASTE)->EnableWindow(TRUE);
   GetDlgItem(IDOK)->EnableWindow(TRUE);
+  // Where no browser comes up (no opener, or the opener finds none) the seller is told so at
+  // once or as soon as the opener gives up, and gets the address to open by hand.
+  if (ShellOpenReportingFailure(TheApp().MakeAuthCodeAddress(), m_hWnd, WM_AUTH_PAGE_NOT_OPENED) <= 32)
+    OnAuthPageNotOpened(0, 0);
+}
+
+LRESULT CAppAuthCodeLoginDlg::OnAuthPageNotOpened(WPARAM, LPARAM) {
+  OfferAuthAddress("没有找到可以打开淘宝授权页面的浏览器，请复制下面网址，在浏览器中打开，手动获取授权码");
+  return 0;
 }
 
 void CAppAuthCodeLoginDlg::OnPasteAuthCode() {
@@ -274,12 +283,14 @@ void CAppAuthCodeLoginDlg::OnPasteAuthCode() {
   GetDlgItem(IDC_AUTH_CODE)->SetWindowText(GetClipboardText(m_hWnd));
 }
 
-void CAppAuthCodeLoginDlg::ShowManualAuthUrl() {
+void CAppAuthCodeLoginDlg::ShowManualAuthUrl() { OfferAuthAddress("请在浏览器中打开下面网址，手动获取授权码"); }
+
+void CAppAuthCodeLoginDlg::OfferAuthAddress(const char* instruction) {
   CString address = TheApp().MakeAuthCodeAddress();
   CXTPTaskDialog dialog(this);
   dialog.SetWindowTitle("手动获取授权码");
   dialog.SetMainIcon(TD_WARNING_ICON);
-  dialog.SetMainInstruction("请在浏览器中打开下面网址，手动获取授权码");
+  dialog.SetMainInstruction(instruction);
   dialog.ShowInputBox();
   dialog.SetInputBoxText(address);
   dialog.SetWidth(400);

@@ -61,6 +61,10 @@ class CManualAuthLink : public CXTPHyperLink {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// Posted to the code dialog when the opener of the authorisation page gave up (no browser on
+// the desktop); wParam its exit status.
+#define WM_AUTH_PAGE_NOT_OPENED (WM_APP + 0x51)
+
 class CAppAuthCodeLoginDlg : public CDialog {
  public:
   explicit CAppAuthCodeLoginDlg(CWnd* pParent = nullptr);
@@ -79,12 +83,15 @@ class CAppAuthCodeLoginDlg : public CDialog {
   void OnPasteAuthCode();
   void OnLogin();
   void ShowManualAuthUrl();
+  LRESULT OnAuthPageNotOpened(WPARAM wParam, LPARAM lParam);
   void OnPaint();
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
   void Fail(const CString& text);
+  // The address of the authorisation page in a box to copy, under the instruction.
+  void OfferAuthAddress(const char* instruction);
   CXInfoTip* m_tip = nullptr;
   CManualAuthLink m_linkManual;
   CXTPHyperLink m_linkHelp, m_linkHome;

@@ -9,6 +9,7 @@
 #include "service/TBService.h"
 #include "platform/ui/RibbonBar.h"
 #include "shell/AboutDlg.h"
+#include "shell/Launchers.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ProgramIcons.h"
 #include "shell/ShopManageFrame.h"
@@ -365,6 +366,11 @@ LRESULT CMainFrame::OnTaskFinished(WPARAM, LPARAM lParam) {
       }
       break;
     default:
+      // A row of an item download (or delete) ended. Its job need not wait for the counts.
+      if ((static_cast<DWORD>(lParam) & kItemStateRowTypes) && m_pShopFrame) {
+        ::ReplyMessage(0);
+        m_pShopFrame->OnStoredItemsChanged();
+      }
       break;
   }
   return 0;

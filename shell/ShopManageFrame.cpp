@@ -350,6 +350,8 @@ void CShopManageFrame::OnShopCategoriesChanged() {
     service->LoadShopCats(m_pApp->LocalDB());
 }
 
+void CShopManageFrame::OnStoredItemsChanged() { m_paneOnsale.RefreshShopCategoryTree(); }
+
 void CShopManageFrame::OnDeliveryTemplatesChanged() {
   if (m_pGoodsFrame) m_pGoodsFrame->RefreshPostageTemplateCombo();
 }
@@ -537,12 +539,12 @@ void CShopManageFrame::OnExportOnsale() { ::ExportAllGoodsToCsv(4096); }
 
 void CShopManageFrame::OnPlatformVerification() {
   if (CTBService* service = m_pApp ? m_pApp->GetService() : nullptr) service->CheckPlatformVerification(nullptr);
-  MessageBox("人脸核验完成！", nullptr, MB_OK);
+  MessageBox("人脸核验完成！", "提示", MB_OK | MB_ICONINFORMATION);
 }
 
 void CShopManageFrame::OnResetSystem() {
   if (CTBService* service = m_pApp ? m_pApp->GetService() : nullptr) service->ClearBlockers();
-  MessageBox("重置系统完成！", nullptr, MB_OK);
+  MessageBox("重置系统完成！", "提示", MB_OK | MB_ICONINFORMATION);
 }
 
 void CShopManageFrame::OnSystemSettings() { RunModal<CSystemSetDlg>(this); }

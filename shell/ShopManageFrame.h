@@ -62,6 +62,9 @@ class CShopManageFrame : public CXTPFrameWnd {
   void ShowTaskPane();
   void OnShopCategoriesChanged();
   void OnDeliveryTemplatesChanged();
+  // A download (or delete) of online item states ended: the stored items changed, so the
+  // on-sale pane counts the items of its shop categories again.
+  void OnStoredItemsChanged();
   CGoodsReportCtrl* GetGoodsReport(int itemState);
   void RestartAutoServices();
   void ClearLocalDatabase();
@@ -80,6 +83,7 @@ class CShopManageFrame : public CXTPFrameWnd {
   CGoodsDescModeManageFrame* GetDescModeFrame() const { return m_pDescModeFrame; }
   CXTPDockingPaneManager* GetDockingPaneManager() { return &m_paneManager; }
   CXTPShortcutBar& GetShortcutBar() { return m_wndShortcutBar; }
+  CShortcutPaneOnsaleGoods& GetOnsalePane() { return m_paneOnsale; }
   CRichEditCtrl& GetLogEdit() { return m_wndLogEdit; }
 
   // How the duplicate search asks for its key (tests answer in place of the dialog): the key

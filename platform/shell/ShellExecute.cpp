@@ -30,6 +30,10 @@ void SetShellOpenProgram(const char* program) {
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR, LPCSTR, INT) {
   if (lpOperation && *lpOperation && strcasecmp(lpOperation, "open") != 0) return Result(SE_ERR_NOASSOC);
+  return ShellExecuteWatched(lpFile, nullptr);
+}
+
+HINSTANCE ShellExecuteWatched(LPCSTR lpFile, std::function<void(int status)> ended) {
   if (!lpFile || !*lpFile) return Result(SE_ERR_FNF);
   std::string target = ShellUtf8FromGbk(lpFile);
   if (target.empty()) return Result(SE_ERR_FNF);
@@ -46,10 +50,13 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR, LPCSTR,
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) return Result(rc == ENOMEM ? SE_ERR_OOM : SE_ERR_NOASSOC);
   // The opener ends on its own; somebody must collect its exit status.
-  std::thread([pid] {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  std::thread([pid, ended = std::move(ended)] {
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (!ended || done != pid) return;
+    ended(WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0);
   }).detach();
   return Result(42);
 }

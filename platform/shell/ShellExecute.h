@@ -4,6 +4,8 @@
 // runs on its own and is reaped in the background.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/WinTypes.h"
 
 #ifndef SW_SHOWNORMAL
@@ -26,6 +28,12 @@
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
                         LPCSTR lpDirectory, INT nShowCmd);
 #define ShellExecute ShellExecuteA
+
+// The "open" of ShellExecute (the same refusals and results) that also hands the opener's
+// exit status to `ended` once the opener ends, on a background thread: 0 when it handed the
+// target over; xdg-open answers 3 or 4 when nothing on the desktop can open it (no browser for
+// an address), which the synchronous result cannot tell. 128 + the signal when it was killed.
+HINSTANCE ShellExecuteWatched(LPCSTR lpFile, std::function<void(int status)> ended);
 
 // The program that opens addresses and files; "xdg-open" (found on PATH) unless set. Tests
 // point it at a harmless program.

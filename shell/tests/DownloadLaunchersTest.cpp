@@ -17,10 +17,22 @@ namespace {
 
 class LauncherHost : public IShellCommandHost {
  public:
+  CWnd* MainWindow() override { return main; }
   CTBService* Service() override { return service; }
   CDownloadTaskFrame* TaskPane() override { return pane; }
+  CWnd* main = nullptr;
   CTBService* service = nullptr;
   CDownloadTaskFrame* pane = nullptr;
+};
+
+// The main window as the launchers reach it: it keeps the completions it is sent.
+class MainWindowSpy : public CWnd {
+ public:
+  std::vector<LPARAM> finished;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TASK_FINISHED) finished.push_back(lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
 };
 
 class DownloadLaunchers : public ItemDownloadTest {
@@ -136,6 +148,20 @@ TEST_F(DownloadLaunchers, ABusyStateRefusesTheWholeCommand) {
   }
   NotifyAndReleaseContext(running, WM_TASK_FINISHED);
   EXPECT_EQ(0, ListRequests());
+}
+
+// Each row's end reaches the main window too, with the row's type bit: the stored items
+// changed, and the main window has their counts made again.
+TEST_F(DownloadLaunchers, EachRowsEndReachesTheMainWindow) {
+  MainWindowSpy main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "主窗口", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  host.main = &main;
+  ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x100 | 0x2000)));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0 && main.finished.size() == 2; }, 60000));
+  std::sort(main.finished.begin(), main.finished.end());
+  EXPECT_EQ((std::vector<LPARAM>{0x400, 0x10000}), main.finished);
+  host.main = nullptr;
+  main.DestroyWindow();
 }
 
 TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {

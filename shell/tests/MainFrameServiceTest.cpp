@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "platform/shell/ShellExecute.h"
@@ -15,7 +16,9 @@
 #include "platform/ui/WinApp.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
+#include "service/ServiceMessages.h"
 #include "shell/ShopManageFrame.h"
+#include "shell/ShortcutPanes.h"
 #include "shell/standins/AutoServiceFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
@@ -133,6 +136,39 @@ TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
     EXPECT_FALSE(service->IsRunning());  // the frame's destruction stops the worker
   }
   CCatsTreeCtrl::SetReloadJob(nullptr);
+}
+
+// The end of an item download's row makes the on-sale pane count its shop categories again:
+// they were counted at the start, before the download stored anything.
+TEST_F(MainFrameServiceTest, AnItemDownloadsEndRecountsTheShopCategories) {
+  const char* const rows[][2] = {{"12", "连衣裙"}, {"34", "春季新品"}};
+  for (const auto& row : rows) {
+    CString sql;
+    sql.Format("insert into shopcat(cid,parent_cid,name,is_parent) values('%s','0','%s',0);", row[0],
+               Base64EncodeString(row[1]).GetString());
+    ASSERT_EQ(1, db.UserExecDML(sql));
+  }
+  Open();
+  CTreeCtrl& tree = shop->GetOnsalePane().GetTree();
+  auto shown = [&](const char* text) {
+    std::function<bool(HTREEITEM)> below = [&](HTREEITEM parent) {
+      for (HTREEITEM i = tree.GetChildItem(parent); i; i = tree.GetNextSiblingItem(i))
+        if (tree.GetItemText(i) == text || below(i)) return true;
+      return false;
+    };
+    for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+      if (tree.GetItemText(i) == text || below(i)) return true;
+    return false;
+  };
+  ASSERT_TRUE(UiPumpUntil([&] { return shown("连衣裙(0)"); }, 60000));
+  for (const char* item : {"700001", "700002"})
+    ASSERT_EQ(1, db.UserExecDML(CString("insert into items(num_iid,title,item_state,seller_cids) values('") + item +
+                                "','t',8192,',12,');"));
+  frame->SendMessage(WM_TASK_FINISHED, 0, 16);  // another task's end: nothing is counted
+  EXPECT_TRUE(shown("连衣裙(0)"));
+  frame->SendMessage(WM_TASK_FINISHED, 3, 0x10000);  // the on-sale download's row
+  EXPECT_TRUE(shown("连衣裙(2)"));
+  EXPECT_TRUE(shown("春季新品(0)"));
 }
 
 TEST_F(MainFrameServiceTest, ExitWhileTransfersAreInFlightAsksFirst) {

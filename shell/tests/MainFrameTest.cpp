@@ -73,8 +73,9 @@ class MainFrameTest : public ::testing::Test {
     app.SetSeller("演示卖家", "2200001", "C");
     app.m_supportQQGroup = "12345678";
     app.m_supportEmail = "support@example.com";
-    UiSetMessageBoxHook([this](HWND, const CString& text, const CString& caption, UINT) {
+    UiSetMessageBoxHook([this](HWND, const CString& text, const CString& caption, UINT type) {
       boxes.push_back(caption + "|" + text);
+      boxTypes.push_back(type);
       return answer;
     });
   }
@@ -135,6 +136,7 @@ class MainFrameTest : public ::testing::Test {
   CGoodsFrame* goods = nullptr;
   HWND hwnd = nullptr;
   std::vector<CString> boxes;
+  std::vector<UINT> boxTypes;
   int answer = IDYES;
 };
 
@@ -321,6 +323,22 @@ TEST_F(MainFrameTest, RoutingKeepsTheFramesOwnCommandsAndEnablingFollowsTheLogin
   frame->SendMessage(WM_COMMAND, 9123);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], CString("错误|9123"));  // Windows' caption for a box without one
+}
+
+// Commands that end by saying they are done say it in an information box, not an error box.
+TEST_F(MainFrameTest, DoneBoxesAreInformation) {
+  app.m_nOnlineLogin = 1;  // face verification is an online command
+  Open();
+  const std::pair<UINT, const char*> commands[] = {{33077, "提示|重置系统完成！"}, {33153, "提示|人脸核验完成！"}};
+  for (const auto& [id, box] : commands) {
+    SCOPED_TRACE(id);
+    boxes.clear();
+    boxTypes.clear();
+    frame->SendMessage(WM_COMMAND, id);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], CString(box));
+    EXPECT_EQ(boxTypes[0], static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  }
 }
 
 TEST_F(MainFrameTest, SessionWatcherByState) {

@@ -345,6 +345,36 @@ TEST_F(StartupTest, TheManualAddressIsOfferedToCopy) {
   EXPECT_NE(-1, offered.Find("client_id=24816001"));
 }
 
+// "获取淘宝授权码" where no browser comes up: the seller is told so and gets the address to
+// copy, at once when there is no opener, as soon as the opener gives up otherwise.
+TEST_F(StartupTest, WithoutABrowserTheAddressIsOfferedToCopy) {
+  std::string code = Code();
+  std::vector<CString> instructions;
+  CString offered;
+  CXTPTaskDialog::SetShowHook([&](CXTPTaskDialog& dialog) {
+    instructions.push_back(dialog.GetMainInstruction());
+    offered = dialog.GetInputBoxText();
+    if (instructions.size() == 1) UiTestSavePng(dialog.m_hWnd, "login_no_browser");
+    dialog.ClickButton(2);
+  });
+  ASSERT_TRUE(Start([&](HWND dialog, UINT) {
+    Click(dialog, IDC_AUTH_GET_CODE);  // the opener ("true") opens it
+    UiPumpFor(300);
+    EXPECT_TRUE(instructions.empty());
+    SetShellOpenProgram("/no/such/opener");
+    Click(dialog, IDC_AUTH_GET_CODE);
+    EXPECT_EQ(1u, instructions.size());
+    SetShellOpenProgram("false");  // starts, then fails as xdg-open does without a browser
+    Click(dialog, IDC_AUTH_GET_CODE);
+    EXPECT_TRUE(UiPumpUntil([&] { return instructions.size() == 2; }, 30000));
+    EnterCode(dialog, code);
+  }));
+  SetShellOpenProgram("true");
+  ASSERT_EQ(2u, instructions.size());
+  for (const CString& text : instructions) EXPECT_NE(-1, text.Find("没有找到可以打开淘宝授权页面的浏览器")) << text;
+  EXPECT_EQ(app->MakeAuthCodeAddress(), offered);
+}
+
 // The exit waits for a transaction another thread holds, so no journal is left behind.
 TEST_F(StartupTest, ExitLeavesNoJournalWhileAWriterHeldATransaction) {
   std::string code = Code();

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +54,21 @@ TEST(ShellExecute, Refusals) {
   EXPECT_GT(Code(ShellExecute(nullptr, nullptr, "http://example.com/", nullptr, nullptr, SW_SHOW)), 32);
   SetShellOpenProgram("/no/such/opener");
   EXPECT_EQ(SE_ERR_NOASSOC, Code(ShellExecute(nullptr, "open", "http://example.com/", nullptr, nullptr, SW_SHOW)));
+  SetShellOpenProgram(nullptr);
+}
+
+// The opener's exit status comes back once it ends: what the synchronous result cannot tell
+// (xdg-open started, then found no browser).
+TEST(ShellExecute, TheWatchedOpenerTellsHowItEnded) {
+  for (const auto& [opener, status] : {std::pair<const char*, int>{"true", 0}, {"false", 1}}) {
+    SCOPED_TRACE(opener);
+    SetShellOpenProgram(opener);
+    std::promise<int> ended;
+    EXPECT_GT(Code(ShellExecuteWatched("http://example.com/", [&](int s) { ended.set_value(s); })), 32);
+    std::future<int> result = ended.get_future();
+    ASSERT_EQ(std::future_status::ready, result.wait_for(std::chrono::seconds(60)));
+    EXPECT_EQ(status, result.get());
+  }
   SetShellOpenProgram(nullptr);
 }
 
