@@ -19,6 +19,7 @@
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsOperateWnd.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
+#include "batch/tests/PumpingBatchHost.h"
 #include "itemlists/tests/ShopItems.h"
 #include "platform/base/FileApi.h"
 #include "platform/ui/UiApp.h"
@@ -31,24 +32,6 @@ namespace {
 
 const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 2000;
 constexpr int kBand = 1;
-
-// The application as the editor asks it: the program's message pump.
-class BenchBatchHost : public IBatchHost {
- public:
-  int PumpWindowMessages(HWND window) override {
-    MSG msg;
-    while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        return 1;
-      }
-      if (msg.message == WM_CLOSE) return 1;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    return 0;
-  }
-};
 
 class BenchStoreHost : public IStoreHost {
  public:
@@ -113,7 +96,7 @@ int main() {
   SetStoreLocalDB(&db);
   BenchStoreHost store;
   SetStoreHost(&store);
-  BenchBatchHost host;
+  PumpingBatchHost host;
   SetBatchHost(&host);
   CString batch = "begin transaction;";
   CArray<CGoodsNumIID> ids;

@@ -14,6 +14,7 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsOperateWnd.h"
+#include "batch/tests/PumpingBatchHost.h"
 #include "foundation/tests/ScratchProgramDir.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/tests/ShopItems.h"
@@ -59,32 +60,14 @@ struct DetailAsk {
   int mode;
 };
 
-class BatchTestHost : public IBatchHost {
+class BatchTestHost : public PumpingBatchHost {
  public:
   CWnd* GetMainWnd() const override { return main; }
   void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* owner, int mode) override {
     details.push_back({title, item->title.GetString(), item->price.GetString(), owner ? owner->m_hWnd : nullptr, mode});
   }
-  // As the application's pump, with a hook that runs first, given the number of the pump.
-  int PumpWindowMessages(HWND window) override {
-    ++pumps;
-    if (beforePump) beforePump(pumps);
-    MSG msg;
-    while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        return 1;
-      }
-      if (msg.message == WM_CLOSE) return 1;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    return 0;
-  }
   CWnd* main = nullptr;
   std::vector<DetailAsk> details;
-  int pumps = 0;
-  std::function<void(int)> beforePump;
 };
 
 class BatchStoreHost : public IStoreHost {
