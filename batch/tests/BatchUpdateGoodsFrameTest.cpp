@@ -237,7 +237,7 @@ TEST_F(BatchFrameTest, FailedWritesAreToldInOneBox) {
     sql.Format("delete from local_items where num_iid='%lld';"
                "create trigger refuse before update on local_items when cast(new.num_iid as integer) < %lld "
                "begin select raise(abort, 'disk full'); end;",
-               Key(0), Key(c.failing));
+               static_cast<long long>(Key(0)), static_cast<long long>(Key(c.failing)));
     ASSERT_GE(db.UserExecDML(sql), 0);
     boxes.clear();
     goodsFrame.reloads.clear();
