@@ -1,7 +1,8 @@
 // What the item-list commands and the upstream-source dialog hand to the application: the
-// upload-task launchers and the picture and export tools named by command id, the task pane's
-// download rows, the service's synchronous reads and its name maps. Tools that are not part
-// of the program yet answer 0 (nothing ran).
+// upload-task launchers, the batch editor and the picture and export tools named by command
+// id, the task pane's download rows, the service's synchronous reads and its name maps. Tools
+// that are not part of the program yet answer 0 (nothing ran).
+#include "batch/BatchUpdateGoodsFrame.h"
 #include "itemeditor/ItemSourceDlg.h"
 #include "service/TBService.h"
 #include "shell/DownloadTaskFrame.h"
@@ -51,6 +52,8 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 32103: ExportGoodsPictures(view, keys); return 1;
     case 32104: ExportMainPictureLinks(view, keys); return 1;
     case 32105: ExportSkuPictureLinks(view, keys); return 1;
+    case 32008:
+    case 33053: return OpenBatchUpdateGoodsFrame(keys, view) ? 1 : 0;
     default: break;
   }
   CTBService* service = GetService();

@@ -8,6 +8,7 @@
 #include "batch/BatchUpdateImgsReportRecord.h"
 #include "batch/BatchUpdateReportRecord.h"
 
+namespace batch_report_records_test {
 namespace {
 
 TEST(BatchReportRecords, CellOrderFollowsTheCheckCell) {
@@ -85,3 +86,4 @@ TEST(BatchReportRecords, ReportFreesItsRowsAndTheirCellsOnce) {
 }
 
 }  // namespace
+}  // namespace batch_report_records_test

@@ -512,7 +512,9 @@ void CXTPReportControl::ClearRows() {
 }
 
 void CXTPReportControl::EndUpdate() {
-  if (m_nLockUpdateCount > 0 && --m_nLockUpdateCount == 0) PushRows();
+  if (m_nLockUpdateCount <= 0 || --m_nLockUpdateCount > 0) return;
+  PushRows();
+  if (m_bRedrawPending) RedrawControl();
 }
 
 BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview) {
@@ -820,7 +822,10 @@ void CXTPReportControl::SetImageList(CImageList* pImageList) {
   PushRows();
 }
 
-void CXTPReportControl::RedrawControl() { UiReportRefresh(m_hWnd); }
+void CXTPReportControl::RedrawControl() {
+  m_bRedrawPending = m_nLockUpdateCount > 0;
+  if (!m_bRedrawPending) UiReportRefresh(m_hWnd);
+}
 
 void CXTPReportControl::PrepareRows(int nTopRow, int nRowCount) {
   CRect rows;

@@ -542,9 +542,11 @@ class CXTPReportControl : public CWnd {
   void ResetContent(BOOL bUpdateControl = TRUE);
   // Rebuilds the rows from the records: filter, sort, group.
   virtual void Populate();
+  // Between BeginUpdate and the last EndUpdate the rows and captions are not shown again: the
+  // last EndUpdate shows them once.
   void BeginUpdate() { ++m_nLockUpdateCount; }
   void EndUpdate();
-  // Shows the items' current captions again.
+  // Shows the items' current captions again (once the update ends, inside one).
   void RedrawControl();
   // Whether the record is left out of the rows; the default looks for the filter text in the
   // captions of the visible columns.
@@ -691,6 +693,7 @@ class CXTPReportControl : public CWnd {
   CXTPReportHeader m_header{this};
   CString m_strFilterText;
   int m_nLockUpdateCount = 0;
+  BOOL m_bRedrawPending = FALSE;  // a RedrawControl inside an update, done as it ends
   int m_nFreezeColumnsCount = 0;
   BOOL m_bGroupByVisible = FALSE;
   BOOL m_bHeaderVisible = TRUE;

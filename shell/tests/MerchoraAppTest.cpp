@@ -1,5 +1,5 @@
-// The application's picture files, picture copies, tree fillers and postage combo box, on a
-// scratch account with its user database.
+// The application's picture files, picture copies, tree fillers and postage combo box, and the
+// windows it opens for the item lists, on a scratch account with its user database.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "batch/BatchUpdateGoodsFrame.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
@@ -22,8 +23,10 @@
 #include "publishing/UploadTaskOutputFrame.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/TBService.h"
+#include "shell/AppBatchHost.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
+#include "store/StoreHost.h"
 #include "store/windows/CatsTreeCtrl.h"
 
 namespace {
@@ -393,4 +396,49 @@ TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
   EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(opened.load()); }, 20000));
   app.SetService(nullptr);
   SetUploadTaskOutputObserver(nullptr);
+}
+
+// The item lists' two batch-edit commands open the batch editor over the checked items of the
+// list's band, owned by the main window.
+TEST_F(MerchoraAppTest, BatchEditCommandsOpenTheEditorOverTheCheckedItems) {
+  CGoodsInfo g;
+  g.num_iid = 560000000002LL;
+  g.item_state = 8192;
+  g.title = "复古牛仔半身裙高腰A字";
+  ASSERT_EQ(db.UserExecDML(db.InsertItem(&g)), 1);
+  SetStoreLocalDB(&db);
+  auto* main = new CFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "Merchora"));
+  app.SetMainFrame(main);
+  RegisterAppBatchHost(&app);
+  CArray<CGoodsNumIID> keys;
+  keys.Add(g.num_iid);
+  IItemListsHost& host = app;
+  for (UINT command : {32008u, 33053u}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(host.RunListCommand(command, 8192, keys, nullptr, nullptr), 1);
+    struct Found {
+      HWND owner;
+      CBatchUpdateGoodsFrame* frame;
+    } found{main->m_hWnd, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+          auto* f = reinterpret_cast<Found*>(p);
+          if (::GetWindow(h, GW_OWNER) == f->owner)
+            f->frame = dynamic_cast<CBatchUpdateGoodsFrame*>(CWnd::FromHandlePermanent(h));
+          return f->frame == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    ASSERT_NE(found.frame, nullptr);
+    EXPECT_EQ(found.frame->GetBand(), 8192);
+    ::SendMessage(found.frame->m_hWnd, WM_TIMER, CBatchUpdateGoodsFrame::kLoadTimer, 0);
+    ASSERT_NE(found.frame->FindGoods(g.num_iid), nullptr);
+    EXPECT_EQ(found.frame->FindGoods(g.num_iid)->title, g.title);
+    found.frame->DestroyWindow();
+  }
+  RegisterAppBatchHost(nullptr);
+  app.SetMainFrame(nullptr);
+  main->DestroyWindow();
+  SetStoreLocalDB(nullptr);
 }

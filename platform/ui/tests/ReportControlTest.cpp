@@ -149,6 +149,26 @@ TEST_F(ReportControlTest, RowsAppearOnlyAfterPopulate) {
   UiTestSavePng(host.m_hWnd, "report_no_items");
 }
 
+// A redraw asked for inside an update (as a batch of row refills asks for one per row) waits
+// for the update's end and is not lost there.
+TEST_F(ReportControlTest, RedrawInsideAnUpdateShowsOnceItEnds) {
+  host.report.Populate();
+  auto shownTitle = [&] {
+    UiPumpFor(30);
+    QAbstractItemModel* model = FaceOf(host.report)->model();
+    return model->data(model->index(0, 1)).toString();
+  };
+  EXPECT_EQ(shownTitle(), UiQString("夏季连衣裙"));
+  host.report.BeginUpdate();
+  host.report.BeginUpdate();
+  static_cast<CXTPReportRecordItemText*>(host.report.GetRecords()->GetAt(0)->GetItem(1))->SetValue("秋季连衣裙");
+  host.report.RedrawControl();
+  host.report.EndUpdate();
+  EXPECT_EQ(shownTitle(), UiQString("夏季连衣裙"));
+  host.report.EndUpdate();
+  EXPECT_EQ(shownTitle(), UiQString("秋季连衣裙"));
+}
+
 TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
   host.report.Populate();
   host.report.SortByColumn(host.report.GetColumns()->Find(3));  // by price, ascending

@@ -1,0 +1,50 @@
+#pragma once
+// What batch editing needs of the application above it, reached through an interface that the
+// application implements and registers at start-up (tests register fakes): the main window
+// that owns the batch editor, the interface font, the item detail window, the message pump of
+// the save loop and the picture-address prefixing of the description operations. Until one is
+// registered, or where the application does not answer, every question gets the empty answer.
+// What the item lists' host answers (picture paths and copies, name lookups, the postage list,
+// the shop-category and item pickers, popup placement) is asked there, and the goods frame that
+// reloads its lists is the store host's GetGoodsFrameWnd.
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CFont;
+class CGoodsInfo;
+class CWnd;
+
+class IBatchHost {
+ public:
+  virtual ~IBatchHost() = default;
+  // The application's main window: the owner of every batch editor. NULL without one.
+  virtual CWnd* GetMainWnd() const { return nullptr; }
+  // The application's normal user-interface font; NULL: the system's.
+  virtual CFont* GetNormalFont() const { return nullptr; }
+  // CMerchoraApp::OpenGoodsDetailFrame: the item detail window, 800 x 600 and centred, owned
+  // by `owner`, showing the record (read at once; the caller keeps it); mode 0 without the
+  // bar of storing commands, 1 with it. Nothing when the window cannot be made.
+  virtual void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* owner, int mode) {
+    (void)title, (void)item, (void)owner, (void)mode;
+  }
+  // Dispatches the thread's pending messages (of the window only, when one is given) until
+  // none is left: 0. A WM_CLOSE or WM_QUIT among them is not dispatched and ends it at once:
+  // 1 (a WM_QUIT is posted again, so the thread's message loop still ends).
+  virtual int PumpWindowMessages(HWND window) {
+    (void)window;
+    return 0;
+  }
+  // Appends the description HTML to `out` with every src address on the marketplace's picture
+  // servers prefixed; the number of addresses prefixed.
+  virtual int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) {
+    (void)prefix;
+    out += html ? html : "";
+    return 0;
+  }
+};
+
+// Registration, once by the application before the first batch editor opens (NULL: none).
+void SetBatchHost(IBatchHost* host);
+// The registered host, or one that gives the empty answers.
+IBatchHost& GetBatchHost();

@@ -1,0 +1,196 @@
+#include "batch/BatchNumberOperations.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+int SaturateToInt32(LONGLONG value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// Truncation toward zero of a float that may lie beyond the 32-bit range (or be no number).
+int TruncatePriceToInt32(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return INT_MAX;
+  if (value < -2147483648.0f) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// "%d.%0*d" of a count of hundredths or tenths, with the sign once in front.
+CString FormatScaledPrice(int count, int scale, const char* format) {
+  const LONGLONG magnitude = count < 0 ? -static_cast<LONGLONG>(count) : count;
+  CString text;
+  text.Format(format, count < 0 ? "-" : "", static_cast<long long>(magnitude / scale),
+              static_cast<long long>(magnitude % scale));
+  return text;
+}
+
+// The entries of a comma-separated list; an empty piece between commas or after a final
+// comma is an entry too.
+template <class EachEntry>
+CString RewriteListEntries(const CString& list, EachEntry eachEntry) {
+  std::string text = list.GetString();
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    size_t comma = text.find(',', from);
+    std::string entry = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    out += eachEntry(entry).GetString();
+    if (comma == std::string::npos) break;
+    out += ',';
+    from = comma + 1;
+  }
+  return CString(out.c_str());
+}
+
+}  // namespace
+
+BOOL ReadLeadingDecimal(const char* text, double* value) {
+  if (value) *value = 0;
+  if (!text) return FALSE;
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
+  }
+  if (digits == 0) return FALSE;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (std::isdigit(static_cast<unsigned char>(*e))) {
+      while (std::isdigit(static_cast<unsigned char>(*e))) ++e;
+      p = e;
+    }
+  }
+  // Only the number itself reaches strtod, which would also read words and hexadecimal.
+  std::string number(start, p);
+  if (value) *value = std::strtod(number.c_str(), nullptr);
+  return TRUE;
+}
+
+float DecimalTextToFloat(const char* text) {
+  double value = 0;
+  ReadLeadingDecimal(text, &value);
+  return static_cast<float>(value);
+}
+
+int IntegerTextToInt(const char* text) {
+  return text ? SaturateToInt32(std::strtoll(text, nullptr, 10)) : 0;
+}
+
+CString FormatRoundedPrice(float x, int mode) {
+  CString text;
+  switch (mode) {
+    case 0: {
+      float sum = static_cast<float>(static_cast<double>(x) + 0.005);
+      return FormatScaledPrice(TruncatePriceToInt32(sum * 100.0f), 100, "%s%lld.%02lld");
+    }
+    case 1: {
+      float sum = static_cast<float>(static_cast<double>(x) + 0.05);
+      return FormatScaledPrice(TruncatePriceToInt32(sum * 10.0f), 10, "%s%lld.%lld");
+    }
+    case 2: text.Format("%d", TruncatePriceToInt32(static_cast<float>(static_cast<double>(x) + 0.5))); break;
+    case 3: text.Format("%d", TruncatePriceToInt32(static_cast<float>(static_cast<double>(x) + 0.99))); break;
+    case 4: text.Format("%d", TruncatePriceToInt32(x)); break;
+    default: text.Format("%f", static_cast<double>(x)); break;
+  }
+  return text;
+}
+
+float ApplyPriceOperation(float price, int operation, float operand) {
+  switch (operation) {
+    case kBatchNewValue: return operand;
+    case kBatchAdd: return price + operand;
+    case kBatchSubtract: return price - operand;
+    case kBatchMultiply: return price * operand;
+    case kBatchDivide: return price / operand;
+    default: return price;
+  }
+}
+
+void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode) {
+  skuPrices = RewriteListEntries(skuPrices, [&](const std::string& entry) {
+    float v = DecimalTextToFloat(entry.c_str());
+    float r = operation == kBatchSkuPricesFromItem ? operand : ApplyPriceOperation(v, operation, operand);
+    return r > 0 ? FormatRoundedPrice(r, roundMode) : CString();
+  });
+}
+
+BOOL ApplyIntOperation(int value, int operation, int operand, int* result) {
+  LONGLONG r = 0;
+  switch (operation) {
+    case kBatchNewValue: r = operand; break;
+    case kBatchAdd: r = static_cast<LONGLONG>(value) + operand; break;
+    case kBatchSubtract: r = static_cast<LONGLONG>(value) - operand; break;
+    case kBatchMultiply: r = static_cast<LONGLONG>(value) * operand; break;
+    case kBatchDivide:
+      if (operand == 0) return FALSE;
+      r = static_cast<LONGLONG>(value) / operand;
+      break;
+    default: return FALSE;
+  }
+  if (result) *result = SaturateToInt32(r);
+  return TRUE;
+}
+
+int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, int operand) {
+  LONGLONG sum = 0;
+  skuQuantities = RewriteListEntries(skuQuantities, [&](const std::string& entry) {
+    int r = 0;
+    if (!ApplyIntOperation(IntegerTextToInt(entry.c_str()), operation, operand, &r)) return CString(entry.c_str());
+    CString text;
+    if (r > 0) {
+      text.Format("%d", r);
+      sum += r;
+    }
+    return text;
+  });
+  return SaturateToInt32(sum);
+}
+
+int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], const char* noneText, int* operand) {
+  static const char* const kMissingText[5] = {nullptr, "请输入增加数量", "请输入减少数量", "请输入乘值", "请输入除值"};
+  for (int k = 0; k < 5; ++k) {
+    if (view->IsDlgButtonChecked(radios[k]) != BST_CHECKED) continue;
+    BOOL read = FALSE;
+    int value = static_cast<int>(view->GetDlgItemInt(edits[k], &read, TRUE));
+    if (k > 0 && (!read || value <= 0)) {
+      AfxMessageBox(kMissingText[k], MB_OK);
+      return 0;
+    }
+    *operand = read ? value : 0;
+    return k + 1;
+  }
+  AfxMessageBox(noneText, MB_OK);
+  return 0;
+}
+
+std::array<DialogItemTemplate, kBatchIntViewItemCount> BatchIntViewItems(const BatchIntViewLayout& layout) {
+  const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
+  const DWORD edit = ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
+  std::array<DialogItemTemplate, kBatchIntViewItemCount> items{};
+  for (int k = 0; k < 5; ++k) {
+    const short y = static_cast<short>(6 + 14 * k);
+    // The radios first, as one group, so that checking one clears the others.
+    items[k] = {"Button", layout.captions[k], layout.radios[k], 12, y, 80, 10, static_cast<DWORD>(radio | (k == 0 ? WS_GROUP : 0)), 0};
+    items[5 + k] = {"Edit", "", layout.firstEdit + k, 96, static_cast<short>(y - 2), 60, 13,
+                    static_cast<DWORD>(edit | (k == 0 ? WS_GROUP : 0)), 0};
+  }
+  items[10] = {"Button", layout.applyCaption, layout.apply, 176, 4, 86, 16, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0};
+  items[11] = {"Static", "", layout.note, 176, 28, 150, 20, SS_LEFT | WS_VISIBLE, 0};
+  return items;
+}

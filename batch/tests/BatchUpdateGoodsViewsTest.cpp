@@ -1,0 +1,184 @@
+// The price, quantity and rebate-ratio tabs as a seller uses them: what each refuses (with its
+// one box, changing nothing) and what it applies to the loaded items; then the editor over
+// fifty items pictured for review: the three tabs, the context menu, saving and the question
+// before discarding.
+#include "batch/tests/BatchFrameFixture.h"
+
+#include "batch/BatchUpdateGoodsAuctionPointView.h"
+#include "batch/BatchUpdateGoodsNumView.h"
+#include "batch/BatchUpdateGoodsPriceView.h"
+#include "platform/ui/Menu.h"
+#include "store/GoodsInfo.h"
+
+namespace batchtest {
+namespace batch_update_goods_views_test {
+namespace {
+
+using Price = CBatchUpdateGoodsPriceView;
+using Num = CBatchUpdateGoodsNumView;
+using Point = CBatchUpdateGoodsAuctionPointView;
+
+const char* const kPriceTab = "   价格   ";
+const char* const kNumTab = "   数量   ";
+const char* const kPointTab = " 返点比例 ";
+
+// A dress with two SKUs.
+CGoodsInfo TwoSkuDress() {
+  CGoodsInfo g = liststest::ShopItem(0, kBand);
+  g.price = "100.00";
+  g.sku_num = 2;
+  g.sku_prices = "50,60";
+  g.sku_quantities = "5,3";
+  g.num = 8;
+  g.auction_point = "";
+  return g;
+}
+
+class BatchViewsTest : public BatchFrameTest {
+ public:
+  // Checks the radio (0: none), types the text, picks the rounding mode (-1: as it is) and
+  // presses the tab's apply button.
+  void Apply(const char* tab, int radio, int edit, const char* text, int apply, int roundMode = -1) {
+    CWnd* view = TabWindow(tab);
+    ASSERT_NE(view, nullptr) << tab;
+    frame->GetTabCtrl().SetCurSel(frame->GetTabCtrl().FindItem(view->m_hWnd)->GetIndex());
+    if (radio) view->CheckDlgButton(radio, BST_CHECKED);
+    if (edit) view->SetDlgItemText(edit, text);
+    if (roundMode >= 0) view->SendDlgItemMessage(Price::kRoundMode, CB_SETCURSEL, WPARAM(roundMode));
+    ::SendMessage(view->m_hWnd, WM_COMMAND, MAKEWPARAM(apply, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(view->m_hWnd, apply)));
+  }
+};
+
+TEST_F(BatchViewsTest, EachTabRefusesWithItsBoxOrApplies) {
+  struct Case {
+    const char* name;
+    const char* tab;
+    int radio, edit;
+    const char* text;
+    int apply;
+    int roundMode;
+    const char* box;  // "" when none is shown
+    bool applies;
+    // What the loaded dress holds afterwards: price, SKU prices, num, SKU quantities, rebate.
+    const char *price, *skuPrices;
+    int num;
+    const char *skuQuantities, *point;
+  } cases[] = {
+      {"no price radio", kPriceTab, 0, 0, "", Price::kApply, -1, "请选择商品价格的修改方式", false, "100.00", "50,60", 8, "5,3", ""},
+      {"letters are no new price", kPriceTab, Price::kNewPrice, Price::kNewPriceEdit, "abc", Price::kApply, -1,
+       "请输入新价格", false, "100.00", "50,60", 8, "5,3", ""},
+      {"an empty addend", kPriceTab, Price::kAddPrice, Price::kNewPriceEdit + 1, "", Price::kApply, -1, "请输入加价值", false,
+       "100.00", "50,60", 8, "5,3", ""},
+      {"letters are no divisor", kPriceTab, Price::kDividePrice, Price::kNewPriceEdit + 4, "十", Price::kApply, -1,
+       "请输入除值", false, "100.00", "50,60", 8, "5,3", ""},
+      {"dividing by 0 stops silently", kPriceTab, Price::kDividePrice, Price::kNewPriceEdit + 4, "0", Price::kApply, -1,
+       "", false, "100.00", "50,60", 8, "5,3", ""},
+      {"a typed 0 is a new price", kPriceTab, Price::kNewPrice, Price::kNewPriceEdit, "0", Price::kApply, -1, "", true, "0.00",
+       ",", 8, "5,3", ""},
+      {"add, rounded to the yuan", kPriceTab, Price::kAddPrice, Price::kNewPriceEdit + 1, "0.5", Price::kApply, 2, "", true,
+       "101", "51,61", 8, "5,3", ""},
+      {"SKU prices from the item", kPriceTab, Price::kSkuPricesFromItem, 0, "", Price::kApply, -1, "", true, "100.00",
+       "100.00,100.00", 8, "5,3", ""},
+      {"no quantity radio", kNumTab, 0, 0, "", Num::kApply, -1, "请选择商品数量的修改方式", false, "100.00", "50,60", 8, "5,3", ""},
+      {"multiplying by 0", kNumTab, Num::kNewNum + 3, Num::kNewNumEdit + 3, "0", Num::kApply, -1, "请输入乘值", false, "100.00",
+       "50,60", 8, "5,3", ""},
+      {"an empty subtrahend", kNumTab, Num::kNewNum + 2, Num::kNewNumEdit + 2, "", Num::kApply, -1, "请输入减少数量", false,
+       "100.00", "50,60", 8, "5,3", ""},
+      {"an empty new quantity is 0", kNumTab, Num::kNewNum, Num::kNewNumEdit, "", Num::kApply, -1, "", true, "100.00", "50,60",
+       0, ",", ""},
+      {"add to each SKU", kNumTab, Num::kNewNum + 1, Num::kNewNumEdit + 1, "3", Num::kApply, -1, "", true, "100.00", "50,60",
+       14, "8,6", ""},
+      {"no rebate radio", kPointTab, 0, 0, "", Point::kApply, -1, "请选择商品返点比例的修改方式", false, "100.00", "50,60", 8,
+       "5,3", ""},
+      {"an empty rebate divisor", kPointTab, Point::kDividePoint, Point::kNewPointEdit + 4, "", Point::kApply, -1,
+       "请输入除值", false, "100.00", "50,60", 8, "5,3", ""},
+      {"add to an empty rebate", kPointTab, Point::kAddPoint, Point::kNewPointEdit + 1, "5", Point::kApply, -1, "", true,
+       "100.00", "50,60", 8, "5,3", "5"},
+  };
+  CGoodsInfo dress = TwoSkuDress();
+  ASSERT_GE(db.UserExecDML(db.InsertItem(&dress)), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Open({dress.num_iid.GetValue()}), nullptr);
+    boxes.clear();
+    Apply(c.tab, c.radio, c.edit, c.text, c.apply, c.roundMode);
+    const bool refused = !c.applies;
+    if (*c.box) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.box);
+      EXPECT_EQ(boxes[0].type, UINT(MB_OK));
+    } else {
+      EXPECT_TRUE(boxes.empty()) << BoxTexts();
+    }
+    EXPECT_EQ(frame->GetState(), refused ? CBatchUpdateGoodsFrame::kClean : CBatchUpdateGoodsFrame::kEditsPending);
+    const CGoodsInfo* g = frame->GetRecordAt(0);
+    EXPECT_EQ(g->edit_state, refused ? 1 : 8);
+    EXPECT_EQ(g->price, CString(c.price));
+    EXPECT_EQ(g->sku_prices, CString(c.skuPrices));
+    EXPECT_EQ(g->num, c.num);
+    EXPECT_EQ(g->sku_quantities, CString(c.skuQuantities));
+    EXPECT_EQ(g->auction_point, CString(c.point));
+    answer = IDYES;
+    frame->DestroyWindow();
+    ASSERT_FALSE(IsOpen());
+  }
+}
+
+// Pictures for review: the editor over fifty items of a Chinese shop, each tab with a choice
+// made, the context menu, the progress of saving and the question before discarding. The last
+// save is a real click on the confirm button, whose bar goes while its click is handled.
+TEST_F(BatchViewsTest, PicturesOfTheEditor) {
+  StoreShopItems(50);
+  std::vector<LONGLONG> ids;
+  for (int i = 0; i < 50; ++i) ids.push_back(Key(i));
+  ASSERT_NE(Open(ids), nullptr);
+  EXPECT_EQ(RowCount(), 50);
+  UiPumpFor(150);
+  UiTestSavePng(frameHwnd, "batch_editor_items");
+
+  Apply(kPriceTab, Price::kAddPrice, Price::kNewPriceEdit + 1, "5", Price::kApply, 1);
+  EXPECT_EQ(frame->GetRecordAt(3)->edit_state, 8);
+  UiPumpFor(100);
+  UiTestSavePng(frameHwnd, "batch_editor_price_added");
+
+  Apply(kNumTab, Num::kNewNum + 1, Num::kNewNumEdit + 1, "20", Num::kApply);
+  UiPumpFor(100);
+  UiTestSavePng(frameHwnd, "batch_editor_quantity_tab");
+  Apply(kPointTab, Point::kNewPoint, Point::kNewPointEdit, "15", Point::kApply);
+  UiPumpFor(100);
+  UiTestSavePng(frameHwnd, "batch_editor_rebate_tab");
+
+  Select(Key(2));
+  UiSetPopupMenuHook([](HMENU, HWND) -> UINT {
+    UiTestSaveOpenMenuPng("batch_editor_context_menu");
+    return 0;
+  });
+  EXPECT_EQ(Notify(NM_RCLICK, RowOf(Key(2)), POINT{120, 60}), 1);
+  UiSetPopupMenuHook(nullptr);
+
+  UiSetMessageBoxHook(nullptr);
+  {
+    UiTestBoxAnswerer no("batch_editor_cancel_question", "否");
+    Click(CBatchUpdateGoodsOperateWnd::kCancel);
+    ASSERT_EQ(no.Texts().size(), 1u);
+    EXPECT_EQ(no.Texts()[0], "是否放弃所有批量修改操作？");
+  }
+  EXPECT_TRUE(IsOpen());
+
+  host.beforePump = [&](int pump) {
+    if (pump == 25) UiTestSavePng(frameHwnd, "batch_editor_saving");
+  };
+  HWND confirm = frame->GetOperateWnd()->GetConfirmButton().m_hWnd;
+  UiTestClick(confirm, POINT{20, 10});
+  ASSERT_TRUE(UiPumpUntil([&] { return !IsOpen(); }, 10000));
+  EXPECT_EQ(host.pumps, 50);
+  CGoodsInfo saved = Stored(Key(7));
+  EXPECT_EQ(saved.edit_state, 8);
+  EXPECT_EQ(saved.auction_point, CString("15"));
+  EXPECT_EQ(goodsFrame.reloads, std::vector<WPARAM>{WPARAM(kBand)});
+}
+
+}  // namespace
+}  // namespace batch_update_goods_views_test
+}  // namespace batchtest

@@ -1,0 +1,5 @@
+# The batch editor over 2,000 stored items: opening, one price apply and the save, against the
+# store's reads and writes alone.
+if(TARGET batch)
+  merchora_bench(bench_batch_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_editor.cpp LIBS batch)
+endif()

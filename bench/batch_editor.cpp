@@ -1,0 +1,127 @@
+// The batch editor over a scratch user database of 2,000 stored items.
+//  load: opening the editor over all of them (read into memory and listed), one price apply
+//        through the price tab ("原价加" 1, SKU prices too) and the save of every record, the
+//        save loop dispatching messages after each item as the program's does; against
+//        CLocalDB::GetItem of each item, the same change and CLocalDB::UpdateItemAndNotify
+//        alone. Target: ratio (bare / ours) at least 0.3.
+// Each figure is the best of three rounds; the rounds keep changing the same items.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchTime.h"
+#include "batch/BatchHost.h"
+#include "batch/BatchNumberOperations.h"
+#include "batch/BatchUpdateGoodsFrame.h"
+#include "batch/BatchUpdateGoodsOperateWnd.h"
+#include "batch/BatchUpdateGoodsPriceView.h"
+#include "batch/tests/PumpingBatchHost.h"
+#include "itemlists/tests/ShopItems.h"
+#include "platform/base/FileApi.h"
+#include "platform/ui/UiApp.h"
+#include "platform/ui/UiTesting.h"
+#include "store/GoodsInfo.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+
+namespace {
+
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 2000;
+constexpr int kBand = 1;
+
+class BenchStoreHost : public IStoreHost {
+ public:
+  bool IsExiting() const override { return false; }
+  HWND GetGoodsFrameWnd() const override { return nullptr; }
+  CString MakePicturePath(int, const char*) const override { return CString(); }
+  CString GetShopType() const override { return "C"; }
+};
+
+CGoodsInfo BenchItem(int i) {
+  CGoodsInfo g = liststest::ShopItem(i, kBand);
+  g.sku_num = 2;
+  g.sku_prices = g.price + "," + g.price;
+  g.sku_quantities = "5,5";
+  g.desc = "<p>碎花连衣裙，春季新品，显瘦收腰</p>";
+  return g;
+}
+
+// Opens the editor, loads, applies "原价加" 1 through the price tab and confirms.
+void EditorRound(const CArray<CGoodsNumIID>& ids) {
+  CBatchUpdateGoodsFrame* frame = OpenBatchUpdateGoodsFrame(ids, kBand);
+  if (!frame) {
+    std::printf("the editor did not open\n");
+    std::exit(1);
+  }
+  ::SendMessage(frame->m_hWnd, WM_TIMER, CBatchUpdateGoodsFrame::kLoadTimer, 0);
+  CXTPTabControl& tabs = frame->GetTabCtrl();
+  CWnd* price = nullptr;
+  for (int i = 0; i < tabs.GetItemCount(); ++i)
+    if (tabs.GetItem(i)->GetCaption() == "   价格   ") price = reinterpret_cast<CWnd*>(tabs.GetItem(i)->GetData());
+  price->CheckDlgButton(CBatchUpdateGoodsPriceView::kAddPrice, BST_CHECKED);
+  price->SetDlgItemText(CBatchUpdateGoodsPriceView::kNewPriceEdit + 1, "1");
+  price->SendMessage(WM_COMMAND, MAKEWPARAM(CBatchUpdateGoodsPriceView::kApply, BN_CLICKED), 0);
+  CBatchUpdateGoodsOperateWnd* bar = frame->GetOperateWnd();
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(CBatchUpdateGoodsOperateWnd::kConfirm, BN_CLICKED), 0);
+}
+
+// The same work with the store alone.
+void BareRound(CLocalDB& db, const CArray<CGoodsNumIID>& ids) {
+  std::vector<CGoodsInfo> items(static_cast<size_t>(ids.GetSize()));
+  for (INT_PTR i = 0; i < ids.GetSize(); ++i) db.GetItem(ids[i], kBand, &items[static_cast<size_t>(i)]);
+  for (CGoodsInfo& g : items) {
+    float p = DecimalTextToFloat(g.price);
+    ApplyPriceToSkuPrices(g.sku_prices, kBatchAdd, 1, 0);
+    g.price = FormatRoundedPrice(p + 1, 0);
+    g.edit_state = 8;
+    db.UpdateItemAndNotify(&g, 0);
+  }
+}
+
+}  // namespace
+
+int main() {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  UiTestInitialize();
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bench_batch_editor_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  SetModuleFileNameOverride((dir.string() + "/merchora").c_str());
+  CLocalDB db;
+  db.OpenUserDB((dir / "user.db").string().c_str());
+  SetStoreLocalDB(&db);
+  BenchStoreHost store;
+  SetStoreHost(&store);
+  PumpingBatchHost host;
+  SetBatchHost(&host);
+  CString batch = "begin transaction;";
+  CArray<CGoodsNumIID> ids;
+  for (int i = 0; i < kItems; ++i) {
+    CGoodsInfo g = BenchItem(i);
+    batch += db.InsertItem(&g) + ";";
+    ids.Add(g.num_iid);
+  }
+  batch += "commit;";
+  db.UserExecDML(batch);
+
+  double bare = BenchBestSeconds(3, [&](int) { BareRound(db, ids); });
+  double ours = BenchBestSeconds(3, [&](int) {
+    EditorRound(ids);
+    UiPumpFor(1);
+  });
+  std::printf("load: %d items opened, priced and saved: ours %.3f s, GetItem and UpdateItemAndNotify alone %.3f s\n",
+              kItems, ours, bare);
+  std::printf("load ratio %.2f (bare / ours, target >= 0.3)\n", bare / ours);
+
+  SetBatchHost(nullptr);
+  SetStoreHost(nullptr);
+  SetStoreLocalDB(nullptr);
+  db.CloseUserDB();
+  SetModuleFileNameOverride(nullptr);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,28 @@
+#include "shell/AppBatchHost.h"
+
+#include <memory>
+
+#include "shell/CdnImageUrls.h"
+#include "shell/MerchoraApp.h"
+#include "shell/WindowUtils.h"
+
+CWnd* CAppBatchHost::GetMainWnd() const { return m_app.GetMainFrame(); }
+
+CFont* CAppBatchHost::GetNormalFont() const { return &m_app.m_normalFont; }
+
+void CAppBatchHost::OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* owner, int mode) {
+  m_app.OpenGoodsDetailFrame(title, item, owner, mode);
+}
+
+int CAppBatchHost::PumpWindowMessages(HWND window) { return ::PumpWindowMessages(window); }
+
+int CAppBatchHost::PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) {
+  return ::PrefixCdnImageUrls(html ? html : "", prefix ? prefix : "", out);
+}
+
+void RegisterAppBatchHost(CMerchoraApp* app) {
+  static std::unique_ptr<CAppBatchHost> host;
+  SetBatchHost(nullptr);
+  host.reset(app ? new CAppBatchHost(*app) : nullptr);
+  SetBatchHost(host.get());
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The application's answers to batch editing (IBatchHost): the main window as the editors'
+// owner, the interface font, the item detail window, the message pump and the prefixing of
+// picture addresses in descriptions.
+
+#include "batch/BatchHost.h"
+
+class CMerchoraApp;
+
+class CAppBatchHost : public IBatchHost {
+ public:
+  explicit CAppBatchHost(CMerchoraApp& app) : m_app(app) {}
+  CWnd* GetMainWnd() const override;
+  CFont* GetNormalFont() const override;
+  void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* owner, int mode) override;
+  int PumpWindowMessages(HWND window) override;
+  int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) override;
+
+ private:
+  CMerchoraApp& m_app;
+};
+
+// Registers the application's host with batch editing (NULL: none).
+void RegisterAppBatchHost(CMerchoraApp* app);
