@@ -15,6 +15,7 @@
 #include "shell/EditorHost.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
+#include "shell/AppAutoServicesHost.h"
 #include "shell/AppCsvExchangeHost.h"
 #include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
@@ -201,6 +202,7 @@ BOOL CMerchoraApp::StartUp() {
   RegisterAppPublishingHost(this);
   RegisterAppCsvExchangeHost(this);
   RegisterAppPicturesHost(this);
+  RegisterAppAutoServicesHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);

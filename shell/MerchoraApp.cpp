@@ -10,6 +10,7 @@
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ShellOpen.h"
+#include "shell/AppAutoServicesHost.h"
 #include "shell/AppCsvExchangeHost.h"
 #include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
@@ -60,6 +61,7 @@ CMerchoraApp::~CMerchoraApp() {
   RegisterAppPublishingHost(nullptr);
   RegisterAppCsvExchangeHost(nullptr);
   RegisterAppPicturesHost(nullptr);
+  RegisterAppAutoServicesHost(nullptr);
   if (GetItemListsHost() == static_cast<IItemListsHost*>(this)) SetItemListsHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {
