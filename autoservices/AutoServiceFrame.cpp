@@ -86,6 +86,19 @@ void CAutoServiceFrame::OnDestroy() {
   CFrameWnd::OnDestroy();
 }
 
+BOOL CAutoServiceFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case WM_AUTOSERVICE_LOG_SUCCESS:
+    case WM_AUTOSERVICE_LOG_FAILURE:
+      if (lParam) AppendLog(reinterpret_cast<const char*>(lParam));
+      break;
+    case WM_AUTOSERVICE_CYCLE_DONE: break;
+    default: return CFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
+  }
+  if (pResult) *pResult = 0;
+  return TRUE;
+}
+
 void CAutoServiceFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == AUTOSERVICE_TIMER) OnServiceTimer();
   CFrameWnd::OnTimer(nIDEvent);

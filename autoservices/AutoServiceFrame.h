@@ -95,6 +95,9 @@ class CAutoServiceFrame : public CFrameWnd, public CWorkThread {
   void RunWorkItem(ULONG_PTR code, DWORD param, CServiceWorkItem* item);
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
 
+  // 12848 and 12856 log their text; 12854 (a cycle's last context released) does nothing
+  // here: a service whose cycles run with a notify context takes it up.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   // The owner deletes the frame object.

@@ -324,6 +324,12 @@ TEST_F(AutoServiceFrameTest, TheLogHoldsAThousandLines) {
   EXPECT_EQ(log.GetLogLineCount(), 0);
   EXPECT_TRUE(log.GetLogText().IsEmpty());
   EXPECT_NE(log.GetStyle() & ES_READONLY, 0u);
+  // The item operations' replies: their texts are logged, the cycle's end is no line.
+  s->SendMessage(WM_AUTOSERVICE_LOG_SUCCESS, 0, reinterpret_cast<LPARAM>("上架成功"));
+  s->SendMessage(WM_AUTOSERVICE_LOG_FAILURE, 0, reinterpret_cast<LPARAM>("没有上架权限"));
+  s->SendMessage(WM_AUTOSERVICE_CYCLE_DONE);
+  EXPECT_EQ(log.GetLogLineCount(), 2);
+  EXPECT_EQ(Count(log.GetLogText(), "没有上架权限"), 1);
 }
 
 // The worker logs while the user clears: the count always says what the pane holds.
