@@ -16,6 +16,7 @@
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/AppBatchHost.h"
+#include "shell/AppAutoServicesHost.h"
 #include "shell/AppCsvExchangeHost.h"
 #include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
@@ -203,6 +204,7 @@ BOOL CMerchoraApp::StartUp() {
   RegisterAppCsvExchangeHost(this);
   RegisterAppPicturesHost(this);
   RegisterAppBatchHost(this);
+  RegisterAppAutoServicesHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
   SetStoreService(&service);

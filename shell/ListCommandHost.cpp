@@ -4,6 +4,7 @@
 // that are not part of the program yet answer 0 (nothing ran).
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "itemeditor/ItemSourceDlg.h"
+#include "shell/AppAutoServicesHost.h"
 #include "service/TBService.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/EditorHost.h"
@@ -45,8 +46,10 @@ const KeysLaunch kKeysLaunchers[] = {
 }  // namespace
 
 int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumIID>& keys, const char* text,
-                                 CWnd*) {
+                                 CWnd* owner) {
   switch (command) {
+    case 32017:
+    case 32033: return RunListTimeCommand(command, view, keys, owner);
     case 32100:
     case 32101: ExportGoodsToCsv(view, keys, int(command - 32100)); return 1;
     case 32103: ExportGoodsPictures(view, keys); return 1;

@@ -11,6 +11,7 @@
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ShellOpen.h"
 #include "shell/AppBatchHost.h"
+#include "shell/AppAutoServicesHost.h"
 #include "shell/AppCsvExchangeHost.h"
 #include "shell/AppPicturesHost.h"
 #include "shell/AppPublishingHost.h"
@@ -62,6 +63,7 @@ CMerchoraApp::~CMerchoraApp() {
   RegisterAppCsvExchangeHost(nullptr);
   RegisterAppPicturesHost(nullptr);
   RegisterAppBatchHost(nullptr);
+  RegisterAppAutoServicesHost(nullptr);
   if (GetItemListsHost() == static_cast<IItemListsHost*>(this)) SetItemListsHost(nullptr);
   if (GetStoreLocalDB() == &m_localDB) SetStoreLocalDB(nullptr);
   if (m_service) {

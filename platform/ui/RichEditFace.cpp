@@ -21,9 +21,11 @@ WNDPROC g_richEditBaseProc = nullptr;
 
 struct RichState {
   CHARFORMAT format{};
-  long limit = 32767;  // rich edit's default
   DWORD eventMask = ENM_NONE;
 };
+
+// Rich edit's default text limit, in characters; the Edit's state keeps and applies it.
+constexpr long kRichEditDefaultLimit = 32767;
 
 // Kept beside the Edit's own state, which is the record's control state.
 std::mutex g_richEditMutex;
@@ -74,22 +76,6 @@ LRESULT SetFormat(HWND hwnd, const CHARFORMAT* cf) {
   return TRUE;
 }
 
-// The replacement cut to what the limit leaves room for.
-LRESULT ReplaceSel(HWND hwnd, WPARAM wParam, LPCSTR text) {
-  long limit;
-  {
-    std::lock_guard<std::mutex> lock(g_richEditMutex);
-    limit = Rich(hwnd).limit;
-  }
-  DWORD start = 0, end = 0;
-  Edit(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  QString insert = UiFromWindowsLines(UiQString(text));
-  long room = limit - (static_cast<long>(Text(hwnd).size()) - static_cast<long>(end - start));
-  if (room < insert.size()) insert.truncate(static_cast<qsizetype>(std::max(0L, room)));
-  CString cut = UiToWindowsLines(insert);
-  return Edit(hwnd, EM_REPLACESEL, wParam, reinterpret_cast<LPARAM>(cut.GetString()));
-}
-
 LRESULT LineIndex(HWND hwnd, int line) {
   QString text = Text(hwnd);
   if (line < 0) {
@@ -119,14 +105,15 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_EXLIMITTEXT:
     case EM_LIMITTEXT: {
+      // Counted in characters, line breaks as one, for what is typed and what is inserted.
       long limit = static_cast<long>(message == EM_LIMITTEXT ? static_cast<LPARAM>(wParam) : lParam);
-      std::lock_guard<std::mutex> lock(g_richEditMutex);
-      Rich(hwnd).limit = limit > 0 ? limit : 65536;  // 0: the default maximum
+      Edit(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit > 0 ? limit : 65536), 0);  // 0: the default maximum
       return 0;
     }
     case WM_CREATE: {
       // ENM_NONE until the program asks for changes, as a rich edit starts.
       LRESULT result = Edit(hwnd, message, wParam, lParam);
+      Edit(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(kRichEditDefaultLimit), 0);
       UiEditNotifyChanges(hwnd, false);
       return result;
     }
@@ -144,7 +131,6 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       std::lock_guard<std::mutex> lock(g_richEditMutex);
       return Rich(hwnd).eventMask;
     }
-    case EM_REPLACESEL: return ReplaceSel(hwnd, wParam, reinterpret_cast<LPCSTR>(lParam));
     case WM_CLEAR: return Edit(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
     case EM_LINEINDEX: return LineIndex(hwnd, static_cast<int>(wParam));
     case WM_NCDESTROY: {

@@ -1,4 +1,4 @@
 #include "shell/standins/AutoServiceFrame.h"
 
-IMPLEMENT_DYNCREATE(CIntelligentGoodsListTimeServiceFrame, CFrameWnd)
-IMPLEMENT_DYNCREATE(CAutoTradeRateFrame, CFrameWnd)
+IMPLEMENT_DYNCREATE(CIntelligentGoodsListTimeServiceFrame, CAutoServiceFrame)
+IMPLEMENT_DYNCREATE(CAutoTradeRateFrame, CAutoServiceFrame)

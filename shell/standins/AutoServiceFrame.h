@@ -1,16 +1,9 @@
 #pragma once
 // Stand-ins of the automated services' frames (rating: service type 1, list times: type 2):
-// frames with their titles only, until the services land. StartService counts its calls.
+// frames of the service framework with the framework's own operations, until the services
+// land.
 
-#include "platform/ui/FrameWnd.h"
-
-class CAutoServiceFrame : public CFrameWnd {
- public:
-  virtual void StartService() { ++m_nStarts; }
-  int m_nStarts = 0;
-  // The shop frame destroys its window and deletes it.
-  void PostNcDestroy() override {}
-};
+#include "autoservices/AutoServiceFrame.h"
 
 class CIntelligentGoodsListTimeServiceFrame : public CAutoServiceFrame {
  public:

@@ -240,8 +240,9 @@ TEST_F(MainFrameServiceTest, RestartStartsTheServicesThatWereRunning) {
   periods.restartServices = 1;
   Open(periods);
   ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, 60000));
-  EXPECT_EQ(shop->GetRateFrame()->m_nStarts, 1);
-  EXPECT_EQ(shop->GetListTimeFrame()->m_nStarts, 1);
+  EXPECT_TRUE(shop->GetRateFrame()->IsServiceRunning());
+  EXPECT_TRUE(shop->GetListTimeFrame()->IsServiceRunning());
+  EXPECT_EQ(shop->GetListTimeFrame()->GetArmedPeriod(), 1000u);
 }
 
 TEST_F(MainFrameServiceTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders) {

@@ -137,6 +137,29 @@ TEST(Timers, ManyElapsedPeriodsYieldOneTimerMessage) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A period of a week falls due a week ahead, and one beyond the timer maximum at the maximum:
+// the due time does not wrap, and nothing is due now.
+TEST(Timers, LongPeriodsFallDueThatFarAhead) {
+  Watchdog dog;
+  EmptyQueue();
+  Handler handler = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
+  HWND hwnd = MakeWindow(&handler);
+  const struct {
+    UINT asked;
+    DWORD due;
+  } cases[] = {{7u * 24 * 3600 * 1000, 7u * 24 * 3600 * 1000}, {0xFFFFFFF0u, USER_TIMER_MAXIMUM}};
+  for (const auto& c : cases) {
+    ASSERT_NE(SetTimer(hwnd, 9, c.asked, nullptr), 0u);
+    DWORD next = 0;
+    ASSERT_TRUE(DrainMessageQueue([](MSG&) { return false; }, nullptr, &next));
+    EXPECT_LE(next, c.due);
+    EXPECT_GT(next, c.due - 1000);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE));
+  }
+  DestroyWindow(hwnd);
+}
+
 namespace {
 std::vector<UINT_PTR> g_timerProcCalls;
 void RecordTimer(HWND, UINT, UINT_PTR id, DWORD) { g_timerProcCalls.push_back(id); }
