@@ -78,6 +78,10 @@ QWidget* MakeFace(const UiRef& w, const FaceParams& params, QWidget* parentFace)
   if (!parentFace) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if ((params.style & WS_POPUP) || (params.exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
+    // A popup without caption or sizing border (a balloon tip) stands exactly where the
+    // program puts it: the desktop neither places nor decorates it.
+    if ((params.style & WS_POPUP) && !(params.style & (WS_CAPTION | WS_THICKFRAME)))
+      flags |= Qt::X11BypassWindowManagerHint;
     if (params.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     face->setWindowFlags(flags);
     face->setAttribute(Qt::WA_ShowWithoutActivating, true);

@@ -204,6 +204,16 @@ TEST_F(DialogTest, OwnedWindowsAreTransientForTheirOwnersTopLevelWindow) {
   std::vector<HWND> order = UiTopLevelsTopFirst();
   EXPECT_EQ(order.front(), dlg.m_hWnd);
   dlg.DestroyWindow();
+  // A captionless popup (a balloon tip) stands where it is put: the desktop does not place it.
+  CWnd tip;
+  ASSERT_TRUE(tip.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, CRect(300, 200, 400, 250), &view, 0));
+  UiFlushFaceCalls();
+  QWidget* tipFace = UiFind(tip.m_hWnd)->face;
+  ASSERT_TRUE(tipFace);
+  EXPECT_TRUE(tipFace->windowFlags() & Qt::X11BypassWindowManagerHint);
+  EXPECT_EQ(tipFace->geometry(), QRect(300, 200, 100, 50));
+  EXPECT_EQ(tipFace->windowHandle()->transientParent(), frameFace->windowHandle());
+  tip.DestroyWindow();
 
   QWindow* boxParent = nullptr;
   bool seen = false;
