@@ -4,7 +4,9 @@
 // and scrolling through every row page by page. In the same run the baseline reads the same
 // query with sqlite3 into a plain Qt table model shown in a QTreeView, sorts and filters it
 // through a QSortFilterProxyModel and scrolls the same. Prints every step, the first-screen
-// time, the memory the rows take and "ratio plain / ours" (total times; target at least 0.3).
+// time, each sort and filter from the command to the repainted screen, the memory the rows
+// take with its "memory ratio" to the plain model's, and "ratio plain / ours" (total times;
+// target at least 0.3).
 #include <QtCore/QByteArray>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtWidgets/QApplication>
@@ -66,6 +68,7 @@ void Step(const char* who, const char* what, double ms) { std::printf("%-5s %-44
 
 struct OursResult {
   double total = 0, firstScreen = 0;
+  double sortPrice = 0, sortTitle = 0, filterOn = 0, filterOff = 0;  // command to repainted screen
   long rowsKb = 0;
   int pages = 0;
 };
@@ -104,22 +107,29 @@ OursResult RunOurs() {
   Step("ours", "Reload to the last row (0x498)", BenchMs(t));
   result.rowsKb = HeapKb() - before;
 
+  // Each command as the seller gives it (a header click's sort, the filter window's text)
+  // until the screen shows its rows again.
   t = BenchClock::now();
   report->SortByColumn(report->GetColumns()->Find(13 + 2));
   BenchShowFirstScreen(view);
-  Step("ours", "sort by price", BenchMs(t));
+  result.sortPrice = BenchMs(t);
+  Step("ours", "sort by price", result.sortPrice);
   t = BenchClock::now();
   report->SortByColumn(report->GetColumns()->Find(0 + 2));
   BenchShowFirstScreen(view);
-  Step("ours", "sort by title", BenchMs(t));
+  result.sortTitle = BenchMs(t);
+  Step("ours", "sort by title", result.sortTitle);
 
   CWnd* edit = report->GetFilterDlg()->GetDlgItem(IDC_FILTER_EDIT);
   t = BenchClock::now();
   edit->SetWindowText("连衣裙\r\n雪纺");
   BenchShowFirstScreen(view);
+  result.filterOn = BenchMs(t);
   int filtered = report->GetRows()->GetCount();
+  auto back = BenchClock::now();
   edit->SetWindowText("");
   BenchShowFirstScreen(view);
+  result.filterOff = BenchMs(back);
   Step("ours", "AND filter of two keywords and back", BenchMs(t));
 
   t = BenchClock::now();
@@ -250,7 +260,12 @@ int main() {
   db.CloseUserDB();
   std::filesystem::remove_all(dir);
   std::printf("ours  first screen of rows %.0f ms after Reload (target within 1000 ms)\n", ours.firstScreen);
+  std::printf("ours  %d rows, command to repainted screen (target within 1000 ms each): sort by price %.0f ms, "
+              "sort by title %.0f ms, filter %.0f ms, filter lifted %.0f ms\n",
+              kItems, ours.sortPrice, ours.sortTitle, ours.filterOn, ours.filterOff);
   std::printf("memory the rows take: ours %ld KB, plain %ld KB\n", ours.rowsKb, plainKb);
+  std::printf("memory ratio %.2f ours / plain (target at most 2)\n",
+              plainKb > 0 ? static_cast<double>(ours.rowsKb) / static_cast<double>(plainKb) : 0.0);
   std::printf("total: ours %.0f ms, plain %.0f ms\n", ours.total, plain);
   std::printf("ratio plain / ours: %.2f (target >= 0.3)\n", plain / ours.total);
   return 0;

@@ -102,13 +102,33 @@ void CGoodsReportCtrl::ShowContextMenu(int x, int y, int) {
   m_menu.TrackPopupMenu(TPM_LEFTBUTTON, x, y, this);
 }
 
+namespace {
+
+// The widest text a column of the table shows, where it is wider than its caption: times,
+// prices and counts, and the longest state names.
+const char* WidestCellText(int column) {
+  switch (column) {
+    case 8: case 9: case 19: case 31: return "2026-12-31 23:59:59";
+    case 13: return "99999.99";
+    case 6: case 34: return "999999";
+    case 29: return "违规待处理的";
+    case 30: return "被降权或被屏蔽";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+// A column's default width is the table's, widened to fit its caption and its widest cell in
+// the report's font (the table's widths were made for a narrower font).
 void CGoodsReportCtrl::CreateColumns() {
   AddColumn(new CXTPReportColumn(0, "", 26, TRUE, XTP_REPORT_NOICON, TRUE, TRUE));
   if (m_bCheckColumn) AddColumn(new CXTPReportColumn(1, "", 18, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
   int first = 1 + m_bCheckColumn;
   for (int c = 0; c < kReportFieldCount; ++c) {
     const tag_ReportField& f = g_reportFields[c];
-    AddColumn(new CXTPReportColumn(first + c, f.caption, f.width, TRUE, XTP_REPORT_NOICON, TRUE, FALSE));
+    int width = std::max({f.width, FitTextWidth(f.caption) + 4, FitTextWidth(WidestCellText(c))});
+    AddColumn(new CXTPReportColumn(first + c, f.caption, width, TRUE, XTP_REPORT_NOICON, TRUE, FALSE));
   }
 }
 

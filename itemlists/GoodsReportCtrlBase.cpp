@@ -3,6 +3,7 @@
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/QualityIcons.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiObject.h"
 
@@ -206,7 +207,28 @@ void CGoodsReportCtrlBase::DrawNoItems(CDC* pDC, const CRect& rcClient) { CXTPRe
 
 void CGoodsReportCtrlBase::Populate() {
   m_bAndMode = m_wndFilterDlg.m_hWnd ? m_wndFilterDlg.IsAndMode() : 1;
+  // The row-number column grows to the widest number it will show (before the rows are
+  // handed to the face, so they come with the width).
+  if (CXTPReportColumn* numbers = GetColumns()->Find(0)) {
+    CString widest(static_cast<char>('0' + 8), 1);
+    for (int n = GetRecords()->GetCount(); n >= 10; n /= 10) widest += '8';
+    int width = FitTextWidth(widest);
+    if (numbers->GetWidth() < width) numbers->SetWidth(width);
+  }
   CXTPReportControl::Populate();
+}
+
+int CGoodsReportCtrlBase::FitTextWidth(const CString& text) {
+  auto known = m_fitWidths.find(text);
+  if (known != m_fitWidths.end()) return known->second;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  HGDIOBJ old = dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+  // The cell's margins on both sides and a little air.
+  int width = dc.GetTextExtent(text).cx + 14;
+  dc.SelectObject(old);
+  m_fitWidths[text] = width;
+  return width;
 }
 
 BOOL CGoodsReportCtrlBase::IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview) {

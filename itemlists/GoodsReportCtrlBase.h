@@ -1,4 +1,6 @@
 #pragma once
+
+#include <map>
 // CGoodsReportCtrlBase: the report under every list of items. Column 0 numbers the rows (again
 // below every group row), column 1 holds the check boxes when the report has them; it adds a
 // floating field chooser and a floating keyword filter (AND/OR), the texts of an empty or
@@ -73,6 +75,8 @@ class CGoodsReportCtrlBase : public CXTPReportControl {
 
  protected:
   void SetupAppearance();
+  // The width a column needs to show the text in the report's font (measured once).
+  int FitTextWidth(const CString& text);
   // Every record goes (with its rows); derived reports drop what they keep about them.
   virtual void ResetRecords();
   // One record goes at once.
@@ -93,6 +97,7 @@ class CGoodsReportCtrlBase : public CXTPReportControl {
   LRESULT OnLoadBegin(WPARAM wParam, LPARAM lParam);
   LRESULT OnLoadEnd(WPARAM wParam, LPARAM lParam);
 
+  std::map<CString, int> m_fitWidths;
   CProgressCtrl m_wndProgress;
   CXTPReportSubListControl m_wndSubList;
   CReportFieldsChooserDlg m_wndFieldChooser;

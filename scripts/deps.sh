@@ -5,7 +5,7 @@ MERCHORA_PACKAGES=(
   libsqlite3-dev libexpat1-dev libjsoncpp-dev libcjson-dev
   libcurl4-openssl-dev libssl-dev liblog4cpp5-dev libxml2-dev libvips-dev
   qt6-base-dev qt6-webengine-dev fonts-noto-cjk xdg-utils
-  adwaita-icon-theme
+  adwaita-icon-theme qt6-translations-l10n
 )
 
 install_missing_packages() {

@@ -55,6 +55,78 @@ const ProgramIcon kIcons[] = {
     {33077, 16, "edit-clear-all", 210, 70, 70, 4},
     {33076, 16, "emblem-system preferences-system", 90, 90, 90, 6},
     {57664, 16, "help-about", 70, 130, 220, 4},
+    {33150, 16, "view-more-horizontal view-more", 120, 120, 120, 2},
+    // The item list frame's toolbar: check all, invert all, check and invert the selected,
+    // copy, paste, refresh, group, search, columns, thumbnails.
+    {32812, 16, "object-select emblem-ok", 52, 168, 83, 6},
+    {32813, 16, "edit-select-all", 52, 168, 83, 4},
+    {32792, 16, "emblem-ok emblem-default", 0, 150, 136, 6},
+    {32811, 16, "edit-select", 0, 150, 136, 4},
+    {32822, 16, "edit-copy", 70, 130, 220, 6},
+    {32823, 16, "edit-paste", 70, 130, 220, 4},
+    {32815, 16, "view-refresh", 60, 160, 90, 6},
+    {32817, 16, "view-list-bullet", 150, 90, 200, 6},
+    {32818, 16, "edit-find system-search", 240, 140, 20, 6},
+    {32821, 16, "view-more view-more-horizontal", 120, 120, 120, 6},
+    {32957, 16, "view-app-grid view-grid", 63, 81, 181, 6},
+    // The thumbnail frame's toolbar: the zoom steps, refresh, back to the list.
+    {32964, 16, "zoom-original", 120, 120, 120, 4},
+    {32965, 16, "zoom-in", 120, 120, 120, 6},
+    {32966, 16, "zoom-out", 120, 120, 120, 8},
+    {32967, 16, "view-refresh", 60, 160, 90, 6},
+    {32979, 16, "view-list", 63, 81, 181, 6},
+    // The item list frame's multi-function bar: export, delete, batch edit, upload, its menu.
+    {33044, 16, "x-office-spreadsheet document-save-as", 60, 160, 90, 6},
+    {33052, 16, "edit-delete user-trash", 229, 57, 53, 6},
+    {33053, 16, "document-edit", 70, 130, 220, 6},
+    {33103, 16, "send-to go-up", 251, 140, 0, 6},
+    {33022, 16, "open-menu view-more", 120, 120, 120, 6},
+    // The description editor's bars: clipboard, undo, links and pictures, text format,
+    // lists, alignment, the source view's tools, find and replace.
+    {32925, 16, "edit-copy", 70, 130, 220, 6},
+    {32926, 16, "edit-cut", 70, 130, 220, 4},
+    {32927, 16, "edit-paste", 70, 130, 220, 8},
+    {32928, 16, "edit-clear", 210, 70, 70, 4},
+    {32929, 16, "edit-undo", 120, 120, 120, 4},
+    {32930, 16, "edit-redo", 120, 120, 120, 6},
+    {32935, 16, "insert-link", 0, 150, 136, 6},
+    {32940, 16, "accessories-calculator format-text-plaintext", 120, 120, 120, 8},
+    {32942, 16, "format-text-bold", 40, 40, 40, 6},
+    {32943, 16, "format-text-italic", 40, 40, 40, 4},
+    {32944, 16, "format-text-underline", 40, 40, 40, 8},
+    {32946, 16, "color-select", 229, 57, 53, 6},
+    {32947, 16, "preferences-color color-select", 251, 140, 0, 6},
+    {32948, 16, "view-list-ordered", 63, 81, 181, 6},
+    {32949, 16, "view-list-bullet", 63, 81, 181, 4},
+    {32952, 16, "format-justify-left", 120, 120, 120, 4},
+    {32953, 16, "format-justify-center", 120, 120, 120, 6},
+    {32954, 16, "format-justify-right", 120, 120, 120, 8},
+    {32955, 16, "font-select", 40, 40, 40, 4},
+    {32956, 16, "font-x-generic", 40, 40, 40, 6},
+    {33009, 16, "insert-object", 120, 120, 120, 2},
+    {33025, 16, "insert-link", 0, 150, 136, 4},
+    {33034, 16, "insert-image image-x-generic", 52, 168, 83, 6},
+    {33035, 16, "insert-object", 120, 120, 120, 2},
+    {33036, 16, "edit-delete", 229, 57, 53, 6},
+    {33037, 16, "list-remove", 0, 150, 136, 2},
+    {33038, 16, "format-text-strikethrough", 40, 40, 40, 2},
+    {33039, 16, "go-jump", 251, 140, 0, 4},
+    {33040, 16, "format-indent-more", 120, 120, 120, 6},
+    {33041, 16, "format-indent-less", 120, 120, 120, 4},
+    {33054, 16, "text-html text-x-script", 63, 81, 181, 6},
+    {33055, 16, "document-edit", 70, 130, 220, 6},
+    {33056, 16, "format-justify-fill", 120, 120, 120, 8},
+    {33059, 16, "format-text-rich", 150, 90, 200, 6},
+    {33060, 16, "zoom-in", 120, 120, 120, 6},
+    {33061, 16, "zoom-out", 120, 120, 120, 8},
+    {33063, 16, "font-select", 40, 40, 40, 8},
+    {33085, 16, "text-x-generic-template x-office-document-template", 70, 130, 220, 4},
+    {33086, 16, "insert-text", 70, 130, 220, 2},
+    {57636, 16, "edit-find", 240, 140, 20, 6},
+    {57641, 16, "edit-find-replace", 240, 140, 20, 4},
+    // The recommendation template manager's bar: delete, edit.
+    {1124, 16, "edit-delete", 229, 57, 53, 6},
+    {1125, 16, "document-edit", 70, 130, 220, 6},
     // The shortcut bar's sections: local stock, the online warehouse, on sale, the system.
     {32847, 24, "drive-harddisk", 70, 80, 180, 6},
     {32848, 24, "folder-remote", 60, 160, 90, 6},
@@ -173,4 +245,11 @@ void SetProgramCommandIcons(CXTPImageManager* images) {
       DestroyIcon(h);
     }
   }
+}
+
+bool HasThemedProgramIcon(unsigned id) {
+  for (const ProgramIcon& icon : kIcons) {
+    if (icon.id == id) return icon.names && *FindThemeIconFile(icon.names, icon.size);
+  }
+  return false;
 }

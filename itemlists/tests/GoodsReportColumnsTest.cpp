@@ -1,11 +1,15 @@
 // What a goods report makes of an item record (texts of codes, state names, colours), its
 // column layout files, its context menu and its item notices.
+#include <QtGui/QFontMetrics>
+
 #include <fstream>
 #include <iterator>
 
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/tests/ReportFixture.h"
+#include "platform/ui/GdiQt.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/UiText.h"
 
 namespace goods_report_columns_test {
 
@@ -83,6 +87,30 @@ TEST_F(GoodsReportColumnsTest, CodesBecomeTexts) {
   EXPECT_STREQ(Caption(&row, 27), "0");
   EXPECT_EQ(row.m_strDetailUrl, g.detail_url);
   EXPECT_EQ(row.m_strPicPath, g.pic_path);
+}
+
+// Default widths show what the columns hold in the report's font, uncut (a time, a price, the
+// longest state name), and the row-number column grows to numbers of five digits and more.
+TEST_F(GoodsReportColumnsTest, DefaultWidthsFitTheirContentAndRowNumbersTheirDigits) {
+  MakeReport(r, 0x4000);
+  QFontMetrics metrics(GdiQFont(nullptr));
+  // The item view's text margins on both sides.
+  auto fits = [&](int column, const char* text) {
+    int width = r.GetColumns()->Find(2 + column)->GetWidth();
+    int needed = metrics.horizontalAdvance(UiQString(text)) + 8;
+    EXPECT_GE(width, needed) << "column " << column << " text " << text;
+  };
+  fits(13, "12345.00");
+  fits(9, "2026-12-31 23:59:59");
+  fits(30, "被降权或被屏蔽");
+  fits(31, "2026-12-31 23:59:59");
+  for (int i = 0; i < 10000; ++i) {
+    CGoodsInfo g = ShopItem(i % 5);
+    g.num_iid = 1000000LL + i;
+    r.AddItemRow(&g);
+  }
+  r.Populate();
+  EXPECT_GE(r.GetColumns()->Find(0)->GetWidth(), metrics.horizontalAdvance(QStringLiteral("10000")) + 8);
 }
 
 TEST(ReportFieldsTest, StateNamesAndColours) {
@@ -192,9 +220,11 @@ TEST_F(LayoutFileTest, UnusableFilesGiveTheDefaultColumns) {
 
 TEST_F(LayoutFileTest, SaveThenLoad) {
   std::vector<int> shown;
+  int priceWidth = 0;
   {
     CGoodsReportCtrl r;
     MakeReport(r, 4080);
+    priceWidth = r.GetColumns()->Find(2 + 13)->GetWidth();
     r.GetColumns()->Find(2 + 33)->SetVisible(TRUE);
     r.GetColumns()->Find(2 + 0)->SetWidth(222);
     r.GetColumns()->ChangeColumnOrder(0, r.GetColumns()->IndexOf(r.GetColumns()->Find(2 + 13)));
@@ -203,7 +233,8 @@ TEST_F(LayoutFileTest, SaveThenLoad) {
   }
   std::string text = ReadAll(dir / "SystemTemplates" / "rf_instockall.xml");
   EXPECT_EQ(text.rfind(kHead, 0), 0u);
-  EXPECT_NE(text.find("<item><index>15</index><colwidth>40</colwidth></item><item><index>0</index>"), std::string::npos);
+  std::string first = "<item><index>15</index><colwidth>" + std::to_string(priceWidth) + "</colwidth></item><item><index>0</index>";
+  EXPECT_NE(text.find(first), std::string::npos);
   EXPECT_NE(text.find("<item><index>2</index><colwidth>222</colwidth></item>"), std::string::npos);
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 15), "</reportfields>");

@@ -16,6 +16,7 @@ namespace {
 constexpr int kPadding = 6;       // inside a control, each side
 constexpr int kGroupGap = 7;      // before a control that begins a group
 constexpr int kArrowWidth = 13;   // the drop-down part of a popup or split button
+constexpr int kOverflowWidth = 16;  // the button that lists the controls without room
 constexpr COLORREF kCommandBarColour = RGB(240, 242, 246);
 constexpr COLORREF kPressedColour = RGB(196, 216, 240);
 constexpr COLORREF kCheckedColour = RGB(214, 228, 246);
@@ -324,6 +325,71 @@ void CXTPCommandBar::LayoutControls() {
     right[i]->m_rect = CRect(rx, top + (row - size.cy) / 2, rx + size.cx, top + (row - size.cy) / 2 + size.cy);
     rx += size.cx;
   }
+  TakeOverflow(client.right, top, row);
+}
+
+// The controls reaching past the bar's end leave it for the overflow button's menu, from the
+// first that does not fit up to the end, so the bar never cuts a control in half.
+void CXTPCommandBar::TakeOverflow(int right, int top, int row) {
+  m_overflow.clear();
+  m_rcOverflow.SetRectEmpty();
+  std::vector<CXTPControl*> placed;
+  for (int i = 0; i < m_controls.GetCount(); ++i) {
+    CXTPControl* c = m_controls.GetAt(i);
+    if (!c->m_rect.IsRectEmpty()) placed.push_back(c);
+  }
+  // In the order they stand on the bar (the right-aligned ones last).
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const CXTPControl* a, const CXTPControl* b) { return a->m_rect.left < b->m_rect.left; });
+  bool fits = std::all_of(placed.begin(), placed.end(), [&](const CXTPControl* c) { return c->m_rect.right <= right - 2; });
+  if (fits || right <= 0) return;
+  int limit = right - 2 - kOverflowWidth;
+  for (CXTPControl* c : placed) {
+    if (c->m_rect.right <= limit && m_overflow.empty()) continue;
+    m_overflow.push_back(c);
+    c->m_rect.SetRectEmpty();
+  }
+  m_rcOverflow = CRect(limit, top, right - 2, top + row);
+}
+
+void CXTPCommandBar::DrawOverflow(CDC* pDC) {
+  if (m_rcOverflow.IsRectEmpty()) return;
+  CRect r = m_rcOverflow;
+  if (m_bOverflowPressed) pDC->FillSolidRect(&r, kPressedColour);
+  // A chevron: two small arrows pointing right, over a drop-down mark.
+  int cx = r.CenterPoint().x - 3, cy = r.CenterPoint().y - 4;
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < 3; ++i) {
+      pDC->FillSolidRect(cx + 4 * k + i, cy + i, 2, 1, RGB(40, 40, 40));
+      pDC->FillSolidRect(cx + 4 * k + i, cy + 4 - i, 2, 1, RGB(40, 40, 40));
+    }
+  }
+  for (int i = 0; i < 3; ++i) pDC->FillSolidRect(cx + 1 + i, cy + 8 + i, 5 - 2 * i, 1, RGB(40, 40, 40));
+}
+
+void CXTPCommandBar::TrackOverflowMenu() {
+  if (m_overflow.empty()) return;
+  HMENU menu = ::CreatePopupMenu();
+  for (CXTPControl* c : m_overflow) {
+    if (c->GetType() == xtpControlLabel) continue;
+    UINT state = (c->GetEnabled() ? 0 : MF_GRAYED) | (c->GetChecked() ? MF_CHECKED : 0);
+    if (c->GetMenu()) ::AppendMenu(menu, MF_POPUP | state, reinterpret_cast<UINT_PTR>(c->GetMenu()), c->GetCaption());
+    else ::AppendMenu(menu, MF_STRING | state, static_cast<UINT_PTR>(c->GetID()), c->GetCaption());
+  }
+  CWnd* target = GetCommandTarget();
+  CPoint corner(m_rcOverflow.right, m_rcOverflow.bottom);
+  ClientToScreen(&corner);
+  m_bOverflowPressed = TRUE;
+  InvalidateRect(&m_rcOverflow);
+  ::TrackPopupMenu(menu, TPM_RIGHTALIGN | TPM_LEFTBUTTON, corner.x, corner.y, 0, target ? target->GetSafeHwnd() : m_hWnd,
+                   nullptr);
+  m_bOverflowPressed = FALSE;
+  if (GetSafeHwnd()) InvalidateRect(&m_rcOverflow);
+  // The controls' own menus stay theirs.
+  for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    if (::GetSubMenu(menu, i)) ::RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+  ::DestroyMenu(menu);
 }
 
 CXTPControl* CXTPCommandBar::HitTest(CPoint point) const {
@@ -389,11 +455,16 @@ void CXTPCommandBar::OnPaint() {
     CXTPControl* c = m_controls.GetAt(i);
     if (c->IsVisible() && !c->m_rect.IsRectEmpty()) DrawControl(&dc, c);
   }
+  DrawOverflow(&dc);
 }
 
 void CXTPCommandBar::OnSize(UINT, int, int) { LayoutControls(); }
 
 void CXTPCommandBar::OnLButtonDown(UINT, CPoint point) {
+  if (m_rcOverflow.PtInRect(point)) {
+    TrackOverflowMenu();
+    return;
+  }
   CXTPControl* c = HitTest(point);
   if (!c || !c->GetEnabled() || c->GetType() == xtpControlLabel) return;
   bool arrow = c->GetType() == xtpControlSplitButtonPopup && point.x >= c->m_rect.right - kArrowWidth;

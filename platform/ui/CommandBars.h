@@ -176,6 +176,13 @@ class CXTPCommandBar : public CControlBar {
   // Opens the menu of a popup or split button under the control; the choice reaches the
   // frame as WM_COMMAND.
   void TrackControlMenu(CXTPControl* pControl);
+  // The controls that found no room on the bar, in their order, and the button at the bar's
+  // end that lists them (empty while every control fits).
+  const std::vector<CXTPControl*>& GetOverflowControls() const { return m_overflow; }
+  CRect GetOverflowRect() const { return m_rcOverflow; }
+  // Opens the menu of the controls without room (their commands, and their menus as
+  // submenus); the choice reaches the frame as WM_COMMAND.
+  void TrackOverflowMenu();
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -207,6 +214,9 @@ class CXTPCommandBar : public CControlBar {
   // The width of a caption in a font, measured once (layouts run at every resize).
   int TextWidth(HFONT hFont, const CString& text);
   static bool HasArrow(const CXTPControl* pControl);
+  // Moves the controls that reach past the right edge into the overflow list.
+  void TakeOverflow(int right, int top, int row);
+  void DrawOverflow(CDC* pDC);
 
   CXTPControls m_controls;
   CString m_strTitle;
@@ -216,6 +226,9 @@ class CXTPCommandBar : public CControlBar {
   XTPBarPosition m_position = xtpBarTop;
   CXTPControl* m_pPressed = nullptr;
   int m_nIconSize = 16;
+  std::vector<CXTPControl*> m_overflow;
+  CRect m_rcOverflow;
+  BOOL m_bOverflowPressed = FALSE;
 };
 
 class CXTPToolBar : public CXTPCommandBar {

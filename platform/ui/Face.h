@@ -64,7 +64,8 @@ struct UiWindow {
   std::unique_ptr<ControlState> control;
 
   // Owning thread only.
-  QImage picture;  // the client area as last painted
+  QImage picture;    // the client area as last painted
+  RECT normalRect{};  // a maximised top-level window's place before it was maximised
 
   // GUI thread only. Cleared by Qt when the widget goes (with its parent's, say).
   QPointer<QWidget> face;

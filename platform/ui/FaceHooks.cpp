@@ -1,6 +1,7 @@
 // The hooks that give a window its face record and widget (and take them down), the
 // registry of face classes, and the default window procedure of windows with a face.
 #include <QtCore/QCoreApplication>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ void UiWndHandleGone(HWND hwnd);
 namespace {
 
 constexpr WPARAM kScClose = 0xF060;
+constexpr WPARAM kScMinimize = 0xF020;
+constexpr WPARAM kScMaximize = 0xF030;
+constexpr WPARAM kScRestore = 0xF120;
 constexpr const char* kHwndProperty = "merchoraHwnd";
 
 struct FaceClass {
@@ -54,6 +58,7 @@ struct FaceParams {
   HBRUSH background;
   FaceFactory factory;
   UiRef parent;  // the parent's record for a child window
+  UiRef owner;   // the owner's top-level window for an owned top-level window
   QRect geometry;
 };
 
@@ -73,6 +78,10 @@ QWidget* MakeFace(const UiRef& w, const FaceParams& params, QWidget* parentFace)
   if (!parentFace) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if ((params.style & WS_POPUP) || (params.exStyle & WS_EX_TOOLWINDOW)) flags |= Qt::Tool;
+    // A popup without caption or sizing border (a balloon tip) stands exactly where the
+    // program puts it: the desktop neither places nor decorates it.
+    if ((params.style & WS_POPUP) && !(params.style & (WS_CAPTION | WS_THICKFRAME)))
+      flags |= Qt::X11BypassWindowManagerHint;
     if (params.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     face->setWindowFlags(flags);
     face->setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -108,13 +117,22 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA* cs) {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
     g_topLevels.push_back(hwnd);
   }
-  FaceParams params{cs->style, static_cast<LONG>(cs->dwExStyle), UiQString(cs->lpszName), fc.background, fc.factory,
-                child ? UiFind(cs->hwndParent) : nullptr, UiFaceGeometry(hwnd, w->rect, cs->style)};
+  // A top-level window made with a parent is owned by that parent's top-level window.
+  UiRef owner = !child && cs->hwndParent ? UiFind(GetAncestor(cs->hwndParent, GA_ROOT)) : nullptr;
+  FaceParams params{cs->style,
+                    static_cast<LONG>(cs->dwExStyle),
+                    UiQString(cs->lpszName),
+                    fc.background,
+                    fc.factory,
+                    child ? UiFind(cs->hwndParent) : nullptr,
+                    std::move(owner),
+                    UiFaceGeometry(hwnd, w->rect, cs->style)};
   UiPostGui([w, params] {
     QWidget* parentFace = params.parent ? params.parent->face.data() : nullptr;
     if (params.parent && !parentFace) return;  // the parent's face went: so does this window
     QWidget* face = MakeFace(w, params, parentFace);
     w->face = face;
+    if (params.owner) UiSetTransientOwner(face, params.owner->face);
     UiSetFaceGeometry(face, params.geometry);
     // Hidden explicitly, not merely left unshown: Qt shows every child of a face that comes
     // up unless it was hidden, and a window without WS_VISIBLE (a dialog's error pane) must
@@ -209,6 +227,28 @@ void UiRaiseTopLevel(HWND hwnd) {
   if (it == g_topLevels.end()) return;
   g_topLevels.erase(it);
   g_topLevels.push_back(hwnd);
+}
+
+// The desktop keeps an owned window above its owner (and shows it with it) by its transient
+// parent; without one, X11 makes Qt's own hidden group leader the parent, and a dialog can open
+// behind the disabled frame that waits for it.
+void UiSetTransientOwner(QWidget* window, QWidget* owner) {
+  if (!window || !owner || !window->isWindow()) return;
+  QWidget* top = owner->window();
+  if (top == window) return;
+  window->winId();
+  top->winId();
+  if (QWindow* handle = window->windowHandle()) handle->setTransientParent(top->windowHandle());
+}
+
+QWidget* UiOwnerFace(QWidget* window) {
+  QWindow* handle = window ? window->windowHandle() : nullptr;
+  QWindow* parent = handle ? handle->transientParent() : nullptr;
+  if (!parent) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() == parent) return w;
+  }
+  return nullptr;
 }
 
 HWND UiWindowOfWidget(QWidget* widget) {
@@ -308,9 +348,12 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: return 1;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == kScClose) {
-        SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
+      switch (wParam & 0xFFF0) {
+        case kScClose: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+        case kScMinimize: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case kScMaximize: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+        case kScRestore: ShowWindow(hwnd, SW_RESTORE); return 0;
+        default: break;
       }
       break;
     case WM_SETFONT:

@@ -23,6 +23,14 @@ void UiPlaceFace(const UiRef& w);
 std::vector<HWND> UiTopLevelsTopFirst();
 void UiRaiseTopLevel(HWND hwnd);
 
+// Makes a top-level face transient for its owner's top-level face (GUI thread): the desktop
+// keeps it above the owner. UiOwnerFace answers the owner's face (or null).
+void UiSetTransientOwner(QWidget* window, QWidget* owner);
+QWidget* UiOwnerFace(QWidget* window);
+// The window a box or chooser opens over: the owner's top-level window, else the program's
+// main window while it is shown (as MFC finds a safe owner for a box without one).
+HWND UiBoxOwner(HWND owner);
+
 // The window a face widget (or a widget inside one) stands for.
 HWND UiWindowOfWidget(QWidget* widget);
 // Marks a new face as the window's.

@@ -68,8 +68,11 @@ BOOL CXTPImageManager::SetIcons(UINT nIDBitmap, const UINT* ids, int nCount, CSi
   int image = 0;
   for (int i = 0; i < nCount; ++i) {
     if (!ids[i]) continue;
-    HICON icon = nullptr;
-    if (strip && image < ::ImageList_GetImageCount(strip)) icon = ::ImageList_GetIcon(strip, image, ILD_NORMAL);
+    // The program's own picture of the command (registered under the command's id) first,
+    // then the strip's, then a tile.
+    bool standard = ids[i] >= 32512 && ids[i] <= 32518;  // LoadIcon's own standard icons
+    HICON icon = standard ? nullptr : ::LoadIcon(nullptr, MAKEINTRESOURCE(ids[i]));
+    if (!icon && strip && image < ::ImageList_GetImageCount(strip)) icon = ::ImageList_GetIcon(strip, image, ILD_NORMAL);
     if (!icon) icon = UiMakeCommandIcon(ids[i], width);
     ++image;
     SetIcon(icon, ids[i], width);

@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiApp.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
 
@@ -45,6 +47,14 @@ QMessageBox::Icon IconFor(UINT type) {
 
 }  // namespace
 
+HWND UiBoxOwner(HWND owner) {
+  if (owner && IsWindow(owner)) return GetAncestor(owner, GA_ROOT);
+  CWnd* main = AfxGetMainWnd();
+  if ((!main || !main->GetSafeHwnd()) && AfxGetApp()) main = AfxGetApp()->GetMainWnd();
+  HWND h = main ? main->GetSafeHwnd() : nullptr;
+  return h && IsWindowVisible(h) ? GetAncestor(h, GA_ROOT) : nullptr;
+}
+
 void UiSetMessageBoxHook(MessageBoxHook hook) {
   std::lock_guard<std::mutex> lock(g_messageBoxMutex);
   g_messageBoxHook = std::move(hook);
@@ -77,6 +87,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   bool ownerEnabled = owner && IsWindowEnabled(owner);
   if (ownerEnabled) EnableWindow(owner, FALSE);
   QString qtitle = UiQString(title), qbody = UiQString(body);
+  UiRef over = UiFind(UiBoxOwner(owner));
   // The GUI side shows the box without blocking; this thread runs its own modal loop until
   // the answer comes back.
   int result = UiRunModalFace([=](std::function<void(int)> answer) {
@@ -86,6 +97,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    if (over) UiSetTransientOwner(box, over->face);
     for (size_t i = 0; i < buttons.size(); ++i) {
       QPushButton* b = box->addButton(UiQString(buttons[i].text), QMessageBox::AcceptRole);
       b->setProperty("merchoraId", buttons[i].id);

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr WPARAM kPaintedScClose = 0xF060;
+constexpr WPARAM kPaintedScMaximize = 0xF030;
+constexpr WPARAM kPaintedScRestore = 0xF120;
 }
 
 PaintedFace::PaintedFace(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {
@@ -164,7 +166,22 @@ void PaintedFace::mouseReleaseEvent(QMouseEvent* e) {
   Post(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP);
 }
 
+// A double click on the caption, or on a move area standing in for it, maximises the
+// top-level window or restores it, as Windows' default procedure does for HTCAPTION.
+bool PaintedFace::CaptionDoubleClick(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return false;
+  QPoint p = e->position().toPoint();
+  bool caption = isWindow() && !ClientRect().contains(p) && p.y() < m_insets.top && p.y() >= m_insets.left &&
+                 p.x() >= m_insets.left && p.x() < width() - m_insets.right && !CloseBox().contains(p);
+  if (!caption && !m_moveArea.contains(ToClient(e->position()))) return false;
+  HWND top = UiWindowOfWidget(window());
+  LONG style = top ? static_cast<LONG>(GetWindowLongPtr(top, GWL_STYLE)) : 0;
+  if (style & WS_MAXIMIZEBOX) PostMessage(top, WM_SYSCOMMAND, (style & WS_MAXIMIZE) ? kPaintedScRestore : kPaintedScMaximize, 0);
+  return true;
+}
+
 void PaintedFace::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (CaptionDoubleClick(e)) return;
   if (MoveAreaPress(e)) return;
   Post(e, e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK);
 }

@@ -43,6 +43,7 @@ class PaintedFace : public QWidget {
   QRect CloseBox() const;
   bool NonClientPress(QMouseEvent* e);
   bool MoveAreaPress(QMouseEvent* e);
+  bool CaptionDoubleClick(QMouseEvent* e);
   void ReportPlace();
   void Post(QMouseEvent* e, UINT message);
 

@@ -226,17 +226,47 @@ static bool ShowMinimizedOrRestored(HWND hwnd, int cmd, LONG style) {
   return true;
 }
 
+// Maximising a top-level window fills the screen's work area and keeps its place; restoring
+// puts it back there. TRUE when cmd was such a change and is done.
+static bool ShowMaximizedOrRestored(HWND hwnd, int cmd, LONG style) {
+  UiRef w = UiFind(hwnd);
+  if (!w || UiIsChildStyle(style)) return false;
+  bool maximized = (style & WS_MAXIMIZE) != 0;
+  bool maximize = cmd == SW_SHOWMAXIMIZED && !maximized;
+  bool restore = (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && maximized;
+  if (!maximize && !restore) return false;
+  RECT place;
+  if (maximize) {
+    w->normalRect = RectOf(w.get());
+    place = UiWorkArea();
+  } else {
+    place = w->normalRect;
+  }
+  SetWindowLongPtr(hwnd, GWL_STYLE, maximize ? (style | WS_MAXIMIZE) : (style & ~WS_MAXIMIZE));
+  PlaceWindow(hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+              SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!(style & WS_VISIBLE)) ShowWindow(hwnd, SW_SHOW);
+  return true;
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!IsWindow(hwnd)) return FALSE;
   LONG style = UiStyleOf(hwnd);
   BOOL wasVisible = (style & WS_VISIBLE) != 0;
   if (ShowMinimizedOrRestored(hwnd, cmd, style)) return wasVisible;
+  if (ShowMaximizedOrRestored(hwnd, cmd, style)) return wasVisible;
   bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
   if (show == static_cast<bool>(wasVisible)) return wasVisible;
   SetWindowLongPtr(hwnd, GWL_STYLE, show ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE));
   SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  // A top-level window shown as Windows activates it comes up on top (of its owner too).
+  bool raise = show && !UiIsChildStyle(style) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
+  if (raise) UiRaiseTopLevel(hwnd);
   if (UiRef w = UiFind(hwnd)) {
-    UiPostFace(w, [show](QWidget* face) { face->setVisible(show); });
+    UiPostFace(w, [show, raise](QWidget* face) {
+      face->setVisible(show);
+      if (raise) face->raise();
+    });
     if (show) UiInvalidate(w.get());
   }
   return wasVisible;

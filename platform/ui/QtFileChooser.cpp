@@ -4,7 +4,11 @@
 // is posted back, as message boxes do.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QTranslator>
+#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
@@ -12,6 +16,7 @@
 
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/Window.h"
@@ -62,6 +67,22 @@ class CChooserWords : public QTranslator {
   QHash<QString, QString> m_words;
 };
 
+// The file list's dates in Chinese: Qt writes them in the system locale, which is C (English)
+// on most desktops the program runs on.
+class CChineseDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == 3) {
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        QLocale chinese(QLocale::Chinese, QLocale::China);
+        return chinese.toString(files->lastModified(mapToSource(index)), QStringLiteral("yyyy/M/d H:mm"));
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
   auto* dialog = new QFileDialog(parent, Q(request.title));
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -70,6 +91,7 @@ QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
   // "csv文件(*.csv)" already names its patterns; Qt shows the description alone.
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+  dialog->setProxyModel(new CChineseDates(dialog));
   if (!request.initialDir.empty()) dialog->setDirectory(Q(request.initialDir));
   switch (request.kind) {
     case FileChooserRequest::Folder:
@@ -101,9 +123,10 @@ class CQtFileChooser : public IFileChooserProvider {
  public:
   bool Choose(const FileChooserRequest& request, FileChooserAnswer* answer) override {
     auto result = std::make_shared<FileChooserAnswer>();
-    int chosen = UiRunModalFace([request, result](std::function<void(int)> done) {
+    UiRef owner = UiFind(UiBoxOwner(request.owner));
+    int chosen = UiRunModalFace([request, result, owner](std::function<void(int)> done) {
       QWidget* parent = nullptr;
-      if (UiRef owner = UiFind(request.owner)) parent = owner->face ? owner->face->window() : nullptr;
+      if (owner) parent = owner->face ? owner->face->window() : nullptr;
       QFileDialog* dialog = MakeDialog(request, parent);
       QStringList filters = dialog->nameFilters();
       QObject::connect(dialog, &QFileDialog::finished, [dialog, result, filters, done](int code) {
@@ -131,6 +154,13 @@ class CQtFileChooser : public IFileChooserProvider {
 
 // Called by AfxUiInitialize on the GUI thread.
 void UiInstallFileChooser() {
+  // Qt's own Chinese texts (standard buttons, the file list's types and questions) first; the
+  // program's words for the chooser, installed after them, are asked before them.
+  auto* qt = new QTranslator;  // lives as long as the process
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else delete qt;
   QCoreApplication::installTranslator(new CChooserWords);  // lives as long as the process
   SetFileChooserProvider(std::make_shared<CQtFileChooser>());
 }

@@ -510,7 +510,7 @@ class ReportView : public QTreeView {
     if (m_model->SameShape(layout) && m_model->rowCount() > 0) {
       m_applying = true;
       m_model->Update(layout);
-      m_groupBox->Set(layout.groupColumns, layout.groupBoxText);
+      ShowGroupBox(layout);
       setEditTriggers(layout.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
       {
@@ -530,6 +530,17 @@ class ReportView : public QTreeView {
     m_applying = false;
     ReportGeometry();
   }
+  // The group-by box as the layout has it; showing or hiding it moves the header and the
+  // rows, whichever way the layout came (a new shape or the same rows).
+  void ShowGroupBox(const ReportLayout& layout) {
+    m_groupBox->Set(layout.groupColumns, layout.groupBoxText);
+    m_header->m_groupBox = layout.groupBox;
+    m_header->m_groupBoxHeight = kGroupBoxHeight;
+    if (m_groupBox->isHidden() == !layout.groupBox) return;
+    m_groupBox->setVisible(layout.groupBox);
+    updateGeometries();
+    ReportGeometry();
+  }
   void RemoveRow(int row, const ReportLayout& layout) {
     m_applying = true;
     m_model->RemoveRow(row, layout);
@@ -540,13 +551,10 @@ class ReportView : public QTreeView {
 
   void Apply(const ReportLayout& layout) {
     m_applying = true;
-    m_groupBox->Set(layout.groupColumns, layout.groupBoxText);
-    m_groupBox->setVisible(layout.groupBox);
+    ShowGroupBox(layout);
     setUniformRowHeights(!layout.anyPreview);
     setEditTriggers(layout.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
-    m_header->m_groupBox = layout.groupBox;
-    m_header->m_groupBoxHeight = kGroupBoxHeight;
     updateGeometries();
     {
       QSignalBlocker block(header());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -13,6 +14,9 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
@@ -178,6 +182,61 @@ TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {
   EXPECT_EQ(answer, IDNO);
   EXPECT_EQ(seenText, QString::fromUtf8(u8"上传完成，是否查看结果？"));
   EXPECT_EQ(seenTitle, QString::fromUtf8(u8"操作提示"));
+}
+
+// An owned window (a dialog made over a view of a frame, a box of a worker for that frame) is
+// transient for its owner's top-level window, so the desktop keeps it above the frame that
+// waits for it, and comes up on top of it.
+TEST_F(DialogTest, OwnedWindowsAreTransientForTheirOwnersTopLevelWindow) {
+  auto* frame = new CFrameWnd;  // deletes itself when its window goes
+  ASSERT_TRUE(frame->Create(nullptr, "宝贝列表", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+  CWnd view;
+  ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 1));
+  NameDialog dlg;
+  ASSERT_TRUE(dlg.Create(9001, &view));
+  dlg.ShowWindow(SW_SHOW);
+  UiFlushFaceCalls();
+  QWidget* frameFace = UiFind(frame->m_hWnd)->face;
+  QWidget* dlgFace = UiFind(dlg.m_hWnd)->face;
+  ASSERT_TRUE(frameFace && dlgFace);
+  ASSERT_TRUE(dlgFace->windowHandle());
+  EXPECT_EQ(dlgFace->windowHandle()->transientParent(), frameFace->windowHandle());
+  std::vector<HWND> order = UiTopLevelsTopFirst();
+  EXPECT_EQ(order.front(), dlg.m_hWnd);
+  dlg.DestroyWindow();
+  // A captionless popup (a balloon tip) stands where it is put: the desktop does not place it.
+  CWnd tip;
+  ASSERT_TRUE(tip.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, CRect(300, 200, 400, 250), &view, 0));
+  UiFlushFaceCalls();
+  QWidget* tipFace = UiFind(tip.m_hWnd)->face;
+  ASSERT_TRUE(tipFace);
+  EXPECT_TRUE(tipFace->windowFlags() & Qt::X11BypassWindowManagerHint);
+  EXPECT_EQ(tipFace->geometry(), QRect(300, 200, 100, 50));
+  EXPECT_EQ(tipFace->windowHandle()->transientParent(), frameFace->windowHandle());
+  tip.DestroyWindow();
+
+  QWindow* boxParent = nullptr;
+  bool seen = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || seen) return;
+    seen = true;
+    boxParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+    box->buttons().first()->click();
+  });
+  closer.start(10);
+  std::atomic<bool> done{false};
+  HWND owner = view.m_hWnd;
+  std::thread t([&] {
+    MessageBox(owner, "下载完成", "操作提示", MB_OK);
+    done = true;
+  });
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  t.join();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(boxParent, frameFace->windowHandle());
+  frame->DestroyWindow();
 }
 
 // A box shows its text as it is (a refused session's message comes from the network): markup

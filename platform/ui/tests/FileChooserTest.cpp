@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractItemView>
@@ -65,6 +66,11 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
   auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
   ASSERT_NE(files, nullptr);
   UiPumpUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 3; }, 30000);
+  // Qt's own words and the list's dates are Chinese too, whatever the system's locale.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+  QString date = files->model()->index(0, 3, files->rootIndex()).data().toString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}$")).match(date).hasMatch())
+      << date.toStdString();
   if (const char* png = getenv("MERCHORA_PNG_DIR")) {
     dialog->resize(720, 420);
     dialog->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/file_chooser_open.png"));

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/DockingPane.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/ShortcutBar.h"
@@ -244,6 +245,68 @@ TEST_F(MainFrameBarsTest, FrameThemeTakesTheCaptionAndMovesByTheTitleArea) {
   ribbon->EnableFrameTheme(FALSE);
   EXPECT_GT(topInset().cy, themed.cy + 10);
   EXPECT_TRUE(ribbon->GetTitleRect().IsRectEmpty());
+}
+
+// A ribbon too narrow for its controls lists the rest under an overflow button at its end
+// (the right-aligned ones first to go), and a pick there reaches the frame.
+TEST_F(MainFrameBarsTest, ControlsWithoutRoomGoUnderTheOverflowButton) {
+  CXTPRibbonBar* ribbon = frame->ribbon;
+  EXPECT_TRUE(ribbon->GetOverflowRect().IsRectEmpty());
+  frame->MoveWindow(0, 0, 290, 600);
+  UiPumpFor(30);
+  CXTPControl* reset = ribbon->GetControls()->FindControl(33077);
+  const std::vector<CXTPControl*>& overflow = ribbon->GetOverflowControls();
+  ASSERT_FALSE(overflow.empty());
+  EXPECT_EQ(overflow.back(), reset);
+  EXPECT_TRUE(reset->GetRect().IsRectEmpty());
+  CRect client, more = ribbon->GetOverflowRect();
+  ribbon->GetClientRect(&client);
+  EXPECT_LE(more.right, client.right);
+  for (int i = 0; i < ribbon->GetControls()->GetCount(); ++i) EXPECT_LE(ribbon->GetControls()->GetAt(i)->GetRect().right, more.left);
+  UiTestSavePng(frame->m_hWnd, "mainframe_ribbon_overflow");
+  std::vector<CString> listed;
+  UiSetPopupMenuHook([&](HMENU menu, HWND) -> UINT {
+    UiTestSaveOpenMenuPng("mainframe_ribbon_overflow_menu");
+    UINT pick = 0;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      char text[64] = {0};
+      ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+      listed.push_back(text);
+      if (CString(text) == "重置系统") pick = ::GetMenuItemID(menu, i);
+    }
+    return pick;
+  });
+  UiTestClick(ribbon->m_hWnd, more.CenterPoint());
+  ASSERT_TRUE(UiPumpUntil([] { return !g_commands.empty(); }, 5000));
+  EXPECT_EQ(g_commands.back(), 33077u);
+  EXPECT_EQ(listed.back(), "重置系统");
+  // Wide again, every control is back on the bar.
+  frame->MoveWindow(0, 0, 1280, 810);
+  EXPECT_TRUE(ribbon->GetOverflowControls().empty());
+  EXPECT_FALSE(reset->GetRect().IsRectEmpty());
+}
+
+// The ribbon's maximise button and a double click on its title area fill the work area, and
+// restore the window's place the second time.
+TEST_F(MainFrameBarsTest, MaximiseButtonAndTitleDoubleClickMaximiseAndRestore) {
+  CXTPRibbonBar* ribbon = frame->ribbon;
+  frame->MoveWindow(40, 30, 1024, 700);
+  CRect normal, work, now;
+  frame->GetWindowRect(&normal);
+  ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  UiTestClick(ribbon->m_hWnd, ribbon->GetWindowButtonRect(SC_MAXIMIZE).CenterPoint());
+  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) != 0; }, 5000));
+  frame->GetWindowRect(&now);
+  EXPECT_EQ(now, work);
+  UiTestClick(ribbon->m_hWnd, ribbon->GetTitleRect().CenterPoint(), TRUE);
+  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) == 0; }, 5000));
+  frame->GetWindowRect(&now);
+  EXPECT_EQ(now, normal);
+  UiTestClick(ribbon->m_hWnd, ribbon->GetTitleRect().CenterPoint(), TRUE);
+  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) != 0; }, 5000));
+  frame->GetWindowRect(&now);
+  EXPECT_EQ(now, work);
+  EXPECT_TRUE(g_commands.empty());
 }
 
 TEST_F(MainFrameBarsTest, ShortcutSelectionNotifiesAndSectionsKeepTheirMinimumHeights) {

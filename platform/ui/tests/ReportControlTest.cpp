@@ -313,6 +313,26 @@ TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
   EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 3);
 }
 
+// The box shown or hidden over rows already there (the toolbar's and the menu's toggle)
+// moves the header below it and back, and a header dragged into it groups.
+TEST_F(ReportControlTest, GroupBoxToggledOverShownRowsAppearsAndGroups) {
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  QHeaderView* header = view->header();
+  UiPumpFor(20);
+  int headerTop = header->geometry().top();
+  host.report.ShowGroupBy(TRUE);
+  ASSERT_TRUE(UiPumpUntil([&] { return header->geometry().top() >= headerTop + 20; }, 3000));
+  UiTestSavePng(host.m_hWnd, "report_group_box_toggled");
+  DragSection(header, 2, QPoint(40, -10));  // 类目: two groups over three rows
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 5; }, 3000));
+  host.report.ShowGroupBy(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return header->geometry().top() == headerTop; }, 3000));
+  // Hit tests follow: the row under a point below the header is the first row again.
+  QRect first = view->visualRect(view->model()->index(0, 1));
+  EXPECT_EQ(host.report.HitTest(CPoint(first.center().x(), first.center().y())), host.report.GetRows()->GetAt(0));
+}
+
 TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
   host.report.Populate();
   QTreeView* view = FaceOf(host.report);
