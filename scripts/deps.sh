@@ -3,7 +3,7 @@ MERCHORA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev ccache mold pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev libexpat1-dev libjsoncpp-dev libcjson-dev
-  libcurl4-openssl-dev libssl-dev liblog4cpp5-dev libxml2-dev libvips-dev
+  libcurl4-openssl-dev libssl-dev liblog4cpp5-dev libxml2-dev libvips-dev libpcre2-dev
   qt6-base-dev qt6-webengine-dev fonts-noto-cjk xdg-utils
   adwaita-icon-theme qt6-translations-l10n
 )
