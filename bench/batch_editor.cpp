@@ -4,6 +4,11 @@
 //        save loop dispatching messages after each item as the program's does; against
 //        CLocalDB::GetItem of each item, the same change and CLocalDB::UpdateItemAndNotify
 //        alone. Target: ratio (bare / ours) at least 0.3.
+//  desc: over 2,000 descriptions of about 20 KB (Chinese text, styled spans, pictures), a
+//        literal replace with every folding option ticked (case, width, blanks, line breaks)
+//        and a regular-expression replace, each through its description callback; against
+//        converting each description to UTF-16, replacing the literal with std::u16string and
+//        converting back, once per operation. Target: ratio (bare / ours) at least 0.2.
 // Each figure is the best of three rounds; the rounds keep changing the same items.
 #include <unistd.h>
 
@@ -14,12 +19,16 @@
 #include <vector>
 
 #include "BenchTime.h"
+#include "batch/BatchDescScan.h"
+#include "batch/BatchDescText.h"
 #include "batch/BatchHost.h"
+#include "batch/BatchUpdateGoodsDescFindAndReplaceView.h"
 #include "batch/BatchNumberOperations.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsOperateWnd.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "batch/tests/PumpingBatchHost.h"
+#include "foundation/CodePage.h"
 #include "itemlists/tests/ShopItems.h"
 #include "platform/base/FileApi.h"
 #include "platform/ui/UiApp.h"
@@ -82,6 +91,108 @@ void BareRound(CLocalDB& db, const CArray<CGoodsNumIID>& ids) {
   }
 }
 
+constexpr int kDescriptions = 2000;
+constexpr int kDescriptionBytes = 20000;
+
+// A description of a real shop's shape, varied by the item's index.
+CString MakeDescription(int item) {
+  std::string desc;
+  unsigned seed = static_cast<unsigned>(item) * 2654435761u;
+  for (int block = 0; static_cast<int>(desc.size()) < kDescriptionBytes; ++block) {
+    seed = seed * 1103515245u + 12345u;
+    char picture[200];
+    snprintf(picture, sizeof picture,
+             "<p style=\"text-align:center;\"><img src=\"https://img.example.com/imgextra/i%u/%u_!!0-item_pic.jpg\" "
+             "width=\"%u\" /></p>\r\n",
+             seed % 4, seed, 700 + seed % 90);
+    desc += picture;
+    desc += "<p><span style=\"font-size:14px;color:#333333;\">纯棉面料，亲肤透气，";
+    desc += block % 3 ? "Cotton 100%　（ＳＩＺＥ：Ｍ）" : "水洗不变形，适合四季穿着";
+    desc += "</span></p>\r\n<table><tr><td>尺码</td><td>S M L XL</td></tr></table>\r\n";
+  }
+  return CString(desc.c_str());
+}
+
+// Every occurrence of `find` replaced, as a plain program would do it on UTF-16 text.
+void BareReplace(CString& desc, const std::u16string& find, const std::u16string& replacement) {
+  CStringW wide = ToWideString(desc);
+  std::u16string& text = wide.str();
+  for (size_t at = text.find(find); at != std::u16string::npos; at = text.find(find, at + replacement.size()))
+    text.replace(at, find.size(), replacement);
+  desc = FromWideString(wide);
+}
+
+double BestOf(int rounds, std::vector<CGoodsInfo>& items, const std::vector<CString>& originals,
+              void (*run)(std::vector<CGoodsInfo>&, const void*), const void* arg) {
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t i = 0; i < items.size(); ++i) items[i].desc = originals[i];
+    const double start = BenchNow();
+    run(items, arg);
+    best = std::min(best, BenchNow() - start);
+  }
+  return best;
+}
+
+struct DescViews {
+  const CBatchUpdateGoodsDescFindAndReplaceView* literal;
+  const CBatchUpdateGoodsDescFindAndReplaceView* pattern;
+};
+
+int g_changed = 0;
+
+void RunDescCallbacks(std::vector<CGoodsInfo>& items, const void* arg) {
+  const DescViews* views = static_cast<const DescViews*>(arg);
+  for (CGoodsInfo& goods : items) {
+    g_changed += ReplaceDescText(&goods, const_cast<CBatchUpdateGoodsDescFindAndReplaceView*>(views->literal));
+    g_changed += ReplaceDescText(&goods, const_cast<CBatchUpdateGoodsDescFindAndReplaceView*>(views->pattern));
+  }
+}
+
+void RunBare(std::vector<CGoodsInfo>& items, const void*) {
+  const std::u16string find = u"font-size:14px";
+  const std::u16string replacement = u"font-size:16px";
+  const std::u16string width = u"width=\"7";
+  const std::u16string widthReplacement = u"width=\"8";
+  for (CGoodsInfo& goods : items) {
+    BareReplace(goods.desc, find, replacement);
+    BareReplace(goods.desc, width, widthReplacement);
+    g_changed += 2;
+  }
+}
+
+void BenchDesc() {
+  std::vector<CString> originals;
+  originals.reserve(kDescriptions);
+  size_t bytes = 0;
+  for (int i = 0; i < kDescriptions; ++i) {
+    originals.push_back(MakeDescription(i));
+    bytes += static_cast<size_t>(originals.back().GetLength());
+  }
+  std::vector<CGoodsInfo> items(kDescriptions);
+
+  // As the view's handler leaves them: the literal normalised, the pattern as typed.
+  CBatchUpdateGoodsDescFindAndReplaceView literal;
+  literal.m_nIgnoreCase = literal.m_nIgnoreWidth = literal.m_nIgnoreSpace = literal.m_nIgnoreNewline = 1;
+  literal.m_nMatchAll = 1;
+  const BatchDescFolding folding = {1, 1, 1, 1};
+  literal.m_strFind = NormalizeBatchDescSearchText(ToWideString(CString("Font-Size: 14px")), folding);
+  literal.m_strReplace = ToWideString(CString("font-size:16px"));
+  CBatchUpdateGoodsDescFindAndReplaceView pattern;
+  pattern.m_nRegExp = 1;
+  pattern.m_nMatchAll = 1;
+  pattern.m_strFind = ToWideString(CString("width=\"\\z\""));
+  pattern.m_strReplace = ToWideString(CString("width=\"750\""));
+  const DescViews views = {&literal, &pattern};
+
+  const double ours = BestOf(3, items, originals, RunDescCallbacks, &views);
+  const double bare = BestOf(3, items, originals, RunBare, nullptr);
+  std::printf("desc: %d descriptions of %zu KB, a folding literal and a regex replace: ours %.3f s, bare UTF-16 "
+              "round trips with std::u16string replaces %.3f s\n",
+              kDescriptions, bytes / kDescriptions / 1024, ours, bare);
+  std::printf("desc ratio %.2f (bare / ours, target >= 0.2)\n", bare / ours);
+}
+
 }  // namespace
 
 int main() {
@@ -116,6 +227,7 @@ int main() {
   std::printf("load: %d items opened, priced and saved: ours %.3f s, GetItem and UpdateItemAndNotify alone %.3f s\n",
               kItems, ours, bare);
   std::printf("load ratio %.2f (bare / ours, target >= 0.3)\n", bare / ours);
+  BenchDesc();
 
   SetBatchHost(nullptr);
   SetStoreHost(nullptr);

@@ -1,0 +1,60 @@
+#pragma once
+// The searches of the description text operations, on the UTF-16 copy of a description, so
+// that a double-byte character is never split and folding keeps every position: a literal
+// text, a zone between two marker texts, or the matches of a regular expression. Each search
+// lists where it matched; the operations build their result from those positions.
+
+#include <vector>
+
+#include "platform/base/String.h"
+
+// How the literal and zone searches compare: the letter case and the width folded away, the
+// blanks and the line breaks (CR, LF, tab) passed over.
+struct BatchDescFolding {
+  int ignoreCase = 0;
+  int ignoreWidth = 0;
+  int ignoreSpaces = 0;
+  int ignoreNewlines = 0;
+};
+
+// [start, end) of one match in the description.
+struct BatchDescSpan {
+  int start;
+  int end;
+};
+
+// One zone: the start marker [start, startEnd), the end marker [endStart, end).
+struct BatchDescZone {
+  int start;
+  int startEnd;
+  int endStart;
+  int end;
+};
+
+// The comparison copy of a description: with ignoreCase A-Z become a-z (nothing else), then
+// with ignoreWidth the ideographic space and the full-width forms become their ASCII
+// counterparts. The length never changes.
+CStringW FoldBatchDescText(const CStringW& text, const BatchDescFolding& folding);
+
+// What the views do to a text before they search for it: folded as above, then without the
+// blanks (ignoreSpaces) and the CR, LF and tab characters (ignoreNewlines) that the search
+// passes over.
+CStringW NormalizeBatchDescSearchText(const CStringW& text, const BatchDescFolding& folding);
+
+// The matches of `pattern` in the comparison copy `folded`, left to right, none overlapping
+// (the first only without allMatches). Passed-over characters between the first and the last
+// compared character belong to the match; an empty pattern matches nothing.
+void FindBatchDescText(const CStringW& folded, const CStringW& pattern, const BatchDescFolding& folding,
+                       int allMatches, std::vector<BatchDescSpan>& spans);
+
+// The zones of `folded` that open with `startMarker` and close with the next `endMarker`
+// behind it (the first only without allMatches). A start marker without an end marker behind
+// it makes no zone; an empty marker matches nothing.
+void FindBatchDescZones(const CStringW& folded, const CStringW& startMarker, const CStringW& endMarker,
+                        const BatchDescFolding& folding, int allMatches, std::vector<BatchDescZone>& zones);
+
+// The matches of the regular expression `pattern` (case-sensitive) in `text`: each search
+// starts at the end of the match before it; after an empty match the search steps over one
+// character. FALSE when the pattern does not compile (no spans then).
+BOOL FindBatchDescPattern(const CStringW& text, const CStringW& pattern, int allMatches,
+                          std::vector<BatchDescSpan>& spans);
