@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace atl_reg_exp_test {
@@ -181,6 +182,34 @@ TEST(AtlRegExp, GroupsBoundsAndReparse) {
   EXPECT_EQ(re.GetParenCount(), 0);
   EXPECT_FALSE(re.Match(text, &context));
   EXPECT_EQ(re.Parse(nullptr), REPARSE_ERROR_INVALID_INPUT);
+}
+
+// One parsed pattern searched from several threads at once, each with its own context: every
+// thread keeps its own match block, so no search sees another's groups.
+TEST(AtlRegExp, OnePatternManyThreads) {
+  CAtlRegExp<CAtlRECharTraitsW> re;
+  ASSERT_EQ(re.Parse(u"{\\d+}x{\\d+}"), REPARSE_ERROR_OK);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&re, &wrong, t] {
+      const std::u16string text = u"size " + std::u16string(static_cast<size_t>(t + 1), u'7') + u"x" +
+                                  std::u16string(static_cast<size_t>(t + 2), u'9');
+      for (int i = 0; i < 300; ++i) {
+        CAtlREMatchContext<CAtlRECharTraitsW> context;
+        const char16_t* start = nullptr;
+        const char16_t* end = nullptr;
+        if (!re.Match(text.c_str(), &context)) {
+          ++wrong[static_cast<size_t>(t)];
+          continue;
+        }
+        context.GetMatch(1, &start, &end);
+        if (end - start != t + 2) ++wrong[static_cast<size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace atl_reg_exp_test
