@@ -342,6 +342,14 @@ void FakeGateway::SetMethod(const std::string& method, MethodHandler handler, Se
   methods_[method] = Method{std::move(handler), session};
 }
 
+FakeGateway::MethodHandler FakeGateway::Handler(const std::string& method, SessionRule* session) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = methods_.find(method);
+  if (it == methods_.end()) return MethodHandler();
+  if (session) *session = it->second.session;
+  return it->second.handler;
+}
+
 void FakeGateway::SetResource(const std::string& path, int status, const std::string& contentType,
                               const std::string& body,
                               std::vector<std::pair<std::string, std::string>> headers) {

@@ -96,6 +96,9 @@ class FakeGateway {
   // The routing table; later fakes add their methods here.
   void SetMethod(const std::string& method, MethodHandler handler,
                  SessionRule session = SessionRule::None);
+  // The handler of a method (empty when none) and its session rule, for a fake that wraps
+  // another's.
+  MethodHandler Handler(const std::string& method, SessionRule* session = nullptr) const;
 
   // The gateway's clock is the platform's: GMT+8 whatever the machine's zone, moved by this
   // offset. "taobao.time.get" answers it and the timestamp check measures against it.
