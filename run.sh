@@ -9,8 +9,9 @@
 # `fake_gateway --demo`, started here on 127.0.0.1 and stopped when Merchora ends.
 #
 # Without a display, or with --check, the offscreen check runs instead: the same start-up
-# against the demo marketplace in a fresh folder of its own, with pictures of every window;
-# it prints "check: OK" or names the step that failed.
+# against the demo marketplace in a fresh folder of its own, then a seller's day through the
+# program's windows (download, lists, editor, upload, publish, package), with pictures of
+# every window; it prints "check: OK" or names the step that failed.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
