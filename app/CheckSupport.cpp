@@ -112,11 +112,3 @@ std::string HttpGet(const std::string& url, bool follow) {
   if (rc != CURLE_OK || status != 200) Fail("GET " + url + " answered " + std::to_string(status));
   return body;
 }
-
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-  size_t a = text.find(open);
-  if (a == std::string::npos) return std::string();
-  a += open.size();
-  size_t b = text.find(close, a);
-  return b == std::string::npos ? std::string() : text.substr(a, b - a);
-}

@@ -37,5 +37,3 @@ std::vector<std::string> AnsweredBoxes();
 
 // The body of a GET (redirects followed when asked); fails on anything but 200.
 std::string HttpGet(const std::string& url, bool follow);
-// The text between the first `open` and the `close` after it; empty when absent.
-std::string Between(const std::string& text, const std::string& open, const std::string& close);

@@ -9,6 +9,7 @@
 #include "tests/fakes/FakeAuthMethods.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeMiniXml.h"
+#include "tests/fakes/FakeReplyXml.h"
 #include "tests/fakes/FakeShop.h"
 
 namespace {
@@ -16,16 +17,6 @@ namespace {
 size_t Collect(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
-}
-
-// The platform's clock: GMT+8.
-std::string PlatformNow() {
-  time_t t = time(nullptr) + 8 * 3600;
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  char text[32];
-  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
 }
 
 std::map<std::string, std::string> Texts(const fakes::XmlNode& node) {
@@ -48,7 +39,7 @@ std::string CDemoMarket::Call(const std::string& method, std::map<std::string, s
   params["method"] = method;
   params["app_key"] = m_appKey;
   params["session"] = m_session;
-  params["timestamp"] = PlatformNow();
+  params["timestamp"] = fakes::PlatformTimeText(static_cast<long long>(time(nullptr)));
   params["v"] = "2.0";
   params["format"] = "xml";
   params["sign_method"] = "md5";
@@ -85,7 +76,7 @@ CDemoMarket::Item CDemoMarket::Find(long long numIid) {
 int CDemoMarket::Count(bool onsale) {
   std::string reply = Call(onsale ? "taobao.items.onsale.get" : "taobao.items.inventory.get",
                            {{"fields", "num_iid"}, {"page_size", "1"}});
-  return atoi(Between(reply, "<total_results>", "</total_results>").c_str());
+  return atoi(fakes::TextBetween(reply, "<total_results>", "</total_results>").c_str());
 }
 
 long long CDemoMarket::FindByTitle(const std::string& title) {

@@ -33,6 +33,7 @@
 #include "platform/ui/UiTesting.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MerchoraApp.h"
+#include "tests/fakes/FakeReplyXml.h"
 
 namespace fs = std::filesystem;
 
@@ -90,10 +91,10 @@ std::string Unescape(std::string s) {
 // The authorisation page, its grant link, and the code the maker's page shows.
 std::string FetchCode(const std::string& base, const std::string& address) {
   std::string page = HttpGet(address, false);
-  std::string grant = Unescape(Between(page, "id=\"grant\" href=\"", "\""));
+  std::string grant = Unescape(fakes::TextBetween(page, "id=\"grant\" href=\"", "\""));
   if (grant.empty()) Fail("the authorisation page has no grant link");
   std::string shown = HttpGet(base + grant, true);
-  std::string code = Between(shown, "<code id=\"code\">", "</code>");
+  std::string code = fakes::TextBetween(shown, "<code id=\"code\">", "</code>");
   if (code.empty()) Fail("the maker's page shows no code");
   return code;
 }

@@ -192,14 +192,6 @@ void Recount(FakeWalkItem& item) {
   item.price = lowest->price;
 }
 
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-  size_t a = text.find(open);
-  if (a == std::string::npos) return std::string();
-  a += open.size();
-  size_t b = text.find(close, a);
-  return b == std::string::npos ? std::string() : text.substr(a, b - a);
-}
-
 bool HasNonAscii(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -517,7 +509,7 @@ MethodReply FakeDemoItems::Operated(const GatewayRequest& r, MethodReply inner) 
 }
 
 MethodReply FakeDemoItems::ItemPicture(const GatewayRequest& r, MethodReply inner) {
-  std::string url = Between(inner.xml, "<url>", "</url>"), id = Between(inner.xml, "<id>", "</id>");
+  std::string url = TextBetween(inner.xml, "<url>", "</url>"), id = TextBetween(inner.xml, "<id>", "</id>");
   auto file = r.files.find("image");
   if (url.empty() || file == r.files.end()) return inner;
   Serve(url, file->second);
@@ -543,8 +535,8 @@ MethodReply FakeDemoItems::ItemPicture(const GatewayRequest& r, MethodReply inne
 
 MethodReply FakeDemoItems::SpaceUpload(const GatewayRequest& r, MethodReply inner) {
   SpacePicture p;
-  p.id = Between(inner.xml, "<picture_id>", "</picture_id>");
-  p.url = Between(inner.xml, "<picture_path>", "</picture_path>");
+  p.id = TextBetween(inner.xml, "<picture_id>", "</picture_id>");
+  p.url = TextBetween(inner.xml, "<picture_path>", "</picture_path>");
   auto file = r.files.find("img");
   if (p.id.empty() || p.url.empty() || file == r.files.end()) return inner;
   Serve(p.url, file->second);
@@ -587,8 +579,8 @@ MethodReply FakeDemoItems::SpacePictures(const GatewayRequest& r) {
 
 MethodReply FakeDemoItems::InChinese(MethodReply reply) {
   if (reply.xml.find("<error_response>") == std::string::npos) return reply;
-  std::string subCode = Between(reply.xml, "<sub_code>", "</sub_code>");
-  std::string subMsg = Between(reply.xml, "<sub_msg>", "</sub_msg>");
+  std::string subCode = TextBetween(reply.xml, "<sub_code>", "</sub_code>");
+  std::string subMsg = TextBetween(reply.xml, "<sub_msg>", "</sub_msg>");
   if (subCode.empty() || HasNonAscii(subMsg)) return reply;
   static const std::pair<const char*, const char*> kTexts[] = {
       {"isv.item-not-exist", U8(u8"商品不存在或已被删除")},

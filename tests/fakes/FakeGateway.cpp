@@ -588,4 +588,8 @@ std::string FakeGateway::RefusalOf(const GatewayRequest& req, const std::string&
   return std::string();
 }
 
+std::string PlatformTimeText(long long seconds) { return GmtPlus8Text(seconds); }
+
+bool ParsePlatformTime(const std::string& text, long long& seconds) { return ParseGmtPlus8(text, seconds); }
+
 }  // namespace fakes

@@ -183,5 +183,9 @@ std::string Md5Hex(const std::string& bytes);
 // The platform's signature rule: upper-case MD5 of secret + name value ... + secret over the
 // non-empty pairs in byte order of the names, "sign" left out.
 std::string TopSignature(const std::map<std::string, std::string>& params, const std::string& secret);
+// The platform's clock is GMT+8: "yyyy-mm-dd hh:mm:ss" of seconds since the epoch, and back
+// (false when the text is not one).
+std::string PlatformTimeText(long long seconds);
+bool ParsePlatformTime(const std::string& text, long long& seconds);
 
 }  // namespace fakes

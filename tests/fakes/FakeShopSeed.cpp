@@ -5,6 +5,7 @@
 // single items. Items were listed in the week up to today. Texts are UTF-8.
 #include "tests/fakes/FakeShop.h"
 
+#include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeUtf8.h"
 
 #include <algorithm>
@@ -124,25 +125,6 @@ std::string Money(int cents) {
   return text;
 }
 
-// "yyyy-mm-dd hh:mm:ss" of seconds counted as UTC (the platform's times are GMT+8 texts).
-std::string Stamp(long long seconds) {
-  time_t t = static_cast<time_t>(seconds);
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  char text[32];
-  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-           tm.tm_min, tm.tm_sec);
-  return text;
-}
-
-long long Seconds(const std::string& text) {
-  struct tm tm = {};
-  sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  return static_cast<long long>(timegm(&tm));
-}
-
 // The item's catalogue properties: one value of each enumerated property (two of a multiple
 // one), picked by the item's index; input properties are typed, not listed.
 std::string CatalogueProps(const FakeSeedCategory& category, int i) {
@@ -221,9 +203,9 @@ FakeItem DemoItem(const FakeShopSeed& s, int i, long long now, Names& names) {
   // Listed within the last six days, each at a time of its own, for the week an item is on
   // sale; an item in stock came in as long ago and was never listed.
   long long ago = 3600 + (static_cast<long long>(i) * 7919) % (6 * 86400);
-  it.listTime = Stamp(now - ago);
-  it.delistTime = Stamp(now - ago + 7 * 86400);
-  it.modified = Stamp(now - ago / 2);
+  it.listTime = PlatformTimeText(now - ago);
+  it.delistTime = PlatformTimeText(now - ago + 7 * 86400);
+  it.modified = PlatformTimeText(now - ago / 2);
   it.outerId = "JN-" + std::to_string(2000 + i);
   it.desc.append("<p>").append(it.title).append(U8(u8"，店铺实拍，支持七天无理由退换。</p>"));
   it.props = CatalogueProps(category, i);
@@ -309,8 +291,8 @@ FakeShopSeed FakeShop::DemoSeed(int items, const std::string& nowText) {
       {"330106", "4", U8(u8"西湖区"), "330100", "310013"},
   };
   s.pictures = 6;
-  // The platform's clock: GMT+8, whatever the machine's zone.
-  long long now = nowText.empty() ? static_cast<long long>(time(nullptr)) + 8 * 3600 : Seconds(nowText);
+  long long now = static_cast<long long>(time(nullptr));
+  if (!nowText.empty()) ParsePlatformTime(nowText, now);
   s.items.reserve(size_t(std::max(0, items)));
   Names names;
   for (int i = 0; i < items; ++i) s.items.push_back(DemoItem(s, i, now, names));

@@ -4,6 +4,7 @@
 // sub_msg texts.
 #include "tests/fakes/FakeDemo.h"
 #include "tests/fakes/FakeMiniXml.h"
+#include "tests/fakes/FakeReplyXml.h"
 #include "tests/fakes/FakeUtf8.h"
 #include "tests/fakes/tests/RawHttp.h"
 
@@ -30,15 +31,7 @@ bool Chinese(const std::string& text) {
 
 std::string Esc(const std::string& text) { return fakes::FakeGateway::XmlEscape(text); }
 
-// The text between the first `open` and the `close` after it; empty when absent.
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-  size_t a = text.find(open);
-  if (a == std::string::npos) return std::string();
-  a += open.size();
-  return text.substr(a, text.find(close, a) - a);
-}
-
-std::string SubMsg(const std::string& reply) { return Between(reply, "<sub_msg>", "</sub_msg>"); }
+std::string SubMsg(const std::string& reply) { return fakes::TextBetween(reply, "<sub_msg>", "</sub_msg>"); }
 
 std::string Field(const std::string& id, const char* type, const std::string& inner) {
   return "<field id=\"" + id + "\" type=\"" + type + "\">" + inner + "</field>";
@@ -207,7 +200,7 @@ TEST_F(DemoMarketTest, APublishedItemIsListedAndTheProbeIsRefusedInChinese) {
   std::string title = U8(u8"青川蓝牙机械键盘 新品");
   std::string reply = Call("alibaba.item.publish.distribute.submit",
                            {{"market", "taobao"}, {"cat_id", "110502"}, {"schema", param(title)}});
-  std::string id = Between(reply, "<item_id>", "</item_id>");
+  std::string id = fakes::TextBetween(reply, "<item_id>", "</item_id>");
   ASSERT_NE("", id) << reply;
   EXPECT_EQ(onsale + 1, Total("taobao.items.onsale.get"));
   Fields item = Item(atoll(id.c_str()));
@@ -259,7 +252,7 @@ TEST_F(DemoMarketTest, DelistingQuantitiesAndPicturesChangeTheShop) {
   body += "--B\r\nContent-Disposition: form-data; name=\"img\"; filename=\"a.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n" +
           jpeg + "\r\n--B--\r\n";
   std::string reply = rawhttp::Exchange(gateway.Port(), "POST", "/router/rest", body, "multipart/form-data; boundary=B").body;
-  std::string url = Between(reply, "<picture_path>", "</picture_path>");
+  std::string url = fakes::TextBetween(reply, "<picture_path>", "</picture_path>");
   ASSERT_EQ(0u, url.find(gateway.BaseUrl())) << reply;
   EXPECT_EQ(jpeg, rawhttp::Exchange(gateway.Port(), "GET", url.substr(gateway.BaseUrl().size())).body);
   EXPECT_NE(std::string::npos, Call("taobao.picture.pictures.get", {{"picture_category_id", "7002"}}).find(url));
