@@ -19,7 +19,6 @@ namespace {
 std::mutex g_lock;
 std::string g_step = "starting";
 std::vector<std::pair<std::string, int>> g_answers;
-std::vector<std::string> g_answered;
 std::atomic<pid_t> g_fake{0};
 
 size_t Collect(char* data, size_t size, size_t count, void* target) {
@@ -79,10 +78,7 @@ void ExpectBoxes(std::vector<std::pair<std::string, int>> answers) {
     std::string shown = text.GetString();
     std::lock_guard<std::mutex> lock(g_lock);
     for (const auto& [start, answer] : g_answers)
-      if (shown.compare(0, start.size(), start) == 0) {
-        g_answered.push_back(shown);
-        return answer;
-      }
+      if (shown.compare(0, start.size(), start) == 0) return answer;
     // The lock is left to the process's end.
     fprintf(stderr, "check: FAILED at step \"%s\": a message box came up: [%s] %s\n", g_step.c_str(),
             caption.GetString(), shown.c_str());
@@ -90,11 +86,6 @@ void ExpectBoxes(std::vector<std::pair<std::string, int>> answers) {
     if (pid_t fake = g_fake.load()) kill(fake, SIGTERM);
     _exit(1);
   });
-}
-
-std::vector<std::string> AnsweredBoxes() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return g_answered;
 }
 
 std::string HttpGet(const std::string& url, bool follow) {

@@ -32,8 +32,6 @@ void Click(HWND dialog, int id);
 // The message boxes a step expects: each box whose text starts with one of the texts is
 // answered with its result; any other box fails the check. Empty: no box is expected.
 void ExpectBoxes(std::vector<std::pair<std::string, int>> answers);
-// The texts of the boxes answered so far.
-std::vector<std::string> AnsweredBoxes();
 
 // The body of a GET (redirects followed when asked); fails on anything but 200.
 std::string HttpGet(const std::string& url, bool follow);
