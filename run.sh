@@ -9,20 +9,30 @@
 # `fake_gateway --demo`, started here on 127.0.0.1 and stopped when Merchora ends.
 #
 # Without a display, or with --check, the offscreen check runs instead: the same start-up
-# against the demo marketplace in a fresh folder of its own, with pictures of every window;
-# it prints "check: OK" or names the step that failed.
+# against the demo marketplace in a fresh folder of its own, then a seller's day through the
+# program's windows (download, lists, editor, upload, publish, package), with pictures of
+# every window; it prints "check: OK" or names the step that failed.
+#
+# With --items N the demo marketplace holds a shop of N items (50000: a big shop for trying
+# long lists), in a demo folder of its own, ~/.local/share/merchora-demo-N.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 source scripts/deps.sh
 
+usage() { echo "usage: $0 [--check | --items N]" >&2; exit 2; }
 CHECK=0
-for arg in "$@"; do
-  case "$arg" in
+ITEMS=""
+while (($#)); do
+  case "$1" in
     --check) CHECK=1 ;;
-    *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+    --items) [[ "${2:-}" =~ ^[1-9][0-9]{0,5}$ ]] || usage; ITEMS=$2; shift ;;
+    *) usage ;;
   esac
+  shift
 done
+# The check walks the small demo shop's day; the item count is for trying the demo by hand.
+if ((CHECK)) && [ -n "$ITEMS" ]; then usage; fi
 
 # ---- packages ------------------------------------------------------------------------------
 missing=()
@@ -67,6 +77,10 @@ done
 
 has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
 
+if [ -n "$ITEMS" ] && ! has_display; then
+  echo "--items opens the demo shop in the program's window: it needs a display." >&2
+  exit 1
+fi
 if ((CHECK)) || ! has_display; then
   ((CHECK)) || echo "No display: running the offscreen check."
   exec "$BIN/merchora_check"
@@ -75,20 +89,26 @@ fi
 # ---- the seller's own marketplace ---------------------------------------------------------------
 HOME_DIR=${MERCHORA_HOME:-$HOME/.local/share/merchora}
 if [ -f "$HOME_DIR/tbsystem.ini" ] && grep -qi '^\[gateway\]' "$HOME_DIR/tbsystem.ini"; then
+  if [ -n "$ITEMS" ]; then
+    echo "--items is for the demo marketplace; $HOME_DIR names a marketplace of its own." >&2
+    exit 2
+  fi
   install_binary "$BIN/merchora" "$HOME_DIR"
   exec "$HOME_DIR/merchora"
 fi
 
 # ---- the demo marketplace ---------------------------------------------------------------------
-DEMO_DIR=$HOME/.local/share/merchora-demo
+# A shop of another size keeps its own folder, so its items never mix with the small shop's.
+DEMO_DIR=$HOME/.local/share/merchora-demo${ITEMS:+-$ITEMS}
 install_binary "$BIN/merchora" "$DEMO_DIR"
 FAKE_OUT=$(mktemp)
-"$BIN/fake_gateway" --demo >"$FAKE_OUT" &
+"$BIN/fake_gateway" --demo ${ITEMS:+--items "$ITEMS"} >"$FAKE_OUT" &
 FAKE_PID=$!
 trap 'kill "$FAKE_PID" 2>/dev/null || true; rm -f "$FAKE_OUT"' EXIT
 trap 'exit 130' INT TERM HUP
 PORT=""
-for _ in $(seq 1 100); do
+# A big shop takes some seconds to make.
+for _ in $(seq 1 600); do
   PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$FAKE_OUT")
   [ -n "$PORT" ] && break
   kill -0 "$FAKE_PID" 2>/dev/null || { echo "fake_gateway --demo did not start" >&2; exit 1; }

@@ -1,74 +1,46 @@
-// merchora_check: the program's start-up run offscreen, end to end, against the demo
-// marketplace. It starts `fake_gateway --demo` (beside this program) on 127.0.0.1, makes a
-// fresh program folder of its own whose settings point at it, fetches an authorisation code
-// as a browser would (the authorisation page, its "授权" link, the maker's page), types the
-// code into the code dialog, presses "开始", waits for the main frame, exits, starts again
-// through the stored-logins dialog and exits again. Every window is written as a PNG. It
-// prints "check: OK" and returns 0, or names the failing step and returns 1; past its time
-// limit it ends itself, so it never hangs.
+// merchora_check: the program's start-up and a seller's day, run offscreen, end to end,
+// against the demo marketplace. It starts `fake_gateway --demo` (beside this program) on
+// 127.0.0.1, makes a fresh program folder of its own whose settings point at it, fetches an
+// authorisation code as a browser would (the authorisation page, its "授权" link, the maker's
+// page), types the code into the code dialog, presses "开始" and waits for the main frame;
+// then walks the seller's day through the program's windows (CSellersDay), exits, starts
+// again through the stored-logins dialog, finds the day's work listed and exits again. Every
+// window is written as a PNG. It prints "check: OK" and returns 0, or names the failing step
+// and returns 1; past its time limit it ends itself, so it never hangs.
 #include <curl/curl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "app/CheckSupport.h"
+#include "app/DemoMarket.h"
+#include "app/SellersDay.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/shell/ShellExecute.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WinThread.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MerchoraApp.h"
+#include "tests/fakes/FakeReplyXml.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const int kTimeLimitSeconds = 240;
-
-std::mutex g_stepLock;
-std::string g_step = "starting";
-std::atomic<pid_t> g_fake{0};
-
-void Step(const std::string& step) {
-  std::lock_guard<std::mutex> lock(g_stepLock);
-  g_step = step;
-  printf("check: %s\n", step.c_str());
-  fflush(stdout);
-}
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::string step;
-  {
-    std::lock_guard<std::mutex> lock(g_stepLock);
-    step = g_step;
-  }
-  fprintf(stderr, "check: FAILED at step \"%s\": %s\n", step.c_str(), why.c_str());
-  if (pid_t fake = g_fake.load()) kill(fake, SIGTERM);
-  _exit(1);
-}
-
-// The watchdog: a step that takes too long ends the check with its name.
-void StartWatchdog() {
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(kTimeLimitSeconds));
-    Fail("time limit of " + std::to_string(kTimeLimitSeconds) + " s passed");
-  }).detach();
-}
+// The whole day within five minutes.
+const int kTimeLimitSeconds = 290;
 
 std::string ExecutableFolder() {
   char path[4096] = {0};
@@ -79,19 +51,19 @@ std::string ExecutableFolder() {
 }
 
 // Starts the demo marketplace and reads its port from its first line.
-int StartFake(const std::string& program) {
+int StartFake(const std::string& program, pid_t* pid) {
   int out[2];
   if (pipe(out) != 0) Fail("no pipe");
-  pid_t pid = fork();
-  if (pid < 0) Fail("cannot fork");
-  if (pid == 0) {
+  *pid = fork();
+  if (*pid < 0) Fail("cannot fork");
+  if (*pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
     execl(program.c_str(), program.c_str(), "--demo", static_cast<char*>(nullptr));
     _exit(127);
   }
-  g_fake = pid;
+  SetFakeProcess(*pid);
   close(out[1]);
   FILE* in = fdopen(out[0], "r");
   char line[512];
@@ -111,35 +83,6 @@ int StartFake(const std::string& program) {
   return port;
 }
 
-size_t Collect(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
-
-std::string HttpGet(const std::string& url, bool follow) {
-  CURL* curl = curl_easy_init();
-  std::string body;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  CURLcode rc = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
-  if (rc != CURLE_OK || status != 200) Fail("GET " + url + " answered " + std::to_string(status));
-  return body;
-}
-
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-  size_t a = text.find(open);
-  if (a == std::string::npos) return std::string();
-  a += open.size();
-  size_t b = text.find(close, a);
-  return b == std::string::npos ? std::string() : text.substr(a, b - a);
-}
-
 std::string Unescape(std::string s) {
   for (size_t at; (at = s.find("&amp;")) != std::string::npos;) s.replace(at, 5, "&");
   return s;
@@ -148,10 +91,10 @@ std::string Unescape(std::string s) {
 // The authorisation page, its grant link, and the code the maker's page shows.
 std::string FetchCode(const std::string& base, const std::string& address) {
   std::string page = HttpGet(address, false);
-  std::string grant = Unescape(Between(page, "id=\"grant\" href=\"", "\""));
+  std::string grant = Unescape(fakes::TextBetween(page, "id=\"grant\" href=\"", "\""));
   if (grant.empty()) Fail("the authorisation page has no grant link");
   std::string shown = HttpGet(base + grant, true);
-  std::string code = Between(shown, "<code id=\"code\">", "</code>");
+  std::string code = fakes::TextBetween(shown, "<code id=\"code\">", "</code>");
   if (code.empty()) Fail("the maker's page shows no code");
   return code;
 }
@@ -167,16 +110,10 @@ void Hands(HWND hwnd, UINT, UINT_PTR id, DWORD) {
   if (g_act) g_act(hwnd, dialogId);
 }
 
-void Click(HWND dialog, int id) {
-  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
-void Png(HWND hwnd, const std::string& name) {
-  if (!UiTestSavePng(hwnd, name.c_str())) Fail("cannot write the picture " + name);
-}
-
-// One start of the program; false when the start-up ended without a main frame.
-bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& frameName) {
+// One start of the program: the login dialog acted on, then, with a main frame, the work
+// done in it; false when the start-up ended without a main frame.
+bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& frameName,
+             const std::function<void(CMerchoraApp&)>& work) {
   CMerchoraApp app;
   g_act = act;
   SetLoginDialogHook([](CDialog& dialog, UINT id) {
@@ -187,13 +124,14 @@ bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& fram
   SetLoginDialogHook(nullptr);
   g_act = nullptr;
   if (started) {
-    Step("main frame shown");
+    Step("login: main frame shown");
     // What the program's loop would do before the seller sees the frame: the panes fill on
     // their first show and the bars update when the thread is idle.
     UiPumpFor(300);
     AfxIdleUpdateWindow(app.GetMainFrame());
     UiPumpFor(300);
     Png(app.GetMainFrame()->m_hWnd, frameName);
+    work(app);
     app.GetMainFrame()->DestroyWindow();
     MSG msg;
     while (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -208,15 +146,17 @@ bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& fram
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  StartWatchdog();
+  StartWatchdog(kTimeLimitSeconds);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   std::string here = ExecutableFolder();
 
   Step("start fake_gateway --demo");
   std::string fake = here + "fake_gateway";
   if (access(fake.c_str(), X_OK) != 0) fake = here + "../tests/fakes/fake_gateway";
-  int port = StartFake(fake);
+  pid_t fakePid = 0;
+  int port = StartFake(fake, &fakePid);
   std::string base = "http://127.0.0.1:" + std::to_string(port);
+  CDemoMarket market(port);
 
   Step("fresh program folder");
   char folderTemplate[] = "/tmp/merchora-check-XXXXXX";
@@ -240,19 +180,18 @@ int main(int argc, char** argv) {
 
   UiTestInitialize();
   SetShellOpenProgram("true");  // no browser opens offscreen
-  UiSetMessageBoxHook([](HWND, const CString& text, const CString&, UINT) -> int {
-    Fail(std::string("a message box came up: ") + text.GetString());
-  });
+  ExpectBoxes({});
 
-  Step("first start: code dialog");
+  Step("login: first start, code dialog");
+  CGoodsNumIID edited;
   bool first = RunOnce(
       [&](HWND dialog, UINT id) {
         if (id != IDD_APP_AUTHCODE_LOGIN) Fail("expected the code dialog, got dialog " + std::to_string(id));
         Png(dialog, "check_1251");
         CString address = TheApp().MakeAuthCodeAddress();
-        Step("get a code from the authorisation page");
+        Step("login: get a code from the authorisation page");
         std::string code = FetchCode(base, address.GetString());
-        Step("type the code and press the start button");
+        Step("login: type the code and press the start button");
         ::SetWindowText(::GetDlgItem(dialog, IDC_AUTH_CODE), code.c_str());
         Click(dialog, IDOK);
         if (::IsWindowVisible(::GetDlgItem(dialog, IDC_AUTH_ERROR_PANE))) {
@@ -261,21 +200,30 @@ int main(int argc, char** argv) {
           Fail(std::string("the code was refused: ") + error);
         }
       },
-      "check_main_frame");
+      "check_main_frame",
+      [&](CMerchoraApp& app) {
+        CSellersDay day(app, market, folder);
+        day.Walk();
+        edited = day.EditedItem();
+      });
   if (!first) Fail("the start-up ended before the main frame");
 
-  Step("second start: stored logins");
+  Step("login: second start, stored logins");
   bool second = RunOnce(
       [&](HWND dialog, UINT id) {
         if (id != IDD_DB_USER_LOGIN) Fail("expected the stored-logins dialog, got dialog " + std::to_string(id));
         Png(dialog, "check_1239");
         Click(dialog, IDOK);
       },
-      "check_main_frame_again");
+      "check_main_frame_again",
+      [&](CMerchoraApp& app) {
+        Step("lists: the day's work listed after the restart");
+        CSellersDay(app, market, folder).CheckListsAfterRestart(edited);
+      });
   if (!second) Fail("the second start-up ended before the main frame");
 
-  kill(g_fake.load(), SIGTERM);
-  waitpid(g_fake.load(), nullptr, 0);
+  kill(fakePid, SIGTERM);
+  waitpid(fakePid, nullptr, 0);
   fs::remove_all(folder + "log");
   printf("check: pictures in %s\n", pictures.c_str());
   printf("check: OK\n");

@@ -248,6 +248,14 @@ CComplexValue* CTopSchemaUtil::BuildSizeComplexValue(CField* field, const tag_XM
   auto it = subFields.find(field->GetId() + "-sizeValue");
   auto* sizeValue = it == subFields.end() ? nullptr : dynamic_cast<CComplexField*>(it->second);
   if (!sizeValue || sizeValue->GetFieldList().empty()) return nullptr;
+  // The ordinary shop's writer names the group and nests the sizes in the size-value element
+  // (<id-sizeGroup>g</..><id-sizeValue><size-g><value>..</value>..</size-g></..>); its sizes are
+  // those of the nested list, never the group's name.
+  for (const tag_XMLElement* c = xml::FirstChild(element); c; c = xml::NextSib(c))
+    if (xml::Name(c) && field->GetId() + "-sizeValue" == xml::Name(c) && xml::FirstChild(c)) {
+      element = xml::FirstChild(c);
+      break;
+    }
   CField* group = ChooseSizeGroup(sizeValue->GetFieldList(), element);
   if (!group) return nullptr;
 

@@ -58,7 +58,8 @@ CTBService* CEditorHost::GetService() const { return ServiceOfApp(); }
 
 int CEditorHost::StartNetDataUpdate(const char* numIid) {
   CTBService* service = ServiceOfApp();
-  return service ? service->StartNetDataUpdate(numIid, nullptr, 0) : -1;
+  // Run here: the bar waits with the wait cursor for the update's outcome, 0 once it went.
+  return service ? service->StartNetDataUpdate(numIid, nullptr, 1) : -1;
 }
 
 void CEditorHost::ShowHtmlPreview(CWnd* parent, const char* title, const char* html) {

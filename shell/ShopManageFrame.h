@@ -83,6 +83,7 @@ class CShopManageFrame : public CXTPFrameWnd {
   CGoodsDescModeManageFrame* GetDescModeFrame() const { return m_pDescModeFrame; }
   CXTPDockingPaneManager* GetDockingPaneManager() { return &m_paneManager; }
   CXTPShortcutBar& GetShortcutBar() { return m_wndShortcutBar; }
+  CShortcutPaneLocalGoods& GetLocalPane() { return m_paneLocal; }
   CShortcutPaneOnsaleGoods& GetOnsalePane() { return m_paneOnsale; }
   CRichEditCtrl& GetLogEdit() { return m_wndLogEdit; }
 

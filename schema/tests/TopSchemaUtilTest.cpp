@@ -167,6 +167,16 @@ TEST(TopSchemaUtil, SizePropertyChoosesItsGroupAndOwnsItsField) {
   EXPECT_EQ(complex->GetComplexValue()->GetSingleCheckFieldValue("p-20509-sizeGroup"), "common");
   CTopSchemaUtil::SetFieldValue(size, "<p-20509><v>160/80A</v><v>XXL</v></p-20509>");
   EXPECT_EQ(complex->GetComplexValue()->GetSingleCheckFieldValue("p-20509-sizeGroup"), "china");
+  // The ordinary shop's form names its group and nests the sizes: the sizes are the nested
+  // values, never the group's name.
+  CTopSchemaUtil::SetFieldValue(size, "<p-20509><p-20509-sizeGroup>china</p-20509-sizeGroup><p-20509-sizeValue>"
+                                      "<size-china><value>165/84A</value><value>M</value></size-china>"
+                                      "</p-20509-sizeValue></p-20509>");
+  EXPECT_EQ(ValueXml(*size),
+            "<complex-value><field id=\"p-20509-sizeGroup\" name=\"\" type=\"singleCheck\"><value>china</value></field>"
+            "<field id=\"p-20509-sizeValue\" name=\"尺码值\" type=\"complex\"><complex-value>"
+            "<field id=\"size-china\" name=\"\" type=\"multiCheck\"><values><value>165/84A</value><value>M</value></values>"
+            "</field></complex-value></field></complex-value>");
   // The schema's size-value sub-field stays intact through repeated replacements.
   EXPECT_EQ(complex->GetFieldMap().at("p-20509-sizeValue")->GetName(), "尺码值");
   complex->ClearValue();

@@ -1,5 +1,6 @@
 #include "tests/fakes/FakeDemo.h"
 
+#include "tests/fakes/FakeReplyXml.h"
 #include "tests/fakes/FakeUtf8.h"
 
 #include <vips/vips.h>
@@ -49,11 +50,16 @@ std::string DemoJpeg(int index) {
 
 namespace {
 
+// The seller's secret of the buyer fields in trades (16 key bytes) and its version.
+const char kTradeSecret[] = "jn-demo-secret16";
+const int kTradeSecretVersion = 2;
+
 void LoadCatalogue(const FakeShopSeed& seed, FakeCatalogue& c) {
   std::lock_guard<std::mutex> lock(c.mutex);
   c.seller["user_id"] = seed.userId;
   c.seller["nick"] = seed.nick;
   c.seller["type"] = seed.shopType;
+  c.seller["alipay_account"] = "jiangnan.shop@example.com";
   c.shopSid = seed.shopSid;
   c.shopTitle = seed.shopTitle;
   c.kepAppKey = seed.secondAppKey;
@@ -71,41 +77,84 @@ void LoadCatalogue(const FakeShopSeed& seed, FakeCatalogue& c) {
   for (const FakeSeedSellerCat& s : seed.sellerCats) c.sellerCats.push_back({s.cid, s.parentCid, s.name});
 }
 
-// Clothing sells in colours and sizes: its SKUs carry the prices, outer ids and barcodes,
-// and the item, as the platform writes such items, has none of its own.
-void AddClothingSkus(FakeWalkItem& w) {
-  static const char* const kColours[][2] = {{"28320", U8(u8"白色")}, {"28341", U8(u8"黑色")}};
-  static const char* const kSizes[][2] = {{"28314", "S"}, {"28315", "M"}, {"28316", "L"}};
-  int n = 0;
-  for (const auto& colour : kColours)
-    for (const auto& size : kSizes) {
-      FakeWalkSku sku;
-      std::string id = std::to_string(w.numIid % 1000000);
-      sku.skuId = "31" + id + std::to_string(n);
-      sku.properties = std::string("1627207:") + colour[0] + ";20509:" + size[0];
-      sku.propertiesName = std::string("1627207:") + colour[0] + ":" + U8(u8"颜色分类") + ":" + colour[1] +
-                           ";20509:" + size[0] + ":" + U8(u8"尺码") + ":" + size[1];
-      sku.price = w.price;
-      sku.quantity = 1 + (n * 3 + int(w.numIid % 7)) % 9;
-      sku.outerId = w.outerId + "-" + std::to_string(n + 1);
-      sku.barcode = "69200" + id + std::to_string(n);
-      w.skus.push_back(sku);
-      ++n;
-    }
-  w.price.clear();
-  w.outerId.clear();
-  w.barcode.clear();
+// The walks' record of a seeded item: an item with SKUs keeps no outer id or barcode of its
+// own, its SKUs have them.
+FakeWalkItem WalkItem(const FakeItem& it, const std::string& nick, const std::string& baseUrl) {
+  FakeWalkItem w;
+  w.numIid = it.numIid;
+  w.nick = nick;
+  w.title = it.title;
+  w.approveStatus = it.approveStatus;
+  w.banner = it.approveStatus == "instock" ? "never_on_shelf" : "";
+  w.modified = it.modified;
+  w.listTime = it.listTime;
+  w.delistTime = it.delistTime;
+  w.cid = std::to_string(it.cid);
+  w.sellerCids = it.sellerCids;
+  w.picUrl = it.picUrl[0] == '/' ? baseUrl + it.picUrl : it.picUrl;
+  w.price = it.price;
+  w.num = it.num;
+  w.props = it.props;
+  w.propsName = it.propsName;
+  w.desc = it.desc;
+  w.outerId = it.skus.empty() ? it.outerId : std::string();
+  // The main picture is the item's picture 0, as the platform numbers it.
+  w.itemImgs.push_back({"0", w.picUrl, "", 0});
+  w.skus.reserve(it.skus.size());
+  for (const FakeItemSku& s : it.skus) {
+    FakeWalkSku& sku = w.skus.emplace_back();
+    sku.skuId = s.skuId;
+    sku.properties = s.properties;
+    sku.propertiesName = s.propertiesName;
+    sku.price = s.price;
+    sku.quantity = s.quantity;
+    sku.outerId = s.outerId;
+    sku.barcode = s.barcode;
+    sku.created = sku.modified = it.listTime;
+  }
+  FakeDemoItems::AddShopFields(w, baseUrl);
+  return w;
 }
 
-bool IsClothing(const std::string& cid) { return cid == "50000671" || cid == "50010850" || cid == "50012010"; }
+// A few finished trades of the shop's first items, bought in the last days.
+std::vector<FakeTrade> DemoTrades(const FakeShopSeed& seed, const std::string& now) {
+  static const char* const kBuyers[][3] = {{U8(u8"小雨点点"), U8(u8"李晓雨"), U8(u8"杭州市")},
+                                           {U8(u8"阿木木"), U8(u8"王木"), U8(u8"上海市")},
+                                           {U8(u8"夏天的风"), U8(u8"陈夏"), U8(u8"广州市")}};
+  std::vector<FakeTrade> trades;
+  for (size_t i = 0; i < 3 && i < seed.items.size(); ++i) {
+    const FakeItem& item = seed.items[i];
+    FakeTrade t;
+    t.tid = std::to_string(3900000000001LL + static_cast<long long>(i));
+    t.title = item.title;
+    t.endTime = TimeBefore(now, 86400 * static_cast<long long>(i + 1));
+    t.buyerNick = kBuyers[i][0];
+    t.receiverName = kBuyers[i][1];
+    t.receiverMobile = "1381234567" + std::to_string(i);
+    t.receiverCity = kBuyers[i][2];
+    t.orders = {{t.tid + "1", std::to_string(item.numIid), item.title}};
+    trades.push_back(t);
+  }
+  return trades;
+}
+
+// The methods whose replies come from fakes written in English: their refusals get the
+// marketplace's Chinese sub_msg.
+const char* const kEnglishFakes[] = {
+    "taobao.items.onsale.get", "taobao.items.inventory.get", "taobao.items.seller.list.get",
+    "taobao.item.seller.get", "taobao.top.secret.get", "taobao.item.img.upload", "taobao.item.propimg.upload",
+    "taobao.item.img.delete", "taobao.item.propimg.delete", "taobao.item.joint.img", "taobao.item.joint.propimg",
+    "taobao.picture.upload", "alibaba.item.publish.props.distribute.get", "alibaba.gpu.schema.catbrand.get",
+    "taobao.trades.sold.get", "taobao.traderate.add", "taobao.traderate.list.add", "taobao.top.auth.token.refresh"};
 
 }  // namespace
 
-FakeDemo::FakeDemo(FakeGateway& gateway)
-    : gateway_(gateway), seed_(FakeShop::DemoSeed()) {
+FakeDemo::FakeDemo(FakeGateway& gateway, int items)
+    : gateway_(gateway), seed_(FakeShop::DemoSeed(items)), properties_(seed_) {
   gateway.AddApp(seed_.appKey, seed_.appSecret);
   gateway.AddApp(seed_.secondAppKey, seed_.secondAppSecret);
   gateway.SetSession(seed_.session);
+  gateway.SetSecret(kTradeSecretVersion, kTradeSecret);
   auth_ = std::make_unique<FakeAuthMethods>(gateway);
   auth_->SetSeller(seed_.nick, seed_.userId);
   auth_->SetTokens(seed_.session, seed_.refreshToken);
@@ -113,41 +162,61 @@ FakeDemo::FakeDemo(FakeGateway& gateway)
   auth_->SetShowReadyCode(true);
   LoadCatalogue(seed_, catalogue_);
   AddCatalogueMethods(gateway, catalogue_);
+  gateway.SetMethod("taobao.itemprops.get",
+                    [this](FakeGateway&, const GatewayRequest& r) { return MethodReply{properties_.ItemPropsXml(r)}; });
+  gateway.SetMethod("taobao.itempropvalues.get", [this](FakeGateway&, const GatewayRequest& r) {
+    return MethodReply{properties_.ItemPropValuesXml(r)};
+  });
+  gateway.SetMethod("taobao.aftersale.get", [](FakeGateway&, const GatewayRequest& r) {
+    return MethodReply{ReplyOf(r.Param("method"), "<after_sales list=\"true\"><after_sale>" + TextElement("id", "1") +
+                                                      TextElement("title", U8(u8"七天无理由退换货")) +
+                                                      "</after_sale></after_sales>")};
+  });
   schemas_ = std::make_unique<FakeSchemaMethods>(gateway);
+  for (const FakeSeedCategory& c : seed_.categories)
+    if (!c.isParent) schemas_->SetSchema("taobao", c.cid, properties_.PublishSchema(c));
   AddItemWalkMethods(gateway, walks_);
+  pictures_ = std::make_unique<FakePictureMethods>(gateway);
+  space_ = std::make_unique<FakePictureSpaceMethods>(gateway);
+  space_->SetCategories({{"7001", U8(u8"宝贝图片"), "0"},
+                         {"7002", U8(u8"宝贝主图"), "7001"},
+                         {"7003", U8(u8"详情图片"), "7001"},
+                         {"7004", U8(u8"店铺装修"), "0"}});
+  trades_ = std::make_unique<FakeTradeMethods>(gateway, kTradeSecret, kTradeSecretVersion);
+  changes_ = std::make_unique<FakeDemoItems>(gateway, walks_, properties_);
+  for (const char* method : kEnglishFakes) {
+    FakeGateway::SessionRule rule = FakeGateway::SessionRule::None;
+    FakeGateway::MethodHandler inner = gateway.Handler(method, &rule);
+    if (!inner) continue;
+    gateway.SetMethod(
+        method, [inner](FakeGateway& g, const GatewayRequest& r) { return FakeDemoItems::InChinese(inner(g, r)); }, rule);
+  }
   for (int i = 0; i < seed_.pictures; ++i)
     gateway.SetResource("/demo/img/" + std::to_string(i) + ".jpg", 200, "image/jpeg", DemoJpeg(i));
 }
 
 FakeDemo::~FakeDemo() = default;
 
-// The item methods answer from the walks' records, filled here as the shop's items are.
+// The item methods answer from the walks' records, filled here from the seed.
 void FakeDemo::Started() {
-  gateway_.Shop().Seed(seed_, gateway_.BaseUrl());
+  std::string base = gateway_.BaseUrl(), now = gateway_.PlatformNowText();
+  gateway_.Shop().SetNick(seed_.nick);
+  pictures_->SetUrlFolder(base + "/demo/bao/");
+  space_->SetPictureFolder(base + "/demo/space/");
+  trades_->SetTrades(DemoTrades(seed_, now));
+  {
+    std::lock_guard<std::mutex> lock(catalogue_.mutex);
+    catalogue_.meter.currentDate = now;
+  }
   std::lock_guard<std::mutex> lock(walks_.mutex);
   walks_.items.clear();
-  for (const FakeItem& it : gateway_.Shop().Items()) {
-    FakeWalkItem w;
-    w.numIid = it.numIid;
-    w.title = it.title;
-    w.approveStatus = it.approveStatus;
-    w.banner = it.approveStatus == "instock" ? "never_on_shelf" : "";
-    w.modified = it.modified;
-    w.listTime = it.listTime;
-    w.delistTime = it.delistTime;
-    w.cid = std::to_string(it.cid);
-    w.sellerCids = it.sellerCids;
-    w.picUrl = it.picUrl;
-    w.price = it.price;
-    w.num = it.num;
-    w.props = it.props;
-    w.desc = it.desc;
-    w.outerId = it.outerId;
-    // The main picture is the item's picture 0, as the platform numbers it.
-    w.itemImgs.push_back({"0", it.picUrl, "", 0});
-    if (IsClothing(w.cid)) AddClothingSkus(w);
-    walks_.items.push_back(w);
-  }
+  walks_.items.reserve(seed_.items.size());
+  for (const FakeItem& it : seed_.items) walks_.items.push_back(WalkItem(it, seed_.nick, base));
+}
+
+std::vector<FakeWalkItem> FakeDemo::Items() {
+  std::lock_guard<std::mutex> lock(walks_.mutex);
+  return walks_.items;
 }
 
 }  // namespace fakes

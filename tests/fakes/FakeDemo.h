@@ -1,14 +1,21 @@
 // The demo marketplace of `fake_gateway --demo`: the demo seller's shop, account and
 // catalogue, the application's key pairs, the same session every run, pictures of our own
-// and the authorisation pages with a ready code.
+// and the authorisation pages with a ready code. Every method the program calls answers from
+// the one seed, and what the program changes (edits, new items, listing, quantities,
+// pictures) shows in the later replies.
 #pragma once
 
 #include "tests/fakes/FakeAuthMethods.h"
 #include "tests/fakes/FakeCatalogueMethods.h"
+#include "tests/fakes/FakeDemoCatalogue.h"
+#include "tests/fakes/FakeDemoItems.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
+#include "tests/fakes/FakePictureMethods.h"
+#include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/fakes/FakeSchemaMethods.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakeShop.h"
+#include "tests/fakes/FakeTradeMethods.h"
 
 #include <memory>
 #include <string>
@@ -23,8 +30,9 @@ std::string JpegWithBox(int width, int height, const double frame[3], const doub
 
 class FakeDemo {
  public:
-  // Fills the gateway before it starts: keys, session, methods and pages.
-  explicit FakeDemo(FakeGateway& gateway);
+  // Fills the gateway before it starts: keys, session, methods and pages; the shop has
+  // `items` items (the small demo by default).
+  explicit FakeDemo(FakeGateway& gateway, int items = FakeShop::kDemoItems);
   ~FakeDemo();
   // After the gateway has started (picture addresses name its port).
   void Started();
@@ -32,6 +40,9 @@ class FakeDemo {
   const FakeShopSeed& Seed() const { return seed_; }
   FakeAuthMethods& Auth() { return *auth_; }
   FakeCatalogue& Catalogue() { return catalogue_; }
+  const FakeDemoCatalogue& Properties() const { return properties_; }
+  // The marketplace's items as they stand (a copy).
+  std::vector<FakeWalkItem> Items();
 
  private:
   FakeGateway& gateway_;
@@ -40,8 +51,13 @@ class FakeDemo {
   // The method fakes of the other parts of the marketplace, loaded from the seed.
   FakeCatalogue catalogue_;
   FakeItemWalks walks_;
-  // The publishing schemas of the demo's categories (the market samples).
+  FakeDemoCatalogue properties_;
+  // The publishing schemas of the demo's categories.
   std::unique_ptr<FakeSchemaMethods> schemas_;
+  std::unique_ptr<FakePictureMethods> pictures_;
+  std::unique_ptr<FakePictureSpaceMethods> space_;
+  std::unique_ptr<FakeTradeMethods> trades_;
+  std::unique_ptr<FakeDemoItems> changes_;
 };
 
 }  // namespace fakes

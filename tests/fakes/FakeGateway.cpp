@@ -342,6 +342,14 @@ void FakeGateway::SetMethod(const std::string& method, MethodHandler handler, Se
   methods_[method] = Method{std::move(handler), session};
 }
 
+FakeGateway::MethodHandler FakeGateway::Handler(const std::string& method, SessionRule* session) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = methods_.find(method);
+  if (it == methods_.end()) return MethodHandler();
+  if (session) *session = it->second.session;
+  return it->second.handler;
+}
+
 void FakeGateway::SetResource(const std::string& path, int status, const std::string& contentType,
                               const std::string& body,
                               std::vector<std::pair<std::string, std::string>> headers) {
@@ -579,5 +587,9 @@ std::string FakeGateway::RefusalOf(const GatewayRequest& req, const std::string&
     return ErrorXml("27", "Invalid session", "invalid-sessionkey", "SessionKey\xe9\x9d\x9e\xe6\xb3\x95");
   return std::string();
 }
+
+std::string PlatformTimeText(long long seconds) { return GmtPlus8Text(seconds); }
+
+bool ParsePlatformTime(const std::string& text, long long& seconds) { return ParseGmtPlus8(text, seconds); }
 
 }  // namespace fakes

@@ -96,6 +96,9 @@ class FakeGateway {
   // The routing table; later fakes add their methods here.
   void SetMethod(const std::string& method, MethodHandler handler,
                  SessionRule session = SessionRule::None);
+  // The handler of a method (empty when none) and its session rule, for a fake that wraps
+  // another's.
+  MethodHandler Handler(const std::string& method, SessionRule* session = nullptr) const;
 
   // The gateway's clock is the platform's: GMT+8 whatever the machine's zone, moved by this
   // offset. "taobao.time.get" answers it and the timestamp check measures against it.
@@ -180,5 +183,9 @@ std::string Md5Hex(const std::string& bytes);
 // The platform's signature rule: upper-case MD5 of secret + name value ... + secret over the
 // non-empty pairs in byte order of the names, "sign" left out.
 std::string TopSignature(const std::map<std::string, std::string>& params, const std::string& secret);
+// The platform's clock is GMT+8: "yyyy-mm-dd hh:mm:ss" of seconds since the epoch, and back
+// (false when the text is not one).
+std::string PlatformTimeText(long long seconds);
+bool ParsePlatformTime(const std::string& text, long long& seconds);
 
 }  // namespace fakes

@@ -2,8 +2,9 @@
 // trying the client by hand. Runs until interrupted.
 //   fake_gateway [--port N] [--app KEY SECRET]... [--session S] [--items N] [--nick NICK]
 //                [--secret VERSION KEY16]...
-//   fake_gateway --demo [--port N]: the demo seller with the application's key pairs, the
-//                same session every run and the authorisation pages with a ready code.
+//   fake_gateway --demo [--port N] [--items N]: the demo seller with the application's key
+//                pairs, the same session every run and the authorisation pages with a ready
+//                code; with --items a shop of that many items (50000: a big shop).
 // The maker's version notice names the build id given by --build-id, by default the id of the
 // program built beside this fake, so the program finds itself up to date.
 #include "tests/fakes/FakeDemo.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   fakes::FakeGateway gateway;
   int port = 0;
   int items = 40;
+  bool itemsGiven = false;
   bool anyApp = false;
   bool demo = false;
   const char* buildId = MERCHORA_BUILD_ID;
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
       gateway.SetSession(argv[++i]);
     } else if (!strcmp(argv[i], "--items") && i + 1 < argc) {
       items = atoi(argv[++i]);
+      itemsGiven = true;
     } else if (!strcmp(argv[i], "--secret") && i + 2 < argc) {
       gateway.SetSecret(atoi(argv[i + 1]), argv[i + 2]);
       i += 2;
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   notice.version = buildId;
   maker.SetNotice(notice);
   if (demo) {
-    demoShop = std::make_unique<fakes::FakeDemo>(gateway);
+    demoShop = std::make_unique<fakes::FakeDemo>(gateway, itemsGiven ? items : fakes::FakeShop::kDemoItems);
   } else {
     if (!anyApp) fprintf(stderr, "fake_gateway: no --app given; every signature will be refused\n");
     gateway.Shop().MakeDemo(items);

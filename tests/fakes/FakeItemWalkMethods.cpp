@@ -58,7 +58,7 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
   add("has_showcase", it.hasShowcase ? "true" : "false");
   add("list_time", it.listTime);
   add("modified", it.modified);
-  add("nick", "demo_seller");
+  add("nick", it.nick);
   add("num", std::to_string(it.num));
   add("num_iid", std::to_string(it.numIid));
   add("outer_id", it.outerId);
@@ -72,6 +72,8 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
   add("type", "fixed");
   add("violation", "false");
   add("wireless_desc", it.wirelessDesc);
+  for (const auto& [name, value] : it.more)
+    if (f.count(name)) x += Element(name, value);
   if (has("location"))
     x += "<location>" + Element("city", "\xe6\x9d\xad\xe5\xb7\x9e") + Element("state", "\xe6\xb5\x99\xe6\xb1\x9f") +
          "</location>";  // 杭州, 浙江
@@ -152,20 +154,24 @@ std::string FakeItemWalks::ListXml(const GatewayRequest& r) {
     return FakeGateway::ErrorXml("15", "Remote service error", "isv.invalid-parameter:page_no",
                                  "page_no*page_size must not exceed 20000");
   std::set<std::string> fields = FieldSet(r.Param("fields"));
-  std::vector<FakeWalkItem> picked;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const FakeWalkItem& it : items)
-      if (InList(it, onsale, r)) picked.push_back(it);
-  }
-  // Newest first, a fixed order among equal times.
-  std::sort(picked.begin(), picked.end(), [](const FakeWalkItem& a, const FakeWalkItem& b) {
-    return a.modified != b.modified ? a.modified > b.modified : a.numIid > b.numIid;
-  });
   std::string x = "<items list=\"true\">";
-  size_t from = size_t(pageNo - 1) * size_t(pageSize);
-  for (size_t i = from; i < picked.size() && i < from + size_t(pageSize); ++i) x += ItemXml(picked[i], fields);
-  x += "</items>" + Element("total_results", std::to_string(picked.size()));
+  size_t total = 0;
+  {
+    // The page is written under the lock from the items themselves: a shop of tens of
+    // thousands of items is not copied for every page.
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<const FakeWalkItem*> picked;
+    for (const FakeWalkItem& it : items)
+      if (InList(it, onsale, r)) picked.push_back(&it);
+    // Newest first, a fixed order among equal times.
+    std::sort(picked.begin(), picked.end(), [](const FakeWalkItem* a, const FakeWalkItem* b) {
+      return a->modified != b->modified ? a->modified > b->modified : a->numIid > b->numIid;
+    });
+    size_t from = size_t(pageNo - 1) * size_t(pageSize);
+    for (size_t i = from; i < picked.size() && i < from + size_t(pageSize); ++i) x += ItemXml(*picked[i], fields);
+    total = picked.size();
+  }
+  x += "</items>" + Element("total_results", std::to_string(total));
   std::string root = FakeGateway::ResponseRoot(method);
   return kXmlHead + ("<" + root + ">") + x + "</" + root + ">";
 }

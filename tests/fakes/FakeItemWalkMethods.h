@@ -53,6 +53,9 @@ struct FakeWalkItem {
   bool hasShowcase = false;
   std::vector<FakeWalkPicture> itemImgs, propImgs;
   std::vector<FakeWalkSku> skus;
+  std::string nick = "demo_seller";
+  // Further plain elements by name (stuff_status, postage_id, ...), sent when asked for.
+  std::map<std::string, std::string> more;
 };
 
 class FakeItemWalks {

@@ -10,6 +10,13 @@
 
 namespace fakes {
 
+// A SKU of a seeded item; an item with SKUs has the lowest SKU price as its own and the sum
+// of their quantities.
+struct FakeItemSku {
+  std::string skuId, properties, propertiesName, price, outerId, barcode;
+  int quantity = 0;
+};
+
 struct FakeItem {
   int64_t numIid = 0;
   std::string title;             // UTF-8
@@ -26,13 +33,36 @@ struct FakeItem {
   std::string desc;              // HTML, UTF-8
   std::string props;
   bool hasShowcase = false;
+  // Named as props_name writes them ("pid:vid:属性:值;..."); empty in shops without a catalogue.
+  std::string propsName;
+  std::vector<FakeItemSku> skus;
 };
 
 // Rows of the shop's catalogue as plain texts (UTF-8), for the fakes of the catalogue
 // methods to load.
+struct FakeSeedPropValue {
+  std::string vid, name;
+};
+// A property of a leaf category: the publishing schema, the property methods and the items'
+// properties and SKUs all come from these rows, so they agree.
+struct FakeSeedProp {
+  enum class Kind { Single, Multi, Input };
+  std::string pid, name;
+  Kind kind = Kind::Single;
+  bool sale = false, required = false;
+  std::vector<FakeSeedPropValue> values;
+};
 struct FakeSeedCategory {
   std::string cid, parentCid, name;
   bool isParent = false;
+  std::vector<FakeSeedProp> props;  // leaf categories only
+
+  const FakeSeedProp* Prop(const std::string& pid) const;
+  // The value's name, empty when the property or value is not in the catalogue.
+  std::string ValueName(const std::string& pid, const std::string& vid) const;
+  // "pid:vid;..." named as props_name writes it ("pid:vid:属性:值;..."); a pair the
+  // catalogue lacks is left out.
+  std::string NameProps(const std::string& props) const;
 };
 struct FakeSeedSellerCat {
   std::string cid, parentCid, name;  // parentCid "0": a top-level shop category
@@ -69,8 +99,12 @@ class FakeShop {
   std::vector<FakeItem> Items() const;
   // A demo shop of n items, numbered from 600000000001, half of them on sale.
   void MakeDemo(int n);
-  // The demo seller of `fake_gateway --demo`.
-  static FakeShopSeed DemoSeed();
+  // The demo seller of `fake_gateway --demo` with its items (a third of them in stock),
+  // listed in the days up to `now` ("yyyy-mm-dd hh:mm:ss" of the platform's clock; empty:
+  // the platform's clock now).
+  static constexpr int kDemoItems = 36;
+  static FakeShopSeed DemoSeed(int items = kDemoItems, const std::string& now = std::string());
+  static const FakeSeedCategory* SeedCategory(const FakeShopSeed& seed, const std::string& cid);
   // Takes the seed's nick and items; picture paths get baseUrl in front.
   void Seed(const FakeShopSeed& seed, const std::string& baseUrl);
 

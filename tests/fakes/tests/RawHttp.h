@@ -30,9 +30,10 @@ struct Reply {
   }
 };
 
-// The whole reply, or status 0 when the server cannot be reached (waits at most 20 s).
+// The whole reply, or status 0 when the server cannot be reached (waits at most 20 s). A POST
+// body is a form unless its content type is given.
 inline Reply Exchange(int port, const std::string& method, const std::string& target,
-                      const std::string& body = std::string()) {
+                      const std::string& body = std::string(), const std::string& contentType = std::string()) {
   Reply reply;
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -45,8 +46,8 @@ inline Reply Exchange(int port, const std::string& method, const std::string& ta
   }
   std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   if (method == "POST")
-    request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n";
+    request += "Content-Type: " + (contentType.empty() ? "application/x-www-form-urlencoded" : contentType) +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   request += "\r\n" + body;
   send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string all;

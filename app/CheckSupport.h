@@ -1,0 +1,37 @@
+// What every step of merchora_check shares: the step lines it prints, the failure that names
+// the step and ends the check, the watchdog, waits that pump the GUI thread, pictures of
+// windows, the seller's clicks on dialog buttons, the answers to the message boxes a step
+// expects, and plain HTTP reads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+
+// Prints "check: <step>" and makes it the step a failure names.
+void Step(const std::string& step);
+// Prints "check: FAILED at step "<step>": <why>", stops the demo marketplace, exits 1.
+[[noreturn]] void Fail(const std::string& why);
+// After `seconds` the check fails with the step it is in, so it never hangs.
+void StartWatchdog(int seconds);
+// The demo marketplace's process, stopped by a failure.
+void SetFakeProcess(pid_t pid);
+
+// Pumps the GUI thread until done() holds; fails naming `what` after `seconds`.
+void WaitFor(const std::function<bool()>& done, int seconds, const std::string& what);
+// The window's picture as <name>.png under MERCHORA_PNG_DIR (after the GUI thread drew it).
+void Png(HWND hwnd, const std::string& name);
+// A button of a dialog clicked: its WM_COMMAND as the button sends it.
+void Click(HWND dialog, int id);
+
+// The message boxes a step expects: each box whose text starts with one of the texts is
+// answered with its result; any other box fails the check. Empty: no box is expected.
+void ExpectBoxes(std::vector<std::pair<std::string, int>> answers);
+
+// The body of a GET (redirects followed when asked); fails on anything but 200.
+std::string HttpGet(const std::string& url, bool follow);
