@@ -2,7 +2,8 @@
 // What the automated services need of the application above them, reached through an
 // interface the application implements and registers at start-up (tests register fakes):
 // the database manager, the main frame's status panes, the user-interface font, the item-list
-// frame and the upload task of planned list times.
+// frame, the upload task of planned list times, the marketplace service the services' cycles
+// call and the item picker.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
@@ -11,6 +12,8 @@
 
 class CFont;
 class CLocalDB;
+class CTBService;
+class CWnd;
 
 class IAutoServicesHost {
  public:
@@ -26,6 +29,16 @@ class IAutoServicesHost {
   // CTBService::StartTimedListingTask: the upload task that sends the items' planned list
   // times to the marketplace. The launcher's result; 0 when no service is there.
   virtual int StartTimedListingTask(const CArray<CGoodsNumIID>& items) = 0;
+  // The application's marketplace service, which the services' cycles call synchronously on
+  // their workers; NULL when there is none (every call of a cycle then counts as failed).
+  virtual CTBService* Service() const { return nullptr; }
+  // The item picker over the query (whole rows of table items), with the caption, owned by
+  // the owner: 1 when the seller confirmed, the chosen items in `chosen`; 0 when there is no
+  // picker.
+  virtual int SelectGoods(CWnd* owner, const char* sql, const char* caption, CArray<CGoodsNumIID>& chosen) {
+    (void)owner, (void)sql, (void)caption, (void)chosen;
+    return 0;
+  }
 };
 
 // Registration, done once by the application before the first service frame is made; NULL

@@ -2,7 +2,8 @@
 // What batch editing needs of the application above it, reached through an interface that the
 // application implements and registers at start-up (tests register fakes): the main window
 // that owns the batch editor, the interface font, the item detail window, the message pump of
-// the save loop and the picture-address prefixing of the description operations. Until one is
+// the save loop, the picture-address prefixing of the description operations and the tree of
+// the shop's own categories. Until one is
 // registered, or where the application does not answer, every question gets the empty answer.
 // What the item lists' host answers (picture paths and copies, name lookups, the postage list,
 // the shop-category and item pickers, popup placement) is asked there, and the goods frame that
@@ -13,6 +14,7 @@
 
 class CFont;
 class CGoodsInfo;
+class CTreeCtrl;
 class CWnd;
 
 class IBatchHost {
@@ -42,6 +44,10 @@ class IBatchHost {
     out += html ? html : "";
     return 0;
   }
+  // CMerchoraApp::LoadShopCatTree: the shop's categories (table shopcat) below the node,
+  // nested as their parents say, each node's data its cid (TVI_ROOT clears the whole tree,
+  // another node loses its children first).
+  virtual void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { (void)tree, (void)parent; }
 };
 
 // Registration, once by the application before the first batch editor opens (NULL: none).

@@ -88,29 +88,42 @@ void FinishShelfChange(CTopCallbackParam& p, const CTopReply& reply, int readSta
   if (db && RecordsFollow(p.m_notify)) db->SetItemError(numIid, readState, reason, 14);
 }
 
+// What a list or delist run here returns: 1 when the marketplace said "success", else the
+// failure code (0x80000000 for a reply without that text).
+int32_t ShelfResult(bool succeeded, int32_t code) {
+  if (succeeded) return 1;
+  return code != 0 ? code : int32_t(TOP_E_FAILED);
+}
+
 int32_t OnItemUpshelf(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
-  return RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kShelfRoute,
-                                        [](CTopCallbackParam& p, const CTopReply& reply) {
-                                          FinishShelfChange(p, reply, 16, [](CGoodsInfo& g) {
-                                            g.item_state = 8192;
-                                            g.modified = GetNowTimeString();
-                                            g.approve_status = "onsale";
-                                          });
-                                        });
+  bool ok = false;
+  int32_t r = RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kShelfRoute,
+                                             [&ok](CTopCallbackParam& p, const CTopReply& reply) {
+                                               ok = ReplySucceeded(reply);
+                                               FinishShelfChange(p, reply, 16, [](CGoodsInfo& g) {
+                                                 g.item_state = 8192;
+                                                 g.modified = GetNowTimeString();
+                                                 g.approve_status = "onsale";
+                                               });
+                                             });
+  return ShelfResult(ok, r);
 }
 
 int32_t OnItemDownshelf(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
-  return RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kShelfRoute,
-                                        [](CTopCallbackParam& p, const CTopReply& reply) {
-                                          FinishShelfChange(p, reply, 8192, [](CGoodsInfo& g) {
-                                            CString now = GetNowTimeString();
-                                            g.item_state = 128;
-                                            g.modified = now;
-                                            g.delist_time = now;
-                                            g.list_time.Empty();
-                                            g.approve_status = "instock";
-                                          });
-                                        });
+  bool ok = false;
+  int32_t r = RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kShelfRoute,
+                                             [&ok](CTopCallbackParam& p, const CTopReply& reply) {
+                                               ok = ReplySucceeded(reply);
+                                               FinishShelfChange(p, reply, 8192, [](CGoodsInfo& g) {
+                                                 CString now = GetNowTimeString();
+                                                 g.item_state = 128;
+                                                 g.modified = now;
+                                                 g.delist_time = now;
+                                                 g.list_time.Empty();
+                                                 g.approve_status = "instock";
+                                               });
+                                             });
+  return ShelfResult(ok, r);
 }
 
 // A deleted item (or one the marketplace no longer knows) loses its rows and main picture.

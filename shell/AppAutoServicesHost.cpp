@@ -22,6 +22,13 @@ int CAppAutoServicesHost::StartTimedListingTask(const CArray<CGoodsNumIID>& item
   return service ? service->StartTimedListingTask(items) : 0;
 }
 
+CTBService* CAppAutoServicesHost::Service() const { return m_app.GetService(); }
+
+int CAppAutoServicesHost::SelectGoods(CWnd* owner, const char* sql, const char* caption,
+                                      CArray<CGoodsNumIID>& chosen) {
+  return m_app.SelectGoods(owner, sql, caption, chosen);
+}
+
 void RegisterAppAutoServicesHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppAutoServicesHost> host;
   SetAutoServicesHost(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The application's answers to the automated services (IAutoServicesHost): the database
-// manager, the main frame's status panes, the interface font, the item-list frame and the
-// upload task of planned list times; and the item lists' two list-time commands.
+// manager, the main frame's status panes, the interface font, the item-list frame, the
+// upload task of planned list times, the marketplace service and the item picker; and the
+// item lists' two list-time commands.
 
 #include "autoservices/AutoServicesHost.h"
 
@@ -16,6 +17,8 @@ class CAppAutoServicesHost : public IAutoServicesHost {
   CFont* UiFont() const override;
   HWND GoodsFrameWnd() const override;
   int StartTimedListingTask(const CArray<CGoodsNumIID>& items) override;
+  CTBService* Service() const override;
+  int SelectGoods(CWnd* owner, const char* sql, const char* caption, CArray<CGoodsNumIID>& chosen) override;
 
  private:
   CMerchoraApp& m_app;

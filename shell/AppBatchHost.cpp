@@ -20,6 +20,8 @@ int CAppBatchHost::PrefixCdnImageUrls(const char* html, const char* prefix, CStr
   return ::PrefixCdnImageUrls(html ? html : "", prefix ? prefix : "", out);
 }
 
+void CAppBatchHost::LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { m_app.LoadShopCatTree(tree, parent); }
+
 void RegisterAppBatchHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppBatchHost> host;
   SetBatchHost(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The application's answers to batch editing (IBatchHost): the main window as the editors'
-// owner, the interface font, the item detail window, the message pump and the prefixing of
-// picture addresses in descriptions.
+// owner, the interface font, the item detail window, the message pump, the prefixing of
+// picture addresses in descriptions and the shop-category tree.
 
 #include "batch/BatchHost.h"
 
@@ -15,6 +15,7 @@ class CAppBatchHost : public IBatchHost {
   void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* owner, int mode) override;
   int PumpWindowMessages(HWND window) override;
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) override;
+  void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override;
 
  private:
   CMerchoraApp& m_app;

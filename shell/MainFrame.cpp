@@ -13,7 +13,7 @@
 #include "shell/MerchoraApp.h"
 #include "shell/ProgramIcons.h"
 #include "shell/ShopManageFrame.h"
-#include "shell/standins/AutoServiceFrame.h"
+#include "autoservices/AutoServiceFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/ItemListMessages.h"
 #include "shell/standins/TaobaoPictureManageFrame.h"

@@ -395,6 +395,10 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CGoodsDetailFrame* OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent, int showBar);
   // The item-list frame's docked one.
   IGoodsDetailPaneWnd* CreateGoodsDetailWindow() override;
+  // ---- the item picker (IItemListsHost; AppItemPicker.cpp) ------------------------------------
+  // CSelectGoodsReportDlg over the query, captioned, modal over the owner: its result, the
+  // chosen items in `chosen` when it is 1.
+  int SelectGoods(CWnd* owner, const char* sql, const char* caption, CArray<CGoodsNumIID>& chosen) override;
   // ---- recommendation templates (IItemListsHost; CommendTemplates.cpp) --------------------------
   void OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) override;
   void OpenCommendModeManager(CWnd* parent) override;

@@ -11,7 +11,10 @@
 #include "shell/MainFrame.h"
 #include "shell/ProgramIcons.h"
 #include "shell/MerchoraApp.h"
-#include "shell/standins/AutoServiceFrame.h"
+#include "autoservices/AutoSpeedShelfFrame.h"
+#include "autoservices/AutoTradeRateFrame.h"
+#include "autoservices/AutoUpdateListTimeFrame.h"
+#include "autoservices/IntelligentGoodsListTimeServiceFrame.h"
 #include "itemlists/DownloadNumIIDsDlg.h"
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "itemlists/GoodsFrame.h"
@@ -127,7 +130,7 @@ BEGIN_MESSAGE_MAP(CShopManageFrame, CXTPFrameWnd)
   ON_UPDATE_COMMAND_UI(33043, OnUpdateOnlineOnly)
   ON_COMMAND(33083, OnListTimeService)
   ON_COMMAND(33084, OnRateService)
-  ON_COMMAND_RANGE(33080, 33082, OnNothingRange)
+  ON_COMMAND_RANGE(33080, 33082, OnHiddenServiceFrame)
   ON_UPDATE_COMMAND_UI_RANGE(33080, 33084, OnUpdateOnlineOnly)
   ON_COMMAND(33119, OnDeleteOnlineGoods)
   ON_COMMAND(33079, OnFindDuplicates)
@@ -376,8 +379,14 @@ void CShopManageFrame::RestartAutoServices() {
       case 2:
         if (m_pListTimeFrame) m_pListTimeFrame->StartService();
         break;
+      case 4:
+        if (m_pFastRelistFrame) m_pFastRelistFrame->StartService();
+        break;
+      case 5:
+        if (m_pListTimeChangeFrame) m_pListTimeChangeFrame->StartService();
+        break;
       default:
-        break;  // types 4 and 5 have no frame here
+        break;
     }
   }
 }
@@ -474,7 +483,12 @@ void CShopManageFrame::OnDownloadShopGoods() { ::DownloadShopGoods(); }
 void CShopManageFrame::OnDownloadItemList() { ::DownloadItemList(); }
 void CShopManageFrame::OnDownloadNumIids() { RunModal<CDownloadNumIIDsDlg>(this); }
 void CShopManageFrame::OnNothing() {}
-void CShopManageFrame::OnNothingRange(UINT) {}
+void CShopManageFrame::OnHiddenServiceFrame(UINT nID) {
+  CAutoServiceFrame* frame = nID == 33080   ? static_cast<CAutoServiceFrame*>(m_pListTimeChangeFrame)
+                             : nID == 33081 ? static_cast<CAutoServiceFrame*>(m_pFastRelistFrame)
+                                            : nullptr;
+  if (frame && frame->GetSafeHwnd()) frame->ShowWindow(SW_RESTORE);
+}
 void CShopManageFrame::OnImportTaobaoCsvAdd() { if (m_pApp) m_pApp->ImportTaobaoCsv(1); }
 void CShopManageFrame::OnImportTaobaoCsvOverwrite() { if (m_pApp) m_pApp->ImportTaobaoCsv(0); }
 void CShopManageFrame::OnImportCustomCsv() { RunModal<CImportCSVDlg>(this); }

@@ -16,6 +16,8 @@
 #include "shell/ShortcutPanes.h"
 
 class CAutoServiceFrame;
+class CAutoSpeedShelfFrame;
+class CAutoUpdateListTimeFrame;
 class CDownloadTaskFrame;
 class CGoodsDescModeManageFrame;
 class CGoodsFrame;
@@ -80,6 +82,9 @@ class CShopManageFrame : public CXTPFrameWnd {
   CDownloadTaskFrame* GetTaskFrame() const { return m_pTaskFrame; }
   CAutoServiceFrame* GetRateFrame() const { return m_pRateFrame; }
   CAutoServiceFrame* GetListTimeFrame() const { return m_pListTimeFrame; }
+  // Never made: both stay null.
+  CAutoSpeedShelfFrame* GetFastRelistFrame() const { return m_pFastRelistFrame; }
+  CAutoUpdateListTimeFrame* GetListTimeChangeFrame() const { return m_pListTimeChangeFrame; }
   CGoodsDescModeManageFrame* GetDescModeFrame() const { return m_pDescModeFrame; }
   CXTPDockingPaneManager* GetDockingPaneManager() { return &m_paneManager; }
   CXTPShortcutBar& GetShortcutBar() { return m_wndShortcutBar; }
@@ -111,7 +116,9 @@ class CShopManageFrame : public CXTPFrameWnd {
   void OnDownloadItemList();
   void OnDownloadNumIids();
   void OnNothing();
-  void OnNothingRange(UINT nID);
+  // 33080 the list-time change frame, 33081 the fast relist frame (neither is made), 33082
+  // nothing.
+  void OnHiddenServiceFrame(UINT nID);
   void OnImportTaobaoCsvAdd();
   void OnImportTaobaoCsvOverwrite();
   void OnImportCustomCsv();
@@ -173,8 +180,8 @@ class CShopManageFrame : public CXTPFrameWnd {
   CDownloadTaskFrame* m_pTaskFrame = nullptr;
   CAutoServiceFrame* m_pListTimeFrame = nullptr;
   CAutoServiceFrame* m_pRateFrame = nullptr;
-  CWnd* m_pFastRelistFrame = nullptr;      // service type 4: not in this system
-  CWnd* m_pListTimeChangeFrame = nullptr;  // service type 5: not in this system
+  CAutoSpeedShelfFrame* m_pFastRelistFrame = nullptr;          // service type 4: never made
+  CAutoUpdateListTimeFrame* m_pListTimeChangeFrame = nullptr;  // service type 5: never made
   CGoodsDescModeManageFrame* m_pDescModeFrame = nullptr;
   CRichEditCtrl m_wndLogEdit;
   CXTPShortcutBar m_wndShortcutBar;

@@ -19,7 +19,7 @@
 #include "service/ServiceMessages.h"
 #include "shell/ShopManageFrame.h"
 #include "shell/ShortcutPanes.h"
-#include "shell/standins/AutoServiceFrame.h"
+#include "autoservices/AutoServiceFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/GoodsReportFrame.h"

@@ -34,7 +34,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
-#include "shell/standins/AutoServiceFrame.h"
+#include "autoservices/AutoServiceFrame.h"
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportFrame.h"

@@ -1,9 +1,11 @@
 #include "tests/fakes/FakeItemWalkMethods.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
+#include <thread>
 
 namespace fakes {
 
@@ -208,13 +210,22 @@ std::string FakeItemWalks::ItemSellerXml(const GatewayRequest& r) {
 std::string FakeItemWalks::OperateXml(const std::string& method, const GatewayRequest& r) {
   std::string itemId = r.Param("item_id");
   std::string result = "success";
+  bool refused = false;
+  int delayMs = 0;
   {
     std::lock_guard<std::mutex> lock(mutex);
     operations.push_back(method + " " + itemId + " " + r.Param("quantity"));
     auto found = operationResults.find(atoll(itemId.c_str()));
     if (found != operationResults.end() && !found->second.empty()) result = found->second;
+    refused = refusals.count({method, atoll(itemId.c_str())}) > 0;
+    delayMs = operationDelayMs;
   }
+  if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   if (itemId.empty()) return FakeGateway::ErrorXml("40", "Missing required arguments:item_id");
+  if (refused)
+    return FakeGateway::ErrorXml("15", "Remote service error", "isv.item-operate-refused",
+                                 "\xe5\xae\x9d\xe8\xb4\x9d\xe7\x8a\xb6\xe6\x80\x81\xe4\xb8\x8d\xe5"
+                                 "\x85\x81\xe8\xae\xb8\xe6\xad\xa4\xe6\x93\x8d\xe4\xbd\x9c");  // 宝贝状态不允许此操作
   if (result == "deleted")
     return FakeGateway::ErrorXml("15", "Remote service error", "isv.item-is-delete:invalid-numIid-or-iid",
                                  "\xe5\xae\x9d\xe8\xb4\x9d\xe5\xb7\xb2\xe5\x88\xa0\xe9\x99\xa4");  // 宝贝已删除

@@ -7,6 +7,7 @@
 #include "tests/fakes/FakeGateway.h"
 
 #include <map>
+#include <utility>
 #include <mutex>
 #include <set>
 #include <string>
@@ -67,8 +68,13 @@ class FakeItemWalks {
   // Replies of the operations by item number: "" success, another text the reply's
   // "result", or "deleted" for the platform's "isv.item-is-delete" refusal.
   std::map<int64_t, std::string> operationResults;
-  // Calls of the operations as "method item_id quantity".
+  // Calls of the operations as "method item_id quantity", in the order they came.
   std::vector<std::string> operations;
+  // Operations refused by method and item (the platform's error reply, not repeated by the
+  // transport): {"alibaba.item.operate.upshelf", 1002} refuses only the listing of 1002.
+  std::set<std::pair<std::string, int64_t>> refusals;
+  // Milliseconds every operation waits before it answers, its call recorded first.
+  int operationDelayMs = 0;
 
   // n items numbered from `first`, modified one second apart going back from `newest`
   // (distinct times) or all at that time (`sameTime`).

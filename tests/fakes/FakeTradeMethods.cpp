@@ -3,6 +3,9 @@
 #include "tests/fakes/FakeReplyXml.h"
 #include "tests/fakes/FakeSecrets.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -18,21 +21,65 @@ std::set<std::string> Fields(const std::string& text) {
   return out;
 }
 
+// The platform's clock texts are GMT+8 whatever the machine's zone.
+constexpr long long kPlatformZoneSeconds = 8 * 3600;
+
+std::string PlatformTimeText(long long seconds) {
+  time_t t = static_cast<time_t>(seconds + kPlatformZoneSeconds);
+  struct tm g = {};
+  gmtime_r(&t, &g);
+  char text[32];
+  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", g.tm_year + 1900, g.tm_mon + 1, g.tm_mday, g.tm_hour,
+           g.tm_min, g.tm_sec);
+  return text;
+}
+
+long long PlatformTimeSeconds(const std::string& text) {
+  struct tm g = {};
+  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &g.tm_year, &g.tm_mon, &g.tm_mday, &g.tm_hour, &g.tm_min,
+             &g.tm_sec) != 6)
+    return 0;
+  g.tm_year -= 1900;
+  g.tm_mon -= 1;
+  return static_cast<long long>(timegm(&g)) - kPlatformZoneSeconds;
+}
+
+int IntParam(const GatewayRequest& r, const char* name, int fallback) {
+  std::string text = r.Param(name);
+  return text.empty() ? fallback : atoi(text.c_str());
+}
+
 }  // namespace
 
 FakeTradeMethods::FakeTradeMethods(FakeGateway& gateway, std::string key, int version)
-    : key_(std::move(key)), version_(version) {
+    : gateway_(gateway), key_(std::move(key)), version_(version) {
   gateway.SetMethod("taobao.trades.sold.get", [this](FakeGateway&, const GatewayRequest& r) {
+    const long long now = Now();
     std::lock_guard<std::mutex> lock(mutex_);
+    FakeSoldQuery query;
+    query.status = r.Param("status");
+    query.rateStatus = r.Param("rate_status");
+    query.fields = r.Param("fields");
+    query.pageNo = IntParam(r, "page_no", 1);
+    query.pageSize = IntParam(r, "page_size", 40);
+    soldQueries_.push_back(query);
+    const size_t size = query.pageSize > 0 ? size_t(query.pageSize) : 40;
+    const size_t first = query.pageNo > 1 ? size_t(query.pageNo - 1) * size : 0;
     std::string trades;
-    for (const FakeTrade& t : trades_) trades += TradeXml(t, r.Param("fields"));
+    for (size_t i = first; i < trades_.size() && i < first + size; ++i) trades += TradeXml(trades_[i], query.fields, now);
     std::string inner;
     if (total_ != -2) inner += TextElement("total_results", std::to_string(total_ == -1 ? int(trades_.size()) : total_));
-    if (!trades_.empty()) inner = "<trades list=\"true\">" + trades + "</trades>" + inner;
+    if (!trades.empty()) inner = "<trades list=\"true\">" + trades + "</trades>" + inner;
     return MethodReply{ReplyOf(r.Param("method"), inner)};
   }, FakeGateway::SessionRule::Needed);
   auto rate = [this](FakeGateway&, const GatewayRequest& r) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ratings_.push_back({r.Param("method"), r.Param("tid"), r.Param("oid"), r.Param("role"), r.Param("result"),
+                        r.Param("content"), r.Param("anony")});
+    if (refusedTids_.count(r.Param("tid")))
+      return MethodReply{FakeGateway::ErrorXml("15", "Remote service error", "isv.trade-rate-refused",
+                                               "\xe8\xaf\xa5\xe8\xae\xa2\xe5\x8d\x95\xe4\xb8\x8d\xe8\x83\xbd"
+                                               "\xe8\xaf\x84\xe4\xbb\xb7")};  // 该订单不能评价
     if (ratingsWithoutResult_) return MethodReply{ReplyOf(r.Param("method"), "")};
     return MethodReply{ReplyOf(r.Param("method"), "<trade_rate>" + TextElement("created", "2026-12-14 10:00:00") +
                                                       TextElement("tid", r.Param("tid")) + "</trade_rate>")};
@@ -69,9 +116,43 @@ void FakeTradeMethods::SetRatingsWithoutResult(bool without) {
   ratingsWithoutResult_ = without;
 }
 
+void FakeTradeMethods::RefuseRating(const std::string& tid) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refusedTids_.insert(tid);
+}
+
+void FakeTradeMethods::SetClock(long long seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clock_ = seconds;
+}
+
+long long FakeTradeMethods::Now() const {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (clock_ >= 0) return clock_;
+  }
+  return PlatformTimeSeconds(gateway_.PlatformNowText());
+}
+
+std::vector<FakeRating> FakeTradeMethods::Ratings() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ratings_;
+}
+
+std::vector<FakeSoldQuery> FakeTradeMethods::SoldQueries() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return soldQueries_;
+}
+
+void FakeTradeMethods::ClearCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ratings_.clear();
+  soldQueries_.clear();
+}
+
 // The trade with the asked fields only, children in alphabetical order; orders carry their
 // own titles (a field name the trade has too).
-std::string FakeTradeMethods::TradeXml(const FakeTrade& t, const std::string& fieldsText) const {
+std::string FakeTradeMethods::TradeXml(const FakeTrade& t, const std::string& fieldsText, long long now) const {
   std::set<std::string> f = Fields(fieldsText);
   auto has = [&](const char* name) { return allFields_ || f.count(name) > 0; };
   std::string x = "<trade>";
@@ -80,7 +161,7 @@ std::string FakeTradeMethods::TradeXml(const FakeTrade& t, const std::string& fi
     x += TextElement(name, marker ? EncryptBuyerField(value, key_, version_, marker) : value);
   };
   add("buyer_nick", t.buyerNick, '~');
-  add("end_time", t.endTime);
+  add("end_time", t.endSecondsAgo >= 0 ? PlatformTimeText(now - t.endSecondsAgo) : t.endTime);
   bool orderFields = false;
   for (const std::string& name : f) orderFields |= name.rfind("orders.", 0) == 0;
   if ((has("orders") || orderFields) && t.hasOrders) {
