@@ -153,8 +153,15 @@ LRESULT CSelectGoodsReportFrame::SplitterProc(HWND hwnd, UINT message, WPARAM wP
 void CSelectGoodsReportFrame::SetQueryAndLoad(const char* query, const CArray<CGoodsNumIID>& checked) {
   if (m_pReport) {
     m_pReport->SetQuery(query);
-    m_pReport->Reload(0);
-    m_pReport->CheckItems(checked, 0);
+    if (checked.GetSize() == 0) {
+      m_pReport->Reload(0);
+    } else {
+      // Rows load in the background; those to tick must be there first, so they load now.
+      CLocalDB* db = GetStoreLocalDB();
+      CppSQLite3Table rows = db && query ? db->UserGetTable(query) : CppSQLite3Table();
+      m_pReport->LoadRowsNow(rows);
+      m_pReport->CheckItems(checked, 0);
+    }
   }
   m_strBaseQuery = query ? query : "";
   m_strBaseQuery.Trim();

@@ -39,8 +39,9 @@ class CSelectGoodsReportFrame : public CXTPFrameWnd {
   // Before the window is made.
   void SetShowTree(BOOL show) { m_bShowTree = show; }
   void SetOwnerDlg(CSelectGoodsReportDlg* owner) { m_pOwnerDlg = owner; }
-  // The report runs the query and checks the items; the query, trimmed and without its ";",
-  // is the base the category filter adds to.
+  // The report runs the query (at once when there are items to tick, else in the background)
+  // and ticks the items; the query, trimmed and without its ";", is the base the category
+  // filter adds to.
   void SetQueryAndLoad(const char* query, const CArray<CGoodsNumIID>& checked);
 
   // The report's; nothing (0) without a report.
