@@ -18,11 +18,12 @@ void SetListTimePane(const char* text) {
   if (IAutoServicesHost* host = GetAutoServicesHost()) host->SetPaneText(ID_PANE_LISTTIME_SERVICE, text);
 }
 
-// A context for the item operations of a cycle: no windows and its flag cleared, so the
-// operations leave the local records alone; one reference held by the cycle.
-CNotifyContext* NewListTimeContext(HANDLE cancel) {
+// The context of a cycle's item operations: no windows and its flag cleared, so the
+// operations leave the local records alone; no cancel event, so no operation under way is
+// cut short (a delist cut off after it was sent would leave its item off sale unknown to
+// the cycle); one reference held by the cycle.
+CNotifyContext* NewListTimeContext() {
   auto* context = new CNotifyContext;
-  context->m_hCancelEvent = cancel;
   context->m_bEnabled = 0;
   AddRefContext(context);
   return context;
@@ -101,24 +102,22 @@ void CIntelligentGoodsListTimeServiceFrame::DoWork(CServiceWorkItem* item) {
   if (!item || item->m_items.GetSize() == 0) return;
   IAutoServicesHost* host = GetAutoServicesHost();
   CTBService* service = host ? host->Service() : nullptr;
-  // Delists give up when the program ends; a listing after a delist never does.
-  CNotifyContext* delists = NewListTimeContext(GetStopEvent());
-  CNotifyContext* relists = NewListTimeContext(nullptr);
+  CNotifyContext* context = NewListTimeContext();
   for (INT_PTR i = 0; i < item->m_items.GetSize(); ++i) {
+    // Once the program ends no further item is delisted; the pair under way completes.
     if (WaitForSingleObject(GetStopEvent(), 0) == WAIT_OBJECT_0) break;
     const CString number = item->m_items[i].ToString();
     CString line;
-    int r = service ? service->DelistItem(number, delists, 1) : 0;
+    int r = service ? service->DelistItem(number, context, 1) : 0;
     if (r == 1) {
       line.Format("下架宝贝编号%s成功", number.GetString());
       AppendLog(line);
-      r = service ? service->ListItem(number, relists, 1) : 0;
+      r = service ? service->ListItem(number, context, 1) : 0;
       line.Format(r == 1 ? "上架宝贝编号%s成功" : "上架宝贝编号%s失败", number.GetString());
     } else {
       line.Format("下架宝贝编号%s失败", number.GetString());
     }
     AppendLog(line);
   }
-  NotifyAndReleaseContext(delists, 0);
-  NotifyAndReleaseContext(relists, 0);
+  NotifyAndReleaseContext(context, 0);
 }

@@ -6,8 +6,8 @@
 // for the earliest task still waiting; with none left the service stops by itself.
 //
 // An item delisted is always listed again: once the frame's stop event is set (the program
-// ends) no further delist starts, and the listing that follows a delist runs its attempts
-// whatever the stop event says.
+// ends) no further delist starts, and the pair under way (the delist and the listing after
+// it) runs its attempts whatever the stop event says.
 
 #include "autoservices/AutoServiceFrame.h"
 
