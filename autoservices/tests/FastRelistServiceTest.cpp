@@ -1,0 +1,341 @@
+// The fast relist and the list-time change against the fake marketplace, with ticks and the
+// cycles' ends driven by the services themselves: alternating cycles whose direction the
+// table keeps across a restart, the item-by-item way, the waits between cycles, a pause in the
+// middle of a cycle and a start right after it, the refusals of an empty list, the changes of
+// list times that no request makes, and the two settings dialogs.
+#include "autoservices/tests/MarketServicesFixture.h"
+
+#include "autoservices/AutoSpeedShelfDlg.h"
+#include "autoservices/AutoSpeedShelfFrame.h"
+#include "autoservices/AutoUpdateListTimeDlg.h"
+#include "autoservices/AutoUpdateListTimeFrame.h"
+#include "itemlists/tests/ShopItems.h"
+
+namespace fast_relist_service_test {
+
+using namespace autoservices_market;
+
+namespace {
+
+const char kNextRound[] = "任务执行完成，即将开始下一轮";
+
+class FastRelistServiceTest : public MarketServicesTest {
+ protected:
+  void SetUp() override {
+    MarketServicesTest::SetUp();
+    SetServiceClock(kNow);
+  }
+  void Configure(int shelfType, int itemState, int curState, int singleWait = 0, int cycleWait = 0) {
+    CString sql;
+    sql.Format("update autoshelfconfig set shelftype=%d,itemstate=%d,curshelfstate=%d,sleeptimeofsingle=%d,"
+               "sleeptime=%d where id=1;",
+               shelfType, itemState, curState, singleWait, cycleWait);
+    ASSERT_EQ(db.UserExecDML(sql), 1);
+  }
+  void SetGoods(const std::vector<const char*>& numbers) {
+    db.UserExecDML("delete from autoshelfgoods;");
+    for (const char* n : numbers) {
+      CString sql;
+      sql.Format("insert into autoshelfgoods(num_iid,num,item_state,title) values('%s',5,8192,'');", n);
+      ASSERT_EQ(db.UserExecDML(sql), 1);
+    }
+  }
+  static int Count(CAutoServiceFrame* frame, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : LogLines(frame)) n += l == line;
+    return n;
+  }
+  // One tick and the cycle it posts, to its end (12854 handled).
+  static bool Cycle(CAutoServiceFrame* frame) {
+    const int before = Count(frame, kNextRound);
+    Tick(frame);
+    return UiPumpUntil([&] { return Count(frame, kNextRound) > before; }, 30000);
+  }
+  void ClearOperations() {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    walks.operations.clear();
+  }
+
+  const int64_t kNow = At(2024, 6, 3, 10, 20);
+};
+
+// On-sale items, first start: the first cycle delists all, the next lists them; each tick
+// stores the direction of the cycle it starts, and a restart takes it up from there.
+TEST_F(FastRelistServiceTest, AlternatingCyclesAndTheirDirectionAcrossARestart) {
+  Configure(1, 1, 0);
+  SetGoods({"1001", "1002"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  EXPECT_EQ(frame->GetCycleState(), 2);
+  EXPECT_EQ(IntOf("select status from autoservice where servicetype=4;"), 1);
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(IntOf("select curshelfstate from autoshelfconfig where id=1;"), 2);
+  EXPECT_EQ(frame->GetCycleState(), 1);
+  EXPECT_EQ(frame->GetArmedPeriod(), 1000u);
+  EXPECT_TRUE(frame->IsServiceRunning());
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(IntOf("select curshelfstate from autoshelfconfig where id=1;"), 1);
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"down 1001", "down 1002", "up 1001", "up 1002"}));
+  // No line per item, one per cycle.
+  EXPECT_EQ(LogLines(frame), (std::vector<std::string>{kNextRound, kNextRound}));
+
+  Restart(frame);
+  EXPECT_EQ(IntOf("select status from autoservice where servicetype=4;"), 1);
+  auto* again = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(again->StartService(), 1);
+  EXPECT_EQ(again->GetCycleState(), 1);
+  EXPECT_EQ(again->GetGoods().size(), 2u);
+}
+
+// Item by item: each item is listed, then delisted; a refused listing skips its delisting.
+TEST_F(FastRelistServiceTest, ItemByItem) {
+  {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    walks.refusals.insert({"alibaba.item.operate.upshelf", 1002});
+  }
+  Configure(0, 0, 0);
+  SetGoods({"1001", "1002", "1003"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "down 1001", "up 1002", "up 1003", "down 1003"}));
+}
+
+// The wait from a cycle's end to the next: the setting, or a second (fast relist) and
+// thirty seconds (list-time change) when it is 0.
+TEST_F(FastRelistServiceTest, TheWaitBetweenCycles) {
+  SetGoods({"1001"});
+  for (int wait : {0, 5}) {
+    Configure(1, 1, 0, 0, wait);
+    auto* frame = Make<CAutoSpeedShelfFrame>();
+    ASSERT_EQ(frame->StartService(), 1);
+    ASSERT_TRUE(Cycle(frame));
+    EXPECT_EQ(frame->GetArmedPeriod(), wait ? 5000u : 1000u) << wait;
+    frame->DestroyWindow();
+  }
+  const struct {
+    int run, wait;
+    UINT armed;
+  } changes[] = {{0, 0, 30000u}, {60, 300, 360000u}};
+  for (const auto& c : changes) {
+    CString sql;
+    sql.Format("update autoupdatelisttime set runtime=%d,waittime=%d,goodsnumiids='1001';", c.run, c.wait);
+    db.UserExecDML(sql);
+    auto* frame = Make<CAutoUpdateListTimeFrame>();
+    ASSERT_EQ(frame->StartService(), 1);
+    ASSERT_TRUE(Cycle(frame));
+    EXPECT_EQ(frame->GetArmedPeriod(), c.armed) << c.run + c.wait;
+    frame->DestroyWindow();
+  }
+}
+
+// A pause ends the cycle at its next wait ("任务退出") and no next cycle is timed; the
+// direction still turns.
+TEST_F(FastRelistServiceTest, APauseEndsTheCycle) {
+  Configure(1, 1, 0, 1);
+  SetGoods({"1001", "1002"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  Tick(frame);
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, "任务退出") == 1; }, 30000));
+  UiPumpFor(50);
+  EXPECT_EQ(Count(frame, kNextRound), 0);
+  EXPECT_FALSE(frame->IsServiceRunning());
+  EXPECT_EQ(frame->GetCycleState(), 1);
+  EXPECT_EQ(OperationCount(), 0u);
+  EXPECT_EQ(IntOf("select status from autoservice where servicetype=4;"), 2);
+}
+
+// Paused and started again while a cycle is on its way: the start reads the new set, and the
+// cycle goes on with the set it began with.
+TEST_F(FastRelistServiceTest, AStartDuringACycleLeavesItItsSet) {
+  Watchdog dog(60);
+  walks.operationDelayMs = 200;
+  Configure(1, 1, 2, 0, 3600);
+  SetGoods({"1001", "1002", "1003"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  Tick(frame);
+  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  frame->HaltService(FALSE);
+  SetGoods({"2001"});
+  ASSERT_EQ(frame->StartService(), 1);
+  frame->SetServiceTimer(3600000);  // no tick of the new start meanwhile
+  EXPECT_EQ(frame->GetGoods().size(), 1u);
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, kNextRound) == 1; }, 30000));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"down 1001", "down 1002", "down 1003"}));
+}
+
+TEST_F(FastRelistServiceTest, AnEmptyListIsRefused) {
+  SetGoods({});
+  auto* relist = Make<CAutoSpeedShelfFrame>();
+  EXPECT_EQ(relist->StartService(), 0);
+  EXPECT_FALSE(relist->IsServiceRunning());
+  EXPECT_EQ(LogLines(relist), (std::vector<std::string>{"等待急速上下架的宝贝列表为空，请先配置后再启动服务!"}));
+  db.UserExecDML("update autoupdatelisttime set goodsnumiids='';");
+  auto* change = Make<CAutoUpdateListTimeFrame>();
+  EXPECT_EQ(change->StartService(), 0);
+  EXPECT_EQ(LogLines(change), (std::vector<std::string>{"等待修改上架时间宝贝列表为空，请先配置后再启动服务!"}));
+  db.UserExecDML("delete from autoupdatelisttime;");
+  EXPECT_EQ(change->StartService(), 0);
+  EXPECT_EQ(IntOf("select status from autoservice where servicetype=5;"), 0);
+}
+
+// "1,,2" is three items, the middle one numbered 0. No request changes a list time: every
+// change is logged as failed and nothing is sent; the next cycle names the time set before.
+TEST_F(FastRelistServiceTest, ListTimeChangesAreReportedFailedAndSendNothing) {
+  db.UserExecDML("update autoupdatelisttime set runtime=60,waittime=300,goodsnumiids='1,,2';");
+  auto* frame = Make<CAutoUpdateListTimeFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  std::vector<long long> numbers;
+  for (const auto& g : frame->GetGoods()) numbers.push_back(g.numIid.GetValue());
+  EXPECT_EQ(numbers, (std::vector<long long>{1, 0, 2}));
+  EXPECT_EQ(IntOf("select status from autoservice where servicetype=5;"), 1);
+  gateway.ClearRequests();
+  ASSERT_TRUE(Cycle(frame));
+  SetServiceClock(kNow + 360);
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_TRUE(gateway.Requests().empty());
+  EXPECT_EQ(LogLines(frame),
+            (std::vector<std::string>{
+                "修改宝贝编号：1 原上架时间： 新上架时间：2024-06-03 10:25:00 失败------------",
+                "修改宝贝编号：0 原上架时间： 新上架时间：2024-06-03 10:25:00 失败------------",
+                "修改宝贝编号：2 原上架时间： 新上架时间：2024-06-03 10:25:00 失败------------", kNextRound,
+                "修改宝贝编号：1 原上架时间：2024-06-03 10:25:00 新上架时间：2024-06-03 10:31:00 失败------------",
+                "修改宝贝编号：0 原上架时间：2024-06-03 10:25:00 新上架时间：2024-06-03 10:31:00 失败------------",
+                "修改宝贝编号：2 原上架时间：2024-06-03 10:25:00 新上架时间：2024-06-03 10:31:00 失败------------",
+                kNextRound}));
+  EXPECT_NE(frame->ChangeListTime("1", "2024-06-03 10:31:00", nullptr), 0u);
+  frame->HaltService(FALSE);
+  EXPECT_EQ(IntOf("select status from autoservice where servicetype=5;"), 2);
+}
+
+class ShelfDialogsTest : public FastRelistServiceTest {
+ protected:
+  void SetUp() override {
+    FastRelistServiceTest::SetUp();
+    const struct {
+      int index, state;
+    } items[] = {{0, 8192}, {1, 8192}, {2, 4096}, {3, 128}, {4, 16}, {5, 1}};
+    for (const auto& i : items) {
+      CGoodsInfo g = liststest::ShopItem(i.index, i.state);
+      if (i.state == 1) continue;  // a local item is in another table
+      ASSERT_GE(db.UserExecDML(db.InsertItem(&g)), 0);
+    }
+  }
+  static std::string Number(int i) { return liststest::ShopItem(i).num_iid.ToString().GetString(); }
+  std::vector<std::string> SetNumbers() {
+    std::vector<std::string> out;
+    CppSQLite3Table t = db.UserGetTable("select num_iid from autoshelfgoods order by id;");
+    for (int row = 0; row < t.NumRows(); ++row) {
+      t.SetRow(row);
+      out.push_back(t.GetStringField(0, ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static void Choose(CAutoSpeedShelfDlg& dlg, int entry) {
+    static_cast<CComboBox*>(dlg.GetDlgItem(IDC_SPEED_SHELF_ITEMS))->SetCurSel(entry);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SPEED_SHELF_ITEMS, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, IDC_SPEED_SHELF_ITEMS)));
+  }
+};
+
+// The item choice rewrites the set at once, even when the dialog is then cancelled; the list
+// fills from the set; saving stores the settings and resets the direction, so the next start
+// decides it from the choice again.
+TEST_F(ShelfDialogsTest, TheFastRelistDialog) {
+  Configure(1, 2, 1, 3, 7);
+  {
+    CAutoSpeedShelfDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SPEED_SHELF_SETTINGS, nullptr));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SPEED_SHELF_ALTERNATING), UINT(BST_CHECKED));
+    EXPECT_EQ(ItemText(dlg, IDC_SPEED_SHELF_SINGLE_WAIT), "3");
+    EXPECT_EQ(ItemText(dlg, IDC_SPEED_SHELF_CYCLE_WAIT), "7");
+    EXPECT_EQ(static_cast<CComboBox*>(dlg.GetDlgItem(IDC_SPEED_SHELF_CHANNEL))->GetCurSel(), 1);
+    Choose(dlg, 1);
+    EXPECT_EQ(SetNumbers(), (std::vector<std::string>{Number(0), Number(1), Number(2)}));
+    dlg.SendMessage(WM_TIMER, SPEED_SHELF_FILL_TIMER);
+    ASSERT_EQ(dlg.GetGoodsList().GetItemCount(), 3);
+    EXPECT_EQ(std::string(dlg.GetGoodsList().GetItemText(0, 0)), "1");
+    EXPECT_EQ(std::string(dlg.GetGoodsList().GetItemText(0, 2)), std::string(liststest::ShopItem(0).title));
+    Choose(dlg, 2);
+    EXPECT_EQ(SetNumbers(), (std::vector<std::string>{Number(3), Number(4)}));
+    Click(dlg, IDCANCEL);
+  }
+  EXPECT_EQ(SetNumbers(), (std::vector<std::string>{Number(3), Number(4)}));
+  EXPECT_EQ(IntOf("select curshelfstate from autoshelfconfig where id=1;"), 1);
+  {
+    CAutoSpeedShelfDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SPEED_SHELF_SETTINGS, nullptr));
+    dlg.CheckRadioButton(IDC_SPEED_SHELF_SINGLE, IDC_SPEED_SHELF_ALTERNATING, IDC_SPEED_SHELF_SINGLE);
+    dlg.SetDlgItemText(IDC_SPEED_SHELF_CYCLE_WAIT, "0");
+    Choose(dlg, 1);
+    Click(dlg, IDOK);
+  }
+  EXPECT_EQ(IntOf("select curshelfstate from autoshelfconfig where id=1;"), 0);
+  EXPECT_EQ(IntOf("select shelftype from autoshelfconfig where id=1;"), 0);
+  EXPECT_EQ(IntOf("select apitype from autoshelfconfig where id=1;"), 2);
+  EXPECT_EQ(IntOf("select sleeptime from autoshelfconfig where id=1;"), 0);
+  EXPECT_EQ(IntOf("select itemstate from autoshelfconfig where id=1;"), 1);
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  frame->LoadConfig();
+  EXPECT_EQ(frame->GetCycleState(), 2);  // on-sale items are delisted first
+  db.UserExecDML("update autoshelfconfig set itemstate=2 where id=1;");
+  frame->LoadConfig();
+  EXPECT_EQ(frame->GetCycleState(), 1);
+}
+
+// An empty list of numbers is refused and the dialog stays; any text is stored as typed.
+TEST_F(ShelfDialogsTest, TheListTimeChangeDialog) {
+  CAutoUpdateListTimeDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_UPDATE_LISTTIME_SETTINGS, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(ItemText(dlg, IDC_UPDATE_LISTTIME_RUN), "60");
+  EXPECT_EQ(ItemText(dlg, IDC_UPDATE_LISTTIME_WAIT), "300");
+  Click(dlg, IDOK);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"必须输入执行修改上架时间的商品ID"}));
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  const char* numbers = "1001,1002','x');delete from items;--";
+  dlg.SetDlgItemText(IDC_UPDATE_LISTTIME_NUMBERS, numbers);
+  dlg.SetDlgItemText(IDC_UPDATE_LISTTIME_WAIT, "120");
+  Click(dlg, IDOK);
+  EXPECT_FALSE(dlg.IsWindowVisible());
+  CppSQLite3Table t = db.UserGetTable("select runtime,waittime,goodsnumiids from autoupdatelisttime;");
+  ASSERT_EQ(t.NumRows(), 1);
+  EXPECT_EQ(t.GetIntField(0, 0), 60);
+  EXPECT_EQ(t.GetIntField(1, 0), 120);
+  EXPECT_STREQ(t.GetStringField(2, ""), numbers);
+  EXPECT_GT(IntOf("select count(*) from items;"), 0);
+
+  db.UserExecDML("delete from autoupdatelisttime;");
+  CAutoUpdateListTimeDlg empty;
+  ASSERT_TRUE(empty.Create(IDD_UPDATE_LISTTIME_SETTINGS, nullptr));
+  empty.SetDlgItemText(IDC_UPDATE_LISTTIME_NUMBERS, "7,8");
+  Click(empty, IDOK);
+  EXPECT_EQ(IntOf("select count(*) from autoupdatelisttime;"), 1);
+}
+
+TEST_F(ShelfDialogsTest, Pictures) {
+  Configure(1, 1, 0, 2, 30);
+  CAutoSpeedShelfDlg relist;
+  ASSERT_TRUE(relist.Create(IDD_SPEED_SHELF_SETTINGS, nullptr));
+  Choose(relist, 1);
+  relist.SendMessage(WM_TIMER, SPEED_SHELF_FILL_TIMER);
+  relist.ShowWindow(SW_SHOW);
+  UiPumpFor(150);
+  UiTestSavePng(relist.m_hWnd, "fast_relist_settings");
+  relist.DestroyWindow();
+
+  db.UserExecDML("update autoupdatelisttime set goodsnumiids='520000000000,520000000001,520000000002';");
+  CAutoUpdateListTimeDlg change;
+  ASSERT_TRUE(change.Create(IDD_UPDATE_LISTTIME_SETTINGS, nullptr));
+  change.ShowWindow(SW_SHOW);
+  UiPumpFor(150);
+  UiTestSavePng(change.m_hWnd, "list_time_change_settings");
+  change.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace fast_relist_service_test
