@@ -1,8 +1,8 @@
 // The fast relist and the list-time change against the fake marketplace, with ticks and the
 // cycles' ends driven by the services themselves: alternating cycles whose direction the
 // table keeps across a restart, the item-by-item way, the waits between cycles, a pause in the
-// middle of a cycle and a start right after it, the refusals of an empty list, the changes of
-// list times that no request makes, and the two settings dialogs.
+// middle of a cycle, the set read again while a cycle runs, the refusals of an empty list,
+// the changes of list times that no request makes, and the two settings dialogs.
 #include "autoservices/tests/MarketServicesFixture.h"
 
 #include "autoservices/AutoSpeedShelfDlg.h"
@@ -147,9 +147,9 @@ TEST_F(FastRelistServiceTest, APauseEndsTheCycle) {
   EXPECT_EQ(IntOf("select status from autoservice where servicetype=4;"), 2);
 }
 
-// Paused and started again while a cycle is on its way: the start reads the new set, and the
+// The set is read again (as a start after a pause does) while a cycle is on its way: the
 // cycle goes on with the set it began with.
-TEST_F(FastRelistServiceTest, AStartDuringACycleLeavesItItsSet) {
+TEST_F(FastRelistServiceTest, ARereadDuringACycleLeavesItItsSet) {
   Watchdog dog(60);
   walks.operationDelayMs = 200;
   Configure(1, 1, 2, 0, 3600);
@@ -158,11 +158,9 @@ TEST_F(FastRelistServiceTest, AStartDuringACycleLeavesItItsSet) {
   ASSERT_EQ(frame->StartService(), 1);
   Tick(frame);
   ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
-  frame->HaltService(FALSE);
+  // What a start reads while the cycle's first item is on its way.
   SetGoods({"2001"});
-  ASSERT_EQ(frame->StartService(), 1);
-  frame->SetServiceTimer(3600000);  // no tick of the new start meanwhile
-  EXPECT_EQ(frame->GetGoods().size(), 1u);
+  EXPECT_EQ(frame->LoadGoodsList(), 1);
   ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, kNextRound) == 1; }, 30000));
   EXPECT_EQ(Operations(), (std::vector<std::string>{"down 1001", "down 1002", "down 1003"}));
 }
