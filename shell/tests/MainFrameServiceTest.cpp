@@ -14,12 +14,14 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
+#include "shell/AppAutoServicesHost.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "service/ServiceMessages.h"
 #include "shell/ShopManageFrame.h"
 #include "shell/ShortcutPanes.h"
 #include "autoservices/AutoServiceFrame.h"
+#include "autoservices/ServiceClock.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/GoodsReportFrame.h"
@@ -52,13 +54,17 @@ class MainFrameServiceTest : public AccountTest {
     accountDir = dir_ + "seller";
     app.SetUserDataDir(accountDir.c_str());
     app.SetLocalDB(&db);
+    // The service frames read their settings from the account's database through the host.
+    RegisterAppAutoServicesHost(&app);
     for (const char* sub : {"image", "local_image", "tmp_image"}) fs::create_directories(fs::path(accountDir) / sub);
   }
   void TearDown() override {
     UiSetMessageBoxHook(nullptr);
+    SetServiceClock(-1);
     CShopManageFrame::SetDuplicateKeyHook(nullptr);
     if (hwnd && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
     app.SetService(nullptr);
+    RegisterAppAutoServicesHost(nullptr);
     AccountTest::TearDown();
   }
   TestMainFrame* Open(CMainFrame::TimerPeriods periods = Quick()) {
@@ -243,6 +249,62 @@ TEST_F(MainFrameServiceTest, RestartStartsTheServicesThatWereRunning) {
   EXPECT_TRUE(shop->GetRateFrame()->IsServiceRunning());
   EXPECT_TRUE(shop->GetListTimeFrame()->IsServiceRunning());
   EXPECT_EQ(shop->GetListTimeFrame()->GetArmedPeriod(), 1000u);
+}
+
+// Between two runs (the frames destroyed, the user database closed and opened again, the
+// restart on its timer) the services keep what they stored: the running one starts again,
+// the paused one does not; waiting tasks stay waiting unless more than a minute late by
+// then, the history stays; the rating settings and the fast relist's and list-time change's
+// tables are as they were.
+TEST_F(MainFrameServiceTest, WhatTheServicesStoredOutlivesARestart) {
+  const int64_t start = time(nullptr) / 60 * 60;
+  SetServiceClock(start);
+  const struct {
+    const char* number;
+    int64_t listTime;
+    int status;
+  } tasks[] = {{"1001", start + 3600, 0}, {"1002", start + 30, 0}, {"1003", start - 600, 1}, {"1004", start - 900, 2}};
+  for (const auto& t : tasks) {
+    CString sql;
+    sql.Format("insert into intelligentgoodslisttime(num_iid,createtime,listtime,status,result) values('%s',%lld,%lld,%d,0);",
+               t.number, static_cast<long long>(start), static_cast<long long>(t.listTime), t.status);
+    db.UserExecDML(sql);
+  }
+  db.UserExecDML("update autotradescore set period=7,ratetype=0,scoretext='好评' where id=1;");
+  db.UserExecDML("update autoshelfconfig set curshelfstate=2 where id=1;");
+  db.UserExecDML("insert into autoshelfgoods(num_iid,num) values('1001',3);");
+  db.UserExecDML("update autoupdatelisttime set goodsnumiids='1001,1002';");
+  app.m_nOnlineLogin = 1;
+  WithService();
+  Open();
+  ASSERT_EQ(shop->GetListTimeFrame()->StartService(), 1);
+  ASSERT_EQ(shop->GetRateFrame()->StartService(), 1);
+  shop->GetRateFrame()->HaltService(FALSE);
+  EXPECT_EQ(shop->GetFastRelistFrame(), nullptr);
+  EXPECT_EQ(shop->GetListTimeChangeFrame(), nullptr);
+  ::DestroyWindow(hwnd);
+  hwnd = nullptr;
+  db.CloseUserDB();
+  ASSERT_EQ(db.OpenUserDB((dir_ + "userm312.db").c_str()), 1);
+
+  SetServiceClock(start + 120);  // 1002 is now 90 seconds late
+  CMainFrame::TimerPeriods periods = Quick();
+  periods.restartServices = 1;
+  Open(periods);
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, 60000));
+  EXPECT_TRUE(shop->GetListTimeFrame()->IsServiceRunning());
+  EXPECT_FALSE(shop->GetRateFrame()->IsServiceRunning());
+  std::string statuses;
+  CppSQLite3Table t = db.UserGetTable("select num_iid,status from intelligentgoodslisttime order by num_iid;");
+  for (int row = 0; row < t.NumRows(); ++row) {
+    t.SetRow(row);
+    statuses += std::string(t.GetStringField(0, "")) + ":" + t.GetStringField(1, "") + " ";
+  }
+  EXPECT_EQ(statuses, "1001:0 1002:2 1003:1 1004:2 ");
+  EXPECT_EQ(UserValue("select period||' '||ratetype||' '||scoretext from autotradescore where id=1;"), "7 0 好评");
+  EXPECT_EQ(UserValue("select curshelfstate from autoshelfconfig where id=1;"), "2");
+  EXPECT_EQ(UserValue("select num_iid||' '||num from autoshelfgoods;"), "1001 3");
+  EXPECT_EQ(UserValue("select goodsnumiids from autoupdatelisttime;"), "1001,1002");
 }
 
 TEST_F(MainFrameServiceTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders) {
