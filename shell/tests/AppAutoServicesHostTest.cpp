@@ -1,15 +1,19 @@
 // The application's side of the automated services: the item lists' list-time commands open
-// their dialogs, and the host's upload of planned list times is the service's upload task of
-// kind 0x800 over the marketplace items.
+// their dialogs, the host's upload of planned list times is the service's upload task of
+// kind 0x800 over the marketplace items, and the item picker the tools ask for is the real one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
 #include "autoservices/UpdateGoodsListTimeBaseDlg.h"
+#include "batch/SelectGoodsReportDlg.h"
+#include "batch/SelectGoodsReportFrame.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
@@ -19,6 +23,7 @@
 #include "shell/AppAutoServicesHost.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
+#include "store/StoreHost.h"
 
 namespace {
 
@@ -53,6 +58,43 @@ class AppAutoServicesHostTest : public ::testing::Test {
   CLocalDB db;
   CMerchoraApp app;
 };
+
+constexpr UINT kRunScript = WM_APP + 72;
+
+// The owner of a modal picker: a script posted to it runs inside the picker's loop.
+class ScriptOwner : public CFrameWnd {
+ public:
+  std::function<void()> script;
+  LRESULT OnRun(WPARAM, LPARAM) {
+    if (script) script();
+    return 0;
+  }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ScriptOwner, CFrameWnd)
+  ON_MESSAGE(kRunScript, OnRun)
+END_MESSAGE_MAP()
+
+// The picker a modal loop of this thread shows, found by its caption.
+CSelectGoodsReportDlg* ShownPicker(const char* caption) {
+  struct Search {
+    const char* caption;
+    CSelectGoodsReportDlg* found;
+  } search{caption, nullptr};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        char text[256] = {};
+        ::GetWindowTextA(hwnd, text, sizeof text);
+        if (strcmp(text, s->caption) != 0) return TRUE;
+        s->found = dynamic_cast<CSelectGoodsReportDlg*>(CWnd::FromHandlePermanent(hwnd));
+        return s->found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 }  // namespace
 
@@ -120,4 +162,49 @@ TEST_F(AppAutoServicesHostTest, TheListTimeUploadIsTheTimedListingTask) {
   PostMessage(hwnd, WM_CLOSE, 0, 0);
   EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 20000));
   UiPumpFor(50);
+}
+
+// The tools' item picker: the seller's ticks come back on a save, nothing on a close, and the
+// owner is usable again either way.
+TEST_F(AppAutoServicesHostTest, TheToolsPickItemsInThePicker) {
+  for (int i = 1; i <= 3; ++i) {
+    CString sql;
+    sql.Format("insert into items(num_iid,title,item_state,seller_cids) values(%d,'',8192,'');", 1000 + i);
+    ASSERT_GE(db.UserExecDML(sql), 0);
+  }
+  // The report reads the account's database as after start-up.
+  SetStoreLocalDB(&db);
+  ScriptOwner owner;
+  ASSERT_TRUE(owner.Create(nullptr, "owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+  IItemListsHost& lists = app;
+  const char* const caption = "选择宝贝测试";
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "saved" : "closed");
+    // Inside the picker's loop: its rows, 1002 and 1003 ticked, then a save or a close.
+    owner.script = [&] {
+      CSelectGoodsReportDlg* picker = nullptr;
+      auto loaded = [&] {
+        picker = ShownPicker(caption);
+        CArray<CGoodsNumIID> all;
+        return picker && picker->GetChildFrame() && picker->GetChildFrame()->GetAllItems(all) == 3;
+      };
+      const bool rows = UiPumpUntil(loaded, 20000);
+      EXPECT_TRUE(rows);
+      if (!picker) return;
+      CArray<CGoodsNumIID> tick;
+      tick.Add(CGoodsNumIID(1002));
+      tick.Add(CGoodsNumIID(1003));
+      picker->GetChildFrame()->CheckItems(tick, 1);
+      picker->SendMessage(save ? WM_COMMAND : WM_CLOSE, save ? ID_SELECTGOODS_SAVE : 0);
+    };
+    owner.PostMessage(kRunScript);
+    CArray<CGoodsNumIID> chosen;
+    EXPECT_EQ(lists.SelectGoods(&owner, "select * from items where item_state>=8192;", caption, chosen), save ? 1 : 0);
+    ASSERT_EQ(chosen.GetSize(), save ? 2 : 0);
+    if (save) EXPECT_EQ(chosen[0].GetValue() + chosen[1].GetValue(), 2005);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_EQ(ShownPicker(caption), nullptr);
+  }
+  owner.DestroyWindow();
+  SetStoreLocalDB(nullptr);
 }
