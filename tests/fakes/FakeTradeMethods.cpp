@@ -3,9 +3,7 @@
 #include "tests/fakes/FakeReplyXml.h"
 #include "tests/fakes/FakeSecrets.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -19,29 +17,6 @@ std::set<std::string> Fields(const std::string& text) {
   std::string f;
   while (std::getline(in, f, ',')) out.insert(f);
   return out;
-}
-
-// The platform's clock texts are GMT+8 whatever the machine's zone.
-constexpr long long kPlatformZoneSeconds = 8 * 3600;
-
-std::string PlatformTimeText(long long seconds) {
-  time_t t = static_cast<time_t>(seconds + kPlatformZoneSeconds);
-  struct tm g = {};
-  gmtime_r(&t, &g);
-  char text[32];
-  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", g.tm_year + 1900, g.tm_mon + 1, g.tm_mday, g.tm_hour,
-           g.tm_min, g.tm_sec);
-  return text;
-}
-
-long long PlatformTimeSeconds(const std::string& text) {
-  struct tm g = {};
-  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &g.tm_year, &g.tm_mon, &g.tm_mday, &g.tm_hour, &g.tm_min,
-             &g.tm_sec) != 6)
-    return 0;
-  g.tm_year -= 1900;
-  g.tm_mon -= 1;
-  return static_cast<long long>(timegm(&g)) - kPlatformZoneSeconds;
 }
 
 int IntParam(const GatewayRequest& r, const char* name, int fallback) {
@@ -131,7 +106,8 @@ long long FakeTradeMethods::Now() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (clock_ >= 0) return clock_;
   }
-  return PlatformTimeSeconds(gateway_.PlatformNowText());
+  long long now = 0;
+  return ParsePlatformTime(gateway_.PlatformNowText(), now) ? now : 0;
 }
 
 std::vector<FakeRating> FakeTradeMethods::Ratings() const {
