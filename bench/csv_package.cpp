@@ -46,6 +46,9 @@ class BenchHost : public ICsvExchangeHost {
   bool IsExiting() const override { return false; }
   HWND GoodsFrameWnd() const override { return nullptr; }
   void ShowLocalGoods() override {}
+  bool IsLoggedIn() const override { return false; }
+  int CheckCategory(const char*) override { return 1; }
+  int FetchCategorySchemaIfNeeded(const char*, const char*) override { return 0; }
 
  private:
   std::string m_dataDir;

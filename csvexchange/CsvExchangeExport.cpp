@@ -5,6 +5,7 @@
 
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/PackageWriter.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
@@ -18,36 +19,6 @@
 #include "platform/user/WinUser.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
-
-// The package file: each text converted from GBK to UTF-16LE on its own and appended through
-// a small buffer, so no package is ever assembled in memory.
-class CPackageWriter {
- public:
-  explicit CPackageWriter(HANDLE file) : m_file(file) { m_buffer.reserve(kFlushAt + 8192); }
-  ~CPackageWriter() { Flush(); }
-  void Bytes(const void* data, size_t count) {
-    const char* p = static_cast<const char*>(data);
-    m_buffer.insert(m_buffer.end(), p, p + count);
-    if (m_buffer.size() >= kFlushAt) Flush();
-  }
-  void Text(const CString& text) {
-    if (text.IsEmpty()) return;
-    m_units.resize(size_t(text.GetLength()) + 1);
-    int n = MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), m_units.data(), int(m_units.size()));
-    if (n > 0) Bytes(m_units.data(), size_t(n) * sizeof(WCHAR));
-  }
-  void Flush() {
-    DWORD written = 0;
-    if (!m_buffer.empty()) WriteFile(m_file, m_buffer.data(), DWORD(m_buffer.size()), &written, nullptr);
-    m_buffer.clear();
-  }
-
- private:
-  static constexpr size_t kFlushAt = 65536;
-  HANDLE m_file;
-  std::vector<char> m_buffer;
-  std::vector<WCHAR> m_units;
-};
 
 namespace {
 
@@ -149,6 +120,64 @@ CString CopyIntoPackage(const CString& source, CString name, const char* folder)
 
 }  // namespace
 
+CString PackageItemCell(int column, int kind, const CGoodsInfo& g) {
+  bool global = GlobalStock(g);
+  bool buyArea = global && !g.global_stock_type.IsEmpty() && !g.global_stock_country.IsEmpty();
+  switch (column) {
+    case kColTitle: return Quoted(Doubled(g.title));
+    case kColCid: return Quoted(g.cid + "\t");
+    case kColSellerCids: return Quoted(g.seller_cids);
+    case kColStuffStatus: return StuffStatusCode(g.stuff_status);
+    case kColLocationState: return Quoted(global ? CString("海外") : g.location_state);
+    case kColLocationCity: return Quoted(global ? g.global_stock_country : g.location_city);
+    case kColItemType: return ItemTypeCell(g.type);
+    case kColPrice: return g.price;
+    case kColIncrement: return g.increment;
+    case kColNum: return Decimal(g.num);
+    case kColValidThru: return g.valid_thru;
+    case kColFreightPayer: return FreightPayerCode(g.freight_payer);
+    case kColPostFee: return g.post_fee;
+    case kColEmsFee: return g.ems_fee;
+    case kColExpressFee: return g.express_fee;
+    case kColHasInvoice: return Flag(g.has_invoice);
+    case kColHasWarranty: return Flag(g.has_warranty);
+    case kColAutoRepost: return Flag(g.auto_repost);
+    case kColApproveStatus: return ApproveStatusCode(g);
+    case kColHasShowcase: return Flag(g.has_showcase);
+    case kColListTime: return ListTimeCell(g);
+    case kColDesc: return Quoted(Doubled(g.desc));
+    case kColProps: return PropsCell(g.props);
+    case kColPostageId: return Quoted((g.postage_id.IsEmpty() ? CString("0") : g.postage_id) + "\t");
+    case kColHasDiscount: return Flag(g.has_discount);
+    case kColModified: return Quoted(g.modified);
+    case kColUploadFailMsg: return Quoted("200");
+    case kColAuctionPoint: return g.auction_point.IsEmpty() ? CString("0") : g.auction_point;
+    case kColVideo: return Quoted(CString());
+    case kColSkuProps: return Quoted(BuildSkuCell(g));
+    case kColInputPids: return Quoted(WithLeadingComma(g.input_pids));
+    case kColInputValues: return Quoted(Doubled(WithLeadingComma(g.input_str)));
+    case kColOuterId: return Quoted(Doubled(g.outer_id) + "\t");
+    case kColPropsName: return Quoted(Doubled(g.property_alias));
+    case kColNumIid: return Quoted((kind < 16 ? CString() : g.num_iid.ToString()) + "\t");
+    case kColBuyAreaType: return buyArea ? "1" : "0";
+    case kColGlobalStockType: return buyArea ? g.global_stock_type : CString("-1");
+    case kColGlobalStockCountry: return buyArea ? BareDoubled(g.global_stock_country) : CString();
+    case kColSellPromise: return Decimal(g.sell_promise);
+    case kColItemSize:
+      return g.item_size.Find('"') >= 0 ? Quoted("bulk:" + Doubled(g.item_size)) : "bulk:" + g.item_size;
+    case kColItemWeight: return BareDoubled(g.item_weight);
+    case kColSubStockType: return Decimal(g.sub_stock);
+    case kColBarcode: return BareDoubled(g.barcode);
+    case kColNewPrepay: return g.newprepay ? "1" : "0";
+    case kColSubtitle: return Quoted(Doubled(g.sell_point));
+    case kColWirelessDesc: return Quoted(Doubled(g.wireless_desc));
+    case kColInputCustomCpv: return Quoted(Doubled(g.input_custom_cpv));
+    case kColBrand: return Quoted(Doubled(g.brand));
+    case kColQualification: return Quoted(Doubled(g.qualification));
+    default: return CString();  // 付款方式, 支付宝, 心情故事, 宝贝图片, 团购价, 最小团购件数, 图片状态
+  }
+}
+
 CString PathWithoutExtension(const CString& path) {
   int dot = path.ReverseFind('.');
   int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
@@ -183,8 +212,6 @@ int CCsvExchangeDB::ExportCsvPackage(int kind, const CArray<CGoodsNumIID>& items
 void CCsvExchangeDB::WriteExportRow(CPackageWriter& out, int kind, const CGoodsInfo& g, const char* folder) {
   CString number = g.num_iid.ToString();
   bool local = kind < 16;
-  bool global = GlobalStock(g);
-  bool buyArea = global && !g.global_stock_type.IsEmpty() && !g.global_stock_country.IsEmpty();
   CString source[6];  // shop_id, type, item_url, item_id, highest, lowest
   if (local) {
     CItemSourceInfo info;
@@ -199,73 +226,13 @@ void CCsvExchangeDB::WriteExportRow(CPackageWriter& out, int kind, const CGoodsI
                          m_host.ItemPagePrefix() + number, number, fen, fen};
     for (int k = 0; k < 6; ++k) source[k] = values[k];
   }
-  const CString cells[kPackageColumnCount] = {
-      Quoted(Doubled(g.title)),
-      Quoted(g.cid + "\t"),
-      Quoted(g.seller_cids),
-      StuffStatusCode(g.stuff_status),
-      Quoted(global ? CString("海外") : g.location_state),
-      Quoted(global ? g.global_stock_country : g.location_city),
-      ItemTypeCell(g.type),
-      g.price,
-      g.increment,
-      Decimal(g.num),
-      g.valid_thru,
-      FreightPayerCode(g.freight_payer),
-      g.post_fee,
-      g.ems_fee,
-      g.express_fee,
-      CString(),
-      CString(),
-      Flag(g.has_invoice),
-      Flag(g.has_warranty),
-      Flag(g.auto_repost),
-      ApproveStatusCode(g),
-      Flag(g.has_showcase),
-      ListTimeCell(g),
-      CString(),
-      Quoted(Doubled(g.desc)),
-      CString(),
-      PropsCell(g.props),
-      CString(),
-      CString(),
-      Quoted((g.postage_id.IsEmpty() ? CString("0") : g.postage_id) + "\t"),
-      Flag(g.has_discount),
-      Quoted(g.modified),
-      Quoted("200"),
-      CString(),
-      g.auction_point.IsEmpty() ? CString("0") : g.auction_point,
-      PictureColumn(g, folder),
-      Quoted(CString()),
-      Quoted(BuildSkuCell(g)),
-      Quoted(WithLeadingComma(g.input_pids)),
-      Quoted(Doubled(WithLeadingComma(g.input_str))),
-      Quoted(Doubled(g.outer_id) + "\t"),
-      Quoted(Doubled(g.property_alias)),
-      Quoted((local ? CString() : number) + "\t"),
-      buyArea ? "1" : "0",
-      buyArea ? g.global_stock_type : CString("-1"),
-      buyArea ? BareDoubled(g.global_stock_country) : CString(),
-      Decimal(g.sell_promise),
-      g.item_size.Find('"') >= 0 ? Quoted("bulk:" + Doubled(g.item_size)) : "bulk:" + g.item_size,
-      BareDoubled(g.item_weight),
-      Decimal(g.sub_stock),
-      BareDoubled(g.barcode),
-      g.newprepay ? "1" : "0",
-      Quoted(Doubled(g.sell_point)),
-      Quoted(Doubled(g.wireless_desc)),
-      Quoted(Doubled(g.input_custom_cpv)),
-      Quoted(Doubled(g.brand)),
-      Quoted(Doubled(g.qualification)),
-      Quoted(source[0]),
-      Quoted(source[1]),
-      Quoted(source[2]),
-      Quoted(source[3]),
-      Quoted(source[4]),
-      Quoted(source[5]),
-  };
-  for (const CString& cell : cells) {
-    out.Text(cell);
+  for (int column = 0; column < kPackageColumnCount; ++column) {
+    if (column == kColPicture)
+      out.Text(PictureColumn(g, folder));
+    else if (column >= kColShopId)
+      out.Text(Quoted(source[column - kColShopId]));
+    else
+      out.Text(PackageItemCell(column, kind, g));
     out.Text("\t");
   }
   out.Text("\r\n");

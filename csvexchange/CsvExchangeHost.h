@@ -2,7 +2,7 @@
 // What the CSV exchange needs of the application above it, reached through an interface the
 // application implements and registers at start-up (tests register fakes): the database
 // manager, the local item counter, the item picture files, the seller's shop, the item page
-// address, the exit flag and the item-list windows.
+// address, the exit flag, the item-list windows and the categories' publishing schemas.
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
@@ -32,6 +32,13 @@ class ICsvExchangeHost {
   virtual HWND GoodsFrameWnd() const = 0;
   // CShopManageFrame::ShowLocalGoods, carried out on the user-interface thread (posted).
   virtual void ShowLocalGoods() = 0;
+  // Whether a marketplace login has been completed in this run.
+  virtual bool IsLoggedIn() const = 0;
+  // CPropsAndPropValuesManageOfUsed::CheckCategory: 1 when the category needs no fetch now,
+  // 0 when its publishing schema is to be fetched.
+  virtual int CheckCategory(const char* cid) = 0;
+  // CTBService::FetchCategorySchemaIfNeeded without a notify context (it runs on its own).
+  virtual int FetchCategorySchemaIfNeeded(const char* cid, const char* productId) = 0;
 };
 
 // Registration, done once by the application before the first job; NULL unregisters.

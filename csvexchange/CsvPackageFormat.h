@@ -47,6 +47,10 @@ int MatchPackageHeader(const char* cell);
 
 // The SKU cell of the item: price:quantity:outer id:properties; per SKU; empty without SKUs.
 CString BuildSkuCell(const CGoodsInfo& goods);
+// The cell the package writes for one of the item's columns (an item of the kind's list: a
+// local one below 16); empty for 新图片 and the upstream-source columns, which the package
+// export makes from its folder and the source row.
+CString PackageItemCell(int column, int kind, const CGoodsInfo& goods);
 // Reads a SKU cell into the item's five SKU fields.
 void ParseSkuCell(const char* cell, CGoodsInfo& goods);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "csvexchange/CsvExchangeDB.h"
+#include "service/TBService.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
@@ -60,6 +61,18 @@ HWND CAppCsvExchangeHost::GoodsFrameWnd() const { return m_app.GetGoodsFrameWnd(
 
 void CAppCsvExchangeHost::ShowLocalGoods() {
   if (m_relay) PostMessageA(m_relay, kShowLocalGoods, 0, 0);
+}
+
+bool CAppCsvExchangeHost::IsLoggedIn() const { return m_app.IsOnline() != 0; }
+
+int CAppCsvExchangeHost::CheckCategory(const char* cid) {
+  CTBService* service = m_app.GetService();
+  return service ? service->CheckCategory(cid) : 1;
+}
+
+int CAppCsvExchangeHost::FetchCategorySchemaIfNeeded(const char* cid, const char* productId) {
+  CTBService* service = m_app.GetService();
+  return service ? service->FetchCategorySchemaIfNeeded(cid, productId) : 0;
 }
 
 void RegisterAppCsvExchangeHost(CMerchoraApp* app) {

@@ -1,7 +1,7 @@
 #pragma once
 // The application's answers to the CSV exchange (ICsvExchangeHost): the database manager, the
-// local item counter, the item picture files, the shop, the item page address, the exit flag
-// and the item-list windows. The request to show the local items comes from the service
+// local item counter, the item picture files, the shop, the item page address, the exit flag,
+// the item-list windows and the service's category schemas. The request to show the local items comes from the service
 // worker; a small window of the user-interface thread carries it there.
 
 #include "csvexchange/CsvExchangeHost.h"
@@ -22,6 +22,9 @@ class CAppCsvExchangeHost : public ICsvExchangeHost {
   bool IsExiting() const override;
   HWND GoodsFrameWnd() const override;
   void ShowLocalGoods() override;
+  bool IsLoggedIn() const override;
+  int CheckCategory(const char* cid) override;
+  int FetchCategorySchemaIfNeeded(const char* cid, const char* productId) override;
 
  private:
   static LRESULT RelayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

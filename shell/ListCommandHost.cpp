@@ -3,6 +3,7 @@
 // id, the task pane's download rows, the service's synchronous reads and its name maps. Tools
 // that are not part of the program yet answer 0 (nothing ran).
 #include "batch/BatchUpdateGoodsFrame.h"
+#include "csvexchange/ExportCSVDlg.h"
 #include "itemeditor/ItemSourceDlg.h"
 #include "shell/AppAutoServicesHost.h"
 #include "service/TBService.h"
@@ -52,6 +53,12 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 32033: return RunListTimeCommand(command, view, keys, owner);
     case 32100:
     case 32101: ExportGoodsToCsv(view, keys, int(command - 32100)); return 1;
+    case 32102: {
+      CExportCSVDlg dialog(owner);
+      dialog.SetItems(keys, view);
+      dialog.DoModal();
+      return 1;
+    }
     case 32103: ExportGoodsPictures(view, keys); return 1;
     case 32104: ExportMainPictureLinks(view, keys); return 1;
     case 32105: ExportSkuPictureLinks(view, keys); return 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "csvexchange/ImportCSVDlg.h"
 #include "foundation/FileUtil.h"
 #include "platform/ui/MessageBox.h"
 #include "service/ShellOpen.h"
@@ -26,7 +27,6 @@
 #include "shell/standins/ImageSize234Dlg.h"
 #include "shell/standins/ImageUploadDlg.h"
 #include "shell/standins/ImgFolderBuilder.h"
-#include "shell/standins/ImportCSVDlg.h"
 #include "shell/standins/MarkWaterImgDirDlg.h"
 #include "shell/standins/PlugLieBianDlg.h"
 #include "shell/standins/SearchRepeatgoodsDlg.h"

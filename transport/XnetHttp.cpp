@@ -18,6 +18,20 @@ size_t Append(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+// The body as it arrives, up to its bound: a longer one ends the transfer as failed.
+struct BodySink {
+  std::vector<char>* data;
+  size_t max;
+};
+
+size_t AppendBody(char* data, size_t size, size_t n, void* user) {
+  BodySink* sink = static_cast<BodySink*>(user);
+  size_t count = size * n;
+  if (sink->max && sink->data->size() + count > sink->max) return 0;
+  sink->data->insert(sink->data->end(), data, data + count);
+  return count;
+}
+
 size_t ReadFileChunk(char* data, size_t size, size_t n, void* user) {
   return fread(data, size, n, static_cast<FILE*>(user));
 }
@@ -28,6 +42,7 @@ size_t ReadFileChunk(char* data, size_t size, size_t n, void* user) {
 struct Transfer {
   CURL* curl = nullptr;
   curl_slist* headers = nullptr;
+  BodySink body{nullptr, 0};
   char error[CURL_ERROR_SIZE + 1] = {0};
   ~Transfer() {
     if (curl) curl_easy_cleanup(curl);
@@ -61,8 +76,10 @@ bool Configure(Transfer& t, const HttpRequest& request, HttpResponse* response,
   SET(CURLOPT_PROTOCOLS_STR, "http,https");
   SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   SET(CURLOPT_URL, request.GetUrl().c_str());
-  SET(CURLOPT_WRITEFUNCTION, Append);
-  SET(CURLOPT_WRITEDATA, &body);
+  t.body = BodySink{&body, request.GetMaxBodyBytes()};
+  if (t.body.max) SET(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.body.max));
+  SET(CURLOPT_WRITEFUNCTION, AppendBody);
+  SET(CURLOPT_WRITEDATA, &t.body);
   SET(CURLOPT_HEADERFUNCTION, Append);
   SET(CURLOPT_HEADERDATA, &header);
   SET(CURLOPT_ERRORBUFFER, t.error);
@@ -245,16 +262,19 @@ int CHttp::PostUrlRequestAndRecvResponse(const char* url, const std::string& bod
   return PostUrlRequestAndRecvResponse(url, "", body, out);
 }
 
-int CHttp::GetUrl(const char* url, const char* header, std::string& out) {
+int CHttp::GetUrl(const char* url, const char* header, std::string& out) { return GetUrl(url, header, out, 0); }
+
+int CHttp::GetUrl(const char* url, std::string& out) { return GetUrl(url, "", out); }
+
+int CHttp::GetUrl(const char* url, const char* header, std::string& out, size_t maxBytes) {
   auto request = MakeRequest(HttpRequest::Type::GET, url, header, nullptr);
+  request->SetMaxBodyBytes(maxBytes);
   auto response = std::make_shared<HttpResponse>();
   HttpClient::GetInstance().SendImmediate(request, response);
   if (!response->IsSucceed()) return int(0x80000000u);
   out = BodyText(*response);
   return 1;
 }
-
-int CHttp::GetUrl(const char* url, std::string& out) { return GetUrl(url, "", out); }
 
 int CHttp::PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,
                                          HANDLE cancel, std::string& out) {

@@ -38,6 +38,9 @@ class HttpRequest {
   const std::vector<std::string>& GetHeaders() const { return headers_; }
   void SetUploadFilePath(const std::string& path) { uploadFile_ = path; }
   const std::string& GetUploadFilePath() const { return uploadFile_; }
+  // A body longer than this fails the transfer (0: no limit).
+  void SetMaxBodyBytes(size_t bytes) { maxBody_ = bytes; }
+  size_t GetMaxBodyBytes() const { return maxBody_; }
 
  private:
   Type type_ = Type::UNKNOWN;
@@ -47,6 +50,7 @@ class HttpRequest {
   HttpCallback callback_;
   std::vector<std::string> headers_;
   std::string uploadFile_;
+  size_t maxBody_ = 0;
 };
 
 class HttpResponse {
@@ -106,6 +110,8 @@ class CHttp {
   virtual int PostUrlRequestAndRecvResponse(const char* url, const std::string& body, std::string& out);
   virtual int GetUrl(const char* url, const char* header, std::string& out);
   virtual int GetUrl(const char* url, std::string& out);
+  // The same with a bound: a body of more than maxBytes bytes is a failure.
+  virtual int GetUrl(const char* url, const char* header, std::string& out, size_t maxBytes);
   virtual int PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,
                                             HANDLE cancel, std::string& out);
   virtual void PostUrlRequest(const char* url, const char* header, const std::string& body, int runHere);

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,13 @@ class FakeCsvHost : public ICsvExchangeHost {
   bool IsExiting() const override { return exiting; }
   HWND GoodsFrameWnd() const override { return goodsFrame; }
   void ShowLocalGoods() override { ++showLocal; }
+  bool IsLoggedIn() const override { return loggedIn; }
+  int CheckCategory(const char* cid) override { return readyCids.count(cid) ? 1 : 0; }
+  int FetchCategorySchemaIfNeeded(const char* cid, const char* productId) override {
+    std::lock_guard<std::mutex> lock(fetchMutex);
+    fetches.push_back(std::string(cid) + "/" + (productId ? productId : ""));
+    return 0;
+  }
 
   CLocalDB* db = nullptr;
   std::atomic<int> counter{1000};
@@ -130,6 +138,10 @@ class FakeCsvHost : public ICsvExchangeHost {
   std::atomic<bool> exiting{false};
   HWND goodsFrame = nullptr;
   std::atomic<int> showLocal{0};
+  std::atomic<bool> loggedIn{false};
+  std::set<std::string> readyCids;
+  std::mutex fetchMutex;
+  std::vector<std::string> fetches;
 };
 
 class CsvTest : public ScratchProgramDirTest {

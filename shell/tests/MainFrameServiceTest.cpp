@@ -15,6 +15,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
 #include "shell/AppAutoServicesHost.h"
+#include "csvexchange/ImportCSVDlg.h"
+#include "shell/AppCsvExchangeHost.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "service/ServiceMessages.h"
@@ -395,6 +397,37 @@ TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
   goods->ShowView(32859, "库存宝贝");
   frame->SendMessage(WM_COMMAND, 33079);
   EXPECT_EQ(goods->GetCurrentView(), 1);
+}
+
+// The shop's command 33032 opens the custom CSV import; a row of a category whose properties
+// are not in the store asks the marketplace for its schema.
+TEST_F(MainFrameServiceTest, CustomCsvImportAsksForAnUnreadyCategorysSchema) {
+  WithService();
+  app.m_nOnlineLogin = 1;
+  RegisterAppCsvExchangeHost(&app);
+  Open();
+  std::string path = dir_ + "custom.csv";
+  std::ofstream(path, std::ios::binary) << "宝贝名称\t宝贝类目\r\n半身裙\t50010\r\n";
+  CString caption, log;
+  UiSetModalDialogHook([&](CDialog* shown) {
+    auto* dialog = dynamic_cast<CImportCSVDlg*>(shown);
+    if (!dialog) return;
+    dialog->GetWindowText(caption);
+    dialog->SetDlgItemText(IDC_IMPORTCSV_PATH, path.c_str());
+    dialog->LoadCsvFile();
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    UiPumpUntil([&] { return dialog->GetRunState() == 0; }, 20000);
+    dialog->GetDlgItemText(IDC_IMPORTCSV_LOG, log);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  frame->SendMessage(WM_COMMAND, 33032);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(caption, CString("导入自定义CSV文件"));
+  EXPECT_NE(log.Find("新增一条记录 标题:半身裙"), -1) << log.GetString();
+  const char* method = "alibaba.item.publish.schema.distribute.get";
+  EXPECT_TRUE(UiPumpUntil([&] { return gateway.CountMethod(method) > 0; }, 20000));
+  EXPECT_EQ(LastOf(method).Param("cat_id"), "50010");
+  RegisterAppCsvExchangeHost(nullptr);
 }
 
 TEST_F(MainFrameServiceTest, SellerPagesOpenTheirAddresses) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "batch/BatchUpdateGoodsFrame.h"
+#include "csvexchange/ExportCSVDlg.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
@@ -24,6 +25,7 @@
 #include "service/PropsAndPropValuesManage.h"
 #include "service/TBService.h"
 #include "shell/AppBatchHost.h"
+#include "shell/AppCsvExchangeHost.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -441,4 +443,40 @@ TEST_F(MerchoraAppTest, BatchEditCommandsOpenTheEditorOverTheCheckedItems) {
   app.SetMainFrame(nullptr);
   main->DestroyWindow();
   SetStoreLocalDB(nullptr);
+}
+
+// The item lists' custom-export command opens the export dialog over the checked items of
+// the list's band: an export from it writes them.
+TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
+  CGoodsInfo g;
+  g.num_iid = 560000000003LL;
+  g.item_state = 8192;
+  g.title = "高腰阔腿裤";
+  ASSERT_EQ(db.UserExecDML(db.InsertItem(&g)), 1);
+  RegisterAppCsvExchangeHost(&app);
+  std::string path = (dir / "custom.csv").string();
+  std::string caption;
+  UiSetModalDialogHook([&](CDialog* shown) {
+    auto* dialog = dynamic_cast<CExportCSVDlg*>(shown);
+    if (!dialog) return;
+    CString text;
+    dialog->GetWindowText(text);
+    caption = text.GetString();
+    dialog->GetFieldReport().SetAllChecks(0);
+    dialog->GetFieldReport().RecordAt(0)->SetChecked(TRUE);
+    dialog->SetDlgItemText(IDC_EXPORTCSV_PATH, path.c_str());
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    UiPumpUntil([&] { return dialog->GetRunState() == 0; }, 20000);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CArray<CGoodsNumIID> keys;
+  keys.Add(g.num_iid);
+  IItemListsHost& host = app;
+  EXPECT_EQ(host.RunListCommand(32102, 8192, keys, nullptr, nullptr), 1);
+  UiSetModalDialogHook(nullptr);
+  RegisterAppCsvExchangeHost(nullptr);
+  EXPECT_EQ(caption, "导出自定义CSV文件");
+  std::string bytes = ReadWhole(path);
+  std::u16string expected = u"宝贝名称\t\n\"高腰阔腿裤\"\t\r\n";
+  EXPECT_EQ(bytes, "\xFF\xFE" + std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
 }

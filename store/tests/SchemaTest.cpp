@@ -47,7 +47,7 @@ TEST_F(SchemaTest, FreshUserDatabaseHasEveryTableIndexAndSeed)
     OpenAccount(db);
     CSQLite3DBEx& u = db.UserDB();
     EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='table';"), 35);
-    EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='index';"), 17);
+    EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='index';"), 21);
     int seeds = 0;
     for (const char* t : {"userconfig", "plantime", "autotradescore", "autoshowcasegoods", "autoshelfconfig",
                           "autoupdatelisttime", "autoservice"})
@@ -125,6 +125,27 @@ TEST_F(SchemaTest, ReopenAppliesStartFixupsOnly)
     EXPECT_EQ(Count(u, "select count(*) from shopcat;"), 1);
     EXPECT_EQ(Count(u, "select count(*) from autoservice;"), 4);  // an existing table is left alone
     EXPECT_EQ(Count(u, "select count(*) from autotradescore;"), 1);  // a dropped one returns seeded
+}
+
+// Imports find items by title or outer id row after row: those look-ups use an index, also in
+// a database made before the indexes existed.
+TEST_F(SchemaTest, ItemMatchingColumnsAreIndexed)
+{
+    {
+        CLocalDB db;
+        OpenAccount(db);
+        db.UserExecDML("drop index index_items_title;drop index index_local_items_outer_id;");
+    }
+    CLocalDB db;
+    OpenAccount(db);
+    for (const char* sql : {"select num_iid from items where title='x' limit 1;",
+                            "select num_iid from items where outer_id='x' limit 1;",
+                            "select num_iid from local_items where title='x' and item_state<>8 limit 1;",
+                            "select num_iid from local_items where outer_id='x' and item_state<>8 limit 1;"}) {
+        CppSQLite3Table plan = db.UserDB().GetTable((std::string("explain query plan ") + sql).c_str());
+        ASSERT_EQ(plan.NumRows(), 1) << sql;
+        EXPECT_NE(std::string(plan.GetStringField(3, "")).find("USING INDEX"), std::string::npos) << sql;
+    }
 }
 
 TEST_F(SchemaTest, ReopenOfCompleteSystemDatabaseChangesNothing)

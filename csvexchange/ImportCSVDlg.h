@@ -1,0 +1,131 @@
+#pragma once
+// The custom CSV import: a CSV file of any layout is loaded, each header column mapped to an
+// item field, and its rows become new local items or change existing ones found by id,
+// title or outer id, pictures included. The dialog holds the file's rows itself and runs the
+// import on its own worker, writing one log line per row.
+
+#include <atomic>
+#include <vector>
+
+#include "csvexchange/CSVFile.h"
+#include "csvexchange/ImportCSVFieldGrid.h"
+#include "foundation/GoodsNumIID.h"
+#include "foundation/WorkThread.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/RichEditCtrl.h"
+
+#define IDD_IMPORTCSVDLG 232
+#define IDC_IMPORTCSV_PATH 1546
+#define IDC_IMPORTCSV_BROWSE 1004
+#define IDC_IMPORTCSV_GRIDPLACE 1441
+#define IDC_IMPORTCSV_GRID 1428
+#define IDC_IMPORTCSV_ADD 1579
+#define IDC_IMPORTCSV_FILTER_ONLINE 1362
+#define IDC_IMPORTCSV_FILTER_LOCAL 1375
+#define IDC_IMPORTCSV_ADD_KEY_LABEL 1446
+#define IDC_IMPORTCSV_ADD_KEY 1445
+#define IDC_IMPORTCSV_MODIFY 1589
+#define IDC_IMPORTCSV_MODIFY_KEY_LABEL 1447
+#define IDC_IMPORTCSV_MODIFY_KEY 1429
+#define IDC_IMPORTCSV_MODIFY_LOCAL 1327
+#define IDC_IMPORTCSV_LOADCONFIG 1658
+#define IDC_IMPORTCSV_SAVECONFIG 1448
+#define IDC_IMPORTCSV_LOG 1427
+
+class CGoodsInfo;
+class CLocalDB;
+class ICsvExchangeHost;
+
+class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
+ public:
+  explicit CImportCSVDlg(CWnd* pParent = nullptr);
+  ~CImportCSVDlg() override;
+
+  // Reads the file named in the path box and builds the mapping rows: 1, or 0 after a message.
+  int LoadCsvFile();
+  // Appends the text (GBK) at the end of the log; callable from the worker.
+  void AppendLog(LPCSTR text);
+  // The run over the loaded rows (on the worker).
+  void ImportFile();
+  // Copies the mapped fields of the row onto the stored item (itemState 8192 online, 1
+  // local) and stores it as changed: 1, or 0 when it cannot be read.
+  int UpdateMatchedItem(CGoodsNumIID number, int itemState, const CGoodsInfo& row);
+  // The picture at the address in a new temporary file; its path, or empty (logged).
+  CString DownloadPictureToTemp(LPCSTR address);
+
+  // 0 idle, 1 started, 2 running, 3 finished.
+  int GetRunState() const { return m_nRunState; }
+  CImportCSVFieldGrid& GetGrid() { return m_grid; }
+  // The largest picture a download may bring (the marketplace takes up to 20 MiB).
+  void SetPictureSizeCap(size_t bytes) { m_nPictureCap = bytes; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+
+  void OnBrowse();
+  void OnAddMode();
+  void OnModifyMode();
+  void OnStart();
+  void OnLoadConfig();
+  void OnSaveConfig();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // What one row carries besides its record: the five picture texts, a 32-character 宝贝ID
+  // and the temporary files its downloads made (deleted when the row is done).
+  struct RowState {
+    CString slots[5];
+    CString iidKey;
+    std::vector<CString> temporaryFiles;
+  };
+  // A picture text classified: an address, a local file, or nothing (both empty).
+  struct PictureText {
+    CString address;
+    CString file;
+  };
+  void EnableModeControls(bool add);
+  int SelectedKey(CComboBox& list);
+  // One data row: its cells into a fresh record, then the add or modify step.
+  void ImportRow(const CSVFile::Row& row, RowState& state);
+  void ApplyCell(int field, const CString& cell, CGoodsInfo& goods, RowState& state);
+  void AddRow(CGoodsInfo& goods, RowState& state);
+  void ModifyRow(CGoodsInfo& goods, RowState& state);
+  // The item the row names by the key field among the online (8192) or local (1) items;
+  // 0 when there is none. preferIid: a 32-character 宝贝ID goes before the number.
+  CGoodsNumIID FindItem(const CGoodsInfo& goods, const RowState& state, int itemState, bool preferIid);
+  CGoodsNumIID FindByColumn(const char* column, const CString& value, int itemState);
+  // The row's pictures stored for the item (itemState 4 local, 8192 online).
+  void StoreRowPictures(CGoodsInfo& goods, RowState& state, int itemState);
+  PictureText ClassifyPicture(const CString& text, bool hostRule, RowState& state);
+  bool CopyRowPicture(const CString& source, const CString& target);
+  void StoreExtraPicture(CGoodsInfo& goods, int position, const CString& url, const CString& file, int itemState);
+  void AskForCategorySchema(const CGoodsInfo& goods);
+  // The marketplace image host's name: "tbsystem.ini" [system] imagehostname.
+  static CString ImageHostSetting();
+  void SendEndNotices();
+
+  CImportCSVFieldGrid m_grid;
+  CRichEditCtrl m_log;
+  CComboBox m_addKey;
+  CComboBox m_modifyKey;
+  std::vector<int> m_mapping;
+  CString m_strCsvPath;
+  int m_nMode = 1;
+  bool m_bOnlineFilter = false;
+  bool m_bLocalFilter = false;
+  int m_nKeyField = 1;
+  bool m_bModifyLocal = false;
+  std::atomic<int> m_nRunState{0};
+  HANDLE m_hStopEvent = nullptr;
+  size_t m_nPictureCap = 20u << 20;
+  // Fixed for one run: the store, the host, the picture folder, the image host's name.
+  ICsvExchangeHost* m_pHost = nullptr;
+  CLocalDB* m_pDB = nullptr;
+  CString m_strPictureFolder;
+  CString m_strImageHost;
+  OVERLAPPED m_jobArea{};  // the pointer of the one job; never read
+};

@@ -1,0 +1,155 @@
+// The picture cells of the custom CSV import: a package picture cell, or a main picture and
+// up to four more, each an address on the marketplace's picture host, an address elsewhere
+// (downloaded), an absolute file or a name in the CSV's picture folder.
+#include "csvexchange/ImportCSVDlg.h"
+
+#include <string>
+
+#include "csvexchange/CsvExchangeDB.h"
+#include "csvexchange/CsvExchangeHost.h"
+#include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/CustomCsvCells.h"
+#include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
+#include "pictures/DescImageManager.h"
+#include "pictures/ImageHelper.h"
+#include "platform/base/FileApi.h"
+#include "platform/base/Profile.h"
+#include "store/LocalDB.h"
+#include "transport/XnetHttp.h"
+
+extern TBGoodsDescImageManage::CDescImageManager g_descImageManager;
+
+namespace {
+
+// The marketplace's picture host, replaceable in the settings file beside its markers.
+const char kDefaultImageHost[] = "img.mercdn.net";
+
+bool CustomPictureHasScheme(const CString& text) {
+  return text.Left(7).CompareNoCase("http://") == 0 || text.Left(8).CompareNoCase("https://") == 0;
+}
+
+}  // namespace
+
+CString CImportCSVDlg::ImageHostSetting() {
+  char value[256] = {};
+  GetPrivateProfileString("system", "imagehostname", kDefaultImageHost, value, sizeof value,
+                          GetModuleDir() + "tbsystem.ini");
+  return value[0] ? CString(value) : CString(kDefaultImageHost);
+}
+
+CString CImportCSVDlg::DownloadPictureToTemp(LPCSTR address) {
+  char temporary[MAX_PATH] = {};
+  MakeTempFileName(temporary);
+  // Only http and https are fetched (redirects too), certificates are checked, an error
+  // status fails, and a body is taken up to the cap: only a picture becomes a file.
+  std::string body;
+  xnet::CHttp http;
+  bool fetched = temporary[0] && http.GetUrl(address, "", body, m_nPictureCap) == 1;
+  if (fetched) {
+    WriteFileData(body.data(), DWORD(body.size()), temporary, FALSE);
+    if (IsPictureFileContent(temporary)) return temporary;
+  }
+  if (temporary[0]) DeleteFile(temporary);
+  CProgramLog::ErrorText(CString("下载图片文件失败") + (address ? address : ""));
+  return CString();
+}
+
+CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bool hostRule, RowState& state) {
+  PictureText out;
+  CString text = raw;
+  text.Trim();
+  CString address;
+  if (CustomPictureHasScheme(text)) address = text;
+  else if (hostRule) address = ImageHostAddress(text.str(), m_strImageHost.str());
+  if (address.IsEmpty()) {
+    // A file is taken only when it is a picture: the item's pictures go up to the seller's
+    // public picture space. A name is one file inside the CSV's picture folder.
+    CString file;
+    if (IsLocalFilePath(text)) file = FileExists(text) ? text : CString();
+    else if (IsPlainFileName(text)) file = CCsvExchangeDB::ResolvePackagePicture(m_strPictureFolder + text);
+    if (!file.IsEmpty() && IsPictureFileContent(file)) out.file = file;
+    return out;
+  }
+  if (g_descImageManager.IsMarketplaceImageUrl(address)) {
+    out.address = address;
+    return out;
+  }
+  out.file = DownloadPictureToTemp(address);
+  if (!out.file.IsEmpty()) state.temporaryFiles.push_back(out.file);
+  return out;
+}
+
+bool CImportCSVDlg::CopyRowPicture(const CString& source, const CString& target) {
+  if (target.IsEmpty()) return false;
+  CreateDirectoryPath(target);
+  return CopyFile(source, target, FALSE) != FALSE;
+}
+
+void CImportCSVDlg::StoreRowPictures(CGoodsInfo& g, RowState& state, int itemState) {
+  bool local = itemState < 16;
+  int mode = local ? 1 : 0;
+  CCsvExchangeDB exchange(*m_pDB, *m_pHost);
+  CString number = g.num_iid.ToString();
+  CString newPicture = g.picfilepath;
+  g.picfilepath.Empty();
+  g.pic_md5.Empty();
+  if (!newPicture.IsEmpty()) {
+    g.picfilepath = newPicture;
+    exchange.ImportPackagePictures(m_strPictureFolder, g, mode);
+    return;
+  }
+  if (!state.slots[0].IsEmpty()) {
+    // The marketplace host without its scheme is an address only for a new local item.
+    PictureText main = ClassifyPicture(state.slots[0], itemState == 4 && m_nMode == 1, state);
+    if (!main.address.IsEmpty()) {
+      g.pic_path = main.address;
+      g.picfilepath.Empty();
+    } else if (!main.file.IsEmpty()) {
+      CString target = m_pHost->MakePicturePath(itemState, number);
+      bool stored = target == main.file;
+      if (!stored && CopyRowPicture(main.file, target)) {
+        g_imageHelper.PadImageToRatio(target, TRUE);
+        stored = true;
+      }
+      if (stored) {
+        g.pic_path.Empty();
+        g.picfilepath = target;
+        exchange.SetMainImageState(target, g, mode);
+      } else {
+        g.picfilepath.Empty();
+        g.pic_md5.Empty();
+      }
+    }
+  }
+  for (int position = 1; position <= 4; ++position) {
+    const CString& text = state.slots[position];
+    if (text.GetLength() < 3) continue;
+    PictureText extra = ClassifyPicture(text, true, state);
+    if (!extra.address.IsEmpty()) {
+      StoreExtraPicture(g, position, extra.address, CString(), itemState);
+      continue;
+    }
+    if (extra.file.IsEmpty()) continue;
+    CString id;
+    id.Format("%d", position);
+    CString target = m_pHost->MakePropPicturePath(itemState, number, 0, id);
+    if (target != extra.file) {
+      if (!CopyRowPicture(extra.file, target)) continue;
+      g_imageHelper.PadImageToRatio(target, TRUE);
+    }
+    StoreExtraPicture(g, position, CString(), target, itemState);
+  }
+}
+
+void CImportCSVDlg::StoreExtraPicture(CGoodsInfo& g, int position, const CString& url, const CString& file,
+                                      int itemState) {
+  CString number = g.num_iid.ToString();
+  if (itemState < 16) {
+    m_pDB->SaveLocalItemImage(number, url, file, position);
+    return;
+  }
+  CString id;
+  id.Format("%d", position);
+  m_pDB->SaveItemImage(number, url, file, position, id);
+}

@@ -1,0 +1,277 @@
+// The custom CSV import's run: every data row becomes one item record through the column
+// mapping, then a new local item or a change of an item found by the key field.
+#include "csvexchange/ImportCSVDlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "csvexchange/CsvExchangeDB.h"
+#include "csvexchange/CsvExchangeHost.h"
+#include "csvexchange/CustomCsvCells.h"
+#include "foundation/TextList.h"
+#include "foundation/UrlCoding.h"
+#include "platform/base/FileApi.h"
+#include "platform/kernel/Wait.h"
+#include "store/LocalDB.h"
+
+namespace {
+
+// Asks the item-list frame to reload the views of an item_state.
+constexpr UINT kImportReloadViews = 0x3337;
+
+bool ImportRowsStopped(HANDLE stop) { return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; }
+
+CString ImportCellWithoutLeadingComma(const CString& cell) { return cell.Left(1) == "," ? cell.Mid(1) : cell; }
+
+// The custom file's picture folder: the CSV path without its extension when that folder
+// exists, else "images" beside the CSV.
+CString CustomImportPictureFolder(const CString& path) {
+  CString folder = PathWithoutExtension(path);
+  DWORD attributes = GetFileAttributes(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return folder + "/";
+  int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  return path.Left(slash + 1) + "images/";
+}
+
+CString ImportLogLine(const char* format, const CString& title) {
+  CString line;
+  line.Format(format, title.GetString());
+  return line;
+}
+
+}  // namespace
+
+void CImportCSVDlg::ImportFile() {
+  if (m_mapping.empty()) return;
+  m_pHost = GetCsvExchangeHost();
+  m_pDB = m_pHost ? m_pHost->LocalDB() : nullptr;
+  if (!m_pDB) return;
+  m_strPictureFolder = CustomImportPictureFolder(m_strCsvPath);
+  m_strImageHost = ImageHostSetting();
+  size_t header = 0;
+  while (header < m_rows.size() && !m_rows[header].empty() &&
+         (m_rows[header][0] == "version 1.00" || m_rows[header][0] == "title"))
+    ++header;
+  size_t first = header + 1;
+  CString count;
+  count.Format("读取csv文件，共有%d条记录\r\n", int(m_rows.size() > header ? m_rows.size() - first : 0));
+  AppendLog(count);
+  for (size_t r = first; r < m_rows.size(); ++r) {
+    if (ImportRowsStopped(m_hStopEvent)) {
+      AppendLog("取消导入csv文件操作.......\r\n");
+      break;
+    }
+    RowState state;
+    ImportRow(m_rows[r], state);
+    for (const CString& temporary : state.temporaryFiles) DeleteFile(temporary);
+  }
+  SendEndNotices();
+  AppendLog("导入CSV完成");
+}
+
+void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
+  // Every row starts from an empty record: a short row takes nothing of the one before.
+  CGoodsInfo goods;
+  for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i) {
+    if (m_mapping[i] == 0) continue;
+    CString cell = row[i];
+    if (cell.Right(1) == "\t") cell = cell.Left(cell.GetLength() - 1);
+    ApplyCell(m_mapping[i], cell, goods, state);
+  }
+  for (CString* text : {&goods.price, &goods.post_fee, &goods.express_fee, &goods.ems_fee, &goods.increment,
+                        &goods.item_weight, &goods.item_size})
+    TruncateDecimals(*text, 2);
+  if (m_nMode == 1)
+    AddRow(goods, state);
+  else
+    ModifyRow(goods, state);
+  AskForCategorySchema(goods);
+}
+
+void CImportCSVDlg::ApplyCell(int field, const CString& cell, CGoodsInfo& g, RowState& state) {
+  switch (field) {
+    case 1: g.title = cell; break;
+    case 2: g.cid = cell; break;
+    case 3:
+      g.price = cell;
+      g.sku_prices = SpreadOverSkuEntries(g.sku_prices.str(), cell.str());
+      break;
+    case 4:
+      g.num = atoi(cell);
+      if (!g.sku_quantities.IsEmpty()) {
+        g.num *= CountSkuEntries(g.sku_quantities.str());
+        g.sku_quantities = SpreadOverSkuEntries(g.sku_quantities.str(), cell.str());
+      }
+      break;
+    case 5: g.desc = cell; break;
+    case 6: {
+      CString file = DownloadPictureToTemp(cell);
+      if (!file.IsEmpty()) state.temporaryFiles.push_back(file);
+      state.slots[0] = file;
+      break;
+    }
+    case 7: case 8: case 9: case 10: case 11: state.slots[field - 7] = cell; break;
+    case 12: g.props = cell; break;
+    case 13: g.postage_id = cell; break;
+    case 15: g.property_alias = cell; break;  // the stored alias (pid:vid:name:value), as exported
+    case 16: {
+      CCustomSkuLists skus = ParseCustomSkuCell(cell.str());
+      g.sku_prices = skus.prices;
+      g.sku_quantities = skus.quantities;
+      g.sku_outer_ids = skus.outerIds;
+      g.sku_properties = skus.properties;
+      g.sku_num = skus.count;
+      break;
+    }
+    case 17: g.input_pids = ImportCellWithoutLeadingComma(cell); break;
+    case 18: g.input_str = ImportCellWithoutLeadingComma(cell); break;
+    case 19: g.outer_id = cell; break;
+    case 20:
+      if (cell.GetLength() == 32)
+        state.iidKey = cell;
+      else if (!cell.IsEmpty())
+        g.num_iid = CGoodsNumIID(LONGLONG(strtoll(cell, nullptr, 10)));
+      break;
+    case 21: g.sell_point = cell; break;
+    case 22: g.wireless_desc = cell.IsEmpty() ? CString() : HtmlEntityDecodeCString(cell); break;
+    case 23: g.input_custom_cpv = cell; break;
+    case 24: g.barcode = cell; break;
+    case 25: g.brand = cell; break;
+    case 26: g.picfilepath = cell; break;
+    default: break;  // 14 视频 is stored nowhere
+  }
+}
+
+void CImportCSVDlg::AddRow(CGoodsInfo& g, RowState& state) {
+  CGoodsNumIID found;
+  if (m_bOnlineFilter) found = FindItem(g, state, 8192, false);
+  if (found.GetValue() == 0 && m_bLocalFilter) found = FindItem(g, state, 1, false);
+  if (found.GetValue() != 0) {
+    AppendLog(ImportLogLine("匹配到一条记录 标题:%s\r\n", g.title));
+    return;
+  }
+  AppendLog(ImportLogLine("新增一条记录 标题:%s\r\n", g.title));
+  g.edit_state = 9;
+  g.item_state = 4;
+  g.num_iid = CGoodsNumIID(LONGLONG(m_pHost->NewLocalItemId()));
+  StoreRowPictures(g, state, 4);
+  g.img_num = 0;
+  g.delivery_type = 0;
+  g.delivery_time.Empty();
+  m_pDB->InsertItemAndNotify(&g, 0);
+}
+
+void CImportCSVDlg::ModifyRow(CGoodsInfo& g, RowState& state) {
+  CGoodsNumIID found = FindItem(g, state, 8192, true);
+  if (found.GetValue() != 0) {
+    g.num_iid = found;
+    g.item_state = 8192;
+    StoreRowPictures(g, state, 8192);
+    UpdateMatchedItem(found, 8192, g);
+    return;
+  }
+  if (m_bModifyLocal) found = FindItem(g, state, 1, true);
+  if (found.GetValue() != 0) {
+    g.num_iid = found;
+    g.item_state = 4;
+    StoreRowPictures(g, state, 4);
+    UpdateMatchedItem(found, 1, g);
+    return;
+  }
+  AppendLog(ImportLogLine("跳过一条无修改记录 标题:%s\r\n", g.title));
+}
+
+CGoodsNumIID CImportCSVDlg::FindItem(const CGoodsInfo& g, const RowState& state, int itemState, bool preferIid) {
+  switch (m_nKeyField) {
+    case 1: {
+      bool byIid = state.iidKey.GetLength() == 32;
+      bool byNumber = g.num_iid.GetValue() != 0;
+      if (byIid && (preferIid || !byNumber)) return m_pDB->GetNumIidByIid(state.iidKey, itemState);
+      if (byNumber && m_pDB->CountItem(g.num_iid, itemState) > 0) return g.num_iid;
+      return CGoodsNumIID();
+    }
+    case 2: return FindByColumn("title", Base64EncodeString(g.title), itemState);
+    case 3: return FindByColumn("outer_id", g.outer_id, itemState);
+    default: return CGoodsNumIID();
+  }
+}
+
+CGoodsNumIID CImportCSVDlg::FindByColumn(const char* column, const CString& value, int itemState) {
+  // The row's text is a bound value; local items in state 8 are not matched.
+  CString sql;
+  sql.Format("select num_iid from %s where %s=?%s limit 1;", CLocalDB::ItemTableOf(itemState), column,
+             itemState < 16 ? " and item_state<>8" : "");
+  CGoodsNumIID found;
+  CSQLite3DBEx& user = m_pDB->UserDB();
+  CDBLockGuard lock(user);
+  try {
+    CppSQLite3Statement statement = user.CompileStatement(sql);
+    statement.Bind(1, value.GetString());
+    CppSQLite3Query row = statement.ExecQuery();
+    if (!row.Eof()) found.SetFromString(row.GetStringField(0, ""));
+  } catch (...) {
+    // A failed look-up finds nothing; the row is then treated as unmatched.
+  }
+  return found;
+}
+
+int CImportCSVDlg::UpdateMatchedItem(CGoodsNumIID number, int itemState, const CGoodsInfo& row) {
+  CLocalDB* db = m_pDB ? m_pDB : (GetCsvExchangeHost() ? GetCsvExchangeHost()->LocalDB() : nullptr);
+  CGoodsInfo item;
+  if (!db || db->GetItem(number, itemState, &item) <= 0) return 0;
+  for (int field : m_mapping) {
+    switch (field) {
+      case 1: item.title = row.title; break;
+      case 2: item.cid = row.cid; break;
+      case 3: item.price = row.price; break;
+      case 4: item.num = row.num; break;
+      case 5: item.desc = row.desc; break;
+      case 6: case 7: case 26:
+        item.picfilepath = row.picfilepath;
+        item.pic_path = row.pic_path;
+        item.pic_md5 = row.pic_md5;
+        break;
+      case 12: item.props = row.props; break;
+      case 13: item.postage_id = row.postage_id; break;
+      case 15: item.property_alias = row.property_alias; break;
+      case 16:
+        item.sku_num = row.sku_num;
+        item.sku_outer_ids = row.sku_outer_ids;
+        item.sku_prices = row.sku_prices;
+        item.sku_properties = row.sku_properties;
+        item.sku_quantities = row.sku_quantities;
+        break;
+      case 17: item.input_pids = row.input_pids; break;
+      case 18: item.input_str = row.input_str; break;
+      case 19: item.outer_id = row.outer_id; break;
+      case 21: item.sell_point = row.sell_point; break;
+      case 22: item.wireless_desc = row.wireless_desc; break;
+      case 23: item.input_custom_cpv = row.input_custom_cpv; break;
+      case 24: item.barcode = row.barcode; break;
+      case 25: item.brand = row.brand; break;
+      default: break;
+    }
+  }
+  item.edit_state = 8;
+  db->UpdateItemAndNotify(&item, 0);
+  AppendLog(ImportLogLine("修改一条记录 标题:%s\r\n", item.title));
+  return 1;
+}
+
+void CImportCSVDlg::AskForCategorySchema(const CGoodsInfo& g) {
+  if (g.cid.IsEmpty() || !m_pHost->IsLoggedIn() || m_pHost->CheckCategory(g.cid) != 0) return;
+  m_pHost->FetchCategorySchemaIfNeeded(g.cid, g.product_id);
+}
+
+void CImportCSVDlg::SendEndNotices() {
+  HWND goods = m_pHost->GoodsFrameWnd();
+  if (m_nMode == 1) {
+    if (goods) ::SendMessage(goods, kImportReloadViews, 1, 0);
+    m_pHost->ShowLocalGoods();
+    return;
+  }
+  if (!goods) return;
+  if (m_bModifyLocal) ::SendMessage(goods, kImportReloadViews, 1, 0);
+  ::SendMessage(goods, kImportReloadViews, 4080, 0);
+  ::SendMessage(goods, kImportReloadViews, 8192, 0);
+}

@@ -1,0 +1,184 @@
+// The picture cells of the custom CSV import, one table of rows over the three variants (a new
+// local item, an existing online item, an existing local item): downloads from another host
+// (stored and squared, or failed and logged), marketplace addresses, the host written without
+// its scheme, names in the picture folder, paths that are no pictures or leave the folder, and
+// a package picture cell over the slots. No temporary file is left.
+#include "csvexchange/tests/CustomCsvFixture.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "foundation/ProgramLog.h"
+#include "pictures/ImageHelper.h"
+#include "platform/base/Profile.h"
+#include "tests/fakes/FakePictureHost.h"
+
+namespace custom_import_pictures_test {
+
+using namespace customcsvtest;
+
+namespace {
+
+constexpr size_t kCap = 64 * 1024;
+
+int FilesIn(const std::string& folder) {
+  int n = 0;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+class CustomImportPictures : public CustomCsvTest {
+ protected:
+  void SetUp() override {
+    CustomCsvTest::SetUp();
+    gateway.Start();
+    pictures = std::make_unique<fakes::FakePictureHost>(gateway, kCap + 16 * 1024);
+    temporary = dir_ + "tmp";
+    mkdir(temporary.c_str(), 0700);
+    const char* old = getenv("TMPDIR");
+    oldTmp = old ? old : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    CProgramLog::Open(Path("program.log").c_str(), 300);
+  }
+  void TearDown() override {
+    CProgramLog::Close();
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
+    gateway.Stop();
+    CustomCsvTest::TearDown();
+  }
+  // The item's picture rows: "position," each, in order.
+  std::string Rows(LONGLONG number, int state) {
+    std::string sql = std::string("select position from ") + (state < 16 ? "local_itemimg" : "itemimg") +
+                      " where num_iid=" + std::to_string(number) + " order by position;";
+    CppSQLite3Table t = db.UserGetTable(sql.c_str());
+    std::string out;
+    for (int r = 0; r < t.NumRows(); ++r) {
+      t.SetRow(r);
+      out += std::string(t.GetStringField(0, "")) + ",";
+    }
+    return out;
+  }
+
+  fakes::FakeGateway gateway;
+  std::unique_ptr<fakes::FakePictureHost> pictures;
+  std::string temporary, oldTmp;
+};
+
+}  // namespace
+
+TEST_F(CustomImportPictures, PictureCellsInEveryVariant) {
+  mkdir(Path("pics").c_str(), 0700);
+  std::string big = Jpeg(1024, 5), package = Jpeg(2048, 7);
+  Put(Path("pics/big.jpg"), big);
+  Put(Path("pics/small.jpg"), Jpeg(500, 6));
+  Put(Path("pics/pkg.tbi"), package);
+  Put(Path("x.jpg"), Jpeg(2000, 8));  // beside the folder: "../x" must not reach it
+  Put(Path("notes.txt"), std::string(4096, 'n'));
+  const std::string cdn = "https://img.mercdn.net/imgextra/i1/9/a.jpg";
+  struct Row {
+    const char* outer;
+    std::string main, second, third, fourth, newPicture;
+    bool mainFile;           // the item's main picture file was stored
+    std::string picPathNew;  // pic_path of a new local item
+    std::string picPathOld;  // pic_path of an existing item
+    const char* rows;        // its picture rows
+  };
+  const Row table[] = {
+      {"P-A", pictures->JpegAddress(), "", "", "", "", true, "", "", "0,"},
+      {"P-B", cdn, "", "", "", "", false, cdn, cdn, ""},
+      {"P-C", "img.mercdn.net/imgextra/i1/9/b.jpg_400x400.jpg", "", "", "", "", false,
+       "https://img.mercdn.net/imgextra/i1/9/b.jpg", "", ""},
+      {"P-D", "", "x", "big", "small", "", false, "", "", "2,"},
+      {"P-E", Path("notes.txt"), "../x", Path("notes.txt"), "", "", false, "", "", ""},
+      {"P-F", pictures->JpegAddress(), "big", "", "", "pkg:1:0:|;", true, "", "", "0,"},
+      {"P-G", pictures->MissingAddress(), "", "", "", "", false, "", "", ""},
+      {"P-H", pictures->HtmlAddress(), "", "", "", "", false, "", "", ""},
+      {"P-I", pictures->FileRedirectAddress(), "", "", "", "", false, "", "", ""},
+      {"P-J", pictures->OversizedAddress(), "", "", "", "", false, "", "", ""},
+  };
+  CsvRows rows = {{"商家编码", "宝贝名称", "主图1", "主图2", "主图3", "主图4", "新图片"}};
+  for (const Row& r : table) rows.push_back({r.outer, std::string("图") + r.outer, r.main, r.second, r.third, r.fourth, r.newPicture});
+  WriteCsv(Path("pics.csv"), rows);
+
+  struct Variant {
+    const char* name;
+    int storedState;  // the existing items' state (0: none, the rows are added)
+    int pathState;    // the state the picture paths are made with
+  };
+  for (const Variant& v : {Variant{"new local", 0, 4}, Variant{"existing online", 8192, 8192}, Variant{"existing local", 1, 4}}) {
+    db.UserExecDML("delete from local_items;delete from items;delete from local_itemimg;delete from itemimg;");
+    custom.counter = 1000;
+    LONGLONG existing = 5000;
+    for (const Row& r : table)
+      if (v.storedState) Stored(++existing, v.storedState, "旧", r.outer);
+    ImportDialog import;
+    import.dialog.SetPictureSizeCap(kCap);
+    ASSERT_EQ(1, import.Load(Path("pics.csv")));
+    if (v.storedState == 0) import.AddMode(false, false);
+    else import.ModifyMode(3, v.storedState == 1);
+    import.Run();
+    LONGLONG number = v.storedState ? 5000 : 1000;
+    for (const Row& r : table) {
+      ++number;
+      int state = v.storedState ? v.storedState : 4;
+      CGoodsInfo g = Item(number, state);
+      EXPECT_EQ(g.title, CString((std::string("图") + r.outer).c_str())) << v.name << " " << r.outer;
+      std::string main = host.MakePicturePath(v.pathState, g.num_iid.ToString()).GetString();
+      EXPECT_EQ(FileExists(main.c_str()), r.mainFile) << v.name << " " << r.outer;
+      EXPECT_EQ(g.picfilepath, CString(r.mainFile ? main.c_str() : "")) << v.name << " " << r.outer;
+      EXPECT_EQ(g.pic_path, CString((v.storedState ? r.picPathOld : r.picPathNew).c_str())) << v.name << " " << r.outer;
+      EXPECT_EQ(Rows(number, v.pathState), r.rows) << v.name << " " << r.outer;
+    }
+    // The download is stored squared; the package's picture goes over every slot.
+    std::string mainA = host.MakePicturePath(v.pathState, std::to_string(number - 9).c_str()).GetString();
+    EXPECT_TRUE(g_imageHelper.KeepsRatio(mainA.c_str(), FALSE)) << v.name;
+    EXPECT_NE(Read(mainA), pictures->JpegBytes()) << v.name;
+    EXPECT_EQ(Read(host.MakePicturePath(v.pathState, std::to_string(number - 4).c_str()).GetString()), package) << v.name;
+    EXPECT_EQ(Read(host.MakePropPicturePath(v.pathState, std::to_string(number - 6).c_str(), 0, "2").GetString()), big)
+        << v.name;
+    EXPECT_EQ(FilesIn(temporary), 0) << v.name;
+  }
+  std::string log = Read(Path("program.log"));
+  size_t failures = 0;
+  for (size_t at = log.find("下载图片文件失败"); at != std::string::npos; at = log.find("下载图片文件失败", at + 1)) ++failures;
+  EXPECT_EQ(failures, 3u * 4u);
+  EXPECT_NE(log.find("下载图片文件失败" + pictures->FileRedirectAddress()), std::string::npos);
+}
+
+// The image host's name is a setting: a text holding it (and no scheme) becomes its address.
+TEST_F(CustomImportPictures, ImageHostNameIsASetting) {
+  std::string ini = dir_ + "tbsystem.ini";
+  WritePrivateProfileString("system", "imagehostname", "img.shop-cdn.test", ini.c_str());
+  WritePrivateProfileString("system", "desccdnmark1", ".shop-cdn.test/", ini.c_str());
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1"}, {"裙", "//img.shop-cdn.test/a/b.jpg_60x60.jpg"}});
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("in.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  EXPECT_EQ(Item(1001, 4).pic_path, CString("https://img.shop-cdn.test/a/b.jpg"));
+}
+
+// The picture folder is the CSV's own name without its extension (else "images" beside it):
+// a '.' in a folder's name never cuts the path.
+TEST_F(CustomImportPictures, ADottedFolderNameKeepsThePictureFolder) {
+  mkdir(Path("v1").c_str(), 0700);
+  mkdir(Path("v1.2").c_str(), 0700);
+  mkdir(Path("v1.2/images").c_str(), 0700);
+  Put(Path("v1/cut.jpg"), Jpeg(2000, 1));
+  Put(Path("v1.2/images/kept.jpg"), Jpeg(2000, 2));
+  WriteCsv(Path("v1.2/in"), {{"宝贝名称", "主图2", "主图3"}, {"裙", "cut", "kept"}});
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("v1.2/in")));
+  import.AddMode(false, false);
+  import.Run();
+  EXPECT_EQ(Rows(1001, 4), "2,");
+  EXPECT_EQ(Read(host.MakePropPicturePath(4, "1001", 0, "2").GetString()), Jpeg(2000, 2));
+}
+
+}  // namespace custom_import_pictures_test

@@ -1,0 +1,37 @@
+#pragma once
+// Pictures on a host other than the marketplace's, served by the fake gateway's server for
+// the downloads of imported files: a JPEG (wider than high), a missing picture (404), an
+// HTML page answered with status 200, a redirect to a file: address and a body larger than
+// a download's cap.
+
+#include <string>
+
+#include "tests/fakes/FakeGateway.h"
+
+namespace fakes {
+
+class FakePictureHost {
+ public:
+  // oversizedBytes: the length of the oversized body.
+  FakePictureHost(FakeGateway& gateway, size_t oversizedBytes);
+
+  std::string JpegAddress() const { return Address("/pics/shirt.jpg"); }
+  std::string MissingAddress() const { return Address("/pics/missing.jpg"); }
+  std::string HtmlAddress() const { return Address("/pics/page.jpg"); }
+  std::string FileRedirectAddress() const { return Address("/pics/redirect.jpg"); }
+  std::string OversizedAddress() const { return Address("/pics/huge.jpg"); }
+  // The served JPEG: 60 x 30 pixels.
+  const std::string& JpegBytes() const { return jpeg_; }
+  // The server's "host:port", as a picture text without its scheme names it.
+  std::string HostAndPort() const;
+
+  // A JPEG of the size, one colour throughout.
+  static std::string MakeJpeg(int width, int height);
+
+ private:
+  std::string Address(const std::string& path) const { return gateway_.BaseUrl() + path; }
+  FakeGateway& gateway_;
+  std::string jpeg_;
+};
+
+}  // namespace fakes
