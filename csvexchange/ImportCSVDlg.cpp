@@ -151,8 +151,8 @@ int CImportCSVDlg::LoadCsvFile() {
 void CImportCSVDlg::AppendLog(LPCSTR text) {
   HWND log = ::GetDlgItem(m_hWnd, IDC_IMPORTCSV_LOG);
   if (!log) return;
-  LRESULT end = ::SendMessage(log, WM_GETTEXTLENGTH, 0, 0);
-  ::SendMessage(log, EM_SETSEL, WPARAM(end), LPARAM(end));
+  // Positions past the text mean its end: no need to measure a long log before each line.
+  ::SendMessage(log, EM_SETSEL, WPARAM(0x7FFFFFFF), LPARAM(0x7FFFFFFF));
   ::SendMessage(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text ? text : ""));
 }
 
