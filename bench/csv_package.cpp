@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bench/BenchTime.h"
+#include "bench/CsvBenchSupport.h"
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
 #include "foundation/TextList.h"
 #include "platform/base/CodePage.h"
-#include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 
 namespace fs = std::filesystem;
@@ -28,42 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRows = 20000;
-
-class BenchHost : public ICsvExchangeHost {
- public:
-  explicit BenchHost(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
-  CLocalDB* LocalDB() const override { return nullptr; }
-  int NewLocalItemId() override { return ++m_counter; }
-  CString MakePicturePath(int state, const char* numIid) const override {
-    return ItemMainPicturePath(m_dataDir.c_str(), state, numIid);
-  }
-  CString MakePropPicturePath(int state, const char* numIid, int kind, const char* id) const override {
-    return ItemRowPicturePath(m_dataDir.c_str(), state, numIid, kind, id);
-  }
-  CString ShopId() const override { return "57300"; }
-  CString SellerType() const override { return "C"; }
-  CString ItemPagePrefix() const override { return "https://item.example/item.htm?id="; }
-  bool IsExiting() const override { return false; }
-  HWND GoodsFrameWnd() const override { return nullptr; }
-  void ShowLocalGoods() override {}
-  bool IsLoggedIn() const override { return false; }
-  int CheckCategory(const char*) override { return 1; }
-  int FetchCategorySchemaIfNeeded(const char*, const char*) override { return 0; }
-
- private:
-  std::string m_dataDir;
-  int m_counter = 0;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string Utf16Le(const std::string& gbk) {
-  std::vector<WCHAR> units(gbk.size() + 1);
-  int n = MultiByteToWideChar(CP_ACP, 0, gbk.data(), int(gbk.size()), units.data(), int(units.size()));
-  return std::string(reinterpret_cast<const char*>(units.data()), size_t(n) * 2);
-}
 
 // A picture of a few KB that differs per row.
 std::string Picture(int row) {
@@ -137,7 +101,7 @@ int main() {
     printf("cannot open the databases in %s\n", dir.c_str());
     return 1;
   }
-  BenchHost host(dir + "seller");
+  CsvBenchHost host(dir + "seller");
   SetCsvExchangeHost(&host);
   CCsvExchangeDB exchange(db, host);
 

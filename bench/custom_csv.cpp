@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchTime.h"
+#include "bench/CsvBenchSupport.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "csvexchange/ImportCSVDlg.h"
@@ -25,7 +26,6 @@
 #include "platform/base/FileApi.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
-#include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 
 namespace fs = std::filesystem;
@@ -35,44 +35,6 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kListed = 50000;
 const int kExportFields[20] = {0, 1, 7, 9, 24, 26, 29, 31, 32, 37, 38, 39, 40, 41, 42, 51, 53, 55, 57, 58};
-
-class CustomBenchHost : public ICsvExchangeHost {
- public:
-  CustomBenchHost(CLocalDB& db, std::string dataDir) : m_db(db), m_dataDir(std::move(dataDir)) {}
-  CLocalDB* LocalDB() const override { return &m_db; }
-  int NewLocalItemId() override { return ++m_counter; }
-  CString MakePicturePath(int state, const char* numIid) const override {
-    return ItemMainPicturePath(m_dataDir.c_str(), state, numIid);
-  }
-  CString MakePropPicturePath(int state, const char* numIid, int kind, const char* id) const override {
-    return ItemRowPicturePath(m_dataDir.c_str(), state, numIid, kind, id);
-  }
-  CString ShopId() const override { return "57300"; }
-  CString SellerType() const override { return "C"; }
-  CString ItemPagePrefix() const override { return "https://item.example/item.htm?id="; }
-  bool IsExiting() const override { return false; }
-  HWND GoodsFrameWnd() const override { return nullptr; }
-  void ShowLocalGoods() override {}
-  bool IsLoggedIn() const override { return false; }
-  int CheckCategory(const char*) override { return 1; }
-  int FetchCategorySchemaIfNeeded(const char*, const char*) override { return 0; }
-  int Counter() const { return m_counter; }
-
- private:
-  CLocalDB& m_db;
-  std::string m_dataDir;
-  int m_counter = 100000;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string Utf16Le(const std::string& gbk) {
-  std::vector<WCHAR> units(gbk.size() + 1);
-  int n = MultiByteToWideChar(CP_ACP, 0, gbk.data(), int(gbk.size()), units.data(), int(units.size()));
-  return std::string(reinterpret_cast<const char*>(units.data()), size_t(n) * 2);
-}
 
 const char* const kHeader[] = {"宝贝名称", "宝贝类目", "宝贝价格", "宝贝数量", "宝贝描述", "宝贝属性", "销售属性组合",
                                "商家编码", "宝贝卖点", "商品条形码", "品牌", "用户输入ID串"};
@@ -186,7 +148,7 @@ int main() {
     return 1;
   }
   StoreListedItems(db);
-  CustomBenchHost host(db, dir + "seller");
+  CsvBenchHost host(dir + "seller", &db, 100000);
   SetCsvExchangeHost(&host);
 
   double start = BenchNow();

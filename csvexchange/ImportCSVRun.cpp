@@ -162,20 +162,19 @@ void CImportCSVDlg::AddRow(CGoodsInfo& g, RowState& state) {
 }
 
 void CImportCSVDlg::ModifyRow(CGoodsInfo& g, RowState& state) {
-  CGoodsNumIID found = FindItem(g, state, 8192, true);
-  if (found.GetValue() != 0) {
+  // Online items first; local ones (their pictures in the local folders) with the flag.
+  struct Place {
+    int table;     // 8192 online, 1 local
+    int pictures;  // the state the pictures are stored for
+  };
+  for (const Place& place : {Place{8192, 8192}, Place{1, 4}}) {
+    if (place.table == 1 && !m_bModifyLocal) break;
+    CGoodsNumIID found = FindItem(g, state, place.table, true);
+    if (found.GetValue() == 0) continue;
     g.num_iid = found;
-    g.item_state = 8192;
-    StoreRowPictures(g, state, 8192);
-    UpdateMatchedItem(found, 8192, g);
-    return;
-  }
-  if (m_bModifyLocal) found = FindItem(g, state, 1, true);
-  if (found.GetValue() != 0) {
-    g.num_iid = found;
-    g.item_state = 4;
-    StoreRowPictures(g, state, 4);
-    UpdateMatchedItem(found, 1, g);
+    g.item_state = place.pictures;
+    StoreRowPictures(g, state, place.pictures);
+    UpdateMatchedItem(found, place.table, g);
     return;
   }
   AppendLog(ImportLogLine("跳过一条无修改记录 标题:%s\r\n", g.title));

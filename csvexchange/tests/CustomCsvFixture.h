@@ -109,12 +109,17 @@ class CustomCsvTest : public CsvTest {
     CsvTest::TearDown();
   }
 
-  // A stored item of the state with a title, an outer id and a price.
-  CGoodsInfo Stored(LONGLONG number, int state, const char* title, const char* outerId = "") {
+  // A record of the state with a title, not stored.
+  static CGoodsInfo Record(LONGLONG number, int state, const char* title) {
     CGoodsInfo g;
     g.num_iid = number;
     g.item_state = state;
     g.title = title;
+    return g;
+  }
+  // A stored item of the state with a title, an outer id and a price.
+  CGoodsInfo Stored(LONGLONG number, int state, const char* title, const char* outerId = "") {
+    CGoodsInfo g = Record(number, state, title);
     g.outer_id = outerId;
     g.price = "9.90";
     g.num = 3;

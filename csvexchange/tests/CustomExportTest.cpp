@@ -155,10 +155,7 @@ TEST_F(CustomExport, LoaderTakesAnyCaseAndSaysWhyItRefuses) {
 // Every field over fixture items: the package's cells where the two share a column, and the
 // export's own where they differ.
 TEST_F(CustomExport, CellsOfEveryField) {
-  CGoodsInfo a;
-  a.num_iid = 11;
-  a.item_state = 1;
-  a.title = "连衣裙 \"夏季\"";
+  CGoodsInfo a = Record(11, 1, "连衣裙 \"夏季\"");
   a.cid = "50010850";
   a.stuff_status = "new";
   a.price = "128.50";
@@ -171,10 +168,7 @@ TEST_F(CustomExport, CellsOfEveryField) {
   StoreItem(a);
   std::string picture = Jpeg(2048, 1);
   std::string mainA = MainPicture(a, picture);
-  CGoodsInfo b;
-  b.num_iid = 12;
-  b.item_state = 1;
-  b.title = "衬衫";
+  CGoodsInfo b = Record(12, 1, "衬衫");
   b.stuff_status = "second";
   b.postage_id = "123";
   b.pic_md5 = "0123456789abcdef0123456789abcdef";
@@ -183,22 +177,14 @@ TEST_F(CustomExport, CellsOfEveryField) {
   b.picfilepath = (dir_ + "b.jpg").c_str();
   Put(b.picfilepath.GetString(), pictureB);
   db.UpdateItemAndNotify(&b, 0);
-  CGoodsInfo c;  // a picture file and no stored digest
-  c.num_iid = 13;
-  c.item_state = 1;
-  c.title = "裤子";
+  CGoodsInfo c = Record(13, 1, "裤子");  // a picture file and no stored digest
   c.pic_path = "http://img.example/c.jpg";
   StoreItem(c);
   std::string pictureC = Jpeg(1200, 3);
   MainPicture(c, pictureC);
-  CGoodsInfo none;  // no picture at all
-  none.num_iid = 14;
-  none.item_state = 1;
-  none.title = "无图";
+  CGoodsInfo none = Record(14, 1, "无图");  // no picture at all
   StoreItem(none);
-  CGoodsInfo quoted;  // a country with a quote, written as it is
-  quoted.num_iid = 15;
-  quoted.item_state = 1;
+  CGoodsInfo quoted = Record(15, 1, "");  // a country with a quote, written as it is
   quoted.global_stock_type = "2";
   quoted.global_stock_country = "美\"国";
   StoreItem(quoted);
@@ -267,10 +253,7 @@ TEST_F(CustomExport, CellsOfEveryField) {
 // Only 宝贝名称: the header is the export name and a TAB, then a single LF; each row is one
 // quoted title, its TAB and CR LF. A folder with a '.' keeps the file's stem.
 TEST_F(CustomExport, OnlyTheTitleGivesOneQuotedCellPerRow) {
-  CGoodsInfo a;
-  a.num_iid = 21;
-  a.item_state = 8192;
-  a.title = "说\"好\"的";
+  CGoodsInfo a = Record(21, 8192, "说\"好\"的");
   StoreItem(a);
   ExportDialog export_(Numbers({21, 999}), 8192);
   export_.TickOnly({0});
@@ -284,10 +267,7 @@ TEST_F(CustomExport, OnlyTheTitleGivesOneQuotedCellPerRow) {
 // The buttons: no path, no ticked field (全选 then 反选), a file that cannot be created (silent),
 // and a path chosen with "...".
 TEST_F(CustomExport, StartTellsWhatIsMissing) {
-  CGoodsInfo g;
-  g.num_iid = 1;
-  g.item_state = 1;
-  g.title = "裙";
+  CGoodsInfo g = Record(1, 1, "裙");
   StoreItem(g);
   ExportDialog export_(Numbers({1}), 1);
   export_.Export("");
@@ -312,10 +292,7 @@ TEST_F(CustomExport, StartTellsWhatIsMissing) {
 // reads "开始导出" again and the bar is hidden. The picture shows the export under way.
 TEST_F(CustomExport, StopEndsAfterTheCurrentItem) {
   for (LONGLONG n : {31, 32, 33}) {
-    CGoodsInfo g;
-    g.num_iid = n;
-    g.item_state = 1;
-    g.title = "宝贝" + CString(std::to_string(n).c_str());
+    CGoodsInfo g = Record(n, 1, "宝贝" + CString(std::to_string(n).c_str()));
     StoreItem(g);
   }
   ExportDialog export_(Numbers({31, 32, 33}), 1);
@@ -352,10 +329,7 @@ TEST_F(CustomExport, StopEndsAfterTheCurrentItem) {
 
 // A custom export of 销售属性别名 and 商家编码 imports back as a new item with the same alias.
 TEST_F(CustomExport, SalePropertyAliasImportsBack) {
-  CGoodsInfo a;
-  a.num_iid = 41;
-  a.item_state = 1;
-  a.title = "别名款";
+  CGoodsInfo a = Record(41, 1, "别名款");
   a.outer_id = "AL-1";
   a.property_alias = "1627207:28320:颜色:红\"色\"";
   StoreItem(a);

@@ -79,6 +79,15 @@ class MerchoraAppTest : public ::testing::Test {
     return out;
   }
   int Rows(const char* sql) { return db.UserGetTable(sql).NumRows(); }
+  // A listed item with its title, stored.
+  CGoodsInfo StoreOnline(LONGLONG number, const char* title) {
+    CGoodsInfo g;
+    g.num_iid = number;
+    g.item_state = 8192;
+    g.title = title;
+    EXPECT_EQ(db.UserExecDML(db.InsertItem(&g)), 1);
+    return g;
+  }
 
   std::filesystem::path dir;
   std::string account;
@@ -403,11 +412,7 @@ TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
 // The item lists' two batch-edit commands open the batch editor over the checked items of the
 // list's band, owned by the main window.
 TEST_F(MerchoraAppTest, BatchEditCommandsOpenTheEditorOverTheCheckedItems) {
-  CGoodsInfo g;
-  g.num_iid = 560000000002LL;
-  g.item_state = 8192;
-  g.title = "复古牛仔半身裙高腰A字";
-  ASSERT_EQ(db.UserExecDML(db.InsertItem(&g)), 1);
+  CGoodsInfo g = StoreOnline(560000000002LL, "复古牛仔半身裙高腰A字");
   SetStoreLocalDB(&db);
   auto* main = new CFrameWnd;
   ASSERT_TRUE(main->Create(nullptr, "Merchora"));
@@ -448,11 +453,7 @@ TEST_F(MerchoraAppTest, BatchEditCommandsOpenTheEditorOverTheCheckedItems) {
 // The item lists' custom-export command opens the export dialog over the checked items of
 // the list's band: an export from it writes them.
 TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
-  CGoodsInfo g;
-  g.num_iid = 560000000003LL;
-  g.item_state = 8192;
-  g.title = "高腰阔腿裤";
-  ASSERT_EQ(db.UserExecDML(db.InsertItem(&g)), 1);
+  CGoodsInfo g = StoreOnline(560000000003LL, "高腰阔腿裤");
   RegisterAppCsvExchangeHost(&app);
   std::string path = (dir / "custom.csv").string();
   std::string caption;
