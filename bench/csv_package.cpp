@@ -19,6 +19,7 @@
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/tests/FakeCsvHost.h"
 #include "foundation/TextList.h"
 #include "platform/base/CodePage.h"
 #include "store/LocalDB.h"
@@ -101,7 +102,9 @@ int main() {
     printf("cannot open the databases in %s\n", dir.c_str());
     return 1;
   }
-  CsvBenchHost host(dir + "seller");
+  csvtest::FakeCsvHost host;
+  host.dataDir = dir + "seller";
+  host.counter = 0;  // the items are numbered 1 to kRows
   SetCsvExchangeHost(&host);
   CCsvExchangeDB exchange(db, host);
 

@@ -21,6 +21,7 @@
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "csvexchange/ImportCSVDlg.h"
+#include "csvexchange/tests/FakeCsvHost.h"
 #include "foundation/TextList.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
@@ -148,7 +149,10 @@ int main() {
     return 1;
   }
   StoreListedItems(db);
-  CsvBenchHost host(dir + "seller", &db, 100000);
+  csvtest::FakeCsvHost host;
+  host.db = &db;
+  host.dataDir = dir + "seller";
+  host.counter = 100000;  // the added items are numbered from 100001
   SetCsvExchangeHost(&host);
 
   double start = BenchNow();
@@ -169,7 +173,7 @@ int main() {
     import = BenchNow() - start;
     dialog.DestroyWindow();
   }
-  int added = host.Counter() - 100000;
+  int added = host.counter - 100000;
 
   CArray<CGoodsNumIID> items;
   for (int i = 1; i <= added; ++i) items.Add(CGoodsNumIID(LONGLONG(100000 + i)));

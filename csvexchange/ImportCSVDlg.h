@@ -52,7 +52,8 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   // local) and stores it as changed: 1, or 0 when it cannot be read.
   int UpdateMatchedItem(CGoodsNumIID number, int itemState, const CGoodsInfo& row);
   // The picture at the address in a new temporary file; its path, or empty (logged).
-  CString DownloadPictureToTemp(LPCSTR address);
+  // Virtual so that a harness without a network can stand in for the download.
+  virtual CString DownloadPictureToTemp(LPCSTR address);
 
   // 0 idle, 1 started, 2 running, 3 finished.
   int GetRunState() const { return m_nRunState; }
@@ -73,6 +74,18 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   void OnLoadConfig();
   void OnSaveConfig();
   DECLARE_MESSAGE_MAP()
+
+  // What a run reads, set from the dialog's controls when it starts: the column mapping, the
+  // loaded file's path, the mode (1 add, 2 modify), the add mode's filters, the key field
+  // (1 宝贝ID, 2 宝贝名称, 3 商家编码), the modify-local flag and the stop event.
+  std::vector<int> m_mapping;
+  CString m_strCsvPath;
+  int m_nMode = 1;
+  bool m_bOnlineFilter = false;
+  bool m_bLocalFilter = false;
+  int m_nKeyField = 1;
+  bool m_bModifyLocal = false;
+  HANDLE m_hStopEvent = nullptr;
 
  private:
   // What one row carries besides its record: the five picture texts, a 32-character 宝贝ID
@@ -112,15 +125,7 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   CRichEditCtrl m_log;
   CComboBox m_addKey;
   CComboBox m_modifyKey;
-  std::vector<int> m_mapping;
-  CString m_strCsvPath;
-  int m_nMode = 1;
-  bool m_bOnlineFilter = false;
-  bool m_bLocalFilter = false;
-  int m_nKeyField = 1;
-  bool m_bModifyLocal = false;
   std::atomic<int> m_nRunState{0};
-  HANDLE m_hStopEvent = nullptr;
   size_t m_nPictureCap = 20u << 20;
   // Fixed for one run: the store, the host, the picture folder, the image host's name.
   ICsvExchangeHost* m_pHost = nullptr;

@@ -23,7 +23,7 @@ extern TBGoodsDescImageManage::CDescImageManager g_descImageManager;
 namespace {
 
 // The marketplace's picture host, replaceable in the settings file beside its markers.
-const char kDefaultImageHost[] = "img.mercdn.net";
+const char kCustomImportImageHost[] = "img.mercdn.net";
 
 bool CustomPictureHasScheme(const CString& text) {
   return text.Left(7).CompareNoCase("http://") == 0 || text.Left(8).CompareNoCase("https://") == 0;
@@ -33,9 +33,9 @@ bool CustomPictureHasScheme(const CString& text) {
 
 CString CImportCSVDlg::ImageHostSetting() {
   char value[256] = {};
-  GetPrivateProfileString("system", "imagehostname", kDefaultImageHost, value, sizeof value,
+  GetPrivateProfileString("system", "imagehostname", kCustomImportImageHost, value, sizeof value,
                           GetModuleDir() + "tbsystem.ini");
-  return value[0] ? CString(value) : CString(kDefaultImageHost);
+  return value[0] ? CString(value) : CString(kCustomImportImageHost);
 }
 
 CString CImportCSVDlg::DownloadPictureToTemp(LPCSTR address) {
