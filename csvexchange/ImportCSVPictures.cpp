@@ -3,6 +3,8 @@
 // (downloaded), an absolute file or a name in the CSV's picture folder.
 #include "csvexchange/ImportCSVDlg.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "csvexchange/CsvExchangeDB.h"
@@ -27,6 +29,14 @@ const char kCustomImportImageHost[] = "img.mercdn.net";
 
 bool CustomPictureHasScheme(const CString& text) {
   return text.Left(7).CompareNoCase("http://") == 0 || text.Left(8).CompareNoCase("https://") == 0;
+}
+
+// A file as Windows has them at a drive path: a device or a named pipe is none (reading one
+// could block the run or never end).
+bool CustomPictureIsRegularFile(const CString& path) {
+  struct stat st;
+  std::string name = ToSystemPath(path);
+  return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -66,7 +76,7 @@ CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bo
     // A file is taken only when it is a picture: the item's pictures go up to the seller's
     // public picture space. A name is one file inside the CSV's picture folder.
     CString file;
-    if (IsLocalFilePath(text)) file = FileExists(text) ? text : CString();
+    if (IsLocalFilePath(text)) file = CustomPictureIsRegularFile(text) ? text : CString();
     else if (IsPlainFileName(text)) file = CCsvExchangeDB::ResolvePackagePicture(m_strPictureFolder + text);
     if (!file.IsEmpty() && IsPictureFileContent(file)) out.file = file;
     return out;

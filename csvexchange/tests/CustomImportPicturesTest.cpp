@@ -6,7 +6,10 @@
 #include "csvexchange/tests/CustomCsvFixture.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -179,6 +182,26 @@ TEST_F(CustomImportPictures, ADottedFolderNameKeepsThePictureFolder) {
   import.Run();
   EXPECT_EQ(Rows(1001, 4), "2,");
   EXPECT_EQ(Read(host.MakePropPicturePath(4, "1001", 0, "2").GetString()), Jpeg(2000, 2));
+}
+
+// A named pipe given as a picture's path is no file: it is never opened, so a pipe nobody
+// writes cannot hold the run (the bytes waiting in it are still there afterwards).
+TEST_F(CustomImportPictures, APipeIsNoPictureFile) {
+  std::string pipe = Path("pipe.jpg");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int held = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(write(held, "notapict", 8), 8);
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2"}, {"裙", pipe, pipe}});
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("in.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  char waiting[16] = {};
+  EXPECT_EQ(read(held, waiting, sizeof waiting), 8);
+  close(held);
+  EXPECT_EQ(Item(1001, 4).picfilepath, CString(""));
+  EXPECT_EQ(Rows(1001, 4), "");
 }
 
 }  // namespace custom_import_pictures_test
