@@ -22,9 +22,9 @@
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/tests/FakeCsvHost.h"
 #include "foundation/TextList.h"
 #include "platform/base/CodePage.h"
-#include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 
 namespace fs = std::filesystem;
@@ -32,29 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRows = 20000;
-
-class BenchHost : public ICsvExchangeHost {
- public:
-  explicit BenchHost(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
-  CLocalDB* LocalDB() const override { return nullptr; }
-  int NewLocalItemId() override { return ++m_counter; }
-  CString MakePicturePath(int state, const char* numIid) const override {
-    return ItemMainPicturePath(m_dataDir.c_str(), state, numIid);
-  }
-  CString MakePropPicturePath(int state, const char* numIid, int kind, const char* id) const override {
-    return ItemRowPicturePath(m_dataDir.c_str(), state, numIid, kind, id);
-  }
-  CString ShopId() const override { return "57300"; }
-  CString SellerType() const override { return "C"; }
-  CString ItemPagePrefix() const override { return "https://item.example/item.htm?id="; }
-  bool IsExiting() const override { return false; }
-  HWND GoodsFrameWnd() const override { return nullptr; }
-  void ShowLocalGoods() override {}
-
- private:
-  std::string m_dataDir;
-  int m_counter = 0;
-};
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -169,7 +146,9 @@ int main() {
     printf("cannot open the databases in %s\n", dir.c_str());
     return 1;
   }
-  BenchHost host(dir + "seller");
+  csvtest::FakeCsvHost host;
+  host.dataDir = dir + "seller";
+  host.counter = 0;  // the items are numbered 1 to kRows
   SetCsvExchangeHost(&host);
   CCsvExchangeDB exchange(db, host);
 

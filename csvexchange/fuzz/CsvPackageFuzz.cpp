@@ -9,10 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,55 +18,29 @@
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/tests/FakeCsvHost.h"
+#include "foundation/fuzz/FuzzScratch.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/MessageBox.h"
 #include "store/GoodsInfo.h"
-#include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 
 namespace {
 
-class Host : public ICsvExchangeHost {
- public:
-  explicit Host(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
-  CLocalDB* LocalDB() const override { return db; }
-  int NewLocalItemId() override { return ++m_counter; }
-  CString MakePicturePath(int state, const char* numIid) const override {
-    return ItemMainPicturePath(m_dataDir.c_str(), state, numIid);
-  }
-  CString MakePropPicturePath(int state, const char* numIid, int kind, const char* id) const override {
-    return ItemRowPicturePath(m_dataDir.c_str(), state, numIid, kind, id);
-  }
-  CString ShopId() const override { return "57300"; }
-  CString SellerType() const override { return "C"; }
-  CString ItemPagePrefix() const override { return "https://item.example/item.htm?id="; }
-  bool IsExiting() const override { return false; }
-  HWND GoodsFrameWnd() const override { return nullptr; }
-  void ShowLocalGoods() override {}
-
-  CLocalDB* db = nullptr;
-
- private:
-  std::string m_dataDir;
-  int m_counter = 0;
-};
-
-// The scratch account: a folder, its databases and the host, made once; the databases are
-// made anew every kFreshAfter inputs so they stay small.
+// The scratch account: a folder, its databases and the host, made once and kept for the
+// program's life; the databases are made anew every kFreshAfter inputs so they stay small.
 struct Account {
   static constexpr int kFreshAfter = 300;
-  std::string dir;
+  std::string dir = FuzzScratchFolder();
   CLocalDB db;
-  std::unique_ptr<Host> host;
+  csvtest::FakeCsvHost host;
   int uses = 0;
 
   Account() {
-    char pattern[] = "/tmp/merchora_fuzz_csv_XXXXXX";
-    dir = std::string(mkdtemp(pattern)) + "/";
     mkdir((dir + "seller").c_str(), 0700);
-    host = std::make_unique<Host>(dir + "seller");
-    host->db = &db;
-    SetCsvExchangeHost(host.get());
+    host.dataDir = dir + "seller";
+    host.db = &db;
+    SetCsvExchangeHost(&host);
     UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDOK; });
     Open();
   }
@@ -141,25 +113,10 @@ void WalkRows(const CSVFile& csv) {
   }
 }
 
-// The account lives as long as the program (its threads and databases are never torn down
-// under a running fuzzer); its folder goes at the end.
-Account& TheAccount() {
-  static Account* account = [] {
-    Account* a = new Account;
-    static std::string dir = a->dir;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-    return a;
-  }();
-  return *account;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Account& account = TheAccount();
+  static Account& account = *new Account;
   const std::string path = account.dir + "package.csv";
   std::string bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(size));
@@ -168,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (csv.Load(path.c_str())) WalkRows(csv);
   CheckChunkedConversion(path, bytes, account.dir + "converted.txt");
 
-  CCsvExchangeDB exchange(account.db, *account.host);
+  CCsvExchangeDB exchange(account.db, account.host);
   exchange.ImportCsvPackage(path.c_str(), int(size % 2), nullptr, nullptr);
   account.Next();
   return 0;

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "foundation/XmlTree.h"
+#include "foundation/fuzz/FuzzScratch.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/GoodsInfo.h"
@@ -45,18 +45,17 @@ class Host : public IServiceHost {
   std::string m_dataDir;
 };
 
-// The scratch account and a service whose gateway is a closed port: nothing here sends.
+// The scratch account and a service whose gateway is a closed port (nothing here sends),
+// kept for the program's life.
 struct Account {
   static constexpr int kFreshAfter = 400;
-  std::string dir;
+  std::string dir = FuzzScratchFolder();
   CLocalDB db;
   std::unique_ptr<Host> host;
   std::unique_ptr<CTBService> service;
   int uses = 0;
 
   Account() {
-    char pattern[] = "/tmp/merchora_fuzz_reply_XXXXXX";
-    dir = std::string(mkdtemp(pattern)) + "/";
     mkdir((dir + "fuzz_seller").c_str(), 0700);
     host = std::make_unique<Host>(dir + "fuzz_seller");
     SetServiceHost(host.get());
@@ -99,25 +98,10 @@ void ParseItems(CTBService& service, tag_XMLElement* root) {
   }
 }
 
-// The account lives as long as the program (its threads and databases are never torn down
-// under a running fuzzer); its folder goes at the end.
-Account& TheAccount() {
-  static Account* account = [] {
-    Account* a = new Account;
-    static std::string dir = a->dir;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-    return a;
-  }();
-  return *account;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Account& account = TheAccount();
+  static Account& account = *new Account;
   const char* reply = reinterpret_cast<const char*>(data);
   for (int utf8 = 1; utf8 >= 0; --utf8) {
     tag_XMLElement* root = nullptr;

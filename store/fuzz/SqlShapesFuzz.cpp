@@ -127,9 +127,23 @@ std::string MessageOf(const CppSQLite3Exception& e) {
 
 std::string Cell(int type, const char* value) { return std::to_string(type) + ":" + (value ? value : "(null)"); }
 
-Outcome OursQuery(CppSQLite3DB& db, const std::string& sql) {
+// What a run through the layer gave, its exception taken as the failure it reports.
+template <class Run>
+Outcome Ours(Run run) {
   Outcome o;
   try {
+    run(o);
+  } catch (const CppSQLite3Exception& e) {
+    o = Outcome();
+    o.error = true;
+    o.code = e.ErrorCode();
+    o.message = MessageOf(e);
+  }
+  return o;
+}
+
+Outcome OursQuery(CppSQLite3DB& db, const std::string& sql) {
+  return Ours([&](Outcome& o) {
     CppSQLite3Query q = db.ExecQuery(sql.c_str());
     for (int i = 0; i < q.NumFields(); ++i) o.names.push_back(q.FieldName(i));
     for (; !q.Eof(); q.NextRow())
@@ -137,12 +151,7 @@ Outcome OursQuery(CppSQLite3DB& db, const std::string& sql) {
         int type = q.FieldDataType(i);
         o.cells.push_back(Cell(type, q.FieldValue(i)));
       }
-  } catch (const CppSQLite3Exception& e) {
-    o.error = true;
-    o.code = e.ErrorCode();
-    o.message = MessageOf(e);
-  }
-  return o;
+  });
 }
 
 // The first statement of the text, as the layer's cursor runs it.
@@ -170,20 +179,14 @@ Outcome PlainQuery(sqlite3* db, const std::string& sql) {
 }
 
 Outcome OursTable(CppSQLite3DB& db, const std::string& sql) {
-  Outcome o;
-  try {
+  return Ours([&](Outcome& o) {
     CppSQLite3Table t = db.GetTable(sql.c_str());
     for (int i = 0; i < t.NumFields(); ++i) o.names.push_back(t.FieldName(i));
     for (int r = 0; r < t.NumRows(); ++r) {
       t.SetRow(r);
       for (int i = 0; i < t.NumFields(); ++i) o.cells.push_back(Cell(0, t.FieldValue(i)));
     }
-  } catch (const CppSQLite3Exception& e) {
-    o.error = true;
-    o.code = e.ErrorCode();
-    o.message = MessageOf(e);
-  }
-  return o;
+  });
 }
 
 Outcome PlainTable(sqlite3* db, const std::string& sql) {
@@ -206,15 +209,7 @@ Outcome PlainTable(sqlite3* db, const std::string& sql) {
 }
 
 Outcome OursWrite(CppSQLite3DB& db, const std::string& sql) {
-  Outcome o;
-  try {
-    o.changes = db.ExecDML(sql.c_str());
-  } catch (const CppSQLite3Exception& e) {
-    o.error = true;
-    o.code = e.ErrorCode();
-    o.message = MessageOf(e);
-  }
-  return o;
+  return Ours([&](Outcome& o) { o.changes = db.ExecDML(sql.c_str()); });
 }
 
 // Every statement of the text in turn, stopping at the first failure, as the layer does.

@@ -10,36 +10,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "foundation/XmlTree.h"
+#include "foundation/fuzz/FuzzScratch.h"
 #include "updater/UpdateFileList.h"
 #include "updater/UpverkWork.h"
 
 namespace {
 
-// A program folder with one symbolic link in it ("link", to /tmp) and one real folder,
-// removed when the program ends.
-struct ScratchFolder {
-  std::string dir;
-  CString folder;
-  ScratchFolder() {
-    char pattern[] = "/tmp/merchora_fuzz_update_XXXXXX";
-    dir = mkdtemp(pattern);
-    mkdir((dir + "/bin").c_str(), 0700);
-    if (symlink("/tmp", (dir + "/link").c_str()) != 0) abort();
-    folder = (dir + "/").c_str();
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-};
-
+// A program folder with one symbolic link in it ("link", to /tmp) and one real folder.
 const CString& ProgramFolder() {
-  static const ScratchFolder scratch;
-  return scratch.folder;
+  static const CString folder = [] {
+    const std::string& dir = FuzzScratchFolder();
+    mkdir((dir + "bin").c_str(), 0700);
+    if (symlink("/tmp", (dir + "link").c_str()) != 0) abort();
+    return CString(dir.c_str());
+  }();
+  return folder;
 }
 
 // The checks an accepted path must pass.
