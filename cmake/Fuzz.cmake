@@ -4,9 +4,10 @@
 # Two builds make them.
 #  - The test builds (g++ with the sanitizers): a target links the area's libraries and
 #    clang's libFuzzer runtime (where clang and its runtime are installed), and a CTest test
-#    of the area runs it over its seeds and a few seconds of mutations, so the targets keep
-#    building and the code under them keeps meeting the sanitizers. g++ gives libFuzzer no
-#    edge coverage; the target's own comparisons (-fsanitize-coverage=trace-cmp) steer it.
+#    of the area runs it once over each of its seeds, without mutations (they would cost CI
+#    its time and find little without edge coverage, which g++ does not give libFuzzer), so
+#    the targets keep building and every seed, crashers once mended among them, keeps
+#    meeting the sanitizers.
 #  - The fuzz build (scripts/fuzz.sh, MERCHORA_FUZZ=ON): clang with every library compiled
 #    for libFuzzer's edge coverage, from a copy of the sources whose literals carry their GBK
 #    bytes as escapes (cmake/GbkLiterals.h), where the targets are fuzzed for minutes.
@@ -36,7 +37,9 @@ file(WRITE "${MERCHORA_FUZZ_LIST}" "")
 #                 [ARGS ...])
 # The program <target> of the calling folder, its seeds in fuzz/seeds/<target> there (or the
 # folder given); ARGS go to libFuzzer in every run (-max_len). In the test builds the test
-# <area>_<target> (or the name given) runs it for a few seconds.
+# <area>_<target> (or the name given) runs it over its seeds.
+# A new target is one call in <area>/fuzz/fuzz.cmake, which the area's CMakeLists.txt
+# includes; scripts/fuzz.sh finds it through fuzz-targets.txt.
 function(merchora_fuzzer target)
   cmake_parse_arguments(ARG "" "LABEL;SEEDS;TEST" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT ARG_TEST)
@@ -59,15 +62,11 @@ function(merchora_fuzzer target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   merchora_target_options(${target})
-  target_compile_options(${target} PRIVATE -fsanitize-coverage=trace-cmp)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} "${MERCHORA_FUZZ_RUNTIME}" Threads::Threads)
-  # New inputs go to the first folder (in the build tree); the seeds are only read.
-  set(work "${CMAKE_CURRENT_BINARY_DIR}/${target}-corpus")
-  file(MAKE_DIRECTORY "${work}")
+  # -runs=0: each seed is run once and nothing is written beside them.
   add_test(NAME ${ARG_TEST}
-    COMMAND ${target} "${work}" "${ARG_SEEDS}" -max_total_time=3 -seed=1 -use_value_profile=1
-            -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${target}-"
-            ${ARG_ARGS}
+    COMMAND ${target} "${ARG_SEEDS}" -runs=0 -rss_limit_mb=2048
+            "-artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${target}-" ${ARG_ARGS}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   merchora_note_test_program(${ARG_TEST} ${target})
   merchora_test_environment("${MERCHORA_ROOT}" environment)

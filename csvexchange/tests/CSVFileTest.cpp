@@ -184,7 +184,9 @@ TEST_F(CSVFileTest, HostileFiles) {
     CSVFile csv;
     EXPECT_EQ(c.loaded, csv.Load(Path(c.name).c_str())) << c.name;
     ASSERT_EQ(c.rows, csv.m_rows.size()) << c.name;
-    if (c.rows) EXPECT_EQ(c.cellsOfFirst, csv.m_rows[0].size()) << c.name;
+    if (c.rows) {
+      EXPECT_EQ(c.cellsOfFirst, csv.m_rows[0].size()) << c.name;
+    }
   }
   EXPECT_EQ(1u, Boxes().size());  // the empty file
 
