@@ -3,11 +3,14 @@
 // minimal quote-aware TAB splitter):
 //  1. importing 20,000 realistic rows (Chinese title, ~3 KB description, two SKUs, one main
 //     picture of a few KB) as new local items (target: ratio at least 0.05);
-//  2. exporting those items to a package with their pictures (target: ratio at least 0.05).
+//  2. exporting those items to a package with their pictures (target: ratio at least 0.05);
+//  3. the memory the import takes at its peak against the package's file size (target: at
+//     most 3), and the same for a CSV file of 64 MB of two-byte cells read by the reader.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "bench/BenchTime.h"
 #include "bench/CsvBenchSupport.h"
+#include "csvexchange/CSVFile.h"
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
@@ -88,6 +92,37 @@ size_t BareParse(const std::string& path) {
   return cells;
 }
 
+// The resident memory now and at its peak since the last reset, in bytes (Linux keeps the
+// peak in VmHWM; writing 5 to clear_refs starts it anew).
+size_t StatusBytes(const char* field) {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  size_t kb = 0;
+  while (fgets(line, sizeof line, f))
+    if (strncmp(line, field, strlen(field)) == 0) kb = size_t(strtoull(line + strlen(field), nullptr, 10));
+  fclose(f);
+  return kb * 1024;
+}
+void ResetPeak() {
+  if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
+    fputs("5", f);
+    fclose(f);
+  }
+}
+
+// The growth of the resident memory at its peak while run() runs.
+template <class F>
+size_t PeakGrowth(F run) {
+  ResetPeak();
+  size_t before = StatusBytes("VmRSS:");
+  run();
+  size_t peak = StatusBytes("VmHWM:");
+  return peak > before ? peak - before : 0;
+}
+
+double Megabytes(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
 }  // namespace
 
 int main() {
@@ -112,8 +147,9 @@ int main() {
   size_t bareCells = BareParse(dir + "in.csv");
   double bareImport = BenchNow() - start;
   start = BenchNow();
-  exchange.ImportCsvPackage((dir + "in.csv").c_str(), 1, nullptr, nullptr);
+  size_t importPeak = PeakGrowth([&] { exchange.ImportCsvPackage((dir + "in.csv").c_str(), 1, nullptr, nullptr); });
   double import = BenchNow() - start;
+  size_t packageBytes = size_t(fs::file_size(dir + "in.csv"));
   int stored = 0;
   CppSQLite3Table t = db.UserGetTable("select count(*) from local_items;");
   if (t.NumRows() > 0) stored = t.GetIntField(0, 0);
@@ -133,6 +169,25 @@ int main() {
          bareImport, bareImport / import);
   printf("export with pictures %.3f s, bare parse %.3f s, target 0.05, ratio (bare / ours) %.3f\n", exportTime,
          bareExport, bareExport / exportTime);
+  printf("import memory: package %.1f MB, peak %.1f MB above the start, target at most 3, ratio (peak / file) %.3f\n",
+         Megabytes(packageBytes), Megabytes(importPeak), double(importPeak) / double(packageBytes));
+
+  // A file of two-byte cells: the most cells a file of its size can hold.
+  const size_t tinyBytes = size_t(64) << 20;
+  {
+    std::string tiny = "a,b\n";
+    tiny.reserve(tinyBytes + 4);
+    while (tiny.size() < tinyBytes) tiny += "1,";
+    WriteBytes(dir + "tiny.csv", tiny);
+  }
+  size_t tinyRows = 0;
+  size_t tinyPeak = PeakGrowth([&] {
+    CSVFile csv;
+    csv.FindHeaderRow((dir + "tiny.csv").c_str());
+    tinyRows = csv.m_rows.size();
+  });
+  printf("reader memory: %zu rows of two-byte cells in %.1f MB, peak %.1f MB, target at most 3, ratio (peak / file) %.3f\n",
+         tinyRows, Megabytes(tinyBytes), Megabytes(tinyPeak), double(tinyPeak) / double(tinyBytes));
   SetCsvExchangeHost(nullptr);
   db.CloseUserDB();
   db.CloseSystemDB();

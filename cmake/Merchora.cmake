@@ -6,10 +6,20 @@ set(MERCHORA_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 # Literals are encoded as GB18030, which gives the same bytes as GBK for every character GBK
 # has; the compiler's plain GBK converter rejects the one non-GBK literal of the C++20 <chrono>
 # header, which every threaded source includes.
+# The fuzz build (clang, cmake/Fuzz.cmake) compiles a copy of the sources whose literals
+# already carry their GBK bytes, and instruments everything for libFuzzer.
 function(merchora_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
-    -fexec-charset=GB18030)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(NOT MERCHORA_FUZZ)
+    target_compile_options(${target} PRIVATE -fexec-charset=GB18030)
+  endif()
   target_include_directories(${target} PUBLIC "${MERCHORA_ROOT}")
+  if(MERCHORA_FUZZ)
+    # The cipher's tables are computed at compile time, past clang's default step limit.
+    target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link,address,undefined
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer -fconstexpr-steps=100000000)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
   if(MERCHORA_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

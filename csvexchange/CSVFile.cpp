@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <memory>
+#include <new>
 
 #include "foundation/CodePage.h"
 #include "foundation/FileMap.h"
@@ -74,106 +75,29 @@ bool AppendUnits(TargetFile& target, const WCHAR* units, int count) {
   return n <= 0 || target.Append(buffer, n);
 }
 
-// The byte length of a UTF-8 character by its lead byte, as the reader counts it.
-int Utf8CharLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC0 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  if (lead >= 0xF8 && lead <= 0xFB) return 5;
-  if (lead >= 0xFC && lead <= 0xFD) return 6;
-  return 7;
-}
-
 int ConvertUtf16LeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16LeToAnsi(s, t); }
 int ConvertUtf16BeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16BeToAnsi(s, t); }
 int ConvertUtf8Thunk(const char* s, const char* t, int bom) { return CSVFile::ConvertUtf8ToAnsi(s, t, bom); }
 
-// The tokenizer's state over one text.
-class Tokenizer {
- public:
-  Tokenizer(std::vector<CSVFile::Row>& rows, const char* text, int length)
-      : m_rows(rows), m_text(text), m_length(length) {
-    m_cell.reserve(256);
+// The whole file (size bytes, below 2 GiB) read into a new buffer; how many bytes it gave
+// through *got (fewer when the file shrank meanwhile). Null when it cannot be read.
+std::unique_ptr<char[]> ReadWholeFile(const char* path, uint32_t size, uint32_t* got) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
+  uint32_t at = 0;
+  while (bytes && at < size) {
+    DWORD read = 0;
+    DWORD want = std::min<uint32_t>(size - at, 1u << 20);
+    if (!ReadFile(file, bytes.get() + at, want, &read, nullptr)) bytes.reset();
+    if (read == 0) break;
+    at += read;
   }
-
-  void Run() {
-    int i = 0;
-    while (i < m_length) {
-      char c = m_text[i];
-      if (m_inQuotes) {
-        i = InsideQuotes(i);
-        continue;
-      }
-      if (c == '\0') break;
-      if (c == '"' && m_cell.empty() && !m_cellHasText) {
-        m_inQuotes = true;
-        m_cellHasText = true;
-        ++i;
-      } else if (IsDelimiter(c)) {
-        EndCell();
-        ++i;
-      } else if (c == '\r' || c == '\n') {
-        EndCell();
-        EndRow();
-        while (i < m_length && (m_text[i] == '\r' || m_text[i] == '\n')) ++i;
-      } else {
-        m_cell.push_back(c);
-        ++i;
-      }
-    }
-    if (!m_cell.empty()) EndCell();
-    if (!m_row.empty()) EndRow();
-  }
-
- private:
-  // Decides the delimiter at the first TAB or comma met outside quotes.
-  bool IsDelimiter(char c) {
-    if (c != '\t' && c != ',') return false;
-    if (m_delimiter == 0) m_delimiter = c;
-    return m_delimiter == c;
-  }
-  bool EndsQuote(int i) {
-    if (i >= m_length) return true;
-    char c = m_text[i];
-    return c == '\r' || c == '\n' || (c == m_delimiter) || (m_delimiter == 0 && (c == '\t' || c == ','));
-  }
-  int InsideQuotes(int i) {
-    char c = m_text[i];
-    if (c != '"') {
-      m_cell.push_back(c);
-      return i + 1;
-    }
-    if (i + 1 < m_length && m_text[i + 1] == '"') {
-      m_cell.push_back('"');
-      return i + 2;
-    }
-    if (EndsQuote(i + 1)) {
-      m_inQuotes = false;
-      return i + 1;
-    }
-    m_cell.push_back('"');
-    return i + 1;
-  }
-  void EndCell() {
-    m_row.emplace_back(m_cell.data(), int(m_cell.size()));
-    m_cell.clear();
-    m_cellHasText = false;
-  }
-  void EndRow() {
-    m_rows.push_back(std::move(m_row));
-    m_row.clear();
-  }
-
-  std::vector<CSVFile::Row>& m_rows;
-  const char* m_text;
-  int m_length;
-  std::string m_cell;
-  CSVFile::Row m_row;
-  bool m_inQuotes = false;
-  bool m_cellHasText = false;  // an opening quote counts: a later quote is then text
-  char m_delimiter = 0;
-};
+  CloseHandle(file);
+  *got = at;
+  return bytes;
+}
 
 }  // namespace
 
@@ -183,14 +107,32 @@ int CSVFile::Parse(const char* text, int length) {
   if (!text) return 0;
   if (length < 0) length = int(strlen(text));
   if (length == 0) return 0;
-  Tokenizer(m_rows, text, length).Run();
+  std::unique_ptr<char[]> copy(new char[size_t(length)]);
+  memcpy(copy.get(), text, size_t(length));
+  m_rows.Append(std::move(copy), uint32_t(length));
   return 1;
 }
 
+// The rows are found in the text long after the load, when the file may have changed or
+// gone: the text is read into memory (a mapping kept open would fault on a file cut short
+// meanwhile). The mapping only checks that the file can be opened and says how big it is.
 int CSVFile::LoadAnsiFile(const char* path) {
   CFileMap map;
   if (!MapForReading(map, path)) return 0;
-  return Parse(map.GetPointer(0, 0), int(map.GetSize()));
+  uint32_t size = map.GetSize();
+  map.Close();
+  return LoadBytes(path, size);
+}
+
+int CSVFile::LoadBytes(const char* path, uint32_t size) {
+  uint32_t got = 0;
+  std::unique_ptr<char[]> bytes = ReadWholeFile(path, size, &got);
+  if (!bytes || got == 0) {
+    ShowOpenFailure(path);
+    return 0;
+  }
+  m_rows.Append(std::move(bytes), got);
+  return 1;
 }
 
 int CSVFile::LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag) {
@@ -223,7 +165,8 @@ int CSVFile::Load(const char* path) {
     map.Close();
     return LoadConverted(path, ConvertUtf8Thunk, 0);
   }
-  return Parse(reinterpret_cast<const char*>(bytes), size);
+  map.Close();
+  return LoadBytes(path, uint32_t(size));
 }
 
 int CSVFile::FindHeaderRow(const char* path) {
@@ -231,8 +174,9 @@ int CSVFile::FindHeaderRow(const char* path) {
   if (!Load(path)) return 0;
   bool found = false;
   for (size_t i = 0; i < m_rows.size(); ++i) {
-    if (m_rows[i].size() < 2) continue;
-    CString first = m_rows[i][0];
+    CCsvRow row = m_rows[i];
+    if (!row.HasCells(2)) continue;
+    CString first = row[0];
     first.Remove(' ');
     if (first == "title") {
       m_nHeaderRow = int(i);
@@ -290,16 +234,17 @@ int CSVFile::ConvertUtf8ToAnsi(const char* source, const char* target, int bom) 
   if (!out.IsOpen()) return 0;
   const char* bytes = map.GetPointer(0, 0);
   std::vector<WCHAR> units(4096);
+  const auto* text = reinterpret_cast<const unsigned char*>(bytes);
   while (at < size) {
-    // A chunk of at most 4096 bytes that ends on a whole character; the last takes the rest
-    // (a character cut by the end of the file ends there, never beyond).
+    // A chunk of at most 4096 bytes that ends where the converter ends a piece (a whole
+    // character, or an ill-formed byte alone), so the chunks convert exactly as the whole
+    // text does; the last chunk takes the rest.
     size_t end = at;
     while (end < size) {
-      size_t next = end + Utf8CharLength(static_cast<unsigned char>(bytes[end]));
+      size_t next = end + Utf8UnitLength(text + end, size - end);
       if (next - at > 4096) break;
       end = next;
     }
-    end = std::min<size_t>(std::max(end, at + 1), size);
     int n = MultiByteToWideChar(CP_UTF8, 0, bytes + at, int(end - at), units.data(), int(units.size()));
     if (n > 0 && !AppendUnits(out, units.data(), n)) return 0;
     at = end;

@@ -1,17 +1,19 @@
 #pragma once
 // The CSV reader: a file in UTF-16LE, UTF-16BE, UTF-8 (with or without byte-order mark) or
 // the 8-bit code page read into rows of GBK cells. Unicode files are converted chunk by
-// chunk into a temporary file in the code page, which is then parsed from its mapping.
-// TAB or comma separated (the first one met outside quotes decides), double quotes protect
-// separators and line breaks, and runs of line breaks never make empty rows.
+// chunk into a temporary file in the code page, which is then read in turn. TAB or comma
+// separated (the first one met outside quotes decides), double quotes protect separators and
+// line breaks, and runs of line breaks never make empty rows (CsvRows.h has the rules).
+//
+// The text read stays in memory and the rows are found in it when asked for: reading a file
+// costs about its size, whatever its cells are. No file stays open after a load.
 
-#include <vector>
-
+#include "csvexchange/CsvRows.h"
 #include "platform/base/String.h"
 
 class CSVFile {
  public:
-  using Row = std::vector<CString>;
+  using Row = CCsvRow;
 
   CSVFile() = default;
   ~CSVFile() { Clear(); }
@@ -22,9 +24,10 @@ class CSVFile {
   // Reads the file in its encoding and appends its rows; nonzero when text was read. A file
   // that cannot be mapped (missing, empty, 2 GiB or more) shows the open-failure message.
   int Load(const char* path);
-  // Maps a file in the 8-bit code page and parses it in place.
+  // Reads a file in the 8-bit code page and appends its rows.
   int LoadAnsiFile(const char* path);
-  // Appends the rows of the text (length < 0: up to the first NUL); 0 for an empty text.
+  // Appends the rows of a copy of the text (length < 0: up to the first NUL); 0 for an
+  // empty text.
   int Parse(const char* text, int length);
   // Clears, loads and finds the header row of a marketplace package: the row whose first
   // cell (spaces removed) is "宝贝名称", else the last one that is "title"; 1 when found.
@@ -39,10 +42,13 @@ class CSVFile {
   // bom: the first 3 bytes are a byte-order mark to skip.
   static int ConvertUtf8ToAnsi(const char* source, const char* target, int bom);
 
-  std::vector<Row> m_rows;
+  CCsvRows m_rows;
   int m_nHeaderRow = 0;
 
  private:
+  // Reads the file's bytes (its size given) and appends their rows; the open-failure
+  // message when they cannot be read.
+  int LoadBytes(const char* path, uint32_t size);
   // Converts through a temporary file and parses it; the temporary file goes either way.
   int LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag);
 };

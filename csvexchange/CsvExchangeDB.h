@@ -12,6 +12,7 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class CCsvRow;
 class CGoodsInfo;
 class CLocalDB;
 class CNotifyContext;
@@ -57,7 +58,7 @@ class CCsvExchangeDB {
   int ExportLinks(bool props, int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
                   HANDLE cancel);
   // One data row into a record; false when the row is reported failed.
-  bool ImportRow(ImportState& state, const std::vector<CString>& row);
+  bool ImportRow(ImportState& state, const CCsvRow& row);
   void ImportPicPathCell(ImportState& state, CGoodsInfo& goods, CString cell);
   // Copies a picture file into the account's folders; false when it is no picture or fails.
   bool CopyPicture(const CString& source, const CString& target);

@@ -7,6 +7,7 @@
 #include "csvexchange/CsvPackageFormat.h"
 #include "csvexchange/PackageWriter.h"
 #include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "foundation/windows/ProgressFrame.h"
@@ -57,6 +58,24 @@ CString Doubled(const CString& value) {
 // A cell the format writes bare with its quotes doubled: quoted only when the value holds a
 // quote, so that it reads back as it was and ordinary values stay as they are.
 CString BareDoubled(const CString& value) { return value.Find('"') >= 0 ? Quoted(Doubled(value)) : value; }
+
+// The SKU cell of a row. What the cell cannot carry is left out of it and named in the
+// export's log (the program log): an outer id that holds ':' or ';', or SKUs that would not
+// read back as the item's.
+CString SkuColumn(const CGoodsInfo& g) {
+  CString dropped;
+  bool unreadable = false;
+  CString cell = SkuCellForExport(g, &dropped, &unreadable);
+  CString number = g.num_iid.ToString();
+  for (int start = 0, end; (end = dropped.Find('\n', start)) >= 0; start = end + 1)
+    CProgramLog::Error("导出CSV：宝贝%s(%s)的SKU商家编码\"%s\"含有':'或';'，CSV文件不能存放，已留空",
+                       number.GetString(), g.title.GetString(), dropped.Mid(start, end - start).GetString());
+  if (unreadable)
+    CProgramLog::Error("导出CSV：宝贝%s(%s)的SKU不能写成可读回的销售属性组合，此列已留空", number.GetString(),
+                       g.title.GetString());
+  return Quoted(cell);
+}
+
 CString Decimal(long long n) {
   CString s;
   s.Format("%lld", n);
@@ -153,7 +172,7 @@ CString PackageItemCell(int column, int kind, const CGoodsInfo& g) {
     case kColUploadFailMsg: return Quoted("200");
     case kColAuctionPoint: return g.auction_point.IsEmpty() ? CString("0") : g.auction_point;
     case kColVideo: return Quoted(CString());
-    case kColSkuProps: return Quoted(BuildSkuCell(g));
+    case kColSkuProps: return SkuColumn(g);
     case kColInputPids: return Quoted(WithLeadingComma(g.input_pids));
     case kColInputValues: return Quoted(Doubled(WithLeadingComma(g.input_str)));
     case kColOuterId: return Quoted(Doubled(g.outer_id) + "\t");

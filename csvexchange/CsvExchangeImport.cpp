@@ -9,8 +9,10 @@
 #include "csvexchange/CSVFile.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
@@ -173,7 +175,12 @@ bool CCsvExchangeDB::ImportRow(ImportState& state, const CSVFile::Row& row) {
       case kColAuctionPoint: g.auction_point = cell; break;
       case kColPicture: newPicture = cell; break;
       case kColSkuProps:
-        ParseSkuCell(cell, g);
+        // A cell that is not whole SKUs fails the row: a mixed SKU list is never stored.
+        if (!ParseSkuCell(cell, g)) {
+          CProgramLog::Error("导入CSV：宝贝\"%s\"的销售属性组合不能读成完整的SKU，此行未导入(%s)", g.title.GetString(),
+                             TruncateMbcsToCString(cell, 200).GetString());
+          return false;
+        }
         if (!cell.IsEmpty()) columns += ",sku_prices,sku_quantities,sku_outer_ids,sku_properties,sku_num";
         break;
       case kColInputPids: g.input_pids = WithoutLeadingComma(cell); columns += ",input_pids"; break;

@@ -1,6 +1,8 @@
 #include "csvexchange/CsvPackageFormat.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "foundation/TextList.h"
 #include "foundation/Tokenizer.h"
@@ -47,26 +49,116 @@ int MatchOrder(int i) {
   return i - 1;
 }
 
-// Splits a SKU record "price:quantity:outer id:properties" (properties may hold more ':').
-void SplitSkuRecord(const CString& record, CString& price, CString& quantity, CString& outerId,
-                    CString& properties) {
-  CString* parts[] = {&price, &quantity, &outerId};
-  int start = 0;
-  for (CString* part : parts) {
-    int colon = record.Find(':', start);
-    if (colon < 0) {
-      *part = record.Mid(start);
-      start = record.GetLength();
-      continue;
-    }
-    *part = record.Mid(start, colon - start);
-    start = colon + 1;
-  }
-  properties = record.Mid(start);
-  if (quantity.IsEmpty()) quantity = "0";
+// One SKU of a SKU cell.
+struct SkuRecord {
+  std::string price, quantity, outerId, properties;
+};
+using SkuRecords = std::vector<SkuRecord>;
+
+bool Holds(const std::string& text, const char* characters) {
+  return text.find_first_of(characters) != std::string::npos;
 }
 
-void Prepend(CString& list, const CString& value, bool first) { list = first ? value : value + "," + list; }
+size_t Count(const std::string& text, char c) { return size_t(std::count(text.begin(), text.end(), c)); }
+
+// A property pair "pid:vid": one colon, a name on either side.
+bool IsPair(const std::string& text) {
+  size_t colon = text.find(':');
+  return colon != std::string::npos && colon > 0 && colon + 1 < text.size() && Count(text, ':') == 1;
+}
+
+// The cell's ';'-separated pieces; a final ';' ends the last record and makes no piece.
+std::vector<std::string> Pieces(const std::string& cell) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < cell.size()) {
+    size_t semicolon = cell.find(';', start);
+    if (semicolon == std::string::npos) semicolon = cell.size();
+    pieces.push_back(cell.substr(start, semicolon - start));
+    start = semicolon + 1;
+  }
+  return pieces;
+}
+
+// Reading that lets an outer id hold ':' but no ';': every record begins a piece of the form
+// price:quantity:outer id:pid:vid (or price:quantity:outer id: without properties), and each
+// further pair of its properties is a piece "pid:vid" of its own.
+bool ReadColonsInOuterIds(const std::string& cell, SkuRecords& out) {
+  for (const std::string& piece : Pieces(cell)) {
+    size_t colons = Count(piece, ':');
+    if (colons == 1 && IsPair(piece)) {
+      if (out.empty() || out.back().properties.empty()) return false;
+      out.back().properties += ";" + piece;
+      continue;
+    }
+    if (colons < 3) return false;
+    size_t first = piece.find(':'), second = piece.find(':', first + 1);
+    SkuRecord r{piece.substr(0, first), piece.substr(first + 1, second - first - 1), "", ""};
+    if (piece.back() == ':') {
+      r.outerId = piece.substr(second + 1, piece.size() - second - 2);
+    } else {
+      size_t last = piece.rfind(':');
+      size_t pairStart = piece.rfind(':', last - 1);
+      if (pairStart <= second) return false;  // price:quantity:x:y, a pair without outer id mark
+      r.outerId = piece.substr(second + 1, pairStart - second - 1);
+      r.properties = piece.substr(pairStart + 1);
+      if (!IsPair(r.properties)) return false;
+    }
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+// Reading that lets an outer id hold ';' but no ':': a record is price, quantity and outer id
+// up to their colons, then its pairs up to the first piece that is not a pair (the next
+// record, whose first piece always holds at least two colons).
+bool ReadSemicolonsInOuterIds(const std::string& cell, SkuRecords& out) {
+  size_t at = 0;
+  auto upTo = [&](char c, std::string& field) {
+    size_t end = cell.find(c, at);
+    if (end == std::string::npos) return false;
+    field = cell.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  while (at < cell.size()) {
+    SkuRecord r;
+    if (!upTo(':', r.price) || !upTo(':', r.quantity) || !upTo(':', r.outerId)) return false;
+    if (Holds(r.price, ";") || Holds(r.quantity, ";")) return false;
+    while (at < cell.size() && cell[at] != ';') {
+      size_t end = cell.find(';', at);
+      if (end == std::string::npos) end = cell.size();
+      std::string pair = cell.substr(at, end - at);
+      if (!IsPair(pair)) return false;
+      r.properties += (r.properties.empty() ? "" : ";") + pair;
+      at = end;
+      if (at < cell.size()) {
+        size_t following = cell.find(';', at + 1);
+        if (following == std::string::npos) following = cell.size();
+        if (!IsPair(cell.substr(at + 1, following - at - 1))) break;
+        ++at;
+      }
+    }
+    if (at < cell.size()) ++at;  // the ';' that ends the record
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+bool SameRecords(const SkuRecords& a, const SkuRecords& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].price != b[i].price || a[i].quantity != b[i].quantity || a[i].outerId != b[i].outerId ||
+        a[i].properties != b[i].properties)
+      return false;
+  return true;
+}
+
+CString JoinField(const SkuRecords& records, std::string SkuRecord::*field) {
+  std::string list;
+  for (size_t i = 0; i < records.size(); ++i) list += (i ? "," : "") + records[i].*field;
+  return CString(list.c_str());
+}
 
 bool IsDecimalText(const CString& text) {
   if (text.IsEmpty()) return false;
@@ -159,41 +251,67 @@ CString BuildSkuCell(const CGoodsInfo& goods) {
   return cell;
 }
 
-void ParseSkuCell(const char* text, CGoodsInfo& goods) {
-  CString cell = text ? text : "";
-  CString prices, quantities, outerIds, properties;
-  int count = 0;
-  int length = cell.GetLength();
-  int recordEnd = (length > 0 && cell[length - 1] == ';') ? length - 1 : length;
-  int colons = 0;
-  auto take = [&](int from) {
-    CString price, quantity, outerId, props;
-    SplitSkuRecord(cell.Mid(from, recordEnd - from), price, quantity, outerId, props);
-    bool first = count == 0;
-    Prepend(prices, price, first);
-    Prepend(quantities, quantity, first);
-    Prepend(outerIds, outerId, first);
-    Prepend(properties, props, first);
-    ++count;
-  };
-  for (int i = length - 1; i >= 0; --i) {
-    char c = cell[i];
-    if (c == ':') {
-      ++colons;
-    } else if (c == ';') {
-      if (colons == 4 && i + 1 < recordEnd) {
-        take(i + 1);
-        recordEnd = i;
-      }
-      colons = 0;
-    }
-    if (i == 0 && colons == 4) take(0);
+CString SkuCellForExport(const CGoodsInfo& goods, CString* dropped, bool* unreadable) {
+  *unreadable = false;
+  if (goods.sku_num <= 0) return CString();
+  CGoodsInfo safe;
+  safe.sku_num = goods.sku_num;
+  safe.sku_prices = goods.sku_prices;
+  safe.sku_quantities = goods.sku_quantities;
+  safe.sku_properties = goods.sku_properties;
+  CStringArray ids;
+  SplitString(',', goods.sku_outer_ids, ids);
+  for (int j = 0; j < ids.GetSize() && j < goods.sku_num; ++j) {
+    if (ids[j].FindOneOf(":;") < 0) continue;
+    *dropped += ids[j] + "\n";
+    ids[j].Empty();
   }
-  goods.sku_prices = prices;
-  goods.sku_quantities = quantities;
-  goods.sku_outer_ids = outerIds;
-  goods.sku_properties = properties;
-  goods.sku_num = count;
+  for (int j = 0; j < ids.GetSize(); ++j) safe.sku_outer_ids += (j ? "," : "") + ids[j];
+  // What the cell reads back as must be the item's SKUs, each missing piece as the reader
+  // gives it (an empty quantity as 0).
+  CString cell = BuildSkuCell(safe);
+  CStringArray lists[4];
+  const CString* fields[4] = {&safe.sku_prices, &safe.sku_quantities, &safe.sku_outer_ids, &safe.sku_properties};
+  CString expected[4];
+  for (int f = 0; f < 4; ++f) {
+    SplitString(',', *fields[f], lists[f]);
+    for (int j = 0; j < goods.sku_num; ++j) {
+      CString piece = j < lists[f].GetSize() ? lists[f][j] : CString();
+      if (f == 1 && piece.IsEmpty()) piece = "0";
+      expected[f] += (j ? "," : "") + piece;
+    }
+  }
+  CGoodsInfo back;
+  if (!ParseSkuCell(cell, back) || back.sku_num != goods.sku_num || back.sku_prices != expected[0] ||
+      back.sku_quantities != expected[1] || back.sku_outer_ids != expected[2] || back.sku_properties != expected[3]) {
+    *unreadable = true;
+    return CString();
+  }
+  return cell;
+}
+
+bool ParseSkuCell(const char* text, CGoodsInfo& goods) {
+  std::string cell = text ? text : "";
+  SkuRecords byColons, bySemicolons;
+  bool colons = ReadColonsInOuterIds(cell, byColons);
+  bool semicolons = ReadSemicolonsInOuterIds(cell, bySemicolons);
+  // Both readings agree on every cell whose outer ids hold neither separator; a cell that
+  // only one of them reads is whole; one they read apart is taken by neither.
+  bool whole = colons != semicolons || (colons && SameRecords(byColons, bySemicolons));
+  SkuRecords& records = colons ? byColons : bySemicolons;
+  for (SkuRecord& r : records) {
+    if (r.quantity.empty()) r.quantity = "0";
+    // The store keeps each field as a comma-separated list of the SKUs.
+    for (const std::string* field : {&r.price, &r.quantity, &r.outerId, &r.properties})
+      if (Holds(*field, ",")) whole = false;
+  }
+  if (!whole) records.clear();
+  goods.sku_prices = JoinField(records, &SkuRecord::price);
+  goods.sku_quantities = JoinField(records, &SkuRecord::quantity);
+  goods.sku_outer_ids = JoinField(records, &SkuRecord::outerId);
+  goods.sku_properties = JoinField(records, &SkuRecord::properties);
+  goods.sku_num = int(records.size());
+  return whole;
 }
 
 std::vector<CNumberedPictureEntry> ParsePictureCell(const char* cell) {

@@ -46,13 +46,24 @@ extern const char kPackageLabelRow[];
 int MatchPackageHeader(const char* cell);
 
 // The SKU cell of the item: price:quantity:outer id:properties; per SKU; empty without SKUs.
+// Records and property pairs are told apart by their colons and semicolons, so an outer id
+// holding them is not what other readers of the package expect; the export leaves such ids
+// out (SkuCellForExport).
 CString BuildSkuCell(const CGoodsInfo& goods);
 // The cell the package writes for one of the item's columns (an item of the kind's list: a
 // local one below 16); empty for 新图片 and the upstream-source columns, which the package
 // export makes from its folder and the source row.
 CString PackageItemCell(int column, int kind, const CGoodsInfo& goods);
-// Reads a SKU cell into the item's five SKU fields.
-void ParseSkuCell(const char* cell, CGoodsInfo& goods);
+// Reads a SKU cell into the item's five SKU fields: true when it reads as whole SKUs (an
+// empty cell as none). Outer ids that hold ':' (and no ';') or ';' (and no ':') read back as
+// written. A cell that does not read as whole SKUs (a piece that is neither a record nor a
+// property pair, records that read apart two ways, a value holding ',') sets no SKU and
+// gives false.
+bool ParseSkuCell(const char* cell, CGoodsInfo& goods);
+// The item's SKU cell as the export writes it: an outer id holding ':' or ';' is left
+// empty and named in *dropped (each followed by '\n'); a cell that would not read back as the
+// item's SKUs is written empty and *unreadable set. Each case goes to the task's log.
+CString SkuCellForExport(const CGoodsInfo& goods, CString* dropped, bool* unreadable);
 
 // One entry of a picture cell.
 struct CPackagePictureEntry {

@@ -133,7 +133,8 @@ int CImportCSVDlg::LoadCsvFile() {
     AfxMessageBox(kImportNoCsvData, MB_ICONINFORMATION);
     return 0;
   }
-  for (const Row& row : m_rows) {
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    const Row row = m_rows[r];  // cells are found in the file's text when asked
     if (row.empty()) {
       AfxMessageBox(kImportNoCsvData, MB_ICONINFORMATION);
       return 0;

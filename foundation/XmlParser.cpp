@@ -111,6 +111,10 @@ int CXmlParser::ParseFile(const char* path, long offset, long length) {
   return ok;
 }
 
+void CXmlParser::StopParser() {
+  if (m_parser) XML_StopParser(Native(m_parser), XML_FALSE);
+}
+
 int CXmlParser::GetErrorCode() const {
   return m_parser ? int(XML_GetErrorCode(Native(m_parser))) : 0;
 }
@@ -189,20 +193,27 @@ char* CXmlParser::Utf8ToMultiByte(const char* text, int count) {
   // Plain ASCII is the same bytes in both code pages: the common case in replies.
   if (count == 0) return AttachStr("");
   if (IsAscii(text, count)) return AttachStr(text, count);
-  // A UTF-8 text of n bytes has at most n UTF-16 units, each at most 2 bytes in GBK.
-  // Short texts (nearly all values of a reply) convert through a buffer on the stack.
-  WCHAR local[512];
-  std::vector<WCHAR> heap;
-  WCHAR* wide = local;
-  if (size_t(count) > std::size(local)) {
-    heap.resize(size_t(count));
-    wide = heap.data();
-  }
-  int units = MultiByteToWideChar(CP_UTF8, 0, text, count, wide, count);
-  char* result = new (std::nothrow) char[size_t(units > 0 ? units : 0) * 2 + 1];
+  // No piece of UTF-8 gives more bytes in GBK than it has (a character outside the BMP
+  // gives "??" for its 4 bytes, an ill-formed piece one '?'), so the result fits in count
+  // bytes. The text converts in slices cut where the converter ends a piece, so a slice
+  // converts exactly as within the whole, through a buffer on the stack: a long value
+  // costs its result and no more.
+  char* result = new (std::nothrow) char[size_t(count) + 1];
   if (!result) return nullptr;
-  int bytes = units > 0 ? WideCharToMultiByte(CP_ACP, 0, wide, units, result, units * 2, nullptr, nullptr) : 0;
-  result[bytes > 0 ? bytes : 0] = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  WCHAR wide[512];
+  size_t at = 0, written = 0, total = size_t(count);
+  while (at < total) {
+    size_t end = at;
+    while (end < total && end - at < std::size(wide) - 4) end += Utf8UnitLength(bytes + end, total - end);
+    int units = MultiByteToWideChar(CP_UTF8, 0, text + at, int(end - at), wide, int(std::size(wide)));
+    int n = units > 0 ? WideCharToMultiByte(CP_ACP, 0, wide, units, result + written, int(total - written), nullptr,
+                                            nullptr)
+                      : 0;
+    written += size_t(n > 0 ? n : 0);
+    at = end;
+  }
+  result[written] = 0;
   return result;
 }
 

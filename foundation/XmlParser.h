@@ -35,6 +35,9 @@ public:
   // The file from the offset, `length` bytes (-1 = to the end), fed in pieces of 1024 bytes.
   int ParseFile(const char* path, long offset = 0, long length = -1);
 
+  // From a callback: ends the parse at once, as failed (XML_ERROR_ABORTED).
+  void StopParser();
+
   int GetErrorCode() const;
   const char* GetErrorString(int code = -1) const;
   long GetCurrentLine() const;

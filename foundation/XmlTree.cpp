@@ -1,10 +1,13 @@
 #include "foundation/XmlTree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <expat.h>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/HtmlEntityTable.h"
@@ -16,22 +19,48 @@ const char kEmpty[] = "";
 
 namespace {
 
-// An element being built: its last child so far (appending is O(1)) and the text of its
-// own that came before its latest child.
+// An element being built: its last child so far (appending is O(1)), the text of its own
+// that came before its latest child, and the bytes its end tag takes.
 struct OpenElement {
   tag_XMLElement* node = nullptr;
   tag_XMLElement* lastChild = nullptr;
   std::string text;
+  size_t endTagBytes = 0;
 };
+
+// What a tree may cost: kCostPerByte times the text it comes from, and a first allowance.
+// Replies and schema documents cost 3 to 8 times their text; a million elements nested
+// in each other ("<a>" ... "</a>", 7 bytes each) cost 14 times theirs, a run of empty
+// elements ("<a/>", 4 bytes each) 24 times, and are refused as soon as they pass the bound.
+constexpr size_t kCostPerByte = 16;
+constexpr size_t kCostAllowance = size_t(1) << 20;
+
+// What the allocator takes for a block of n bytes (a 16-byte grain with its 8-byte header).
+size_t BlockCost(size_t n) { return std::max<size_t>(32, (n + 8 + 15) & ~size_t(15)); }
 
 // What the tree callbacks share while one document is parsed.
 struct BuildContext {
+  CXmlParser* parser = nullptr;
   bool convertAttValues = false;
-  bool failed = false;  // memory ran out: the parse ends as failed
+  bool failed = false;  // memory ran out or the tree passed its bound: the parse fails
   tag_XMLElement* root = nullptr;
   std::vector<OpenElement> open;  // from the root down
   std::string run;  // character data since the last tag, start or end
+  size_t cost = 0;           // what the tree's blocks take so far
+  size_t pendingEndTags = 0; // bytes the open elements' end tags still take
 };
+
+// Counts a block of the tree; past the bound the parse stops as failed. The text the tree
+// comes from is at least what was read so far and the end tags still due, so a document
+// that passes the bound here would pass it whole.
+void Charge(BuildContext& ctx, size_t bytes) {
+  ctx.cost += BlockCost(bytes);
+  size_t read = size_t(std::max(0L, ctx.parser->GetCurrentByteIndex())) + ctx.pendingEndTags;
+  if (ctx.cost > kCostAllowance + kCostPerByte * read) {
+    ctx.failed = true;
+    ctx.parser->StopParser();
+  }
+}
 
 bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -64,6 +93,9 @@ void OnStart(void* user, const char* name, const char** atts) {
     ctx->failed = true;
     return;
   }
+  size_t nameBytes = strlen(name) + 1;
+  Charge(*ctx, sizeof(tag_XMLElement));
+  Charge(*ctx, nameBytes);
   tag_XmlAtt** tail = &node->firstAtt;
   for (int i = 0; atts && atts[i]; i += 2) {
     tag_XmlAtt* att = new (std::nothrow) tag_XmlAtt{};
@@ -78,6 +110,13 @@ void OnStart(void* user, const char* name, const char** atts) {
       ctx->failed = true;
       return;
     }
+    Charge(*ctx, sizeof(tag_XmlAtt));
+    Charge(*ctx, strlen(att->name) + 1);
+    Charge(*ctx, strlen(att->value) + 1);
+  }
+  if (ctx->failed) {
+    FreeXmlNodePtr(node);
+    return;
   }
   if (!ctx->root) {
     ctx->root = node;
@@ -97,7 +136,9 @@ void OnStart(void* user, const char* name, const char** atts) {
     return;
   }
   try {
-    ctx->open.push_back(OpenElement{node, nullptr, std::string()});
+    // "</name>" is still to come.
+    ctx->open.push_back(OpenElement{node, nullptr, std::string(), nameBytes + 2});
+    ctx->pendingEndTags += nameBytes + 2;
   } catch (const std::bad_alloc&) {
     ctx->failed = true;
   }
@@ -125,10 +166,12 @@ void OnEnd(void* user, const char* name) {
       return;
     }
     // A leaf keeps its text byte for byte; an element with children its own text only.
+    ctx->pendingEndTags -= current.endTagBytes;
     if (!current.text.empty()) {
       delete[] current.node->value;
       current.node->value = CXmlParser::Utf8ToMultiByte(current.text.data(), int(current.text.size()));
       if (!current.node->value) ctx->failed = true;
+      else Charge(*ctx, strlen(current.node->value) + 1);
     }
     ctx->open.pop_back();
   }
@@ -142,6 +185,7 @@ tag_XMLElement* Finish(BuildContext& ctx, int parsed) {
 }
 
 void Prepare(CXmlParser& parser, BuildContext& ctx) {
+  ctx.parser = &parser;
   parser.SetUserData(&ctx);
   parser.SetCB(OnStart, OnEnd, OnData);
 }
@@ -175,23 +219,23 @@ bool IsEntityNameChar(char c) {
 // entities, comments and CDATA sections stay as they are; a text with a document type
 // (where entities may be declared) is left alone: false.
 bool RewriteUndeclaredEntities(const char* text, int length, std::string& out) {
-  std::string in(text, size_t(length));
-  if (in.find("<!DOCTYPE") != std::string::npos) return false;
+  std::string_view in(text, size_t(length));
+  if (in.find("<!DOCTYPE") != std::string_view::npos) return false;
   out.clear();
   out.reserve(in.size() + 64);
   bool changed = false;
   for (size_t i = 0; i < in.size();) {
     if (in.compare(i, 9, "<![CDATA[") == 0 || in.compare(i, 4, "<!--") == 0) {
       size_t end = in.find(in[i + 2] == '[' ? "]]>" : "-->", i);
-      end = end == std::string::npos ? in.size() : end + 3;
-      out.append(in, i, end - i);
+      end = end == std::string_view::npos ? in.size() : end + 3;
+      out.append(in.substr(i, end - i));
       i = end;
       continue;
     }
     if (in[i] == '&' && i + 1 < in.size() && in[i + 1] != '#') {
       size_t n = i + 1;
       while (n < in.size() && IsEntityNameChar(in[n])) ++n;
-      std::string name = in.substr(i + 1, n - i - 1);
+      std::string name(in.substr(i + 1, n - i - 1));
       if (n < in.size() && in[n] == ';' && !name.empty() && name != "amp" && name != "lt" &&
           name != "gt" && name != "quot" && name != "apos") {
         changed = true;
@@ -230,21 +274,53 @@ tag_XMLElement* ParseFile(const char* path, int utf8Flag, bool convertAttValues)
   return Build(utf8Flag, convertAttValues, [&](CXmlParser& parser) { return parser.ParseFile(path, 0, -1); });
 }
 
+// The search visits a node (testing it when asked), then its first child with depth - 1 and
+// that child's following siblings, then (with siblings) its own following siblings, each
+// with depth - 1. The budget is spent unevenly on purpose: the first child is searched with
+// depth - 1 and each later child from its elder sibling's search, with one less again.
+// Callers choose their depths against this rule. The walk keeps its own stack (a document
+// may nest deeper than the thread's stack allows calls), in the order the rule visits.
 tag_XMLElement* Search(tag_XMLElement* node, const char* name, int siblings, int self, int depth) {
   if (!node || !name) return nullptr;
-  if (self && node->name && strcmp(node->name, name) == 0) return node;
-  // The budget is spent unevenly on purpose: the first child is searched with depth - 1 and
-  // each later child from its elder sibling's search, with one less again. Callers choose
-  // their depths against this rule.
-  if (node->firstChild && depth > 0) {
-    if (tag_XMLElement* hit = Search(node->firstChild, name, 1, 1, depth - 1)) return hit;
+  struct Step {
+    tag_XMLElement* node;
+    int depth;
+    bool run;       // the node and its following siblings, each tested with its own subtree
+    bool siblings;  // (a visit) then the node's following siblings
+    bool self;
+  };
+  std::vector<Step> steps;
+  steps.push_back({node, depth, false, siblings != 0, self != 0});
+  while (!steps.empty()) {
+    Step s = steps.back();
+    steps.pop_back();
+    if (s.run) {
+      if (!s.node) continue;
+      steps.push_back({s.node->nextSib, s.depth, true, false, false});
+      steps.push_back({s.node, s.depth, false, false, true});
+      continue;
+    }
+    tag_XMLElement* n = s.node;
+    if (s.self && n->name && strcmp(n->name, name) == 0) return n;
+    // Below 0 every budget behaves alike (the node alone is tested); clamping avoids overflow.
+    if (s.siblings && n->nextSib) steps.push_back({n->nextSib, s.depth > 0 ? s.depth - 1 : -1, true, false, false});
+    if (n->firstChild && s.depth > 0) steps.push_back({n->firstChild, s.depth - 1, false, true, true});
   }
-  if (!siblings) return nullptr;
-  // Below 0 every budget behaves alike (the node alone is tested); clamping avoids overflow.
-  const int next = depth > 0 ? depth - 1 : -1;
-  for (tag_XMLElement* s = node->nextSib; s; s = s->nextSib)
-    if (tag_XMLElement* hit = Search(s, name, 0, 1, next)) return hit;
   return nullptr;
+}
+
+int Depth(const tag_XMLElement* node, int limit) {
+  if (!node) return 0;
+  std::vector<std::pair<const tag_XMLElement*, int>> pending{{node, 1}};
+  int deepest = 0;
+  while (!pending.empty()) {
+    auto [n, level] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, level);
+    if (deepest > limit) return deepest;
+    for (const tag_XMLElement* c = n->firstChild; c; c = c->nextSib) pending.push_back({c, level + 1});
+  }
+  return deepest;
 }
 
 DWORD ReadUnsigned32(const char* text) {

@@ -37,7 +37,9 @@ struct tag_XMLElement {
 void FreeXmlNodePtr(tag_XMLElement* node);
 
 // Parses `length` bytes; flag nonzero reads them as UTF-8, 0 as ISO-8859-1. The root of a
-// new tree owned by the caller, or NULL when the text does not parse.
+// new tree owned by the caller, or NULL when the text does not parse. A tree costs at most
+// 16 times the text it comes from: a document whose elements would cost more (runs of
+// empty elements) is refused as one that does not parse.
 tag_XMLElement* XML2Tree(const char* text, int length, int utf8Flag);
 tag_XMLElement* XML2TreeFromFile(const char* path, int utf8Flag);
 
@@ -46,7 +48,12 @@ namespace xmltree {
 
 tag_XMLElement* Parse(const char* text, int length, int utf8Flag, bool convertAttValues);
 tag_XMLElement* ParseFile(const char* path, int utf8Flag, bool convertAttValues);
+// Every walk of a tree keeps its own stack, never one call per level: a document may nest
+// deeper than the thread's stack allows.
 tag_XMLElement* Search(tag_XMLElement* node, const char* name, int siblings, int self, int depth);
+// The levels of elements from the node down (the node alone: 1; NULL: 0), its following
+// siblings left out; stops counting once it passes limit.
+int Depth(const tag_XMLElement* node, int limit);
 // A value read as Windows' strtoul does (32-bit): sign accepted, 4294967295 on overflow.
 DWORD ReadUnsigned32(const char* text);
 int AsciiCompareNoCase(const char* a, const char* b);

@@ -946,8 +946,10 @@ bool IsComparisonChar(char c)
 // ",", "." and comparisons only, its quoted texts and integers each right after a comparison
 // (a value compared or assigned, never a column number, a selected constant or a limit):
 // the text with "?" in their places, and the literals in order. Nothing else (brackets,
-// quoted names, parameters, comments, other operators, a second statement) is this form.
-// On success next points after the statement.
+// quoted names, parameters, comments, other operators, a second statement) is this form,
+// nor a select that compares among its result columns: SQLite names such a column after
+// its text as written ("a=1"), which the shape would change. On success next points after
+// the statement.
 bool ShapeOfComparisons(const char* sql, const char* keyword, std::string& shape, std::vector<Literal>& values,
                         size_t& count, const char** next)
 {
@@ -957,6 +959,7 @@ bool ShapeOfComparisons(const char* sql, const char* keyword, std::string& shape
     shape.assign(p, strlen(keyword));
     count = 0;
     bool afterComparison = false;
+    bool resultColumns = strcmp(keyword, "select") == 0;  // until the select's from
     const char* q = p + strlen(keyword);
     while (*q && *q != ';') {
         char c = *q;
@@ -973,6 +976,8 @@ bool ShapeOfComparisons(const char* sql, const char* keyword, std::string& shape
             continue;
         }
         if (IsComparisonChar(c)) {
+            if (resultColumns)
+                return false;
             shape += c;
             ++q;
             afterComparison = true;
@@ -983,6 +988,8 @@ bool ShapeOfComparisons(const char* sql, const char* keyword, std::string& shape
             const char* e = q;
             while (IsIdentChar(*e))
                 ++e;
+            if (resultColumns && KeywordAt(q, "from"))
+                resultColumns = false;
             shape.append(q, e);
             q = e;
             continue;

@@ -167,6 +167,7 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
     if (t->code == NET_OK && (t->httpStatus < 200 || t->httpStatus >= 300))
       t->code = NET_ERROR_HTTP_INVALID_SERVER_RESPONSE;
     t->code = FinishDownload(t, t->code);
+    t->data.replyTooLarge = t->code == NET_ERROR_FILE_TOO_LARGE ? 1 : 0;
     code = t->code;
     t->redirect = n.RedirectAddress().c_str();
     if (t->callback) {

@@ -22,6 +22,7 @@ struct HttpTransferData {
   DWORD replyLength = 0;
   DWORD receivedTotal = 0;
   int growable = 0;
+  int replyTooLarge = 0;   // the reply passed the request's cap: what is here is cut short
 };
 
 // Completion callback of a request: (code, transfer data or NULL, user data).

@@ -21,10 +21,19 @@ const char* const CTBHttp::kMultipartHeaders =
 const char* const CTBHttp::kBrowserHeaders =
     "Accept: */*\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 const char* const CTBHttp::kNoReplyText = "网络故障，没接收到服务器返回数据";
+const char* const CTBHttp::kReplyTooLargeText = "淘宝服务器返回的数据超过%uMB，已停止接收";
 
 namespace {
 
 thread_local int tCurrentPool = 0;
+
+// A reply cut at the cap is no reply to read: the error says so.
+bool ReplyTooLarge(const HttpTransferData* data, uint64_t cap, CString& errorText) {
+  if (!data || !data->replyTooLarge) return false;
+  errorText.Format(CTBHttp::kReplyTooLargeText, unsigned(cap >> 20));
+  TransportLogError(errorText);
+  return true;
+}
 
 }  // namespace
 
@@ -158,6 +167,7 @@ HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char*
   r.cancelEvent = cancel;
   r.callback = callback;
   r.userData = userData;
+  r.maxReplyBytes = m_settings.maxReplyBytes;
   ResolveGateway(r, kind);
   return r;
 }
@@ -180,7 +190,7 @@ int32_t CTBHttp::RunAttempts(const HttpRequestParam& request,
     HttpTransfer* t = AcquireTransfer(request);
     if (!t) continue;
     int r = RunTransfer(t, 1);
-    if (r == 258 || (r == 0 && t->data.replyLength == 0)) {
+    if (r == 258 || (r == 0 && t->data.replyLength == 0 && !t->data.replyTooLarge)) {
       ReleaseTransfer(t);
       continue;
     }
@@ -206,6 +216,7 @@ void CTBHttp::LogExchange(DWORD code, const char* body, DWORD bodyLength, const 
 }
 
 DWORD CTBHttp::ParseResponse(HttpTransferData* data, tag_XMLElement** root, CString& errorText) {
+  if (ReplyTooLarge(data, m_settings.maxReplyBytes, errorText)) return TOP_E_FAILED;
   if (!data || data->replyLength == 0) {
     errorText = kNoReplyText;
     return TOP_E_FAILED;
@@ -223,6 +234,7 @@ DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int
   HttpRequestParam r = MakeRequest(kind, headers, body, length, cancel);
   return DWORD(RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
     if (!data) return int32_t(TOP_E_FAILED);
+    if (ReplyTooLarge(data, m_settings.maxReplyBytes, errorText)) return int32_t(TOP_E_FAILED);
     DWORD code = CheckTopResponse(data->replyBuffer, int(data->replyLength), root, errorText, 1);
     LogExchange(code, body, DWORD(length > 0 ? length : 0), data->replyBuffer, data->replyLength);
     return int32_t(code);
@@ -320,6 +332,7 @@ int32_t CTBHttp::RunReplyFieldsOnly(const HttpRequestParam& request, HttpRequest
     reply.replyCapacity = data->replyCapacity;
     reply.replyLength = data->replyLength;
     reply.receivedTotal = data->receivedTotal;
+    reply.replyTooLarge = data->replyTooLarge;
     return callback(0, &reply, userData);
   });
 }

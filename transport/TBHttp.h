@@ -28,6 +28,9 @@ struct CTBHttpSettings {
   DWORD syncRetryPause = 1100;     // PostSyncRetry: first pause, grows by syncRetryStep
   DWORD syncRetryStep = 1000;
   DWORD syncRetrySleep = 1000;     // PostSyncRetry without a cancel event
+  // A reply of a marketplace call longer than this fails with kReplyTooLargeText instead of
+  // being read (item lists, details and schemas stay far below it). [system] max_reply_mb.
+  uint64_t maxReplyBytes = uint64_t(64) << 20;
 
   // Reads "tbsystem.ini" at the path given.
   static CTBHttpSettings FromIni(const char* iniPath);
@@ -146,6 +149,7 @@ class CTBHttp : public CHttpTransfers {
   static const char* const kMultipartHeaders;
   static const char* const kBrowserHeaders;
   static const char* const kNoReplyText;
+  static const char* const kReplyTooLargeText;  // "%u": the cap in MB
 
  private:
   friend class CHttpWorkThread;

@@ -21,6 +21,8 @@ CTBHttpSettings CTBHttpSettings::FromIni(const char* iniPath) {
   s.threads = int(GetPrivateProfileInt("system", "multhreadnum", 0, ini));
   s.https = int(GetPrivateProfileInt("system", "https", 0, ini));
   s.repetitions = int(GetPrivateProfileInt("system", "http_post_repetitions_num", 9999, ini));
+  UINT replyMb = GetPrivateProfileInt("system", "max_reply_mb", UINT(s.maxReplyBytes >> 20), ini);
+  if (replyMb > 0 && replyMb < 4096) s.maxReplyBytes = uint64_t(replyMb) << 20;
   for (int i = 0; i < 3; ++i) {
     CString key;
     key.Format("relay_host%d", i);

@@ -23,12 +23,14 @@ CString FieldOf(tag_XMLElement* entry, const char* name) {
 }
 
 // Components of a GBK path cut at '/' and '\', stepping over double-byte characters (whose
-// trail byte may be 0x5C).
+// trail byte may be 0x5C). A lead byte takes only a byte that can trail it, as the
+// conversion to the file system's names does: before '/' it is a character of its own and
+// the '/' still cuts the path there.
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts(1);
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
+    if (IsDBCSLeadByte(c) && i + 1 < path.size() && IsGbkTrailByte(static_cast<unsigned char>(path[i + 1]))) {
       parts.back() += path.substr(i, 2);
       ++i;
     } else if (c == '/' || c == '\\') {

@@ -16,6 +16,8 @@ namespace {
 
 // The list comes whole within this time or not at all.
 constexpr DWORD kListWaitMs = 60000;
+// Levels an update list may nest; the vendor's lists have four.
+constexpr int kMaxListDepth = 32;
 
 bool IsHostChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -163,6 +165,12 @@ BOOL CUpverkWork::OnVersionFileReceived(const char* data, DWORD length) {
 void CUpverkWork::ProcessFileList() {
   CString folder = GetModuleDir();
   std::lock_guard<std::mutex> lock(m_listMutex);
+  // A list is a few levels deep (the list, "files", an entry, its fields); one nested far
+  // deeper is refused before anything is looked up in it.
+  if (xmltree::Depth(m_pFileList, kMaxListDepth) > kMaxListDepth) {
+    OnUpdateFailed(UPVERK_UPDATE_FAILED);
+    return;
+  }
   tag_XMLElement* totalNode = FindNodeByName(m_pFileList, "total_filesizes", TRUE, -1);
   m_total = uint64_t(xmltree::ReadUnsigned32(totalNode ? totalNode->value : nullptr)) * 1024;
   m_done = 0;

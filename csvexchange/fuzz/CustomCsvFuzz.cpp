@@ -131,7 +131,8 @@ class CustomCsvFuzzImport : public CImportCSVDlg {
   // column to a field picked by its position.
   void MapHeader(size_t choice) {
     m_mapping.clear();
-    for (const Row& row : m_rows) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+      const Row row = m_rows[r];
       if (!row.empty() && (row[0] == "version 1.00" || row[0] == "title")) continue;
       for (size_t i = 0; i < row.size() && i < 64; ++i) {
         int field = FindImportField(row[i]);
@@ -181,8 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CustomCsvFuzzImport import(account);
     import.Run(size);
-    for (const CSVFile::Row& row : import.m_rows)
+    for (size_t r = 0; r < import.m_rows.size(); ++r) {
+      const CSVFile::Row row = import.m_rows[r];
       for (size_t i = 0; i < row.size() && i < 64; ++i) CheckSkuLists(row[i].GetString());
+    }
   }
   // Downloads and other temporary files go when their row is done.
   if (!FolderIsEmpty(account.temporary)) abort();

@@ -100,6 +100,65 @@ TEST_F(CSVFileTest, FindHeaderRow) {
   }
 }
 
+// A UTF-8 file is converted in chunks of at most 4096 bytes cut where the converter ends a
+// piece: an ill-formed byte counts one byte (a well-formed start cut short counts with what
+// it has), so no cut lands inside a later character and the chunks give exactly what the
+// whole text gives, with and without byte-order mark.
+TEST_F(CSVFileTest, Utf8ChunksConvertAsTheWholeText) {
+  auto whole = [](const std::string& utf8) {
+    std::vector<WCHAR> units(utf8.size() + 1);
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), units.data(), int(units.size()));
+    std::string gbk(size_t(n) * 2, '\0');
+    gbk.resize(size_t(WideCharToMultiByte(CP_ACP, 0, units.data(), n, gbk.data(), int(gbk.size()), nullptr, nullptr)));
+    return gbk;
+  };
+  const char* const illFormed[] = {
+      "\x80", "\xBF",                   // continuation bytes alone (the lenient UTF-8 test lets them pass)
+      "\xF5\x80", "\xF8", "\xFC\x80", "\xFE",  // leads that start no character
+      "\xE0\x80", "\xED\xA0\x80",        // an overlong start, a surrogate
+      "\xE4\xB8",                          // a character cut short
+  };
+  for (const char* bad : illFormed) {
+    for (int shift = 0; shift < 8; ++shift) {
+      const std::string line = std::string(size_t(4092 - shift), 'A') + bad + "AAAA" + "\xE4\xB8\xAD\xE6\x96\x87";
+      for (bool bom : {true, false}) {
+        if (!bom && !IsUtf8Text(line.data(), int(line.size()))) continue;  // read as GBK then
+        Put(Path("chunks.csv"), (bom ? "\xEF\xBB\xBF" : "") + line + "\n");
+        CSVFile csv;
+        ASSERT_EQ(1, csv.Load(Path("chunks.csv").c_str()));
+        EXPECT_EQ(whole(line), Render(csv)) << "byte " << int(static_cast<unsigned char>(bad[0])) << " shift " << shift
+                                            << (bom ? " with" : " without") << " byte-order mark";
+      }
+    }
+  }
+}
+
+// Rows are found in the text when asked for: in any order, cells far along a wide row, and
+// texts parsed one after another each with their own delimiter.
+TEST(CSVFileParse, RowsAreFoundInTheText) {
+  std::string wide;
+  for (int i = 0; i < 5000; ++i) wide += (i ? "\t" : "") + std::string(i % 7 == 0 ? "\"q\"\"" : "c") + std::to_string(i) + (i % 7 == 0 ? "\"" : "");
+  std::string text = wide + "\r\n";
+  for (int r = 0; r < 20; ++r) text += "r" + std::to_string(r) + "\tx\n";
+  CSVFile csv;
+  ASSERT_EQ(1, csv.Parse(text.data(), int(text.size())));
+  ASSERT_EQ(21u, csv.m_rows.size());
+  CSVFile::Row first = csv.m_rows[0];
+  EXPECT_EQ(5000u, first.size());
+  EXPECT_TRUE(first.HasCells(5000));
+  EXPECT_FALSE(first.HasCells(5001));
+  for (size_t i : {size_t(4999), size_t(0), size_t(4095), size_t(4096), size_t(4097), size_t(4102)})
+    EXPECT_EQ(i % 7 == 0 ? "q\"" + std::to_string(i) : "c" + std::to_string(i), first[i].GetString()) << i;
+  EXPECT_STREQ("", csv.m_rows[0][5000]);
+  for (size_t r : {size_t(20), size_t(3), size_t(9), size_t(8), size_t(1), size_t(17), size_t(16)})
+    EXPECT_EQ("r" + std::to_string(r - 1), csv.m_rows[r][0].GetString()) << r;
+
+  CSVFile two;
+  two.Parse("a,b\tc\n", -1);
+  two.Parse("d\te,f", -1);
+  EXPECT_EQ("a|b\tc/d|e,f", Render(two));
+}
+
 // Hostile files load or fail cleanly (the sanitizers watch every read); a failure shows the
 // open message once.
 TEST_F(CSVFileTest, HostileFiles) {
@@ -125,7 +184,9 @@ TEST_F(CSVFileTest, HostileFiles) {
     CSVFile csv;
     EXPECT_EQ(c.loaded, csv.Load(Path(c.name).c_str())) << c.name;
     ASSERT_EQ(c.rows, csv.m_rows.size()) << c.name;
-    if (c.rows) EXPECT_EQ(c.cellsOfFirst, csv.m_rows[0].size()) << c.name;
+    if (c.rows) {
+      EXPECT_EQ(c.cellsOfFirst, csv.m_rows[0].size()) << c.name;
+    }
   }
   EXPECT_EQ(1u, Boxes().size());  // the empty file
 

@@ -3,6 +3,7 @@
 #include "csvexchange/tests/PackageFixture.h"
 
 #include "csvexchange/CsvPackageFormat.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "foundation/windows/ProgressFrame.h"
 #include "platform/kernel/Kernel.h"
@@ -127,6 +128,27 @@ TEST_F(PackageExport, MarketplaceSourceColumns) {
     EXPECT_STREQ("-1010", r[kColApproveStatus]);
     EXPECT_STREQ("", r[kColListTime]);
   }
+}
+
+// An outer id the SKU cell cannot carry (':' or ';') is left out of the package and named in
+// the log with its item; the other SKUs are written whole.
+TEST_F(PackageExport, OuterIdsTheSkuCellCannotCarryAreLeftOutAndLogged) {
+  std::string log = Path("export.log");
+  CProgramLog::Open(log.c_str(), 300);
+  CGoodsInfo g = LocalItem(31, "有SKU");
+  g.sku_num = 3;
+  g.sku_prices = "1.00,2.00,3.00";
+  g.sku_quantities = "1,2,3";
+  g.sku_outer_ids = "OK1,A:2,B;3";
+  g.sku_properties = "1627207:10,1627207:11,1627207:12";
+  StoreItem(g);
+  std::string path = Path("sku.csv");
+  ASSERT_EQ(1, Exchange().ExportCsvPackage(1, Numbers({31}), path.c_str(), nullptr, nullptr));
+  CProgramLog::Close();
+  EXPECT_STREQ("1.00:1:OK1:1627207:10;2.00:2::1627207:11;3.00:3::1627207:12;", Reread(path).m_rows[3][kColSkuProps]);
+  std::string logged = Read(log);
+  for (const char* id : {"\"A:2\"", "\"B;3\""})
+    EXPECT_NE(std::string::npos, logged.find(std::string("宝贝31(有SKU)的SKU商家编码") + id)) << logged;
 }
 
 // Picture rows whose files cannot be copied fall back to the item's own main picture file:

@@ -72,6 +72,57 @@ TEST(PackageFormat, SkuCellRoundTripAndReading) {
   EXPECT_STREQ("", BuildSkuCell(g));
 }
 
+// Whatever the outer ids hold, a cell the writer makes reads back as the same SKUs: an id
+// with ':' (and no ';') or with ';' (and no ':') is told from the records around it.
+TEST(PackageFormat, SkuCellsReadBackAsTheirSkus) {
+  const struct {
+    const char *outerIds, *quantities, *properties;
+  } cases[] = {
+      {"A1,A:2", "5,6", "1627207:28341;20509:28314,1627207:28342;20509:28315"},
+      {"A;1,A2", "5,6", "1627207:28341;20509:28314,1627207:28342;20509:28315"},
+      {":a:,b:", "5,6", "1:2,3:4;5:6"},
+      {";a;,;", "5,6", "1:2,3:4;5:6"},
+      {"x,", ",6", ",1627207:28342"},  // no properties, no quantity (read as 0)
+  };
+  for (const auto& c : cases) {
+    CGoodsInfo out;
+    out.sku_num = 2;
+    out.sku_prices = "12.00,13.00";
+    out.sku_quantities = c.quantities;
+    out.sku_outer_ids = c.outerIds;
+    out.sku_properties = c.properties;
+    CGoodsInfo back;
+    EXPECT_TRUE(ParseSkuCell(BuildSkuCell(out), back)) << c.outerIds;
+    EXPECT_EQ(2, back.sku_num) << c.outerIds;
+    EXPECT_STREQ(c.outerIds, back.sku_outer_ids) << c.outerIds;
+    EXPECT_STREQ(c.properties, back.sku_properties) << c.outerIds;
+    EXPECT_STREQ(CString(c.quantities) == ",6" ? "0,6" : c.quantities, back.sku_quantities) << c.outerIds;
+  }
+}
+
+// A cell that does not read as whole SKUs sets none, instead of a list that mixes records.
+TEST(PackageFormat, CellsThatAreNoWholeSkusSetNone) {
+  const char* const cells[] = {
+      "bad;",
+      "1:2:3:4:5;x;6:7:8:9:1;",      // a piece that is neither a record nor a pair
+      "1:2:3:4:5;;6:7:8:9:1;",       // an empty piece
+      "1:2:a:b;c:3:4;",              // an outer id with both ':' and ';'
+      "1,5:2:o:3:4;",                // a value the store's comma lists cannot hold
+      "1:2:o:3:4,5;",
+      "1:2:o:3;",                    // properties that are no pair
+  };
+  for (const char* cell : cells) {
+    CGoodsInfo r;
+    r.sku_num = 9;
+    r.sku_prices = "stale";
+    EXPECT_FALSE(ParseSkuCell(cell, r)) << cell;
+    EXPECT_EQ(0, r.sku_num) << cell;
+    EXPECT_STREQ("", r.sku_prices) << cell;
+  }
+  CGoodsInfo none;
+  EXPECT_TRUE(ParseSkuCell("", none));
+}
+
 TEST(PackageFormat, PictureCellEntries) {
   auto entries = ParsePictureCell(
       "abc123:1:0:|http://p.example/a.jpg;;abc124:1:1:|;ffee:2:3:1627207:28320|http://p.example/b;");

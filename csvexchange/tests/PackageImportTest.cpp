@@ -6,6 +6,7 @@
 
 #include "csvexchange/CsvPackageFormat.h"
 #include "foundation/NotifyContext.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 
 namespace package_import_test {
@@ -271,6 +272,24 @@ TEST_F(PackageImport, FailedShortAndEmptyPackages) {
                                       "12931 7 0", "12934 7 4"}),                // header only
             task.Log());
   EXPECT_EQ(1, UserInt("select count(*) from local_items where item_state=4;"));
+}
+
+// A SKU cell that does not read as whole SKUs fails its row, named in the log, and nothing of
+// the row is stored; outer ids holding ':' come back as written.
+TEST_F(PackageImport, ARowWhoseSkusAreNotWholeFails) {
+  std::string log = Path("import.log");
+  CProgramLog::Open(log.c_str(), 300);
+  WritePackage(Path("skus.csv"), {{{kColTitle, "整"}, {kColSkuProps, "\"1.00:1:A:2:1:10;2.00:2:B:1:11;\""}},
+                                  {{kColTitle, "乱"}, {kColSkuProps, "\"1.00:1:A:1:10;x;2.00:2:B:1:11;\""}}});
+  Import(Path("skus.csv"), 1);
+  CProgramLog::Close();
+  EXPECT_EQ((std::vector<std::string>{"12931 7 2", "12932 7 0", "12932 7 1", "12934 7 4"}), task.Log());
+  EXPECT_EQ(1, UserInt("select count(*) from local_items;"));
+  CGoodsInfo stored = Item(1001, 4);
+  EXPECT_EQ(2, stored.sku_num);
+  EXPECT_STREQ("A:2,B", stored.sku_outer_ids);
+  EXPECT_STREQ("1:10,1:11", stored.sku_properties);
+  EXPECT_NE(std::string::npos, Read(log).find("\"乱\"的销售属性组合不能读成完整的SKU")) << Read(log);
 }
 
 // While the program closes the item list hears nothing and the local view is not shown.

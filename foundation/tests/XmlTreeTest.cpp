@@ -3,13 +3,16 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/XmlBuilder.h"
 #include "foundation/XmlTree.h"
+#include "platform/base/CodePage.h"
 
 namespace xml_tree_test {
 
@@ -111,6 +114,68 @@ TEST(XmlTree, DepthBudgetIsSpentUnevenlyAcrossAFamily) {
     EXPECT_STREQ(d.nav.GetEnumValue("x", c.depth), c.expected) << *c.xml << " depth " << c.depth;
     SchemaDoc s(ParseSchema(*c.xml));
     EXPECT_STREQ(s.nav.GetEnumValue("x", c.depth), c.expected) << *c.xml << " depth " << c.depth;
+  }
+}
+
+// The search as its rule reads, one call per level: the walk must visit as this does.
+tag_XMLElement* ReferenceSearch(tag_XMLElement* node, const char* name, int siblings, int self, int depth) {
+  if (!node) return nullptr;
+  if (self && strcmp(node->name, name) == 0) return node;
+  if (node->firstChild && depth > 0)
+    if (tag_XMLElement* hit = ReferenceSearch(node->firstChild, name, 1, 1, depth - 1)) return hit;
+  if (!siblings) return nullptr;
+  for (tag_XMLElement* s = node->nextSib; s; s = s->nextSib)
+    if (tag_XMLElement* hit = ReferenceSearch(s, name, 0, 1, depth > 0 ? depth - 1 : -1)) return hit;
+  return nullptr;
+}
+
+TEST(XmlTree, SearchVisitsAsItsRuleReads) {
+  const char* const documents[] = {
+      "<r><a><x>1</x><b><x>2</x></b></a><x>3</x><c><b><x>4</x><y/></b></c><y><x>5</x></y></r>",
+      "<r><a/><a><a><x>1</x></a></a><b><a><b><a><x>2</x></a></b></a></b><x>3</x></r>",
+  };
+  for (const char* xml : documents) {
+    Doc d(Parse(xml));
+    // Every start: the root, its first child and a later one, each with all flags and budgets.
+    tag_XMLElement* starts[] = {d.nav, d.nav.GetFirstChild(), CXMLElement(d.nav.GetFirstChild()).GetNextSib()};
+    for (tag_XMLElement* start : starts)
+      for (const char* name : {"x", "b", "y", "a", "r", "none"})
+        for (int siblings : {0, 1})
+          for (int self : {0, 1})
+            for (int depth : {-1, 0, 1, 2, 3, 4, INT_MAX})
+              EXPECT_EQ(xmltree::Search(start, name, siblings, self, depth),
+                        ReferenceSearch(start, name, siblings, self, depth))
+                  << xml << " " << name << " " << siblings << self << " " << depth;
+  }
+}
+
+// A tree costs at most 16 times the text it comes from: runs of empty elements are refused,
+// ordinary replies, lists nested 100,000 deep and attribute-heavy documents are not.
+TEST(XmlTree, TreesCostAtMostSixteenTimesTheirText) {
+  auto repeat = [](const std::string& piece, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string xml;
+    bool parses;
+  } cases[] = {
+      {"empty elements", "<r>" + repeat("<a/>", 100000) + "</r>", false},
+      {"a few empty elements", "<r>" + repeat("<a/>", 20000) + "</r>", true},
+      {"items", "<items_get_response><items>" + repeat("<item><num_iid>520000000001</num_iid><title>t</title></item>", 20000) +
+                    "</items></items_get_response>", true},
+      {"nesting", repeat("<a>", 100000) + repeat("</a>", 100000), true},
+      {"options", "<field>" + repeat("<option displayName=\"S\" value=\"1\"/>", 20000) + "</field>", true},
+  };
+  for (const auto& c : cases) {
+    tag_XMLElement* root = Parse(c.xml);
+    EXPECT_EQ(c.parses, root != nullptr) << c.what;
+    FreeXmlNodePtr(root);
+    root = ParseSchema(c.xml);
+    EXPECT_EQ(c.parses, root != nullptr) << c.what;
+    FreeXmlNodePtr(root);
   }
 }
 
@@ -311,6 +376,11 @@ TEST(XmlTree, DeepNestingNeitherOverflowsTheStackNorLeaks) {
   for (int i = 0; i < depth; ++i) xml += "</e>";
   tag_XMLElement* root = Parse(xml);
   ASSERT_NE(root, nullptr);
+  // Searches and measures walk with stacks of their own, however deep the document.
+  EXPECT_EQ(xmltree::Search(root, "missing", 1, 1, INT_MAX), nullptr);
+  EXPECT_STREQ(CXMLElement(root).GetEnumValue("missing", INT_MAX), "");
+  EXPECT_EQ(xmltree::Depth(root, INT_MAX), depth);
+  EXPECT_EQ(xmltree::Depth(root, 10), 11);
   std::string back(size_t(CXmlBuilder::CalcXmlNodeLength(root)) + 1, '\0');
   CXmlBuilder::BuildXmlNode(back.data(), root);
   back.pop_back();
@@ -344,6 +414,25 @@ TEST(XmlParser, EventsReachTheVirtualOperationsAndErrorsAreReported) {
   EXPECT_NE(bad.GetErrorCode(), 0);
   EXPECT_STRNE(bad.GetErrorString(), "");
   EXPECT_EQ(bad.GetCurrentLine(), 1);
+}
+
+// A long value converts in slices on the stack and gives what the whole text gives, whatever
+// falls at the slices' edges.
+TEST(XmlParser, LongTextsConvertAsTheWholeText) {
+  const char* const pieces[] = {"\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\x80", "\xE4\xB8", "\xC3\xA9", "a"};
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i) text += pieces[(i * 7 + i / 3) % 6];
+  std::vector<WCHAR> units;
+  for (size_t cut : {size_t(5000), size_t(4999), size_t(509), size_t(510), size_t(511)}) {
+    std::string part = text.substr(0, cut);
+    units.assign(part.size() + 1, 0);
+    int m = MultiByteToWideChar(CP_UTF8, 0, part.data(), int(part.size()), units.data(), int(units.size()));
+    std::string whole(size_t(m) * 2, '\0');
+    whole.resize(size_t(WideCharToMultiByte(CP_ACP, 0, units.data(), m, whole.data(), int(whole.size()), nullptr, nullptr)));
+    char* converted = CXmlParser::Utf8ToMultiByte(part.data(), int(part.size()));
+    EXPECT_EQ(whole, converted) << cut;
+    delete[] converted;
+  }
 }
 
 TEST(XmlParser, ParseFileReadsTheWindowInPieces) {

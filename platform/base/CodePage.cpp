@@ -283,6 +283,13 @@ bool EncodeUtf8(const char16_t* s, size_t n, bool strict, Sink<char>& out) {
 
 bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
+size_t Utf8UnitLength(const unsigned char* s, size_t n) {
+  if (n == 0) return 0;
+  char32_t cp = 0;
+  bool ok = false;
+  return Utf8Sequence(s, n, &cp, &ok);
+}
+
 BOOL IsDBCSLeadByte(BYTE TestChar) { return TestChar >= 0x81 && TestChar <= 0xFE; }
 
 UINT GetACP() { return CP_GBK; }

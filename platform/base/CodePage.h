@@ -27,6 +27,8 @@
 //    U+E766-U+E864 in code order. So every lead byte with a trail byte is one character.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 
 #define CP_ACP 0
@@ -65,3 +67,9 @@ UINT GetOEMCP();
 BOOL IsDBCSLeadByte(BYTE TestChar);
 // Whether the byte can end a double-byte character in code page 936 (0x40-0x7E, 0x80-0xFE).
 bool IsGbkTrailByte(unsigned char c);
+
+// The bytes that MultiByteToWideChar(CP_UTF8) reads as one piece at s (n bytes there; 0 for
+// n 0): a well-formed character whole, the well-formed start of a character cut short
+// together (one U+FFFD), any other byte alone (one U+FFFD each). A text cut only after such
+// pieces converts piece by piece exactly as it converts whole.
+size_t Utf8UnitLength(const unsigned char* s, size_t n);

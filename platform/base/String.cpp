@@ -51,6 +51,25 @@ std::string TranslateFormat(const char* fmt) {
   return out;
 }
 
+// Appends the printf-formatted text to the string.
+void AppendFormatted(std::string& s, const char* fmt, va_list args) {
+  if (!fmt) return;
+  std::string f = TranslateFormat(fmt);
+  va_list copy;
+  va_copy(copy, args);
+  char small[256];
+  int n = std::vsnprintf(small, sizeof small, f.c_str(), copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    s.append(small, static_cast<size_t>(n));
+    return;
+  }
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::vsnprintf(big.data(), big.size(), f.c_str(), args);
+  s.append(big.data(), static_cast<size_t>(n));
+}
+
 }  // namespace
 
 template <typename T>
@@ -378,55 +397,45 @@ CStringT<T>& CStringT<T>::TrimRight(PCXSTR set) {
   return TrimRightWhere([this, set](size_t i, int n) { return InSet(set, i, n); });
 }
 
+// clang makes a constrained member with its class even where the constraint fails (the
+// 16-bit instantiation below): the bodies are for 8-bit strings only.
 template <typename T>
 void CStringT<T>::Format(const char* fmt, ...)
-  requires kMbcs
+  requires std::is_same_v<T, char>
 {
   va_list args;
   va_start(args, fmt);
-  FormatV(fmt, args);
+  if constexpr (std::is_same_v<T, char>) FormatV(fmt, args);
   va_end(args);
 }
 
 template <typename T>
 void CStringT<T>::AppendFormat(const char* fmt, ...)
-  requires kMbcs
+  requires std::is_same_v<T, char>
 {
   va_list args;
   va_start(args, fmt);
-  AppendFormatV(fmt, args);
+  if constexpr (std::is_same_v<T, char>) AppendFormatV(fmt, args);
   va_end(args);
 }
 
 template <typename T>
 void CStringT<T>::FormatV(const char* fmt, va_list args)
-  requires kMbcs
+  requires std::is_same_v<T, char>
 {
   // Formatted into a fresh string first: an argument may be this string's own text.
-  CStringT tmp;
-  tmp.AppendFormatV(fmt, args);
-  s_.swap(tmp.s_);
+  if constexpr (std::is_same_v<T, char>) {
+    std::string formatted;
+    AppendFormatted(formatted, fmt, args);
+    s_.swap(formatted);
+  }
 }
 
 template <typename T>
 void CStringT<T>::AppendFormatV(const char* fmt, va_list args)
-  requires kMbcs
+  requires std::is_same_v<T, char>
 {
-  if (!fmt) return;
-  std::string f = TranslateFormat(fmt);
-  va_list copy;
-  va_copy(copy, args);
-  char small[256];
-  int n = std::vsnprintf(small, sizeof small, f.c_str(), copy);
-  va_end(copy);
-  if (n < 0) return;
-  if (static_cast<size_t>(n) < sizeof small) {
-    s_.append(small, static_cast<size_t>(n));
-    return;
-  }
-  std::vector<char> big(static_cast<size_t>(n) + 1);
-  std::vsnprintf(big.data(), big.size(), f.c_str(), args);
-  s_.append(big.data(), static_cast<size_t>(n));
+  if constexpr (std::is_same_v<T, char>) AppendFormatted(s_, fmt, args);
 }
 
 template class CStringT<char>;

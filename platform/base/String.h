@@ -117,15 +117,16 @@ class CStringT {
   CStringT& TrimRight(PCXSTR set);
 
   // --- formatting (8-bit only) -----------------------------------------------------------
-  // printf formats; "%I64d"/"%I64u"/"%I64x" are accepted as the 64-bit forms.
+  // printf formats; "%I64d"/"%I64u"/"%I64x" are accepted as the 64-bit forms. The
+  // constraint is spelled out (clang finds no kMbcs in a definition outside the class).
   __attribute__((format(printf, 2, 3))) void Format(const char* fmt, ...)
-    requires kMbcs;
+    requires std::is_same_v<T, char>;
   __attribute__((format(printf, 2, 3))) void AppendFormat(const char* fmt, ...)
-    requires kMbcs;
+    requires std::is_same_v<T, char>;
   void FormatV(const char* fmt, va_list args)
-    requires kMbcs;
+    requires std::is_same_v<T, char>;
   void AppendFormatV(const char* fmt, va_list args)
-    requires kMbcs;
+    requires std::is_same_v<T, char>;
 
   // Length in characters of the character at byte offset i (2 for a GBK pair).
   int CharSizeAt(size_t i) const;

@@ -16,10 +16,10 @@
 
 using namespace TopSchema;
 
-// The fuzz program has no program log: the reader's refusals go nowhere.
-void TopSchema::SchemaLogError(const std::string&) {}
-
 namespace {
+
+// The reader's refusals go nowhere (the fuzz program has no program log).
+void IgnoreRefusal(const char*) {}
 
 // The writer gives the system code page; parsing it back goes through UTF-8 as the wire does.
 void MustParse(tag_XMLElement* tree) {
@@ -34,6 +34,11 @@ void MustParse(tag_XMLElement* tree) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TopSchema::SchemaSetErrorSink(IgnoreRefusal);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);

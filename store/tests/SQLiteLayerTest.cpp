@@ -246,6 +246,9 @@ TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
         "select count(*) from p where position in (1,2);",
         "select * from p where num_iid='101'; select * from p where position=3;",
         "select * from p where num_iid=null;",
+        // A result column that compares is named as written ("position=1"), never as its shape.
+        "select position=1, url = 'a' from p where num_iid='101';",
+        "select position>=2,url from p;",
     };
     for (const char* sql : reads) {
         CppSQLite3Table t = db.GetTable(sql);
@@ -256,6 +259,8 @@ TEST_F(SQLiteLayerTest, ShapedStatementsReadAndWriteAsSqliteParsesThem)
             for (int c = 0; c < q.NumFields(); ++c)
                 row.push_back(q.FieldIsNull(c) ? "(null)" : q.GetStringField(c));
         std::vector<std::string> expected = SqliteCells(db.Handle(), sql);
+        for (int c = 0; c < q.NumFields() && size_t(c) < expected.size(); ++c)
+            EXPECT_EQ(q.FieldName(c), expected[size_t(c)]) << sql;
         if (!row.empty())
             EXPECT_TRUE(std::equal(row.begin(), row.end(), expected.begin() + q.NumFields())) << sql;
     }

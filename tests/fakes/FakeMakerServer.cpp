@@ -141,7 +141,12 @@ std::string FakeMakerServer::UpdateListXml(const FakeUpdateList& list, const std
   };
   unsigned long long total = 0;
   for (const FakeUpdateFile& f : list.files) total += std::stoull("0" + SizeKb(f));
-  std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><update_response>" +
+  std::string open, close;
+  for (int i = 0; i < list.nesting; ++i) {
+    open += "<a>";
+    close += "</a>";
+  }
+  std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><update_response>" + open +
                      element("total_results", std::to_string(list.files.size())) +
                      element("total_filesizes", list.totalFilesizes.empty() ? std::to_string(total)
                                                                             : list.totalFilesizes) +
@@ -157,7 +162,7 @@ std::string FakeMakerServer::UpdateListXml(const FakeUpdateList& list, const std
     if (f.md5 != FakeUpdateFile::Md5::Missing) body += element("md5", Md5Text(f));
     body += "</file>";
   }
-  return body + "</files></update_response>";
+  return body + "</files>" + close + "</update_response>";
 }
 
 void FakeMakerServer::SetNotice(const FakeSoftNotice& notice) {

@@ -43,6 +43,7 @@ struct FakeUpdateList {
   std::string totalFilesizes;  // KB; empty: the sum of the entries' sizes
   bool notXml = false;         // the list is an HTML page
   bool stall = false;          // the list sends no byte for a minute
+  int nesting = 0;             // the list's elements inside this many more levels ("<a>")
 };
 
 class FakeMakerServer {

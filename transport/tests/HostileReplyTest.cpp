@@ -242,6 +242,41 @@ TEST_F(HostileReplyTest, HugeRepliesGrowQuicklyAndAreLoggedOnceAndCapped) {
   c.StopPools();
 }
 
+// A marketplace reply longer than the cap (a setting) fails in words, asked for once, by
+// the synchronous and the reply-callback roads; one within the cap reads.
+TEST_F(HostileReplyTest, RepliesPastTheCapFailInWords) {
+  CTBHttpSettings s = Quick();
+  s.maxReplyBytes = size_t(1) << 20;
+  CTBHttp c(s);
+  const CString said = "淘宝服务器返回的数据超过1MB，已停止接收";
+  gateway.PushFault(GatewayFault::Huge(size_t(2) << 20));
+  tag_XMLElement* root = nullptr;
+  CString text;
+  EXPECT_EQ(TOP_E_FAILED, Post(c, Body("taobao.time.get"), &root, text));
+  EXPECT_EQ(nullptr, root);
+  EXPECT_EQ(said, text);
+  EXPECT_EQ(1, gateway.CountMethod("taobao.time.get"));
+
+  struct Heard {
+    DWORD code = 0;
+    CString text;
+  } heard;
+  gateway.PushFault(GatewayFault::Huge(size_t(2) << 20));
+  c.PostAsync(8, Body("taobao.time.get"), [](DWORD code, tag_XMLElement* r, void* user, const char* error) -> int32_t {
+    static_cast<Heard*>(user)->code = code;
+    static_cast<Heard*>(user)->text = error ? error : "";
+    FreeXmlNodePtr(r);
+    return 0;
+  }, &heard, nullptr, 1);
+  EXPECT_EQ(TOP_E_FAILED, heard.code);
+  EXPECT_EQ(said, heard.text);
+
+  gateway.PushFault(GatewayFault::Huge(size_t(512) << 10));
+  EXPECT_EQ(0u, Post(c, Body("taobao.time.get"), &root, text)) << text.GetString();
+  FreeXmlNodePtr(root);
+  c.StopPools();
+}
+
 TEST_F(HostileReplyTest, APageWithAnUndeclaredEntityReadsEveryItem) {
   gateway.Shop().MakeDemo(40);  // 20 on sale
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::UndeclaredEntity));

@@ -631,7 +631,7 @@ TEST(TBHttpSettingsTest, ReadFromTheSystemIni) {
   std::string path = "/tmp/tbsystem_" + std::to_string(getpid()) + ".ini";
   FILE* f = fopen(path.c_str(), "w");
   ASSERT_NE(nullptr, f);
-  fputs("[system]\nmulthreadnum=3\nhttps=1\nhttp_post_repetitions_num=5\n"
+  fputs("[system]\nmulthreadnum=3\nhttps=1\nhttp_post_repetitions_num=5\nmax_reply_mb=8\n"
         "[gateway]\nrelay_host1=relay.example\nfixed_host=fixed.example\nport=8080\n", f);
   fclose(f);
   CTBHttpSettings s = CTBHttpSettings::FromIni(path.c_str());
@@ -639,6 +639,7 @@ TEST(TBHttpSettingsTest, ReadFromTheSystemIni) {
   EXPECT_EQ(3, s.threads);
   EXPECT_EQ(1, s.https);
   EXPECT_EQ(5, s.repetitions);
+  EXPECT_EQ(uint64_t(8) << 20, s.maxReplyBytes);
   EXPECT_EQ(CString("relay.example"), s.relayHost[1]);
   EXPECT_EQ(CString("fixed.example"), s.fixedHost);
   EXPECT_EQ(CString("fixed.example"), s.kepHost);  // the KEP host follows the fixed server
@@ -647,6 +648,7 @@ TEST(TBHttpSettingsTest, ReadFromTheSystemIni) {
   CTBHttpSettings none = CTBHttpSettings::FromIni("/tmp/no/such/tbsystem.ini");
   EXPECT_EQ(0, none.threads);
   EXPECT_EQ(9999, none.repetitions);
+  EXPECT_EQ(uint64_t(64) << 20, none.maxReplyBytes);  // replies of 64 MiB at most
 }
 
 }  // namespace

@@ -151,6 +151,9 @@ TEST_F(LocalPaths, OnlyPlainNamesBelowTheFolderWithoutLinks) {
       {"a/", nullptr},
       {"", nullptr},
       {"c:x", nullptr},
+      {"\xD0\x5C" "a", "\xD0\x5C" "a"},  // a character whose trail byte is '\\': one name
+      {"x\xD0/../linked/y", nullptr},  // a lead byte before '/' takes no separator with it
+      {"ab\xD0//c", nullptr},
       {"linked/x", nullptr},  // a folder that is a link
       {"bin/b.so", nullptr},  // a file that is a link
   };

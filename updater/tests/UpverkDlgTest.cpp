@@ -112,6 +112,7 @@ TEST_F(UpverkDlgTest, AFailedUpdateChangesNothingAndWaitsForClose) {
       {"file to install without md5", [](FakeUpdateList& l) { l.files[1].md5 = FakeUpdateFile::Md5::Missing; }, 0, 0},
       {"../ path", [](FakeUpdateList& l) { l.files[2].localpath = "../upverk-escaped.dat"; }, 0, 0},
       {"a/../../ path", [](FakeUpdateList& l) { l.files[2].localpath = "a/../../upverk-escaped.dat"; }, 0, 0},
+      {"list nested 200,000 deep", [](FakeUpdateList& l) { l.nesting = 200000; }, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
