@@ -70,7 +70,7 @@ set(MERCHORA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library compiled
 set(MERCHORA_UNITY_LIBRARIES platform_ui platform_ui_web platform_html platform_net platform_user
   platform_kernel platform_shell platform_imaging platform_base foundation foundation_windows
   store store_windows transport transport_windows schema itemlists itemeditor itemeditor_windows
-  shell pictures csvexchange batch autoservices updater)
+  shell pictures pictures_windows csvexchange batch autoservices updater)
 
 # merchora_library(<name> SOURCES ... [LIBS ...])
 # One library per area, e.g. merchora_library(platform_base SOURCES ...): static, or shared in
@@ -299,7 +299,7 @@ find_package(Threads REQUIRED)
 option(MERCHORA_TEST_GROUPS "Compile the listed areas' test files into one program per area" ON)
 set(MERCHORA_GROUPED_TEST_AREAS platform_base platform_kernel platform_user platform_ui
   platform_ui_web platform_net platform_shell foundation foundation_windows store_windows itemlists
-  itemeditor itemeditor_windows pictures csvexchange batch autoservices updater)
+  itemeditor itemeditor_windows pictures pictures_windows csvexchange batch autoservices updater)
 
 # merchora_tests_glob(<prefix> LABEL <area> [LIBS ...] [APART <Name>...])
 # Every tests/*Test.cpp of the calling folder becomes the test <prefix>_<Name>. In the areas

@@ -33,20 +33,11 @@ std::unique_ptr<Bitmap> WhiteCanvas(int w, int h) {
 
 bool Empty(const Image& image) { return image.GetWidth() == 0 || image.GetHeight() == 0; }
 
-// Saves over a file that is also the source: the picture goes to a new file beside it first
-// and replaces the source only once it was written whole, so a failed save loses nothing.
+// Saves over a file that is also the source.
 bool SaveReplacing(Image* image, LPCSTR path, LONG quality) {
-  CString temp;
-  temp.Format("%s.%lx.tmp", path, static_cast<unsigned long>(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xFFFFFF));
-  if (!SaveImageAsJpeg(image, Wide(temp).GetString(), quality)) {
-    DeleteFile(temp);
-    return false;
-  }
-  if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFile(temp);
-    return false;
-  }
-  return true;
+  return RewritePictureFile(path, [&](LPCSTR temp) {
+           return SaveImageAsJpeg(image, Wide(temp).GetString(), quality) ? 1 : 0;
+         }) == 1;
 }
 
 // The picture unscaled at (x, y) on a white w x h canvas.
@@ -103,6 +94,15 @@ EncoderParameters SaveFlag(LONG* value) {
 CImageHelper::CImageHelper() { GdiplusStartup(&m_token, &m_input, nullptr); }
 
 CImageHelper::~CImageHelper() { GdiplusShutdown(m_token); }
+
+int RewritePictureFile(LPCSTR path, const std::function<int(LPCSTR output)>& job) {
+  CString temp;
+  temp.Format("%s.%lx.tmp", path, static_cast<unsigned long>(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xFFFFFF));
+  int result = job(temp);
+  if (result > 0 && !MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) result = 0;
+  if (result <= 0) DeleteFile(temp);
+  return result;
+}
 
 Bitmap* LoadImageFile(LPCSTR path) {
   return new (std::nothrow) Bitmap(Wide(path).GetString(), FALSE);

@@ -4,6 +4,7 @@
 // not work on the same file at the same time.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/base/WinTypes.h"
@@ -59,6 +60,13 @@ extern CImageHelper g_imageHelper;
 // is not laid white first. 0 x 0 when the source is empty.
 std::unique_ptr<Gdiplus::Bitmap> ComposeWatermark(Gdiplus::Bitmap* source, BOOL mirror, Gdiplus::Bitmap* watermark,
                                                   BOOL stretch);
+
+// Rewrites a picture file through a job that writes its result to the output it is given: a
+// new file beside the picture, which takes the picture's place only when the job returned
+// above 0 and wrote it whole, so a failed or cut write leaves the picture as it was. The new
+// file never stays behind. The job's result, or 0 when the new file could not replace the
+// picture.
+int RewritePictureFile(LPCSTR path, const std::function<int(LPCSTR output)>& job);
 
 // A new bitmap from the file, owned by the caller; a missing or undecodable file gives one of
 // 0 x 0; null only when no object could be made.

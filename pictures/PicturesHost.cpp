@@ -8,3 +8,7 @@ std::atomic<IPicturesHost*> g_host{nullptr};
 
 void SetPicturesHost(IPicturesHost* host) { g_host = host; }
 IPicturesHost* GetPicturesHost() { return g_host; }
+CWnd* GetPicturesMainWindow() {
+  IPicturesHost* host = g_host;
+  return host ? host->MainWindow() : nullptr;
+}

@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 
 class CTBService;
+class CWnd;
 
 class IPicturesHost {
  public:
@@ -20,8 +21,13 @@ class IPicturesHost {
   // CMerchoraApp's WaitWithMessageLoop: 1 when the object is signalled or a WM_CLOSE or
   // WM_QUIT arrived, 0 on time-out.
   virtual int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) = 0;
+  // The application's main window, which owns the picture tools opened without a parent
+  // (they are modal to it); NULL when there is none.
+  virtual CWnd* MainWindow() { return nullptr; }
 };
 
 // Registration, done once by the application before the first job starts; NULL unregisters.
 void SetPicturesHost(IPicturesHost* host);
 IPicturesHost* GetPicturesHost();
+// The registered host's main window, or NULL.
+CWnd* GetPicturesMainWindow();

@@ -15,6 +15,8 @@ int CAppPicturesHost::WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) {
   return ::WaitWithMessageLoop(object, timeoutMs);
 }
 
+CWnd* CAppPicturesHost::MainWindow() { return m_app.GetMainFrame(); }
+
 void RegisterAppPicturesHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPicturesHost> host;
   static TBGoodsDescImageManage::CDescTextImageUploader uploader;

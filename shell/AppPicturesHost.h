@@ -1,7 +1,7 @@
 #pragma once
-// The application's answers to the description picture jobs (IPicturesHost): the service, the
-// upload picture category and the pumping wait. Registering it also gives the item-schema
-// library the jobs' text-to-picture upload and PC-to-mobile description conversion.
+// The application's answers to the picture jobs and tools (IPicturesHost): the service, the
+// upload picture category, the pumping wait and the main frame. Registering it also gives the
+// item-schema library the jobs' text-to-picture upload and PC-to-mobile description conversion.
 
 #include "pictures/PicturesHost.h"
 
@@ -13,6 +13,7 @@ class CAppPicturesHost : public IPicturesHost {
   CTBService* Service() override;
   CString PictureCategoryId() const override;
   int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override;
+  CWnd* MainWindow() override;
 
  private:
   CMerchoraApp& m_app;

@@ -5,6 +5,7 @@
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "itemeditor/ItemSourceDlg.h"
+#include "pictures/windows/UpdateComposeJpgDlg.h"
 #include "shell/AppAutoServicesHost.h"
 #include "service/TBService.h"
 #include "shell/DownloadTaskFrame.h"
@@ -76,6 +77,12 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 32039: return service->StartUploadDescTask(view, keys, 1);
     case 32058: return service->StartAntiTheftPictureTask(view, keys, text ? text : "");
     case 32076: return service->RedownloadMainPictures(keys, view);
+    case 32061: {
+      CUpdateComposeJpgDlg dialog(owner);
+      dialog.m_arrNumIids.Copy(keys);
+      dialog.DoModal();
+      return 1;
+    }
     case 33098:
       return view >= 16 ? service->StartUploadNetDataTask(view, keys) : service->StartPublishNewItemsTask(view, keys);
     case 33103:

@@ -22,12 +22,12 @@
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
 #include "shell/standins/ImageBuildGoodsDlg.h"
-#include "shell/standins/ImageMarkWaterDlg.h"
-#include "shell/standins/ImageSize211Dlg.h"
-#include "shell/standins/ImageSize234Dlg.h"
+#include "pictures/ImageMarkWaterDlg.h"
+#include "pictures/ImageSize211Dlg.h"
+#include "pictures/ImageSize234Dlg.h"
 #include "shell/standins/ImageUploadDlg.h"
-#include "shell/standins/ImgFolderBuilder.h"
-#include "shell/standins/MarkWaterImgDirDlg.h"
+#include "pictures/ImgFolderBuilder.h"
+#include "pictures/MarkWaterImgDirDlg.h"
 #include "shell/standins/PlugLieBianDlg.h"
 #include "shell/standins/SearchRepeatgoodsDlg.h"
 #include "shell/standins/SystemSetDlg.h"
@@ -528,10 +528,12 @@ void CShopManageFrame::OnUpdateDescModeFrame(CCmdUI* pCmdUI) {
 }
 
 void CShopManageFrame::OnClearLocalDatabase() { ClearLocalDatabase(); }
-void CShopManageFrame::OnImageMarkWater() { RunModal<CImageMarkWaterDlg>(this); }
-void CShopManageFrame::OnMarkWaterImgDir() { RunModal<CMarkWaterImgDirDlg>(this); }
-void CShopManageFrame::OnImageSize211() { RunModal<CImageSize211Dlg>(this); }
-void CShopManageFrame::OnImageSize234() { RunModal<CImageSize234Dlg>(this); }
+// The local picture tools and the folder builder open without a parent (the main window owns
+// them).
+void CShopManageFrame::OnImageMarkWater() { RunModal<CImageMarkWaterDlg>(nullptr); }
+void CShopManageFrame::OnMarkWaterImgDir() { RunModal<CMarkWaterImgDirDlg>(nullptr); }
+void CShopManageFrame::OnImageSize211() { RunModal<CImageSize211Dlg>(nullptr); }
+void CShopManageFrame::OnImageSize234() { RunModal<CImageSize234Dlg>(nullptr); }
 void CShopManageFrame::OnImageUpload() { RunModal<CImageUploadDlg>(this); }
 
 void CShopManageFrame::OnImageBuildGoods() {
@@ -570,7 +572,7 @@ void CShopManageFrame::OnCheckVersion() {
 }
 
 void CShopManageFrame::OnPlugLieBian() { RunModal<CPlugLieBianDlg>(this); }
-void CShopManageFrame::OnImgFolderBuilder() { RunModal<CImgFolderBuilder>(this); }
+void CShopManageFrame::OnImgFolderBuilder() { RunModal<CImgFolderBuilder>(nullptr); }
 
 CTaobaoPictureManageFrame* CShopManageFrame::PictureFrame() const {
   auto* main = dynamic_cast<CMainFrame*>(GetMainWnd());

@@ -726,6 +726,8 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     struct stat st;
     if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;  // a dangling link or a race
     e.attributes = AttributesOf(st);
+    // Names beginning with "." are the hidden entries of this system.
+    if (name[0] == '.' && name != "." && name != "..") e.attributes |= FILE_ATTRIBUTE_HIDDEN;
     e.created = ToFileTime(st.st_ctim);
     e.accessed = ToFileTime(st.st_atim);
     e.written = ToFileTime(st.st_mtim);

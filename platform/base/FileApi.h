@@ -123,7 +123,8 @@ DWORD GetFileAttributes(LPCSTR lpFileName);
 
 // Lists the folder of the pattern ("dir/*.*", "dir\\*.jpg", "dir/name") with Windows'
 // wildcards ('*', '?', case-insensitive, "*.*" matching every name, "." and ".." included)
-// in sorted order: case-insensitive, then byte order, "." and ".." first.
+// in sorted order: case-insensitive, then byte order, "." and ".." first. Entries whose names
+// begin with "." (other than "." and "..") carry FILE_ATTRIBUTE_HIDDEN.
 HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData);
 BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);

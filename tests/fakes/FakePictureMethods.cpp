@@ -56,6 +56,28 @@ void FakePictureMethods::SetIdText(const std::string& id) {
   idText_ = id;
 }
 
+void FakePictureMethods::FailUpload(int n, const std::string& subCode, const std::string& subMsg) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uploadRefusals_.at[uploadRefusals_.seen + n] = {subCode, subMsg};
+}
+
+void FakePictureMethods::FailDelete(int n, const std::string& subCode, const std::string& subMsg) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  deleteRefusals_.at[deleteRefusals_.seen + n] = {subCode, subMsg};
+}
+
+bool FakePictureMethods::Refusals::Next(std::string& xml) {
+  auto due = at.find(++seen);
+  if (due == at.end()) return false;
+  xml = FakeGateway::ErrorXml("15", "Remote service error", due->second.first, due->second.second);
+  return true;
+}
+
+std::vector<std::string> FakePictureMethods::Calls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return calls_;
+}
+
 std::string FakePictureMethods::Uploaded(const std::string& id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = files_.find(id);
@@ -78,6 +100,9 @@ MethodReply FakePictureMethods::Upload(const GatewayRequest& r, const std::strin
     return MethodReply{FakeGateway::ErrorXml("15", "Remote service error",
                                              "isv.invalid-parameter:image", "image is empty")};
   std::lock_guard<std::mutex> lock(mutex_);
+  calls_.push_back("upload " + r.Param("num_iid") + " " + r.Param("position") + " " + r.Param("is_major"));
+  std::string refusal;
+  if (uploadRefusals_.Next(refusal)) return MethodReply{refusal};
   // An id the request names is replaced; without one a new picture gets the next id.
   std::string id = r.Param("id").empty() ? NextId() : (idText_.empty() ? r.Param("id") : idText_);
   files_[id] = file->second;
@@ -94,6 +119,9 @@ MethodReply FakePictureMethods::Upload(const GatewayRequest& r, const std::strin
 
 MethodReply FakePictureMethods::Delete(const GatewayRequest& r, const std::string& element) {
   std::lock_guard<std::mutex> lock(mutex_);
+  calls_.push_back("delete " + r.Param("num_iid") + " " + r.Param("id"));
+  std::string refusal;
+  if (deleteRefusals_.Next(refusal)) return MethodReply{refusal};
   if (bare_) return MethodReply{Wrap(r.Param("method"), "")};
   std::string id = idText_.empty() ? r.Param("id") : idText_;
   return MethodReply{Wrap(r.Param("method"),

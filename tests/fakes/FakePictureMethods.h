@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace fakes {
 
@@ -29,9 +30,17 @@ class FakePictureMethods {
   // empty: "https://img.fake.example/bao/".
   void SetUrlFolder(const std::string& folder);
 
+  // The n-th upload (or delete) from now on (1: the next one) is refused with code 15 and
+  // the sub-code and sub-message given; the requests around it go on.
+  void FailUpload(int n, const std::string& subCode, const std::string& subMsg);
+  void FailDelete(int n, const std::string& subCode, const std::string& subMsg);
+
   // The bytes of the uploaded file of picture id (empty when there was none).
   std::string Uploaded(const std::string& id) const;
   int Uploads() const;
+  // The item-picture requests in the order they came: "upload <num_iid> <position>
+  // <is_major>" and "delete <num_iid> <id>" (refused ones too).
+  std::vector<std::string> Calls() const;
 
  private:
   MethodReply Upload(const GatewayRequest& r, const std::string& element);
@@ -45,6 +54,15 @@ class FakePictureMethods {
   std::string idText_;
   std::string urlFolder_;
   std::map<std::string, std::string> files_;
+  // Refusals on demand by the number of the request of their kind.
+  struct Refusals {
+    int seen = 0;
+    std::map<int, std::pair<std::string, std::string>> at;
+    // The refusal of the next request, if one is due.
+    bool Next(std::string& xml);
+  };
+  Refusals uploadRefusals_, deleteRefusals_;
+  std::vector<std::string> calls_;
 };
 
 }  // namespace fakes

@@ -214,6 +214,27 @@ TEST_F(FileApiTest, ListingsAreSortedAndFiltered) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+TEST_F(FileApiTest, NamesBeginningWithADotAreHidden) {
+  Put(".hidden", "x");
+  Put("shown.jpg", "x");
+  ASSERT_TRUE(CreateDirectory(Path(".cache").c_str(), nullptr));
+  std::vector<std::pair<std::string, DWORD>> found;
+  WIN32_FIND_DATA fd;
+  HANDLE h = FindFirstFile(Path("*.*").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do found.emplace_back(fd.cFileName, fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY));
+  while (FindNextFile(h, &fd));
+  FindClose(h);
+  std::vector<std::pair<std::string, DWORD>> want = {
+      {".", FILE_ATTRIBUTE_DIRECTORY},
+      {"..", FILE_ATTRIBUTE_DIRECTORY},
+      {".cache", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+      {".hidden", FILE_ATTRIBUTE_HIDDEN},
+      {"shown.jpg", 0},
+  };
+  EXPECT_EQ(found, want);
+}
+
 TEST_F(FileApiTest, MoveDeleteAndFolders) {
   Put("a", "A");
   Put("b", "B");

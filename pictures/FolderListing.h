@@ -1,0 +1,38 @@
+// The entries of one folder as the picture tools walk them: FindFirstFile over "<folder>/*.*"
+// and FindNextFile, in the file system's order, without "." and "..". A failed step other
+// than the listing's end is tried again, up to 1000 times in a row; then the listing ends.
+#pragma once
+
+#include "platform/base/FileApi.h"
+#include "platform/base/String.h"
+
+class CFolderListing {
+ public:
+  explicit CFolderListing(const CString& folder);
+  ~CFolderListing();
+  CFolderListing(const CFolderListing&) = delete;
+  CFolderListing& operator=(const CFolderListing&) = delete;
+
+  // The next entry; false once there is none (or the folder could not be listed).
+  bool Next(WIN32_FIND_DATA& entry);
+  // The entry's whole path: the folder, a separator and the name.
+  CString PathOf(const WIN32_FIND_DATA& entry) const;
+
+  static bool IsFolder(const WIN32_FIND_DATA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  static bool IsHiddenOrSystem(const WIN32_FIND_DATA& entry) {
+    return (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  }
+
+ private:
+  bool Step(WIN32_FIND_DATA& entry);
+
+  CString m_folder;
+  HANDLE m_find = INVALID_HANDLE_VALUE;
+  bool m_first = true;
+};
+
+// The name after the last '/' or '\' of a path (the whole text when it has neither); a GBK
+// trail byte 0x5C is no separator.
+CString LastPathPart(const CString& path);
+// The file name without its extension (the text before its last '.').
+CString FileTitleOf(const CString& name);

@@ -1,0 +1,59 @@
+#include "pictures/ImageMarkWaterDlg.h"
+
+#include "pictures/ImageHelper.h"
+
+namespace {
+
+const DWORD kMarkWaterButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+const DWORD kMarkWaterCheck = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
+const DialogItemTemplate kImageMarkWaterDlgItems[] = {
+    {"Static", "水印图片：", -1, 6, 5, 40, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Edit", "", IDC_TOOL_MARK_EDIT, 46, 3, 200, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Button", "...", IDC_TOOL_MARK_BROWSE, 248, 3, 20, 12, kMarkWaterButton, 0},
+    {"Button", "镜像原图", IDC_TOOL_MIRROR, 278, 3, 50, 12, kMarkWaterCheck, 0},
+    {"Button", "水印拉伸", IDC_TOOL_STRETCH, 332, 3, 50, 12, kMarkWaterCheck, 0},
+    {"Button", "预览水印效果", IDC_TOOL_PREVIEW, 390, 3, 60, 12, kMarkWaterButton, 0},
+    {WC_LISTVIEW, "", IDC_TOOL_FILE_LIST, 6, 18, 488, 276, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Button", "添加图片文件", IDC_TOOL_ADD_FILES, 12, 316, 56, 16, kMarkWaterButton, 0},
+    {"Button", "添加图片目录", IDC_TOOL_ADD_FOLDER, 80, 316, 56, 16, kMarkWaterButton, 0},
+    {"Button", "执行图片处理", IDC_TOOL_START, 147, 316, 56, 16, kMarkWaterButton, 0},
+    {"Edit", "", IDC_TOOL_WARNING, 213, 316, 200, 16, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_VISIBLE, 0},
+};
+const DialogTemplate kImageMarkWaterDlgTemplate = {IDD_IMAGEMARKWATER_DLG,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
+                                  0, 0, 0, 500, 340, "本地图片水印处理", "MS Shell Dlg", 9, kImageMarkWaterDlgItems,
+                                  sizeof kImageMarkWaterDlgItems / sizeof kImageMarkWaterDlgItems[0]};
+REGISTER_DIALOG_TEMPLATE(kImageMarkWaterDlgTemplate);
+
+}  // namespace
+
+int MarkPictureFile(const CString& path, BOOL mirror, const CString& watermark, BOOL stretch) {
+  return RewritePictureFile(path, [&](LPCSTR output) {
+    return g_imageHelper.ComposeWatermarkFile(path, mirror, watermark, stretch, output) == 1 ? 1 : 0;
+  });
+}
+
+BEGIN_MESSAGE_MAP(CImageMarkWaterDlg, CPictureFileListDlg)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CImageMarkWaterDlg::CImageMarkWaterDlg(CWnd* pParent) : CPictureFileListDlg(IDD_IMAGEMARKWATER_DLG, pParent) {}
+
+BOOL CImageMarkWaterDlg::OnInitDialog() {
+  CPictureFileListDlg::OnInitDialog();
+  MoveWindow(0, 0, 800, 600);
+  CenterWindow();
+  CheckDlgButton(IDC_TOOL_STRETCH, BST_CHECKED);
+  return TRUE;
+}
+
+void CImageMarkWaterDlg::OnSize(UINT, int cx, int cy) {
+  LayOut(cx, cy, 80,
+         {{IDC_TOOL_ADD_FILES, 18}, {IDC_TOOL_ADD_FOLDER, 120}, {IDC_TOOL_START, 220}, {IDC_TOOL_WARNING, 320}});
+}
+
+void CImageMarkWaterDlg::ProcessFiles() {
+  ProcessRows([this](const CString& path) -> CString {
+    return MarkPictureFile(path, m_bMirror, m_strWatermarkPath, m_bStretch) == 1 ? "成功" : "失败";
+  });
+}

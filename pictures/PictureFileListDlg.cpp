@@ -1,0 +1,94 @@
+#include "pictures/PictureFileListDlg.h"
+
+#include <vector>
+
+#include "foundation/TimeText.h"
+#include "pictures/FolderListing.h"
+#include "pictures/PicturesHost.h"
+#include "platform/ui/FileDialog.h"
+
+namespace {
+
+// Characters of the chooser's answer: the folder and many names.
+const DWORD kPictureChooserBuffer = 20801;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPictureFileListDlg, CPictureToolDlg)
+  ON_BN_CLICKED(IDC_TOOL_ADD_FILES, OnAddFiles)
+  ON_BN_CLICKED(IDC_TOOL_ADD_FOLDER, OnAddFolder)
+END_MESSAGE_MAP()
+
+CPictureFileListDlg::CPictureFileListDlg(UINT templateId, CWnd* pParent) : CPictureToolDlg(templateId, pParent) {}
+
+BOOL CPictureFileListDlg::OnInitDialog() {
+  m_list.SubclassDlgItem(IDC_TOOL_FILE_LIST, this);
+  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
+  m_list.InsertColumn(kNumberColumn, "序号", LVCFMT_LEFT, 40);
+  m_list.InsertColumn(kPathColumn, "文件路径", LVCFMT_LEFT, 300);
+  m_list.InsertColumn(kTimeColumn, "处理时间", LVCFMT_LEFT, 120);
+  m_list.InsertColumn(kResultColumn, "处理结果", LVCFMT_LEFT, 120);
+  return CPictureToolDlg::OnInitDialog();
+}
+
+void CPictureFileListDlg::AddTarget(const CString& path) {
+  int row = m_list.GetItemCount();
+  CString number;
+  number.Format("%d", row + 1);
+  m_list.InsertItem(row, number);
+  m_list.SetItemText(row, kPathColumn, path);
+}
+
+void CPictureFileListDlg::AddFolderTargets(const CString& folder) {
+  CFolderListing listing(folder);
+  WIN32_FIND_DATA entry;
+  while (listing.Next(entry)) {
+    if (!CFolderListing::IsFolder(entry)) AddTarget(listing.PathOf(entry));
+  }
+}
+
+void CPictureFileListDlg::OnAddFiles() {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+                     "JPG文件(*.JPG)|*.JPG|PNG文件(*.PNG)|*.PNG|BMP文件(*.BMP)|*.BMP|tbi文件(*.tbi)|*.tbi|所有文件(*.*)|*.*||",
+                     GetPicturesMainWindow());
+  dialog.m_ofn.lpstrTitle = "选择图片文件";
+  std::vector<char> buffer(kPictureChooserBuffer, '\0');
+  dialog.m_ofn.lpstrFile = buffer.data();
+  dialog.m_ofn.nMaxFile = kPictureChooserBuffer;
+  if (dialog.DoModal() != IDOK) return;
+  // Whole paths, also below folders longer than Windows' 260 characters.
+  for (POSITION pos = dialog.GetStartPosition(); pos;) AddTarget(dialog.GetNextPathName(pos));
+}
+
+void CPictureFileListDlg::OnAddFolder() {
+  CXTPBrowseDialog browse(this);
+  browse.SetTitle("请选择要加水印的图片文件夹");
+  if (browse.DoModal() != IDOK) return;
+  CString folder = browse.GetSelPath();
+  if (!folder.IsEmpty()) AddFolderTargets(folder);
+}
+
+void CPictureFileListDlg::ProcessRows(const std::function<CString(const CString& path)>& process) {
+  int count = m_list.GetItemCount();
+  for (int row = 0; row < count && !StopAsked(); ++row) {
+    m_list.SetItemText(row, kTimeColumn, GetNowTimeString());
+    CString result = process(m_list.GetItemText(row, kPathColumn));
+    if (!result.IsEmpty()) m_list.SetItemText(row, kResultColumn, result);
+  }
+}
+
+void CPictureFileListDlg::LayOut(int cx, int cy, int listMargin,
+                                 const std::initializer_list<std::pair<int, int>>& bottomRow) {
+  if (cx <= 300 || cy <= 200 || !m_list.m_hWnd) return;
+  CRect rect;
+  m_list.GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  m_list.MoveWindow(rect.left, rect.top, cx - 18, cy - listMargin);
+  for (const auto& [id, x] : bottomRow) {
+    CWnd* control = GetDlgItem(id);
+    if (!control) continue;
+    control->GetWindowRect(&rect);
+    if (id == IDC_TOOL_WARNING) rect.SetRect(0, 0, 300, 25);
+    control->MoveWindow(x, cy - 35, rect.Width(), rect.Height());
+  }
+}

@@ -1,0 +1,334 @@
+// The local picture tools (dialogs 1271, 274 and 1262) driven by messages on small pictures in
+// a scratch folder: each target's result and what became of its file, the folder tree and its
+// log, the start button's states, stopping a job, and a folder that cannot be written.
+#include "pictures/tests/PictureToolsFixture.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "pictures/ImageMarkWaterDlg.h"
+#include "pictures/ImageSize211Dlg.h"
+#include "pictures/ImageSize234Dlg.h"
+#include "pictures/MarkWaterImgDirDlg.h"
+
+namespace picture_tools_fixture {
+namespace local_picture_tools_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The calling thread gives up root's right to write past folder permissions; threads it starts
+// meanwhile inherit that, so the tool's worker writes as an ordinary seller would. Restored
+// at the end (the right stays permitted).
+class FolderRightsLowered {
+ public:
+  FolderRightsLowered() { Set(false); }
+  ~FolderRightsLowered() { Set(true); }
+
+ private:
+  static void Set(bool on) {
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return;
+    const unsigned rights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective = on ? (data[0].effective | (data[0].permitted & rights)) : (data[0].effective & ~rights);
+    syscall(SYS_capset, &header, data);
+  }
+};
+
+class LocalPictureToolsTest : public PictureToolsTest {
+ protected:
+  LocalPictureToolsTest() : PictureToolsTest("local_picture_tools_") {}
+
+  static bool IsJpeg(const std::string& gbk) { return Bytes(gbk).compare(0, 3, "\xFF\xD8\xFF") == 0; }
+  // Starts the job and waits for its end.
+  static bool Run(CPictureToolDlg& dlg) {
+    Click(dlg, IDC_TOOL_START);
+    return UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000);
+  }
+  static std::vector<std::string> Column(CPictureFileListDlg& dlg, int column) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < dlg.GetTargetList().GetItemCount(); ++i)
+      texts.push_back(dlg.GetTargetList().GetItemText(i, column).GetString());
+    return texts;
+  }
+};
+
+// The targets of the list tools, in list order.
+const char* const kTargets[] = {"sq.jpg", "tall.jpg", "wide.jpg", "missing.jpg", "text.jpg", "a.png"};
+
+struct ToolCase {
+  const char* name;
+  int tool;  // 0 the 1:1 dialog, 1 the 3:4 dialog, 2 the watermark dialog
+  bool option;
+  const char* results[6];
+  const char* sizes[6];  // after the job; "" for files that must keep their bytes
+};
+
+const char kSkip11[] = "跳过，图片尺寸1：1";
+const char kSkip34[] = "跳过，图片尺寸3：4";
+const char kSkip0[] = "跳过，图片尺寸为0";
+
+const ToolCase kToolCases[] = {
+    {"image_size_211_dlg", 0, true, {kSkip11, kSkip34, "成功", kSkip0, kSkip0, "成功"}, {"", "", "80x80", "", "", "80x80"}},
+    {"", 0, false, {kSkip11, "成功", "成功", kSkip0, kSkip0, "成功"}, {"", "100x100", "80x80", "", "", "80x80"}},
+    {"image_size_234_dlg", 1, true, {kSkip11, kSkip34, "成功", kSkip0, kSkip0, "成功"}, {"", "", "80x106", "", "", "80x106"}},
+    {"", 1, false, {"成功", kSkip34, "成功", kSkip0, kSkip0, "成功"}, {"100x133", "", "80x106", "", "", "80x106"}},
+    {"image_mark_water_dlg", 2, false, {"成功", "成功", "成功", "失败", "失败", "成功"},
+     {"100x100", "75x100", "80x60", "", "", "80x60"}},
+};
+
+}  // namespace
+
+TEST_F(LocalPictureToolsTest, EachTargetGetsItsResultAndOnlyRewrittenFilesChange) {
+  Folder("图片");
+  Picture(Gbk("水印.png"), 40, 40);
+  for (const ToolCase& c : kToolCases) {
+    SCOPED_TRACE(c.tool * 2 + c.option);
+    fs::remove_all(Utf8(Gbk("图片")));
+    Folder("图片");
+    Picture(Gbk("图片/sq.jpg"), 100, 100);
+    Picture(Gbk("图片/tall.jpg"), 75, 100);
+    Picture(Gbk("图片/wide.jpg"), 80, 60);
+    Write(Gbk("图片/text.jpg"), "not a picture");
+    Picture(Gbk("图片/a.png"), 80, 60);
+    std::vector<std::string> before;
+    for (const char* t : kTargets) before.push_back(Bytes(Gbk("图片/") + t));
+
+    std::unique_ptr<CPictureFileListDlg> dlg;
+    if (c.tool == 0) dlg = std::make_unique<CImageSize211Dlg>();
+    if (c.tool == 1) dlg = std::make_unique<CImageSize234Dlg>();
+    if (c.tool == 2) dlg = std::make_unique<CImageMarkWaterDlg>();
+    ASSERT_TRUE(dlg->Create(c.tool == 2 ? IDD_IMAGEMARKWATER_DLG : IDD_IMAGESIZE_DLG));
+    EXPECT_EQ(Text(*dlg, IDC_TOOL_WARNING), kPictureToolWarning);
+    // Several files through the chooser, one through a call.
+    chooserAnswers = {{Gbk("图片/sq.jpg"), Gbk("图片/tall.jpg"), Gbk("图片/wide.jpg")}};
+    Click(*dlg, IDC_TOOL_ADD_FILES);
+    for (int i = 3; i < 6; ++i) dlg->AddTarget((Gbk("图片/") + kTargets[i]).c_str());
+    EXPECT_EQ(Column(*dlg, 0), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+    if (c.tool == 2) {
+      EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_TOOL_STRETCH), static_cast<UINT>(BST_CHECKED));
+      boxes.clear();
+      Click(*dlg, IDC_TOOL_START);  // no watermark yet: the job stays idle
+      EXPECT_EQ(boxes, std::vector<std::string>{"请选择有效的水印图片"});
+      EXPECT_EQ(dlg->GetJobState(), CPictureToolDlg::kIdle);
+      dlg->SetDlgItemText(IDC_TOOL_MARK_EDIT, ("  " + Gbk("水印.png") + " ").c_str());
+    } else {
+      EXPECT_EQ(Text(*dlg, IDC_TOOL_SKIP), c.tool == 0 ? "跳过图片3：4" : "跳过图片1：1");
+      dlg->CheckDlgButton(IDC_TOOL_SKIP, c.option ? BST_CHECKED : BST_UNCHECKED);
+    }
+    ASSERT_TRUE(Run(*dlg));
+    EXPECT_EQ(Text(*dlg, IDC_TOOL_START), "关闭");
+    for (int i = 0; i < 6; ++i) {
+      std::string path = Gbk("图片/") + kTargets[i];
+      EXPECT_EQ(dlg->GetTargetList().GetItemText(i, 3).GetString(), std::string(c.results[i])) << kTargets[i];
+      EXPECT_EQ(dlg->GetTargetList().GetItemText(i, 2).GetLength(), 19) << kTargets[i];  // the time it was reached
+      if (*c.sizes[i]) {
+        EXPECT_EQ(Size(path), c.sizes[i]) << kTargets[i];
+        EXPECT_TRUE(IsJpeg(path)) << kTargets[i];  // a.png too
+        EXPECT_NE(Bytes(path), before[size_t(i)]) << kTargets[i];
+      } else {
+        EXPECT_EQ(Bytes(path), before[size_t(i)]) << kTargets[i];
+      }
+    }
+    // Nothing but the pictures stays in the folder.
+    EXPECT_EQ(Names("图片"), (std::vector<std::string>{"a.png", "sq.jpg", "tall.jpg", "text.jpg", "wide.jpg"}));
+    if (*c.name) {
+      dlg->ShowWindow(SW_SHOW);
+      UiPumpFor(50);
+      UiTestSavePng(dlg->m_hWnd, c.name);
+    }
+    dlg->DestroyWindow();
+  }
+  EXPECT_EQ(chooserTitles, std::vector<std::u16string>(std::size(kToolCases), u"选择图片文件"));
+}
+
+// Files chosen below a folder longer than Windows' 260 characters keep their whole paths.
+TEST_F(LocalPictureToolsTest, ChosenFilesKeepPathsOfAnyLength) {
+  std::string folder = std::string(150, 'a') + "/" + std::string(150, 'b');
+  Folder(folder);
+  std::string one = Picture(Gbk(folder + "/一.jpg"), 80, 60), two = Picture(Gbk(folder + "/二.jpg"), 80, 60);
+  CImageSize211Dlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_IMAGESIZE_DLG));
+  chooserAnswers = {{one, two}};
+  Click(dlg, IDC_TOOL_ADD_FILES);
+  EXPECT_EQ(Column(dlg, 1), (std::vector<std::string>{one, two}));
+  ASSERT_TRUE(Run(dlg));
+  EXPECT_EQ(Column(dlg, 3), (std::vector<std::string>{"成功", "成功"}));
+  EXPECT_EQ(Size(one), "80x80");
+  dlg.DestroyWindow();
+}
+
+// A folder the seller may not write: the picture keeps its bytes and no new file is left.
+TEST_F(LocalPictureToolsTest, AFolderThatCannotBeWrittenKeepsThePicture) {
+  Folder("只读");
+  std::string wide = Picture(Gbk("只读/wide.jpg"), 80, 60);
+  std::string before = Bytes(wide);
+  std::unique_ptr<CImageSize211Dlg> dlg;
+  {
+    FolderRightsLowered lowered;  // the worker starts with the dialog
+    dlg = std::make_unique<CImageSize211Dlg>();
+    ASSERT_TRUE(dlg->Create(IDD_IMAGESIZE_DLG));
+  }
+  ASSERT_EQ(0, chmod(Utf8(Gbk("只读")).c_str(), 0555));
+  dlg->AddTarget(wide.c_str());
+  bool finished = Run(*dlg);
+  chmod(Utf8(Gbk("只读")).c_str(), 0755);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(dlg->GetTargetList().GetItemText(0, 3), "失败");
+  EXPECT_EQ(Bytes(wide), before);
+  EXPECT_EQ(Names("只读"), std::vector<std::string>{"wide.jpg"});
+  dlg->DestroyWindow();
+}
+
+// The folder tool walks the tree depth first in listing order; only the five picture
+// extensions, in lower case, are watermarked; the log shows every step.
+TEST_F(LocalPictureToolsTest, AFolderTreeIsWatermarkedAndLogged) {
+  Folder("店铺/sub");
+  Picture(Gbk("水印.png"), 40, 40);
+  std::string a = Picture(Gbk("店铺/a.jpg"), 60, 60);
+  std::string upper = Picture(Gbk("店铺/B.JPG"), 60, 60);
+  std::string b = Picture(Gbk("店铺/sub/b.jpg"), 50, 40);
+  Write(Gbk("店铺/notes.txt"), "notes");
+  Write(Gbk("店铺/.hidden"), "hidden");
+  std::string aBefore = Bytes(a), upperBefore = Bytes(upper), bBefore = Bytes(b);
+
+  CMarkWaterImgDirDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
+  std::string root = Gbk("店铺");
+  chooserAnswers = {{root}};
+  Click(dlg, IDC_TOOL_ADD_DIR);
+  EXPECT_EQ(chooserTitles, std::vector<std::u16string>{u"请选择要加水印的图片文件夹"});
+  Click(dlg, IDC_TOOL_ADD_DIR);  // cancelled: nothing added
+  EXPECT_EQ(dlg.GetFolderList().GetCount(), 1);
+  dlg.SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("水印.png").c_str());
+  dlg.CheckDlgButton(IDC_TOOL_MIRROR, BST_CHECKED);
+  ASSERT_TRUE(Run(dlg));
+
+  CString log;
+  dlg.GetLog().GetWindowText(log);
+  std::vector<std::string> lines;
+  std::regex stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\d{3} ");
+  std::string text = log.GetString();
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = text.substr(at, end - at);
+    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+    lines.push_back(line.size() > 24 ? line.substr(24) : line);
+  }
+  std::vector<std::string> want = {
+      "开始执行图片处理",
+      root + "文件夹开始执行图片处理",
+      root + "/.hidden不是图片格式文件",
+      root + "/a.jpg成功",
+      root + "/B.JPG不是图片格式文件",
+      root + "/notes.txt不是图片格式文件",
+      root + "/sub文件夹开始执行图片处理",
+      root + "/sub/b.jpg成功",
+      root + "/sub文件夹完成图片处理",
+      root + "文件夹完成图片处理",
+      "全部文件夹图片处理完成",
+  };
+  EXPECT_EQ(lines, want);
+  EXPECT_NE(Bytes(a), aBefore);
+  EXPECT_EQ(Size(a), "60x60");
+  EXPECT_NE(Bytes(b), bBefore);
+  EXPECT_EQ(Size(b), "50x40");
+  EXPECT_EQ(Bytes(upper), upperBefore);
+  EXPECT_EQ(Names("店铺"), (std::vector<std::string>{".hidden", "B.JPG", "a.jpg", "notes.txt", "sub"}));
+  dlg.ShowWindow(SW_SHOW);
+  UiPumpFor(50);
+  UiTestSavePng(dlg.m_hWnd, "mark_water_img_dir_dlg");
+  dlg.DestroyWindow();
+}
+
+TEST_F(LocalPictureToolsTest, TheThousandAndFirstLineEmptiesTheLog) {
+  CMarkWaterImgDirDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
+  auto lines = [&] {
+    CString text;
+    dlg.GetLog().GetWindowText(text);
+    int n = 0;
+    for (int at = text.Find("\r\n"); at >= 0; at = text.Find("\r\n", at + 2)) ++n;
+    return n;
+  };
+  for (int i = 1; i <= 1000; ++i) dlg.AppendLog("一行");
+  EXPECT_EQ(lines(), 1000);
+  dlg.AppendLog("第1001行");
+  EXPECT_EQ(lines(), 0);
+  dlg.AppendLog("又一行");
+  EXPECT_EQ(lines(), 1);
+  dlg.DestroyWindow();
+}
+
+// Start, then close; Enter and Esc close nothing.
+TEST_F(LocalPictureToolsTest, TheStartButtonStartsOnceAndThenCloses) {
+  Folder("p");
+  std::string wide = Picture(Gbk("p/wide.jpg"), 80, 60);
+  CImageSize211Dlg dlg;
+  std::vector<int> states;
+  UiSetModalDialogHook([&](CDialog* shown) {
+    if (shown != &dlg) return;
+    for (WPARAM key : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
+      MSG msg{dlg.m_hWnd, WM_KEYDOWN, key, 0, 0, {0, 0}};
+      EXPECT_TRUE(static_cast<CDialog&>(dlg).PreTranslateMessage(&msg));
+    }
+    EXPECT_EQ(Text(dlg, IDC_TOOL_START), "执行图片处理");
+    dlg.AddTarget(wide.c_str());
+    states.push_back(dlg.GetJobState());
+    Click(dlg, IDC_TOOL_START);
+    // Started; the worker may have taken the job already.
+    states.push_back(std::min(dlg.GetJobState(), int(CPictureToolDlg::kStarted)));
+    EXPECT_EQ(Text(dlg, IDC_TOOL_START), "关闭");
+    EXPECT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000));
+    states.push_back(dlg.GetJobState());
+    Click(dlg, IDC_TOOL_START);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(states, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(Size(wide), "80x80");
+}
+
+// A press while the job runs stops it before its next target; the rest keep no time and no
+// result, and their files are not touched.
+TEST_F(LocalPictureToolsTest, APressWhileTheJobRunsStopsItBeforeTheNextTarget) {
+  Folder("p");
+  std::vector<std::string> pictures, before;
+  for (int i = 0; i < 5; ++i) {
+    pictures.push_back(Picture(Gbk("p/w" + std::to_string(i) + ".jpg"), 80, 60));
+    before.push_back(Bytes(pictures.back()));
+  }
+  CImageSize211Dlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_IMAGESIZE_DLG));
+  for (const std::string& p : pictures) dlg.AddTarget(p.c_str());
+  Click(dlg, IDC_TOOL_START);
+  // Each row waits for this thread twice (its time, its result): the press comes while the
+  // first or, at the latest, the second row is on its way.
+  ASSERT_TRUE(UiPumpUntil([&] { return !dlg.GetTargetList().GetItemText(0, 2).IsEmpty(); }, 60000));
+  Click(dlg, IDC_TOOL_START);
+  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000));
+  int reached = 0;
+  while (reached < 5 && !dlg.GetTargetList().GetItemText(reached, 2).IsEmpty()) ++reached;
+  EXPECT_GE(reached, 1);
+  EXPECT_LE(reached, 2);
+  for (int i = 0; i < 5; ++i) {
+    if (i < reached) {
+      EXPECT_EQ(dlg.GetTargetList().GetItemText(i, 3), "成功") << i;
+      continue;
+    }
+    EXPECT_TRUE(dlg.GetTargetList().GetItemText(i, 2).IsEmpty()) << i;
+    EXPECT_TRUE(dlg.GetTargetList().GetItemText(i, 3).IsEmpty()) << i;
+    EXPECT_EQ(Bytes(pictures[size_t(i)]), before[size_t(i)]) << i;
+  }
+  Click(dlg, IDC_TOOL_START);  // finished: closes
+  EXPECT_FALSE(dlg.IsWindowVisible());
+  dlg.DestroyWindow();
+}
+
+}  // namespace local_picture_tools_test
+}  // namespace picture_tools_fixture
