@@ -72,13 +72,7 @@ int CGoodsReportCtrl::InitView(int view, const int* defaultColumns, int defaultC
       m_menu.AppendMenu(MF_STRING, ID_REPORT_MOVEDESCPICS, "宝贝描述图片搬家");
       m_menu.AppendMenu(MF_SEPARATOR);
     }
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_CHECKALL, "勾选全部记录");
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_INVERTALL, "反选全部记录");
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_UNCHECKALL, "取消所有勾选");
-    m_menu.AppendMenu(MF_SEPARATOR);
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_CHECKSELECTED, "勾选选择记录");
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_INVERTSELECTED, "反选选择记录");
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_UNCHECKSELECTED, "取消勾选选择记录");
+    AppendCheckCommands(m_menu);
     m_menu.AppendMenu(MF_SEPARATOR);
     m_menu.AppendMenu(MF_STRING, ID_REPORT_COPYCHECKED, "拷贝勾选记录");
     if (m_bLocalView) m_menu.AppendMenu(MF_STRING, ID_REPORT_PASTE, "粘贴记录信息");

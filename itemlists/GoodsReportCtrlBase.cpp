@@ -27,6 +27,16 @@ std::vector<CString> SplitKeywords(const CString& text) {
 
 }  // namespace
 
+void AppendCheckCommands(CMenu& menu) {
+  menu.AppendMenu(MF_STRING, ID_REPORT_CHECKALL, "勾选全部记录");
+  menu.AppendMenu(MF_STRING, ID_REPORT_INVERTALL, "反选全部记录");
+  menu.AppendMenu(MF_STRING, ID_REPORT_UNCHECKALL, "取消所有勾选");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_REPORT_CHECKSELECTED, "勾选选择记录");
+  menu.AppendMenu(MF_STRING, ID_REPORT_INVERTSELECTED, "反选选择记录");
+  menu.AppendMenu(MF_STRING, ID_REPORT_UNCHECKSELECTED, "取消勾选选择记录");
+}
+
 BEGIN_MESSAGE_MAP(CGoodsReportCtrlBase, CXTPReportControl)
   ON_WM_RBUTTONUP()
   ON_COMMAND(ID_REPORT_FIELDCHOOSER, OnToggleFieldChooser)

@@ -15,7 +15,12 @@
 #include "itemlists/ReportFilterTextDlg.h"
 #include "platform/base/Collections.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ReportControl.h"
+
+// The check commands of the item reports' context menus: every row ticked, turned over,
+// cleared; a separator; the same for the selected rows.
+void AppendCheckCommands(CMenu& menu);
 
 class CGoodsReportCtrlBase : public CXTPReportControl {
  public:
@@ -42,7 +47,7 @@ class CGoodsReportCtrlBase : public CXTPReportControl {
   void SetCheckAllRecords(int mode);
   void SetCheckSelectedRows(int mode);
   // The group row's mode goes to every row below it, nested groups included.
-  void SetCheckRows(CXTPReportRow* pRow, int mode);
+  static void SetCheckRows(CXTPReportRow* pRow, int mode);
   int RemoveCheckedRecords();
   CBatchGoodsReportRecordBase* GetFirstSelectedRecord();
   int CanPaste() const;

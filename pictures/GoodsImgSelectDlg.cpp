@@ -1,6 +1,7 @@
 #include "pictures/GoodsImgSelectDlg.h"
 
 #include <memory>
+#include <vector>
 
 #include "pictures/ImageHelper.h"
 #include "pictures/PictureFit.h"
@@ -13,34 +14,27 @@ namespace {
 
 const DWORD kImgSelectSlotEdit = ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_VISIBLE;
 const DWORD kImgSelectSlotButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
-const DialogItemTemplate kGoodsImgSelectDlgItems[] = {
-    {"Static", "主图1", -1, 7, 5, 80, 9, SS_LEFT | WS_VISIBLE, 0},
-    {"Static", "", 1777, 7, 16, 80, 80, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", 1191, 7, 100, 64, 13, kImgSelectSlotEdit, 0},
-    {"Button", "...", 1782, 73, 100, 14, 13, kImgSelectSlotButton, 0},
-    {"Static", "主图2", -1, 93, 5, 80, 9, SS_LEFT | WS_VISIBLE, 0},
-    {"Static", "", 1778, 93, 16, 80, 80, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", 1203, 93, 100, 64, 13, kImgSelectSlotEdit, 0},
-    {"Button", "...", 1691, 159, 100, 14, 13, kImgSelectSlotButton, 0},
-    {"Static", "主图3", -1, 179, 5, 80, 9, SS_LEFT | WS_VISIBLE, 0},
-    {"Static", "", 1779, 179, 16, 80, 80, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", 1214, 179, 100, 64, 13, kImgSelectSlotEdit, 0},
-    {"Button", "...", 1693, 245, 100, 14, 13, kImgSelectSlotButton, 0},
-    {"Static", "主图4", -1, 265, 5, 80, 9, SS_LEFT | WS_VISIBLE, 0},
-    {"Static", "", 1780, 265, 16, 80, 80, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", 1223, 265, 100, 64, 13, kImgSelectSlotEdit, 0},
-    {"Button", "...", 1695, 331, 100, 14, 13, kImgSelectSlotButton, 0},
-    {"Static", "主图5(白底图)", -1, 351, 5, 80, 9, SS_LEFT | WS_VISIBLE, 0},
-    {"Static", "", 1781, 351, 16, 80, 80, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", 1226, 351, 100, 64, 13, kImgSelectSlotEdit, 0},
-    {"Button", "...", 1697, 417, 100, 14, 13, kImgSelectSlotButton, 0},
-    {"Button", "确定", IDOK, 327, 122, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Button", "取消", IDCANCEL, 381, 122, 50, 14, kImgSelectSlotButton, 0},
-};
+// Five columns alike: the slot's caption, its frame, its path and its "..." button.
+std::vector<DialogItemTemplate> GoodsImgSelectDlgItems() {
+  static const char* const captions[GOODSIMGSELECT_SLOTS] = {"主图1", "主图2", "主图3", "主图4", "主图5(白底图)"};
+  std::vector<DialogItemTemplate> items;
+  for (int i = 0; i < GOODSIMGSELECT_SLOTS; ++i) {
+    short x = static_cast<short>(7 + 86 * i);
+    items.push_back({"Static", captions[i], -1, x, 5, 80, 9, SS_LEFT | WS_VISIBLE, 0});
+    items.push_back({"Static", "", kGoodsImgSlots[i].frame, x, 16, 80, 80, SS_LEFT | WS_VISIBLE, 0});
+    items.push_back({"Edit", "", kGoodsImgSlots[i].edit, x, 100, 64, 13, kImgSelectSlotEdit, 0});
+    items.push_back({"Button", "...", kGoodsImgSlots[i].browse, static_cast<short>(x + 66), 100, 14, 13,
+                     kImgSelectSlotButton, 0});
+  }
+  items.push_back({"Button", "确定", IDOK, 327, 122, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0});
+  items.push_back({"Button", "取消", IDCANCEL, 381, 122, 50, 14, kImgSelectSlotButton, 0});
+  return items;
+}
+const std::vector<DialogItemTemplate> kGoodsImgSelectDlgItems = GoodsImgSelectDlgItems();
 const DialogTemplate kGoodsImgSelectDlgTemplate = {IDD_GOODSIMGSELECT_DLG,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 438, 143, "宝贝图片选择", "MS Shell Dlg", 9, kGoodsImgSelectDlgItems,
-                                  sizeof kGoodsImgSelectDlgItems / sizeof kGoodsImgSelectDlgItems[0]};
+                                  0, 0, 0, 438, 143, "宝贝图片选择", "MS Shell Dlg", 9, kGoodsImgSelectDlgItems.data(),
+                                  static_cast<int>(kGoodsImgSelectDlgItems.size())};
 REGISTER_DIALOG_TEMPLATE(kGoodsImgSelectDlgTemplate);
 
 }  // namespace

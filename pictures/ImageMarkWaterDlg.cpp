@@ -5,24 +5,17 @@
 namespace {
 
 const DWORD kMarkWaterButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
-const DWORD kMarkWaterCheck = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
-const DialogItemTemplate kImageMarkWaterDlgItems[] = {
-    {"Static", "水印图片：", -1, 6, 5, 40, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", IDC_TOOL_MARK_EDIT, 46, 3, 200, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Button", "...", IDC_TOOL_MARK_BROWSE, 248, 3, 20, 12, kMarkWaterButton, 0},
-    {"Button", "镜像原图", IDC_TOOL_MIRROR, 278, 3, 50, 12, kMarkWaterCheck, 0},
-    {"Button", "水印拉伸", IDC_TOOL_STRETCH, 332, 3, 50, 12, kMarkWaterCheck, 0},
-    {"Button", "预览水印效果", IDC_TOOL_PREVIEW, 390, 3, 60, 12, kMarkWaterButton, 0},
+const std::vector<DialogItemTemplate> kImageMarkWaterDlgItems = CPictureToolDlg::WithWatermarkRow({
     {WC_LISTVIEW, "", IDC_TOOL_FILE_LIST, 6, 18, 488, 276, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
     {"Button", "添加图片文件", IDC_TOOL_ADD_FILES, 12, 316, 56, 16, kMarkWaterButton, 0},
     {"Button", "添加图片目录", IDC_TOOL_ADD_FOLDER, 80, 316, 56, 16, kMarkWaterButton, 0},
     {"Button", "执行图片处理", IDC_TOOL_START, 147, 316, 56, 16, kMarkWaterButton, 0},
     {"Edit", "", IDC_TOOL_WARNING, 213, 316, 200, 16, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_VISIBLE, 0},
-};
+});
 const DialogTemplate kImageMarkWaterDlgTemplate = {IDD_IMAGEMARKWATER_DLG,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 500, 340, "本地图片水印处理", "MS Shell Dlg", 9, kImageMarkWaterDlgItems,
-                                  sizeof kImageMarkWaterDlgItems / sizeof kImageMarkWaterDlgItems[0]};
+                                  0, 0, 0, 500, 340, "本地图片水印处理", "MS Shell Dlg", 9, kImageMarkWaterDlgItems.data(),
+                                  static_cast<int>(kImageMarkWaterDlgItems.size())};
 REGISTER_DIALOG_TEMPLATE(kImageMarkWaterDlgTemplate);
 
 }  // namespace

@@ -12,25 +12,18 @@
 namespace {
 
 const DWORD kFolderMarkButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
-const DWORD kFolderMarkCheck = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
-const DialogItemTemplate kMarkWaterImgDirDlgItems[] = {
-    {"Static", "水印图片：", -1, 6, 5, 40, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", IDC_TOOL_MARK_EDIT, 46, 3, 200, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Button", "...", IDC_TOOL_MARK_BROWSE, 248, 3, 20, 12, kFolderMarkButton, 0},
-    {"Button", "镜像原图", IDC_TOOL_MIRROR, 278, 3, 50, 12, kFolderMarkCheck, 0},
-    {"Button", "水印拉伸", IDC_TOOL_STRETCH, 332, 3, 50, 12, kFolderMarkCheck, 0},
-    {"Button", "预览水印效果", IDC_TOOL_PREVIEW, 390, 3, 60, 12, kFolderMarkButton, 0},
+const std::vector<DialogItemTemplate> kMarkWaterImgDirDlgItems = CPictureToolDlg::WithWatermarkRow({
     {"ListBox", "", IDC_TOOL_FOLDER_LIST, 6, 18, 458, 80, LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
     {"Button", "添加目录", IDC_TOOL_ADD_DIR, 6, 112, 56, 16, kFolderMarkButton, 0},
     {"Button", "执行图片处理", IDC_TOOL_START, 70, 112, 56, 16, kFolderMarkButton, 0},
     {"Edit", "", IDC_TOOL_WARNING, 134, 112, 200, 16, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_VISIBLE, 0},
     {RICHEDIT_CLASS, "", IDC_TOOL_LOG, 6, 134, 458, 180,
      ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 0},
-};
+});
 const DialogTemplate kMarkWaterImgDirDlgTemplate = {IDD_MARKWATERIMGDIR_DLG,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
-                                  0, 0, 0, 470, 320, "本地文件夹图片水印处理", "MS Shell Dlg", 9, kMarkWaterImgDirDlgItems,
-                                  sizeof kMarkWaterImgDirDlgItems / sizeof kMarkWaterImgDirDlgItems[0]};
+                                  0, 0, 0, 470, 320, "本地文件夹图片水印处理", "MS Shell Dlg", 9, kMarkWaterImgDirDlgItems.data(),
+                                  static_cast<int>(kMarkWaterImgDirDlgItems.size())};
 REGISTER_DIALOG_TEMPLATE(kMarkWaterImgDirDlgTemplate);
 
 // Room for a log of a thousand lines of long paths.

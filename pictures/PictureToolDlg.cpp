@@ -79,6 +79,20 @@ void CPictureToolDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
 
 bool CPictureToolDlg::StopAsked() const { return WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0; }
 
+std::vector<DialogItemTemplate> CPictureToolDlg::WithWatermarkRow(std::initializer_list<DialogItemTemplate> own) {
+  const DWORD button = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, check = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
+  std::vector<DialogItemTemplate> items = {
+      {"Static", "水印图片：", -1, 6, 5, 40, 10, SS_LEFT | WS_VISIBLE, 0},
+      {"Edit", "", IDC_TOOL_MARK_EDIT, 46, 3, 200, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
+      {"Button", "...", IDC_TOOL_MARK_BROWSE, 248, 3, 20, 12, button, 0},
+      {"Button", "镜像原图", IDC_TOOL_MIRROR, 278, 3, 50, 12, check, 0},
+      {"Button", "水印拉伸", IDC_TOOL_STRETCH, 332, 3, 50, 12, check, 0},
+      {"Button", "预览水印效果", IDC_TOOL_PREVIEW, 390, 3, 60, 12, button, 0},
+  };
+  items.insert(items.end(), own.begin(), own.end());
+  return items;
+}
+
 BOOL CPictureToolDlg::ReadWatermarkOptions() {
   CString path;
   GetDlgItemText(IDC_TOOL_MARK_EDIT, path);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
+#include <vector>
 
 #include "foundation/WorkThread.h"
 #include "platform/ui/Dialog.h"
@@ -29,6 +31,10 @@ class CPictureToolDlg : public CDialog, public CWorkThread {
   ~CPictureToolDlg() override;
 
   int GetJobState() const { return m_nJobState; }
+
+  // The watermark dialogs' controls: the row of the watermark file (1187) with its chooser,
+  // the mirror and stretch options and the preview, then the dialog's own controls.
+  static std::vector<DialogItemTemplate> WithWatermarkRow(std::initializer_list<DialogItemTemplate> own);
 
  protected:
   BOOL OnInitDialog() override;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "pictures/PictureCategorySelectDlg.h"
-#include "pictures/PicturesHost.h"
+#include "pictures/tests/FakePicturesHost.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
@@ -13,16 +13,6 @@
 namespace picture_category_select_dlg_test {
 
 namespace {
-
-class Host : public IPicturesHost {
- public:
-  CTBService* Service() override { return service; }
-  CString PictureCategoryId() const override { return "0"; }
-  int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override {
-    return WaitForSingleObject(object, timeoutMs) == WAIT_OBJECT_0 ? 1 : 0;
-  }
-  CTBService* service = nullptr;
-};
 
 // A picker whose script runs once the tree is filled; the script posts the seller's actions.
 class ScriptedPicker : public CPictureCategorySelectDlg {
@@ -77,7 +67,7 @@ class PictureCategorySelectDlgTest : public AccountTest {
     SetPicturesHost(nullptr);
     AccountTest::TearDown();
   }
-  Host host;
+  picture_test_host::FakePicturesHost host;
   fakes::FakePictureSpaceMethods space{gateway};
 };
 

@@ -1,5 +1,6 @@
 #include "pictures/windows/GoodsImgReport.h"
 
+#include "itemlists/GoodsReportCtrlBase.h"
 #include "pictures/GoodsImgSelectDlg.h"
 #include "pictures/windows/GoodsImgReportRecord.h"
 
@@ -20,24 +21,18 @@ const GoodsImgColumn kGoodsImgColumns[] = {
 BEGIN_MESSAGE_MAP(CGoodsImgReport, CXTPReportControl)
   ON_WM_RBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
-  ON_COMMAND(ID_GOODSIMG_CHECKALL, OnCheckAll)
-  ON_COMMAND(ID_GOODSIMG_INVERTALL, OnInvertAll)
-  ON_COMMAND(ID_GOODSIMG_UNCHECKALL, OnUncheckAll)
-  ON_COMMAND(ID_GOODSIMG_CHECKSELECTED, OnCheckSelected)
-  ON_COMMAND(ID_GOODSIMG_INVERTSELECTED, OnInvertSelected)
-  ON_COMMAND(ID_GOODSIMG_UNCHECKSELECTED, OnUncheckSelected)
+  ON_COMMAND(ID_REPORT_CHECKALL, OnCheckAll)
+  ON_COMMAND(ID_REPORT_INVERTALL, OnInvertAll)
+  ON_COMMAND(ID_REPORT_UNCHECKALL, OnUncheckAll)
+  ON_COMMAND(ID_REPORT_CHECKSELECTED, OnCheckSelected)
+  ON_COMMAND(ID_REPORT_INVERTSELECTED, OnInvertSelected)
+  ON_COMMAND(ID_REPORT_UNCHECKSELECTED, OnUncheckSelected)
 END_MESSAGE_MAP()
 
 BOOL CGoodsImgReport::CreateReport(CWnd* parent, const RECT& rect, UINT id) {
   if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rect, parent, id)) return FALSE;
   m_menu.CreatePopupMenu();
-  m_menu.AppendMenu(MF_STRING, ID_GOODSIMG_CHECKALL, "勾选全部记录");
-  m_menu.AppendMenu(MF_STRING, ID_GOODSIMG_INVERTALL, "反选全部记录");
-  m_menu.AppendMenu(MF_STRING, ID_GOODSIMG_UNCHECKALL, "取消所有勾选");
-  m_menu.AppendMenu(MF_SEPARATOR);
-  m_menu.AppendMenu(MF_STRING, ID_GOODSIMG_CHECKSELECTED, "勾选选择记录");
-  m_menu.AppendMenu(MF_STRING, ID_GOODSIMG_INVERTSELECTED, "反选选择记录");
-  m_menu.AppendMenu(MF_STRING, ID_GOODSIMG_UNCHECKSELECTED, "取消勾选选择记录");
+  AppendCheckCommands(m_menu);
   AddColumn(new CXTPReportColumn(0, "", 26, TRUE, XTP_REPORT_NOICON, TRUE, TRUE));
   AddColumn(new CXTPReportColumn(1, "", 18, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
   int item = 2;
@@ -66,19 +61,9 @@ void CGoodsImgReport::SetCheckAll(int mode) {
 void CGoodsImgReport::SetCheckSelected(int mode) {
   BeginUpdate();
   CXTPReportSelectedRows* selected = GetSelectedRows();
-  for (int i = 0; i < selected->GetCount(); ++i) SetCheckRows(selected->GetAt(i), mode);
+  for (int i = 0; i < selected->GetCount(); ++i) CGoodsReportCtrlBase::SetCheckRows(selected->GetAt(i), mode);
   EndUpdate();
   RedrawControl();
-}
-
-void CGoodsImgReport::SetCheckRows(CXTPReportRow* row, int mode) {
-  if (!row) return;
-  if (!row->IsGroupRow()) {
-    if (auto* record = dynamic_cast<CGoodsImgReportRecord*>(row->GetRecord())) record->SetChecked(mode);
-    return;
-  }
-  CXTPReportRows* children = row->GetChilds();
-  for (int i = 0; children && i < children->GetCount(); ++i) SetCheckRows(children->GetAt(i), mode);
 }
 
 void CGoodsImgReport::DrawRows(CDC* pDC, CRect& rcRows, int nTopRow, int nRowCount) {

@@ -1,18 +1,13 @@
 // The report of the batch main-picture replacement: one row per item with its check box, its
 // number, result, title and five picture paths. Rows are numbered again below every group row;
-// the context menu ticks, turns over or clears all rows or the selected ones (the rows under a
-// selected group row too); a double click on a row opens its five pictures for correction.
+// the context menu carries the item reports' check commands (all rows or the selected ones,
+// the rows under a selected group row too); a double click on a row opens its five pictures
+// for correction.
 #pragma once
 
+#include "itemlists/ItemListMessages.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ReportControl.h"
-
-#define ID_GOODSIMG_CHECKALL 32789
-#define ID_GOODSIMG_INVERTALL 32790
-#define ID_GOODSIMG_UNCHECKALL 32795
-#define ID_GOODSIMG_CHECKSELECTED 32780
-#define ID_GOODSIMG_INVERTSELECTED 32781
-#define ID_GOODSIMG_UNCHECKSELECTED 32796
 
 class CGoodsImgReportRecord;
 
@@ -48,7 +43,5 @@ class CGoodsImgReport : public CXTPReportControl {
   void EditPictures(CGoodsImgReportRecord* record);
 
  private:
-  void SetCheckRows(CXTPReportRow* row, int mode);
-
   CMenu m_menu;
 };

@@ -12,7 +12,7 @@
 #include "pictures/GoodsImgSelectDlg.h"
 #include "pictures/ImageHelper.h"
 #include "pictures/ImgFolderTable.h"
-#include "pictures/PicturesHost.h"
+#include "pictures/tests/FakePicturesHost.h"
 #include "pictures/windows/UpdateComposeJpgDlg.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Menu.h"
@@ -25,16 +25,6 @@ namespace update_compose_jpg_dlg_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Host : public IPicturesHost {
- public:
-  CTBService* Service() override { return service; }
-  CString PictureCategoryId() const override { return "0"; }
-  int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override {
-    return WaitForSingleObject(object, timeoutMs) == WAIT_OBJECT_0 ? 1 : 0;
-  }
-  CTBService* service = nullptr;
-};
 
 using Field = CGoodsImgReportRecord::Field;
 
@@ -147,7 +137,7 @@ class UpdateComposeJpgDlgTest : public AccountTest {
     return out;
   }
 
-  Host host;
+  picture_test_host::FakePicturesHost host;
   fakes::FakePictureMethods pictures{gateway};
   std::vector<long long> numbers;
   std::unique_ptr<CUpdateComposeJpgDlg> dlg;
@@ -296,8 +286,8 @@ TEST_F(UpdateComposeJpgDlgTest, ChecksNumbersAndTheDoubleClick) {
     UINT command;
     std::string checks;
   } steps[] = {
-      {ID_GOODSIMG_CHECKSELECTED, first}, {ID_GOODSIMG_INVERTALL, second}, {ID_GOODSIMG_INVERTSELECTED, "1111"},
-      {ID_GOODSIMG_UNCHECKSELECTED, second}, {ID_GOODSIMG_CHECKALL, "1111"}, {ID_GOODSIMG_UNCHECKALL, "0000"},
+      {ID_REPORT_CHECKSELECTED, first}, {ID_REPORT_INVERTALL, second}, {ID_REPORT_INVERTSELECTED, "1111"},
+      {ID_REPORT_UNCHECKSELECTED, second}, {ID_REPORT_CHECKALL, "1111"}, {ID_REPORT_UNCHECKALL, "0000"},
   };
   r.SetFocusedRow(group);
   for (const Step& s : steps) {
