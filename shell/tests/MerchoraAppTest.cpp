@@ -14,6 +14,7 @@
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsCommendModeAdvancedDlg.h"
+#include "pictures/windows/UpdateComposeJpgDlg.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
@@ -480,4 +481,30 @@ TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
   std::string bytes = ReadWhole(path);
   std::u16string expected = u"宝贝名称\t\n\"高腰阔腿裤\"\t\r\n";
   EXPECT_EQ(bytes, "\xFF\xFE" + std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
+}
+
+// Command 32061 opens the batch main-picture replacement over the checked items; without the
+// marketplace service nothing opens.
+TEST_F(MerchoraAppTest, MainPictureReplacementOpensOverTheCheckedItems) {
+  CArray<CGoodsNumIID> keys;
+  keys.Add(560000000003LL);
+  keys.Add(560000000004LL);
+  IItemListsHost& host = app;
+  std::vector<long long> shown;
+  UiSetModalDialogHook([&](CDialog* opened) {
+    auto* dlg = dynamic_cast<CUpdateComposeJpgDlg*>(opened);
+    ASSERT_NE(dlg, nullptr);
+    for (INT_PTR i = 0; i < dlg->m_arrNumIids.GetSize(); ++i) shown.push_back(dlg->m_arrNumIids[i]);
+    dlg->SendMessage(WM_COMMAND, IDC_COMPOSEJPG_CLOSE);
+  });
+  EXPECT_EQ(host.RunListCommand(32061, 8192, keys, nullptr, nullptr), 0);
+  EXPECT_TRUE(shown.empty());
+  CTBHttpSettings settings;
+  settings.threads = 1;
+  CTBService service(settings);
+  app.SetService(&service);
+  EXPECT_EQ(host.RunListCommand(32061, 8192, keys, nullptr, nullptr), 1);
+  app.SetService(nullptr);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(shown, (std::vector<long long>{560000000003LL, 560000000004LL}));
 }
