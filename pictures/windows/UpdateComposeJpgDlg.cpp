@@ -310,14 +310,21 @@ void CUpdateComposeJpgDlg::FinishRow(int index, const ComposeJpgRow& row, const 
 
 // ---- folders the seller picks ----------------------------------------------------------------
 
+namespace {
+
+// The files of the folder the seller picks under the title; null when none was picked.
+std::unique_ptr<CImgFolderElement> PickComposeJpgFolder(CWnd* owner, LPCSTR title) {
+  CXTPBrowseDialog browse(owner);
+  browse.SetTitle(title);
+  if (browse.DoModal() != IDOK || browse.GetSelPath().IsEmpty()) return nullptr;
+  return std::unique_ptr<CImgFolderElement>(CImgFolderCatalog::ListFolderFiles(browse.GetSelPath()));
+}
+
+}  // namespace
+
 void CUpdateComposeJpgDlg::OnSelectImageFolder() {
-  std::unique_ptr<CImgFolderElement> mains, whites;
-  CXTPBrowseDialog first(this);
-  first.SetTitle("请选择用于批量修改主图的图片文件夹");
-  if (first.DoModal() == IDOK) mains.reset(CImgFolderCatalog::ListFolderFiles(first.GetSelPath()));
-  CXTPBrowseDialog second(this);
-  second.SetTitle("请选择用于批量修改第五张白底主图的图片文件夹");
-  if (second.DoModal() == IDOK) whites.reset(CImgFolderCatalog::ListFolderFiles(second.GetSelPath()));
+  std::unique_ptr<CImgFolderElement> mains = PickComposeJpgFolder(this, "请选择用于批量修改主图的图片文件夹");
+  std::unique_ptr<CImgFolderElement> whites = PickComposeJpgFolder(this, "请选择用于批量修改第五张白底主图的图片文件夹");
   if (!mains && !whites) return;
   m_report.BeginUpdate();
   for (int i = 0; i < m_report.GetRecordCount(); ++i) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
+#include <typeinfo>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,12 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "pictures/ImageMarkWaterDlg.h"
+#include "pictures/ImageSize234Dlg.h"
+#include "pictures/ImgFolderBuilder.h"
+#include "pictures/MarkWaterImgDirDlg.h"
 #include "shell/AboutDlg.h"
+#include "shell/AppPicturesHost.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
@@ -417,6 +423,41 @@ TEST_F(MainFrameTest, ShopFramePanesAndShortcutMessages) {
   EXPECT_EQ(Update(33073).checked, 1);
   frame->SendMessage(WM_COMMAND, 33073);
   EXPECT_FALSE(shop->GetDescModeFrame()->IsWindowVisible());
+}
+
+// The tools menu's local picture tools and the folder builder open without a parent: the main
+// window owns them, and each closes by its close box.
+TEST_F(MainFrameTest, PictureToolCommandsOpenTheToolsOwnedByTheMainWindow) {
+  Open();
+  RegisterAppPicturesHost(&app);
+  struct Tool {
+    UINT command;
+    const char* caption;
+    const std::type_info& type;
+  } tools[] = {
+      {33138, "本地图片变更为1：1", typeid(CImageSize211Dlg)},
+      {33139, "本地图片变更为3：4", typeid(CImageSize234Dlg)},
+      {33120, "本地图片水印处理", typeid(CImageMarkWaterDlg)},
+      {33134, "本地文件夹图片水印处理", typeid(CMarkWaterImgDirDlg)},
+      {33146, "定制功能（模板+产品图片生成）", typeid(CImgFolderBuilder)},
+  };
+  for (const Tool& t : tools) {
+    SCOPED_TRACE(t.command);
+    int opened = 0;
+    UiSetModalDialogHook([&](CDialog* d) {
+      ++opened;
+      EXPECT_TRUE(typeid(*d) == t.type);
+      EXPECT_EQ(::GetWindow(d->m_hWnd, GW_OWNER), frame->m_hWnd);
+      CString caption;
+      d->GetWindowText(caption);
+      EXPECT_EQ(caption, t.caption);
+      d->SendMessage(WM_CLOSE);
+    });
+    frame->SendMessage(WM_COMMAND, t.command);
+    EXPECT_EQ(opened, 1);
+  }
+  UiSetModalDialogHook(nullptr);
+  RegisterAppPicturesHost(nullptr);
 }
 
 // The ribbon's controls and menus; each drop-down is pictured.
