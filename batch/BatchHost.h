@@ -2,8 +2,8 @@
 // What batch editing needs of the application above it, reached through an interface that the
 // application implements and registers at start-up (tests register fakes): the main window
 // that owns the batch editor, the interface font, the item detail window, the message pump of
-// the save loop, the picture-address prefixing of the description operations and the tree of
-// the shop's own categories. Until one is
+// the save loop, the picture-address prefixing of the description operations, the tree of
+// the shop's own categories and the description-picture mover. Until one is
 // registered, or where the application does not answer, every question gets the empty answer.
 // What the item lists' host answers (picture paths and copies, name lookups, the postage list,
 // the shop-category and item pickers, popup placement) is asked there, and the goods frame that
@@ -48,6 +48,19 @@ class IBatchHost {
   // nested as their parents say, each node's data its cid (TVI_ROOT clears the whole tree,
   // another node loses its children first).
   virtual void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { (void)tree, (void)parent; }
+  // CMerchoraApp::GetCheckedTreeIds: a comma and the data of every ticked leaf of the tree, in
+  // tree order, then a final comma; empty when no leaf is ticked.
+  virtual CString GetCheckedTreeIds(CTreeCtrl* tree) {
+    (void)tree;
+    return CString();
+  }
+  // The description-picture mover over the PC description (its modal progress dialog owned by
+  // `owner` pumps messages meanwhile): 1 with the rewritten description in `out`; 0 at once
+  // for an empty description; -1 on a failure; anything else: nothing to take over.
+  virtual int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
+    (void)owner, (void)categoryId, (void)desc, (void)out;
+    return 0;
+  }
 };
 
 // Registration, once by the application before the first batch editor opens (NULL: none).

@@ -12,14 +12,29 @@
 #define IDD_BATCH_UPDATE_GOODS_DESC_INSERT_ZONE 223
 
 class CBatchUpdateGoodsDescInsertOfInterZoneView : public CBatchUpdateGoodsDescSearchView {
+  DECLARE_DYNCREATE(CBatchUpdateGoodsDescInsertOfInterZoneView)
+
  public:
-  // The position radio buttons (their control ids) the operation tests.
-  enum Id : int { kBeforeMatch = 1423, kAfterMatch = 1424 };
+  // The position radio buttons (their control ids) the operation tests, and the texts.
+  enum Id : int {
+    kBeforeMatch = 1423,
+    kAfterMatch = 1424,
+    kFindLabel = 1416,
+    kFind = 1049,
+    kInsertLabel = 1413,
+    kInsert = 1573,
+  };
 
   CBatchUpdateGoodsDescInsertOfInterZoneView() : CBatchUpdateGoodsDescSearchView(IDD_BATCH_UPDATE_GOODS_DESC_INSERT_ZONE) {}
+
+  void OnInitialUpdate() override;
+  void OnExecute() override;
 
   int m_nRegExp = 0;
   int m_nPosition = 0;  // kBeforeMatch or kAfterMatch
   CStringW m_strFind;   // normalised for the search unless m_nRegExp
   CStringW m_strInsert;
+
+ protected:
+  void LayoutControls(int cx, int cy) override;
 };

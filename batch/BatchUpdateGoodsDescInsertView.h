@@ -10,12 +10,20 @@
 #define IDD_BATCH_UPDATE_GOODS_DESC_INSERT 220
 
 class CBatchUpdateGoodsDescInsertView : public CBatchUpdateGoodsDescView {
+  DECLARE_DYNCREATE(CBatchUpdateGoodsDescInsertView)
+
  public:
-  // The position radio buttons (their control ids) the operation tests.
-  enum Id : int { kHead = 1421, kTail = 1422 };
+  // The position radio buttons (their control ids) the operation tests, and the text.
+  enum Id : int { kHead = 1421, kTail = 1422, kText = 1543 };
 
   CBatchUpdateGoodsDescInsertView() : CBatchUpdateGoodsDescView(IDD_BATCH_UPDATE_GOODS_DESC_INSERT) {}
 
+  void OnInitialUpdate() override;
+  void OnExecute() override;
+
   int m_nPosition = 0;  // kHead or kTail
   CString m_strInsert;
+
+ protected:
+  void LayoutControls(int cx, int cy) override;
 };

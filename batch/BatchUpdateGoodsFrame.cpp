@@ -228,6 +228,8 @@ void CBatchUpdateGoodsFrame::OnTimer(UINT_PTR nIDEvent) {
     CFrameWnd::OnTimer(nIDEvent);
     return;
   }
+  // The records may not be replaced under a run: the timer tries again afterwards.
+  if (IsBusy()) return;
   KillTimer(kLoadTimer);
   LoadGoods();
 }
@@ -255,13 +257,24 @@ void CBatchUpdateGoodsFrame::LoadGoods() {
 }
 
 void CBatchUpdateGoodsFrame::ApplyToAllGoods(BatchGoodsCallback callback, void* view) {
-  if (m_nState == kSaving) return;
+  if (IsBusy()) return;
+  m_bInApply = TRUE;
   if (m_pReport) m_pReport->BeginUpdate();
   for (INT_PTR i = 0; callback && i < m_records.GetSize(); ++i) {
     CGoodsInfo* goods = m_records[i];
-    if (!goods || !callback(goods, view)) continue;
+    if (!goods) continue;
+    const BOOL changed = callback(goods, view);
+    // The window went while the callback ran: what it changed is discarded with the rest.
+    if (m_bWindowGone) break;
+    if (!changed) continue;
     goods->edit_state = 8;
     if (m_pReport) m_pReport->UpdateItemRow(goods, 0);
+  }
+  m_bInApply = FALSE;
+  if (m_bWindowGone) {
+    ReleaseParts();
+    delete this;
+    return;
   }
   if (m_pReport) m_pReport->EndUpdate();
   m_nState = kEditsPending;
@@ -301,7 +314,7 @@ void CBatchUpdateGoodsFrame::RefreshReport() {
 // ---- saving and closing -------------------------------------------------------------------------
 
 void CBatchUpdateGoodsFrame::SaveAllChanges() {
-  if (m_nState == kSaving) return;
+  if (IsBusy()) return;
   m_nState = kSaving;
   m_bInSave = TRUE;
   const int band = m_nBand;
@@ -363,8 +376,8 @@ BOOL CBatchUpdateGoodsFrame::DestroyWindow() {
 }
 
 void CBatchUpdateGoodsFrame::OnDestroy() {
-  // While saving, the loop releases what is left once it has ended.
-  if (m_nState == kSaving) return;
+  // While saving or applying, the loop releases what is left once it has ended.
+  if (IsBusy()) return;
   CFrameWnd::OnDestroy();
   ReleaseParts();
   CWnd* main = GetBatchHost().GetMainWnd();
@@ -373,8 +386,8 @@ void CBatchUpdateGoodsFrame::OnDestroy() {
 }
 
 void CBatchUpdateGoodsFrame::PostNcDestroy() {
-  if (m_bInSave) {
-    m_bWindowGone = TRUE;  // SaveAllChanges deletes the object when its loop has ended
+  if (m_bInSave || m_bInApply) {
+    m_bWindowGone = TRUE;  // the running loop deletes the object when it has ended
     return;
   }
   CFrameWnd::PostNcDestroy();
@@ -410,7 +423,7 @@ void CBatchUpdateGoodsFrame::HideProgress() {
 // ---- the report's notifications and context menu ---------------------------------------------------
 
 void CBatchUpdateGoodsFrame::OnReportDblClick(NMHDR* pNotifyStruct, LRESULT* pResult) {
-  if (m_nState == kSaving || !m_pReport || pNotifyStruct->hwndFrom != m_pReport->m_hWnd) return;
+  if (IsBusy() || !m_pReport || pNotifyStruct->hwndFrom != m_pReport->m_hWnd) return;
   auto* notify = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(pNotifyStruct);
   auto* row = notify->pRow ? dynamic_cast<CBatchGoodsReportRecord*>(notify->pRow->GetRecord()) : nullptr;
   if (pResult) *pResult = 1;
@@ -423,7 +436,7 @@ void CBatchUpdateGoodsFrame::OnReportDblClick(NMHDR* pNotifyStruct, LRESULT* pRe
 
 void CBatchUpdateGoodsFrame::OnReportRClick(NMHDR* pNotifyStruct, LRESULT* pResult) {
   if (pResult) *pResult = 0;
-  if (m_nState == kSaving || !m_pReport || pNotifyStruct->hwndFrom != m_pReport->m_hWnd) return;
+  if (IsBusy() || !m_pReport || pNotifyStruct->hwndFrom != m_pReport->m_hWnd) return;
   auto* notify = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(pNotifyStruct);
   if (!notify->pRow) return;
   m_menu.CheckMenuItem(kFieldChooser, m_pReport->IsFieldChooserVisible() ? MF_CHECKED : MF_UNCHECKED);
@@ -466,10 +479,10 @@ void CBatchUpdateGoodsFrame::OnToggleFilter() {
   filter->ShowAt(1, at.x, at.y);
 }
 
-// The row commands change or show loaded records: none of them while the save loop runs.
+// The row commands change or show loaded records: none of them while a loop runs over them.
 
 void CBatchUpdateGoodsFrame::OnShowDetail() {
-  CBatchGoodsReportRecord* row = m_nState == kSaving ? nullptr : GetSelectedRecord();
+  CBatchGoodsReportRecord* row = IsBusy() ? nullptr : GetSelectedRecord();
   CGoodsInfo* goods = row ? FindGoods(row->GetNumIid()) : nullptr;
   if (!goods) return;
   CString title;
@@ -478,7 +491,7 @@ void CBatchUpdateGoodsFrame::OnShowDetail() {
 }
 
 BOOL CBatchUpdateGoodsFrame::ReadSelectedOriginal(CGoodsInfo& fresh) {
-  CBatchGoodsReportRecord* row = m_nState == kSaving ? nullptr : GetSelectedRecord();
+  CBatchGoodsReportRecord* row = IsBusy() ? nullptr : GetSelectedRecord();
   CLocalDB* db = GetStoreLocalDB();
   return row && db && db->GetItem(row->GetNumIid(), m_nBand, &fresh) == 1;
 }
@@ -502,7 +515,7 @@ void CBatchUpdateGoodsFrame::OnRestoreOriginal() {
 }
 
 void CBatchUpdateGoodsFrame::OnRemoveFromBatch() {
-  CBatchGoodsReportRecord* row = m_nState == kSaving ? nullptr : GetSelectedRecord();
+  CBatchGoodsReportRecord* row = IsBusy() ? nullptr : GetSelectedRecord();
   if (!row) return;
   const CGoodsNumIID numIid = row->GetNumIid();
   m_pReport->RemoveItemRow(numIid);

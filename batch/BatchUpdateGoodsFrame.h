@@ -51,8 +51,11 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   // Copies the selection and the band (item_state) and starts the load timer.
   void SetGoodsList(const CArray<CGoodsNumIID>& ids, int band);
   // Runs the callback over every loaded record in the order of the selection; a record it
-  // changed becomes "本地修改" and its row is refilled. Nothing while saving; afterwards the
-  // frame has edits pending, whatever the callback answered.
+  // changed becomes "本地修改" and its row is refilled. Nothing while saving or while another
+  // run is under way (a callback may run a modal dialog that pumps messages); afterwards the
+  // frame has edits pending, whatever the callback answered. When the window went meanwhile
+  // the run stops there and the object is deleted before it returns: the caller must not
+  // touch the frame afterwards.
   void ApplyToAllGoods(BatchGoodsCallback callback, void* view);
   // Writes every changed record, then closes the window and has the goods frame reload the
   // band. A write that fails is told in one box after the loop.
@@ -70,6 +73,8 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   void RefreshReport();
 
   int GetState() const { return m_nState; }
+  // TRUE while ApplyToAllGoods runs.
+  BOOL IsApplying() const { return m_bInApply; }
   int GetBand() const { return m_nBand; }
   const CArray<CGoodsNumIID>& GetIdList() const { return m_ids; }
   // The record slots: one per id (NULL when empty) until slots are removed.
@@ -117,6 +122,8 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   // What the window's destruction releases: the loaded records, the report, the bar.
   void ReleaseParts();
   void TellSaveFailures(int failed, const CStringArray& titles);
+  // Saving or applying: the records must stay as they are.
+  BOOL IsBusy() const { return m_nState == kSaving || m_bInApply; }
 
   CXTPSplitterWnd m_wndSplitter;
   CGoodsReportCtrl* m_pReport = nullptr;
@@ -129,9 +136,11 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   CMenu m_menu;
 
  private:
-  // While SaveAllChanges runs, the window may go (its owner, the main window, is destroyed by
-  // a message the loop dispatches): the object then stays until the loop has ended.
+  // While SaveAllChanges or ApplyToAllGoods runs, the window may go (its owner, the main
+  // window, is destroyed by a message the loop or a callback's dialog dispatches): the object
+  // then stays until the loop has ended.
   BOOL m_bInSave = FALSE;
+  BOOL m_bInApply = FALSE;
   BOOL m_bWindowGone = FALSE;
 };
 

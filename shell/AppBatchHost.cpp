@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "pictures/DescImageManager.h"
 #include "shell/CdnImageUrls.h"
 #include "shell/MerchoraApp.h"
 #include "shell/WindowUtils.h"
@@ -21,6 +22,12 @@ int CAppBatchHost::PrefixCdnImageUrls(const char* html, const char* prefix, CStr
 }
 
 void CAppBatchHost::LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { m_app.LoadShopCatTree(tree, parent); }
+
+CString CAppBatchHost::GetCheckedTreeIds(CTreeCtrl* tree) { return m_app.GetCheckedTreeIds(tree); }
+
+int CAppBatchHost::RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMovePcDesc(CWnd::FromHandle(owner), categoryId, desc, out);
+}
 
 void RegisterAppBatchHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppBatchHost> host;

@@ -1,7 +1,7 @@
 #pragma once
 // The application's answers to batch editing (IBatchHost): the main window as the editors'
 // owner, the interface font, the item detail window, the message pump, the prefixing of
-// picture addresses in descriptions and the shop-category tree.
+// picture addresses in descriptions, the shop-category tree and the description-picture mover.
 
 #include "batch/BatchHost.h"
 
@@ -16,6 +16,8 @@ class CAppBatchHost : public IBatchHost {
   int PumpWindowMessages(HWND window) override;
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) override;
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override;
+  CString GetCheckedTreeIds(CTreeCtrl* tree) override;
+  int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) override;
 
  private:
   CMerchoraApp& m_app;

@@ -44,7 +44,18 @@ TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
   EXPECT_FALSE(frame->GetOperateWnd()->GetProgressCtrl().IsWindowVisible());
 
   // The tabs whose views the program has, in the editor's order, each view given the frame.
-  EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"   价格   ", "   数量   ", " 返点比例 "}));
+  EXPECT_EQ(TabCaptions(), (std::vector<std::string>{
+                              "   价格   ",
+                              "   数量   ",
+                              " 返点比例 ",
+                              " 店铺内分类 ",
+                              "   邮费   ",
+                              "  发布方式  ",
+                              "  宝贝描述  ",
+                              " 宝贝描述图片搬家 ",
+                              "  商家编码  ",
+                              " 其他基本信息 ",
+                          }));
   auto* price = dynamic_cast<CBatchUpdateGoodsPriceView*>(TabWindow("   价格   "));
   ASSERT_NE(price, nullptr);
   EXPECT_EQ(price->m_pBatchFrame, frame);
@@ -414,8 +425,20 @@ TEST_F(BatchFrameTest, TabsComeFromTheTableInOrderAndAMissingOneIsSkipped) {
   frame = new TableFrame;
   ASSERT_TRUE(frame->Create(nullptr, "批量修改商品信息", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), &main));
   frameHwnd = frame->m_hWnd;
-  EXPECT_EQ(TabCaptions(),
-            (std::vector<std::string>{"  标题  ", "   价格   ", "   数量   ", " 返点比例 ", "  宝贝卖点  "}));
+  EXPECT_EQ(TabCaptions(), (std::vector<std::string>{
+                              "  标题  ",
+                              "   价格   ",
+                              "   数量   ",
+                              " 返点比例 ",
+                              " 店铺内分类 ",
+                              "   邮费   ",
+                              "  发布方式  ",
+                              "  宝贝描述  ",
+                              " 宝贝描述图片搬家 ",
+                              "  商家编码  ",
+                              "  宝贝卖点  ",
+                              " 其他基本信息 ",
+                          }));
   EXPECT_EQ(FakeTitleFrame::log, (std::vector<std::string>{"mode 0 before window", "frame 0 as a tab",
                                                            "mode 1 before window", "frame 1 as a tab"}));
   // Only the selected tab's page is shown; the price view is the second tab now.
