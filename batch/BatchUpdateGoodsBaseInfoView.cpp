@@ -17,7 +17,7 @@ constexpr DWORD kBaseInfoButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kBaseInfoLabel = SS_LEFT | WS_VISIBLE;
 constexpr DWORD kBaseInfoCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kBaseInfoEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
-constexpr short kBaseInfoButtonX = 290;
+constexpr short kBaseInfoButtonX = 300;
 
 // The y of a row (dialog units).
 constexpr short BaseInfoRowY(int row) { return static_cast<short>(6 + row * 16); }
@@ -26,104 +26,104 @@ constexpr short BaseInfoRowY(int row) { return static_cast<short>(6 + row * 16);
 // of their own. The validity row is hidden and disabled.
 const DialogItemTemplate kBaseInfoViewItems[] = {
     {"Static", "地区", 0xFFFF, 6, BaseInfoRowY(0) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"ComboBox", "", BaseInfoView::kProvince, 70, BaseInfoRowY(0), 70, 200, kBaseInfoCombo | WS_GROUP, 0},
-    {"Static", "城市", 0xFFFF, 146, BaseInfoRowY(0) + 2, 20, 10, kBaseInfoLabel, 0},
-    {"ComboBox", "", BaseInfoView::kCity, 168, BaseInfoRowY(0), 80, 200, kBaseInfoCombo, 0},
+    {"ComboBox", "", BaseInfoView::kProvince, 84, BaseInfoRowY(0), 70, 200, kBaseInfoCombo | WS_GROUP, 0},
+    {"Static", "城市", 0xFFFF, 160, BaseInfoRowY(0) + 2, 20, 10, kBaseInfoLabel, 0},
+    {"ComboBox", "", BaseInfoView::kCity, 182, BaseInfoRowY(0), 80, 200, kBaseInfoCombo, 0},
     {"Button", "批量修改所属地区", BaseInfoView::kApplyLocation, kBaseInfoButtonX, BaseInfoRowY(0), 110, 14, kBaseInfoButton, 0},
 
     {"Static", "新旧程度", 0xFFFF, 6, BaseInfoRowY(1) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "全新", BaseInfoView::kNew, 70, BaseInfoRowY(1) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "二手", BaseInfoView::kSecondHand, 124, BaseInfoRowY(1) + 2, 50, 10, kBaseInfoRadio, 0},
-    {"Button", "闲置", BaseInfoView::kUnused, 178, BaseInfoRowY(1) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "全新", BaseInfoView::kNew, 84, BaseInfoRowY(1) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "二手", BaseInfoView::kSecondHand, 138, BaseInfoRowY(1) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "闲置", BaseInfoView::kUnused, 192, BaseInfoRowY(1) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改新旧程度", BaseInfoView::kApplyStuffStatus, kBaseInfoButtonX, BaseInfoRowY(1), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
     {"Static", "出售方式", 0xFFFF, 6, BaseInfoRowY(2) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "一口价", BaseInfoView::kFixedPrice, 70, BaseInfoRowY(2) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "拍卖", BaseInfoView::kAuction, 124, BaseInfoRowY(2) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "一口价", BaseInfoView::kFixedPrice, 84, BaseInfoRowY(2) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "拍卖", BaseInfoView::kAuction, 138, BaseInfoRowY(2) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改出售方式", BaseInfoView::kApplySaleType, kBaseInfoButtonX, BaseInfoRowY(2), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
     {"Static", "有效期", 0xFFFF, 6, BaseInfoRowY(3) + 2, 60, 10, SS_LEFT, 0},
-    {"Button", "７天", BaseInfoView::kValidity7, 70, BaseInfoRowY(3) + 2, 50, 10,
+    {"Button", "７天", BaseInfoView::kValidity7, 84, BaseInfoRowY(3) + 2, 50, 10,
      BS_AUTORADIOBUTTON | WS_GROUP | WS_DISABLED, 0},
-    {"Button", "１４天", BaseInfoView::kValidity14, 124, BaseInfoRowY(3) + 2, 50, 10, BS_AUTORADIOBUTTON | WS_DISABLED, 0},
+    {"Button", "１４天", BaseInfoView::kValidity14, 138, BaseInfoRowY(3) + 2, 50, 10, BS_AUTORADIOBUTTON | WS_DISABLED, 0},
     {"Button", "批量修改有效期", BaseInfoView::kApplyValidity, kBaseInfoButtonX, BaseInfoRowY(3), 110, 14,
      BS_PUSHBUTTON | WS_GROUP | WS_DISABLED, 0},
 
     {"Static", "发票情况", 0xFFFF, 6, BaseInfoRowY(3) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "有发票", BaseInfoView::kHasInvoice, 70, BaseInfoRowY(3) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "无发票", BaseInfoView::kNoInvoice, 124, BaseInfoRowY(3) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "有发票", BaseInfoView::kHasInvoice, 84, BaseInfoRowY(3) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "无发票", BaseInfoView::kNoInvoice, 138, BaseInfoRowY(3) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改发票情况", BaseInfoView::kApplyInvoice, kBaseInfoButtonX, BaseInfoRowY(3), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
     {"Static", "保修情况", 0xFFFF, 6, BaseInfoRowY(4) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "有保修", BaseInfoView::kHasWarranty, 70, BaseInfoRowY(4) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "无保修", BaseInfoView::kNoWarranty, 124, BaseInfoRowY(4) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "有保修", BaseInfoView::kHasWarranty, 84, BaseInfoRowY(4) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "无保修", BaseInfoView::kNoWarranty, 138, BaseInfoRowY(4) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改保修情况", BaseInfoView::kApplyWarranty, kBaseInfoButtonX, BaseInfoRowY(4), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
     {"Static", "自动重发", 0xFFFF, 6, BaseInfoRowY(5) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "使用", BaseInfoView::kAutoRepost, 70, BaseInfoRowY(5) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "不使用", BaseInfoView::kNoAutoRepost, 124, BaseInfoRowY(5) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "使用", BaseInfoView::kAutoRepost, 84, BaseInfoRowY(5) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "不使用", BaseInfoView::kNoAutoRepost, 138, BaseInfoRowY(5) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改自动重发状态", BaseInfoView::kApplyAutoRepost, kBaseInfoButtonX, BaseInfoRowY(5), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
     {"Static", "橱窗推荐", 0xFFFF, 6, BaseInfoRowY(6) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "推荐", BaseInfoView::kShowcase, 70, BaseInfoRowY(6) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "不推荐", BaseInfoView::kNoShowcase, 124, BaseInfoRowY(6) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "推荐", BaseInfoView::kShowcase, 84, BaseInfoRowY(6) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "不推荐", BaseInfoView::kNoShowcase, 138, BaseInfoRowY(6) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改橱窗推荐状态", BaseInfoView::kApplyShowcase, kBaseInfoButtonX, BaseInfoRowY(6), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
     {"Static", "会员打折", 0xFFFF, 6, BaseInfoRowY(7) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "参与会员打折", BaseInfoView::kDiscount, 70, BaseInfoRowY(7) + 2, 66, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "不参与会员打折", BaseInfoView::kNoDiscount, 140, BaseInfoRowY(7) + 2, 74, 10, kBaseInfoRadio, 0},
+    {"Button", "参与会员打折", BaseInfoView::kDiscount, 84, BaseInfoRowY(7) + 2, 66, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "不参与会员打折", BaseInfoView::kNoDiscount, 154, BaseInfoRowY(7) + 2, 74, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改会员打折状态", BaseInfoView::kApplyDiscount, kBaseInfoButtonX, BaseInfoRowY(7), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
-    {"Static", "全球购商品采购地", 0xFFFF, 6, BaseInfoRowY(8) + 2, 64, 10, kBaseInfoLabel, 0},
-    {"ComboBox", "", BaseInfoView::kOrigin, 70, BaseInfoRowY(8), 70, 200, kBaseInfoCombo | WS_GROUP, 0},
-    {"ComboBox", "", BaseInfoView::kStockKind, 146, BaseInfoRowY(8), 60, 60, kBaseInfoCombo, 0},
+    {"Static", "全球购商品采购地", 0xFFFF, 6, BaseInfoRowY(8) + 2, 76, 10, kBaseInfoLabel, 0},
+    {"ComboBox", "", BaseInfoView::kOrigin, 84, BaseInfoRowY(8), 70, 200, kBaseInfoCombo | WS_GROUP, 0},
+    {"ComboBox", "", BaseInfoView::kStockKind, 160, BaseInfoRowY(8), 60, 60, kBaseInfoCombo, 0},
     {"Button", "批量修改采购地", BaseInfoView::kApplyGlobalStock, kBaseInfoButtonX, BaseInfoRowY(8), 110, 14, kBaseInfoButton,
      0},
 
     {"Static", "承诺退换货", 0xFFFF, 6, BaseInfoRowY(9) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "是", BaseInfoView::kPromise, 70, BaseInfoRowY(9) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "否", BaseInfoView::kNoPromise, 124, BaseInfoRowY(9) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Button", "是", BaseInfoView::kPromise, 84, BaseInfoRowY(9) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "否", BaseInfoView::kNoPromise, 138, BaseInfoRowY(9) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改承诺退换货", BaseInfoView::kApplySellPromise, kBaseInfoButtonX, BaseInfoRowY(9), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
 
-    {"Static", "服务保障七天退", 0xFFFF, 6, BaseInfoRowY(10) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "支持", BaseInfoView::kSevenDays, 70, BaseInfoRowY(10) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "不支持", BaseInfoView::kNoSevenDays, 124, BaseInfoRowY(10) + 2, 50, 10, kBaseInfoRadio, 0},
+    {"Static", "服务保障七天退", 0xFFFF, 6, BaseInfoRowY(10) + 2, 76, 10, kBaseInfoLabel, 0},
+    {"Button", "支持", BaseInfoView::kSevenDays, 84, BaseInfoRowY(10) + 2, 50, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "不支持", BaseInfoView::kNoSevenDays, 138, BaseInfoRowY(10) + 2, 50, 10, kBaseInfoRadio, 0},
     {"Button", "批量修改服务保障七天退", BaseInfoView::kApplyNewPrepay, kBaseInfoButtonX, BaseInfoRowY(10), 110, 14,
      kBaseInfoButton | WS_GROUP, 0},
     {"Static", "说明：卖家选择的值只是一个因素，最终以类目和选择的属性条件来确定是否支持7天", 0xFFFF, 70,
      BaseInfoRowY(11) - 3, 330, 10, kBaseInfoLabel, 0},
 
     {"Static", "库存计数", 0xFFFF, 6, BaseInfoRowY(12) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"ComboBox", "", BaseInfoView::kStockCounting, 70, BaseInfoRowY(12), 80, 60, kBaseInfoCombo, 0},
+    {"ComboBox", "", BaseInfoView::kStockCounting, 84, BaseInfoRowY(12), 80, 60, kBaseInfoCombo, 0},
     {"Button", "批量修改库存计数", BaseInfoView::kApplySubStock, kBaseInfoButtonX, BaseInfoRowY(12), 110, 14, kBaseInfoButton,
      0},
 
     {"Static", "新重量", 0xFFFF, 6, BaseInfoRowY(13) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Edit", "", BaseInfoView::kWeight, 70, BaseInfoRowY(13), 80, 13, kBaseInfoEdit, 0},
+    {"Edit", "", BaseInfoView::kWeight, 84, BaseInfoRowY(13), 80, 13, kBaseInfoEdit, 0},
     {"Button", "批量修改重量", BaseInfoView::kApplyWeight, kBaseInfoButtonX, BaseInfoRowY(13), 110, 14, kBaseInfoButton, 0},
 
     {"Static", "体积", 0xFFFF, 6, BaseInfoRowY(14) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Edit", "", BaseInfoView::kSize, 70, BaseInfoRowY(14), 80, 13, kBaseInfoEdit, 0},
+    {"Edit", "", BaseInfoView::kSize, 84, BaseInfoRowY(14), 80, 13, kBaseInfoEdit, 0},
     {"Button", "批量修改体积", BaseInfoView::kApplySize, kBaseInfoButtonX, BaseInfoRowY(14), 110, 14, kBaseInfoButton, 0},
 
     {"Static", "发货时效", 0xFFFF, 6, BaseInfoRowY(15) + 2, 60, 10, kBaseInfoLabel, 0},
-    {"Button", "今日发", BaseInfoView::kDeliverToday, 70, BaseInfoRowY(15) + 2, 36, 10, kBaseInfoRadio | WS_GROUP, 0},
-    {"Button", "24小时内发货", BaseInfoView::kDeliver24Hours, 108, BaseInfoRowY(15) + 2, 60, 10, kBaseInfoRadio, 0},
-    {"Button", "48小时内发", BaseInfoView::kDeliver48Hours, 170, BaseInfoRowY(15) + 2, 52, 10, kBaseInfoRadio, 0},
-    {"Button", "大于48小时发货，选择天数：", BaseInfoView::kDeliverInDays, 70, BaseInfoRowY(16) + 2, 120, 10, kBaseInfoRadio, 0},
-    {"ComboBox", "", BaseInfoView::kDeliveryDays, 192, BaseInfoRowY(16), 50, 120, kBaseInfoCombo | WS_GROUP, 0},
+    {"Button", "今日发", BaseInfoView::kDeliverToday, 84, BaseInfoRowY(15) + 2, 36, 10, kBaseInfoRadio | WS_GROUP, 0},
+    {"Button", "24小时内发货", BaseInfoView::kDeliver24Hours, 122, BaseInfoRowY(15) + 2, 60, 10, kBaseInfoRadio, 0},
+    {"Button", "48小时内发", BaseInfoView::kDeliver48Hours, 184, BaseInfoRowY(15) + 2, 52, 10, kBaseInfoRadio, 0},
+    {"Button", "大于48小时发货，选择天数：", BaseInfoView::kDeliverInDays, 84, BaseInfoRowY(16) + 2, 120, 10, kBaseInfoRadio, 0},
+    {"ComboBox", "", BaseInfoView::kDeliveryDays, 206, BaseInfoRowY(16), 50, 120, kBaseInfoCombo | WS_GROUP, 0},
     {"Button", "批量修改发货时效", BaseInfoView::kApplyDelivery, kBaseInfoButtonX, BaseInfoRowY(15), 110, 14, kBaseInfoButton,
      0},
 };
-const DialogTemplate kBaseInfoViewTemplate = {IDD_BATCH_UPDATE_GOODS_BASEINFO, WS_CHILD | DS_SETFONT, 0, 0, 0, 410,
+const DialogTemplate kBaseInfoViewTemplate = {IDD_BATCH_UPDATE_GOODS_BASEINFO, WS_CHILD | DS_SETFONT, 0, 0, 0, 420,
                                               BaseInfoRowY(17) + 4, nullptr, "MS Shell Dlg", 9, kBaseInfoViewItems,
                                               static_cast<int>(sizeof(kBaseInfoViewItems) / sizeof(kBaseInfoViewItems[0]))};
 REGISTER_DIALOG_TEMPLATE(kBaseInfoViewTemplate);

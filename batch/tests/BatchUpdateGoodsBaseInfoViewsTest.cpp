@@ -172,9 +172,12 @@ TEST_F(BaseInfoViewsTest, TheCityListFollowsTheProvince) {
   Pick(view, BaseInfo::kProvince, "浙江");
   Command(view, BaseInfo::kCity, CBN_DROPDOWN);
   Pick(view, BaseInfo::kCity, "宁波");
-  frame->MoveWindow(0, 0, 1000, 900);
   UiPumpFor(100);
   UiTestSavePng(frameHwnd, "batch_editor_base_info_tab");
+  // The fifteen rows at once: the view alone at its template's size.
+  view->MoveWindow(0, 0, 720, 620);
+  UiPumpFor(100);
+  UiTestSavePng(view->m_hWnd, "batch_editor_base_info_rows");
 }
 
 // Adding and removing category 12 as whole entries; a new list from the ticked leaves only.
@@ -234,6 +237,9 @@ TEST_F(BaseInfoViewsTest, ShopCategoriesAreSetAddedAndRemoved) {
   tree.Expand(tree.GetChildItem(women), TVE_EXPAND);
   UiPumpFor(100);
   UiTestSavePng(frameHwnd, "batch_editor_shop_categories_tab");
+  view->MoveWindow(0, 0, 600, 420);
+  UiPumpFor(100);
+  UiTestSavePng(view->m_hWnd, "batch_editor_shop_categories_form");
 }
 
 }  // namespace

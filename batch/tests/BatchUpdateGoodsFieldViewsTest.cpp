@@ -209,9 +209,13 @@ TEST_F(FieldViewsTest, PostageTemplatesAndFees) {
   EXPECT_EQ(Record(0).freight_payer, CString("buyer"));
   EXPECT_EQ(Record(0).postage_id, CString("9000000002"));
   EXPECT_EQ(Record(3).ems_fee, CString("0.0"));
-  view->SendDlgItemMessage(Postage::kTemplates, CB_SHOWDROPDOWN, TRUE);
   UiPumpFor(100);
   UiTestSavePng(frameHwnd, "batch_editor_postage_tab");
+  // The whole form on the express tab: the view alone at its template's size.
+  kinds->SendMessage(TCM_SETCURSEL, 1);
+  view->MoveWindow(0, 0, 620, 460);
+  UiPumpFor(100);
+  UiTestSavePng(view->m_hWnd, "batch_editor_postage_express_fees");
   // The templates' id texts go with the view (the sanitizer sees a leak or a double free).
 }
 
@@ -295,6 +299,9 @@ TEST_F(FieldViewsTest, PublishModesAndListTimes) {
   EXPECT_EQ(Record(1).list_time, CString("2024-05-01 21:15:30"));
   UiPumpFor(100);
   UiTestSavePng(frameHwnd, "batch_editor_publish_tab");
+  view->MoveWindow(0, 0, 640, 330);
+  UiPumpFor(100);
+  UiTestSavePng(view->m_hWnd, "batch_editor_publish_form");
 
   auto* outerid = ShowTab<Outerid>(kOuteridTab);
   outerid->CheckDlgButton(Outerid::kReplace, BST_CHECKED);
