@@ -8,39 +8,39 @@
 
 namespace {
 
-using InsertAtView = CBatchUpdateGoodsDescInsertOfInterZoneView;
-constexpr DWORD kInsertAtViewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
-constexpr DWORD kInsertAtViewEdit =
+using DescInsertAtView = CBatchUpdateGoodsDescInsertOfInterZoneView;
+constexpr DWORD kDescInsertAtViewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kDescInsertAtViewEdit =
     ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
 
 // Dialog 223.
-const DialogItemTemplate kInsertAtViewItems[] = {
-    {"Static", "查找条件：", InsertAtView::kSearchLabel, 4, 4, 50, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Button", "忽略大小写", InsertAtView::kIgnoreCase, 56, 4, 50, 10, kInsertAtViewBox, 0},
-    {"Button", "忽略全半角", InsertAtView::kIgnoreWidth, 108, 4, 50, 10, kInsertAtViewBox, 0},
-    {"Button", "忽略空格符", InsertAtView::kIgnoreSpace, 160, 4, 50, 10, kInsertAtViewBox, 0},
-    {"Button", "忽略换行符", InsertAtView::kIgnoreNewline, 212, 4, 50, 10, kInsertAtViewBox, 0},
-    {"Button", "查找匹配全部", InsertAtView::kMatchAll, 264, 4, 56, 10, kInsertAtViewBox, 0},
-    {"Button", "使用正则表达式", InsertAtView::kRegExp, 322, 4, 64, 10, kInsertAtViewBox, 0},
-    {"Button", "查询到的源代码之前添加字符串", InsertAtView::kBeforeMatch, 4, 16, 130, 10,
+const DialogItemTemplate kDescInsertAtViewItems[] = {
+    {"Static", "查找条件：", DescInsertAtView::kSearchLabel, 4, 4, 50, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "忽略大小写", DescInsertAtView::kIgnoreCase, 56, 4, 50, 10, kDescInsertAtViewBox, 0},
+    {"Button", "忽略全半角", DescInsertAtView::kIgnoreWidth, 108, 4, 50, 10, kDescInsertAtViewBox, 0},
+    {"Button", "忽略空格符", DescInsertAtView::kIgnoreSpace, 160, 4, 50, 10, kDescInsertAtViewBox, 0},
+    {"Button", "忽略换行符", DescInsertAtView::kIgnoreNewline, 212, 4, 50, 10, kDescInsertAtViewBox, 0},
+    {"Button", "查找匹配全部", DescInsertAtView::kMatchAll, 264, 4, 56, 10, kDescInsertAtViewBox, 0},
+    {"Button", "使用正则表达式", DescInsertAtView::kRegExp, 322, 4, 64, 10, kDescInsertAtViewBox, 0},
+    {"Button", "查询到的源代码之前添加字符串", DescInsertAtView::kBeforeMatch, 4, 16, 130, 10,
      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Button", "查询到的源代码之后添加字符串", InsertAtView::kAfterMatch, 136, 16, 130, 10,
+    {"Button", "查询到的源代码之后添加字符串", DescInsertAtView::kAfterMatch, 136, 16, 130, 10,
      BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Static", "匹配字符串：", InsertAtView::kFindLabel, 4, 30, 100, 10, SS_LEFT | WS_GROUP | WS_VISIBLE, 0},
-    {"Edit", "", InsertAtView::kFind, 4, 42, 380, 40, kInsertAtViewEdit, 0},
-    {"Static", "添加字符串：", InsertAtView::kInsertLabel, 4, 86, 100, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", InsertAtView::kInsert, 4, 98, 380, 48, kInsertAtViewEdit, 0},
-    {"Button", "执行", InsertAtView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Static", "匹配字符串：", DescInsertAtView::kFindLabel, 4, 30, 100, 10, SS_LEFT | WS_GROUP | WS_VISIBLE, 0},
+    {"Edit", "", DescInsertAtView::kFind, 4, 42, 380, 40, kDescInsertAtViewEdit, 0},
+    {"Static", "添加字符串：", DescInsertAtView::kInsertLabel, 4, 86, 100, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Edit", "", DescInsertAtView::kInsert, 4, 98, 380, 48, kDescInsertAtViewEdit, 0},
+    {"Button", "执行", DescInsertAtView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kInsertAtViewTemplate = {
+const DialogTemplate kDescInsertAtViewTemplate = {
     IDD_BATCH_UPDATE_GOODS_DESC_INSERT_ZONE, WS_CHILD | DS_SETFONT, 0, 0, 0, 390, 168, nullptr, "MS Shell Dlg", 9,
-    kInsertAtViewItems, static_cast<int>(sizeof(kInsertAtViewItems) / sizeof(kInsertAtViewItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kInsertAtViewTemplate);
+    kDescInsertAtViewItems, static_cast<int>(sizeof(kDescInsertAtViewItems) / sizeof(kDescInsertAtViewItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kDescInsertAtViewTemplate);
 
-const int kInsertAtViewOptionRow[] = {InsertAtView::kSearchLabel, InsertAtView::kIgnoreCase,  InsertAtView::kIgnoreWidth,
-                                      InsertAtView::kIgnoreSpace, InsertAtView::kIgnoreNewline, InsertAtView::kMatchAll,
-                                      InsertAtView::kRegExp};
-const int kInsertAtViewPositionRow[] = {InsertAtView::kBeforeMatch, InsertAtView::kAfterMatch};
+const int kDescInsertAtViewOptionRow[] = {DescInsertAtView::kSearchLabel, DescInsertAtView::kIgnoreCase,  DescInsertAtView::kIgnoreWidth,
+                                      DescInsertAtView::kIgnoreSpace, DescInsertAtView::kIgnoreNewline, DescInsertAtView::kMatchAll,
+                                      DescInsertAtView::kRegExp};
+const int kDescInsertAtViewPositionRow[] = {DescInsertAtView::kBeforeMatch, DescInsertAtView::kAfterMatch};
 
 }  // namespace
 
@@ -71,8 +71,8 @@ void CBatchUpdateGoodsDescInsertOfInterZoneView::OnExecute() {
 
 void CBatchUpdateGoodsDescInsertOfInterZoneView::LayoutControls(int cx, int cy) {
   const int w = std::min(cx / 8, 120);
-  PlaceRow(kInsertAtViewOptionRow, 7, 5, w);
-  PlaceRow(kInsertAtViewPositionRow, 2, 20, std::max(2 * w, 200));
+  PlaceRow(kDescInsertAtViewOptionRow, 7, 5, w);
+  PlaceRow(kDescInsertAtViewPositionRow, 2, 20, std::max(2 * w, 200));
   const int fields = std::max(cy - 40 - 30 - 40, 40);
   PlaceControl(kFindLabel, 5, 40, 200, 15);
   PlaceControl(kFind, 5, 57, cx - 10, fields / 2);

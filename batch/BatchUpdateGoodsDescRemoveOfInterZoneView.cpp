@@ -6,36 +6,36 @@
 
 namespace {
 
-using ZoneRemoveView = CBatchUpdateGoodsDescRemoveOfInterZoneView;
-constexpr DWORD kZoneRemoveViewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
-constexpr DWORD kZoneRemoveViewEdit =
+using DescZoneRemoveView = CBatchUpdateGoodsDescRemoveOfInterZoneView;
+constexpr DWORD kDescZoneRemoveViewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kDescZoneRemoveViewEdit =
     ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
 
 // Dialog 222.
-const DialogItemTemplate kZoneRemoveViewItems[] = {
-    {"Static", "查找条件：", ZoneRemoveView::kSearchLabel, 4, 4, 42, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Button", "忽略大小写", ZoneRemoveView::kIgnoreCase, 48, 4, 42, 10, kZoneRemoveViewBox, 0},
-    {"Button", "忽略全半角", ZoneRemoveView::kIgnoreWidth, 92, 4, 42, 10, kZoneRemoveViewBox, 0},
-    {"Button", "忽略空格符", ZoneRemoveView::kIgnoreSpace, 136, 4, 42, 10, kZoneRemoveViewBox, 0},
-    {"Button", "忽略换行符", ZoneRemoveView::kIgnoreNewline, 180, 4, 42, 10, kZoneRemoveViewBox, 0},
-    {"Button", "查找替换全部", ZoneRemoveView::kMatchAll, 224, 4, 50, 10, kZoneRemoveViewBox, 0},
-    {"Button", "删除匹配起始字符串", ZoneRemoveView::kRemoveStartBox, 276, 4, 54, 10, kZoneRemoveViewBox, 0},
-    {"Button", "删除匹配终止字符串", ZoneRemoveView::kRemoveEndBox, 332, 4, 54, 10, kZoneRemoveViewBox, 0},
-    {"Static", "匹配起始字符串：", ZoneRemoveView::kStartLabel, 4, 18, 100, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", ZoneRemoveView::kStart, 4, 30, 188, 114, kZoneRemoveViewEdit, 0},
-    {"Static", "匹配终止字符串：", ZoneRemoveView::kEndLabel, 196, 18, 100, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", ZoneRemoveView::kEnd, 196, 30, 188, 114, kZoneRemoveViewEdit, 0},
-    {"Button", "执行", ZoneRemoveView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+const DialogItemTemplate kDescZoneRemoveViewItems[] = {
+    {"Static", "查找条件：", DescZoneRemoveView::kSearchLabel, 4, 4, 42, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "忽略大小写", DescZoneRemoveView::kIgnoreCase, 48, 4, 42, 10, kDescZoneRemoveViewBox, 0},
+    {"Button", "忽略全半角", DescZoneRemoveView::kIgnoreWidth, 92, 4, 42, 10, kDescZoneRemoveViewBox, 0},
+    {"Button", "忽略空格符", DescZoneRemoveView::kIgnoreSpace, 136, 4, 42, 10, kDescZoneRemoveViewBox, 0},
+    {"Button", "忽略换行符", DescZoneRemoveView::kIgnoreNewline, 180, 4, 42, 10, kDescZoneRemoveViewBox, 0},
+    {"Button", "查找替换全部", DescZoneRemoveView::kMatchAll, 224, 4, 50, 10, kDescZoneRemoveViewBox, 0},
+    {"Button", "删除匹配起始字符串", DescZoneRemoveView::kRemoveStartBox, 276, 4, 54, 10, kDescZoneRemoveViewBox, 0},
+    {"Button", "删除匹配终止字符串", DescZoneRemoveView::kRemoveEndBox, 332, 4, 54, 10, kDescZoneRemoveViewBox, 0},
+    {"Static", "匹配起始字符串：", DescZoneRemoveView::kStartLabel, 4, 18, 100, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Edit", "", DescZoneRemoveView::kStart, 4, 30, 188, 114, kDescZoneRemoveViewEdit, 0},
+    {"Static", "匹配终止字符串：", DescZoneRemoveView::kEndLabel, 196, 18, 100, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Edit", "", DescZoneRemoveView::kEnd, 196, 30, 188, 114, kDescZoneRemoveViewEdit, 0},
+    {"Button", "执行", DescZoneRemoveView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kZoneRemoveViewTemplate = {
+const DialogTemplate kDescZoneRemoveViewTemplate = {
     IDD_BATCH_UPDATE_GOODS_DESC_REMOVE_ZONE, WS_CHILD | DS_SETFONT, 0, 0, 0, 390, 168, nullptr, "MS Shell Dlg", 9,
-    kZoneRemoveViewItems, static_cast<int>(sizeof(kZoneRemoveViewItems) / sizeof(kZoneRemoveViewItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kZoneRemoveViewTemplate);
+    kDescZoneRemoveViewItems, static_cast<int>(sizeof(kDescZoneRemoveViewItems) / sizeof(kDescZoneRemoveViewItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kDescZoneRemoveViewTemplate);
 
-const int kZoneRemoveViewOptionRow[] = {ZoneRemoveView::kSearchLabel,   ZoneRemoveView::kIgnoreCase,
-                                        ZoneRemoveView::kIgnoreWidth,   ZoneRemoveView::kIgnoreSpace,
-                                        ZoneRemoveView::kIgnoreNewline, ZoneRemoveView::kMatchAll,
-                                        ZoneRemoveView::kRemoveStartBox, ZoneRemoveView::kRemoveEndBox};
+const int kDescZoneRemoveViewOptionRow[] = {DescZoneRemoveView::kSearchLabel,   DescZoneRemoveView::kIgnoreCase,
+                                        DescZoneRemoveView::kIgnoreWidth,   DescZoneRemoveView::kIgnoreSpace,
+                                        DescZoneRemoveView::kIgnoreNewline, DescZoneRemoveView::kMatchAll,
+                                        DescZoneRemoveView::kRemoveStartBox, DescZoneRemoveView::kRemoveEndBox};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void CBatchUpdateGoodsDescRemoveOfInterZoneView::OnExecute() {
 
 void CBatchUpdateGoodsDescRemoveOfInterZoneView::LayoutControls(int cx, int cy) {
   const int w = std::min(cx / 9, 120);
-  PlaceRow(kZoneRemoveViewOptionRow, 8, 5, w);
+  PlaceRow(kDescZoneRemoveViewOptionRow, 8, 5, w);
   const int half = (cx - 15) / 2;
   PlaceControl(kStartLabel, 5, 25, half, 15);
   PlaceControl(kEndLabel, 10 + half, 25, half, 15);

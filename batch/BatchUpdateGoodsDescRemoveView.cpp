@@ -7,35 +7,35 @@
 
 namespace {
 
-using RemoveView = CBatchUpdateGoodsDescRemoveView;
-constexpr DWORD kRemoveViewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
-constexpr DWORD kRemoveViewRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
+using DescRemoveView = CBatchUpdateGoodsDescRemoveView;
+constexpr DWORD kDescRemoveViewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kDescRemoveViewRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
 
 // Dialog 219.
-const DialogItemTemplate kRemoveViewItems[] = {
-    {"Static", "查找条件：", RemoveView::kSearchLabel, 4, 4, 50, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Button", "忽略大小写", RemoveView::kIgnoreCase, 56, 4, 54, 10, kRemoveViewBox, 0},
-    {"Button", "忽略全半角", RemoveView::kIgnoreWidth, 112, 4, 54, 10, kRemoveViewBox, 0},
-    {"Button", "忽略空格符", RemoveView::kIgnoreSpace, 168, 4, 54, 10, kRemoveViewBox, 0},
-    {"Button", "忽略换行符", RemoveView::kIgnoreNewline, 224, 4, 54, 10, kRemoveViewBox, 0},
-    {"Button", "使用正则表达式", RemoveView::kRegExp, 280, 4, 70, 10, kRemoveViewBox, 0},
-    {"Button", "删首部，去除输入的源码以上的所有源码", RemoveView::kRemoveHead, 4, 18, 160, 10, kRemoveViewRadio | WS_GROUP, 0},
-    {"Button", "删尾部，去除输入的源码以下的所有源码", RemoveView::kRemoveTail, 4, 30, 160, 10, kRemoveViewRadio, 0},
-    {"Button", "仅删除匹配字符串", RemoveView::kRemoveMatches, 4, 42, 160, 10, kRemoveViewRadio, 0},
-    {"Button", "删除查询字符串", RemoveView::kIncludeBox, 170, 18, 80, 10, kRemoveViewBox | WS_GROUP | WS_DISABLED, 0},
-    {"Button", "查找删除全部匹配", RemoveView::kMatchAll, 170, 42, 80, 10, kRemoveViewBox, 0},
-    {"Static", "匹配字符串：", RemoveView::kFindLabel, 4, 56, 100, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Edit", "", RemoveView::kFind, 4, 68, 380, 76,
+const DialogItemTemplate kDescRemoveViewItems[] = {
+    {"Static", "查找条件：", DescRemoveView::kSearchLabel, 4, 4, 50, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "忽略大小写", DescRemoveView::kIgnoreCase, 56, 4, 54, 10, kDescRemoveViewBox, 0},
+    {"Button", "忽略全半角", DescRemoveView::kIgnoreWidth, 112, 4, 54, 10, kDescRemoveViewBox, 0},
+    {"Button", "忽略空格符", DescRemoveView::kIgnoreSpace, 168, 4, 54, 10, kDescRemoveViewBox, 0},
+    {"Button", "忽略换行符", DescRemoveView::kIgnoreNewline, 224, 4, 54, 10, kDescRemoveViewBox, 0},
+    {"Button", "使用正则表达式", DescRemoveView::kRegExp, 280, 4, 70, 10, kDescRemoveViewBox, 0},
+    {"Button", "删首部，去除输入的源码以上的所有源码", DescRemoveView::kRemoveHead, 4, 18, 160, 10, kDescRemoveViewRadio | WS_GROUP, 0},
+    {"Button", "删尾部，去除输入的源码以下的所有源码", DescRemoveView::kRemoveTail, 4, 30, 160, 10, kDescRemoveViewRadio, 0},
+    {"Button", "仅删除匹配字符串", DescRemoveView::kRemoveMatches, 4, 42, 160, 10, kDescRemoveViewRadio, 0},
+    {"Button", "删除查询字符串", DescRemoveView::kIncludeBox, 170, 18, 80, 10, kDescRemoveViewBox | WS_GROUP | WS_DISABLED, 0},
+    {"Button", "查找删除全部匹配", DescRemoveView::kMatchAll, 170, 42, 80, 10, kDescRemoveViewBox, 0},
+    {"Static", "匹配字符串：", DescRemoveView::kFindLabel, 4, 56, 100, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Edit", "", DescRemoveView::kFind, 4, 68, 380, 76,
      ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Button", "执行", RemoveView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Button", "执行", DescRemoveView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kRemoveViewTemplate = {IDD_BATCH_UPDATE_GOODS_DESC_REMOVE, WS_CHILD | DS_SETFONT, 0, 0, 0, 390, 168,
-                                            nullptr, "MS Shell Dlg", 9, kRemoveViewItems,
-                                            static_cast<int>(sizeof(kRemoveViewItems) / sizeof(kRemoveViewItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kRemoveViewTemplate);
+const DialogTemplate kDescRemoveViewTemplate = {IDD_BATCH_UPDATE_GOODS_DESC_REMOVE, WS_CHILD | DS_SETFONT, 0, 0, 0, 390, 168,
+                                            nullptr, "MS Shell Dlg", 9, kDescRemoveViewItems,
+                                            static_cast<int>(sizeof(kDescRemoveViewItems) / sizeof(kDescRemoveViewItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kDescRemoveViewTemplate);
 
-const int kRemoveViewOptionRow[] = {RemoveView::kSearchLabel, RemoveView::kIgnoreCase,    RemoveView::kIgnoreWidth,
-                                    RemoveView::kIgnoreSpace, RemoveView::kIgnoreNewline, RemoveView::kRegExp};
+const int kDescRemoveViewOptionRow[] = {DescRemoveView::kSearchLabel, DescRemoveView::kIgnoreCase,    DescRemoveView::kIgnoreWidth,
+                                    DescRemoveView::kIgnoreSpace, DescRemoveView::kIgnoreNewline, DescRemoveView::kRegExp};
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void CBatchUpdateGoodsDescRemoveView::OnExecute() {
 
 void CBatchUpdateGoodsDescRemoveView::LayoutControls(int cx, int cy) {
   const int w = std::min(cx / 7, 120);
-  PlaceRow(kRemoveViewOptionRow, 6, 5, w);
+  PlaceRow(kDescRemoveViewOptionRow, 6, 5, w);
   // The position row: the two cuts take two columns each for their long captions.
   PlaceControl(kRemoveHead, 5, 20, 2 * w - 2, 15);
   PlaceControl(kRemoveTail, 5 + 2 * w, 20, 2 * w - 2, 15);

@@ -6,23 +6,23 @@
 
 namespace {
 
-using UpdateView = CBatchUpdateGoodsDescUpdateView;
-constexpr DWORD kUpdateViewRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
+using DescUpdateView = CBatchUpdateGoodsDescUpdateView;
+constexpr DWORD kDescUpdateViewRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
 
 // Dialog 221. The first radio's caption follows the description mode.
-const DialogItemTemplate kUpdateViewItems[] = {
-    {"Button", "", UpdateView::kNewTextRadio, 4, 4, 200, 10, kUpdateViewRadio | WS_GROUP, 0},
-    {"Button", "在淘宝图片空间的图片url前加字符串", UpdateView::kPrefixRadio, 4, 100, 200, 10, kUpdateViewRadio, 0},
-    {"Button", "HTML解码(HTMLDecode)", UpdateView::kDecodeRadio, 4, 132, 200, 10, kUpdateViewRadio, 0},
-    {"RichEdit20A", "", UpdateView::kNewTextEdit, 4, 16, 380, 80,
+const DialogItemTemplate kDescUpdateViewItems[] = {
+    {"Button", "", DescUpdateView::kNewTextRadio, 4, 4, 200, 10, kDescUpdateViewRadio | WS_GROUP, 0},
+    {"Button", "在淘宝图片空间的图片url前加字符串", DescUpdateView::kPrefixRadio, 4, 100, 200, 10, kDescUpdateViewRadio, 0},
+    {"Button", "HTML解码(HTMLDecode)", DescUpdateView::kDecodeRadio, 4, 132, 200, 10, kDescUpdateViewRadio, 0},
+    {"RichEdit20A", "", DescUpdateView::kNewTextEdit, 4, 16, 380, 80,
      ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Edit", "", UpdateView::kPrefixEdit, 4, 114, 380, 13, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
-    {"Button", "执行", UpdateView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Edit", "", DescUpdateView::kPrefixEdit, 4, 114, 380, 13, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Button", "执行", DescUpdateView::kExecute, 320, 150, 64, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
-const DialogTemplate kUpdateViewTemplate = {IDD_BATCH_UPDATE_GOODS_DESC_UPDATE, WS_CHILD | DS_SETFONT, 0, 0, 0, 390, 168,
-                                            nullptr, "MS Shell Dlg", 9, kUpdateViewItems,
-                                            static_cast<int>(sizeof(kUpdateViewItems) / sizeof(kUpdateViewItems[0]))};
-REGISTER_DIALOG_TEMPLATE(kUpdateViewTemplate);
+const DialogTemplate kDescUpdateViewTemplate = {IDD_BATCH_UPDATE_GOODS_DESC_UPDATE, WS_CHILD | DS_SETFONT, 0, 0, 0, 390, 168,
+                                            nullptr, "MS Shell Dlg", 9, kDescUpdateViewItems,
+                                            static_cast<int>(sizeof(kDescUpdateViewItems) / sizeof(kDescUpdateViewItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kDescUpdateViewTemplate);
 
 }  // namespace
 

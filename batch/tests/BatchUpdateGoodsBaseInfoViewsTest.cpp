@@ -3,7 +3,7 @@
 // combos following one another, and the shop categories set, added and removed.
 #include "batch/BatchUpdateGoodsBaseInfoView.h"
 #include "batch/BatchUpdateGoodsSellcatView.h"
-#include "batch/tests/BatchViewsFixture.h"
+#include "batch/tests/BatchEditTabsFixture.h"
 
 namespace batchtest {
 namespace batch_update_goods_base_info_views_test {
@@ -15,7 +15,7 @@ using Sellcat = CBatchUpdateGoodsSellcatView;
 const char* const kBaseInfoTab = " 其他基本信息 ";
 const char* const kSellcatTab = " 店铺内分类 ";
 
-class BaseInfoViewsTest : public BatchTabsTest {
+class BaseInfoViewsTest : public BatchEditTabsTest {
  public:
   std::string ComboText(CWnd* view, int id) {
     const int at = static_cast<int>(view->SendDlgItemMessage(id, CB_GETCURSEL));

@@ -11,7 +11,7 @@
 #include "batch/BatchUpdateGoodsDescRemoveOfInterZoneView.h"
 #include "batch/BatchUpdateGoodsDescRemoveView.h"
 #include "batch/BatchUpdateGoodsDescUpdateView.h"
-#include "batch/tests/BatchViewsFixture.h"
+#include "batch/tests/BatchEditTabsFixture.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "platform/ui/Dialog.h"
 
@@ -33,7 +33,7 @@ const char* const kDescTab = "  宝贝描述  ";
 const char* const kPicturesTab = " 宝贝描述图片搬家 ";
 const int kIgnoreBoxes[] = {Search::kIgnoreCase, Search::kIgnoreWidth, Search::kIgnoreSpace, Search::kIgnoreNewline};
 
-class DescViewsTest : public BatchTabsTest {
+class DescViewsTest : public BatchEditTabsTest {
  public:
   CBatchUpdateGoodsDescFrame* DescFrame() { return ShowTab<CBatchUpdateGoodsDescFrame>(kDescTab); }
   // The sub-frame's view of the tab, selected.
@@ -259,7 +259,7 @@ void PickFirstPictureCategory(Pictures* view) {
     ::SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, first);
     ::SendMessage(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
   });
-  BatchTabsTest::Click(view, Pictures::kChooseCategory);
+  BatchEditTabsTest::Click(view, Pictures::kChooseCategory);
   UiSetModalDialogHook(nullptr);
 }
 

@@ -5,7 +5,7 @@
 #include "batch/BatchUpdateGoodsApprovestatusView.h"
 #include "batch/BatchUpdateGoodsOuteridView.h"
 #include "batch/BatchUpdateGoodsPostageView.h"
-#include "batch/tests/BatchViewsFixture.h"
+#include "batch/tests/BatchEditTabsFixture.h"
 #include "platform/ui/DateTimeCtrl.h"
 
 #include <cstdio>
@@ -67,7 +67,7 @@ TEST(BatchOuterIdTextTest, ReplacingNeverSplitsADoubleByteCharacter) {
   EXPECT_EQ(entries.GetSize(), 0);
 }
 
-class FieldViewsTest : public BatchTabsTest {
+class FieldViewsTest : public BatchEditTabsTest {
  public:
   // Ticks the radio, types the edits and presses the button.
   void Apply(CWnd* view, int radio, std::vector<std::pair<int, const char*>> edits, int button) {

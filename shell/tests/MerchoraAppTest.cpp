@@ -184,6 +184,13 @@ TEST_F(MerchoraAppTest, CheckedIdsAreTheCheckedLeaves) {
   t.SetCheck(a3);
   t.SetCheck(b);
   EXPECT_STREQ(app.GetCheckedTreeIds(&t), ",3,12,");
+  // The batch editor's shop-category tab asks the same through its host; the host's mover has
+  // nothing to move in an empty description.
+  RegisterAppBatchHost(&app);
+  EXPECT_STREQ(GetBatchHost().GetCheckedTreeIds(&t), ",3,12,");
+  CString moved;
+  EXPECT_EQ(GetBatchHost().RunMovePcDesc(nullptr, "1", "", moved), 0);
+  RegisterAppBatchHost(nullptr);
 }
 
 TEST_F(MerchoraAppTest, LocalGroupsOnTheRootAndBelowANode) {

@@ -18,20 +18,20 @@ namespace batchtest {
 namespace {
 
 // The shop's categories: 男装 (衬衫 12, T恤 5), 女装 (连衣裙 7 under 裙装 30), 配饰 112.
-struct ShopCat {
+struct EditTabsShopCat {
   const char* name;
   DWORD_PTR id;
   int depth;
 };
-const ShopCat kShopCats[] = {{"男装", 1, 0}, {"衬衫", 12, 1}, {"T恤", 5, 1}, {"女装", 2, 0},
+const EditTabsShopCat kEditTabsShopCats[] = {{"男装", 1, 0}, {"衬衫", 12, 1}, {"T恤", 5, 1}, {"女装", 2, 0},
                              {"裙装", 30, 1}, {"连衣裙", 7, 2}, {"配饰", 112, 0}};
 
-class ViewsBatchHost : public BatchTestHost {
+class EditTabsBatchHost : public BatchTestHost {
  public:
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override {
     if (parent == TVI_ROOT) tree->DeleteAllItems();
     HTREEITEM levels[3] = {TVI_ROOT, nullptr, nullptr};
-    for (const ShopCat& cat : kShopCats) {
+    for (const EditTabsShopCat& cat : kEditTabsShopCats) {
       HTREEITEM item = tree->InsertItem(cat.name, levels[cat.depth]);
       tree->SetItemData(item, cat.id);
       if (cat.depth < 2) levels[cat.depth + 1] = item;
@@ -61,7 +61,7 @@ class ViewsBatchHost : public BatchTestHost {
 };
 
 // The postage templates: two, each entry's data a heap text with the template's id.
-class PostageListsHost : public NeutralListsHost {
+class EditTabsListsHost : public NeutralListsHost {
  public:
   void FillPostageCombo(CComboBox* combo) override {
     for (const auto& [name, id] : {std::pair{"江浙沪包邮", "9000000001"}, std::pair{"全国快递", "9000000002"}}) {
@@ -71,7 +71,7 @@ class PostageListsHost : public NeutralListsHost {
   }
 };
 
-class BatchTabsTest : public BatchFrameTest {
+class BatchEditTabsTest : public BatchFrameTest {
  protected:
   void SetUp() override {
     BatchFrameTest::SetUp();
@@ -120,8 +120,8 @@ class BatchTabsTest : public BatchFrameTest {
   }
   CGoodsInfo& Record(int i) { return *frame->GetRecordAt(i); }
 
-  ViewsBatchHost views;
-  PostageListsHost lists;
+  EditTabsBatchHost views;
+  EditTabsListsHost lists;
   IItemListsHost* previousLists = nullptr;
 };
 
