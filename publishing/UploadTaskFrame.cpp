@@ -3,7 +3,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
-#include "foundation/WorkThread.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinThread.h"
@@ -13,14 +12,13 @@
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskOperateWnd.h"
 #include "publishing/UploadTaskReportCtrl.h"
-#include "publishing/UploadTaskCommon.h"
 #include "service/ServiceMessages.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
 
 #include <mutex>
 
-IMPLEMENT_DYNCREATE(CUploadTaskFrame, CFrameWnd)
+IMPLEMENT_DYNCREATE(CUploadTaskFrame, CUploadTaskFrameBase)
 
 namespace {
 
@@ -31,10 +29,6 @@ UploadTaskRunner CurrentRunner() {
   std::lock_guard<std::mutex> lock(g_runnerLock);
   return g_runner;
 }
-
-// Report row 0 is the operate bar, row 1 the report.
-int OperatePaneId(const CSplitterWnd& splitter) { return splitter.IdFromRowCol(0, 0); }
-int ReportPaneId(const CSplitterWnd& splitter) { return splitter.IdFromRowCol(1, 0); }
 
 bool IsUploadStepMessage(UINT message) {
   switch (message) {
@@ -66,20 +60,13 @@ void SetUploadTaskRunner(UploadTaskRunner runner) {
   g_runner = std::move(runner);
 }
 
-BEGIN_MESSAGE_MAP(CUploadTaskFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CUploadTaskFrame, CUploadTaskFrameBase)
   ON_WM_CREATE()
   ON_WM_TIMER()
-  ON_WM_CLOSE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-// [system] tasknum is read when the window object is made, so a changed setting takes effect
-// with the next task.
-CUploadTaskFrame::CUploadTaskFrame() : m_hSemaphore(CreateTaskSemaphore()) {}
-
-CUploadTaskFrame::~CUploadTaskFrame() {
-  if (m_hSemaphore) CloseHandle(m_hSemaphore);
-}
+CUploadTaskFrame::CUploadTaskFrame() = default;
 
 void CUploadTaskFrame::SetTask(const CArray<CGoodsNumIID>& items, int listKind, DWORD taskKind) {
   m_items = items;
@@ -90,25 +77,24 @@ void CUploadTaskFrame::SetTask(const CArray<CGoodsNumIID>& items, int listKind, 
 }
 
 BOOL CUploadTaskFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
-  if (!m_wndSplitter.CreateStatic(this, 2, 1)) return FALSE;
-  m_hStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  m_pOperate = new CUploadTaskOperateWnd;
-  if (!m_pOperate->Create(this, &m_wndSplitter, UINT(OperatePaneId(m_wndSplitter)))) return FALSE;
+  if (!CreateSplitter()) return FALSE;
+  auto* bar = new CUploadTaskOperateWnd;
+  m_pOperate = bar;
+  if (!bar->Create(this, &m_wndSplitter, UINT(PaneId(0)))) return FALSE;
   m_pReport = new CUploadTaskReportCtrl;
   CRect empty(0, 0, 0, 0);
-  if (!m_pReport->Create(empty, &m_wndSplitter, UINT(ReportPaneId(m_wndSplitter)))) return FALSE;
+  if (!m_pReport->Create(empty, &m_wndSplitter, UINT(PaneId(1)))) return FALSE;
   static const int kOptionalColumns[][2] = {{3, 1}, {4, 2}, {5, 4}, {6, 8}};
   for (const auto& column : kOptionalColumns)
     if (!(m_nColumnMask & column[1])) m_pReport->GetColumns()->GetAt(column[0])->SetVisible(FALSE);
   m_pReport->AdjustColumns();
-  m_wndSplitter.SetRowInfo(0, 25, 0);
-  m_wndSplitter.RecalcLayout();
+  LayOutPanes();
   return TRUE;
 }
 
 int CUploadTaskFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  m_pWorker = PlaceTaskWindowWithWorker(*this, UploadTaskThreadProc, this, 0);
+  PlaceWithWorker(UploadTaskThreadProc, 0);
   SetTimer(UPLOAD_TASK_FILL_TIMER, 100);
   return 0;
 }
@@ -125,7 +111,7 @@ void CUploadTaskFrame::OnTimer(UINT_PTR nIDEvent) {
   }
   if (nIDEvent == UPLOAD_TASK_RESUME_TIMER) {
     KillTimer(UPLOAD_TASK_RESUME_TIMER);
-    ResumeTaskWorker(m_pWorker, m_bWorkerResumed);
+    ResumeWorker();
     return;
   }
   CFrameWnd::OnTimer(nIDEvent);
@@ -185,12 +171,6 @@ void CUploadTaskFrame::FillFissionRows(int) {
   m_pOperate->SetPos(0);
 }
 
-int CUploadTaskFrame::WaitForFreeSlot() { return WaitForTaskSlot(m_hStopEvent, m_hSemaphore); }
-
-CNotifyContext* CUploadTaskFrame::NewItemContext(int index) {
-  return NewTaskRowContext(m_hWnd, index, m_dwTaskKind, m_hStopEvent);
-}
-
 UINT UploadTaskThreadProc(LPVOID param) {
   auto* frame = static_cast<CUploadTaskFrame*>(param);
   UploadTaskRunner runner = CurrentRunner();
@@ -210,13 +190,13 @@ UINT UploadTaskThreadProc(LPVOID param) {
 BOOL CUploadTaskFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   bool handled = true;
   if (message == WM_UPLOAD_STEP_FINISHED) {
-    OnItemCompleted();
+    OnRowCompleted();
   } else if (message == WM_UPLOAD_ITEM_SUCCEEDED) {
     // The task's own result text, whatever the sender put in lParam.
     if (m_pReport) m_pReport->OnRecordMessage(message, int(wParam), LPARAM(m_strResultText.GetString()));
   } else if (IsUploadStepMessage(message)) {
     if (m_pReport) m_pReport->OnRecordMessage(message, int(wParam), lParam);
-  } else if (message == WM_NOTIFY && wParam == WPARAM(ReportPaneId(m_wndSplitter)) &&
+  } else if (message == WM_NOTIFY && wParam == WPARAM(PaneId(1)) &&
              reinterpret_cast<NMHDR*>(lParam)->code == UINT(NM_DBLCLK)) {
     OnReportDblClick(reinterpret_cast<NMHDR*>(lParam), pResult);
     return TRUE;
@@ -228,17 +208,8 @@ BOOL CUploadTaskFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
   return TRUE;
 }
 
-void CUploadTaskFrame::OnItemCompleted() {
-  // More completions than slots taken: nothing else changes.
-  if (!ReleaseSemaphore(m_hSemaphore, 1, nullptr)) return;
-  if (m_pOperate) m_pOperate->StepIt();
-  if (--m_nPending <= 0) OnTaskFinished();
-}
-
 void CUploadTaskFrame::OnTaskFinished() {
-  m_bRunning = 0;
-  if (m_pOperate) m_pOperate->ShowFinished();
-  ShowTaskWindowFinished(*this);
+  CUploadTaskFrameBase::OnTaskFinished();
   if (m_dwTaskKind == UPLOAD_TASK_DELETE_ONLINE) {
     // Posted: the item list's thread answers in its own time and this thread waits for nobody.
     if (HWND goods = GetPublishingHost().GoodsFrameWnd())
@@ -246,29 +217,12 @@ void CUploadTaskFrame::OnTaskFinished() {
   }
 }
 
-void CUploadTaskFrame::StopUpload() {
-  SetEvent(m_hStopEvent);
-  if (m_pOperate) m_pOperate->ShowStopped();
-}
-
-void CUploadTaskFrame::OnClose() {
-  if (ConfirmTaskWindowClose(*this, IsRunning(), m_hStopEvent)) CFrameWnd::OnClose();
-}
-
-// A window destroyed without WM_CLOSE stops its task too; the worker is waited for here
-// (EndTaskWorker says how that wait always ends).
+// EndTask says how the wait for the worker always ends.
 void CUploadTaskFrame::OnDestroy() {
   KillTimer(UPLOAD_TASK_FILL_TIMER);
   KillTimer(UPLOAD_TASK_RESUME_TIMER);
-  PostQuitMessage(0);
-  EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
+  EndTask();
   DestroyOwnedWindow(m_pReport);
-  DestroyOwnedWindow(m_pOperate);
-  // Items still in flight hold duplicates of the event; this handle is the window's own.
-  if (m_hStopEvent) {
-    CloseHandle(m_hStopEvent);
-    m_hStopEvent = nullptr;
-  }
   CFrameWnd::OnDestroy();
 }
 
@@ -294,12 +248,5 @@ CUploadTaskFrame* CreateUploadTaskFrame(DWORD taskKind, const char* title, int l
   frame->SetTaskValue(taskValue);
   frame->SetLaunchText(launchText);
   frame->SetTask(items, listKind, taskKind);
-  CString caption = "【" + GetPublishingHost().SellerNick() + "】" + (title ? title : "");
-  if (!frame->Create(nullptr, caption, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, owner)) {
-    // The frame has deleted itself already (PostNcDestroy of the failed creation).
-    return nullptr;
-  }
-  frame->UpdateWindow();
-  frame->ShowWindow(SW_SHOW);
-  return frame;
+  return CreateTaskWindow(frame, title, owner) ? frame : nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The window of one upload task, owned by the task's own user-interface thread: a splitter
-// with the operate bar (row 0) over the task report (row 1), a worker thread that walks the
-// items, a counting semaphore of [system] tasknum slots that bounds the items in flight and a
-// manual-reset stop event.
+// The window of one upload task, owned by the task's own user-interface thread: the operate bar
+// (row 0) over the task report (row 1), a worker thread that walks the items, a counting
+// semaphore of [system] tasknum slots that bounds the items in flight and a manual-reset stop
+// event (UploadTaskFrameBase.h holds what it shares with the log view).
 //
 // The worker and the reply callbacks of the items' requests reach the window only with
 // SendMessage (the upload-step messages 12841 ... 12932, wParam the item's index), so every
@@ -13,27 +13,23 @@
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/SplitterWnd.h"
+#include "publishing/UploadTaskFrameBase.h"
 #include "service/AntiTheftImageOptions.h"
 
-#include <atomic>
 #include <functional>
 
 class CNotifyContext;
 class CUploadTaskOperateWnd;
 class CUploadTaskReportCtrl;
-class CWinThread;
 
 #define UPLOAD_TASK_FILL_TIMER 108
 #define UPLOAD_TASK_RESUME_TIMER 109
 // The item-list frame reloads the views of the list kind in wParam.
 #define WM_GOODS_LIST_RELOAD 0x3337
 
-class CUploadTaskFrame : public CFrameWnd {
+class CUploadTaskFrame : public CUploadTaskFrameBase {
  public:
   CUploadTaskFrame();
-  ~CUploadTaskFrame() override;
 
   // The items and the kind: the result text and the column mask follow from the kind.
   void SetTask(const CArray<CGoodsNumIID>& items, int listKind, DWORD taskKind);
@@ -42,12 +38,8 @@ class CUploadTaskFrame : public CFrameWnd {
   void SetLaunchText(const char* text) { m_strLaunchText = text ? text : ""; }
 
   // ---- for the worker (any thread) -----------------------------------------------------------
-  // 1 as soon as a slot is taken; 0 once the stop event is set (looked at every second).
-  int WaitForFreeSlot();
-  // A context for the item at index: this window as its second window, the index as wParam,
-  // the task kind as lParam, its own duplicate of the stop event as cancel event, and the
-  // first reference taken. NULL when the duplicate cannot be made.
-  CNotifyContext* NewItemContext(int index);
+  // The item's row context (NewRowContext).
+  CNotifyContext* NewItemContext(int index) { return NewRowContext(index); }
   // The per-item work of the kinds (the runner's own): each item takes a slot, gets a context
   // and reports through it; they return when every item was handed on or the task stopped.
   int RunItemTasks();
@@ -55,22 +47,14 @@ class CUploadTaskFrame : public CFrameWnd {
 
   const CArray<CGoodsNumIID>& GetItems() const { return m_items; }
   int GetListKind() const { return m_nListKind; }
-  DWORD GetTaskKind() const { return m_dwTaskKind; }
-  HANDLE GetStopEvent() const { return m_hStopEvent; }
   CString GetParamText() const { return m_strParam; }
   int GetTaskValue() const { return m_nTaskValue; }
-  CString GetLaunchText() const { return m_strLaunchText; }
   CString GetResultText() const { return m_strResultText; }
   int GetColumnMask() const { return m_nColumnMask; }
-  BOOL IsRunning() const { return m_bRunning.load() != 0; }
-  void SetRunning(BOOL running) { m_bRunning = running ? 1 : 0; }
 
   // ---- on the window's thread ----------------------------------------------------------------
   void FillItemRows(const CArray<CGoodsNumIID>& items, int listKind);
   void FillFissionRows(int listKind);
-  // The stop button: sets the stop event; the bar shows "        任务中止".
-  void StopUpload();
-  int GetPendingCount() const { return m_nPending; }
   CUploadTaskReportCtrl* GetReport() const { return m_pReport; }
   CUploadTaskOperateWnd* GetOperateWnd() const { return m_pOperate; }
 
@@ -83,12 +67,10 @@ class CUploadTaskFrame : public CFrameWnd {
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnTimer(UINT_PTR nIDEvent);
-  void OnClose();
   void OnDestroy();
   void OnReportDblClick(NMHDR* pNotifyStruct, LRESULT* pResult);
-  // 12854: the item's slot back, the bar stepped, the pending count down.
-  void OnItemCompleted();
-  void OnTaskFinished();
+  // Also tells the item list to reload after a delete task.
+  void OnTaskFinished() override;
 
  private:
   // ---- the per-item work (UploadTaskItems.cpp) -------------------------------------------
@@ -111,25 +93,13 @@ class CUploadTaskFrame : public CFrameWnd {
   void SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
   void CheckDescPictures(CItemRun& run, CNotifyContext* ctx);
 
-  CWinThread* m_pWorker = nullptr;
-  CXTPSplitterWnd m_wndSplitter;
   CUploadTaskReportCtrl* m_pReport = nullptr;
-  CUploadTaskOperateWnd* m_pOperate = nullptr;
   CArray<CGoodsNumIID> m_items;
   int m_nListKind = 0;
-  DWORD m_dwTaskKind = 0;
-  HANDLE m_hStopEvent = nullptr;
-  // Written by the worker when it returns, read here.
-  std::atomic<int> m_bRunning{1};
   CString m_strResultText;
-  // Counted down on the task's thread; GetPendingCount may read it from any thread.
-  std::atomic<int> m_nPending{0};
   int m_nColumnMask = 7;
-  HANDLE m_hSemaphore = nullptr;
   CString m_strParam = "0";
   int m_nTaskValue = 0;
-  CString m_strLaunchText;
-  BOOL m_bWorkerResumed = FALSE;
 };
 
 // Makes the task window: "【nick】title", overlapped, shown, on the calling thread (the owner

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "foundation/NotifyContext.h"
-#include "foundation/WorkThread.h"
 #include "platform/base/SystemTime.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/MessageBox.h"
@@ -12,18 +11,14 @@
 #include "platform/ui/Window.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/UploadTaskOutputOperateWnd.h"
-#include "publishing/UploadTaskCommon.h"
 #include "service/ServiceMessages.h"
 
-IMPLEMENT_DYNCREATE(CUploadTaskOutputFrame, CFrameWnd)
+IMPLEMENT_DYNCREATE(CUploadTaskOutputFrame, CUploadTaskFrameBase)
 
 namespace {
 
 // The worker's row count, handed to the window's thread before the first row starts.
 const UINT kBeginRowsMessage = WM_APP + 0x2026;
-
-int OperatePaneId(const CSplitterWnd& splitter) { return splitter.IdFromRowCol(0, 0); }
-int LogPaneId(const CSplitterWnd& splitter) { return splitter.IdFromRowCol(1, 0); }
 
 std::mutex g_observerLock;
 UploadTaskOutputObserver g_observer;
@@ -44,17 +39,16 @@ const char* TextOf(LPARAM lParam) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CUploadTaskOutputFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CUploadTaskOutputFrame, CUploadTaskFrameBase)
   ON_WM_CREATE()
   ON_WM_TIMER()
-  ON_WM_CLOSE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CUploadTaskOutputFrame::CUploadTaskOutputFrame() : m_hSemaphore(CreateTaskSemaphore()) {}
+CUploadTaskOutputFrame::CUploadTaskOutputFrame() = default;
 
-CUploadTaskOutputFrame::~CUploadTaskOutputFrame() {
-  if (m_hSemaphore) CloseHandle(m_hSemaphore);
+CUploadTaskOutputOperateWnd* CUploadTaskOutputFrame::GetOperateWnd() const {
+  return static_cast<CUploadTaskOutputOperateWnd*>(m_pOperate);
 }
 
 void CUploadTaskOutputFrame::SetTask(DWORD taskKind, const char* launchText) {
@@ -63,14 +57,14 @@ void CUploadTaskOutputFrame::SetTask(DWORD taskKind, const char* launchText) {
 }
 
 BOOL CUploadTaskOutputFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
-  if (!m_wndSplitter.CreateStatic(this, 2, 1)) return FALSE;
-  m_hStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  m_pOperate = new CUploadTaskOutputOperateWnd;
-  if (!m_pOperate->Create(this, &m_wndSplitter, UINT(OperatePaneId(m_wndSplitter)))) return FALSE;
+  if (!CreateSplitter()) return FALSE;
+  auto* bar = new CUploadTaskOutputOperateWnd;
+  m_pOperate = bar;
+  if (!bar->Create(this, &m_wndSplitter, UINT(PaneId(0)))) return FALSE;
   CRect empty(0, 0, 0, 0);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN;
   if (!m_wndLog.CreateEx(WS_EX_CLIENTEDGE, RICHEDIT_CLASS, "", style, empty, &m_wndSplitter,
-                         UINT(LogPaneId(m_wndSplitter))))
+                         UINT(PaneId(1))))
     return FALSE;
   CHARFORMAT cf{};
   cf.cbSize = sizeof(cf);
@@ -80,14 +74,13 @@ BOOL CUploadTaskOutputFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   cf.bCharSet = GB2312_CHARSET;
   strcpy(cf.szFaceName, "宋体");
   m_wndLog.SetDefaultCharFormat(cf);
-  m_wndSplitter.SetRowInfo(0, 25, 0);
-  m_wndSplitter.RecalcLayout();
+  LayOutPanes();
   return TRUE;
 }
 
 int CUploadTaskOutputFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  m_pWorker = PlaceTaskWindowWithWorker(*this, OutputTaskThreadProc, this, 0x400000);
+  PlaceWithWorker(OutputTaskThreadProc, 0x400000);
   SetTimer(OUTPUT_TASK_RESUME_TIMER, 100);
   return 0;
 }
@@ -98,7 +91,7 @@ void CUploadTaskOutputFrame::OnTimer(UINT_PTR nIDEvent) {
     return;
   }
   KillTimer(OUTPUT_TASK_RESUME_TIMER);
-  ResumeTaskWorker(m_pWorker, m_bWorkerResumed);
+  ResumeWorker();
 }
 
 // ---- the log ---------------------------------------------------------------------------------
@@ -201,12 +194,6 @@ void CUploadTaskOutputFrame::OnBeginRows(int count) {
   m_pOperate->SetPos(0);
 }
 
-int CUploadTaskOutputFrame::WaitForFreeSlot() { return WaitForTaskSlot(m_hStopEvent, m_hSemaphore); }
-
-CNotifyContext* CUploadTaskOutputFrame::NewRowContext(int index) {
-  return NewTaskRowContext(m_hWnd, index, m_dwTaskKind, m_hStopEvent);
-}
-
 void CUploadTaskOutputFrame::RunRows(int count, const std::function<void(int, CNotifyContext*)>& step) {
   BeginRows(count);
   for (int i = 0; i < count; ++i) {
@@ -218,40 +205,14 @@ void CUploadTaskOutputFrame::RunRows(int count, const std::function<void(int, CN
   }
 }
 
-void CUploadTaskOutputFrame::OnRowCompleted() {
-  // More completions than slots taken: nothing else changes.
-  if (!ReleaseSemaphore(m_hSemaphore, 1, nullptr)) return;
-  if (m_pOperate) m_pOperate->StepIt();
-  if (--m_nPending <= 0) OnTaskFinished();
-}
-
 void CUploadTaskOutputFrame::OnTaskFinished() {
-  m_bRunning = 0;
-  if (m_pOperate) m_pOperate->ShowFinished();
   AppendLogLine("任务完成");
-  ShowTaskWindowFinished(*this);
+  CUploadTaskFrameBase::OnTaskFinished();
 }
 
-void CUploadTaskOutputFrame::StopUpload() {
-  SetEvent(m_hStopEvent);
-  if (m_pOperate) m_pOperate->ShowStopped();
-}
-
-void CUploadTaskOutputFrame::OnClose() {
-  if (ConfirmTaskWindowClose(*this, IsRunning(), m_hStopEvent)) CFrameWnd::OnClose();
-}
-
-// A window destroyed without WM_CLOSE stops its task too; the worker is waited for here.
 void CUploadTaskOutputFrame::OnDestroy() {
   KillTimer(OUTPUT_TASK_RESUME_TIMER);
-  PostQuitMessage(0);
-  EndTaskWorker(m_pWorker, m_bWorkerResumed, m_hStopEvent);
-  DestroyOwnedWindow(m_pOperate);
-  // Rows still in flight hold duplicates of the event; this handle is the window's own.
-  if (m_hStopEvent) {
-    CloseHandle(m_hStopEvent);
-    m_hStopEvent = nullptr;
-  }
+  EndTask();
   CFrameWnd::OnDestroy();
 }
 
@@ -272,11 +233,7 @@ CUploadTaskOutputFrame* CreateUploadTaskOutputFrame(DWORD taskKind, const char* 
                                                     const char* launchText) {
   auto* frame = new CUploadTaskOutputFrame;
   frame->SetTask(taskKind, launchText);
-  CString caption = "【" + GetPublishingHost().SellerNick() + "】" + (title ? title : "");
-  // A failed creation has deleted the frame already (PostNcDestroy).
-  if (!frame->Create(nullptr, caption, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, owner)) return nullptr;
-  frame->UpdateWindow();
-  frame->ShowWindow(SW_SHOW);
+  if (!CreateTaskWindow(frame, title, owner)) return nullptr;
   TellObserver(frame);
   return frame;
 }

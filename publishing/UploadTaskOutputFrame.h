@@ -2,24 +2,21 @@
 // The window of a log-view upload task: the tasks that work on rows a batch tool staged in the
 // user database (or on a range of the local items) rather than on items chosen in a list. It
 // runs like the report view (its own user-interface thread, a worker thread, a semaphore of
-// [system] tasknum slots and a stop event) but shows one time-stamped line per step in a rich
-// edit log under the operate bar.
+// [system] tasknum slots and a stop event: UploadTaskFrameBase.h) but shows one time-stamped
+// line per step in a rich edit log under the operate bar.
 //
 // The worker and the reply callbacks of the rows' requests reach the window only with
 // SendMessage (the upload-step messages, wParam the row's index; 2026 with a text in wParam),
 // so the log, the counts and the slot releases all happen on the window's thread.
 
-#include <atomic>
 #include <functional>
 
-#include "platform/ui/FrameWnd.h"
 #include "platform/ui/RichEditCtrl.h"
-#include "platform/ui/SplitterWnd.h"
+#include "publishing/UploadTaskFrameBase.h"
 
 class CNotifyContext;
 class CTBService;
 class CUploadTaskOutputOperateWnd;
-class CWinThread;
 
 enum : DWORD {
   OUTPUT_TASK_LOCAL_ITEMS = 0xF0000001,         // upload local items (a range of local_items)
@@ -35,18 +32,11 @@ enum : DWORD {
 // The log passes this many lines only by being cleared.
 #define OUTPUT_LOG_MAX_LINES 1000
 
-class CUploadTaskOutputFrame : public CFrameWnd {
+class CUploadTaskOutputFrame : public CUploadTaskFrameBase {
  public:
   CUploadTaskOutputFrame();
-  ~CUploadTaskOutputFrame() override;
 
   void SetTask(DWORD taskKind, const char* launchText);
-  DWORD GetTaskKind() const { return m_dwTaskKind; }
-  CString GetLaunchText() const { return m_strLaunchText; }
-  BOOL IsRunning() const { return m_bRunning.load() != 0; }
-  void SetRunning(BOOL running) { m_bRunning = running ? 1 : 0; }
-  int GetPendingCount() const { return m_nPending; }
-  HANDLE GetStopEvent() const { return m_hStopEvent; }
 
   // ---- on the window's thread ----------------------------------------------------------------
   // The local time "YYYY-MM-DD hh:mm:ss mmm ", the text and a line break at the end of the log;
@@ -55,15 +45,9 @@ class CUploadTaskOutputFrame : public CFrameWnd {
   void ClearLog();
   int GetLogLineCount() const { return m_nLogLines; }
   CString GetLogText() const;
-  // The stop button: sets the stop event; the bar shows "        任务中止".
-  void StopUpload();
-  CUploadTaskOutputOperateWnd* GetOperateWnd() const { return m_pOperate; }
+  CUploadTaskOutputOperateWnd* GetOperateWnd() const;
 
   // ---- for the worker (any thread) -----------------------------------------------------------
-  int WaitForFreeSlot();
-  // The row's context (second window this one, wParam the index, the stop event as cancel
-  // event, lParam the task kind) with its first reference; NULL when it cannot be made.
-  CNotifyContext* NewRowContext(int index);
   // A line in the log, sent to the window's thread.
   void Log(const char* text);
   // The worker bodies of the kinds, and one that no kind starts.
@@ -81,11 +65,9 @@ class CUploadTaskOutputFrame : public CFrameWnd {
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnTimer(UINT_PTR nIDEvent);
-  void OnClose();
   void OnDestroy();
-  // 12854 and 12934: the row's slot back, the bar stepped, the pending count down.
-  void OnRowCompleted();
-  void OnTaskFinished();
+  // Also writes "任务完成" into the log.
+  void OnTaskFinished() override;
   // The log line of an upload-step message; empty for one that writes none.
   CString StepLogLine(UINT message, WPARAM index, LPARAM lParam) const;
 
@@ -101,20 +83,8 @@ class CUploadTaskOutputFrame : public CFrameWnd {
   bool ThreeToFourAddresses(CTBService& service, const CString paths[5], CNotifyContext* ctx,
                             CString images[5], CString& reason);
 
-  CWinThread* m_pWorker = nullptr;
-  CXTPSplitterWnd m_wndSplitter;
   CRichEditCtrl m_wndLog;
   int m_nLogLines = 0;
-  CUploadTaskOutputOperateWnd* m_pOperate = nullptr;
-  HANDLE m_hStopEvent = nullptr;
-  // Written by the worker when it returns, read here.
-  std::atomic<int> m_bRunning{1};
-  // Counted on the window's thread; tests may read it from any thread.
-  std::atomic<int> m_nPending{0};
-  HANDLE m_hSemaphore = nullptr;
-  CString m_strLaunchText;
-  DWORD m_dwTaskKind = 0;
-  BOOL m_bWorkerResumed = FALSE;
 };
 
 // Makes the log-view window: "【nick】title", overlapped, shown, on the calling thread (the

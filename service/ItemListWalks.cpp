@@ -438,8 +438,7 @@ int32_t CTBService::SendItemsPage(CItemsPageContext* c, const char* fields, int 
         const CItemsDownloadFilter& f = c->filter;
         bool window = f.use_modified_window != 0;
         bool keys = filterKeys == kAllFilterKeys;
-        if (onsale) {
-          CItemsOnsaleQuery q;
+        auto fill = [&](CItemsListQuery& q) {
           q.fields = fields;
           q.q = keys ? NullIfEmpty(f.q) : nullptr;
           q.cid = keys ? NullIfEmpty(f.cid) : nullptr;
@@ -449,19 +448,15 @@ int32_t CTBService::SendItemsPage(CItemsPageContext* c, const char* fields, int 
           q.page_no = c->page_no;
           q.start_modified = window ? NullIfEmpty(f.start_modified) : nullptr;
           q.end_modified = window ? NullIfEmpty(f.end_modified) : nullptr;
+        };
+        if (onsale) {
+          CItemsOnsaleQuery q;
+          fill(q);
           return MakeItemsOnsaleGetRequest(&q);
         }
         CItemsInventoryQuery q;
-        q.fields = fields;
-        q.q = keys ? NullIfEmpty(f.q) : nullptr;
+        fill(q);
         q.banner = banner;
-        q.order_by = "modified:desc";
-        q.page_size = c->page_size;
-        q.page_no = c->page_no;
-        q.cid = keys ? NullIfEmpty(f.cid) : nullptr;
-        q.seller_cids = keys ? NullIfEmpty(f.seller_cids) : nullptr;
-        q.start_modified = window ? NullIfEmpty(f.start_modified) : nullptr;
-        q.end_modified = window ? NullIfEmpty(f.end_modified) : nullptr;
         return MakeItemsInventoryGetRequest(&q);
       },
       c, callback);

@@ -7,40 +7,37 @@
 
 #include <cstdint>
 
-struct CItemsOnsaleQuery {
+// The part every paged list query shares: the fields to return (required: a query without them
+// builds no request) and the page window (sent only when greater than 0).
+struct CPagedQuery {
   const char* fields = nullptr;
+  int32_t page_size = 0;
+  int32_t page_no = 0;
+};
+
+// The filter the on-sale and the inventory lists share.
+struct CItemsListQuery : CPagedQuery {
   const char* q = nullptr;
   const char* cid = nullptr;
   const char* seller_cids = nullptr;
   const char* order_by = nullptr;
+  const char* start_modified = nullptr;
+  const char* end_modified = nullptr;
+};
+
+struct CItemsOnsaleQuery : CItemsListQuery {
   const char* has_discount = nullptr;
   const char* has_showcase = nullptr;
-  int32_t page_size = 0;
-  int32_t page_no = 0;
-  const char* start_modified = nullptr;
-  const char* end_modified = nullptr;
 };
 
-struct CItemsInventoryQuery {
-  const char* fields = nullptr;
-  const char* q = nullptr;
+struct CItemsInventoryQuery : CItemsListQuery {
   const char* banner = nullptr;
-  const char* order_by = nullptr;
-  int32_t page_size = 0;
-  int32_t page_no = 0;
-  const char* cid = nullptr;
-  const char* seller_cids = nullptr;
-  const char* start_modified = nullptr;
-  const char* end_modified = nullptr;
 };
 
-struct CFenxiaoProductsQuery {
+struct CFenxiaoProductsQuery : CPagedQuery {
   const char* outer_id = nullptr;
   const char* productcat_id = nullptr;
   const char* pids = nullptr;
-  const char* fields = nullptr;
-  int32_t page_size = 0;
-  int32_t page_no = 0;
   const char* start_modified = nullptr;
   const char* end_modified = nullptr;
   const char* sku_number = nullptr;
@@ -48,37 +45,29 @@ struct CFenxiaoProductsQuery {
   const char* item_ids = nullptr;
 };
 
-// The pictures list sends the modified date as "start_modified_date", the single-picture
-// query as "modified_time".
-struct CPictureListQuery {
-  const char* start_date = nullptr;
-  const char* end_date = nullptr;
-  const char* picture_category_id = nullptr;
-  const char* order_by = nullptr;
-  const char* title = nullptr;
-  int32_t page_size = 0;
-  int32_t current_page = 0;
-  const char* modified_date = nullptr;
-  const char* deleted = nullptr;
-  const char* picture_id = nullptr;
-  const char* client_type = nullptr;
-  const char* urls = nullptr;
-  const char* is_https = nullptr;
-};
-
+// The filter of the picture count, which the pictures list and the single-picture query take
+// too. The count and the list send the modified date as "start_modified_date", the
+// single-picture query as "modified_time".
 struct CPictureCountQuery {
   const char* start_date = nullptr;
   const char* end_date = nullptr;
   const char* picture_category_id = nullptr;
   const char* title = nullptr;
-  const char* start_modified_date = nullptr;
+  const char* modified_date = nullptr;
   const char* deleted = nullptr;
   const char* picture_id = nullptr;
   const char* client_type = nullptr;
 };
 
-struct CShippingsQuery {
-  const char* fields = nullptr;
+struct CPictureListQuery : CPictureCountQuery {
+  const char* order_by = nullptr;
+  int32_t page_size = 0;
+  int32_t current_page = 0;
+  const char* urls = nullptr;
+  const char* is_https = nullptr;
+};
+
+struct CShippingsQuery : CPagedQuery {
   const char* buyer_nick = nullptr;
   const char* seller_confirm = nullptr;
   const char* receiver_name = nullptr;
@@ -88,21 +77,16 @@ struct CShippingsQuery {
   const char* freight_payer = nullptr;
   const char* type = nullptr;
   const char* status = nullptr;
-  int32_t page_no = 0;
-  int32_t page_size = 0;
 };
 
 // The nick is the seller's for bought trades and the buyer's for sold trades.
-struct CTradesQuery {
-  const char* fields = nullptr;
+struct CTradesQuery : CPagedQuery {
   const char* status = nullptr;
   const char* start_created = nullptr;
   const char* end_created = nullptr;
   const char* nick = nullptr;
   const char* type = nullptr;
   const char* rate_status = nullptr;
-  int32_t page_size = 0;
-  int32_t page_no = 0;
 };
 
 struct CTradeRateRequest {

@@ -23,6 +23,17 @@ CString SkuChangeRequest(const char* method, const CGoodsNumIID& numIid, const c
       .Build();
 }
 
+// The on-sale and the inventory lists take the same filter.
+CTopQuery& ItemsListFilter(CTopQuery& query, const CItemsListQuery& q) {
+  return query.Paged(q)
+      .Text("q", q.q)
+      .Text("cid", q.cid)
+      .Text("seller_cids", q.seller_cids)
+      .Text("order_by", q.order_by)
+      .Text("start_modified", q.start_modified)
+      .Text("end_modified", q.end_modified);
+}
+
 CString PictureDeleteRequest(const char* method, const CGoodsNumIID& numIid, const char* id) {
   if (!id) return CString();
   return CTopQuery(method, 1).Number("num_iid", numIid).Text("id", id).Build();
@@ -32,35 +43,14 @@ CString PictureDeleteRequest(const char* method, const CGoodsNumIID& numIid, con
 
 CString CTBGoods::MakeItemsOnsaleGetRequest(const CItemsOnsaleQuery* q) const {
   if (!q || !q->fields) return CString();
-  return CTopQuery("taobao.items.onsale.get", 1)
-      .Text("fields", q->fields)
-      .Text("q", q->q)
-      .Text("cid", q->cid)
-      .Text("seller_cids", q->seller_cids)
-      .Text("order_by", q->order_by)
-      .Text("has_discount", q->has_discount)
-      .Text("has_showcase", q->has_showcase)
-      .Text("start_modified", q->start_modified)
-      .Text("end_modified", q->end_modified)
-      .Positive("page_size", q->page_size)
-      .Positive("page_no", q->page_no)
-      .Build();
+  CTopQuery query("taobao.items.onsale.get", 1);
+  return ItemsListFilter(query, *q).Text("has_discount", q->has_discount).Text("has_showcase", q->has_showcase).Build();
 }
 
 CString CTBGoods::MakeItemsInventoryGetRequest(const CItemsInventoryQuery* q) const {
   if (!q || !q->fields) return CString();
-  return CTopQuery("taobao.items.inventory.get", 1)
-      .Text("fields", q->fields)
-      .Text("q", q->q)
-      .Text("banner", q->banner)
-      .Text("order_by", q->order_by)
-      .Text("cid", q->cid)
-      .Text("seller_cids", q->seller_cids)
-      .Text("start_modified", q->start_modified)
-      .Text("end_modified", q->end_modified)
-      .Positive("page_size", q->page_size)
-      .Positive("page_no", q->page_no)
-      .Build();
+  CTopQuery query("taobao.items.inventory.get", 1);
+  return ItemsListFilter(query, *q).Text("banner", q->banner).Build();
 }
 
 CString CTBGoods::MakeItemSellerGetRequest(const char* fields, const char* iid,

@@ -4,21 +4,26 @@
 
 namespace {
 
+// The filter the picture count, the pictures list and the single-picture query share.
+CTopQuery& PictureFilter(CTopQuery& query, const char* modifiedKey, const CPictureCountQuery& q) {
+  return query.Text("start_date", q.start_date)
+      .Text("end_date", q.end_date)
+      .Text("picture_category_id", q.picture_category_id)
+      .Text("title", q.title)
+      .Text(modifiedKey, q.modified_date)
+      .Text("deleted", q.deleted)
+      .Text("picture_id", q.picture_id)
+      .Text("client_type", q.client_type);
+}
+
 CString PictureListRequest(const char* method, const char* modifiedKey, const CPictureListQuery* q) {
   static const CPictureListQuery kNone;
   if (!q) q = &kNone;
-  return CTopQuery(method, 1)
-      .Text("start_date", q->start_date)
-      .Text("picture_category_id", q->picture_category_id)
+  CTopQuery query(method, 1);
+  return PictureFilter(query, modifiedKey, *q)
       .Text("order_by", q->order_by)
-      .Text("title", q->title)
-      .Text("end_date", q->end_date)
       .Int("page_size", q->page_size)
       .Int("current_page", q->current_page)
-      .Text(modifiedKey, q->modified_date)
-      .Text("deleted", q->deleted)
-      .Text("picture_id", q->picture_id)
-      .Text("client_type", q->client_type)
       .Text("urls", q->urls)
       .Text("is_https", q->is_https)
       .Build();
@@ -44,16 +49,8 @@ CString CTBPicture::MakePicturePicturesGetRequest(const CPictureListQuery* query
 CString CTBPicture::MakePicturePicturesCountRequest(const CPictureCountQuery* q) const {
   static const CPictureCountQuery kNone;
   if (!q) q = &kNone;
-  return CTopQuery("taobao.picture.pictures.count", 1)
-      .Text("start_date", q->start_date)
-      .Text("picture_category_id", q->picture_category_id)
-      .Text("title", q->title)
-      .Text("end_date", q->end_date)
-      .Text("start_modified_date", q->start_modified_date)
-      .Text("deleted", q->deleted)
-      .Text("picture_id", q->picture_id)
-      .Text("client_type", q->client_type)
-      .Build();
+  CTopQuery query("taobao.picture.pictures.count", 1);
+  return PictureFilter(query, "start_modified_date", *q).Build();
 }
 
 CString CTBPicture::MakePictureGetRequest(const CPictureListQuery* query) const {

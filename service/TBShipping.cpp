@@ -5,7 +5,7 @@
 CString CTBShipping::MakeShippingsSendGetRequest(const CShippingsQuery* q) const {
   if (!q || !q->fields) return CString();
   return CTopQuery("taobao.shippings.send.get", 1)
-      .Text("fields", q->fields)
+      .Paged(*q)
       .Text("buyer_nick", q->buyer_nick)
       .Text("seller_confirm", q->seller_confirm)
       .Text("receiver_name", q->receiver_name)
@@ -15,7 +15,5 @@ CString CTBShipping::MakeShippingsSendGetRequest(const CShippingsQuery* q) const
       .Text("freight_payer", q->freight_payer)
       .Text("type", q->type)
       .Text("status", q->status)
-      .Positive("page_no", q->page_no)
-      .Positive("page_size", q->page_size)
       .Build();
 }

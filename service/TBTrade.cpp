@@ -7,15 +7,13 @@ namespace {
 CString TradesListRequest(const char* method, const char* nickKey, const CTradesQuery* q) {
   if (!q || !q->fields) return CString();
   return CTopQuery(method, 1)
-      .Text("fields", q->fields)
+      .Paged(*q)
       .Text("status", q->status)
       .Text("start_created", q->start_created)
       .Text("end_created", q->end_created)
       .Text(nickKey, q->nick)
       .Text("type", q->type)
       .Text("rate_status", q->rate_status)
-      .Positive("page_size", q->page_size)
-      .Positive("page_no", q->page_no)
       .Build();
 }
 

@@ -1,5 +1,7 @@
 #include "service/TopQuery.h"
 
+#include "service/RequestRecords.h"
+
 CTopQuery::CTopQuery(const char* method, int withSession) {
   m_params.InitRequest(method, withSession);
 }
@@ -37,6 +39,10 @@ CTopQuery& CTopQuery::TriState(const char* key, int value) {
 CTopQuery& CTopQuery::Number(const char* key, const CGoodsNumIID& value) {
   m_params.AddParam(key, value.ToString());
   return *this;
+}
+
+CTopQuery& CTopQuery::Paged(const CPagedQuery& query) {
+  return Text("fields", query.fields).Positive("page_size", query.page_size).Positive("page_no", query.page_no);
 }
 
 CString CTopQuery::Build() { return m_params.BuildQuery(); }

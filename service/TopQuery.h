@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct CPagedQuery;
+
 class CTopQuery {
  public:
   CTopQuery(const char* method, int withSession);
@@ -28,6 +30,8 @@ class CTopQuery {
   CTopQuery& TriState(const char* key, int value);
   // The item number's decimal text.
   CTopQuery& Number(const char* key, const CGoodsNumIID& value);
+  // A paged list's "fields", and "page_size" and "page_no" when greater than 0.
+  CTopQuery& Paged(const CPagedQuery& query);
 
   // Signs and returns the body.
   CString Build();

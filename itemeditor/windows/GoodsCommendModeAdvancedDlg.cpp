@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "foundation/TextList.h"
-#include "foundation/UrlCoding.h"
 #include "itemeditor/ItemEditorHost.h"
 #include "platform/base/CodePage.h"
 #include "store/LocalDB.h"
@@ -11,55 +10,41 @@
 
 namespace {
 
-const DWORD kVisible = WS_VISIBLE | WS_TABSTOP;
-const DWORD kCheck = BS_AUTOCHECKBOX | kVisible;
-const DWORD kCombo = CBS_DROPDOWNLIST | WS_VSCROLL | kVisible;
-const DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | kVisible;
-
-const DialogItemTemplate kGoodsCommendModeAdvancedDlgItems[] = {
-    {"Button", "保存", IDC_COMMEND_SAVE, 396, 335, 50, 14, BS_DEFPUSHBUTTON | kVisible, 0},
-    {"Button", "取消", IDC_COMMEND_CANCEL, 451, 335, 50, 14, kVisible, 0},
-    {"Static", "模版名称:", IDC_STATIC, 7, 9, 36, 8, WS_VISIBLE, 0},
-    {"Edit", "", IDC_COMMEND_NAME, 46, 7, 149, 14, kEdit, 0},
+constexpr DialogItemTemplate kAdvancedOwnItems[] = {
     {"Static", "模版标题:", IDC_STATIC, 7, 25, 36, 8, WS_VISIBLE, 0},
-    {"Edit", "", IDC_COMMEND_TITLE, 46, 23, 149, 14, kEdit, 0},
+    {"Edit", "", IDC_COMMEND_TITLE, 46, 23, 149, 14, kCommendEdit, 0},
     {"Static", "窗体宽度:", IDC_STATIC, 7, 40, 36, 8, WS_VISIBLE, 0},
-    {"ComboBox", "", IDC_COMMEND_FORMWIDTH, 45, 38, 56, 98, kCombo, 0},
+    {"ComboBox", "", IDC_COMMEND_FORMWIDTH, 45, 38, 56, 98, kCommendCombo, 0},
     {"Static", "图片尺寸:", IDC_STATIC, 7, 54, 36, 8, WS_VISIBLE, 0},
-    {"ComboBox", "", IDC_COMMEND_PICSIZE, 45, 52, 56, 206, kCombo, 0},
+    {"ComboBox", "", IDC_COMMEND_PICSIZE, 45, 52, 56, 206, kCommendCombo, 0},
     {"Static", "", IDC_COMMEND_PERROW, 105, 55, 89, 8, WS_VISIBLE, 0},
     {"Button", "图片间隔参数", IDC_STATIC, 108, 66, 90, 55, BS_GROUPBOX | WS_VISIBLE, 0},
     {"Static", "上", IDC_STATIC, 130, 78, 8, 8, WS_VISIBLE, 0},
-    {"ComboBox", "", IDC_COMMEND_TOP, 139, 76, 37, 110, kCombo, 0},
+    {"ComboBox", "", IDC_COMMEND_TOP, 139, 76, 37, 110, kCommendCombo, 0},
     {"Static", "左", IDC_STATIC, 113, 92, 8, 8, WS_VISIBLE, 0},
-    {"ComboBox", "", IDC_COMMEND_LEFT, 122, 90, 30, 98, kCombo, 0},
+    {"ComboBox", "", IDC_COMMEND_LEFT, 122, 90, 30, 98, kCommendCombo, 0},
     {"Static", "右", IDC_STATIC, 154, 92, 8, 8, WS_VISIBLE, 0},
-    {"ComboBox", "", IDC_COMMEND_RIGHT, 163, 90, 32, 97, kCombo, 0},
+    {"ComboBox", "", IDC_COMMEND_RIGHT, 163, 90, 32, 97, kCommendCombo, 0},
     {"Static", "下", IDC_STATIC, 130, 109, 8, 8, WS_VISIBLE, 0},
-    {"ComboBox", "", IDC_COMMEND_BOTTOM, 139, 107, 37, 80, kCombo, 0},
-    {"Button", "模板中显示宝贝标题", IDC_COMMEND_SHOWTITLE, 12, 68, 88, 10, kCheck, 0},
-    {"Button", "模板显示宝贝价格", IDC_COMMEND_SHOWPRICE, 12, 79, 80, 10, kCheck, 0},
-    {"Button", "不显示宝贝淘宝主图", IDC_COMMEND_HIDEMAIN, 12, 90, 88, 10, kCheck, 0},
-    {"Button", "同一宝贝多图连续排列", IDC_COMMEND_CONSECUTIVE, 12, 101, 96, 10, kCheck, 0},
-    {"Button", "启用插入图片过滤功能", IDC_COMMEND_FILTER, 12, 112, 96, 10, kCheck, 0},
+    {"ComboBox", "", IDC_COMMEND_BOTTOM, 139, 107, 37, 80, kCommendCombo, 0},
+    {"Button", "模板中显示宝贝标题", IDC_COMMEND_SHOWTITLE, 12, 68, 88, 10, kCommendCheck, 0},
+    {"Button", "模板显示宝贝价格", IDC_COMMEND_SHOWPRICE, 12, 79, 80, 10, kCommendCheck, 0},
+    {"Button", "不显示宝贝淘宝主图", IDC_COMMEND_HIDEMAIN, 12, 90, 88, 10, kCommendCheck, 0},
+    {"Button", "同一宝贝多图连续排列", IDC_COMMEND_CONSECUTIVE, 12, 101, 96, 10, kCommendCheck, 0},
+    {"Button", "启用插入图片过滤功能", IDC_COMMEND_FILTER, 12, 112, 96, 10, kCommendCheck, 0},
     {"Button", "插入外网图片名称过滤", IDC_STATIC, 12, 123, 186, 65, BS_GROUPBOX | WS_VISIBLE, 0},
-    {"Button", "插入不包含关键词的(默认为插入含有关键词)", IDC_COMMEND_KEEP_UNMATCHED, 18, 135, 173, 10, kCheck, 0},
-    {"Edit", "", IDC_COMMEND_KEYWORDS, 18, 147, 172, 28, ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | kVisible, 0},
+    {"Button", "插入不包含关键词的(默认为插入含有关键词)", IDC_COMMEND_KEEP_UNMATCHED, 18, 135, 173, 10, kCommendCheck, 0},
+    {"Edit", "", IDC_COMMEND_KEYWORDS, 18, 147, 172, 28, ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | kCommendTabStop, 0},
     {"Static", "*半角逗号隔开多个关键词", IDC_STATIC, 19, 177, 93, 8, WS_VISIBLE, 0},
-    {"ListBox", "", IDC_COMMEND_ITEMS, 7, 194, 194, 137, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kVisible, 0},
-    {"Button", "添加宝贝", IDC_COMMEND_ADD, 7, 335, 40, 14, kVisible, 0},
-    {"Button", "删除宝贝", IDC_COMMEND_REMOVE, 50, 335, 40, 14, kVisible, 0},
-    {"Button", "上移", IDC_COMMEND_UP, 96, 335, 26, 14, kVisible, 0},
-    {"Button", "下移", IDC_COMMEND_DOWN, 124, 335, 26, 14, kVisible, 0},
-    {"Button", "重新生成HTML", IDC_COMMEND_REGENERATE, 157, 335, 77, 14, kVisible, 0},
-    {"Button", "推荐宝贝互链", IDC_COMMEND_APPLY, 251, 335, 62, 14, kVisible, 0},
-    {"Static", "", IDC_COMMEND_EDITOR_PLACE, 206, 7, 295, 324, WS_VISIBLE, 0},
+    {"ListBox", "", IDC_COMMEND_ITEMS, 7, 194, 194, 137, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kCommendTabStop, 0},
 };
+constexpr auto kGoodsCommendModeAdvancedDlgItems =
+    CommendTemplateItems(kAdvancedOwnItems, {"Static", "", IDC_COMMEND_EDITOR_PLACE, 206, 7, 295, 324, WS_VISIBLE, 0});
 const DialogTemplate kGoodsCommendModeAdvancedDlgTemplate = {
     IDD_GOODS_COMMEND_MODE_ADVANCED,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | DS_SETFONT,
-    0, 0, 0, 508, 356, "高级宝贝推荐模版", "MS Shell Dlg", 8, kGoodsCommendModeAdvancedDlgItems,
-    static_cast<int>(sizeof(kGoodsCommendModeAdvancedDlgItems) / sizeof(kGoodsCommendModeAdvancedDlgItems[0]))};
+    0, 0, 0, 508, 356, "高级宝贝推荐模版", "MS Shell Dlg", 8, kGoodsCommendModeAdvancedDlgItems.data(),
+    static_cast<int>(kGoodsCommendModeAdvancedDlgItems.size())};
 REGISTER_DIALOG_TEMPLATE(kGoodsCommendModeAdvancedDlgTemplate);
 
 // The spacing combos and their first selections (top 4, left 2, right 0, bottom 0).
@@ -78,8 +63,6 @@ int PictureWidth(int picSize) {
     default: return 160;
   }
 }
-
-CString Escaped(const char* text) { return HtmlEntityEncode(CString(text ? text : "")); }
 
 // A substring test on whole GBK characters: a keyword never matches from a trail byte.
 bool ContainsKeyword(const char* name, const char* keyword) {
@@ -145,19 +128,19 @@ CString CGoodsCommendModeAdvancedDlg::BuildHtml(const CArray<CGoodsNumIID>& item
   const int width = PictureWidth(picSize);
   CString html, piece;
   piece.Format("<div style=\"margin:0 auto;width:%dpx;\" title=\"Zarvik网店管理宝贝推荐模板\">", wideForm ? 950 : 750);
-  html = "<div title=\"" + Escaped(modeId) + "\">" + piece;
-  if (title && *title) html += "<h3>" + Escaped(title) + "</h3>";
+  html = "<div title=\"" + CommendHtmlText(modeId) + "\">" + piece;
+  if (title && *title) html += "<h3>" + CommendHtmlText(title) + "</h3>";
   html += "<ul style=\"display:inline;text-align:center;list-style-type: none;padding: 0;margin: 0;\">";
   CString entryStyle;
   entryStyle.Format("float:left;width:%dpx;padding: %dpx %dpx %dpx %dpx;", width, top, left, bottom, right);
   auto entry = [&](const CommendItem& item, const CString& picture) {
-    CString url = Escaped(item.detail_url), pictureWidth;
+    CString url = CommendHtmlText(item.detail_url), pictureWidth;
     pictureWidth.Format("%d", width);
     html += "<li style=\"" + entryStyle + "\"><a style=\"float:left;\" href=\"" + url +
-            "\" target=\"_blank\"><img style=\"width:" + pictureWidth + "px;\" src=\"" + Escaped(picture) +
+            "\" target=\"_blank\"><img style=\"width:" + pictureWidth + "px;\" src=\"" + CommendHtmlText(picture) +
             "\" /></a>";
-    if (showTitles) html += "<a style=\"float:left;\" href=\"" + url + "\" target=\"_blank\">" + Escaped(item.title) + "</a>";
-    if (showPrices) html += "<font color=\"#ff3300\">" + Escaped(item.price) + "元</font>";
+    if (showTitles) html += "<a style=\"float:left;\" href=\"" + url + "\" target=\"_blank\">" + CommendHtmlText(item.title) + "</a>";
+    if (showPrices) html += "<font color=\"#ff3300\">" + CommendHtmlText(item.price) + "元</font>";
     html += "</li>";
   };
   std::vector<CommendItem> gathered = GatherItems(items, filterOn, keywords, keepMatching, hideMainPicture);
@@ -178,7 +161,7 @@ CString CGoodsCommendModeAdvancedDlg::BuildHtml(const CArray<CGoodsNumIID>& item
   }
   IItemEditorHost* host = GetItemEditorHost();
   html += "<li style=\"clear:both;text-align:right;padding-top:5px;\"><a style=\"font-size:12px;\" target=\"_blank\" "
-          "href=\"" + Escaped(host ? host->GetHelpAddress() : CString()) + "\">本应用由Zarvik网店管理高级版创建</a></li>";
+          "href=\"" + CommendHtmlText(host ? host->GetHelpAddress() : CString()) + "\">本应用由Zarvik网店管理高级版创建</a></li>";
   html += "</ul><div style=\"clear:both;\"></div>";
   html += "</div></div>";
   return html;

@@ -2,6 +2,7 @@
 
 #include "foundation/HtmlDocument.h"
 #include "foundation/TextList.h"
+#include "foundation/UrlCoding.h"
 #include "foundation/windows/XInfoTip.h"
 #include "itemeditor/ItemEditorHost.h"
 #include "itemeditor/windows/HtmlEditFrame.h"
@@ -35,6 +36,8 @@ const UINT kBottomButtons[] = {IDC_COMMEND_ADD, IDC_COMMEND_REMOVE, IDC_COMMEND_
                                IDC_COMMEND_REGENERATE, IDC_COMMEND_APPLY};
 
 }  // namespace
+
+CString CommendHtmlText(const char* text) { return HtmlEntityEncode(CString(text ? text : "")); }
 
 CString SqlNumber(int value) {
   CString text;

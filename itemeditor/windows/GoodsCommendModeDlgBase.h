@@ -5,6 +5,9 @@
 // advanced editor add their layout settings and their HTML.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/base/Collections.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
 #include "store/CppSQLite3.h"
 
 class CHtmlEditFrame;
@@ -39,6 +43,46 @@ enum : UINT {
 
 // A number as the value of an SQL statement.
 CString SqlNumber(int value);
+
+// A text of the template's HTML, entity-encoded once (NULL: empty).
+CString CommendHtmlText(const char* text);
+
+// The styles of the templates' controls.
+constexpr DWORD kCommendTabStop = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kCommendCheck = BS_AUTOCHECKBOX | kCommendTabStop;
+constexpr DWORD kCommendCombo = CBS_DROPDOWNLIST | WS_VSCROLL | kCommendTabStop;
+constexpr DWORD kCommendEdit = ES_AUTOHSCROLL | WS_BORDER | kCommendTabStop;
+
+// Both templates open with the save and cancel buttons and the template's name, and close with
+// the item list's buttons and then the place of the description editor (each template places
+// it itself); the editor's own controls stand between, in its order.
+inline constexpr DialogItemTemplate kCommendHeadItems[] = {
+    {"Button", "保存", IDC_COMMEND_SAVE, 396, 335, 50, 14, BS_DEFPUSHBUTTON | kCommendTabStop, 0},
+    {"Button", "取消", IDC_COMMEND_CANCEL, 451, 335, 50, 14, kCommendTabStop, 0},
+    {"Static", "模版名称:", IDC_STATIC, 7, 9, 36, 8, WS_VISIBLE, 0},
+    {"Edit", "", IDC_COMMEND_NAME, 46, 7, 149, 14, kCommendEdit, 0},
+};
+inline constexpr DialogItemTemplate kCommendItemButtons[] = {
+    {"Button", "添加宝贝", IDC_COMMEND_ADD, 7, 335, 40, 14, kCommendTabStop, 0},
+    {"Button", "删除宝贝", IDC_COMMEND_REMOVE, 50, 335, 40, 14, kCommendTabStop, 0},
+    {"Button", "上移", IDC_COMMEND_UP, 96, 335, 26, 14, kCommendTabStop, 0},
+    {"Button", "下移", IDC_COMMEND_DOWN, 124, 335, 26, 14, kCommendTabStop, 0},
+    {"Button", "重新生成HTML", IDC_COMMEND_REGENERATE, 157, 335, 77, 14, kCommendTabStop, 0},
+    {"Button", "推荐宝贝互链", IDC_COMMEND_APPLY, 251, 335, 62, 14, kCommendTabStop, 0},
+};
+
+// A template's items: the shared head, the editor's own, the item buttons, the editor's place.
+template <std::size_t N>
+constexpr auto CommendTemplateItems(const DialogItemTemplate (&own)[N], DialogItemTemplate editorPlace) {
+  constexpr std::size_t kHead = std::size(kCommendHeadItems), kButtons = std::size(kCommendItemButtons);
+  std::array<DialogItemTemplate, kHead + N + kButtons + 1> items{};
+  std::size_t k = 0;
+  for (const DialogItemTemplate& item : kCommendHeadItems) items[k++] = item;
+  for (const DialogItemTemplate& item : own) items[k++] = item;
+  for (const DialogItemTemplate& item : kCommendItemButtons) items[k++] = item;
+  items[k] = editorPlace;
+  return items;
+}
 
 // The items a template lists are read from the marketplace items table.
 const int kCommendItemState = 8192;

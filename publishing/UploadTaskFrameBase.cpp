@@ -1,0 +1,137 @@
+#include "publishing/UploadTaskFrameBase.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/NotifyContext.h"
+#include "foundation/WorkThread.h"
+#include "platform/base/Profile.h"
+#include "platform/kernel/HandleDuplicate.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinThread.h"
+#include "platform/ui/Window.h"
+#include "publishing/PublishingHost.h"
+#include "publishing/UploadTaskOperateWnd.h"
+
+IMPLEMENT_DYNAMIC(CUploadTaskFrameBase, CFrameWnd)
+
+namespace {
+
+const HANDLE kThisProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+
+HANDLE CreateTaskSemaphore() {
+  CString ini = GetModuleDir() + "tbsystem.ini";
+  LONG slots = LONG(int(GetPrivateProfileInt("system", "tasknum", 16, ini)));
+  if (slots < 1) slots = 1;  // a semaphore without slots would stall every task
+  return CreateSemaphore(nullptr, slots, slots, nullptr);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CUploadTaskFrameBase, CFrameWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CUploadTaskFrameBase::CUploadTaskFrameBase() : m_hSemaphore(CreateTaskSemaphore()) {}
+
+CUploadTaskFrameBase::~CUploadTaskFrameBase() {
+  if (m_hSemaphore) CloseHandle(m_hSemaphore);
+}
+
+BOOL CUploadTaskFrameBase::CreateSplitter() {
+  if (!m_wndSplitter.CreateStatic(this, 2, 1)) return FALSE;
+  m_hStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  return TRUE;
+}
+
+void CUploadTaskFrameBase::LayOutPanes() {
+  m_wndSplitter.SetRowInfo(0, 25, 0);
+  m_wndSplitter.RecalcLayout();
+}
+
+void CUploadTaskFrameBase::PlaceWithWorker(UINT (*threadProc)(void*), UINT stackSize) {
+  MoveWindow(0, 0, 800, 600);
+  CenterWindow();
+  m_pWorker = AfxBeginThread(threadProc, this, THREAD_PRIORITY_NORMAL, stackSize, CREATE_SUSPENDED);
+  if (m_pWorker) m_pWorker->m_bAutoDelete = FALSE;
+}
+
+void CUploadTaskFrameBase::ResumeWorker() {
+  if (!m_pWorker || m_bWorkerResumed) return;
+  m_bWorkerResumed = TRUE;
+  m_pWorker->ResumeThread();
+}
+
+int CUploadTaskFrameBase::WaitForFreeSlot() {
+  while (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_hSemaphore, 1000) != WAIT_OBJECT_0) continue;
+    // A slot freed during the wait after a stop starts nothing more.
+    if (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) return 1;
+    ReleaseSemaphore(m_hSemaphore, 1, nullptr);
+    break;
+  }
+  return 0;
+}
+
+CNotifyContext* CUploadTaskFrameBase::NewRowContext(int index) {
+  HANDLE cancel = nullptr;
+  if (!DuplicateHandle(kThisProcess, m_hStopEvent, kThisProcess, &cancel, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  auto* context = new CNotifyContext;
+  context->m_hNotifyWnd = m_hWnd;
+  context->m_wParam = DWORD(index);
+  context->m_lParam = m_dwTaskKind;
+  context->m_hCancelEvent = cancel;
+  context->m_bOwnsCancelEvent = 1;
+  AddRefContext(context);
+  return context;
+}
+
+void CUploadTaskFrameBase::OnRowCompleted() {
+  if (!ReleaseSemaphore(m_hSemaphore, 1, nullptr)) return;
+  if (m_pOperate) m_pOperate->StepIt();
+  if (--m_nPending <= 0) OnTaskFinished();
+}
+
+void CUploadTaskFrameBase::OnTaskFinished() {
+  m_bRunning = 0;
+  if (m_pOperate) m_pOperate->ShowFinished();
+  CString title;
+  GetWindowText(title);
+  SetWindowText(title + "(任务完成)");
+  if (::IsIconic(m_hWnd) || !IsWindowVisible()) ShowWindow(SW_RESTORE);
+}
+
+void CUploadTaskFrameBase::StopUpload() {
+  SetEvent(m_hStopEvent);
+  if (m_pOperate) m_pOperate->ShowStopped();
+}
+
+void CUploadTaskFrameBase::OnClose() {
+  if (IsRunning() && MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO) == IDNO) return;
+  if (m_hStopEvent) SetEvent(m_hStopEvent);
+  CFrameWnd::OnClose();
+}
+
+void CUploadTaskFrameBase::EndTask() {
+  PostQuitMessage(0);
+  if (m_hStopEvent) SetEvent(m_hStopEvent);
+  if (m_pWorker) {
+    ResumeWorker();
+    WaitThreadWithMessagePump(m_pWorker->m_hThread, INFINITE);
+    delete m_pWorker;
+    m_pWorker = nullptr;
+  }
+  DestroyOwnedWindow(m_pOperate);
+  if (m_hStopEvent) {
+    CloseHandle(m_hStopEvent);
+    m_hStopEvent = nullptr;
+  }
+}
+
+BOOL CreateTaskWindow(CFrameWnd* frame, const char* title, CWnd* owner) {
+  CString caption = "【" + GetPublishingHost().SellerNick() + "】" + (title ? title : "");
+  if (!frame->Create(nullptr, caption, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, owner)) return FALSE;
+  frame->UpdateWindow();
+  frame->ShowWindow(SW_SHOW);
+  return TRUE;
+}
