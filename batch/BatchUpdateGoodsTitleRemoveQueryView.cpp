@@ -50,9 +50,6 @@ void CBatchUpdateGoodsTitleRemoveQueryView::OnInitialUpdate() {
     m_editWords.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
                        CRect(10, 25, 300, 300), this, kWords);
     if (m_hFont) m_editWords.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
-    CRect client;
-    GetClientRect(&client);
-    OnSize(0, client.Width(), client.Height());
   }
 }
 
