@@ -7,15 +7,15 @@
 
 namespace {
 
-using SearchView = CBatchUpdateGoodsTitleSearchView;
+using TitleSearchView = CBatchUpdateGoodsTitleSearchView;
 
 // The option boxes in the order of their row; the last is there only in the views that search
 // for regular expressions.
-const int kTitleSearchOptionIds[] = {SearchView::kIgnoreCase,     SearchView::kIgnoreWidth, SearchView::kIgnoreSpace,
-                                     SearchView::kIgnoreNewline, SearchView::kMatchAll,    SearchView::kRegExp};
+const int kTitleSearchOptionIds[] = {TitleSearchView::kIgnoreCase,     TitleSearchView::kIgnoreWidth, TitleSearchView::kIgnoreSpace,
+                                     TitleSearchView::kIgnoreNewline, TitleSearchView::kMatchAll,    TitleSearchView::kRegExp};
 // The boxes that the regular expression makes pointless.
-const int kTitleSearchFoldingIds[] = {SearchView::kIgnoreCase, SearchView::kIgnoreWidth, SearchView::kIgnoreSpace,
-                                      SearchView::kIgnoreNewline};
+const int kTitleSearchFoldingIds[] = {TitleSearchView::kIgnoreCase, TitleSearchView::kIgnoreWidth, TitleSearchView::kIgnoreSpace,
+                                      TitleSearchView::kIgnoreNewline};
 
 }  // namespace
 
