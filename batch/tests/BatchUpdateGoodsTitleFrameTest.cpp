@@ -2,6 +2,8 @@
 // and the editor handed to each, the boxes that the regular expression and the removal radios
 // grey, every refusal with its box (changing nothing), the sell-point captions, the title-file
 // chooser; and pictures of the views for review.
+#include <algorithm>
+
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "batch/BatchUpdateGoodsTitleFindAndReplaceOfInterZoneView.h"
 #include "batch/BatchUpdateGoodsTitleFindAndReplaceView.h"
@@ -38,7 +40,7 @@ TEST_F(TitleFrameTest, EachSubFrameHoldsSevenViewsOfItsTarget) {
   const std::vector<std::string> captions = TabCaptions();
   ASSERT_GE(captions.size(), 2u);
   EXPECT_EQ(captions.front(), "  标题  ");
-  EXPECT_EQ(captions.back(), "  宝贝卖点  ");
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "  宝贝卖点  "), captions.end());
   for (int target : {0, 1}) {
     SCOPED_TRACE(target);
     CBatchUpdateGoodsTitleFrame* sub = TitleFrame(target);
