@@ -47,7 +47,10 @@ bool FindNextBatchDescText(const CStringW& folded, const CStringW& pattern, cons
 
 CStringW FoldBatchDescText(const CStringW& text, const BatchDescFolding& folding) {
   CStringW folded = text;
-  if (folding.ignoreCase) {
+  if (folding.ignoreCase && folding.caseToUpper) {
+    for (char16_t& c : folded.str())
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  } else if (folding.ignoreCase) {
     for (char16_t& c : folded.str())
       if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }

@@ -9,12 +9,15 @@
 #include "platform/base/String.h"
 
 // How the literal and zone searches compare: the letter case and the width folded away, the
-// blanks and the line breaks (CR, LF, tab) passed over.
+// blanks and the line breaks (CR, LF, tab) passed over. The description views fold the case to
+// lower, the title and sell-point views to upper; which one shows when a full-width letter
+// meets its ASCII letter (the width is folded after the case).
 struct BatchDescFolding {
   int ignoreCase = 0;
   int ignoreWidth = 0;
   int ignoreSpaces = 0;
   int ignoreNewlines = 0;
+  int caseToUpper = 0;
 };
 
 // [start, end) of one match in the description.
@@ -31,9 +34,9 @@ struct BatchDescZone {
   int end;
 };
 
-// The comparison copy of a description: with ignoreCase A-Z become a-z (nothing else), then
-// with ignoreWidth the ideographic space and the full-width forms become their ASCII
-// counterparts. The length never changes.
+// The comparison copy of a description: with ignoreCase A-Z become a-z (a-z become A-Z with
+// caseToUpper; nothing else), then with ignoreWidth the ideographic space and the full-width
+// forms become their ASCII counterparts. The length never changes.
 CStringW FoldBatchDescText(const CStringW& text, const BatchDescFolding& folding);
 
 // What the views do to a text before they search for it: folded as above, then without the

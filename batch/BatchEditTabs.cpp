@@ -14,10 +14,12 @@
 #include "batch/BatchUpdateGoodsPostageView.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "batch/BatchUpdateGoodsSellcatView.h"
+#include "batch/BatchUpdateGoodsTitleFrame.h"
 
 namespace {
 
 const BatchEditTabClass kBatchEditTabClasses[] = {
+    BATCH_EDIT_MODED_FRAME(CBatchUpdateGoodsTitleFrame, SetEditTarget),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsPriceView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsNumView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsAuctionPointView),

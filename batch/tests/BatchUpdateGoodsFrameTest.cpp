@@ -45,6 +45,7 @@ TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
 
   // The tabs whose views the program has, in the editor's order, each view given the frame.
   EXPECT_EQ(TabCaptions(), (std::vector<std::string>{
+                              "  标题  ",
                               "   价格   ",
                               "   数量   ",
                               " 返点比例 ",
@@ -54,12 +55,13 @@ TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
                               "  宝贝描述  ",
                               " 宝贝描述图片搬家 ",
                               "  商家编码  ",
+                              "  宝贝卖点  ",
                               " 其他基本信息 ",
                           }));
   auto* price = dynamic_cast<CBatchUpdateGoodsPriceView*>(TabWindow("   价格   "));
   ASSERT_NE(price, nullptr);
   EXPECT_EQ(price->m_pBatchFrame, frame);
-  EXPECT_EQ(price->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+  EXPECT_EQ(price->GetDlgCtrlID(), AFX_IDW_PANE_FIRST + 1);
 }
 
 // Applying changes the loaded records in the selection's order; whether or not a callback
