@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "service/TBService.h"
 #include "shell/CdnImageUrls.h"
 #include "shell/MerchoraApp.h"
 #include "shell/WindowUtils.h"
@@ -21,6 +22,15 @@ int CAppBatchHost::PrefixCdnImageUrls(const char* html, const char* prefix, CStr
 }
 
 void CAppBatchHost::LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { m_app.LoadShopCatTree(tree, parent); }
+
+int CAppBatchHost::StartMainImageTask(int itemState, const CArray<CGoodsNumIID>& keys, int selector) {
+  CTBService* service = m_app.GetService();
+  return service ? service->StartMainImageTask(itemState, keys, selector) : 0;
+}
+
+CString CAppBatchHost::MakePropPicturePath(int itemState, const char* numIid, int kind, const char* value) {
+  return m_app.MakePropPicturePath(itemState, numIid, kind, value);
+}
 
 void RegisterAppBatchHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppBatchHost> host;

@@ -1,7 +1,8 @@
 #pragma once
 // The application's answers to batch editing (IBatchHost): the main window as the editors'
 // owner, the interface font, the item detail window, the message pump, the prefixing of
-// picture addresses in descriptions and the shop-category tree.
+// picture addresses in descriptions, the shop-category tree, and for the batch tools the
+// main-picture task and the items' local picture files.
 
 #include "batch/BatchHost.h"
 
@@ -16,6 +17,8 @@ class CAppBatchHost : public IBatchHost {
   int PumpWindowMessages(HWND window) override;
   int PrefixCdnImageUrls(const char* html, const char* prefix, CString& out) override;
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override;
+  int StartMainImageTask(int itemState, const CArray<CGoodsNumIID>& keys, int selector) override;
+  CString MakePropPicturePath(int itemState, const char* numIid, int kind, const char* value) override;
 
  private:
   CMerchoraApp& m_app;
