@@ -469,6 +469,7 @@ TEST_F(MainFrameServiceTest, SellerPagesOpenTheirAddresses) {
 
 // The shop frame's 33122 runs the item fission dialog modally.
 TEST_F(MainFrameServiceTest, FissionCommandRunsTheFissionDialog) {
+  Open();
   std::string caption;
   UiSetModalDialogHook([&](CDialog* dlg) {
     auto* fission = dynamic_cast<CPlugLieBianDlg*>(dlg);
