@@ -53,18 +53,23 @@ class ItemImgsTest : public BatchToolTest {
       return true;
     });
   }
+  // The dealing has ended: its result shown, the progress bar hidden again.
+  bool Dealt() {
+    return Text(*dialog, IDC_ITEMIMGS_INFO).rfind("本次修改宝贝", 0) == 0 &&
+           !dialog->GetDlgItem(IDC_BATCHTOOL_PROGRESS)->IsWindowVisible();
+  }
   // Loads the folder and waits for the dealing.
   void LoadFolder(int count) {
     Choose(PictureFolder(count));
     Click(*dialog, IDC_ITEMIMGS_FOLDER);
-    ASSERT_TRUE(PumpUntil([&] { return Text(*dialog, IDC_ITEMIMGS_INFO).rfind("本次修改宝贝", 0) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return Dealt(); }));
   }
   void LoadLinks(const std::string& text) {
     std::string file = dir_ + "links.txt";
     std::ofstream(file, std::ios::binary) << text;
     Choose(file);
     Click(*dialog, IDC_ITEMIMGS_LINKS);
-    ASSERT_TRUE(PumpUntil([&] { return Text(*dialog, IDC_ITEMIMGS_INFO).rfind("本次修改宝贝", 0) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return Dealt(); }));
   }
   // Saves (1844 writes only, 1009 writes and starts the task) and waits for the dialog's end.
   void Save(int button) {
