@@ -9,6 +9,8 @@
 // the shop-category and item pickers, popup placement) is asked there, and the goods frame that
 // reloads its lists is the store host's GetGoodsFrameWnd.
 
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -60,6 +62,19 @@ class IBatchHost {
   virtual int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
     (void)owner, (void)categoryId, (void)desc, (void)out;
     return 0;
+  }
+  // ---- the batch tools ----
+  // CTBService::StartMainImageTask over the items of the list's item_state: selector 4 sends
+  // main pictures 2 to 5, 8 the SKU pictures. 0 when nothing started.
+  virtual int StartMainImageTask(int itemState, const CArray<CGoodsNumIID>& keys, int selector) {
+    (void)itemState, (void)keys, (void)selector;
+    return 0;
+  }
+  // CMerchoraApp::MakePropPicturePath: the local file of a picture of the item (kind 0 a
+  // main picture, 1 a property picture, named by value); empty when no path can be made.
+  virtual CString MakePropPicturePath(int itemState, const char* numIid, int kind, const char* value) {
+    (void)itemState, (void)numIid, (void)kind, (void)value;
+    return CString();
   }
 };
 

@@ -394,7 +394,11 @@ int CTBService::JointFissionImages(const CGoodsNumIID& sourceNumIid, const CGood
   for (int r = 0; r < rows.NumRows(); ++r, ++joined) {
     rows.SetRow(r);
     int type = atoi(rows.GetStringField(0, ""));
-    CString picPath = GetImagePathFromUrl(rows.GetStringField(1, ""));
+    // The staged text is already the picture's path on the picture host; a whole address
+    // gives its path.
+    CString staged = rows.GetStringField(1, "");
+    CString picPath = GetImagePathFromUrl(staged);
+    if (picPath.IsEmpty()) picPath = staged;
     int position = atoi(rows.GetStringField(2, ""));
     if (type == 0) {
       JointItemImage(targetNumIid, nullptr, picPath, "", position == 0, position, notify, runHere);

@@ -8,6 +8,7 @@
 #include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
 #include "schema/ComplexField.h"
+#include "schema/ComplexValue.h"
 #include "schema/ItemSchemaHelper.h"
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace schemacopy;
 
@@ -133,6 +135,20 @@ void CopyTemplateGroups(FieldMap* target, FieldMap* templ, const char* templateN
   }
 }
 
+// Only the first picture of the item's picture group stays (the fission's new items get
+// theirs joined from the staged rows afterwards).
+void KeepFirstPicture(FieldMap* fields) {
+  for (const char* id : {"images", "main_images"}) {
+    auto* group = dynamic_cast<TopSchema::CComplexField*>(FindSchemaField(fields, id));
+    TopSchema::CComplexValue* value = group ? group->GetComplexValue() : nullptr;
+    if (!value) continue;
+    std::vector<std::string> later;
+    for (const auto& entry : value->GetFieldMap())
+      if (entry.first != value->GetFieldMap().begin()->first) later.push_back(entry.first);
+    for (const std::string& sub : later) value->Remove(sub);
+  }
+}
+
 }  // namespace
 
 int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
@@ -211,5 +227,42 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   // No local item number: the reply changes no local record.
   int32_t result = SubmitPublishDistribute(params, nullptr, notify, 1);
   if (result == 1) DeleteItem(numIid, notify, GetServiceHost().SynchRemoveItem() ? 1 : 0);
+  return result;
+}
+
+int32_t CTBService::PublishFissionItem(const char* prototype, const char* title, CNotifyContext* notify) {
+  CGoodsInfo item;
+  if (!ReadSendableItem(*this, prototype, kOnlineItemState, item, notify)) return kStoppedBeforeSend;
+  CLocalDB* db = GetServiceHost().LocalDB();
+  CFieldMapOwner edit(GetEditSchemaFieldMap(prototype));
+  if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
+  ClearField(edit.map, "wirelessDesc");
+  ResetSkus(edit.map);
+  KeepFirstPicture(edit.map);
+  CString price = FieldText(edit.map, "price");
+  TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "item_type", TopSchema::FIELD_TYPE_SINGLE_CHECK, "b");
+  TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "title", TopSchema::FIELD_TYPE_INPUT, title ? title : "");
+  std::string schema;
+  CFieldMapOwner publish(GetPublishSchemaFieldMap(item.cid, item.product_id, notify));
+  if (publish.map) {
+    TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*publish.map, *edit.map);
+    KeepFirstPicture(publish.map);
+    TopSchema::CTopSchemaUtil::SetMapFieldValue(publish.map, "title", TopSchema::FIELD_TYPE_INPUT, title ? title : "");
+    WriteWirelessDesc(publish.map, db->GetItemWirelessDesc(item.num_iid, kOnlineItemState),
+                      db->GetItemDesc(item.num_iid, kOnlineItemState), item.pic_path, 0);
+    schema = ParamText(publish.map);
+  } else {
+    schema = ParamText(edit.map);
+  }
+  if (price.IsEmpty()) price = item.price;
+  item.title = title ? title : "";
+  CPublishSubmitParams params = PublishSubmitParams(item, schema.c_str(), OnlineSource(prototype, price), *this);
+  CString newItemId;
+  int32_t result = SubmitPublishDistributeForNewItem(params, notify, newItemId);
+  if (result == 1 && !newItemId.IsEmpty()) {
+    CGoodsNumIID target;
+    target.SetFromString(newItemId);
+    JointFissionImages(item.num_iid, target, notify, 1);
+  }
   return result;
 }

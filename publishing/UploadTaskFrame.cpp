@@ -174,10 +174,10 @@ void CUploadTaskFrame::FillFissionRows(int) {
 UINT UploadTaskThreadProc(LPVOID param) {
   auto* frame = static_cast<CUploadTaskFrame*>(param);
   UploadTaskRunner runner = CurrentRunner();
-  if (frame->GetTaskKind() == UPLOAD_TASK_FISSION) {
-    // The fission rows are worked elsewhere.
-  } else if (runner) {
+  if (runner) {
     runner(frame);
+  } else if (frame->GetTaskKind() == UPLOAD_TASK_FISSION) {
+    frame->RunFissionTasks();
   } else if (frame->GetTaskKind() == UPLOAD_TASK_ANTI_THEFT_PICTURE) {
     frame->RunAntiTheftPictureTask();
   } else {

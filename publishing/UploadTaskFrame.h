@@ -44,6 +44,8 @@ class CUploadTaskFrame : public CUploadTaskFrameBase {
   // and reports through it; they return when every item was handed on or the task stopped.
   int RunItemTasks();
   int RunAntiTheftPictureTask();
+  // The fission task: one new item per staged row of plugliebianitemstmp, in row order.
+  int RunFissionTasks();
 
   const CArray<CGoodsNumIID>& GetItems() const { return m_items; }
   int GetListKind() const { return m_nListKind; }

@@ -42,7 +42,11 @@ bool TemplateItemExists(const CString& numIid) {
   CGoodsInfo goods;
   if (CLocalDB* db = host.LocalDB(); db && number.IsValid() && db->GetItem(number, 0x2000, &goods)) return true;
   CTBService* service = host.Service();
-  return service && service->GetItemsSellerListQueued(numIid, 0x1000000, 1, 0, 1, 2, nullptr, 1) == 1;
+  if (!service) return false;
+  // The fetch gives the reply's code (0 when the reply was stored): the item stored now counts.
+  service->GetItemsSellerListQueued(numIid, 0x1000000, 1, 0, 1, 2, nullptr, 1);
+  CLocalDB* db = host.LocalDB();
+  return db && number.IsValid() && db->GetItem(number, 0x2000, &goods);
 }
 
 bool RunOptionDialog(DWORD kind, TaskOptions& options) {

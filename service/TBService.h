@@ -387,6 +387,11 @@ class CTBService : public CTBSafeHttp,
   // The same for alibaba.item.publish.submit (no source_item_info). Nothing calls it.
   int32_t SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
                         CNotifyContext* notify, int runHere);
+  // SubmitPublishDistribute run here for an item that has no local record: the reply changes
+  // no local item, and on success the new item's number lands in newItemId (the out slot of
+  // the request's record). 1 on success, else the result code.
+  int32_t SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, CNotifyContext* notify,
+                                            CString& newItemId);
   // The reply of both submits: refusals raise the publish blockers and mark the local item
   // failed (edit_state 14); a success marks it uploaded (item_state 8). 1 on success, else
   // the result code; the context is released with 12854.
@@ -531,6 +536,11 @@ class CTBService : public CTBSafeHttp,
                          const char* templateCid, const char* numIid, DWORD fieldMask,
                          CNotifyContext* notify, int runHere);
   int32_t RenewItem(const char* numIid, CNotifyContext* notify);
+  // One new item of a fission: the prototype's edit schema prepared as for a renew, only its
+  // first picture kept and the title set, published with no local item number (the staging
+  // row's id is no item of this store); on success the staged pictures are joined to the new
+  // item with the row's context. Runs in the calling thread.
+  int32_t PublishFissionItem(const char* prototype, const char* title, CNotifyContext* notify);
   // Virtual, so the log-view tasks can be exercised with doubles.
   virtual int32_t CopyItemFromSource(const char* sourceNumIid, const char* targetNumIid,
                                      const char* targetCid, int deleteSource,

@@ -48,6 +48,8 @@ const int kPictureRowsLooked = 5;
 struct CPublishSubmitParam : CTopCallbackParam {
   CString numIid;
   CString catId;
+  // Out slot: where a successful reply leaves the new item's number (requests run here only).
+  CString* newItemId = nullptr;
 };
 
 CLocalDB* Db() { return GetServiceHost().LocalDB(); }
@@ -251,8 +253,9 @@ namespace {
 
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
                           CNotifyContext* notify, int runHere,
-                          const std::function<CString()>& build) {
+                          const std::function<CString()>& build, CString* newItemId = nullptr) {
   auto* p = new CPublishSubmitParam;
+  p->newItemId = newItemId;
   p->numIid = numIid ? numIid : "";
   p->catId = catId ? catId : "";
   p->num_iid.SetFromString(p->numIid);
@@ -274,6 +277,16 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
                                               params.barcode, params.schema,
                                               params.source_item_info);
   });
+}
+
+int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, CNotifyContext* notify,
+                                                      CString& newItemId) {
+  newItemId.Empty();
+  return SendPublishSubmit(*this, nullptr, params.cat_id, notify, 1, [&] {
+    return MakePublishDistributeSubmitRequest(params.market, params.cat_id, params.spu_id,
+                                              params.barcode, params.schema,
+                                              params.source_item_info);
+  }, &newItemId);
 }
 
 int32_t CTBService::SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
@@ -307,6 +320,7 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
     }
     const char* id = reply.root ? reply.root.GetEnumValue("item_id", 15) : nullptr;
     CString itemId = id ? id : "";
+    if (p.newItemId) *p.newItemId = itemId;
     CString ini = GetModuleDir() + "tbsystem.ini";
     if (!itemId.IsEmpty() && hasItem && service &&
         GetPrivateProfileInt("system", "additemanddownload", 0, ini) != 0)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "pictures/DescImageManager.h"
+#include "service/TBService.h"
 #include "shell/CdnImageUrls.h"
 #include "shell/MerchoraApp.h"
 #include "shell/WindowUtils.h"
@@ -27,6 +28,15 @@ CString CAppBatchHost::GetCheckedTreeIds(CTreeCtrl* tree) { return m_app.GetChec
 
 int CAppBatchHost::RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
   return g_descImageManager.RunMovePcDesc(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+int CAppBatchHost::StartMainImageTask(int itemState, const CArray<CGoodsNumIID>& keys, int selector) {
+  CTBService* service = m_app.GetService();
+  return service ? service->StartMainImageTask(itemState, keys, selector) : 0;
+}
+
+CString CAppBatchHost::MakePropPicturePath(int itemState, const char* numIid, int kind, const char* value) {
+  return m_app.MakePropPicturePath(itemState, numIid, kind, value);
 }
 
 void RegisterAppBatchHost(CMerchoraApp* app) {

@@ -1,7 +1,8 @@
 #pragma once
 // The application's answers to batch editing (IBatchHost): the main window as the editors'
 // owner, the interface font, the item detail window, the message pump, the prefixing of
-// picture addresses in descriptions, the shop-category tree and the description-picture mover.
+// picture addresses in descriptions, the shop-category tree, the description-picture mover,
+// and for the batch tools the main-picture task and the items' local picture files.
 
 #include "batch/BatchHost.h"
 
@@ -18,6 +19,8 @@ class CAppBatchHost : public IBatchHost {
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override;
   CString GetCheckedTreeIds(CTreeCtrl* tree) override;
   int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) override;
+  int StartMainImageTask(int itemState, const CArray<CGoodsNumIID>& keys, int selector) override;
+  CString MakePropPicturePath(int itemState, const char* numIid, int kind, const char* value) override;
 
  private:
   CMerchoraApp& m_app;

@@ -3,6 +3,8 @@
 // id, the task pane's download rows, the service's synchronous reads and its name maps. Tools
 // that are not part of the program yet answer 0 (nothing ran).
 #include "batch/BatchUpdateGoodsFrame.h"
+#include "batch/BatchUpdateGoodsFromSelItemDlg.h"
+#include "batch/BatchUpdateItemImgsDlg.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "itemeditor/ItemSourceDlg.h"
 #include "pictures/windows/UpdateComposeJpgDlg.h"
@@ -65,6 +67,21 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 32105: ExportSkuPictureLinks(view, keys); return 1;
     case 32008:
     case 33053: return OpenBatchUpdateGoodsFrame(keys, view) ? 1 : 0;
+    case 32078:
+    case 32079:
+    case 32081: {
+      CBatchUpdateItemImgsDlg dialog(command == 32081 ? 2 : int(command - 32078), owner);
+      dialog.m_arrNumIids.Copy(keys);
+      dialog.m_nItemState = view;
+      dialog.DoModal();
+      return 1;
+    }
+    case 32080: {
+      CBatchUpdateGoodsFromSelItemDlg dialog(owner);
+      dialog.m_arrTargets.Copy(keys);
+      dialog.DoModal();
+      return 1;
+    }
     default: break;
   }
   CTBService* service = GetService();
@@ -88,7 +105,7 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 33103:
       return view >= 16 ? service->StartUploadNetDataExTask(view, keys)
                         : service->StartPublishNewItemsExTask(view, keys);
-    default: return 0;  // the batch tools and their dialogs are not part of the program yet
+    default: return 0;  // the batch tools still to come
   }
 }
 

@@ -28,7 +28,7 @@
 #include "pictures/MarkWaterImgDirDlg.h"
 #include "shell/standins/ImageBuildGoodsDlg.h"
 #include "shell/standins/ImageUploadDlg.h"
-#include "shell/standins/PlugLieBianDlg.h"
+#include "publishing/PlugLieBianDlg.h"
 #include "shell/standins/SearchRepeatgoodsDlg.h"
 #include "shell/standins/SystemSetDlg.h"
 #include "shell/standins/TaobaoPictureManageFrame.h"

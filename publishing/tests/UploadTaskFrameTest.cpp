@@ -252,8 +252,8 @@ TEST_F(UploadTaskTest, RowsNameTheItemsAndADoubleClickOpensTheDetailWindow) {
   CloseTask(hwnd);
 }
 
-// The fission task lists the staged copies, each standing for the prototype item, and runs
-// nothing itself.
+// The fission task lists the staged copies, each standing for the prototype item; without a
+// marketplace service its rows stay pending.
 TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
   Watchdog dog(60);
   const char* titles[] = {"裂变一号", "裂变二号", "裂变三号"};
@@ -263,7 +263,6 @@ TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
                Base64EncodeString(titles[i]).GetString());
     ASSERT_GT(db.UserExecDML(sql), 0);
   }
-  ScriptedItems items;
   std::atomic<CUploadTaskFrame*> made{nullptr};
   UiTestThread thread([&] {
     made = CreateUploadTaskFrame(UPLOAD_TASK_FISSION, "上传裂变宝贝", 16, Items(1, 7000), nullptr, "", 0, nullptr);
@@ -272,7 +271,6 @@ TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
   CUploadTaskFrame* frame = made;
   HWND hwnd = frame->m_hWnd;
   UiPumpFor(300);
-  EXPECT_EQ(items.Started(), 0);  // the runner is not called for this kind
   ASSERT_TRUE(UiPumpUntil([&] { return frame->GetReport()->GetRecords()->GetCount() == 3; }, 20000));
   // Ordered by id: the third staged row first, every row the prototype (the first row's item).
   CBatchTaskReportRecord* first = frame->GetReport()->GetTaskRecord(0);

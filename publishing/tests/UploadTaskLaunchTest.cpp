@@ -142,6 +142,21 @@ TEST_F(LaunchTest, AMissingTemplateItemEndsTheLaunchWithOneBox) {
   EXPECT_TRUE(NoTask(items));
 }
 
+// A template item the store lacks is fetched from the marketplace; once stored the task starts.
+TEST_F(LaunchTest, ATemplateItemFetchedFromTheMarketplaceStartsTheTask) {
+  Watchdog dog(60);
+  fakes::FakeItem online;
+  online.numIid = 77001;
+  online.title = "template";
+  gateway.Shop().AddItem(online);
+  ScriptedItems items;
+  phost.templateChoice = CTemplateFieldsChoice{"77001", 0x1000 | 0x400, "77"};
+  EXPECT_TRUE(StartUploadTask(UPLOAD_TASK_COPY_UPDATE, "复制更新宝贝", 1, Items(1), nullptr, nullptr));
+  EXPECT_TRUE(Boxes().empty());
+  WaitTask(items);
+  Close(items);
+}
+
 TEST_F(LaunchTest, FieldMaskKindsTagTheTitleAndKeepTheMask) {
   Watchdog dog(60);
   {

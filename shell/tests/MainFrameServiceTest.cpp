@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
+#include "publishing/PlugLieBianDlg.h"
 #include "shell/AppAutoServicesHost.h"
 #include "csvexchange/ImportCSVDlg.h"
 #include "shell/AppCsvExchangeHost.h"
@@ -465,3 +466,20 @@ TEST_F(MainFrameServiceTest, SellerPagesOpenTheirAddresses) {
 }
 
 }  // namespace
+
+// The shop frame's 33122 runs the item fission dialog modally.
+TEST_F(MainFrameServiceTest, FissionCommandRunsTheFissionDialog) {
+  Open();
+  std::string caption;
+  UiSetModalDialogHook([&](CDialog* dlg) {
+    auto* fission = dynamic_cast<CPlugLieBianDlg*>(dlg);
+    if (!fission) return;
+    CString text;
+    fission->GetWindowText(text);
+    caption = text.GetString();
+    fission->SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  frame->SendMessage(WM_COMMAND, 33122);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(caption, "宝贝裂变");
+}

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "batch/BatchUpdateGoodsFrame.h"
+#include "batch/BatchUpdateGoodsFromSelItemDlg.h"
+#include "batch/BatchUpdateItemImgsDlg.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
@@ -18,6 +20,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
@@ -514,4 +517,32 @@ TEST_F(MerchoraAppTest, MainPictureReplacementOpensOverTheCheckedItems) {
   app.SetService(nullptr);
   UiSetModalDialogHook(nullptr);
   EXPECT_EQ(shown, (std::vector<long long>{560000000003LL, 560000000004LL}));
+}
+
+// The batch tools open over the checked items without asking the marketplace: 32078, 32079
+// and 32081 the picture replacement in modes 0, 1 and 2 with the list's item_state, 32080 the
+// renew from source items.
+TEST_F(MerchoraAppTest, BatchToolCommandsOpenTheirDialogsOverTheCheckedItems) {
+  CArray<CGoodsNumIID> keys;
+  keys.Add(560000000003LL);
+  IItemListsHost& host = app;
+  std::vector<std::string> opened;
+  CXTPTaskDialog::SetShowHook([](CXTPTaskDialog& d) { d.ClickButton(1); });
+  UiSetModalDialogHook([&](CDialog* dlg) {
+    if (auto* imgs = dynamic_cast<CBatchUpdateItemImgsDlg*>(dlg)) {
+      opened.push_back("imgs " + std::to_string(imgs->GetMode()) + " " + std::to_string(imgs->m_nItemState) + " " +
+                       std::to_string(imgs->m_arrNumIids[0].GetValue()));
+    } else if (auto* renew = dynamic_cast<CBatchUpdateGoodsFromSelItemDlg*>(dlg)) {
+      opened.push_back("renew " + std::to_string(renew->m_arrTargets[0].GetValue()));
+    } else {
+      return;
+    }
+    dlg->SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  for (UINT command : {32078u, 32079u, 32081u, 32080u})
+    EXPECT_EQ(host.RunListCommand(command, 8192, keys, nullptr, nullptr), 1) << command;
+  UiSetModalDialogHook(nullptr);
+  CXTPTaskDialog::SetShowHook(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"imgs 0 8192 560000000003", "imgs 1 8192 560000000003",
+                                              "imgs 2 8192 560000000003", "renew 560000000003"}));
 }

@@ -1,0 +1,376 @@
+#include "batch/BatchUpdateGoodsFromSelItemDlg.h"
+
+#include "batch/BatchUpdateReportRecord.h"
+#include "foundation/TextList.h"
+#include "foundation/TimeText.h"
+#include "itemlists/ItemListMessages.h"
+#include "itemlists/ItemListsHost.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+#include "store/UserSqlParams.h"
+
+namespace {
+
+const DWORD kFromSelButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+const DialogItemTemplate kBatchUpdateGoodsFromSelItemDlgItems[] = {
+    {"Static", "", IDC_BATCHTOOL_REPORT_PLACE, 7, 7, 380, 266, SS_LEFT, 0},
+    {"Button", "第一步：匹配信息", IDC_FROMSEL_GROUP, 392, 4, 134, 230, BS_GROUPBOX | WS_VISIBLE, 0},
+    {"Static", "", IDC_FROMSEL_HELP, 398, 16, 122, 92, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "来源于线上仓库宝贝", IDC_FROMSEL_STOCK, 398, 112, 122, 16, kFromSelButton, 0},
+    {"Button", "来源于线上在售宝贝", IDC_FROMSEL_ONSALE, 398, 132, 122, 16, kFromSelButton, 0},
+    {"Static", "", IDC_FROMSEL_PICKED, 398, 152, 122, 22, SS_LEFT | WS_VISIBLE, 0},
+    {PROGRESS_CLASS, "", IDC_BATCHTOOL_PROGRESS, 398, 176, 122, 10, WS_BORDER | WS_VISIBLE, 0},
+    {"Static", "", IDC_FROMSEL_MATCHED, 398, 190, 122, 40, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "取消勾选记录匹配", IDC_BATCHTOOL_UNMATCH, 7, 279, 70, 16, kFromSelButton, 0},
+    {"Button", "删除勾选列表记录", IDC_BATCHTOOL_REMOVE, 81, 279, 70, 16, kFromSelButton, 0},
+    {"Button", "上传成功后\r\n删除匹配的线上来源宝贝", IDC_FROMSEL_DELETE_SOURCES, 300, 276, 110, 22,
+     BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0},
+    {"Button", "上传匹配成功的宝贝", IDC_BATCHTOOL_START, 420, 279, 106, 16, kFromSelButton, 0},
+};
+const DialogTemplate kBatchUpdateGoodsFromSelItemDlgTemplate = {
+    IDD_BATCHUPDATEGOODSFROMSEL_DLG,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
+    0, 0, 0, 533, 302, "批量修改商品信息", "MS Shell Dlg", 9, kBatchUpdateGoodsFromSelItemDlgItems,
+    sizeof kBatchUpdateGoodsFromSelItemDlgItems / sizeof kBatchUpdateGoodsFromSelItemDlgItems[0]};
+REGISTER_DIALOG_TEMPLATE(kBatchUpdateGoodsFromSelItemDlgTemplate);
+
+const char kFromSelInstructions[] =
+    "操作说明：\r\n1.选择线上仓库或者线上在售宝贝作为来源宝贝;\r\n"
+    "2.将选择的来源宝贝和列表中的宝贝进行类目匹配，修改列表中宝贝信息为来源宝贝信息;\r\n"
+    "3.上传修改的宝贝到淘宝网(可选删除来源宝贝);";
+
+// The renew report: the five columns of its rows after the row number, the field chooser,
+// group box and search commands. It stands in for the batch tools' shared renew report
+// control, which is built with the tool that renews from local items.
+class CFromSelReportCtrl : public CGoodsReportCtrlBase {
+ public:
+  ~CFromSelReportCtrl() override { m_menu.DestroyMenu(); }
+  void SetUp(int view, int withCheck) {
+    InitReport(view, withCheck);
+    if (!m_menu.CreatePopupMenu()) return;
+    m_menu.AppendMenu(MF_STRING, ID_REPORT_FIELDCHOOSER, "显示列选择");
+    m_menu.AppendMenu(MF_STRING, ID_REPORT_GROUPBOX, "打开分组框");
+    m_menu.AppendMenu(MF_STRING, ID_REPORT_FILTERDLG, "打开列表内搜索");
+  }
+  void CreateColumns() override {
+    GetColumns()->Clear();
+    int index = 0;
+    AddColumn(new CXTPReportColumn(index++, "", 26, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
+    if (m_bCheckColumn) AddColumn(new CXTPReportColumn(index++, "", 18, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
+    const struct {
+      const char* caption;
+      int width;
+    } columns[] = {{"标题", 200}, {"类目", 80}, {"匹配状态", 80}, {"匹配时间", 80}, {"新标题", 200}};
+    for (const auto& c : columns)
+      AddColumn(new CXTPReportColumn(index++, c.caption, c.width, TRUE, XTP_REPORT_NOICON, TRUE, TRUE));
+  }
+  void LoadColumnLayout(int) override {}
+  void ShowContextMenu(int x, int y, int) override {
+    if (!m_menu.GetSafeHmenu()) return;
+    m_menu.CheckMenuItem(ID_REPORT_FIELDCHOOSER, IsFieldChooserVisible() ? MF_CHECKED : MF_UNCHECKED);
+    m_menu.CheckMenuItem(ID_REPORT_GROUPBOX, IsGroupByVisible() ? MF_CHECKED : MF_UNCHECKED);
+    m_menu.CheckMenuItem(ID_REPORT_FILTERDLG, IsFilterDlgVisible() ? MF_CHECKED : MF_UNCHECKED);
+    m_menu.TrackPopupMenu(TPM_LEFTBUTTON, x, y, this);
+  }
+
+ private:
+  CMenu m_menu;
+};
+
+const UINT WM_FROMSEL_REQUEST = WM_USER + 2761;
+enum FromSelRequest { kRowCount, kGetRow, kSetMatch, kProgressShow, kProgressStep, kProgressHide, kRedrawOff,
+                      kRedrawOn, kSetPicked, kSetMatched };
+struct FromSelAsk {
+  int request;
+  int index;
+  void* data;
+};
+// A row as the worker reads it, and the match it writes back.
+struct FromSelRow {
+  CString target, cid, title, source, newTitle, time;
+  int matched = 0;
+};
+
+CLocalDB* FromSelDB() { return GetStoreLocalDB(); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBatchUpdateGoodsFromSelItemDlg, CXTPResizeDialog)
+  ON_WM_TIMER()
+  ON_WM_DESTROY()
+  ON_BN_CLICKED(IDC_FROMSEL_STOCK, OnPickStockSources)
+  ON_BN_CLICKED(IDC_FROMSEL_ONSALE, OnPickOnsaleSources)
+  ON_BN_CLICKED(IDC_BATCHTOOL_START, OnStartUpload)
+  ON_BN_CLICKED(IDC_BATCHTOOL_UNMATCH, OnUnmatchChecked)
+  ON_BN_CLICKED(IDC_BATCHTOOL_REMOVE, OnRemoveChecked)
+  ON_MESSAGE(WM_FROMSEL_REQUEST, OnWorkerRequest)
+END_MESSAGE_MAP()
+
+CBatchUpdateGoodsFromSelItemDlg::CBatchUpdateGoodsFromSelItemDlg(CWnd* pParent)
+    : CXTPResizeDialog(IDD_BATCHUPDATEGOODSFROMSEL_DLG, pParent) {}
+
+CBatchUpdateGoodsFromSelItemDlg::~CBatchUpdateGoodsFromSelItemDlg() {
+  Stop();
+  if (m_hCancelEvent) CloseHandle(m_hCancelEvent);
+}
+
+BOOL CBatchUpdateGoodsFromSelItemDlg::OnInitDialog() {
+  CXTPResizeDialog::OnInitDialog();
+  CRect place;
+  if (CWnd* holder = GetDlgItem(IDC_BATCHTOOL_REPORT_PLACE)) {
+    holder->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  auto report = std::make_unique<CFromSelReportCtrl>();
+  report->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_BATCHTOOL_REPORT);
+  report->SetUp(0, 0);
+  m_pReport = std::move(report);
+  CheckDlgButton(IDC_FROMSEL_DELETE_SOURCES, BST_CHECKED);
+  SetDlgItemText(IDC_FROMSEL_HELP, kFromSelInstructions);
+  m_progress.SubclassDlgItem(IDC_BATCHTOOL_PROGRESS, this);
+  for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE})
+    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+  SetResize(IDC_BATCHTOOL_REPORT, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
+  for (int id : {IDC_FROMSEL_GROUP, IDC_FROMSEL_HELP, IDC_FROMSEL_MATCHED, IDC_FROMSEL_PICKED, IDC_FROMSEL_STOCK,
+                 IDC_FROMSEL_ONSALE, IDC_BATCHTOOL_PROGRESS})
+    SetResize(id, SZ_TOP_RIGHT, SZ_TOP_RIGHT);
+  for (int id : {IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE}) SetResize(id, SZ_BOTTOM_LEFT, SZ_BOTTOM_LEFT);
+  for (int id : {IDC_FROMSEL_DELETE_SOURCES, IDC_BATCHTOOL_START}) SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
+  SetTimer(BATCHTOOL_LIST_TIMER, 100);
+  m_hCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  Start();
+  return TRUE;
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != BATCHTOOL_LIST_TIMER) return;
+  KillTimer(BATCHTOOL_LIST_TIMER);
+  if (CLocalDB* db = FromSelDB()) db->UserExecDML("delete from updategoodsitemsfromsel;");
+  ListTargets();
+}
+
+// The worker ends (its messages served meanwhile) before the report goes.
+void CBatchUpdateGoodsFromSelItemDlg::OnDestroy() {
+  if (m_hCancelEvent) SetEvent(m_hCancelEvent);
+  Stop();
+  if (m_pReport) m_pReport->DestroyWindow();
+  m_pReport.reset();
+  CXTPResizeDialog::OnDestroy();
+}
+
+bool CBatchUpdateGoodsFromSelItemDlg::Cancelled() const {
+  return m_hCancelEvent && WaitForSingleObject(m_hCancelEvent, 0) == WAIT_OBJECT_0;
+}
+
+CBatchUpdateReportRecord* CBatchUpdateGoodsFromSelItemDlg::GetRowAt(int index) {
+  if (!m_pReport) return nullptr;
+  CXTPReportRecords* records = m_pReport->GetRecords();
+  if (index < 0 || index >= records->GetCount()) return nullptr;
+  return dynamic_cast<CBatchUpdateReportRecord*>(records->GetAt(index));
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::ListTargets() {
+  CLocalDB* db = FromSelDB();
+  if (!db || !m_pReport) return;
+  CString sql;
+  for (INT_PTR i = 0; i < m_arrTargets.GetSize(); ++i) {
+    CString key = m_arrTargets[i].ToString();
+    sql.Format("select title,cid from items where num_iid='%s';", key.GetString());
+    CppSQLite3Table found = db->UserGetTable(sql);
+    if (found.NumRows() <= 0) continue;
+    found.SetRow(0);
+    CString title = found.GetStringField(0, "");
+    if (title.IsEmpty()) continue;
+    CString cid = found.GetStringField(1, "");
+    auto* row = new CBatchUpdateReportRecord(0);
+    row->GetTextCell(CBatchUpdateReportRecord::kTitle)->SetValue(Base64DecodeString(title));
+    row->GetTextCell(CBatchUpdateReportRecord::kCategory)->SetValue(cid);
+    row->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("未匹配");
+    row->SetTargetNumIid(key);
+    row->SetCid(cid);
+    row->SetKeyText(key);
+    m_pReport->AddRecord(row);
+  }
+  m_pReport->Populate();
+}
+
+// ---- the buttons ---------------------------------------------------------------------------
+
+void CBatchUpdateGoodsFromSelItemDlg::PickSources(const char* caption, const char* sql) {
+  if (m_bRunning) {
+    SetEvent(m_hCancelEvent);
+    return;
+  }
+  IItemListsHost* lists = GetItemListsHost();
+  CArray<CGoodsNumIID> chosen;
+  if (!lists || lists->SelectGoods(this, sql, caption, chosen) != 1 || chosen.GetSize() <= 0) return;
+  m_arrSources.Copy(chosen);
+  m_bRunning = 1;
+  ResetEvent(m_hCancelEvent);
+  m_jobArea = OVERLAPPED{};
+  if (!PostWork(FROMSEL_MATCH, 0, &m_jobArea)) m_bRunning = 0;
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::OnPickStockSources() {
+  CString sql;
+  sql.Format("select * from items where item_state >= %d and item_state<%d;", 16, 4096);
+  PickSources("从线上仓库中选择宝贝作为数据来源宝贝", sql);
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::OnPickOnsaleSources() {
+  CString sql;
+  sql.Format("select * from items where item_state >= %d and item_state<=%d;", 4096, 16384);
+  PickSources("从线上在售中选择宝贝作为数据来源宝贝", sql);
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::OnStartUpload() {
+  IItemListsHost* lists = GetItemListsHost();
+  if (!lists) return;
+  CArray<CGoodsNumIID> none;
+  if (IsDlgButtonChecked(IDC_FROMSEL_DELETE_SOURCES))
+    lists->StartBatchOutputTask(0, none, "翻新宝贝（A复制B后删除B）", 0xF0000080);
+  else
+    lists->StartBatchOutputTask(0, none, "翻新宝贝（A复制B）", 0xF0000040);
+}
+
+// The rows carry no check cell, so these hidden buttons find nothing ticked.
+void CBatchUpdateGoodsFromSelItemDlg::OnUnmatchChecked() {
+  CLocalDB* db = FromSelDB();
+  if (!m_pReport) return;
+  for (int i = m_pReport->GetRecords()->GetCount() - 1; i >= 0; --i) {
+    CBatchUpdateReportRecord* row = GetRowAt(i);
+    if (!row || !row->IsChecked() || !row->IsMatched()) continue;
+    row->SetMatched(0);
+    row->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("取消匹配");
+    row->GetTextCell(CBatchUpdateReportRecord::kNewTitle)->SetValue("");
+    row->GetTextCell(CBatchUpdateReportRecord::kMatchTime)->SetValue("");
+    if (db)
+      UserExecWithParams(db, "delete from updategoodsitemsfromsel where num_iid_des=?1;", {row->GetTargetNumIid()});
+  }
+  m_pReport->RedrawControl();
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::OnRemoveChecked() {
+  if (m_pReport) m_pReport->RemoveCheckedRecords();
+}
+
+// ---- the worker's requests -----------------------------------------------------------------
+
+LRESULT CBatchUpdateGoodsFromSelItemDlg::Ask(int request, WPARAM index, void* data) {
+  FromSelAsk ask{request, int(index), data};
+  return ::SendMessage(m_hWnd, WM_FROMSEL_REQUEST, 0, reinterpret_cast<LPARAM>(&ask));
+}
+
+LRESULT CBatchUpdateGoodsFromSelItemDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
+  const auto& ask = *reinterpret_cast<const FromSelAsk*>(lParam);
+  if (!m_pReport) return 0;
+  switch (ask.request) {
+    case kRowCount: return m_pReport->GetRecords()->GetCount();
+    case kGetRow: {
+      CBatchUpdateReportRecord* record = GetRowAt(ask.index);
+      if (!record) return 0;
+      auto& row = *static_cast<FromSelRow*>(ask.data);
+      row.target = record->GetTargetNumIid();
+      row.cid = record->GetCid();
+      row.title = record->GetTextCell(CBatchUpdateReportRecord::kTitle)->GetValue();
+      row.matched = record->IsMatched();
+      return 1;
+    }
+    case kSetMatch: {
+      CBatchUpdateReportRecord* record = GetRowAt(ask.index);
+      if (!record) return 0;
+      const auto& row = *static_cast<const FromSelRow*>(ask.data);
+      record->GetTextCell(CBatchUpdateReportRecord::kNewTitle)->SetValue(row.newTitle);
+      record->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("匹配成功");
+      record->GetTextCell(CBatchUpdateReportRecord::kMatchTime)->SetValue(row.time);
+      record->SetSourceNumIid(row.source);
+      record->SetMatched(1);
+      m_pReport->RedrawControl();
+      return 1;
+    }
+    case kProgressShow:
+      m_progress.SetRange32(0, ask.index);
+      m_progress.SetStep(1);
+      m_progress.SetPos(0);
+      m_progress.ShowWindow(SW_SHOW);
+      return 0;
+    case kProgressStep: m_progress.StepIt(); return 0;
+    case kProgressHide: m_progress.ShowWindow(SW_HIDE); return 0;
+    case kRedrawOff: m_pReport->BeginUpdate(); return 0;
+    case kRedrawOn: m_pReport->EndUpdate(); return 0;
+    case kSetPicked: SetDlgItemText(IDC_FROMSEL_PICKED, *static_cast<const CString*>(ask.data)); return 0;
+    case kSetMatched: SetDlgItemText(IDC_FROMSEL_MATCHED, *static_cast<const CString*>(ask.data)); return 0;
+    default: return 0;
+  }
+}
+
+// ---- job 257 (worker) ----------------------------------------------------------------------
+
+void CBatchUpdateGoodsFromSelItemDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
+  if (code != FROMSEL_MATCH) return;
+  AddSourceItems();
+  MatchItems();
+  m_bRunning = 0;
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::AddSourceItems() {
+  CLocalDB* db = FromSelDB();
+  int chosen = int(m_arrSources.GetSize()), added = 0;
+  for (int i = 0; i < chosen && db; ++i) {
+    CString number = m_arrSources[i].ToString();
+    if (number.IsEmpty()) continue;
+    std::vector<UserSqlRow> staged =
+        UserQueryWithParams(db, "select count(id) from updategoodsitemsfromsel where num_iid_src=?1;", {number});
+    if (!staged.empty() && atoi(staged[0][0]) > 0) continue;
+    std::vector<UserSqlRow> item =
+        UserQueryWithParams(db, "select cid,title from items where num_iid=?1 order by id asc LIMIT 1;", {number});
+    if (item.empty()) continue;
+    if (UserExecWithParams(db, "insert into updategoodsitemsfromsel(num_iid_src,title_src,cid_src,state) values (?1,?2,?3, 0);",
+                           {number, item[0][1], item[0][0]}) > 0)
+      ++added;
+  }
+  CString text;
+  text.Format("本次选择宝贝%d个，有效宝贝%d个，重复选择宝贝%d", chosen, added, chosen - added);
+  Ask(kSetPicked, 0, &text);
+}
+
+void CBatchUpdateGoodsFromSelItemDlg::MatchItems() {
+  CLocalDB* db = FromSelDB();
+  int rows = int(Ask(kRowCount));
+  Ask(kProgressShow, rows);
+  Ask(kRedrawOff);
+  int waiting = 0;
+  std::vector<UserSqlRow> count = UserQueryWithParams(db, "select count(*) from updategoodsitemsfromsel where state=0;", {});
+  if (!count.empty()) waiting = atoi(count[0][0]);
+  // done counts every matched row seen, those of earlier runs too; the run stops once its own
+  // matches use up the sources that were waiting.
+  int done = 0, matched = 0;
+  for (int i = 0; i < rows && !Cancelled(); ++i) {
+    FromSelRow row;
+    if (!Ask(kGetRow, i, &row) || row.matched) {
+      ++done;
+    } else {
+      std::vector<UserSqlRow> source = UserQueryWithParams(
+          db, "select id,num_iid_src,title_src from updategoodsitemsfromsel where cid_src=?1 and state=0 order by id asc LIMIT 1;",
+          {row.cid});
+      if (!source.empty()) {
+        row.newTitle = Base64DecodeString(source[0][2]);
+        row.time = GetNowTimeString();
+        row.source = source[0][1];
+        UserExecWithParams(db, "update updategoodsitemsfromsel set state=1,num_iid_des=?1,title_des=?2 where id=?3;",
+                           {row.target, Base64EncodeString(row.title), source[0][0]});
+        Ask(kSetMatch, i, &row);
+        ++matched;
+        ++done;
+      }
+    }
+    Ask(kProgressStep);
+    if (matched >= waiting) break;
+  }
+  Ask(kRedrawOn);
+  CString text;
+  text.Format("本次匹配成功：%d\r\n等待匹配宝贝：%d，匹配成功：%d\r\n来源宝贝：%d个，匹配成功：%d个", matched, rows, done, waiting,
+              done);
+  Ask(kSetMatched, 0, &text);
+  Ask(kProgressHide);
+}

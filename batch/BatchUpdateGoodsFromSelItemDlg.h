@@ -1,0 +1,82 @@
+#pragma once
+// Dialog 1276 "批量修改商品信息": renews listed items from other items of the shop. The seller
+// ticks the items to renew (the targets) in an item list; here he picks source items from the
+// online warehouse or from the items on sale; each source waits in the staging table
+// updategoodsitemsfromsel until it is matched to the first unmatched target of its category;
+// the output task then copies each matched source onto its target (and, when 1314 is ticked,
+// deletes the source afterwards).
+//
+// Adding and matching run as job 257 on the dialog's worker. The report and the controls
+// belong to the dialog's thread: the worker reads and changes rows, the progress bar and the
+// texts only through messages it sends to the dialog, which the closing's pumping wait still
+// serves. Category ids and titles reach SQL only as bound parameters.
+
+#include <atomic>
+#include <memory>
+
+#include "batch/BatchToolDialogIds.h"
+#include "foundation/GoodsNumIID.h"
+#include "foundation/WorkThread.h"
+#include "itemlists/GoodsReportCtrlBase.h"
+#include "platform/base/Collections.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ResizeDialog.h"
+
+class CBatchUpdateReportRecord;
+
+#define IDD_BATCHUPDATEGOODSFROMSEL_DLG 1276
+#define IDC_FROMSEL_GROUP 1735
+#define IDC_FROMSEL_HELP 1736
+#define IDC_FROMSEL_PICKED 1739
+#define IDC_FROMSEL_MATCHED 1738
+#define IDC_FROMSEL_STOCK 1847
+#define IDC_FROMSEL_ONSALE 1848
+#define IDC_FROMSEL_DELETE_SOURCES 1314
+#define FROMSEL_MATCH 257
+
+class CBatchUpdateGoodsFromSelItemDlg : public CXTPResizeDialog, public CWorkThread {
+ public:
+  explicit CBatchUpdateGoodsFromSelItemDlg(CWnd* pParent = nullptr);
+  ~CBatchUpdateGoodsFromSelItemDlg() override;
+
+  // The ticked items, filled by the opener before DoModal.
+  CArray<CGoodsNumIID> m_arrTargets;
+  // The last choice of the picker.
+  CArray<CGoodsNumIID> m_arrSources;
+
+  CGoodsReportCtrlBase* GetReport() { return m_pReport.get(); }
+  // The row at a record index, NULL for none.
+  CBatchUpdateReportRecord* GetRowAt(int index);
+  BOOL IsWorking() const { return m_bRunning.load() != 0; }
+
+  // Timer 4660: the rows of the targets.
+  void ListTargets();
+  // Job 257 (worker).
+  void AddSourceItems();
+  void MatchItems();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  void OnTimer(UINT_PTR nIDEvent);
+  void OnDestroy();
+  void OnPickStockSources();
+  void OnPickOnsaleSources();
+  void OnStartUpload();
+  void OnUnmatchChecked();
+  void OnRemoveChecked();
+  LRESULT OnWorkerRequest(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void PickSources(const char* caption, const char* sql);
+  bool Cancelled() const;
+  LRESULT Ask(int request, WPARAM index = 0, void* data = nullptr);
+
+  std::unique_ptr<CGoodsReportCtrlBase> m_pReport;
+  CProgressCtrl m_progress;
+  std::atomic<int> m_bRunning{0};
+  HANDLE m_hCancelEvent = nullptr;
+  OVERLAPPED m_jobArea{};  // the job's 20-byte block; never read
+};

@@ -1,0 +1,526 @@
+#include "batch/BatchUpdateItemImgsDlg.h"
+
+#include <cstdlib>
+
+#include "batch/BatchHost.h"
+#include "foundation/FileUtil.h"
+#include "foundation/TextList.h"
+#include "foundation/TimeText.h"
+#include "itemlists/ItemListsHost.h"
+#include "platform/base/FileApi.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TaskDialog.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+
+namespace {
+
+const DWORD kItemImgsButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+const DialogItemTemplate kBatchUpdateItemImgsDlgItems[] = {
+    {"Static", "", IDC_BATCHTOOL_REPORT_PLACE, 7, 7, 380, 266, SS_LEFT, 0},
+    {"Static", "", IDC_ITEMIMGS_INFO, 394, 7, 130, 120, SS_LEFT | WS_VISIBLE, 0},
+    {PROGRESS_CLASS, "", IDC_BATCHTOOL_PROGRESS, 394, 131, 130, 10, WS_BORDER | WS_VISIBLE, 0},
+    {"Button", "选择图片文件夹", IDC_ITEMIMGS_FOLDER, 394, 148, 130, 18, kItemImgsButton, 0},
+    {"Button", "导入图片链接\r\n一个图片链接一行", IDC_ITEMIMGS_LINKS, 394, 170, 130, 26,
+     kItemImgsButton, 0},
+    {"Button", "取消勾选记录匹配", IDC_BATCHTOOL_UNMATCH, 7, 279, 70, 16, kItemImgsButton, 0},
+    {"Button", "删除勾选列表记录", IDC_BATCHTOOL_REMOVE, 81, 279, 70, 16, kItemImgsButton, 0},
+    {"Button", "保存修改并退出", IDC_ITEMIMGS_SAVE_CLOSE, 354, 279, 80, 16, BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {"Button", "保存修改并上传", IDC_BATCHTOOL_START, 444, 279, 80, 16, kItemImgsButton, 0},
+};
+const DialogTemplate kBatchUpdateItemImgsDlgTemplate = {
+    IDD_BATCHUPDATEITEMIMGS_DLG,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
+    0, 0, 0, 531, 302, "添加和翻新宝贝第2345张主图", "MS Shell Dlg", 9, kBatchUpdateItemImgsDlgItems,
+    sizeof kBatchUpdateItemImgsDlgItems / sizeof kBatchUpdateItemImgsDlgItems[0]};
+REGISTER_DIALOG_TEMPLATE(kBatchUpdateItemImgsDlgTemplate);
+
+const char kItemImgsInstructions[] =
+    "操作说明：两种方法加载图片\r\n第一种：加载本地图片文件\r\n1.选择导入图片文件夹，导入图片文件;\r\n"
+    "2.保存图片修改或直接上传图片修改;\r\n第二种：通过导入图片链接\r\n图片链接文件一行一个图片链接";
+
+const char* const kItemImgsCaptions[] = {"添加和翻新宝贝第2345张主图", "翻新宝贝SKU图片", "添加和翻新宝贝3:4主图"};
+const char* const kItemImgsFolderTitles[] = {"请选择用于替换宝贝主图的图片文件夹", "请选择用于替换宝贝SKU图的图片文件夹",
+                                             "请选择用于替换宝贝3:4主图的图片文件夹"};
+
+// Pictures are written to the files of online items.
+const int kItemImgsPictureState = 8192;
+const int kItemImgsMainSlots = 4;
+const int kItemImgsStagedSlots = 5;
+const int kItemImgsMaxLink = 1020;
+const int kItemImgsMaxName = 512;
+const int kItemImgsFindRetries = 1000;
+
+const UINT WM_ITEMIMGS_REQUEST = WM_USER + 2751;
+enum ItemImgsRequest {
+  kRowCount,
+  kGetRow,
+  kSetRow,
+  kProgressShow,
+  kProgressStep,
+  kProgressHide,
+  kRedrawOff,
+  kRedrawOn,
+  kSetInfo,
+  kGetPictures,
+  kStartTask,
+};
+struct ItemImgsAsk {
+  int request;
+  int index;
+  void* data;
+};
+
+CLocalDB* ItemImgsDB() { return GetStoreLocalDB(); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBatchUpdateItemImgsDlg, CXTPResizeDialog)
+  ON_WM_TIMER()
+  ON_WM_DESTROY()
+  ON_BN_CLICKED(IDC_ITEMIMGS_FOLDER, OnLoadFolder)
+  ON_BN_CLICKED(IDC_ITEMIMGS_LINKS, OnLoadLinks)
+  ON_BN_CLICKED(IDC_BATCHTOOL_START, OnSaveAndUpload)
+  ON_BN_CLICKED(IDC_ITEMIMGS_SAVE_CLOSE, OnSaveAndClose)
+  ON_BN_CLICKED(IDC_BATCHTOOL_UNMATCH, OnUnmatchChecked)
+  ON_BN_CLICKED(IDC_BATCHTOOL_REMOVE, OnRemoveChecked)
+  ON_MESSAGE(WM_ITEMIMGS_REQUEST, OnWorkerRequest)
+END_MESSAGE_MAP()
+
+CBatchUpdateItemImgsDlg::CBatchUpdateItemImgsDlg(int mode, CWnd* pParent)
+    : CXTPResizeDialog(IDD_BATCHUPDATEITEMIMGS_DLG, pParent), m_nMode(mode < 0 || mode > 2 ? 0 : mode) {}
+
+CBatchUpdateItemImgsDlg::~CBatchUpdateItemImgsDlg() {
+  Stop();
+  if (m_hCancelEvent) CloseHandle(m_hCancelEvent);
+}
+
+int CBatchUpdateItemImgsDlg::ReadPicturesPerItem(const CString& typed) {
+  CString text = typed;
+  text.Trim();
+  int count = text.IsEmpty() ? 0 : atoi(text);
+  if (count <= 0) return kItemImgsStagedSlots;
+  return count > kItemImgsStagedSlots ? kItemImgsStagedSlots : count;
+}
+
+BOOL CBatchUpdateItemImgsDlg::OnInitDialog() {
+  CXTPResizeDialog::OnInitDialog();
+  SetWindowText(kItemImgsCaptions[m_nMode]);
+  if (m_nMode == 0) m_nPerItem = kItemImgsMainSlots;
+  if (m_nMode == 2) {
+    CXTPTaskDialog ask(this);
+    ask.SetWindowTitle("添加和翻新宝贝3：4主图配置");
+    ask.SetContent("请输入一个宝贝被修改的3：4主图个数，\r\n取值范围【1，2，3，4，5】");
+    ask.ShowInputBox();
+    ask.SetInputBoxText("5");
+    ask.SetWidth(200);
+    ask.AddButton("下一步", 1);
+    m_nPerItem = ReadPicturesPerItem(ask.DoModal() == 1 ? ask.GetInputBoxText() : CString());
+  }
+  CRect place;
+  if (CWnd* holder = GetDlgItem(IDC_BATCHTOOL_REPORT_PLACE)) {
+    holder->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  m_report.SetMode(m_nMode);
+  m_report.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_BATCHTOOL_REPORT);
+  m_report.SetUp(0, 0);
+  m_progress.SubclassDlgItem(IDC_BATCHTOOL_PROGRESS, this);
+  for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_BATCHTOOL_REMOVE, IDC_BATCHTOOL_UNMATCH})
+    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+  SetDlgItemText(IDC_ITEMIMGS_INFO, kItemImgsInstructions);
+  for (int id : {IDC_ITEMIMGS_SAVE_CLOSE, IDC_BATCHTOOL_START})
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
+  SetResize(IDC_BATCHTOOL_REPORT, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
+  for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_ITEMIMGS_INFO, IDC_ITEMIMGS_FOLDER, IDC_ITEMIMGS_LINKS})
+    SetResize(id, SZ_TOP_RIGHT, SZ_TOP_RIGHT);
+  for (int id : {IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE}) SetResize(id, SZ_BOTTOM_LEFT, SZ_BOTTOM_LEFT);
+  for (int id : {IDC_ITEMIMGS_SAVE_CLOSE, IDC_BATCHTOOL_START}) SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
+  SetTimer(BATCHTOOL_LIST_TIMER, 100);
+  m_hCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  Start();
+  return TRUE;
+}
+
+void CBatchUpdateItemImgsDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != BATCHTOOL_LIST_TIMER) return;
+  KillTimer(BATCHTOOL_LIST_TIMER);
+  ListTargets();
+}
+
+// The worker ends (its messages served meanwhile) before the report goes with the window.
+void CBatchUpdateItemImgsDlg::OnDestroy() {
+  if (m_hCancelEvent) SetEvent(m_hCancelEvent);
+  Stop();
+  m_report.DestroyWindow();
+  CXTPResizeDialog::OnDestroy();
+}
+
+bool CBatchUpdateItemImgsDlg::Cancelled() const {
+  return m_hCancelEvent && WaitForSingleObject(m_hCancelEvent, 0) == WAIT_OBJECT_0;
+}
+
+void CBatchUpdateItemImgsDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
+  switch (code) {
+    // Dealing never marks the dialog busy, so it leaves the flag to a save posted behind it.
+    case ITEMIMGS_DEAL: DealPictures(); return;
+    case ITEMIMGS_WRITE: WritePictureRows(); break;
+    case ITEMIMGS_WRITE_UPLOAD:
+      WritePictureRows();
+      Ask(kStartTask);
+      break;
+    default: return;
+  }
+  m_bRunning = 0;
+  ::PostMessage(m_hWnd, WM_COMMAND, IDOK, 0);
+}
+
+// ---- listing and loading (the dialog's thread) ----------------------------------------------
+
+void CBatchUpdateItemImgsDlg::ListTargets() {
+  CLocalDB* db = ItemImgsDB();
+  if (!db) return;
+  if (m_nMode == 2) db->UserExecDML("delete from updateitem324img;");
+  CString sql;
+  for (INT_PTR i = 0; i < m_arrNumIids.GetSize(); ++i) {
+    CString key = m_arrNumIids[i].ToString();
+    sql.Format("select title from items where num_iid='%s';", key.GetString());
+    CppSQLite3Table found = db->UserGetTable(sql);
+    if (found.NumRows() <= 0) continue;
+    found.SetRow(0);
+    int old = m_nPerItem;
+    if (m_nMode != 2) {
+      sql.Format(m_nMode == 0 ? "select count(*) from itemimg where position<>0 and num_iid='%s';"
+                              : "select count(*) from itempropimg where num_iid='%s';",
+                 key.GetString());
+      CppSQLite3Table count = db->UserGetTable(sql);
+      old = 0;
+      if (count.NumRows() > 0) {
+        count.SetRow(0);
+        old = count.GetIntField(0, 0);
+      }
+    }
+    auto* row = new CBatchUpdateImgsReportRecord(0);
+    row->GetTitleCell()->SetValue(Base64DecodeString(found.GetStringField(0, "")));
+    row->GetOldCountCell()->SetValue(old);
+    row->GetNewCountCell()->SetValue(0);
+    row->GetStatusCell()->SetValue("未修改");
+    row->SetKeyText(key);
+    row->SetNumIidText(key);
+    row->SetChanged(0);
+    m_report.AddRecord(row);
+  }
+  m_report.Populate();
+}
+
+void CBatchUpdateItemImgsDlg::OnLoadFolder() {
+  CXTPBrowseDialog browse(this);
+  browse.SetTitle(kItemImgsFolderTitles[m_nMode]);
+  if (browse.DoModal() != IDOK || browse.GetSelPath().IsEmpty()) return;
+  CString folder = browse.GetSelPath();
+  m_nDealt = 0;
+  m_pictures.clear();
+  WIN32_FIND_DATA found{};
+  HANDLE find = FindFirstFile(folder + "/*.*", &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    int retries = 0;
+    for (;;) {
+      CString name = found.cFileName;
+      bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (name != "." && name != ".." && !folderEntry && name.GetLength() <= kItemImgsMaxName)
+        m_pictures.push_back(folder + "/" + name);
+      if (FindNextFile(find, &found)) {
+        retries = 0;
+        continue;
+      }
+      // A failing step other than the end is tried again, within bounds.
+      if (GetLastError() == ERROR_NO_MORE_FILES || ++retries > kItemImgsFindRetries) break;
+      found.cFileName[0] = '.';
+      found.cFileName[1] = '\0';
+    }
+    FindClose(find);
+  }
+  CString text;
+  text.Format("本次共加载图片文件个数:%d", int(m_pictures.size()));
+  SetDlgItemText(IDC_ITEMIMGS_INFO, text);
+  if (!m_pictures.empty()) {
+    PostWork(ITEMIMGS_DEAL, 0, &m_jobArea);
+    if (CWnd* start = GetDlgItem(IDC_BATCHTOOL_START)) start->EnableWindow(TRUE);
+  }
+}
+
+void CBatchUpdateItemImgsDlg::OnLoadLinks() {
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "txt文件(*.txt)|*.txt||", this);
+  open.m_ofn.lpstrTitle = "打开图片链接文件";
+  if (open.DoModal() != IDOK) return;
+  CString text = ReadTextFileAsAnsi(open.GetPathName());
+  if (text.IsEmpty()) {
+    MessageBox("指定文件长度为零");
+    return;
+  }
+  m_nDealt = 0;
+  if (LoadPictureLinks(text) <= 0) {
+    MessageBox("读取文件中没有有效的图片链接，请检查文件格式，每个图片链接一行");
+    return;
+  }
+  CString info;
+  info.Format("本次共加载图片链接个数:%d", int(m_pictures.size()));
+  SetDlgItemText(IDC_ITEMIMGS_INFO, info);
+  PostWork(ITEMIMGS_DEAL, 0, &m_jobArea);
+  if (CWnd* start = GetDlgItem(IDC_BATCHTOOL_START)) start->EnableWindow(TRUE);
+}
+
+int CBatchUpdateItemImgsDlg::LoadPictureLinks(const char* text) {
+  m_pictures.clear();
+  CString token;
+  auto flush = [&] {
+    if (!token.IsEmpty()) m_pictures.push_back(token);
+    token.Empty();
+  };
+  bool quoted = false;
+  const char* p = text ? text : "";
+  while (*p) {
+    if (token.GetLength() >= kItemImgsMaxLink) {
+      // The character that would be the 1021st starts the next token.
+      flush();
+      quoted = false;
+      continue;
+    }
+    char ch = *p;
+    if (quoted) {
+      if (ch == '"' && p[1] == '"') {
+        token += '"';
+        p += 2;
+      } else if (ch == '"' && (p[1] == '\t' || p[1] == '\r' || p[1] == '\n')) {
+        quoted = false;
+        ++p;
+      } else {
+        token += ch;
+        ++p;
+      }
+      continue;
+    }
+    if (ch == '"') {
+      quoted = true;
+    } else if (ch == '\r' || ch == '\n' || ch == '\t') {
+      flush();
+    } else {
+      token += ch;
+    }
+    ++p;
+  }
+  flush();
+  return int(m_pictures.size());
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+void CBatchUpdateItemImgsDlg::OnSave(int job) {
+  if (m_bRunning) {
+    SetEvent(m_hCancelEvent);
+    return;
+  }
+  m_jobArea = OVERLAPPED{};
+  if (m_nTotalDealt <= 0) {
+    MessageBox("请先加载用于替换的图片", nullptr, MB_OK);
+    return;
+  }
+  m_bRunning = 1;
+  ResetEvent(m_hCancelEvent);
+  PostWork(job, 0, &m_jobArea);
+}
+
+void CBatchUpdateItemImgsDlg::StartTask() {
+  CArray<CGoodsNumIID> ids;
+  if (m_report.GetChangedIds(ids) <= 0) return;
+  if (m_nMode == 2) {
+    if (IItemListsHost* lists = GetItemListsHost())
+      lists->StartBatchOutputTask(m_nItemState, ids, "添加和翻新宝贝3:4主图", 0xF0000100);
+    return;
+  }
+  GetBatchHost().StartMainImageTask(m_nItemState, ids, m_nMode == 0 ? 4 : 8);
+}
+
+// Rows that are ticked (the rows of this dialog carry no check cell, so the buttons are
+// hidden): changed rows turn back.
+void CBatchUpdateItemImgsDlg::OnUnmatchChecked() {
+  for (int i = 0; i < m_report.GetRecords()->GetCount(); ++i) {
+    CBatchUpdateImgsReportRecord* row = m_report.GetRowAt(i);
+    if (!row || !row->IsChecked() || !row->IsChanged()) continue;
+    row->SetChanged(0);
+    row->GetStatusCell()->SetValue("未修改");
+    row->GetTimeCell()->SetValue("");
+    row->GetNewCountCell()->SetValue(0);
+    row->m_pictures.RemoveAll();
+  }
+  m_report.RedrawControl();
+}
+
+void CBatchUpdateItemImgsDlg::OnRemoveChecked() { m_report.RemoveCheckedRecords(); }
+
+// ---- the worker's requests -----------------------------------------------------------------
+
+LRESULT CBatchUpdateItemImgsDlg::Ask(int request, WPARAM index, void* data) {
+  ItemImgsAsk ask{request, int(index), data};
+  return ::SendMessage(m_hWnd, WM_ITEMIMGS_REQUEST, 0, reinterpret_cast<LPARAM>(&ask));
+}
+
+LRESULT CBatchUpdateItemImgsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
+  const auto& ask = *reinterpret_cast<const ItemImgsAsk*>(lParam);
+  switch (ask.request) {
+    case kRowCount: return m_report.GetRecords()->GetCount();
+    case kGetRow: {
+      CBatchUpdateImgsReportRecord* record = m_report.GetRowAt(ask.index);
+      if (!record) return 0;
+      auto& row = *static_cast<ItemImgsRow*>(ask.data);
+      row.numIid = record->GetNumIidText();
+      row.title = record->GetTitleCell()->GetValue();
+      row.oldCount = int(record->GetOldCountCell()->GetValue());
+      row.changed = record->IsChanged();
+      row.pictures.clear();
+      for (INT_PTR p = 0; p < record->m_pictures.GetSize(); ++p) row.pictures.push_back(record->m_pictures[p]);
+      return 1;
+    }
+    case kSetRow: {
+      CBatchUpdateImgsReportRecord* record = m_report.GetRowAt(ask.index);
+      if (!record) return 0;
+      const auto& row = *static_cast<const ItemImgsRow*>(ask.data);
+      record->SetChanged(row.changed);
+      record->GetNewCountCell()->SetValue(row.newCount);
+      record->GetStatusCell()->SetValue(row.status);
+      record->GetTimeCell()->SetValue(row.time);
+      record->m_pictures.RemoveAll();
+      for (const CString& picture : row.pictures) record->m_pictures.Add(picture);
+      m_report.RedrawControl();
+      return 1;
+    }
+    case kProgressShow:
+      m_progress.SetRange32(0, ask.index);
+      m_progress.SetStep(1);
+      m_progress.SetPos(0);
+      m_progress.ShowWindow(SW_SHOW);
+      return 0;
+    case kProgressStep: m_progress.StepIt(); return 0;
+    case kProgressHide: m_progress.ShowWindow(SW_HIDE); return 0;
+    case kRedrawOff: m_report.BeginUpdate(); return 0;
+    case kRedrawOn: m_report.EndUpdate(); return 0;
+    case kSetInfo: SetDlgItemText(IDC_ITEMIMGS_INFO, *static_cast<const CString*>(ask.data)); return 0;
+    case kGetPictures: *static_cast<std::vector<CString>*>(ask.data) = m_pictures; return 0;
+    case kStartTask: StartTask(); return 0;
+    default: return 0;
+  }
+}
+
+// ---- the jobs (worker) ---------------------------------------------------------------------
+
+void CBatchUpdateItemImgsDlg::DealPictures() {
+  std::vector<CString> loaded;
+  Ask(kGetPictures, 0, &loaded);
+  int total = int(loaded.size());
+  int rows = int(Ask(kRowCount));
+  int dealt = 0, changedRows = 0;
+  Ask(kProgressShow, rows);
+  Ask(kRedrawOff);
+  for (int i = 0; i < rows && !Cancelled(); ++i) {
+    ItemImgsRow row;
+    if (Ask(kGetRow, i, &row) && !row.changed) {
+      int count = m_nMode == 1 ? row.oldCount : m_nPerItem;
+      if (total < dealt + count) break;
+      row.pictures.assign(loaded.begin() + dealt, loaded.begin() + dealt + count);
+      if (m_nMode != 1) row.pictures.resize(m_nMode == 0 ? kItemImgsMainSlots : kItemImgsStagedSlots);
+      dealt += count;
+      row.changed = 1;
+      row.newCount = count;
+      row.status = "替换";
+      row.time = GetNowTimeString();
+      Ask(kSetRow, i, &row);
+      ++changedRows;
+    }
+    Ask(kProgressStep);
+  }
+  Ask(kRedrawOn);
+  m_nDealt = dealt;
+  m_nTotalDealt += dealt;
+  CString info;
+  info.Format("本次修改宝贝%d个，\r\n替换图片%d个", changedRows, dealt);
+  Ask(kSetInfo, 0, &info);
+  Ask(kProgressHide);
+}
+
+void CBatchUpdateItemImgsDlg::WritePictureRows() {
+  CLocalDB* db = ItemImgsDB();
+  int rows = int(Ask(kRowCount));
+  Ask(kProgressShow, rows);
+  Ask(kRedrawOff);
+  for (int i = 0; i < rows && !Cancelled() && db; ++i) {
+    ItemImgsRow row;
+    if (Ask(kGetRow, i, &row) && row.changed == 1) {
+      if (m_nMode == 0) {
+        WriteMainPictures(row);
+      } else if (m_nMode == 1) {
+        WritePropPictures(row);
+      } else {
+        CString pictures[kItemImgsStagedSlots];
+        for (int p = 0; p < kItemImgsStagedSlots && p < int(row.pictures.size()); ++p)
+          pictures[p] = Base64EncodeString(row.pictures[p]);
+        CString sql;
+        sql.Format("insert into updateitem324img(num_iid,title,filepath1,filepath2,filepath3,filepath4,filepath5,state) "
+                   "values('%s','%s','%s','%s','%s','%s','%s',0);",
+                   row.numIid.GetString(), Base64EncodeString(row.title).GetString(), pictures[0].GetString(),
+                   pictures[1].GetString(), pictures[2].GetString(), pictures[3].GetString(), pictures[4].GetString());
+        db->UserExecDML(sql);
+      }
+    }
+    Ask(kProgressStep);
+  }
+  Ask(kRedrawOn);
+  Ask(kProgressHide);
+}
+
+CString CBatchUpdateItemImgsDlg::PicturePathToSave(const CString& picture, const char* numIid, int kind,
+                                                   const char* value) {
+  if (picture.IsEmpty()) return CString();
+  if (!IsLocalFilePath(picture)) return picture;
+  CString path = GetBatchHost().MakePropPicturePath(kItemImgsPictureState, numIid, kind, value);
+  if (path.IsEmpty() || !CopyFile(picture, path, FALSE)) return CString();
+  return path;
+}
+
+void CBatchUpdateItemImgsDlg::WriteMainPictures(const ItemImgsRow& row) {
+  CLocalDB* db = ItemImgsDB();
+  CString sql;
+  sql.Format("select filepath,id,pic_md5,position,url from itemimg where position<>0 and num_iid='%s' order by position;",
+             row.numIid.GetString());
+  CppSQLite3Table existing = db->UserGetTable(sql);
+  // At most four rows pair with the four pictures; rows beyond them stay as they are.
+  int paired = existing.NumRows() < kItemImgsMainSlots ? existing.NumRows() : kItemImgsMainSlots;
+  for (int j = 0; j < paired && j < int(row.pictures.size()); ++j) {
+    existing.SetRow(j);
+    CString id = existing.GetStringField(1, "");
+    CString path = PicturePathToSave(row.pictures[j], row.numIid, 0, id);
+    if (!path.IsEmpty()) db->SaveItemImage(row.numIid, "", path, existing.GetIntField(3, 0), id);
+  }
+  for (int j = paired; j < kItemImgsMainSlots && j < int(row.pictures.size()); ++j) {
+    CString position;
+    position.Format("%d", j + 1);
+    CString path = PicturePathToSave(row.pictures[j], row.numIid, 0, position);
+    if (!path.IsEmpty()) db->SaveItemImage(row.numIid, "", path, j + 1, "");
+  }
+}
+
+void CBatchUpdateItemImgsDlg::WritePropPictures(const ItemImgsRow& row) {
+  CLocalDB* db = ItemImgsDB();
+  CString sql;
+  sql.Format("select filepath,id,pic_md5,position,url,properties from itempropimg where num_iid='%s';",
+             row.numIid.GetString());
+  CppSQLite3Table existing = db->UserGetTable(sql);
+  // The rows may have changed since listing: pairs up to the shorter list.
+  for (int k = 0; k < existing.NumRows() && k < int(row.pictures.size()); ++k) {
+    existing.SetRow(k);
+    CString id = existing.GetStringField(1, "");
+    CString path = PicturePathToSave(row.pictures[k], row.numIid, 1, id);
+    // The row keeps its id: only the address and the file are given.
+    if (!path.IsEmpty()) db->SaveItemPropImage(row.numIid, "", path, nullptr, existing.GetStringField(5, ""));
+  }
+}
