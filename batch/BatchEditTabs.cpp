@@ -7,14 +7,17 @@
 #include "batch/BatchUpdateGoodsApprovestatusView.h"
 #include "batch/BatchUpdateGoodsAuctionPointView.h"
 #include "batch/BatchUpdateGoodsBaseInfoView.h"
+#include "batch/BatchUpdateGoodsCategroyFrame.h"
 #include "batch/BatchUpdateGoodsDescFrame.h"
 #include "batch/BatchUpdateGoodsDescPicView.h"
 #include "batch/BatchUpdateGoodsNumView.h"
 #include "batch/BatchUpdateGoodsOuteridView.h"
+#include "batch/BatchUpdateGoodsPicView.h"
 #include "batch/BatchUpdateGoodsPostageView.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "batch/BatchUpdateGoodsSellcatView.h"
 #include "batch/BatchUpdateGoodsTitleFrame.h"
+#include "batch/BatchUpdateGoodsWirelessDescView.h"
 
 namespace {
 
@@ -23,11 +26,14 @@ const BatchEditTabClass kBatchEditTabClasses[] = {
     BATCH_EDIT_VIEW(CBatchUpdateGoodsPriceView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsNumView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsAuctionPointView),
+    BATCH_EDIT_VIEW(CBatchUpdateGoodsCategroyFrame),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsSellcatView),
+    BATCH_EDIT_VIEW(CBatchUpdateGoodsPicView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsPostageView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsApprovestatusView),
     BATCH_EDIT_MODED_FRAME(CBatchUpdateGoodsDescFrame, SetDescMode),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsDescPicView),
+    BATCH_EDIT_VIEW(CBatchUpdateGoodsWirelessDescView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsOuteridView),
     BATCH_EDIT_VIEW(CBatchUpdateGoodsBaseInfoView),
 };

@@ -1,0 +1,277 @@
+#include "batch/BatchUpdateGoodsPicView.h"
+
+#include <cstring>
+
+#include "batch/BatchHost.h"
+#include "batch/BatchPicUrlList.h"
+#include "batch/BatchUpdateGoodsFrame.h"
+#include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
+#include "pictures/PicView.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/FileApi.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "store/GoodsInfo.h"
+#include "store/LocalDB.h"
+#include "store/StoreHost.h"
+
+namespace {
+
+using PicView = CBatchUpdateGoodsPicView;
+constexpr DWORD kPicViewRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kPicViewButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kPicViewEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
+
+// Dialog 151: the six ways as one radio group on the left, the preview on the right.
+const DialogItemTemplate kPicViewItems[] = {
+    {"Button", "指定图片文件夹，根据图片文件名称替换宝贝标题和第一张主图", PicView::kFolderRadio, 10, 8, 300, 10,
+     kPicViewRadio | WS_GROUP, 0},
+    {"Button", "宝贝第一张主图修改为网上同一张网上图片，下面输入框输入网上图片链接", PicView::kWebRadio, 10, 40, 300, 10,
+     kPicViewRadio, 0},
+    {"Button", "导入图片链接(一行一个图片链接)，替换宝贝第一张主图", PicView::kLinkFileRadio, 10, 72, 300, 10,
+     kPicViewRadio, 0},
+    {"Button", "清除商品的修改图片（仅清除宝贝本地修改的图片）", PicView::kClearRadio, 10, 104, 300, 10, kPicViewRadio,
+     0},
+    {"Button", "仅保留第一张主图，删除其他主图", PicView::kKeepFirstRadio, 10, 118, 300, 10, kPicViewRadio, 0},
+    {"Button", "重新选择商品图片", PicView::kPictureRadio, 10, 134, 120, 10, kPicViewRadio, 0},
+    {"Edit", "", PicView::kFolderEdit, 22, 20, 260, 13, kPicViewEdit | ES_READONLY | WS_GROUP, 0},
+    {"Button", "...", PicView::kChooseFolder, 286, 20, 24, 13, kPicViewButton, 0},
+    {"Edit", "", PicView::kWebEdit, 22, 52, 288, 13, kPicViewEdit, 0},
+    {"Edit", "", PicView::kLinkFileEdit, 22, 84, 260, 13, kPicViewEdit | ES_READONLY, 0},
+    {"Button", "...", PicView::kChooseLinkFile, 286, 84, 24, 13, kPicViewButton, 0},
+    {"Button", "选择图片", PicView::kChoosePicture, 136, 132, 56, 14, kPicViewButton, 0},
+    {"Button", "批量修改图片", PicView::kApply, 10, 154, 80, 16, kPicViewButton, 0},
+    {"Button", "", PicView::kPreviewFrame, 320, 4, 170, 170, BS_GROUPBOX | WS_VISIBLE, 0},
+};
+
+const DialogTemplate kPicViewTemplate = {IDD_BATCH_UPDATE_GOODS_PIC, WS_CHILD | DS_SETFONT, 0, 0, 0, 500, 180,
+                                         nullptr, "MS Shell Dlg", 9, kPicViewItems,
+                                         static_cast<int>(sizeof(kPicViewItems) / sizeof(kPicViewItems[0]))};
+REGISTER_DIALOG_TEMPLATE(kPicViewTemplate);
+
+// The radios in the order apply looks at them, with their operations.
+const struct {
+  int radio;
+  int operation;
+} kPicViewChoices[] = {
+    {PicView::kClearRadio, PicView::kClearChosen},     {PicView::kPictureRadio, PicView::kOneFile},
+    {PicView::kFolderRadio, PicView::kFolderFiles},    {PicView::kWebRadio, PicView::kOneAddress},
+    {PicView::kKeepFirstRadio, PicView::kKeepFirstOnly}, {PicView::kLinkFileRadio, PicView::kLinkFileLinks},
+};
+
+// The next entry to deal out, the position moved past it; FALSE when none is left.
+BOOL TakePicViewEntry(PicView* view, CString& entry) {
+  if (view->m_nNextEntry >= view->m_entries.GetSize()) return FALSE;
+  entry = view->m_entries[view->m_nNextEntry++];
+  return TRUE;
+}
+
+// Deletes the item's main-picture rows but the first; TRUE when some were deleted.
+BOOL DeleteOtherMainPictures(const CGoodsInfo& goods) {
+  CLocalDB* db = GetStoreLocalDB();
+  if (!db) return FALSE;
+  CString sql;
+  sql.Format("delete from %s where position<>0 and num_iid='%lld';", goods.item_state > 15 ? "itemimg" : "local_itemimg",
+             static_cast<long long>(goods.num_iid.GetValue()));
+  return db->UserExecDML(sql) >= 1;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CBatchUpdateGoodsPicView, CFormView)
+
+BEGIN_MESSAGE_MAP(CBatchUpdateGoodsPicView, CFormView)
+  ON_BN_CLICKED(kApply, OnApply)
+  ON_BN_CLICKED(kChooseFolder, LoadPicFolder)
+  ON_BN_CLICKED(kChooseLinkFile, OnChooseLinkFile)
+  ON_BN_CLICKED(kChoosePicture, OnChoosePicture)
+END_MESSAGE_MAP()
+
+CBatchUpdateGoodsPicView::CBatchUpdateGoodsPicView() : CFormView(IDD_BATCH_UPDATE_GOODS_PIC) {}
+CBatchUpdateGoodsPicView::~CBatchUpdateGoodsPicView() = default;
+
+void CBatchUpdateGoodsPicView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  if (m_pPicView) return;
+  CWnd* frameBox = GetDlgItem(kPreviewFrame);
+  if (!frameBox) return;
+  CRect r;
+  frameBox->GetWindowRect(&r);
+  ScreenToClient(&r);
+  r.left += 5;
+  r.right -= 5;
+  r.top += 20;
+  r.bottom -= 30;
+  auto* preview = static_cast<CPicView*>(RUNTIME_CLASS(CPicView)->CreateObject());
+  // A view that cannot be created deletes itself with its failed window.
+  if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, this, kPreview, nullptr)) return;
+  m_pPicView = preview;
+  m_pPicView->SendMessage(WM_INITIALUPDATE);
+}
+
+void CBatchUpdateGoodsPicView::OnChoosePicture() {
+  CFileDialog dialog(TRUE, nullptr, nullptr, 0, "JPG文件(*.JPG)|*.JPG|BMP文件(*.BMP)|*.BMP|所有文件(*.*)|*.*||", this);
+  dialog.m_ofn.lpstrTitle = "选择图片文件";
+  if (dialog.DoModal() != IDOK) return;
+  m_strPicFile = dialog.GetPathName();
+  if (m_pPicView) m_pPicView->LoadFile(m_strPicFile);
+}
+
+void CBatchUpdateGoodsPicView::LoadPicFolder() {
+  CXTPBrowseDialog dialog(this);
+  dialog.SetTitle("请选择要替换第一张主图和宝贝标题的图片文件夹");
+  if (dialog.DoModal() != IDOK) return;
+  m_entries.RemoveAll();
+  m_nNextEntry = 0;
+  const CString folder = dialog.GetSelPath();
+  if (folder.IsEmpty()) return;
+  SetDlgItemText(kFolderEdit, folder);
+  LoadFolderEntries(folder);
+}
+
+void CBatchUpdateGoodsPicView::LoadFolderEntries(LPCSTR folder) {
+  CString pattern;
+  pattern.Format("%s/*.*", folder);
+  WIN32_FIND_DATA found;
+  HANDLE find = FindFirstFile(pattern, &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    int errorsInRow = 0;
+    BOOL more = TRUE;
+    while (more) {
+      const bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (!folderEntry && std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0 &&
+          std::strlen(found.cFileName) <= kLongestFileName) {
+        CString path;
+        path.Format("%s/%s", folder, found.cFileName);
+        m_entries.Add(path);
+      }
+      // An error other than the end is logged and the listing goes on, a while.
+      while (!(more = FindNextFile(find, &found))) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_NO_MORE_FILES) break;
+        CProgramLog::Error("批量修改，根据图片文件修改标题，FindNextFile GetLastError:0x%x", static_cast<unsigned>(error));
+        if (++errorsInRow > kMostListingErrors) break;
+      }
+      if (more) errorsInRow = 0;
+    }
+    FindClose(find);
+  }
+  CProgramLog::Error("批量修改，根据图片文件修改标题，共加载图片文件个数:%d", static_cast<int>(m_entries.GetSize()));
+}
+
+void CBatchUpdateGoodsPicView::OnChooseLinkFile() {
+  CFileDialog dialog(TRUE, nullptr, nullptr, 0, "txt文件(*.txt)|*.txt|所有文件(*.*)|*.*||", GetBatchHost().GetMainWnd());
+  dialog.m_ofn.lpstrTitle = "打开标题文件";
+  if (dialog.DoModal() != IDOK) return;
+  const CString path = dialog.GetPathName();
+  SetDlgItemText(kLinkFileEdit, path);
+  LoadPicUrlList(path);
+}
+
+void CBatchUpdateGoodsPicView::LoadPicUrlList(LPCSTR path) {
+  const CString text = ReadTextFileAsAnsi(path);
+  if (text.IsEmpty()) {
+    AfxMessageBox("打开指定文件失败", MB_ICONINFORMATION);
+    return;
+  }
+  m_nNextEntry = 0;
+  m_entries.RemoveAll();
+  if (SplitPicUrlListText(text, m_entries) == 0)
+    AfxMessageBox("读取文件中没有图片链接，请检查文件格式，每个图片链接一行", MB_ICONINFORMATION);
+}
+
+void CBatchUpdateGoodsPicView::OnApply() {
+  int operation = 0;
+  for (const auto& choice : kPicViewChoices) {
+    if (IsDlgButtonChecked(choice.radio) == BST_CHECKED) {
+      operation = choice.operation;
+      break;
+    }
+  }
+  const char* refusal = nullptr;
+  switch (operation) {
+    case 0:
+      refusal = "请选择图片的修改方式";
+      break;
+    case kOneFile:
+      if (m_strPicFile.IsEmpty()) refusal = "请选择新图片";
+      break;
+    case kFolderFiles:
+      if (m_entries.IsEmpty()) refusal = "请选择图片文件夹，或者是文件夹中图片文件为空";
+      break;
+    case kOneAddress:
+      GetDlgItemText(kWebEdit, m_strPicUrl);
+      if (m_strPicUrl.IsEmpty()) refusal = "请输入网上图片链接地址";
+      break;
+    default:
+      break;
+  }
+  if (refusal) {
+    AfxMessageBox(refusal, MB_OK);
+    return;
+  }
+  m_nOperation = operation;
+  if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyPictureToGoods, this);
+}
+
+CString PictureFileTitle(const char* path) {
+  if (!path) return CString();
+  // Separators and dots are looked for character by character, so the trail byte of a
+  // double-byte character never counts as one.
+  const char* name = path;
+  const char* lastDot = nullptr;
+  for (const char* p = path; *p; ++p) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p == '\\' || *p == '/') {
+      name = p + 1;
+      lastDot = nullptr;
+    } else if (*p == '.') {
+      lastDot = p;
+    }
+  }
+  if (!lastDot || lastDot == name) return CString(name);
+  return CString(name, static_cast<int>(lastDot - name));
+}
+
+BOOL ApplyPictureToGoods(CGoodsInfo* goods, void* view) {
+  auto* pic = static_cast<CBatchUpdateGoodsPicView*>(view);
+  if (!goods || !pic) return FALSE;
+  CString entry;
+  switch (pic->m_nOperation) {
+    case CBatchUpdateGoodsPicView::kClearChosen:
+      if (goods->picfilepath.IsEmpty()) return FALSE;
+      goods->picfilepath.Empty();
+      goods->pic_path.Empty();
+      return TRUE;
+    case CBatchUpdateGoodsPicView::kOneFile:
+      goods->picfilepath = pic->m_strPicFile;
+      goods->pic_path.Empty();
+      return TRUE;
+    case CBatchUpdateGoodsPicView::kFolderFiles:
+      if (!TakePicViewEntry(pic, entry) || entry.IsEmpty()) return FALSE;
+      goods->pic_path.Empty();
+      goods->picfilepath = entry;
+      goods->title = PictureFileTitle(entry);
+      return TRUE;
+    case CBatchUpdateGoodsPicView::kOneAddress:
+      goods->picfilepath = pic->m_strPicUrl;
+      goods->pic_path.Empty();
+      return TRUE;
+    case CBatchUpdateGoodsPicView::kKeepFirstOnly:
+      if (!DeleteOtherMainPictures(*goods)) return FALSE;
+      goods->img_num = 1;
+      return TRUE;
+    case CBatchUpdateGoodsPicView::kLinkFileLinks:
+      if (!TakePicViewEntry(pic, entry) || entry.IsEmpty()) return FALSE;
+      goods->pic_path = entry;
+      goods->picfilepath.Empty();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

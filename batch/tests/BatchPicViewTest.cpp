@@ -1,0 +1,273 @@
+// The picture tab: the link-file reader as a table, the title a file name gives, dealing a
+// folder's files and a file's links over the items, the other ways with their refusals, and
+// keeping only the first main picture in the store. A picture of the tab previewing a JPEG.
+#include "batch/tests/BatchFrameFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "batch/BatchPicUrlList.h"
+#include "batch/BatchUpdateGoodsPicView.h"
+#include "foundation/CodePage.h"
+#include "pictures/ImageHelper.h"
+#include "pictures/PicView.h"
+#include "platform/ui/FileDialog.h"
+#include "store/GoodsInfo.h"
+
+namespace batchtest {
+namespace batch_pic_view_test {
+namespace {
+
+using Pic = CBatchUpdateGoodsPicView;
+const char* const kPicTab = "   图片   ";
+
+TEST(BatchPicUrlList, EntriesAsASpreadsheetSavesThem) {
+  const std::string longLine(1021, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"lines", "http://a/1.jpg\r\nhttp://a/2.jpg\r\n", {"http://a/1.jpg", "http://a/2.jpg"}},
+      {"the last line without a break", "http://a/1.jpg\nhttp://a/2.jpg", {"http://a/1.jpg", "http://a/2.jpg"}},
+      {"blank lines and runs of breaks", "\r\n\r\nhttp://a/1.jpg\r\r\n\n", {"http://a/1.jpg"}},
+      {"a tab ends an entry", "http://a/1.jpg\thttp://a/2.jpg", {"http://a/1.jpg", "http://a/2.jpg"}},
+      {"1021 characters as two entries", longLine, {std::string(1020, 'x'), "x"}},
+      {"a quoted cell keeps its tab and break", "\"http://a/1.jpg\t2\r\n3\"\tnext", {"http://a/1.jpg\t2\r\n3", "next"}},
+      {"doubled quotes", "\"say \"\"hi\"\"\"\n", {"say \"hi\""}},
+      {"a lone quote inside stays", "\"a\"b\"\n", {"a\"b"}},
+      {"a quote that is never closed", "\"open\r\nstill", {"open\r\nstill"}},
+      {"nothing but separators", "\t\r\n\t", {}},
+  };
+  for (const Case& c : cases) {
+    CStringArray entries;
+    EXPECT_EQ(SplitPicUrlListText(c.text.c_str(), entries), static_cast<int>(c.entries.size())) << c.name;
+    std::vector<std::string> got;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i) got.push_back(entries[i].GetString());
+    EXPECT_EQ(got, c.entries) << c.name;
+  }
+}
+
+TEST(BatchPicUrlList, TheTitleOfAFileName) {
+  struct Case {
+    const char *path, *title;
+  } cases[] = {
+      {"/home/seller/主图/夏装.新款.jpg", "夏装.新款"},
+      {"C:\\主图\\连衣裙.JPG", "连衣裙"},
+      {"/home/seller/主图/.jpg", ".jpg"},
+      {"/home/seller/主图/无后缀", "无后缀"},
+      // 乗 ends with the byte of a backslash, 表 with none: neither cuts the name.
+      {"/home/seller/主图/乗风.png", "乗风"},
+      {"/home/seller/主图/表乗.新.jpg", "表乗.新"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PictureFileTitle(c.path), CString(c.title)) << c.path;
+}
+
+class PicViewTest : public BatchFrameTest {
+ public:
+  void SetUp() override {
+    BatchFrameTest::SetUp();
+    SetFileChooserHook([this](const FileChooserRequest& r, FileChooserAnswer* a) {
+      titles.push_back(r.title);
+      if (chosen.empty()) return false;
+      a->paths = {std::u16string(ToWideString(CString(chosen.c_str())).GetString())};
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetFileChooserHook(nullptr);
+    BatchFrameTest::TearDown();
+  }
+  Pic* View() {
+    auto* view = dynamic_cast<Pic*>(TabWindow(kPicTab));
+    EXPECT_NE(view, nullptr);
+    if (view) frame->GetTabCtrl().SetCurSel(frame->GetTabCtrl().FindItem(view->m_hWnd)->GetIndex());
+    return view;
+  }
+  void Press(int button) {
+    Pic* view = View();
+    ASSERT_NE(view, nullptr);
+    ::SendMessage(view->m_hWnd, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(view->m_hWnd, button)));
+  }
+  // Checks the radio (0: none) and presses apply.
+  void Apply(int radio) {
+    Pic* view = View();
+    ASSERT_NE(view, nullptr);
+    for (int r : {Pic::kFolderRadio, Pic::kWebRadio, Pic::kLinkFileRadio, Pic::kClearRadio, Pic::kKeepFirstRadio,
+                  Pic::kPictureRadio})
+      view->CheckDlgButton(r, r == radio ? BST_CHECKED : BST_UNCHECKED);
+    Press(Pic::kApply);
+  }
+  // A file below the scratch folder (GBK name), with the bytes.
+  std::string File(const std::string& relative, const std::string& bytes = "x") {
+    const std::string gbk = dir_ + relative;
+    const std::string utf8 = AnsiToUtf8String(CString(gbk.c_str())).GetString();
+    std::filesystem::create_directories(std::filesystem::path(utf8).parent_path());
+    std::ofstream(utf8, std::ios::binary) << bytes;
+    return gbk;
+  }
+  std::vector<int> States() {
+    std::vector<int> states;
+    for (INT_PTR i = 0; i < frame->GetRecordCount(); ++i) states.push_back(frame->GetRecordAt(i)->edit_state);
+    return states;
+  }
+  std::vector<std::u16string> titles;
+  std::string chosen;
+};
+
+// Three files over five items: the first three get a picture and the title its name gives, in
+// the listing's order; a second apply goes on after them and finds nothing left.
+TEST_F(PicViewTest, AFolderIsDealtOutOnceInListOrder) {
+  StoreShopItems(5);
+  ASSERT_NE(Open({Key(4), Key(3), Key(2), Key(1), Key(0)}), nullptr);
+  File("主图/夏装.新款.jpg");
+  File("主图/乗风.png");
+  File("主图/.jpg");
+  File("主图/子文件夹/不算.jpg");
+  chosen = dir_ + "主图";
+  Press(Pic::kChooseFolder);
+  Pic* view = View();
+  ASSERT_EQ(view->m_entries.GetSize(), 3);
+  CString shown;
+  view->GetDlgItemText(Pic::kFolderEdit, shown);
+  EXPECT_EQ(std::string(shown.GetString()), chosen);
+  Apply(Pic::kFolderRadio);
+  for (int i = 0; i < 3; ++i) {
+    const CGoodsInfo* g = frame->GetRecordAt(i);
+    EXPECT_EQ(g->picfilepath, view->m_entries[i]) << i;
+    EXPECT_TRUE(g->pic_path.IsEmpty()) << i;
+    EXPECT_EQ(g->title, PictureFileTitle(view->m_entries[i])) << i;
+  }
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) names.push_back(frame->GetRecordAt(i)->title.GetString());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".jpg", "乗风", "夏装.新款"}));
+  EXPECT_EQ(States(), (std::vector<int>{8, 8, 8, 1, 1}));
+  EXPECT_FALSE(frame->GetRecordAt(3)->pic_path.IsEmpty());
+  Apply(Pic::kFolderRadio);
+  EXPECT_EQ(States(), (std::vector<int>{8, 8, 8, 1, 1}));
+  EXPECT_EQ(titles.front(), u"请选择要替换第一张主图和宝贝标题的图片文件夹");
+}
+
+TEST_F(PicViewTest, EachWayRefusesWithItsBoxOrApplies) {
+  StoreShopItems(2);
+  ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
+  frame->GetRecordAt(0)->picfilepath = "/home/seller/旧图.jpg";
+  struct Case {
+    const char* name;
+    int radio;
+    const char* web;  // typed into edit 1205
+    const char* box;  // "" when none
+    std::vector<int> states;
+    const char *picPath0, *picFile0;
+  } cases[] = {
+      {"no way chosen", 0, "", "请选择图片的修改方式", {1, 1}, "https://img.example.com/0.jpg", "/home/seller/旧图.jpg"},
+      {"no picture chosen", Pic::kPictureRadio, "", "请选择新图片", {1, 1}, "https://img.example.com/0.jpg",
+       "/home/seller/旧图.jpg"},
+      {"no folder loaded", Pic::kFolderRadio, "", "请选择图片文件夹，或者是文件夹中图片文件为空", {1, 1},
+       "https://img.example.com/0.jpg", "/home/seller/旧图.jpg"},
+      {"no address typed", Pic::kWebRadio, "", "请输入网上图片链接地址", {1, 1}, "https://img.example.com/0.jpg",
+       "/home/seller/旧图.jpg"},
+      {"clearing takes only a chosen picture", Pic::kClearRadio, "", "", {8, 1}, "", ""},
+      {"one address for all", Pic::kWebRadio, "https://img.example.com/new.jpg?a=1&b=2", "", {8, 8}, "",
+       "https://img.example.com/new.jpg?a=1&b=2"},
+      {"no link file loaded: nothing dealt", Pic::kLinkFileRadio, "", "", {8, 8}, "",
+       "https://img.example.com/new.jpg?a=1&b=2"},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    View()->SetDlgItemText(Pic::kWebEdit, c.web);
+    Apply(c.radio);
+    EXPECT_EQ(BoxTexts(), c.box) << c.name;
+    EXPECT_EQ(States(), c.states) << c.name;
+    EXPECT_EQ(frame->GetRecordAt(0)->pic_path, CString(c.picPath0)) << c.name;
+    EXPECT_EQ(frame->GetRecordAt(0)->picfilepath, CString(c.picFile0)) << c.name;
+  }
+}
+
+// Links from a text file (UTF-8 here) replace the web picture one per item; an unreadable file
+// and one without links are told.
+TEST_F(PicViewTest, ALinkFileIsDealtOut) {
+  StoreShopItems(3);
+  ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
+  frame->GetRecordAt(0)->picfilepath = "/home/seller/旧图.jpg";
+  struct Case {
+    const char* name;
+    std::string file;  // "" for a file that is not there
+    const char* box;
+    int entries;
+  } cases[] = {
+      {"missing", "", "打开指定文件失败", 0},
+      {"only breaks", File("空.txt", "\r\n\r\n"), "读取文件中没有图片链接，请检查文件格式，每个图片链接一行", 0},
+      {"two links", File("链接.txt", "\xEF\xBB\xBFhttps://img.example.com/1.jpg\r\n\"https://img.example.com/2.jpg\""),
+       "", 2},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    chosen = c.file.empty() ? dir_ + "没有.txt" : c.file;
+    Press(Pic::kChooseLinkFile);
+    EXPECT_EQ(BoxTexts(), c.box) << c.name;
+    EXPECT_EQ(View()->m_entries.GetSize(), c.entries) << c.name;
+  }
+  EXPECT_EQ(titles.back(), u"打开标题文件");
+  Apply(Pic::kLinkFileRadio);
+  EXPECT_EQ(States(), (std::vector<int>{8, 8, 1}));
+  EXPECT_EQ(frame->GetRecordAt(0)->pic_path, CString("https://img.example.com/1.jpg"));
+  EXPECT_TRUE(frame->GetRecordAt(0)->picfilepath.IsEmpty());
+  EXPECT_EQ(frame->GetRecordAt(1)->pic_path, CString("https://img.example.com/2.jpg"));
+}
+
+// Keeping only the first main picture deletes the other rows in the store at once (and they
+// stay deleted when the batch is cancelled); an item with only its first is left unmarked.
+TEST_F(PicViewTest, KeepingTheFirstMainPictureDeletesRowsAtOnce) {
+  StoreShopItems(2);
+  for (int position : {0, 1, 2}) {
+    CString sql;
+    sql.Format("insert into local_itemimg(id,num_iid,url,position) values('%d','%lld','https://img.example.com/%d.jpg',%d);",
+               position, Key(0), position, position);
+    ASSERT_EQ(1, db.UserExecDML(sql));
+  }
+  CString sql;
+  sql.Format("insert into local_itemimg(id,num_iid,url,position) values('9','%lld','https://img.example.com/9.jpg',0);",
+             Key(1));
+  ASSERT_EQ(1, db.UserExecDML(sql));
+  ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
+  Apply(Pic::kKeepFirstRadio);
+  EXPECT_EQ(States(), (std::vector<int>{8, 1}));
+  EXPECT_EQ(frame->GetRecordAt(0)->img_num, 1);
+  Apply(Pic::kKeepFirstRadio);  // nothing left to delete
+  EXPECT_EQ(States(), (std::vector<int>{8, 1}));
+  answer = IDYES;
+  frame->DestroyWindow();
+  ASSERT_FALSE(IsOpen());
+  EXPECT_EQ(db.UserGetTable("select count(*) from local_itemimg;").GetIntField(0, -1), 2);
+}
+
+// One picture file for all, shown in the preview first.
+TEST_F(PicViewTest, OnePictureForAllIsPreviewed) {
+  StoreShopItems(2);
+  ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
+  chosen = dir_ + "新主图.jpg";
+  Gdiplus::Bitmap picture(400, 400);
+  Gdiplus::Graphics g(&picture);
+  g.Clear(Gdiplus::Color(235, 228, 215));
+  Gdiplus::SolidBrush red(Gdiplus::Color(255, 200, 40, 40));
+  g.FillRectangle(&red, 100, 60, 200, 280);
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&picture, chosen.c_str()));
+  Press(Pic::kChoosePicture);
+  Pic* view = View();
+  EXPECT_EQ(std::string(view->m_strPicFile.GetString()), chosen);
+  ASSERT_NE(view->m_pPicView, nullptr);
+  EXPECT_EQ(view->m_pPicView->GetDlgCtrlID(), Pic::kPreview);
+  Apply(Pic::kPictureRadio);
+  EXPECT_EQ(States(), (std::vector<int>{8, 8}));
+  EXPECT_EQ(std::string(frame->GetRecordAt(1)->picfilepath.GetString()), chosen);
+  EXPECT_TRUE(frame->GetRecordAt(1)->pic_path.IsEmpty());
+  UiPumpFor(150);
+  UiTestSavePng(frameHwnd, "batch_picture_tab_preview");
+}
+
+}  // namespace
+}  // namespace batch_pic_view_test
+}  // namespace batchtest
