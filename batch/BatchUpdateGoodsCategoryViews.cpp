@@ -16,10 +16,10 @@ namespace {
 
 // Dialog 160, shared by the five views.
 const DialogItemTemplate kCategoryViewItems[] = {
-    {"Button", "批量更新宝贝属性", IDC_BATCH_CATEGORY_APPLY, 300, 170, 80, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE,
+    {"Button", "批量更新宝贝属性", IDC_BATCH_CATEGORY_APPLY, 110, 24, 80, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE,
      0},
 };
-const DialogTemplate kCategoryViewTemplate = {IDD_BATCH_UPDATE_GOODS_CATEGORY, WS_CHILD | DS_SETFONT, 0, 0, 0, 400, 190,
+const DialogTemplate kCategoryViewTemplate = {IDD_BATCH_UPDATE_GOODS_CATEGORY, WS_CHILD | DS_SETFONT, 0, 0, 0, 200, 40,
                                               nullptr, "MS Shell Dlg", 9, kCategoryViewItems, 1};
 REGISTER_DIALOG_TEMPLATE(kCategoryViewTemplate);
 

@@ -24,29 +24,29 @@ constexpr DWORD kPicViewRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kPicViewButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kPicViewEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
 
-// Dialog 151: the six ways as one radio group on the left, the preview on the right.
+// Dialog 151: the ways that take a folder, an address or a file on the left, the others in the
+// middle with the apply button, the preview on the right; the radios are one group.
 const DialogItemTemplate kPicViewItems[] = {
-    {"Button", "指定图片文件夹，根据图片文件名称替换宝贝标题和第一张主图", PicView::kFolderRadio, 10, 8, 300, 10,
+    {"Button", "指定图片文件夹，根据图片文件名称替换宝贝标题和第一张主图", PicView::kFolderRadio, 6, 4, 250, 10,
      kPicViewRadio | WS_GROUP, 0},
-    {"Button", "宝贝第一张主图修改为网上同一张网上图片，下面输入框输入网上图片链接", PicView::kWebRadio, 10, 40, 300, 10,
+    {"Button", "宝贝第一张主图修改为网上同一张网上图片，下面输入框输入网上图片链接", PicView::kWebRadio, 6, 30, 250, 10,
      kPicViewRadio, 0},
-    {"Button", "导入图片链接(一行一个图片链接)，替换宝贝第一张主图", PicView::kLinkFileRadio, 10, 72, 300, 10,
-     kPicViewRadio, 0},
-    {"Button", "清除商品的修改图片（仅清除宝贝本地修改的图片）", PicView::kClearRadio, 10, 104, 300, 10, kPicViewRadio,
+    {"Button", "导入图片链接(一行一个图片链接)，替换宝贝第一张主图", PicView::kLinkFileRadio, 6, 56, 250, 10, kPicViewRadio,
      0},
-    {"Button", "仅保留第一张主图，删除其他主图", PicView::kKeepFirstRadio, 10, 118, 300, 10, kPicViewRadio, 0},
-    {"Button", "重新选择商品图片", PicView::kPictureRadio, 10, 134, 120, 10, kPicViewRadio, 0},
-    {"Edit", "", PicView::kFolderEdit, 22, 20, 260, 13, kPicViewEdit | ES_READONLY | WS_GROUP, 0},
-    {"Button", "...", PicView::kChooseFolder, 286, 20, 24, 13, kPicViewButton, 0},
-    {"Edit", "", PicView::kWebEdit, 22, 52, 288, 13, kPicViewEdit, 0},
-    {"Edit", "", PicView::kLinkFileEdit, 22, 84, 260, 13, kPicViewEdit | ES_READONLY, 0},
-    {"Button", "...", PicView::kChooseLinkFile, 286, 84, 24, 13, kPicViewButton, 0},
-    {"Button", "选择图片", PicView::kChoosePicture, 136, 132, 56, 14, kPicViewButton, 0},
-    {"Button", "批量修改图片", PicView::kApply, 10, 154, 80, 16, kPicViewButton, 0},
-    {"Button", "", PicView::kPreviewFrame, 320, 4, 170, 170, BS_GROUPBOX | WS_VISIBLE, 0},
+    {"Button", "清除商品的修改图片（仅清除宝贝本地修改的图片）", PicView::kClearRadio, 6, 84, 250, 10, kPicViewRadio, 0},
+    {"Button", "仅保留第一张主图，删除其他主图", PicView::kKeepFirstRadio, 262, 4, 120, 10, kPicViewRadio, 0},
+    {"Button", "重新选择商品图片", PicView::kPictureRadio, 262, 18, 120, 10, kPicViewRadio, 0},
+    {"Edit", "", PicView::kFolderEdit, 16, 15, 210, 12, kPicViewEdit | ES_READONLY | WS_GROUP, 0},
+    {"Button", "...", PicView::kChooseFolder, 230, 15, 20, 12, kPicViewButton, 0},
+    {"Edit", "", PicView::kWebEdit, 16, 41, 234, 12, kPicViewEdit, 0},
+    {"Edit", "", PicView::kLinkFileEdit, 16, 67, 210, 12, kPicViewEdit | ES_READONLY, 0},
+    {"Button", "...", PicView::kChooseLinkFile, 230, 67, 20, 12, kPicViewButton, 0},
+    {"Button", "选择图片", PicView::kChoosePicture, 272, 30, 56, 14, kPicViewButton, 0},
+    {"Button", "批量修改图片", PicView::kApply, 262, 78, 80, 16, kPicViewButton, 0},
+    {"Button", "", PicView::kPreviewFrame, 386, 0, 62, 98, BS_GROUPBOX | WS_VISIBLE, 0},
 };
 
-const DialogTemplate kPicViewTemplate = {IDD_BATCH_UPDATE_GOODS_PIC, WS_CHILD | DS_SETFONT, 0, 0, 0, 500, 180,
+const DialogTemplate kPicViewTemplate = {IDD_BATCH_UPDATE_GOODS_PIC, WS_CHILD | DS_SETFONT, 0, 0, 0, 452, 100,
                                          nullptr, "MS Shell Dlg", 9, kPicViewItems,
                                          static_cast<int>(sizeof(kPicViewItems) / sizeof(kPicViewItems[0]))};
 REGISTER_DIALOG_TEMPLATE(kPicViewTemplate);
