@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDescription.h"
 #include "BenchTime.h"
 #include "batch/BatchDescScan.h"
 #include "batch/BatchDescText.h"
@@ -94,24 +95,7 @@ void BareRound(CLocalDB& db, const CArray<CGoodsNumIID>& ids) {
 constexpr int kDescriptions = 2000;
 constexpr int kDescriptionBytes = 20000;
 
-// A description of a real shop's shape, varied by the item's index.
-CString MakeDescription(int item) {
-  std::string desc;
-  unsigned seed = static_cast<unsigned>(item) * 2654435761u;
-  for (int block = 0; static_cast<int>(desc.size()) < kDescriptionBytes; ++block) {
-    seed = seed * 1103515245u + 12345u;
-    char picture[200];
-    snprintf(picture, sizeof picture,
-             "<p style=\"text-align:center;\"><img src=\"https://img.example.com/imgextra/i%u/%u_!!0-item_pic.jpg\" "
-             "width=\"%u\" /></p>\r\n",
-             seed % 4, seed, 700 + seed % 90);
-    desc += picture;
-    desc += "<p><span style=\"font-size:14px;color:#333333;\">纯棉面料，亲肤透气，";
-    desc += block % 3 ? "Cotton 100%　（ＳＩＺＥ：Ｍ）" : "水洗不变形，适合四季穿着";
-    desc += "</span></p>\r\n<table><tr><td>尺码</td><td>S M L XL</td></tr></table>\r\n";
-  }
-  return CString(desc.c_str());
-}
+CString MakeDescription(int item) { return MakeBenchDescription(item, kDescriptionBytes); }
 
 // Every occurrence of `find` replaced, as a plain program would do it on UTF-16 text.
 void BareReplace(CString& desc, const std::u16string& find, const std::u16string& replacement) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDescription.h"
 #include "BenchTime.h"
 #include "batch/BatchHost.h"
 #include "batch/BatchUpdateGoodsCommendModeView.h"
@@ -44,24 +45,7 @@ class BenchStoreHost : public IStoreHost {
   CString GetShopType() const override { return "C"; }
 };
 
-// A description of a real shop's shape, varied by the item's index.
-CString MakeDescription(int item) {
-  std::string desc;
-  unsigned seed = static_cast<unsigned>(item) * 2654435761u;
-  for (int block = 0; static_cast<int>(desc.size()) < kDescriptionBytes; ++block) {
-    seed = seed * 1103515245u + 12345u;
-    char picture[200];
-    snprintf(picture, sizeof picture,
-             "<p style=\"text-align:center;\"><img src=\"https://img.example.com/imgextra/i%u/%u_!!0-item_pic.jpg\" "
-             "width=\"%u\" /></p>\r\n",
-             seed % 4, seed, 700 + seed % 90);
-    desc += picture;
-    desc += "<p><span style=\"font-size:14px;color:#333333;\">纯棉面料，亲肤透气，";
-    desc += block % 3 ? "Cotton 100%　（ＳＩＺＥ：Ｍ）" : "水洗不变形，适合四季穿着";
-    desc += "</span></p>\r\n<table><tr><td>尺码</td><td>S M L XL</td></tr></table>\r\n";
-  }
-  return CString(desc.c_str());
-}
+CString MakeDescription(int item) { return MakeBenchDescription(item, kDescriptionBytes); }
 
 // Parses the UTF-8 description as a body and serialises the body's children.
 size_t BareParseAndWrite(const std::string& utf8) {
