@@ -83,7 +83,7 @@ struct CommendDescDocument {
   CHtmlElement CopyOf(const CString& modeId) const { return body.FindElement("div", "title", modeId); }
 };
 
-int ComboSelection(CWnd* view, int id) { return static_cast<int>(view->SendDlgItemMessage(id, CB_GETCURSEL)); }
+int CommendComboSelection(CWnd* view, int id) { return static_cast<int>(view->SendDlgItemMessage(id, CB_GETCURSEL)); }
 
 }  // namespace
 
@@ -227,10 +227,10 @@ BOOL CBatchUpdateGoodsCommendModeView::OnApply() {
     } else if (IsDlgButtonChecked(kEnd) == BST_CHECKED) {
       position = kAtEnd;
     } else if (IsDlgButtonChecked(kAtElement) == BST_CHECKED) {
-      const int place = ComboSelection(this, kElementPlace);
+      const int place = CommendComboSelection(this, kElementPlace);
       if (place < 0 || place > 3) return FALSE;
       position = kBeforeElement + place;
-      m_nNotFound = ComboSelection(this, kNotFound);
+      m_nNotFound = CommendComboSelection(this, kNotFound);
       if (!ReadLocator()) return FALSE;
     } else {
       return FALSE;

@@ -69,7 +69,7 @@ BOOL TakePicViewEntry(PicView* view, CString& entry) {
 }
 
 // Deletes the item's main-picture rows but the first; TRUE when some were deleted.
-BOOL DeleteOtherMainPictures(const CGoodsInfo& goods) {
+BOOL DeletePicViewOtherMainPictures(const CGoodsInfo& goods) {
   CLocalDB* db = GetStoreLocalDB();
   if (!db) return FALSE;
   CString sql;
@@ -263,7 +263,7 @@ BOOL ApplyPictureToGoods(CGoodsInfo* goods, void* view) {
       goods->pic_path.Empty();
       return TRUE;
     case CBatchUpdateGoodsPicView::kKeepFirstOnly:
-      if (!DeleteOtherMainPictures(*goods)) return FALSE;
+      if (!DeletePicViewOtherMainPictures(*goods)) return FALSE;
       goods->img_num = 1;
       return TRUE;
     case CBatchUpdateGoodsPicView::kLinkFileLinks:
