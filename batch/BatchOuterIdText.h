@@ -6,6 +6,7 @@
 // the SKU outer ids.
 
 #include "platform/base/AtlRegExp.h"
+#include "platform/base/Collections.h"
 #include "platform/base/String.h"
 
 // Replaces every occurrence of `find` in `text` by `replacement`, left to right without
