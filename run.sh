@@ -139,6 +139,15 @@ done
   echo "counterurl=$BASE/count.asp"
 } >>"$INI"
 
+# The demo marketplace speaks plain http on loopback, which [system] https=0 chooses (the
+# program speaks https by default); the seller's other [system] keys stay.
+if grep -q '^\[system\]' "$INI"; then
+  sed -i '/^\[system\]/,/^\[/{/^https=/d}' "$INI"
+  sed -i '/^\[system\]/a https=0' "$INI"
+else
+  printf '[system]\nhttps=0\n' >>"$INI"
+fi
+
 echo "Demo marketplace on $BASE (the demo seller 江南小铺掌柜)."
 echo "Without a browser, open this authorisation address to get a code:"
 echo "  $BASE/authorize?response_type=code&client_id=24816001&redirect_uri=$BASE/maker/authcode&state=1&view=web"

@@ -247,6 +247,12 @@ bool CCsvExchangeDB::ImportRow(ImportState& state, const CSVFile::Row& row) {
   }
   for (CString* text : {&g.increment, &g.price, &g.post_fee, &g.express_fee, &g.ems_fee, &g.item_size, &g.item_weight})
     TruncateDecimals(*text, 2);
+  // Descriptions of a package made anywhere: a picture naming a file of this machine would be
+  // uploaded to the public picture space when the item is published.
+  std::vector<CString> dropped;
+  DropLocalPicturesOfDescriptions(g, &dropped);
+  for (const CString& address : dropped)
+    CProgramLog::Error("导入CSV：宝贝\"%s\"的描述中的本机图片%s已去掉", g.title.GetString(), address.GetString());
 
   if (add) {
     g.edit_state = 9;
@@ -275,8 +281,13 @@ void CCsvExchangeDB::ImportPicPathCell(ImportState& state, CGoodsInfo& g, CStrin
   }
   g.picfilepath.Empty();
   g.pic_md5.Empty();
-  // A local file: an absolute path (the design's drive-letter test).
+  // A local file: an absolute path (the design's drive-letter test), taken only from inside
+  // the package's folder.
   if (cell.Left(1) != "/") return;
+  if (!IsFileInsideFolder(cell, state.folder)) {
+    CProgramLog::Error("导入CSV：宝贝\"%s\"的图片%s不在数据包文件夹中，未导入", g.title.GetString(), cell.GetString());
+    return;
+  }
   CString copy = m_host.MakePicturePath(StateOf(state.mode), g.num_iid.ToString());
   if (!CopyPicture(cell, copy)) return;
   g.picfilepath = copy;

@@ -2,12 +2,19 @@
 // as on Windows), local files and web addresses, stored as the item's picture rows.
 #include "csvexchange/CsvExchangeDB.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
 #include "foundation/FileUtil.h"
+#include "foundation/LocalDescPictures.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/HandleTable.h"
@@ -108,6 +115,22 @@ CString CCsvExchangeDB::ResolvePackagePicture(const char* path) {
   return GetPictureFileSize(actual) >= 1024 ? actual : CString();
 }
 
+bool IsFileInsideFolder(const char* path, const char* folder) {
+  if (!path || !folder || !*path || !*folder) return false;
+  std::unique_ptr<char, decltype(&free)> file(realpath(ToSystemPath(path).c_str(), nullptr), &free);
+  std::unique_ptr<char, decltype(&free)> base(realpath(ToSystemPath(folder).c_str(), nullptr), &free);
+  if (!file || !base) return false;
+  size_t n = strlen(base.get());
+  struct stat st;
+  return strncmp(file.get(), base.get(), n) == 0 && file.get()[n] == '/' && stat(file.get(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+void DropLocalPicturesOfDescriptions(CGoodsInfo& goods, std::vector<CString>* dropped) {
+  DropLocalDescPictures(goods.desc, dropped);
+  DropLocalWapDescPictures(goods.wireless_desc, dropped);
+}
+
 bool CCsvExchangeDB::CopyPicture(const CString& source, const CString& target) {
   // Copied pictures are uploaded to the seller's public picture space: only a file whose
   // content is a picture is taken.
@@ -139,15 +162,30 @@ int CCsvExchangeDB::ImportPackagePictures(const char* folder, CGoodsInfo& goods,
       CString base = CString(folder) + e.name;
       if (code == 0) code = FindPicture(base, nullptr);
       file = ExistingFile(base + ExtensionOf(code));
+      // Only the package's own files: a link of its folder may lead anywhere.
+      if (!file.IsEmpty() && !IsFileInsideFolder(file, folder)) {
+        CProgramLog::Error("导入CSV：宝贝\"%s\"的图片%s不是数据包文件夹中的文件，未导入", goods.title.GetString(),
+                           file.GetString());
+        file.Empty();
+      }
     }
     bool web = false;
+    CString address = e.address;
     // A picture of fewer than 1024 bytes counts as missing.
     if (file.IsEmpty() || GetPictureFileSize(file) < 1024) {
       file.Empty();
-      if (IsLocalPath(e.address) && GetPictureFileSize(e.address) > 1024)
-        file = e.address;
-      else if (IsWebAddress(e.address))
+      if (IsLocalPath(address)) {
+        // A file the package names by its path is taken only from inside its folder.
+        if (IsFileInsideFolder(address, folder) && GetPictureFileSize(address) > 1024) {
+          file = address;
+        } else {
+          CProgramLog::Error("导入CSV：宝贝\"%s\"的图片%s不在数据包文件夹中，未导入", goods.title.GetString(),
+                             address.GetString());
+        }
+        address.Empty();
+      } else if (IsWebAddress(address)) {
         web = true;
+      }
     }
     if (e.kind == 2) {
       CString id;
@@ -192,8 +230,8 @@ int CCsvExchangeDB::ImportPackagePictures(const char* folder, CGoodsInfo& goods,
     } else {
       goods.picfilepath.Empty();
       goods.pic_md5.Empty();
-      if (mode == 1) m_db.SaveLocalItemImage(number, e.address, "", 0);
-      else m_db.SaveItemImage(number, e.address, "", 0, nullptr);
+      if (mode == 1) m_db.SaveLocalItemImage(number, address, "", 0);
+      else m_db.SaveItemImage(number, address, "", 0, nullptr);
     }
   }
   return 1;

@@ -78,6 +78,9 @@ CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bo
     CString file;
     if (IsLocalFilePath(text)) file = CustomPictureIsRegularFile(text) ? text : CString();
     else if (IsPlainFileName(text)) file = CCsvExchangeDB::ResolvePackagePicture(m_strPictureFolder + text);
+    // A name of the picture folder gives only that folder's own files, never one a link
+    // leads out to.
+    if (!file.IsEmpty() && !IsLocalFilePath(text) && !IsFileInsideFolder(file, m_strPictureFolder)) file.Empty();
     if (!file.IsEmpty() && IsPictureFileContent(file)) out.file = file;
     return out;
   }

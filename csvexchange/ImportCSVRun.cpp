@@ -81,6 +81,14 @@ void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
   for (CString* text : {&goods.price, &goods.post_fee, &goods.express_fee, &goods.ems_fee, &goods.increment,
                         &goods.item_weight, &goods.item_size})
     TruncateDecimals(*text, 2);
+  // A CSV made anywhere: its descriptions keep no picture naming a file of this machine.
+  std::vector<CString> dropped;
+  DropLocalPicturesOfDescriptions(goods, &dropped);
+  for (const CString& address : dropped) {
+    CString line;
+    line.Format("去掉描述中的本机图片 %s 标题:%s\r\n", address.GetString(), goods.title.GetString());
+    AppendLog(line);
+  }
   if (m_nMode == 1)
     AddRow(goods, state);
   else

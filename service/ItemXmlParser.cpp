@@ -2,6 +2,8 @@
 // item parser.
 #include "service/ItemXmlParser.h"
 
+#include "foundation/LocalDescPictures.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/Tokenizer.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
@@ -274,6 +276,14 @@ int CTBService::ParseItemXml(int mode, tag_XMLElement* element, CGoodsInfo* good
   goods->violation = value("violation") == "true" ? 1 : 0;
   goods->sub_stock = atoi(value("sub_stock"));
   goods->wireless_desc = DecodeTwice(value("wireless_desc"));
+  // A description read from the marketplace (the seller's own or another seller's item to
+  // copy) keeps no picture naming a file of this machine: the description picture mover
+  // would upload that file to the public picture space.
+  std::vector<CString> dropped;
+  DropLocalDescPictures(goods->desc, &dropped);
+  DropLocalWapDescPictures(goods->wireless_desc, &dropped);
+  for (const CString& address : dropped)
+    CProgramLog::Error("宝贝%s的描述中的本机图片%s已去掉", numIid.GetString(), address.GetString());
   CXMLElement location = RecordChild(item, "location");
   goods->location_city = location.IsValid() ? CString(RecordField(location, "city")) : CString();
   goods->location_state = location.IsValid() ? CString(RecordField(location, "state")) : CString();

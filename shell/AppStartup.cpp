@@ -8,6 +8,8 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/web/HtmlView.h"
+#include "pictures/DescImageManager.h"
 #include "schema/SchemaHost.h"
 #include "service/TBService.h"
 #include "shell/BuyerData.h"
@@ -198,6 +200,10 @@ BOOL CMerchoraApp::StartUp() {
   m_db = &m_localDB;
   SetServiceHost(this);
   SetStoreHost(this);
+  // Descriptions shown or edited fetch style sheets, fonts and CSS addresses only from the
+  // marketplace's picture hosts (pictures load from anywhere).
+  CHtmlView::SetTrustedAddressTest(
+      [](const CString& address) { return g_descImageManager.IsMarketplaceImageUrl(address) != 0; });
   SetItemListsHost(this);
   SetStoreLocalDB(&m_localDB);
   RegisterAppPublishingHost(this);

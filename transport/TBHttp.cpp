@@ -59,6 +59,18 @@ struct QueuedRequest {
 
 // ---- construction and gateways ------------------------------------------------------------
 
+namespace {
+
+// Said once a process: every client after the first speaks the same way.
+void WarnOfPlainHttp(int https) {
+  static std::atomic<bool> warned{false};
+  if (https == 1 || warned.exchange(true)) return;
+  TransportLogError("[system] https=0: marketplace calls go over plain http; the session, the signatures and the "
+                    "buyers' data cross the network readable and changeable (unsafe outside a local test)");
+}
+
+}  // namespace
+
 CTBHttp::CTBHttp() : CTBHttp(CTBHttpSettings::FromIni(nullptr)) {}
 
 CTBHttp::CTBHttp(const CTBHttpSettings& settings) : m_settings(settings) { Construct(); }
@@ -68,6 +80,7 @@ void CTBHttp::Construct() {
   m_serverChoice = 1;  // so that the first SelectGateway below fills the table
   m_retryBudget = m_settings.repetitions;
   m_https = m_settings.https;
+  WarnOfPlainHttp(m_https);
   SelectGateway(0);
   Init(nullptr, m_settings.sessionTimeout, m_settings.sessionTimeout, m_settings.sessionTimeout);
   int n = m_settings.threads;
@@ -80,6 +93,7 @@ void CTBHttp::Construct() {
 }
 
 CTBHttp::~CTBHttp() { StopPools(); }
+
 
 // Every request queued before runs first; then the threads end and the session closes.
 void CTBHttp::StopPools() {

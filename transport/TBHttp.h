@@ -14,7 +14,10 @@
 // the design's values unless a test makes them short.
 struct CTBHttpSettings {
   int threads = 0;              // multhreadnum: threads of pools 1 and 2; 0: twice the processors
-  int https = 0;
+  // [system] https: 1 (the default) speaks https to the gateways; 0 sends the seller's
+  // session, the signatures and the buyers' data in the clear, and is logged once as unsafe
+  // (the demo marketplace and the tests' fake on loopback choose it in their own settings).
+  int https = 1;
   int repetitions = 9999;       // http_post_repetitions_num
   CString relayHost[3] = {"gw0.merchora.net", "gw1.merchora.net", "gw2.merchora.net"};
   CString fixedHost = "api.merchora.net";

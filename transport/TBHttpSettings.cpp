@@ -19,7 +19,7 @@ CTBHttpSettings CTBHttpSettings::FromIni(const char* iniPath) {
   CString path = iniPath ? CString(iniPath) : ProgramFolder() + "tbsystem.ini";
   const char* ini = path;
   s.threads = int(GetPrivateProfileInt("system", "multhreadnum", 0, ini));
-  s.https = int(GetPrivateProfileInt("system", "https", 0, ini));
+  s.https = int(GetPrivateProfileInt("system", "https", 1, ini));
   s.repetitions = int(GetPrivateProfileInt("system", "http_post_repetitions_num", 9999, ini));
   UINT replyMb = GetPrivateProfileInt("system", "max_reply_mb", UINT(s.maxReplyBytes >> 20), ini);
   if (replyMb > 0 && replyMb < 4096) s.maxReplyBytes = uint64_t(replyMb) << 20;

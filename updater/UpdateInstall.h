@@ -3,7 +3,9 @@
 // program folder's temp/; once every one of them is there and verified, each is flushed and
 // renamed over its target (the old file moved into staging first, missing folders made).
 // A failure at any file puts every replaced file back and removes what was added; the old
-// files go only when every file is in place.
+// files go only when every file is in place. Before the first rename a journal in staging
+// names every file and folder the replacement may touch; a run killed half way leaves it, and
+// the next start rolls that replacement back from it before anything else.
 
 #include <functional>
 #include <string>
@@ -37,6 +39,10 @@ class CUpdateInstall {
   void Discard();
 
   static CString StagingFolderOf(const CString& programFolder);
+  // Rolls back a replacement a killed run left half done (its journal still in staging):
+  // every old file moved back, every new file and new folder removed, the journal gone.
+  // True with one line per file put back in `report` when there was one; false otherwise.
+  static bool RecoverUnfinished(const CString& programFolder, CString* report = nullptr);
 
  private:
   struct Step {
@@ -44,6 +50,8 @@ class CUpdateInstall {
     bool hadOld = false, oldMoved = false, placed = false;
     std::vector<std::string> madeFolders;
   };
+  bool WriteJournal();
+  void RemoveJournal();
   bool Install(size_t index, const CString& relative, Step& step);
   void RollBack(std::vector<Step>& steps);
   bool Move(const std::string& from, const std::string& to);

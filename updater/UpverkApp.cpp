@@ -2,8 +2,10 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/MessageBox.h"
+#include "updater/UpdateInstall.h"
 #include "updater/UpverkDlg.h"
 #include "updater/UpverkSettings.h"
 
@@ -26,6 +28,18 @@ BOOL CUpverkApp::ClaimSingleInstance(HANDLE* held) {
   return !another;
 }
 
+// A replacement a killed run left half done is rolled back before anything else, and the
+// updater's log ("log/upverk.log" in the program folder) says which files went back.
+void CUpverkApp::RecoverUnfinishedUpdate() {
+  CString folder = GetModuleDir();
+  CString report;
+  if (!CUpdateInstall::RecoverUnfinished(folder, &report)) return;
+  CreateDirectoryIfMissing(folder + "log");
+  CProgramLog::Open(folder + "log/upverk.log", 300);
+  CProgramLog::Error("上次升级没有完成，已还原升级前的文件：\r\n%s", report.GetString());
+  CProgramLog::Close();
+}
+
 BOOL CUpverkApp::InitInstance() {
   m_pszAppName = "upverk";
   AfxSetAppName(m_pszAppName);
@@ -34,6 +48,7 @@ BOOL CUpverkApp::InitInstance() {
     MessageBox(nullptr, "升级软件正在运行中！", m_pszAppName, MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }
+  RecoverUnfinishedUpdate();
   INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   CWinAppEx::InitInstance();

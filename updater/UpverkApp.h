@@ -20,6 +20,8 @@ class CUpverkApp : public CWinAppEx {
   // until the process ends). FALSE when another Upverk holds it; a name that cannot be made
   // at all (no runtime folder) does not keep the update from running.
   static BOOL ClaimSingleInstance(HANDLE* held);
+  // Rolls back a replacement a killed run left half done, and logs it.
+  static void RecoverUnfinishedUpdate();
 
   CString m_listAddress;
 

@@ -204,4 +204,28 @@ TEST_F(CustomImportPictures, APipeIsNoPictureFile) {
   EXPECT_EQ(Rows(1001, 4), "");
 }
 
+// A CSV made by someone else: a link of the picture folder leading out of it gives nothing,
+// and the description keeps no picture naming a file of this machine (the log says which).
+TEST_F(CustomImportPictures, NothingOfTheDiskOutsideThePictureFolder) {
+  mkdir(Path("in").c_str(), 0700);
+  mkdir(Path("private").c_str(), 0700);
+  Put(Path("private/id-card.jpg"), Jpeg(4000, 9));
+  Put(Path("in/own.jpg"), Jpeg(3000, 3));
+  ASSERT_EQ(symlink(Path("private/id-card.jpg").c_str(), Path("in/link.jpg").c_str()), 0);
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2", "宝贝描述"},
+                            {"裙", "link", "own", "<p>d</p><img src=\"file:///home/seller/id-card.jpg\">"}});
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("in.csv")));
+  import.AddMode(false, false);
+  std::vector<std::string> log = import.Run();
+  CGoodsInfo g = Item(1001, 4);
+  EXPECT_EQ(g.picfilepath, CString(""));
+  EXPECT_EQ(Rows(1001, 4), "1,");
+  EXPECT_EQ(g.desc.Find("file:"), -1) << g.desc.GetString();
+  EXPECT_NE(g.desc.Find("<p>d</p>"), -1) << g.desc.GetString();
+  bool said = false;
+  for (const std::string& line : log) said = said || line.find("file:///home/seller/id-card.jpg") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
 }  // namespace custom_import_pictures_test

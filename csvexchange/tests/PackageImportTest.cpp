@@ -303,7 +303,7 @@ TEST_F(PackageImport, NoReloadWhileExiting) {
 }
 
 // The pictures a package names: extensions and names in any case, small files, web
-// addresses, names that would leave the folder and files that are no pictures.
+// addresses, names, paths and links that would leave the folder and files that are no pictures.
 TEST_F(PackageImport, PackagePictures) {
   const std::string hexA(32, 'a'), hexB(32, 'b'), hexC(32, 'c'), hexE(32, 'e');
   std::string folder = Path("pkg/");
@@ -315,6 +315,12 @@ TEST_F(PackageImport, PackagePictures) {
   Put(Path("notpic.txt"), std::string(2000, 't'));
   symlink(Path("notpic.txt").c_str(), (folder + hexE + ".tbi").c_str());
   Put(Path("photo.jpg"), Jpeg(1400, 5));
+  // Someone else's package naming a picture of the seller's disk: by its path in the picture
+  // cell or the picture-path column, or through a link of the package folder.
+  const std::string hexF(32, 'f'), hexD(32, 'd');
+  symlink(Path("photo.jpg").c_str(), (folder + hexF + ".jpg").c_str());
+  symlink((folder + hexB + ".jpg").c_str(), (folder + hexD + ".jpg").c_str());
+  Put(folder + "inside.jpg", Jpeg(1500, 6));
   const struct {
     const char* name;
     int column;
@@ -328,7 +334,11 @@ TEST_F(PackageImport, PackagePictures) {
       {"leaves the folder", kColPicture, "../outside:1:0:|;", "", ""},
       {"local non-picture", kColPicture, hexA.substr(0, 8) + ":1:0:|" + Path("notpic.txt") + ";", "", ""},
       {"symlink to text", kColPicture, hexE + ":1:0:|;", "", ""},
-      {"picture path", kColPicPath, Path("photo.jpg"), Jpeg(1400, 5), "<copy>"},
+      {"absolute path outside", kColPicture, hexA.substr(0, 8) + ":1:0:|" + Path("photo.jpg") + ";", "", ""},
+      {"picture path outside", kColPicPath, Path("photo.jpg"), "", ""},
+      {"link out of the folder", kColPicture, hexF + ":1:0:|;", "", ""},
+      {"link within the folder", kColPicture, hexD + ":1:0:|;", Jpeg(1200, 2), "<copy>"},
+      {"picture path inside", kColPicPath, folder + "inside.jpg", Jpeg(1500, 6), "<copy>"},
       {"picture path, no picture", kColPicPath, Path("notpic.txt"), "", ""},
       {"web cell", kColPicture, "http://img.example/x.jpg;", "", "http://img.example/x.jpg"},
   };
@@ -347,6 +357,22 @@ TEST_F(PackageImport, PackagePictures) {
   }
   EXPECT_EQ("http://img.example/c.jpg", UserText("select url from local_itemimg where num_iid='1003';"));
   EXPECT_EQ("", UserText("select filepath from local_itemimg where num_iid='1003';"));
+}
+
+// A description of a package made anywhere keeps no picture naming a file of this machine
+// (the mover would upload it to the public picture space): such pictures are dropped, the
+// rest of the description and the marketplace's pictures stay.
+TEST_F(PackageImport, DescriptionsKeepNoLocalPicture) {
+  WritePackage(Path("pkg.csv"),
+               {{{kColTitle, "desc"},
+                 {kColDesc, "<p>x</p><img src=\"file:///home/seller/Pictures/id-card.jpg\"><img src=\"https://img.example/a.jpg\">"},
+                 {kColWirelessDesc, "<wapDesc><img>/home/seller/b.jpg</img><txt>t</txt></wapDesc>"}}});
+  Import(Path("pkg.csv"), 1);
+  CGoodsInfo g = Item(1001, 4);
+  EXPECT_EQ(-1, g.desc.Find("file:")) << g.desc.GetString();
+  EXPECT_NE(-1, g.desc.Find("<p>x</p>")) << g.desc.GetString();
+  EXPECT_NE(-1, g.desc.Find("https://img.example/a.jpg")) << g.desc.GetString();
+  EXPECT_STREQ("<wapDesc><txt>t</txt></wapDesc>", g.wireless_desc);
 }
 
 // Finding a package picture's file: its own extension, another name, the five probed

@@ -146,10 +146,8 @@ Status Image::SaveAdd(Image* newImage, const EncoderParameters* params) {
 
 Bitmap::Bitmap(LPCWSTR filename, BOOL) {
   std::string bytes;
-  if (!codecs::ReadFileBytes(filename, &bytes)) {
-    m_status = FileNotFound;
-    return;
-  }
+  m_status = codecs::ReadFileBytes(filename, &bytes);
+  if (m_status != Ok) return;
   codecs::Decoded decoded;
   m_status = codecs::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &decoded);
   if (m_status != Ok) return;
@@ -164,10 +162,11 @@ Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height) {
   // read only when those do not decide.
   constexpr size_t kHeadBytes = 256 * 1024;
   std::string bytes;
-  if (!codecs::ReadFileBytes(filename, &bytes, kHeadBytes)) return FileNotFound;
+  if (Status status = codecs::ReadFileBytes(filename, &bytes, kHeadBytes); status != Ok) return status;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   if (Status status = Ok; codecs::ReadSizeFromHeader(data, bytes.size(), width, height, &status)) return status;
-  if (bytes.size() == kHeadBytes && !codecs::ReadFileBytes(filename, &bytes)) return FileNotFound;
+  if (bytes.size() == kHeadBytes)
+    if (Status status = codecs::ReadFileBytes(filename, &bytes); status != Ok) return status;
   return codecs::ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height);
 }
 

@@ -122,6 +122,31 @@ VipsImage* WrapRgba(const uint8_t* rgba, int width, int height) {
 
 namespace {
 
+// A whole JPEG ends its last scan with the end-of-picture marker: entropy-coded data never
+// holds 0xFF 0xD9 (its 0xFF bytes are stuffed), so the marker after the first scan's start
+// is the end. A file cut short anywhere in its scans has none; libjpeg would decode it grey
+// below the cut and call it a warning.
+bool JpegHasEnd(const uint8_t* d, size_t n) {
+  size_t at = 2;
+  while (at + 4 <= n) {
+    if (d[at] != 0xFF) return false;
+    uint8_t marker = d[at + 1];
+    if (marker == 0xFF) {
+      ++at;  // fill byte
+      continue;
+    }
+    if (marker == 0xDA) break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    at += 2 + (static_cast<size_t>(d[at + 2]) << 8 | d[at + 3]);
+  }
+  for (size_t i = at + 2; i + 1 < n; ++i)
+    if (d[i] == 0xFF && d[i + 1] == 0xD9) return true;
+  return false;
+}
+
 Status CheckPixelCount(int64_t width, int64_t height) {
   int64_t pixels = width * height;
   if (pixels <= 0 || pixels > kMaxPixels) return OutOfMemory;
@@ -134,7 +159,12 @@ Status LoadHeader(Kind kind, const uint8_t* data, size_t size, ImagePtr* out) {
   VipsImage* loaded = nullptr;
   int failed = 1;
   switch (kind) {
-    case Kind::Jpeg: failed = vips_jpegload_buffer(const_cast<uint8_t*>(data), size, &loaded, nullptr); break;
+    // A JPEG cut short would decode grey below the cut with a warning only: it is refused as
+    // the damaged file it is, so it never goes up as an item's picture.
+    case Kind::Jpeg:
+      failed = vips_jpegload_buffer(const_cast<uint8_t*>(data), size, &loaded, "fail_on", VIPS_FAIL_ON_TRUNCATED,
+                                    nullptr);
+      break;
     case Kind::Png: failed = vips_pngload_buffer(const_cast<uint8_t*>(data), size, &loaded, nullptr); break;
     case Kind::Gif: failed = vips_gifload_buffer(const_cast<uint8_t*>(data), size, &loaded, nullptr); break;
     default: break;
@@ -163,6 +193,7 @@ Status Decode(const uint8_t* data, size_t size, Decoded* out) {
   if (kind == Kind::Bmp) return DecodeBmp(data, size, out);
   ImagePtr header;
   if (Status status = LoadHeader(kind, data, size, &header); status != Ok) return status;
+  if (kind == Kind::Jpeg && !JpegHasEnd(data, size)) return UnknownImageFormat;
   bool alpha = false;
   ImagePtr rgba = ToSrgbRgba(header.get(), &alpha);
   if (!rgba || !ToRgba(rgba.get(), &out->rgba)) {
@@ -306,20 +337,31 @@ std::string PathToUtf8(LPCWSTR path) {
 }
 
 // Read in the size the file has, so a picture costs one read (pictures are measured many
-// times an item); a file that grows meanwhile is read on to its end or the limit.
-bool ReadFileBytes(LPCWSTR path, std::string* out, size_t limit) {
+// times an item); a file that grows meanwhile is read on to its end or the cap. The file is
+// opened without blocking (a named pipe would wait for a writer) and taken only when fstat
+// says it is a regular file.
+Status ReadFileBytes(LPCWSTR path, std::string* out, size_t head) {
   out->clear();
   std::string name = PathToUtf8(path);
-  if (name.empty()) return false;
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (name.empty()) return FileNotFound;
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return FileNotFound;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  size_t want = ok ? std::min<size_t>(static_cast<size_t>(st.st_size) + 1, limit) : 0;
-  out->resize(std::max<size_t>(want, 1));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileNotFound;
+  }
+  size_t size = static_cast<size_t>(st.st_size);
+  if (size > kMaxFileBytes) {
+    ::close(fd);
+    return OutOfMemory;
+  }
+  // One byte more than the cap shows a file that grew past it.
+  size_t limit = head ? head : kMaxFileBytes + 1;
+  out->resize(std::max<size_t>(std::min(size + 1, limit), 1));
   size_t have = 0;
-  bool regular = ok && S_ISREG(st.st_mode);
-  while (ok && have < limit) {
+  bool ok = true;
+  while (have < limit) {
     if (have == out->size()) out->resize(std::min(limit, out->size() * 2));
     size_t asked = out->size() - have;
     ssize_t n = ::read(fd, &(*out)[have], asked);
@@ -329,11 +371,16 @@ bool ReadFileBytes(LPCWSTR path, std::string* out, size_t limit) {
       break;
     }
     have += static_cast<size_t>(n);
-    if (regular && static_cast<size_t>(n) < asked) break;  // a short read of a file is its end
+    if (static_cast<size_t>(n) < asked) break;  // a short read of a file is its end
   }
   ::close(fd);
   out->resize(have);
-  return ok;
+  if (!ok) return FileNotFound;
+  if (head == 0 && have > kMaxFileBytes) {
+    out->clear();
+    return OutOfMemory;
+  }
+  return Ok;
 }
 
 bool WriteFileBytes(LPCWSTR path, const std::string& bytes) {

@@ -13,8 +13,12 @@ typedef struct _VipsImage VipsImage;
 namespace Gdiplus {
 namespace codecs {
 
-// Pictures of more pixels than this are refused before they are decoded.
-constexpr int64_t kMaxPixels = 100000000;
+// Pictures of more pixels than this are refused from their header, before they are decoded:
+// one decoded picture takes four bytes a pixel, and the picture jobs run several at once.
+constexpr int64_t kMaxPixels = 40000000;
+// Files longer than this are no picture of the program's (the upload limit of the picture
+// space): they are refused without being read.
+constexpr size_t kMaxFileBytes = 20971520;
 
 // Starts libvips once for the process: its operation cache off (jobs rewrite the files they
 // read, and libvips reads lazily) and every loader that is not fit for untrusted input
@@ -56,8 +60,11 @@ bool EncodeGif(const std::vector<GifFrame>& frames, const std::vector<int>& dela
 
 // Files by UTF-16 path.
 std::string PathToUtf8(LPCWSTR path);
-// The file's bytes, at most limit of them from its start.
-bool ReadFileBytes(LPCWSTR path, std::string* out, size_t limit = SIZE_MAX);
+// The bytes of a regular file: Ok with the whole file, or with its first `head` bytes when
+// head is nonzero; FileNotFound for what cannot be opened or is no regular file (a device or
+// a named pipe is never read: it could block or never end); OutOfMemory for a file longer
+// than kMaxFileBytes (its head too, so the size query and the decoder answer alike).
+Status ReadFileBytes(LPCWSTR path, std::string* out, size_t head = 0);
 // Writes the bytes to the file (created or emptied first); false when any step fails.
 bool WriteFileBytes(LPCWSTR path, const std::string& bytes);
 

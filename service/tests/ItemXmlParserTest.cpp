@@ -53,6 +53,22 @@ TEST_F(ItemXmlTest, TextsPropsBrandAndMaterial) {
   EXPECT_EQ(db.GetItemSku("600000000001"), "");
 }
 
+// A description read from the marketplace (an item to copy, say) naming a file of this machine
+// loses that picture: publishing would upload the file to the public picture space.
+TEST_F(ItemXmlTest, ADescriptionKeepsNoLocalPicture) {
+  CGoodsInfo g;
+  ASSERT_EQ(Parse("<num_iid>600000000002</num_iid>"
+                  "<desc>&lt;p&gt;x&lt;/p&gt;&lt;img src=\"file:///home/seller/id.jpg\"&gt;"
+                  "&lt;img src=\"https://img.example/a.jpg\"&gt;</desc>"
+                  "<wireless_desc>&lt;wapDesc&gt;&lt;img&gt;/home/seller/b.jpg&lt;/img&gt;&lt;/wapDesc&gt;</wireless_desc>",
+                  g),
+            1);
+  EXPECT_EQ(g.desc.Find("file:"), -1) << g.desc.GetString();
+  EXPECT_NE(g.desc.Find("<p>x</p>"), -1) << g.desc.GetString();
+  EXPECT_NE(g.desc.Find("https://img.example/a.jpg"), -1) << g.desc.GetString();
+  EXPECT_EQ(g.wireless_desc, "<wapDesc></wapDesc>");
+}
+
 TEST(ItemXmlRules, PropsBrandAndCustomValues) {
   struct {
     const char* props;

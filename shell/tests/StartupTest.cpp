@@ -67,6 +67,7 @@ class StartupTest : public ScratchProgramDirTest {
     WritePrivateProfileString("gateway", "redirect_url", (gateway.BaseUrl() + "/maker/authcode").c_str(),
                               ini.c_str());
     WritePrivateProfileString("system", "multhreadnum", "2", ini.c_str());
+    WritePrivateProfileString("system", "https", "0", ini.c_str());  // the fake speaks plain http
     SetShellOpenProgram("true");
     UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
       std::lock_guard<std::mutex> lock(mutex);

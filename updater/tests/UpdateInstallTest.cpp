@@ -3,6 +3,8 @@
 // staging behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -72,6 +74,45 @@ TEST_F(UpdateInstall, AFailedMoveAnywherePutsEverythingBack) {
     EXPECT_EQ("old b", ReadWhole(dir_ + "bin/b.so"));
     EXPECT_FALSE(Exists("new"));
     EXPECT_FALSE(Exists("temp/upverk"));
+  }
+}
+
+// An updater killed after any rename of a three-file replacement: the next start finds the
+// journal and puts every file back (old ones restored, new ones and new folders removed)
+// before anything else, and its next Prepare never discards the old files unread.
+TEST_F(UpdateInstall, AKillAfterAnyRenameIsRolledBackAtTheNextStart) {
+  for (int killAfter = 1; killAfter <= 5; ++killAfter) {
+    SCOPED_TRACE(killAfter);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int moves = 0;
+      CUpdateInstall* install = new CUpdateInstall(dir_.c_str(), [&](const std::string& from, const std::string& to) {
+        bool moved = rename(from.c_str(), to.c_str()) == 0;
+        if (++moves == killAfter) _exit(9);  // no destructor, no rollback: as a kill
+        return moved;
+      });
+      Stage(*install);
+      install->Commit();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    CString report;
+    if (killAfter % 2) {
+      ASSERT_TRUE(CUpdateInstall::RecoverUnfinished(dir_.c_str(), &report));
+      EXPECT_FALSE(CUpdateInstall::RecoverUnfinished(dir_.c_str()));  // once
+    } else {
+      CUpdateInstall next(dir_.c_str());
+      ASSERT_TRUE(next.Prepare());  // the next run's download begins
+    }
+    EXPECT_EQ("old a", ReadWhole(dir_ + "a.dll"));
+    EXPECT_EQ("old b", ReadWhole(dir_ + "bin/b.so"));
+    EXPECT_FALSE(Exists("new"));
+    if (killAfter == 5) EXPECT_NE(-1, report.Find("new/dir/c.dat")) << report.GetString();
+    if (killAfter == 1) EXPECT_EQ(CString("a.dll\r\n"), report);
+    CUpdateInstall(dir_.c_str()).Discard();
   }
 }
 

@@ -1,6 +1,9 @@
 // The GDI+-shaped layer over libvips: decoding by content, drawing, encoders, text.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vips/vips.h>
 
 #include <cstdio>
@@ -11,6 +14,7 @@
 
 #include "platform/imaging/Gdiplus.h"
 #include "platform/imaging/HeaderSize.h"
+#include "platform/imaging/ImageCodecs.h"
 
 using namespace Gdiplus;
 
@@ -256,22 +260,109 @@ TEST_F(ImagingTest, ReadsBmpFiles) {
   EXPECT_EQ(w, 0);
 }
 
-TEST_F(ImagingTest, RefusesPicturesOfMoreThanAHundredMillionPixels) {
-  // A PNG header claiming 20000 x 10000 (the data never decodes that far).
-  VipsImage* big = nullptr;
-  vips_black(&big, 20000, 5001, nullptr);
+// Pixel counts at and above the limit, told from the PNG header alone (no pixel data is there
+// to decode): a picture above it is refused before anything is decoded.
+TEST_F(ImagingTest, RefusesPicturesOfMoreThanFortyMillionPixels) {
+  VipsImage* small = Plain(2, 2, {1, 2, 3});
   void* buf = nullptr;
   size_t len = 0;
-  ASSERT_EQ(vips_pngsave_buffer(big, &buf, &len, "compression", 1, nullptr), 0);
-  g_object_unref(big);
-  std::ofstream(Path("big.png"), std::ios::binary).write(static_cast<char*>(buf), static_cast<std::streamsize>(len));
+  ASSERT_EQ(vips_pngsave_buffer(small, &buf, &len, nullptr), 0);
+  g_object_unref(small);
+  const std::string png(static_cast<char*>(buf), len);
   g_free(buf);
-  Bitmap b(W(Path("big.png")).c_str());
-  EXPECT_EQ(b.GetWidth(), 0u);
-  EXPECT_EQ(b.GetLastStatus(), OutOfMemory);
-  INT w = -1, h = -1;
-  EXPECT_EQ(ReadImageFileSize(W(Path("big.png")).c_str(), &w, &h), OutOfMemory);
-  EXPECT_EQ(w, 0);
+  const struct {
+    uint32_t w, h;
+    Status status;
+  } cases[] = {{8000, 5000, Ok}, {5000, 8000, Ok}, {8000, 5001, OutOfMemory}, {6325, 6325, OutOfMemory},
+               {10000, 10000, OutOfMemory}};
+  for (const auto& c : cases) {
+    std::string claimed = png;
+    for (int i = 0; i < 4; ++i) {
+      claimed[16 + i] = static_cast<char>(c.w >> (24 - 8 * i));
+      claimed[20 + i] = static_cast<char>(c.h >> (24 - 8 * i));
+    }
+    FixChunkCrc(claimed, 8);
+    WriteBytes("claimed.png", claimed);
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
+    INT w = -1, h = -1;
+    EXPECT_EQ(ReadImageFileSize(W(Path("claimed.png")).c_str(), &w, &h), c.status) << name;
+    EXPECT_EQ(UINT(w), c.status == Ok ? c.w : 0u) << name;
+    if (c.status == Ok) continue;
+    Bitmap b(W(Path("claimed.png")).c_str());
+    EXPECT_EQ(b.GetLastStatus(), OutOfMemory) << name;
+    EXPECT_EQ(b.GetWidth(), 0u) << name;
+  }
+}
+
+// Only a regular file of at most the upload limit is read: a device and a named pipe (either
+// could be read for ever or block) and a longer file are refused without being read. The
+// reads run in a child given a few seconds, so a read that never ends cannot hang the suite.
+TEST_F(ImagingTest, ReadsOnlyRegularFilesUpToTheUploadLimit) {
+  WriteVips(Plain(6, 4, {9, 8, 7}), "ok.png", ".png");
+  ASSERT_EQ(::mkfifo(Path("pipe.png").c_str(), 0600), 0);
+  {
+    std::string head = ReadBytes("ok.png");
+    std::ofstream out(Path("oversize.png"), std::ios::binary);
+    out << head;
+    out.seekp(static_cast<std::streamoff>(codecs::kMaxFileBytes));
+    out.put('\0');  // one byte past the limit
+  }
+  const struct {
+    std::string path;
+    Status status;
+    UINT w;
+  } cases[] = {{Path("ok.png"), Ok, 6},
+               {"/dev/zero", FileNotFound, 0},
+               {Path("pipe.png"), FileNotFound, 0},
+               {Path("oversize.png"), OutOfMemory, 0}};
+  for (const auto& c : cases) {
+    for (int decode = 0; decode < 2; ++decode) {
+      auto answers = [&] {
+        INT w = 0, h = 0;
+        if (!decode) return ReadImageFileSize(W(c.path).c_str(), &w, &h) == c.status && UINT(w) == c.w;
+        Bitmap b(W(c.path).c_str());
+        return b.GetLastStatus() == c.status && b.GetWidth() == c.w;
+      };
+      if (c.status == Ok) {  // libvips's threads do not survive a fork: a real decode runs here
+        EXPECT_TRUE(answers()) << c.path;
+        continue;
+      }
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::alarm(5);
+        ::_exit(answers() ? 0 : 1);
+      }
+      int wait = 0;
+      ASSERT_EQ(::waitpid(child, &wait, 0), child);
+      EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0)
+          << c.path << (decode ? " decoded: " : " measured: ")
+          << (WIFEXITED(wait) ? "wrong answer" : "still reading after five seconds");
+    }
+  }
+}
+
+// A JPEG cut short anywhere in its scan is the damaged file it is, not a picture grey below
+// the cut; the whole one decodes.
+TEST_F(ImagingTest, RefusesAJpegCutShort) {
+  VipsImage* noisy = nullptr;
+  ASSERT_EQ(vips_gaussnoise(&noisy, 300, 200, nullptr), 0);
+  void* buffer = nullptr;
+  size_t length = 0;
+  ASSERT_EQ(vips_jpegsave_buffer(noisy, &buffer, &length, "Q", 90, nullptr), 0);
+  g_object_unref(noisy);
+  const std::string jpeg(static_cast<char*>(buffer), length);
+  g_free(buffer);
+  const size_t scan = SegmentAt(jpeg, 0xDA);
+  ASSERT_LT(scan, jpeg.size());
+  EXPECT_EQ(Bitmap(jpeg.data(), jpeg.size()).GetLastStatus(), Ok);
+  for (size_t cut : {scan + 200, scan + (jpeg.size() - scan) / 2, jpeg.size() - 100}) {
+    Bitmap b(jpeg.data(), cut);
+    EXPECT_EQ(b.GetLastStatus(), UnknownImageFormat) << "cut at " << cut << " of " << jpeg.size();
+    EXPECT_EQ(b.GetWidth(), 0u);
+    WriteBytes("cut.jpg", jpeg.substr(0, cut));
+    EXPECT_EQ(Bitmap(W(Path("cut.jpg")).c_str()).GetLastStatus(), UnknownImageFormat) << cut;
+  }
 }
 
 TEST_F(ImagingTest, DrawsAtNaturalSizeStretchedMirroredAndScaled) {

@@ -291,7 +291,7 @@ BOOL CHtmlEditView::GetBodyInnerHTML(CString& html) const {
   BOOL ok = FALSE;
   CStringW answer = Call(u"window.__mer.body()", &ok);
   if (!ok || answer.GetLength() == 0 || answer.GetString()[0] != u'1') return FALSE;
-  html = UiGbkWithCharacterReferences(answer.Mid(1));
+  html = WrittenHtml(UiGbkWithCharacterReferences(answer.Mid(1)));
   return TRUE;
 }
 
@@ -363,10 +363,13 @@ HRESULT CHtmlEditView::ExecImage(long opt, const HtmlCommandArg& arg) {
     alt = dialog.m_strAltText;
   }
   if (source.IsEmpty()) return E_FAIL;
-  // A local file (an absolute path) is shown as its file address.
+  // A local file (an absolute path) is written as its file address; the page, which may load
+  // no file address, shows it through the address the view serves this one file at.
   if (source[0] == '/') source = "file://" + source;
+  CString shown = source;
+  if (source.Left(8).CompareNoCase("file:///") == 0) shown = ServeLocalPicture(source.Mid(7));
   BOOL ok = FALSE;
-  CStringW answer = Call(Wide(u"window.__mer.image(" + JsString(source) + u", " + JsString(alt) + u")"), &ok);
+  CStringW answer = Call(Wide(u"window.__mer.image(" + JsString(shown) + u", " + JsString(alt) + u")"), &ok);
   return ok && answer == CStringW(u"1") ? S_OK : E_FAIL;
 }
 

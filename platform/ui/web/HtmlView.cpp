@@ -1,6 +1,9 @@
 #include "platform/ui/web/HtmlView.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QCoreApplication>
@@ -14,6 +17,7 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 #include <QtWebEngineCore/QWebEngineUrlRequestJob>
 #include <QtWebEngineCore/QWebEngineUrlScheme>
 #include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
@@ -22,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -29,6 +34,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/FileApi.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
@@ -86,6 +92,77 @@ struct EarlyAttributes {
   }
 } g_earlyAttributes;
 
+// Local pictures the seller put into a document with the editor's picture command: each is
+// served under the program's scheme at an address no document can guess ("/local/" and a
+// random key), and no other file of the disk is (a page may load no file address at all).
+const char kLocalPrefix[] = "/local/";
+std::mutex g_localMutex;
+QHash<QString, QString> g_localFiles;  // the address's path -> the file (any thread, under the lock)
+
+// The largest picture the program accepts (the picture space's upload limit).
+constexpr qint64 kMaxLocalPictureBytes = 20971520;
+
+// A picture's type from its first bytes; empty for what is no picture.
+QByteArray PictureMimeType(const QByteArray& head) {
+  if (head.startsWith("\xFF\xD8\xFF")) return "image/jpeg";
+  if (head.startsWith("\x89PNG")) return "image/png";
+  if (head.startsWith("GIF8")) return "image/gif";
+  if (head.startsWith("BM")) return "image/bmp";
+  return QByteArray();
+}
+
+// CSS addresses of a document (url(...) in style attributes and style elements) are not
+// fetched unless they lie on the marketplace's picture hosts: a description written by anyone
+// would otherwise tell its author who opened it and when. They go under the program's scheme,
+// which serves nothing there, and come back as written when the document is read.
+const char kStyleStandIn[] = "merchora-doc:/blocked/";
+std::mutex g_trustedMutex;
+std::function<bool(const CString&)> g_trustedAddress;  // the marketplace's picture hosts
+
+bool IsTrustedAddress(const QString& address) {
+  std::lock_guard<std::mutex> lock(g_trustedMutex);
+  return g_trustedAddress && g_trustedAddress(UiGbk(address));
+}
+
+QByteArray RouteStyleAddresses(const QByteArray& html) {
+  QByteArray out;
+  int from = 0;
+  for (int at = html.indexOf("url(", 0); at >= 0; at = html.indexOf("url(", at + 4)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(html[at - 1])) || html[at - 1] == '_')) continue;
+    int i = at + 4;
+    while (i < html.size() && (html[i] == ' ' || html[i] == '\t' || html[i] == '"' || html[i] == '\'')) ++i;
+    // '&' too: a quote written as an entity inside an attribute.
+    if (i + 6 <= html.size() && html.mid(i, 6) == "&quot;") i += 6;
+    QByteArray rest = html.mid(i, 8).toLower();
+    if (!rest.startsWith("http:") && !rest.startsWith("https:") && !rest.startsWith("//")) continue;
+    int end = i;
+    while (end < html.size() && html[end] != ')' && html[end] != '"' && html[end] != '\'' && html[end] != ' ' &&
+           html[end] != '&')
+      ++end;
+    if (IsTrustedAddress(QString::fromLatin1(html.mid(i, end - i)))) continue;
+    out.append(html.constData() + from, i - from);
+    out.append(kStyleStandIn);
+    from = i;
+  }
+  if (from == 0) return html;
+  out.append(html.constData() + from, html.size() - from);
+  return out;
+}
+
+// Style sheets and fonts from outside the marketplace's picture hosts are never fetched.
+class OutsideStyleBlocker : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    auto type = info.resourceType();
+    if (type != QWebEngineUrlRequestInfo::ResourceTypeStylesheet &&
+        type != QWebEngineUrlRequestInfo::ResourceTypeFontResource)
+      return;
+    QString scheme = info.requestUrl().scheme();
+    if ((scheme == "http" || scheme == "https") && !IsTrustedAddress(info.requestUrl().toString())) info.block(true);
+  }
+};
+
 // The documents of every view, by the view's key (GUI thread only).
 class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
@@ -93,6 +170,10 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
   QHash<QString, QByteArray> documents;
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
+    if (job->requestUrl().path().startsWith(kLocalPrefix)) {
+      ServeLocalPicture(job);
+      return;
+    }
     auto it = documents.constFind(job->requestUrl().path());
     if (it == documents.constEnd()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -102,6 +183,32 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
     buffer->setData(*it);
     buffer->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=GBK", buffer);
+  }
+
+ private:
+  // Only a regular file of at most the upload limit whose bytes are a picture.
+  static void ServeLocalPicture(QWebEngineUrlRequestJob* job) {
+    QString file;
+    {
+      std::lock_guard<std::mutex> lock(g_localMutex);
+      file = g_localFiles.value(job->requestUrl().path());
+    }
+    QFileInfo info(file);
+    QFile in(file);
+    if (file.isEmpty() || !info.isFile() || info.size() > kMaxLocalPictureBytes || !in.open(QIODevice::ReadOnly)) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    QByteArray bytes = in.read(kMaxLocalPictureBytes + 1);
+    QByteArray type = PictureMimeType(bytes.left(8));
+    if (type.isEmpty() || bytes.size() > kMaxLocalPictureBytes) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(type, buffer);
   }
 };
 
@@ -149,6 +256,7 @@ QWebEngineProfile* SharedProfile() {
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     g_documents = new DocumentSchemeHandler(p);
     p->installUrlSchemeHandler(kDocumentScheme, g_documents);
+    p->setUrlRequestInterceptor(new OutsideStyleBlocker(p));
     return p;
   }();
   return profile;
@@ -206,7 +314,7 @@ class HtmlViewEngine : public QWebEnginePage {
       setContent(bytes, "text/html;charset=GBK", m_expected);
       return;
     }
-    g_documents->documents.insert(m_key, RouteCommandAddresses(bytes));
+    g_documents->documents.insert(m_key, RouteStyleAddresses(RouteCommandAddresses(bytes)));
     QUrl address;
     address.setScheme(kDocumentScheme);
     address.setPath(m_key);
@@ -300,9 +408,48 @@ void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR target, LPCSTR headers
   UiGuiWait([&] { m_engine->LoadOwn(QByteArray()); });
 }
 
+namespace {
+
+// A local picture's file address as a document's HTML writes it in an attribute.
+CString WrittenFileAddress(const CString& path) {
+  CString written = "file://" + path;
+  written.Replace("&", "&amp;");
+  written.Replace("\"", "&quot;");
+  return written;
+}
+
+}  // namespace
+
+void CHtmlView::SetTrustedAddressTest(std::function<bool(const CString& address)> test) {
+  std::lock_guard<std::mutex> lock(g_trustedMutex);
+  g_trustedAddress = std::move(test);
+}
+
+CString CHtmlView::ServeLocalPicture(const CString& path) {
+  for (const auto& [address, file] : m_localPictures)
+    if (file == path) return address;
+  QString key = QString(kLocalPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  {
+    std::lock_guard<std::mutex> lock(g_localMutex);
+    g_localFiles.insert(key, QString::fromStdString(ToSystemPath(path)));
+  }
+  CString address = CString(kDocumentScheme) + ":" + UiGbk(key);
+  m_localPictures.emplace_back(address, path);
+  return address;
+}
+
+CString CHtmlView::WrittenHtml(CString html) const {
+  html.Replace(kStyleStandIn, "");
+  for (const auto& [address, file] : m_localPictures) html.Replace(address, WrittenFileAddress(file));
+  return html;
+}
+
 BOOL CHtmlView::LoadDocumentText(const CString& text) {
   if (!m_engine || !m_bHasDocument) return FALSE;
-  QByteArray bytes(text.GetString(), text.GetLength());
+  // The pictures the seller put in with the editor show again when the document comes back.
+  CString shown = text;
+  for (const auto& [address, file] : m_localPictures) shown.Replace(WrittenFileAddress(file), address);
+  QByteArray bytes(shown.GetString(), shown.GetLength());
   UiGuiWait([&] { m_engine->LoadOwn(bytes); });
   return TRUE;
 }
@@ -415,7 +562,7 @@ CStringW CHtmlView::RunIsolatedScript(const CStringW& script, BOOL* ok, int time
 CString CHtmlView::GetDocumentPlainText() const { return AskPage(m_engine, &QWebEnginePage::toPlainText); }
 // The document as it was written: command addresses read as "about:" again.
 CString CHtmlView::GetDocumentHtml() const {
-  CString html = AskPage(m_engine, &QWebEnginePage::toHtml);
+  CString html = WrittenHtml(AskPage(m_engine, &QWebEnginePage::toHtml));
   html.Replace(kCommandStandIn, "about:");
   return html;
 }

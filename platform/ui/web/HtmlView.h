@@ -8,6 +8,10 @@
 // and renders in software when there is no display.
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/base/Collections.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Wnd.h"
@@ -58,6 +62,10 @@ class CHtmlView : public CWnd {
   // TRUE once the last load has finished.
   BOOL IsDocumentComplete() const;
 
+  // Whether an address lies on the marketplace's picture hosts: style sheets, fonts and CSS
+  // addresses of documents are fetched from those only (none without a test). Any thread.
+  static void SetTrustedAddressTest(std::function<bool(const CString& address)> test);
+
   // --- events (called on the view's thread) ---
   // Before every navigation; *pbCancel = TRUE keeps the browser where it is.
   virtual void OnBeforeNavigate2(LPCSTR lpszURL, DWORD nFlags, LPCSTR lpszTargetFrameName,
@@ -81,9 +89,16 @@ class CHtmlView : public CWnd {
   void OnDestroy();
   // Places the browser over the client rectangle; the client edge lies outside it.
   void PlaceBrowser(int cx, int cy);
+  // The address under which this view's documents show the local picture file (GBK path) the
+  // seller chose with the editor's picture command; no other local file is ever shown.
+  CString ServeLocalPicture(const CString& path);
+  // The HTML read from the page as the document wrote it: the served local pictures as their
+  // file addresses, the CSS addresses held back as they were.
+  CString WrittenHtml(CString html) const;
 
  private:
   friend class HtmlViewEngine;
   HtmlViewEngine* m_engine = nullptr;  // lives on the GUI thread
   BOOL m_bHasDocument = FALSE;
+  std::vector<std::pair<CString, CString>> m_localPictures;  // served address, file (owner thread)
 };

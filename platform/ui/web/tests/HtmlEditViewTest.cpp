@@ -3,7 +3,18 @@
 // selection and wrapping it, the page's own scripts, event attributes and links left inert,
 // characters outside GBK kept, and the link dialog answered as a person would. One program:
 // the engine is slow to start.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
@@ -16,6 +27,80 @@
 namespace html_edit_view_test {
 
 namespace {
+
+// A web server on 127.0.0.1 that answers every request with an empty 200 and remembers the
+// paths asked for: what a description made the engine fetch by itself.
+class AskedPaths {
+ public:
+  AskedPaths() {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (bind(m_fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || listen(m_fd, 16) != 0 ||
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] {
+      for (int c; (c = accept(m_fd, nullptr, nullptr)) >= 0; close(c)) {
+        char request[2048];
+        ssize_t got = read(c, request, sizeof request - 1);
+        if (got <= 0) continue;
+        std::string line(request, size_t(got));
+        size_t a = line.find(' '), b = line.find(' ', a + 1);
+        if (a != std::string::npos && b != std::string::npos) {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_paths.insert(line.substr(a + 1, b - a - 1));
+        }
+        const char reply[] = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n";
+        (void)!write(c, reply, sizeof reply - 1);
+      }
+    });
+  }
+  ~AskedPaths() {
+    shutdown(m_fd, SHUT_RDWR);
+    close(m_fd);
+    if (m_thread.joinable()) m_thread.join();
+  }
+  CString Base() const {
+    CString base;
+    base.Format("http://127.0.0.1:%d", m_port);
+    return base;
+  }
+  bool Asked(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_paths.count(path) != 0;
+  }
+
+ private:
+  int m_fd = -1;
+  int m_port = 0;
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::set<std::string> m_paths;
+};
+
+// A 1 x 1 PNG in a file of its own; its path.
+std::string TinyPngFile() {
+  static const unsigned char png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+      0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF,
+      0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  char path[] = "/tmp/html_edit_pictureXXXXXX.png";
+  int fd = mkstemps(path, 4);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, png, sizeof png), ssize_t(sizeof png));
+  close(fd);
+  return path;
+}
+
+// The editor with its script calls open to the tests.
+class EditView : public CHtmlEditView {
+ public:
+  CString Eval(const char16_t* expression) { return CString(Call(CStringW(expression))); }
+};
 
 class HtmlEditViewTest : public ::testing::Test {
  protected:
@@ -42,7 +127,7 @@ class HtmlEditViewTest : public ::testing::Test {
     ASSERT_TRUE(view.SetDocumentHTML(document));
   }
   CFrameWnd* frame = nullptr;
-  CHtmlEditView view;
+  EditView view;
 };
 
 // Each command on the word 夏季 of one paragraph: what the document shows after it (a tag in
@@ -164,5 +249,58 @@ TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
 }
 
 }  // namespace
+
+// The seller's own picture, put in with the picture command, shows in the editor and is read
+// back as its file address; a file address the description itself holds shows nothing (the
+// page loads no file of the disk), until the seller puts that very file in.
+TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
+  const std::string picture = TinyPngFile(), other = TinyPngFile();
+  const CString address = CString("file://") + picture.c_str();
+  Load(CString("<p id=\"p\">x</p><img id=\"own\" src=\"file://") + other.c_str() + "\">");
+  ASSERT_TRUE(view.SelectForTest("p"));
+  ASSERT_EQ(view.ExecCommand(IDM_IMAGE, OLECMDEXECOPT_DONTPROMPTUSER, HtmlCommandArg(picture.c_str())), S_OK);
+  auto widths = [&] {
+    return view.Eval(u"Array.prototype.map.call(document.images, function(i){return i.complete ? i.naturalWidth : 'x';}).join()");
+  };
+  ASSERT_TRUE(UiPumpUntil([&] { return widths().Find('x') < 0; }, 10000));
+  EXPECT_EQ(view.Eval(u"String(document.getElementById('own').naturalWidth)"), CString("0"));
+  EXPECT_EQ(view.Eval(u"String(document.querySelector('img:not(#own)').naturalWidth)"), CString("1"));
+  CString body = Body();
+  EXPECT_NE(body.Find("<img src=\"" + address + "\">"), -1) << body.GetString();
+  EXPECT_EQ(body.Find("merchora-doc"), -1) << body.GetString();
+  // The document given back (the source view, a saved description) shows the picture again.
+  Load(body);
+  ASSERT_TRUE(UiPumpUntil([&] { return widths().Find('x') < 0; }, 10000));
+  EXPECT_EQ(view.Eval(u"String(document.querySelector('img:not(#own)').naturalWidth)"), CString("1"));
+  EXPECT_EQ(view.Eval(u"String(document.getElementById('own').naturalWidth)"), CString("0"));
+  EXPECT_EQ(Body(), body);
+  unlink(picture.c_str());
+  unlink(other.c_str());
+}
+
+// What a description written by anyone makes the engine fetch by itself: its pictures; no
+// style sheet, font or CSS address outside the marketplace's picture hosts, and those CSS
+// addresses read back as written.
+TEST_F(HtmlEditViewTest, ADescriptionFetchesPicturesButNoOutsideStylesOrFonts) {
+  AskedPaths server;
+  CHtmlView::SetTrustedAddressTest([](const CString& address) { return address.Find("/market/") >= 0; });
+  const CString base = server.Base();
+  const CString style = "<p style=\"background:url(" + base + "/style.png)\">b</p>";
+  Load("<link rel=\"stylesheet\" href=\"" + base + "/sheet.css\">"
+       "<link rel=\"stylesheet\" href=\"" + base + "/market/sheet.css\">"
+       "<style>@font-face{font-family:far;src:url('" + base + "/font.woff')} p{font-family:far}</style>"
+       "<img src=\"" + base + "/picture.jpg\">" + style +
+       "<p style=\"background:url(" + base + "/market/bg.png)\">m</p>");
+  UiPumpUntil([&] { return server.Asked("/picture.jpg") && server.Asked("/market/sheet.css"); }, 10000);
+  UiPumpFor(500);
+  EXPECT_TRUE(server.Asked("/picture.jpg"));
+  EXPECT_TRUE(server.Asked("/market/sheet.css"));
+  EXPECT_TRUE(server.Asked("/market/bg.png"));
+  for (const char* path : {"/sheet.css", "/font.woff", "/style.png"}) EXPECT_FALSE(server.Asked(path)) << path;
+  CString body = Body();
+  EXPECT_NE(body.Find(style), -1) << body.GetString();
+  EXPECT_NE(body.Find("url('" + base + "/font.woff')"), -1) << body.GetString();
+  CHtmlView::SetTrustedAddressTest(nullptr);
+}
 
 }  // namespace html_edit_view_test

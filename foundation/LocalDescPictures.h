@@ -1,0 +1,23 @@
+// Pictures of a description that name a file of this machine. A description that comes from
+// outside (a package's cells, an item read from the marketplace) may name any file of the
+// seller's disk, and the description picture mover uploads what such an address names to the
+// public picture space: those pictures are dropped where such a description enters. A local
+// picture enters a description only through the editor's own picture command.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/String.h"
+
+// True when the address (spaces around it ignored) names a file of this machine: a "file:"
+// address in any case, or an absolute path ("/x", never "//host").
+bool IsLocalPictureAddress(const char* address);
+
+// Drops from the HTML every img whose src, and every background attribute whose value, is a
+// local picture address; appends the dropped addresses to `dropped`. The number dropped; the
+// HTML is rewritten only when it is more than 0.
+int DropLocalDescPictures(CString& html, std::vector<CString>* dropped);
+
+// The same for a mobile description ("<wapDesc><img>address</img>...</wapDesc>"): every img
+// child naming a local picture is removed.
+int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped);
