@@ -2,6 +2,8 @@
 
 #include "itemlists/RecordPool.h"
 
+#include <cstring>
+
 IMPLEMENT_DYNCREATE(CBatchGoodsReportRecordBase, CXTPReportRecord)
 IMPLEMENT_DYNCREATE(CBatchGoodsReportRecord, CBatchGoodsReportRecordBase)
 
@@ -93,7 +95,7 @@ CXTPReportRecordItem* CBatchGoodsReportRecord::CreateItem(int index) {
   int slot = SlotOf(column);
   CXTPReportRecordItem* cell = nullptr;
   switch (KindOfColumn(column)) {
-    case kText: cell = new CXTPReportRecordItemText(m_texts.c_str() + m_textAt[static_cast<size_t>(slot)]); break;
+    case kText: cell = new CXTPReportRecordItemText(KeptText(slot)); break;
     case kNumber: cell = new CXTPReportRecordItemNumber(m_numbers[static_cast<size_t>(slot)]); break;
     case kMoney: cell = new CGoodsReportRecordItemMoney(m_numbers[static_cast<size_t>(slot)]); break;
     case kFace: break;
@@ -112,13 +114,64 @@ void CBatchGoodsReportRecord::SetCellText(int column, LPCSTR text) {
     static_cast<CXTPReportRecordItemText*>(cell)->SetValue(text);
     return;
   }
+  Keep(SlotOf(column), text);
+}
+
+void CBatchGoodsReportRecord::Keep(int slot, LPCSTR text) {
   if (!text || !*text) {
-    m_textAt[static_cast<size_t>(SlotOf(column))] = 0;
+    m_textAt[static_cast<size_t>(slot)] = 0;
     return;
   }
-  m_textAt[static_cast<size_t>(SlotOf(column))] = static_cast<uint32_t>(m_texts.size());
+  m_textAt[static_cast<size_t>(slot)] = static_cast<uint32_t>(m_texts.size());
   m_texts.append(text);
   m_texts.push_back('\0');
+}
+
+void CBatchGoodsReportRecord::SetLinks(LPCSTR detailUrl, LPCSTR picPath) {
+  Keep(kDetailUrlSlot, detailUrl);
+  Keep(kPicPathSlot, picPath);
+}
+
+int CBatchGoodsReportRecord::KeptColumn(CXTPReportColumn* pColumn) const {
+  int column = pColumn ? pColumn->GetItemIndex() - m_nFirstCell : -1;
+  if (column < 0 || column >= kCellCount - 1 || MadeCell(column)) return -1;
+  return column;
+}
+
+CString CBatchGoodsReportRecord::GetItemCaption(CXTPReportColumn* pColumn) {
+  int column = KeptColumn(pColumn);
+  if (column < 0) return CXTPReportRecord::GetItemCaption(pColumn);
+  CString caption;
+  switch (KindOfColumn(column)) {
+    case kText: return KeptText(SlotOf(column));
+    case kNumber: caption.Format("%0.f", m_numbers[static_cast<size_t>(SlotOf(column))]); return caption;
+    case kMoney: caption.Format("%.2f", m_numbers[static_cast<size_t>(SlotOf(column))]); return caption;
+    case kFace: break;
+  }
+  return CXTPReportRecord::GetItemCaption(pColumn);
+}
+
+// The order the two cells would give: texts by their bytes, numbers and money by value.
+int CBatchGoodsReportRecord::CompareItem(CXTPReportColumn* pColumn, CXTPReportRecord* pOther, BOOL* pCompared) {
+  auto* other = dynamic_cast<CBatchGoodsReportRecord*>(pOther);
+  int column = pColumn ? pColumn->GetItemIndex() - m_nFirstCell : -1;
+  if (!other || other->m_nFirstCell != m_nFirstCell || column < 0 || column >= kCellCount - 1 ||
+      (MadeCell(column) && other->MadeCell(column)))
+    return CXTPReportRecord::CompareItem(pColumn, pOther, pCompared);
+  *pCompared = TRUE;
+  if (KindOfColumn(column) == kText) {
+    auto text = [column](CBatchGoodsReportRecord* row) -> CString {
+      CXTPReportRecordItem* cell = row->MadeCell(column);
+      return cell ? cell->GetCaption(nullptr) : CString(row->KeptText(SlotOf(column)));
+    };
+    return std::strcmp(text(this), text(other));
+  }
+  auto value = [column](CBatchGoodsReportRecord* row) {
+    CXTPReportRecordItem* cell = row->MadeCell(column);
+    return cell ? static_cast<CXTPReportRecordItemNumber*>(cell)->GetValue() : row->m_numbers[static_cast<size_t>(SlotOf(column))];
+  };
+  double mine = value(this), theirs = value(other);
+  return mine < theirs ? -1 : mine > theirs ? 1 : 0;
 }
 
 void CBatchGoodsReportRecord::SetCellNumber(int column, double value) {

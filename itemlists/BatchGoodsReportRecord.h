@@ -77,15 +77,26 @@ class CBatchGoodsReportRecord : public CBatchGoodsReportRecordBase {
   CXTPReportRecordItemText* GetTextCell(int column) const;
   CXTPReportRecordItemNumber* GetNumberCell(int column) const;
   CReportRecordItemFace* GetFaceCell() { return &m_face; }
+  // Whether the cell of table column 0 to 44 is made.
+  BOOL HasCell(int column) const { return column >= 0 && column < kCellCount && MadeCell(column) != nullptr; }
   // The value of a text or number (or money) column: into its cell when it has one, else
   // kept for the cell (other columns are ignored).
   void SetCellText(int column, LPCSTR text);
   void SetCellNumber(int column, double value);
-  // The kept texts go, before the row is filled anew (every column reads as empty).
+  // The kept texts go, before the row is filled anew (every column reads as empty, and so
+  // do the links).
   void ClearCellTexts();
+  // The item's marketplace page and its main picture's link, kept with the texts.
+  void SetLinks(LPCSTR detailUrl, LPCSTR picPath);
+  CString GetDetailUrl() const { return KeptText(kDetailUrlSlot); }
+  CString GetPicPath() const { return KeptText(kPicPathSlot); }
+  // Once the row is filled: the kept texts take no more room than they need.
+  void CompactTexts() { m_texts.shrink_to_fit(); }
 
-  CString m_strDetailUrl;
-  CString m_strPicPath;
+  // Sorting and searching read a cell not made yet from the kept values, as its cell would
+  // show and order them: no cell is made for it.
+  CString GetItemCaption(CXTPReportColumn* pColumn) override;
+  int CompareItem(CXTPReportColumn* pColumn, CXTPReportRecord* pOther, BOOL* pCompared) override;
 
  protected:
   CXTPReportRecordItem* CreateItem(int index) override;
@@ -93,12 +104,17 @@ class CBatchGoodsReportRecord : public CBatchGoodsReportRecordBase {
  private:
   static constexpr int kTextCells = 36;
   static constexpr int kNumberCells = 8;  // the seven numbers and the money
+  static constexpr int kDetailUrlSlot = kTextCells, kPicPathSlot = kTextCells + 1;
   // The cell of the column when it was made (never makes one).
   CXTPReportRecordItem* MadeCell(int column) const;
+  const char* KeptText(int slot) const { return m_texts.c_str() + m_textAt[static_cast<size_t>(slot)]; }
+  void Keep(int slot, LPCSTR text);
+  // The table column of a report column, or -1 when the row keeps no value for it.
+  int KeptColumn(CXTPReportColumn* pColumn) const;
 
   int m_nFirstCell;    // item index of column 0
   std::string m_texts;  // the kept texts, each ended by a zero; offset 0 is an empty text
-  std::array<uint32_t, kTextCells> m_textAt{};
+  std::array<uint32_t, kTextCells + 2> m_textAt{};  // where each kept text starts
   std::array<double, kNumberCells> m_numbers{};
   CReportRecordItemFace m_face{0};
   CGoodsNumIID m_key;

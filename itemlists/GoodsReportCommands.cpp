@@ -85,7 +85,7 @@ void CGoodsReportCtrl::OnCopyToLocal() {
 void CGoodsReportCtrl::OnOpenItemPage() {
   auto* row = dynamic_cast<CBatchGoodsReportRecord*>(GetFirstSelectedRecord());
   IItemListsHost* host = GetItemListsHost();
-  if (row && host && !row->m_strDetailUrl.IsEmpty()) host->OpenWebPage(row->m_strDetailUrl);
+  if (row && host && !row->GetDetailUrl().IsEmpty()) host->OpenWebPage(row->GetDetailUrl());
 }
 
 void CGoodsReportCtrl::OnWebEdit() {
@@ -113,11 +113,11 @@ void CGoodsReportCtrl::CopySelectedTexts(CString (*textOf)(CBatchGoodsReportReco
 }
 
 void CGoodsReportCtrl::OnCopyLinks() {
-  CopySelectedTexts([](CBatchGoodsReportRecord* row) { return row->m_strDetailUrl; });
+  CopySelectedTexts([](CBatchGoodsReportRecord* row) { return row->GetDetailUrl(); });
 }
 
 void CGoodsReportCtrl::OnCopyPictureLinks() {
-  CopySelectedTexts([](CBatchGoodsReportRecord* row) { return row->m_strPicPath; });
+  CopySelectedTexts([](CBatchGoodsReportRecord* row) { return row->GetPicPath(); });
 }
 
 void CGoodsReportCtrl::OnCopyIds() {

@@ -238,9 +238,7 @@ int CGoodsReportCtrl::AddItemRow(const CGoodsInfo* goods) {
   row->SetNumIid(goods->num_iid);
   IndexRecord(row);
   FillItemRecord(row, goods);
-  // The cells of the shown columns are made with the row, as sorting and searching read them
-  // all; the others wait until they are shown.
-  for (CXTPReportColumn* column : VisibleColumns()) row->GetItem(column->GetItemIndex());
+  // The cells wait until they are shown: sorting and searching read the kept values.
   return 0;
 }
 
@@ -344,8 +342,8 @@ int CGoodsReportCtrl::FillItemRecord(CBatchGoodsReportRecord* row, const CGoodsI
   text(41, goods->newprepay ? "有" : "无");
   text(42, StockTypeText(goods->global_stock_type));
   text(43, goods->global_stock_country);
-  row->m_strDetailUrl = goods->detail_url;
-  row->m_strPicPath = goods->pic_path;
+  row->SetLinks(goods->detail_url, goods->pic_path);
+  row->CompactTexts();
   // Rows of states 1, 10 and 13 keep whatever colour they have.
   COLORREF color = 0;
   if (EditStateColor(goods->edit_state, &color)) row->SetTextColor(color);

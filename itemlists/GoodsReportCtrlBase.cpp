@@ -254,7 +254,7 @@ BOOL CGoodsReportCtrlBase::IsRecordFiltered(CXTPReportRecord* pRecord, CString s
   for (int i = 0; i < columns->GetCount(); ++i) {
     CXTPReportColumn* c = columns->GetAt(i);
     if (!c->IsVisible() && !IsFilterHiddenColumns()) continue;
-    if (CXTPReportRecordItem* item = pRecord->GetItem(c)) captions.push_back(item->GetCaption(c));
+    captions.push_back(pRecord->GetItemCaption(c));
   }
   CXTPReportRecordItemPreview* preview = bIncludePreview ? pRecord->GetItemPreview() : nullptr;
   auto matches = [&](const CString& keyword) {

@@ -29,6 +29,40 @@ class GoodsReportColumnsTest : public ReportFixture {
   CGoodsReportCtrl r;
 };
 
+// Sorting and searching read the kept values of cells not made yet as those cells would show
+// and order them (texts by their bytes, numbers and money by value), and make no cell.
+TEST_F(GoodsReportColumnsTest, KeptValuesSortAndSearchAsTheirCellsWould) {
+  MakeReport(r);
+  CGoodsInfo first = ShopItem(1), second = ShopItem(2);
+  first.title = "雪纺连衣裙";
+  second.title = "碎花连衣裙";
+  first.price = "12.5";
+  second.price = "9.99";
+  first.num = 7;
+  second.num = 30;
+  for (int column : {0, 6, 13, 29}) {
+    CXTPReportColumn* c = r.GetColumns()->Find(column + 2);
+    ASSERT_NE(c, nullptr) << column;
+    CBatchGoodsReportRecord keptA(1), keptB(1), madeA(1), madeB(1);
+    r.FillItemRecord(&keptA, &first);
+    r.FillItemRecord(&madeA, &first);
+    r.FillItemRecord(&keptB, &second);
+    r.FillItemRecord(&madeB, &second);
+    CXTPReportRecordItem* cellA = madeA.GetCell(column);
+    CXTPReportRecordItem* cellB = madeB.GetCell(column);
+    EXPECT_EQ(keptA.GetItemCaption(c), cellA->GetCaption(c)) << column;
+    auto sign = [](int order) { return order < 0 ? -1 : order > 0 ? 1 : 0; };
+    int expected = sign(cellA->Compare(c, cellB));
+    BOOL compared = FALSE;
+    EXPECT_EQ(sign(keptA.CompareItem(c, &keptB, &compared)), expected) << column;
+    EXPECT_TRUE(compared);
+    EXPECT_EQ(sign(keptA.CompareItem(c, &madeB, &compared)), expected) << column;  // one made, one kept
+    EXPECT_EQ(sign(madeB.CompareItem(c, &keptA, &compared)), -expected) << column;
+    EXPECT_FALSE(keptA.HasCell(column));
+    EXPECT_FALSE(keptB.HasCell(column));
+  }
+}
+
 TEST_F(GoodsReportColumnsTest, CodesBecomeTexts) {
   MakeReport(r);
   using Setter = void (*)(CGoodsInfo&, const char*);
@@ -85,8 +119,8 @@ TEST_F(GoodsReportColumnsTest, CodesBecomeTexts) {
   EXPECT_STREQ(Caption(&row, 34), "42");
   EXPECT_STREQ(Caption(&row, 39), "优衣库");
   EXPECT_STREQ(Caption(&row, 27), "0");
-  EXPECT_EQ(row.m_strDetailUrl, g.detail_url);
-  EXPECT_EQ(row.m_strPicPath, g.pic_path);
+  EXPECT_EQ(row.GetDetailUrl(), g.detail_url);
+  EXPECT_EQ(row.GetPicPath(), g.pic_path);
 }
 
 // Default widths show what the columns hold in the report's font, uncut (a time, a price, the

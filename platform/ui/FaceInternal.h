@@ -31,6 +31,10 @@ QWidget* UiOwnerFace(QWidget* window);
 // main window while it is shown (as MFC finds a safe owner for a box without one).
 HWND UiBoxOwner(HWND owner);
 
+// TRUE for a mouse message that a menu the calling thread runs takes for itself (Menu.cpp):
+// the message loops drop it.
+bool UiMenuTakesMessage(const MSG& msg);
+
 // The window a face widget (or a widget inside one) stands for.
 HWND UiWindowOfWidget(QWidget* widget);
 // Marks a new face as the window's.

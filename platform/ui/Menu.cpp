@@ -18,6 +18,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Thread.h"
 #include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/UiText.h"
@@ -53,6 +54,18 @@ PopupMenuHook g_popupMenuHook;
 
 // GUI thread only: the menu face that is open.
 QPointer<QMenu> g_openMenu;
+
+// How many menus the calling thread runs now (TrackPopupMenu). While one runs, the menu has
+// the mouse, as Windows' menu loop has: the thread's windows get no mouse messages, so the
+// button-up of the click that opened a drop-down never reaches the button as a second click.
+thread_local int t_menuLoops = 0;
+
+struct MenuLoop {
+  MenuLoop() { ++t_menuLoops; }
+  ~MenuLoop() { --t_menuLoops; }
+  MenuLoop(const MenuLoop&) = delete;
+  MenuLoop& operator=(const MenuLoop&) = delete;
+};
 
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT;
 
@@ -423,6 +436,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND owner, cons
     hook = g_popupMenuHook;
   }
   UINT chosen = 0;
+  MenuLoop loop;
   if (hook) {
     // The hook picks in place of the person while the menu is open.
     auto face = std::make_shared<QPointer<QMenu>>();
@@ -440,6 +454,13 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND owner, cons
   if (chosen && !(flags & TPM_RETURNCMD)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   return TRUE;
+}
+
+bool UiMenuTakesMessage(const MSG& msg) {
+  if (t_menuLoops == 0) return false;
+  bool client = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+  bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= 0x00A9;  // to WM_NCMBUTTONDBLCLK
+  return client || nonClient;
 }
 
 BOOL UiTestSaveOpenMenuPng(LPCSTR name, int subPos) {

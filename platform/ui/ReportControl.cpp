@@ -134,6 +134,18 @@ int CXTPReportRecordItemNumber::Compare(CXTPReportColumn* pColumn, CXTPReportRec
 
 // --- records ---------------------------------------------------------------------------------
 
+CString CXTPReportRecord::GetItemCaption(CXTPReportColumn* pColumn) {
+  CXTPReportRecordItem* item = GetItem(pColumn);
+  return item ? item->GetCaption(pColumn) : CString();
+}
+
+int CXTPReportRecord::CompareItem(CXTPReportColumn* pColumn, CXTPReportRecord* pOther, BOOL* pCompared) {
+  CXTPReportRecordItem* mine = GetItem(pColumn);
+  CXTPReportRecordItem* theirs = pOther ? pOther->GetItem(pColumn) : nullptr;
+  *pCompared = mine && theirs;
+  return *pCompared ? mine->Compare(pColumn, theirs) : 0;
+}
+
 CXTPReportRecord::~CXTPReportRecord() {
   RemoveAll();
   delete m_pPreviewItem;
@@ -528,8 +540,7 @@ BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord, CString strF
   for (int i = 0; i < m_columns.GetCount(); ++i) {
     CXTPReportColumn* c = m_columns.GetAt(i);
     if (!c->IsVisible() && !m_bFilterHiddenColumns) continue;
-    CXTPReportRecordItem* item = pRecord->GetItem(c);
-    if (item && contains(item->GetCaption(c))) return FALSE;
+    if (contains(pRecord->GetItemCaption(c))) return FALSE;
   }
   if (bIncludePreview && pRecord->GetItemPreview() && contains(pRecord->GetItemPreview()->GetPreviewText())) return FALSE;
   return TRUE;
@@ -606,11 +617,9 @@ void CXTPReportControl::Populate() {
   if (!keys.empty()) {
     std::stable_sort(records.begin(), records.end(), [&](CXTPReportRecord* a, CXTPReportRecord* b) {
       for (CXTPReportColumn* c : keys) {
-        CXTPReportRecordItem* ia = a->GetItem(c);
-        CXTPReportRecordItem* ib = b->GetItem(c);
-        if (!ia || !ib) continue;
-        int order = ia->Compare(c, ib);
-        if (order != 0) return c->IsSortedIncreasing() ? order < 0 : order > 0;
+        BOOL compared = FALSE;
+        int order = a->CompareItem(c, b, &compared);
+        if (compared && order != 0) return c->IsSortedIncreasing() ? order < 0 : order > 0;
       }
       return false;
     });

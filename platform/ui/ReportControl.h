@@ -242,6 +242,12 @@ class CXTPReportRecord : public CCmdTarget {
   // The record owns its preview item (the previous one is deleted).
   void SetPreviewItem(CXTPReportRecordItemPreview* pItemPreview);
   CXTPReportRecordItemPreview* GetItemPreview() const { return m_pPreviewItem; }
+  // What filtering and sorting read of the item under a column: its caption, and its order
+  // against another record's item there (*pCompared FALSE when either has none). By default
+  // the items are made and asked; a record that keeps the values of items it has not made
+  // yet answers from them, so that a sort or a search makes no items.
+  virtual CString GetItemCaption(CXTPReportColumn* pColumn);
+  virtual int CompareItem(CXTPReportColumn* pColumn, CXTPReportRecord* pOther, BOOL* pCompared);
 
  protected:
   // Places for items made only when first asked for: GetItem fills an empty place with

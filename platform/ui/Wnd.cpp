@@ -9,6 +9,7 @@
 #include "platform/base/LastError.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NcHitTest.h"
@@ -156,6 +157,7 @@ void UiWndHandleGone(HWND hwnd) {
 }
 
 bool UiFilterMessage(MSG& msg) {
+  if (UiMenuTakesMessage(msg)) return true;
   if (UiHitTestMouseMessage(&msg)) return true;
   return AfxPreTranslateMessage(&msg) != FALSE;
 }
