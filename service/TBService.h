@@ -392,6 +392,10 @@ class CTBService : public CTBSafeHttp,
   // The marked item in the seller's lists (on sale, then in stock), by outer_id or title,
   // listed after it was sent: 1 found (its id), 0 not there, -1 the lists could not be read.
   int FindSentItemOnline(const struct CPublishSentMark& mark, HANDLE cancel, CString& itemId);
+  // At start-up: every sent mark a killed run left is looked up online; items found are
+  // recorded published, marks of items not online go, marks that could not be checked stay
+  // for the item's next publish. The number of marks settled.
+  int SettleSentMarks();
   // The same for alibaba.item.publish.submit (no source_item_info). Nothing calls it.
   int32_t SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
                         CNotifyContext* notify, int runHere);

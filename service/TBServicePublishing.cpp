@@ -389,6 +389,26 @@ int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* no
   return found > 0 ? 1 : -1;
 }
 
+int CTBService::SettleSentMarks() {
+  CLocalDB* db = Db();
+  if (!db) return 0;
+  CppSQLite3Table t = db->UserGetTable("select num_iid from publishsent;");
+  int settled = 0;
+  for (int r = 0; r < t.NumRows(); ++r) {
+    t.SetRow(r);
+    CGoodsNumIID numIid;
+    numIid.SetFromString(t.GetStringField(0, ""));
+    CPublishSentMark mark;
+    CString itemId;
+    if (!publishsent::Find(*db, numIid, mark)) continue;
+    int found = FindSentItemOnline(mark, nullptr, itemId);
+    if (found > 0) RecordPublished(this, db, numIid, itemId, nullptr);
+    if (found == 0) publishsent::Clear(*db, numIid);
+    settled += found >= 0;
+  }
+  return settled;
+}
+
 int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
                                             CNotifyContext* notify, int runHere) {
   return SendPublishSubmit(*this, numIid, params.cat_id, notify, runHere, [&] {

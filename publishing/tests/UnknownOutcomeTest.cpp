@@ -166,6 +166,30 @@ TEST_F(SentMarks, AMarkLeftByAKilledRunIsSettledOnlineFirst) {
   Close(hwnd);
 }
 
+// At the next start every mark is looked up: the item online is recorded published, the
+// mark of one that is not goes; nothing is sent.
+TEST_F(SentMarks, TheNextStartSettlesTheMarksALaterPublishWouldFind) {
+  AddItem(9401, "启动时在线上", "", "");
+  AddItem(9402, "启动时不在线上", "", "");
+  for (int64_t n : {9401, 9402}) {
+    CPublishSentMark mark;
+    mark.numIid = CGoodsNumIID(n);
+    mark.title = n == 9401 ? "启动时在线上" : "启动时不在线上";
+    mark.sentTime = gateway.PlatformNowText().c_str();
+    ASSERT_TRUE(publishsent::Mark(db, mark));
+  }
+  fakes::FakeItem online;
+  online.numIid = 600000099401LL;
+  online.title = U8(u8"启动时在线上");
+  online.listTime = online.modified = gateway.PlatformNowText();
+  gateway.Shop().AddItem(online);
+  EXPECT_EQ(2, Svc().SettleSentMarks());
+  EXPECT_EQ("8", Local(9401, "item_state"));
+  EXPECT_EQ("1", Local(9402, "item_state"));
+  EXPECT_EQ(0, UserCount("select count(*) from publishsent;"));
+  EXPECT_EQ(0u, publish.Accepted().size());
+}
+
 // The seller's lists cannot be read: the mark stays, nothing is sent, the row says why.
 TEST_F(SentMarks, ACheckThatFailsKeepsTheMarkAndSendsNothing) {
   Watchdog dog(120);
