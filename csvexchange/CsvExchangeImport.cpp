@@ -130,10 +130,13 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
       }
     }
     CSQLite3DBEx::ResetLastFailure();
+    int commitCode = SQLITE_OK;
     bool committed = user.InTransaction() && (!packageId || packages.SetRowsStored(packageId, int64_t(r - first))) &&
-                     user.Commit() == SQLITE_OK;
+                     (commitCode = user.Commit()) == SQLITE_OK;
     if (!committed) {
-      if (int failure = CSQLite3DBEx::LastFailureCode(); CSQLite3DBEx::IsOutOfSpace(failure)) spaceFailure = failure;
+      // The commit's own code (it throws nothing), else the failed write's.
+      int failure = commitCode != SQLITE_OK ? commitCode : CSQLite3DBEx::LastFailureCode();
+      if (CSQLite3DBEx::IsOutOfSpace(failure)) spaceFailure = failure;
       // Nothing of the batch is stored: its rows are counted failed and the import stops.
       if (user.InTransaction()) user.Rollback();
       std::fill(results.begin(), results.end(), 1);
