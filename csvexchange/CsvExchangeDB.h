@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "csvexchange/ImportedPackages.h"
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
@@ -57,6 +58,8 @@ class CCsvExchangeDB {
   CString PictureColumn(const CGoodsInfo& goods, const char* folder);
   int ExportLinks(bool props, int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
                   HANDLE cancel);
+  bool ResumePoint(CImportedPackages& packages, const CImportedPackages::Package& package, size_t total,
+                   int64_t& id, size_t& skip);
   // One data row into a record; false when the row is reported failed.
   bool ImportRow(ImportState& state, const CCsvRow& row);
   void ImportPicPathCell(ImportState& state, CGoodsInfo& goods, CString cell);

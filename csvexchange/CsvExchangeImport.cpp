@@ -9,6 +9,7 @@
 #include "csvexchange/CSVFile.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/ImportedPackages.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
@@ -18,9 +19,12 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/HandleTable.h"
 #include "platform/kernel/Wait.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/user/WinUser.h"
 #include "service/ServiceMessages.h"
 #include "store/LocalDB.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -90,22 +94,61 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
     if (column >= 0 && !kept) state.headerList += CString(PackageReaderKey(column)) + ",";
   }
   size_t first = size_t(csv.m_nHeaderRow) + 1;
-  CNotifyContext::SendNotify(notify, WM_TASK_TOTAL, LPARAM(csv.m_rows.size() - first));
+  size_t total = csv.m_rows.size() - first;
+  // New items from a package imported before: its rows stored then are never stored again.
+  CImportedPackages packages(m_db);
+  CImportedPackages::Package package;
+  int64_t packageId = 0;
+  size_t skip = 0;
+  if (mode == 1 && CImportedPackages::Describe(path, package) && !ResumePoint(packages, package, total, packageId, skip)) {
+    NotifyAndReleaseContext(notify, WM_TASK_FINISHED);
+    return;
+  }
+  CNotifyContext::SendNotify(notify, WM_TASK_TOTAL, LPARAM(total - skip));
 
   CSQLite3DBEx& user = m_db.UserDB();
   std::vector<int> results;
-  for (size_t r = first; r < csv.m_rows.size() && !ImportCancelled(cancel);) {
+  bool stopped = false;
+  int spaceFailure = 0;  // the SQLite code of a write that failed for want of space
+  for (size_t r = first + skip; r < csv.m_rows.size() && !ImportCancelled(cancel) && !stopped;) {
     results.clear();
+    CSQLite3DBEx::ResetLastFailure();
     user.BeginTransaction();
     for (int n = 0; n < kRowsPerBatch && r < csv.m_rows.size() && !ImportCancelled(cancel); ++n, ++r) {
       m_db.UserExecDML("savepoint csvrow;");
+      CSQLite3DBEx::ResetLastFailure();
       bool stored = ImportRow(state, csv.m_rows[r]);
+      int failure = CSQLite3DBEx::LastFailureCode();
       m_db.UserExecDML(stored ? "release csvrow;" : "rollback to csvrow;release csvrow;");
       results.push_back(stored ? 0 : 1);
+      // A full disk fails every row after this one too: the batch ends here, and a later
+      // import continues with this row. SQLite may have ended the transaction itself.
+      if ((!stored && CSQLite3DBEx::IsOutOfSpace(failure)) || !user.InTransaction()) {
+        if (CSQLite3DBEx::IsOutOfSpace(failure)) spaceFailure = failure;
+        stopped = true;
+        break;
+      }
     }
-    user.Commit();
+    CSQLite3DBEx::ResetLastFailure();
+    int commitCode = SQLITE_OK;
+    bool committed = user.InTransaction() && (!packageId || packages.SetRowsStored(packageId, int64_t(r - first))) &&
+                     (commitCode = user.Commit()) == SQLITE_OK;
+    if (!committed) {
+      // The commit's own code (it throws nothing), else the failed write's.
+      int failure = commitCode != SQLITE_OK ? commitCode : CSQLite3DBEx::LastFailureCode();
+      if (CSQLite3DBEx::IsOutOfSpace(failure)) spaceFailure = failure;
+      // Nothing of the batch is stored: its rows are counted failed and the import stops.
+      if (user.InTransaction()) user.Rollback();
+      std::fill(results.begin(), results.end(), 1);
+      stopped = true;
+    }
     // The task row hears of the rows once they are committed, never under the lock.
     for (int failed : results) CNotifyContext::SendNotify(notify, WM_TASK_ITEM_DONE, failed);
+  }
+  if (stopped) {
+    CString reason = m_db.StoreFailureText(spaceFailure);
+    CProgramLog::Error("导入CSV：%s", reason.GetString());
+    CNotifyContext::SendNotify(notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reason.GetString()));
   }
   NotifyAndReleaseContext(notify, WM_TASK_FINISHED);
   if (m_host.IsExiting()) return;
@@ -116,6 +159,32 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
   } else if (state.updated && goods) {
     SendMessage(goods, kReloadViews, WPARAM(state.lastState), 0);
   }
+}
+
+// Where an import of the package starts: after the rows an interrupted import of it stored
+// ("继续导入"), or from its first row when it was never imported or the seller asks for a
+// whole package once more. false when the seller imports nothing.
+bool CCsvExchangeDB::ResumePoint(CImportedPackages& packages, const CImportedPackages::Package& package,
+                                 size_t total, int64_t& id, size_t& skip) {
+  int64_t stored = 0, rows = 0;
+  skip = 0;
+  if (packages.Find(package, id, stored, rows) && stored > 0) {
+    CString text;
+    if (stored < int64_t(total)) {
+      text.Format("这个数据包上次导入时中断了，前%lld行已经导入。\n\n点“确定”继续导入（从第%lld行起，已导入的行不会再导入）；点“取消”不导入。",
+                  static_cast<long long>(stored), static_cast<long long>(stored) + 1);
+      if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+      skip = size_t(stored);
+      return true;
+    }
+    text.Format("这个数据包的%lld行已经全部导入过。\n\n点“确定”把它再导入一遍（会新增一份宝贝）；点“取消”不导入。",
+                static_cast<long long>(stored));
+    if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  } else if (id > 0) {
+    return true;  // recorded, nothing of it stored yet: this import takes the record over
+  }
+  id = packages.Start(package, int64_t(total));
+  return true;
 }
 
 bool CCsvExchangeDB::ImportRow(ImportState& state, const CSVFile::Row& row) {

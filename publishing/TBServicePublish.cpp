@@ -2,7 +2,8 @@
 // first, then the local record, its upstream source and its category, its main picture made
 // an address of the seller's own picture space, its other local pictures uploaded, and the
 // submit from an itemParam built from the record or from the category's publish schema
-// filled with it. Failures before the submit are reported here; the submit's reply reports
+// filled with it. An item whose earlier submit has an unknown outcome is looked up online
+// first (publishing/README.md). Failures before the submit are reported here; the submit's reply reports
 // itself (OnItemPublishSubmit).
 #include "service/TBService.h"
 
@@ -130,6 +131,8 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
     return FailBeforeSubmit(notify, numIid, read, reason, FailureStyle::Itemparam);
   };
   if (const char* blocked = PublishBlockerText()) return fail(nullptr, blocked);
+  // An earlier submit whose outcome is unknown is settled before any picture goes up.
+  if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
   int read = db ? db->GetItem(numIid, kLocalItemState, &item) : 0;
@@ -159,6 +162,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
     return FailBeforeSubmit(notify, numIid, nullptr, reason, FailureStyle::Schema);
   };
   if (const char* blocked = PublishBlockerText()) return fail(blocked);
+  if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
   if (!db || db->GetItem(numIid, kLocalItemState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");

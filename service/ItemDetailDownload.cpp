@@ -7,6 +7,7 @@
 #include "foundation/TimeText.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
+#include "platform/kernel/Kernel.h"
 #include "store/LocalDB.h"
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
@@ -85,17 +86,53 @@ CItemsDetailQueuedRequest* NewQueuedRequest(const char* numIids, int itemState, 
   return r;
 }
 
+// After an item that could not be stored: when the disk is full (or cannot be written) the
+// whole download stops and the row says so, naming the folder; what was stored stays. true
+// when it stopped.
+bool StopOnFullDisk(CNotifyContext* notify) {
+  if (!CSQLite3DBEx::IsOutOfSpace(CSQLite3DBEx::LastFailureCode())) return false;
+  CLocalDB* db = GetServiceHost().LocalDB();
+  HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
+  // The first group to meet the full disk tells the row; the others only stop.
+  bool first = !cancel || WaitForSingleObject(cancel, 0) != WAIT_OBJECT_0;
+  if (cancel) SetEvent(cancel);
+  if (first && db) {
+    CString text = db->StoreFailureText();
+    CProgramLog::Error("下载宝贝：%s", text.GetString());
+    CNotifyContext::SendNotify(notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(text.GetString()));
+  }
+  return true;
+}
+
+// One item stored by `store` and counted; false when the download has to stop.
+template <class Store>
+bool StoreCounted(CNotifyContext* notify, Store store) {
+  CSQLite3DBEx::ResetLastFailure();
+  bool stored = store();
+  ItemDone(notify, stored ? 0 : 1);
+  return stored || !StopOnFullDisk(notify);
+}
+
 // The items of a detail reply, each handed to `store`; an item that cannot be stored counts
-// as failed and the group goes on. A request that failed, or a reply without "items", fails
-// every item of the group.
+// as failed and the group goes on, unless the disk is full. A request that failed, or a
+// reply without "items", fails every item of the group.
 template <class Store>
 void StoreDetailReply(const CTopReply& reply, CNotifyContext* notify, int count, Store store) {
   CXMLElement items = reply.Succeeded() ? reply.root.GetEnum("items", 0, 15) : nullptr;
   if (!items.IsValid()) {
+    // A request that failed after its retries puts its reason, in words, on the row; one
+    // ended by a stop says nothing.
+    HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
+    if (!reply.Succeeded() && !(cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0))
+      CNotifyContext::SendNotify(notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reply.errorText));
     for (int i = 0; i < count; ++i) ItemDone(notify, 1);
     return;
   }
-  for (tag_XMLElement* c = items.GetFirstChild(); c; c = c->nextSib) ItemDone(notify, store(c) ? 0 : 1);
+  tag_XMLElement* c = items.GetFirstChild();
+  for (; c; c = c->nextSib)
+    if (!StoreCounted(notify, [&] { return store(c); })) break;
+  if (c)
+    for (c = c->nextSib; c; c = c->nextSib) ItemDone(notify, 1);
 }
 
 int32_t OnItemsSellerList(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
@@ -122,9 +159,10 @@ int32_t OnItemSellerAndSave(DWORD code, tag_XMLElement* root, void* userData, co
                                           [](CItemsDetailRequest& r, const CTopReply& reply) {
                                             tag_XMLElement* item =
                                                 reply.Succeeded() ? reply.root.GetEnum("item", 0, 15) : nullptr;
-                                            bool stored = item && r.m_service->StoreDownloadedItem(
-                                                                      item, r.item_state, r.picture_mode, r.m_notify);
-                                            ItemDone(r.m_notify, stored ? 0 : 1);
+                                            StoreCounted(r.m_notify, [&] {
+                                              return item && r.m_service->StoreDownloadedItem(
+                                                                 item, r.item_state, r.picture_mode, r.m_notify);
+                                            });
                                           });
 }
 
@@ -133,8 +171,9 @@ int32_t OnItemSellerQueued(DWORD code, tag_XMLElement* root, void* userData, con
                                                 [](CItemsDetailQueuedRequest& r, const CTopReply& reply) {
                                                   tag_XMLElement* item =
                                                       reply.Succeeded() ? reply.root.GetEnum("item", 0, 15) : nullptr;
-                                                  bool stored = item && r.m_service->StoreQueuedItem(item, r);
-                                                  ItemDone(r.m_notify, stored ? 0 : 1);
+                                                  StoreCounted(r.m_notify, [&] {
+                                                    return item && r.m_service->StoreQueuedItem(item, r);
+                                                  });
                                                 });
 }
 

@@ -9,3 +9,5 @@ extern const char kPublishVerificationLimitText[];
 extern const char kPublishCategoryFullText[];
 extern const char kPublishNoSourceText[];
 extern const char kPublishAbortText[];
+// The row's text when a submit's outcome was unknown and the item was found online.
+extern const char kPublishUnknownCheckedText[];

@@ -1,5 +1,7 @@
 #include "service/TBService.h"
 
+#include "service/CallEffects.h"
+
 #include "foundation/FileUtil.h"
 #include "foundation/ProgramLog.h"
 #include "platform/base/Profile.h"
@@ -23,6 +25,7 @@ CTBService::CTBService(const CTBHttpSettings& settings) : CTBSafeHttp(settings) 
 // [system] tasknum bounds the item downloads in flight; below 1 the semaphore cannot be
 // made and the downloads run without a bound (the pools still bound the transfers).
 void CTBService::ConstructService() {
+  RegisterCallEffects();
   m_nVerified = 0;
   CString ini = GetModuleDir() + "tbsystem.ini";
   LONG tasks = LONG(int(GetPrivateProfileInt("system", "tasknum", 32, ini)));

@@ -384,6 +384,18 @@ class CTBService : public CTBSafeHttp,
   // have created is never sent twice. The post's result (192 when queued).
   virtual int32_t SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
                                   CNotifyContext* notify, int runHere);
+  // Submits of a local item whose outcome is unknown (publishing/README.md). Before a local
+  // item is sent again: 0 when it may be sent (no sent mark, or the item is not online), 1
+  // when it was found online (recorded published and reported, the context's step ended),
+  // -1 when the online check failed (reported, the mark kept).
+  int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
+  // The marked item in the seller's lists (on sale, then in stock), by outer_id or title,
+  // listed after it was sent: 1 found (its id), 0 not there, -1 the lists could not be read.
+  int FindSentItemOnline(const struct CPublishSentMark& mark, HANDLE cancel, CString& itemId);
+  // At start-up: every sent mark a killed run left is looked up online; items found are
+  // recorded published, marks of items not online go, marks that could not be checked stay
+  // for the item's next publish. The number of marks settled.
+  int SettleSentMarks();
   // The same for alibaba.item.publish.submit (no source_item_info). Nothing calls it.
   int32_t SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
                         CNotifyContext* notify, int runHere);

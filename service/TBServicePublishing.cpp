@@ -13,10 +13,12 @@
 #include "platform/net/WorkWhileWaiting.h"
 #include "service/PaddedPictureFile.h"
 #include "service/PictureRowWrites.h"
+#include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
+#include "transport/RequestParams.h"
 #include "transport/TopResponse.h"
 
 #include <algorithm>
@@ -249,11 +251,68 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
 
 // ---- the publish submits -----------------------------------------------------------------------
 
+const char kPublishUnknownCheckedText[] = "结果未知，已在线上核对";
+
 namespace {
+
+const char kPublishUnknownNotOnlineText[] = "结果未知，已在线上核对：线上没有该宝贝，可以再次发布";
+const char kPublishUnknownCheckFailedText[] = "结果未知，线上核对失败，再次发布前将先核对：";
+const char kPublishMarkFailedText[] = "记录发布状态失败，宝贝未发送：";
+
+// The local item's published state: item_state 8, as a clear success sets it.
+void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numIid, const CString& itemId,
+                     CNotifyContext* notify) {
+  CString ini = GetModuleDir() + "tbsystem.ini";
+  if (!itemId.IsEmpty() && service && GetPrivateProfileInt("system", "additemanddownload", 0, ini) != 0)
+    service->GetItemSeller(GetServiceHost().SellerNick(), itemId, numIid, notify, 0);
+  CGoodsInfo local;
+  if (db && db->GetItem(numIid, kLocalItemState, &local) > 0) {
+    local.item_state = 8;
+    db->UpdateDownloadedItem(&local, kLocalItemState, notify);
+  }
+  if (db) publishsent::Clear(*db, numIid);
+}
+
+void ReportFailed(CLocalDB* db, const CGoodsNumIID& numIid, bool hasItem, CNotifyContext* notify, const char* text) {
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(text));
+  if (hasItem && db) db->SetItemError(numIid, kLocalItemState, text, kFailedEditState);
+}
+
+// The mark of the item about to be sent: its title and outer_id as the record holds them and
+// the platform's clock now. false when the item has no record or the mark could not be stored.
+bool MarkSent(CLocalDB& db, const CGoodsNumIID& numIid, CString& reason) {
+  CGoodsInfo item;
+  if (db.GetItem(numIid, kLocalItemState, &item) <= 0) return true;  // no local record: nothing to look up later
+  CPublishSentMark mark;
+  mark.numIid = numIid;
+  mark.title = item.title;
+  mark.outerId = item.outer_id;
+  mark.sentTime = MakeRequestTimestamp();
+  if (publishsent::Mark(db, mark)) return true;
+  reason = CString(kPublishMarkFailedText) + db.StoreFailureText();
+  return false;
+}
 
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
                           CNotifyContext* notify, int runHere,
                           const std::function<CString()>& build, CString* newItemId = nullptr) {
+  CGoodsNumIID number;
+  number.SetFromString(numIid ? numIid : "");
+  bool hasItem = numIid && *numIid;
+  CLocalDB* db = Db();
+  if (hasItem && db) {
+    // A submit of this item whose outcome is unknown is settled first: never a second copy.
+    int settled = service.SettlePublishSent(number, notify);
+    if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
+    CString reason;
+    if (!MarkSent(*db, number, reason)) {
+      AddRefContext(notify);
+      ReportFailed(db, number, true, notify, reason);
+      NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+      return int32_t(TOP_E_FAILED);
+    }
+  }
   auto* p = new CPublishSubmitParam;
   p->newItemId = newItemId;
   p->numIid = numIid ? numIid : "";
@@ -269,6 +328,86 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
 }
 
 }  // namespace
+
+int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
+  itemId.Empty();
+  if (mark.title.IsEmpty() && mark.outerId.IsEmpty()) return -1;
+  // The outer_id finds the item exactly where it has one; the title otherwise.
+  CString q = mark.outerId.IsEmpty() ? mark.title : mark.outerId;
+  const char* fields = "num_iid,title,outer_id,list_time,modified";
+  for (int onsale = 1; onsale >= 0; --onsale) {
+    CString body;
+    if (onsale) {
+      CItemsOnsaleQuery query;
+      query.fields = fields;
+      query.q = q;
+      query.page_size = 200;
+      body = MakeItemsOnsaleGetRequest(&query);
+    } else {
+      CItemsInventoryQuery query;
+      query.fields = fields;
+      query.q = q;
+      query.page_size = 200;
+      body = MakeItemsInventoryGetRequest(&query);
+    }
+    CTopReply reply;
+    if (PostTopSync(body, cancel, reply.root) != 0) return -1;
+    CXMLElement items = reply.root.GetEnum("items", 0, 15);
+    for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib) {
+      CXMLElement item(c);
+      if (mark.title != RecordField(item, "title")) continue;
+      if (!mark.outerId.IsEmpty() && mark.outerId != RecordField(item, "outer_id")) continue;
+      const char* listed = RecordField(item, "list_time");
+      if (!publishsent::ListedAfter(*listed ? listed : RecordField(item, "modified"), mark.sentTime)) continue;
+      itemId = RecordField(item, "num_iid");
+      return itemId.IsEmpty() ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify) {
+  CLocalDB* db = Db();
+  CPublishSentMark mark;
+  if (!db || !publishsent::Find(*db, numIid, mark)) return 0;
+  CString itemId;
+  int found = FindSentItemOnline(mark, notify ? notify->m_hCancelEvent : nullptr, itemId);
+  if (found == 0) {
+    publishsent::Clear(*db, numIid);
+    return 0;
+  }
+  AddRefContext(notify);
+  if (found > 0) {
+    RecordPublished(this, db, numIid, itemId, notify);
+    CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+    CNotifyContext::SendNotify(notify, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>(kPublishUnknownCheckedText));
+  } else {
+    CString text = CString(kPublishUnknownCheckFailedText) + GetLastErrorText();
+    ReportFailed(db, numIid, true, notify, text);
+  }
+  NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+  return found > 0 ? 1 : -1;
+}
+
+int CTBService::SettleSentMarks() {
+  CLocalDB* db = Db();
+  if (!db) return 0;
+  CppSQLite3Table t = db->UserGetTable("select num_iid from publishsent;");
+  int settled = 0;
+  for (int r = 0; r < t.NumRows(); ++r) {
+    t.SetRow(r);
+    CGoodsNumIID numIid;
+    numIid.SetFromString(t.GetStringField(0, ""));
+    CPublishSentMark mark;
+    CString itemId;
+    if (!publishsent::Find(*db, numIid, mark)) continue;
+    int found = FindSentItemOnline(mark, nullptr, itemId);
+    if (found > 0) RecordPublished(this, db, numIid, itemId, nullptr);
+    if (found == 0) publishsent::Clear(*db, numIid);
+    settled += found >= 0;
+  }
+  return settled;
+}
 
 int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
                                             CNotifyContext* notify, int runHere) {
@@ -297,40 +436,55 @@ int32_t CTBService::SubmitPublish(const CPublishSubmitParams& params, const char
   });
 }
 
+// A clear answer settles the item; a broken one leaves its outcome unknown: a cut reply
+// naming the new item's whole id is a success, anything else is looked up online.
 int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* user,
                                         const char* errorText) {
   static constexpr CTopReplyRoute kSubmitRoute{0, WM_UPLOAD_STEP_FINISHED};
   int32_t result = code ? int32_t(code) : 1;
+  CString cutItemId = code ? publishsent::ItemIdOfCutReply(CTBHttp::PartialReply()) : CString();
+  bool unknown = code && CTBHttp::IsBrokenReply(code, errorText) && cutItemId.IsEmpty();
+  if (!cutItemId.IsEmpty()) result = 1;
   RunTopReply<CPublishSubmitParam>(code, root, user, errorText, kSubmitRoute,
                                    [&](CPublishSubmitParam& p, const CTopReply& reply) {
     CTBService* service = p.m_service;
     CLocalDB* db = Db();
     bool hasItem = !p.numIid.IsEmpty();
-    if (!reply.Succeeded()) {
+    CString itemId = cutItemId;
+    if (unknown && hasItem && db && service) {
+      CPublishSentMark mark;
+      int found = publishsent::Find(*db, p.num_iid, mark)
+                      ? service->FindSentItemOnline(mark, p.m_notify ? p.m_notify->m_hCancelEvent : nullptr, itemId)
+                      : 0;
+      if (found <= 0) {
+        CString text = found == 0 ? CString(kPublishUnknownNotOnlineText)
+                                  : CString(kPublishUnknownCheckFailedText) + reply.errorText;
+        if (found == 0) publishsent::Clear(*db, p.num_iid);
+        ReportFailed(db, p.num_iid, hasItem, p.m_notify, text);
+        result = int32_t(TOP_E_FAILED);
+        return;
+      }
+      result = 1;
+    } else if (!reply.Succeeded() && cutItemId.IsEmpty()) {
       if (service) {
         service->RecordPublishRefusal(reply.code, reply.errorText, p.catId);
         if (reply.code == TOP_E_NEEDS_VERIFICATION) service->SetVerified(0);
       }
-      CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_MAIN_PICTURE_TEXT,
-                                 reinterpret_cast<LPARAM>(kPublishAbortText));
-      CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED,
-                                 reinterpret_cast<LPARAM>(reply.errorText));
-      if (hasItem && db) db->SetItemError(p.num_iid, kLocalItemState, reply.errorText, kFailedEditState);
+      // The platform answered: nothing was made, the mark goes.
+      if (hasItem && db && !unknown) publishsent::Clear(*db, p.num_iid);
+      ReportFailed(db, p.num_iid, hasItem, p.m_notify, reply.errorText);
       return;
     }
-    const char* id = reply.root ? reply.root.GetEnumValue("item_id", 15) : nullptr;
-    CString itemId = id ? id : "";
-    if (p.newItemId) *p.newItemId = itemId;
-    CString ini = GetModuleDir() + "tbsystem.ini";
-    if (!itemId.IsEmpty() && hasItem && service &&
-        GetPrivateProfileInt("system", "additemanddownload", 0, ini) != 0)
-      service->GetItemSeller(GetServiceHost().SellerNick(), itemId, p.num_iid, p.m_notify, 0);
-    CGoodsInfo local;
-    if (hasItem && db && db->GetItem(p.num_iid, kLocalItemState, &local) > 0) {
-      local.item_state = 8;
-      db->UpdateDownloadedItem(&local, kLocalItemState, p.m_notify);
+    if (itemId.IsEmpty()) {
+      const char* id = reply.root ? reply.root.GetEnumValue("item_id", 15) : nullptr;
+      itemId = id ? id : "";
     }
+    if (p.newItemId) *p.newItemId = itemId;
+    if (hasItem) RecordPublished(service, db, p.num_iid, itemId, p.m_notify);
     CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+    if (unknown)
+      CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_RESULT_TEXT,
+                                 reinterpret_cast<LPARAM>(kPublishUnknownCheckedText));
   });
   return user ? result : 0;
 }

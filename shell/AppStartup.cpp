@@ -272,6 +272,8 @@ BOOL CMerchoraApp::StartUp() {
   TellDatabaseMovedAside();
   m_localItemCounter = m_localDB.NextLocalNumIid();
   service.GetUploadMeter(nullptr);
+  // Publish submits a killed run left with unknown outcomes are settled online first.
+  service.SettleSentMarks();
 
   CString shopId = m_localDB.GetUserConfig("taobao_shop_id");
   CString shopTitle = m_localDB.GetUserConfig("taobao_shop_title");

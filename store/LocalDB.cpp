@@ -1,5 +1,7 @@
 #include "store/LocalDB.h"
 
+#include "foundation/CodePage.h"
+
 #include "platform/kernel/Thread.h"
 
 #include <cstring>
@@ -119,4 +121,18 @@ int CLocalDB::OpenLoginDB(const char* utf8Path)
 {
     const char* key = m_loginKey.IsEmpty() ? LOGIN_DB_DEFAULT_KEY : m_loginKey.GetString();
     return OpenDatabase(m_loginDB, utf8Path, key, &CLocalDB::CreateLoginTables);
+}
+
+CString CLocalDB::StoreFailureText(int failureCode) const
+{
+    if (!CSQLite3DBEx::IsOutOfSpace(failureCode))
+        return "保存到本地数据库失败";
+    CString folder = Utf8ToAnsiString(m_userPath);
+    int slash = folder.ReverseFind('/');
+    if (slash >= 0)
+        folder = folder.Left(slash + 1);
+    CString text;
+    text.Format("磁盘已满：文件夹“%s”所在的磁盘没有空间了（或无法写入），已保存的数据都在，请腾出空间后再继续",
+                folder.GetString());
+    return text;
 }

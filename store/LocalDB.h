@@ -55,6 +55,12 @@ public:
 
     const CString& GetSystemDBPath() const { return m_systemPath; }
     const CString& GetUserDBPath() const { return m_userPath; }
+    // What the seller is told when a write failed with the SQLite code given: that the disk
+    // holding the user database's folder is full (SQLITE_FULL or an I/O error), else that
+    // the local database could not be written. GBK.
+    CString StoreFailureText(int failureCode) const;
+    // The same for the calling thread's last failed write.
+    CString StoreFailureText() const { return StoreFailureText(CSQLite3DBEx::LastFailureCode()); }
 
     // ---- login database ------------------------------------------------------------
     void SaveUserLogin(const char* userName, const char* userId, const char* session, const char* refreshToken);

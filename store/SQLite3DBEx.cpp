@@ -4,6 +4,8 @@
 #include "store/StoreLog.h"
 #include "store/SqlText.h"
 
+#include <sqlite3.h>
+
 CSQLite3DBEx::CSQLite3DBEx()
 {
     InitializeCriticalSection(&m_lock);
@@ -15,8 +17,32 @@ CSQLite3DBEx::~CSQLite3DBEx()
     DeleteCriticalSection(&m_lock);
 }
 
+namespace {
+
+// The result code of the calling thread's last failed operation (see LastFailureCode).
+thread_local int tLastFailure = 0;
+
+}  // namespace
+
+int CSQLite3DBEx::LastFailureCode() { return tLastFailure; }
+
+void CSQLite3DBEx::ResetLastFailure() { tLastFailure = 0; }
+
+bool CSQLite3DBEx::IsOutOfSpace(int code)
+{
+    return (code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_IOERR;
+}
+
+// Called inside the handler of the operation's exception, whose code it keeps for the thread.
 void CSQLite3DBEx::LogFailure(const char* sql)
 {
+    try {
+        throw;
+    } catch (const CppSQLite3Exception& e) {
+        tLastFailure = e.ErrorCode();
+    } catch (...) {
+        tLastFailure = SQLITE_ERROR;
+    }
     if (m_maskLog)
         StoreLogFailedSql(SqlMaskLiterals(sql));
     else

@@ -44,6 +44,13 @@ public:
     // Statements of the login database carry session keys and tokens: log them masked.
     void SetMaskLoggedLiterals(bool mask) { m_maskLog = mask; }
 
+    // The SQLite result code of the calling thread's last failed operation on any connection
+    // (0 when none failed since the reset), and whether a code means the disk is full or
+    // cannot be written: a caller that counts what was stored stops on those.
+    static int LastFailureCode();
+    static void ResetLastFailure();
+    static bool IsOutOfSpace(int code);
+
     void Lock() { EnterCriticalSection(&m_lock); }
     void Unlock() { LeaveCriticalSection(&m_lock); }
 

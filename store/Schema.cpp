@@ -300,6 +300,16 @@ const TableDef kUserTablesAfterPlan[] = {
      "picture_category_name varchar(64), type varchar(16), created varchar(16), modified varchar(16), "
      "position integer, parent_id varchar(16), total integer, record_type intger);",
      kNone, nullptr},
+    // Publish submits whose outcome is not yet known (see the publishing service).
+    {"publishsent",
+     "create table publishsent(num_iid integer primary key, title varchar(256), outer_id varchar(64), "
+     "senttime varchar(24));",
+     kNone, nullptr},
+    // Package imports: the package by its digest and the last row committed from it.
+    {"csvimport",
+     "create table csvimport(id integer primary key, path varchar(256), size integer, mtime integer, "
+     "digest varchar(32), lastrow integer, totalrows integer);",
+     kNone, nullptr},
 };
 
 }  // namespace

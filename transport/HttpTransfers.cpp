@@ -76,6 +76,7 @@ NetRequest MakeNetRequest(const HttpRequestParam& r) {
   n.httpsOnly = r.httpsOnly != 0;
   if (!r.caFile.IsEmpty()) n.caFile = GbkToUtf8(r.caFile.str());
   n.maxReplyBytes = r.maxReplyBytes;
+  n.freshConnection = r.onceOnly != 0;
   return n;
 }
 
@@ -168,6 +169,11 @@ HttpTransfer* CHttpTransfers::AcquireTransfer(const HttpRequestParam& request) {
       t->code = NET_ERROR_HTTP_INVALID_SERVER_RESPONSE;
     t->code = FinishDownload(t, t->code);
     t->data.replyTooLarge = t->code == NET_ERROR_FILE_TOO_LARGE ? 1 : 0;
+    t->data.httpStatus = int32_t(t->httpStatus);
+    t->data.cutShort = t->code == NET_ERROR_INTERNET_CONNECTION_ABORTED || t->code == NET_ERROR_INTERNET_CONNECTION_RESET ||
+                               t->code == NET_ERROR_INTERNET_TIMEOUT
+                           ? 1
+                           : 0;
     code = t->code;
     t->redirect = n.RedirectAddress().c_str();
     if (t->callback) {

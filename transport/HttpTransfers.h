@@ -23,6 +23,10 @@ struct HttpTransferData {
   DWORD receivedTotal = 0;
   int growable = 0;
   int replyTooLarge = 0;   // the reply passed the request's cap: what is here is cut short
+  // How the reply came: its HTTP status (0 when none was read), and whether the connection
+  // ended before the reply was whole (a reply cut short by the network, not by the cap).
+  int32_t httpStatus = 0;
+  int32_t cutShort = 0;
 };
 
 // Completion callback of a request: (code, transfer data or NULL, user data).
@@ -55,6 +59,9 @@ struct HttpRequestParam {
   HANDLE cancelEvent = nullptr;
   HttpRequestCallback callback = nullptr;
   void* userData = nullptr;
+  // A call that creates something on the marketplace: once its request may have been
+  // written it is never sent again, whatever came back.
+  int32_t onceOnly = 0;
 };
 
 class CHttpTransfers;

@@ -7,6 +7,9 @@
 #include "transport/TextCoding.h"
 #include "transport/TransportContext.h"
 
+#include <algorithm>
+#include <atomic>
+
 
 void CRequestParams::AddParam(const char* name, const char* value) {
   if (!name || !value || !*value) return;
@@ -141,4 +144,45 @@ CString ResignRequestBody(const char* body) {
   CResignParams params(pair);
   for (const auto& p : pairs) params.AddParam(p.first.c_str(), p.second.c_str());
   return params.BuildQuery();
+}
+
+namespace {
+
+std::atomic<OnceOnlyMethodTest> gOnceOnlyTest{nullptr};
+
+// The value after `key` up to the first of the stop characters (or the end).
+std::string ValueAfter(const std::string& text, size_t at, const char* stops) {
+  size_t end = text.find_first_of(stops, at);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+}  // namespace
+
+std::string RequestMethodOf(const char* body, size_t length) {
+  if (!body || !length) return std::string();
+  // The method is among the first fields of every body the service builds; a picture's
+  // bytes after it are never looked at.
+  std::string text(body, std::min<size_t>(length, 64 * 1024));
+  static const char kPart[] = "name=\"method\"";
+  size_t part = text.find(kPart);
+  if (part != std::string::npos) {
+    size_t value = text.find("\r\n\r\n", part);
+    return value == std::string::npos ? std::string() : ValueAfter(text, value + 4, "\r\n");
+  }
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, 7, "method=") == 0) return UrlDecode(ValueAfter(text, at + 7, "&").c_str()).str();
+    size_t amp = text.find('&', at);
+    if (amp == std::string::npos) break;
+    at = amp + 1;
+  }
+  return std::string();
+}
+
+void SetOnceOnlyMethodTest(OnceOnlyMethodTest test) { gOnceOnlyTest = test; }
+
+bool IsOnceOnlyRequest(const char* body, size_t length) {
+  OnceOnlyMethodTest test = gOnceOnlyTest.load();
+  if (!test) return false;
+  std::string method = RequestMethodOf(body, length);
+  return !method.empty() && test(method.c_str());
 }

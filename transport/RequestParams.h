@@ -87,3 +87,14 @@ CString MakeRequestTimestamp();
 // neither), so KEP bodies stay valid when repeated. Empty when the body has fewer than five
 // fields; the caller then sends the old body again.
 CString ResignRequestBody(const char* body);
+
+// The "method" field of a request body, a form body or a multipart one ("" when it has none).
+std::string RequestMethodOf(const char* body, size_t length);
+
+// Calls that create something on the marketplace (a new item, a picture, a SKU, a listing)
+// are never sent again once they may have reached it: a repeat could make a second copy.
+// Which calls those are is the request catalogue's knowledge, registered by the service;
+// without a test every call may be sent again.
+using OnceOnlyMethodTest = bool (*)(const char* method);
+void SetOnceOnlyMethodTest(OnceOnlyMethodTest test);
+bool IsOnceOnlyRequest(const char* body, size_t length);

@@ -2,6 +2,7 @@
 
 #include "platform/base/FileApi.h"
 #include "platform/kernel/Kernel.h"
+#include "transport/RequestParams.h"
 #include "transport/TopResponse.h"
 #include "transport/TransportLog.h"
 
@@ -22,10 +23,17 @@ const char* const CTBHttp::kBrowserHeaders =
     "Accept: */*\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 const char* const CTBHttp::kNoReplyText = "网络故障，没接收到服务器返回数据";
 const char* const CTBHttp::kReplyTooLargeText = "淘宝服务器返回的数据超过%uMB，已停止接收";
+const char* const CTBHttp::kCutReplyText = "淘宝服务器返回的数据不完整";
+const char* const CTBHttp::kHttpStatusText = "淘宝服务器返回错误（HTTP %d）";
+const char* const CTBHttp::kUnreadableReplyText = "淘宝服务器返回的数据无法识别";
 
 namespace {
 
 thread_local int tCurrentPool = 0;
+// The bytes of the reply being delivered on this thread when it was cut short.
+thread_local std::string tPartialReply;
+// Set by a synchronous post that ended without any reply.
+thread_local bool tSyncNoReply = false;
 
 // A reply cut at the cap is no reply to read: the error says so.
 bool ReplyTooLarge(const HttpTransferData* data, uint64_t cap, CString& errorText) {
@@ -182,6 +190,7 @@ HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char*
   r.callback = callback;
   r.userData = userData;
   r.maxReplyBytes = m_settings.maxReplyBytes;
+  r.onceOnly = IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0) ? 1 : 0;
   ResolveGateway(r, kind);
   return r;
 }
@@ -198,18 +207,38 @@ HttpRequestParam CTBHttp::MakeGetRequest(const char* address, const char* header
 
 // ---- attempts -----------------------------------------------------------------------------
 
+namespace {
+
+// The connection was never made: nothing of the request reached the platform.
+bool NeverSent(int wait, const HttpTransfer* t) {
+  return wait == 0 && (t->code == NET_ERROR_INTERNET_CANNOT_CONNECT || t->code == NET_ERROR_INTERNET_NAME_NOT_RESOLVED);
+}
+
+// No whole reply: none within the time, none at all, one cut short, or a server error page.
+bool BrokenTransfer(int wait, const HttpTransfer* t) {
+  if (wait == 258) return true;
+  if (wait != 0 || t->data.replyTooLarge) return false;
+  return t->data.replyLength == 0 || t->data.cutShort || t->httpStatus >= 500;
+}
+
+}  // namespace
+
+// A read is asked again while its reply is broken; a call that creates something only when
+// its request never left (any later failure may have come after the platform acted on it).
 int32_t CTBHttp::RunAttempts(const HttpRequestParam& request,
                              const std::function<int32_t(HttpTransferData*)>& deliver) {
   for (int attempt = 0; attempt < m_attempts; ++attempt) {
     HttpTransfer* t = AcquireTransfer(request);
     if (!t) continue;
     int r = RunTransfer(t, 1);
-    if (r == 258 || (r == 0 && t->data.replyLength == 0 && !t->data.replyTooLarge)) {
+    bool again = request.onceOnly ? NeverSent(r, t) : BrokenTransfer(r, t);
+    if (again && attempt + 1 < m_attempts) {
       ReleaseTransfer(t);
       continue;
     }
+    bool noReply = r == 258 || (r == 0 && t->data.replyLength == 0 && !t->data.replyTooLarge);
     // A reply the engine could not hold (memory ran out) is no reply: never half a one.
-    bool whole = r == 0 && t->code != NET_ERROR_NOT_ENOUGH_MEMORY;
+    bool whole = !noReply && r == 0 && t->code != NET_ERROR_NOT_ENOUGH_MEMORY;
     int32_t result = deliver(whole ? &t->data : nullptr);
     ReleaseTransfer(t);
     return result;
@@ -230,15 +259,43 @@ void CTBHttp::LogExchange(DWORD code, const char* body, DWORD bodyLength, const 
 }
 
 DWORD CTBHttp::ParseResponse(HttpTransferData* data, tag_XMLElement** root, CString& errorText) {
+  tPartialReply.clear();
   if (ReplyTooLarge(data, m_settings.maxReplyBytes, errorText)) return TOP_E_FAILED;
   if (!data || data->replyLength == 0) {
     errorText = kNoReplyText;
     return TOP_E_FAILED;
   }
+  const char* input = reinterpret_cast<const char*>(data->inputCopy);
+  DWORD inputLength = data->inputCopy ? data->inputLength : 0;
+  if (data->cutShort) {
+    // What came is kept for the reply callback (a cut reply may still name what was made);
+    // the seller reads words, never the bytes.
+    tPartialReply.assign(data->replyBuffer, data->replyLength);
+    TransportLogError(CapReplyText(data->replyBuffer, int(data->replyLength)));
+    errorText = kCutReplyText;
+    LogExchange(TOP_E_NOT_XML, input, inputLength, data->replyBuffer, data->replyLength);
+    return TOP_E_NOT_XML;
+  }
   DWORD code = CheckTopResponse(data->replyBuffer, int(data->replyLength), root, errorText, 1);
-  LogExchange(code, reinterpret_cast<const char*>(data->inputCopy), data->inputCopy ? data->inputLength : 0,
-              data->replyBuffer, data->replyLength);
+  if (code == TOP_E_NOT_XML || code == TOP_E_UNEXPECTED_ROOT) errorText = BrokenReplyText(data->httpStatus);
+  LogExchange(code, input, inputLength, data->replyBuffer, data->replyLength);
   return code;
+}
+
+const std::string& CTBHttp::PartialReply() { return tPartialReply; }
+
+CString CTBHttp::BrokenReplyText(int32_t httpStatus) {
+  if (httpStatus < 200 || httpStatus >= 300) {
+    CString text;
+    text.Format(kHttpStatusText, int(httpStatus));
+    return text;
+  }
+  return kUnreadableReplyText;
+}
+
+bool CTBHttp::IsBrokenReply(DWORD code, const char* errorText) {
+  if (code == TOP_E_NOT_XML || code == TOP_E_UNEXPECTED_ROOT) return true;
+  return code == TOP_E_FAILED && errorText && strcmp(errorText, kNoReplyText) == 0;
 }
 
 // ---- synchronous posts --------------------------------------------------------------------
@@ -247,11 +304,10 @@ DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int
                             HANDLE cancel, tag_XMLElement** root, CString& errorText) {
   HttpRequestParam r = MakeRequest(kind, headers, body, length, cancel);
   return DWORD(RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
+    // Without a reply the caller's text stays as it was.
+    tSyncNoReply = !data;
     if (!data) return int32_t(TOP_E_FAILED);
-    if (ReplyTooLarge(data, m_settings.maxReplyBytes, errorText)) return int32_t(TOP_E_FAILED);
-    DWORD code = CheckTopResponse(data->replyBuffer, int(data->replyLength), root, errorText, 1);
-    LogExchange(code, body, DWORD(length > 0 ? length : 0), data->replyBuffer, data->replyLength);
-    return int32_t(code);
+    return int32_t(ParseResponse(data, root, errorText));
   }));
 }
 
@@ -266,9 +322,14 @@ DWORD CTBHttp::PostMultipartSync(int kind, const char* body, int32_t length, HAN
 }
 
 // Up to 7 repetitions of a transient result, pausing 1.1 s, 2.1 s, ... on the cancel event.
-DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel) {
+DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel, bool onceOnly,
+                         const CString& errorText) {
   DWORD result = post();
-  for (int i = 0; IsTransientTopResult(result) && i < 7; ++i) {
+  auto again = [&] {
+    bool broken = IsBrokenReply(result, errorText) || (result == TOP_E_FAILED && tSyncNoReply);
+    return IsTransientTopResult(result) || (!onceOnly && broken);
+  };
+  for (int i = 0; again() && i < 7; ++i) {
     if (cancel) {
       DWORD pause = m_settings.syncRetryPause + m_settings.syncRetryStep * DWORD(i);
       if (WaitForSingleObject(cancel, pause) != WAIT_TIMEOUT) return result;
@@ -282,13 +343,14 @@ DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel) {
 
 DWORD CTBHttp::PostSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
                              tag_XMLElement** root, CString& errorText) {
-  return RetrySync([&] { return PostSync(kind, body, length, cancel, root, errorText); }, cancel);
+  return RetrySync([&] { return PostSync(kind, body, length, cancel, root, errorText); }, cancel,
+                   IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0), errorText);
 }
 
 DWORD CTBHttp::PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
                                       tag_XMLElement** root, CString& errorText) {
   return RetrySync([&] { return PostMultipartSync(kind, body, length, cancel, root, errorText); },
-                   cancel);
+                   cancel, IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0), errorText);
 }
 
 // ---- queued and inline senders ------------------------------------------------------------
@@ -347,6 +409,8 @@ int32_t CTBHttp::RunReplyFieldsOnly(const HttpRequestParam& request, HttpRequest
     reply.replyLength = data->replyLength;
     reply.receivedTotal = data->receivedTotal;
     reply.replyTooLarge = data->replyTooLarge;
+    reply.httpStatus = data->httpStatus;
+    reply.cutShort = data->cutShort;
     return callback(0, &reply, userData);
   });
 }

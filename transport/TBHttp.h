@@ -1,6 +1,10 @@
 // The marketplace HTTP client: the relay-gateway table, the request forms with their fixed
 // headers, up to three attempts per request, three worker pools for queued requests, reply
-// classification and logging, and the asynchronous posts that repeat transient replies.
+// classification and logging, and the asynchronous posts that repeat transient replies. A
+// read is asked again while its reply comes broken (none, cut, an error page, no known
+// shape); a call that creates something on the marketplace (RequestParams.h,
+// IsOnceOnlyRequest) is sent again only when its connection was never made, and repeated
+// only after the platform's own refusal.
 #pragma once
 
 #include "foundation/MultiWorkThread.h"
@@ -62,6 +66,7 @@ struct HttpPostContext {
   // for (a submit that may already have created something on the platform is never cut).
   int cancelPausesOnly = 0;
   bool* repeat = nullptr;   // run-here: set when the completion wants another attempt
+  int onceOnly = 0;         // creates something: a broken reply is never repeated
 };
 
 // Splits "https://host:port/path?query" into its parts; only a scheme at the very start
@@ -147,12 +152,27 @@ class CTBHttp : public CHttpTransfers {
   // 1, 2 or 3 on a thread of that pool while it runs a request; 0 elsewhere.
   static int CurrentPool();
   int RetryBudget() const { return m_retryBudget; }
+  // False once the pools or the session stopped: a request that got no reply for that
+  // reason is not asked again.
+  bool Running() const { return !m_poolsStopped.load() && !IsStopped(); }
 
   static const char* const kFormHeaders;
   static const char* const kMultipartHeaders;
   static const char* const kBrowserHeaders;
   static const char* const kNoReplyText;
   static const char* const kReplyTooLargeText;  // "%u": the cap in MB
+  static const char* const kCutReplyText;        // the connection ended inside the reply
+  static const char* const kHttpStatusText;      // "%d": a status other than 2xx
+  static const char* const kUnreadableReplyText; // a whole 2xx reply that is no reply of the platform
+
+  // During a reply callback whose reply was cut short: the bytes that came; else empty.
+  static const std::string& PartialReply();
+  // The words for a reply that could not be read, by its HTTP status.
+  static CString BrokenReplyText(int32_t httpStatus);
+  // No reply, a cut one, a server's error page or a reply of no known shape: a read asks
+  // again within its budget; a call that creates something never does (its outcome is
+  // unknown).
+  static bool IsBrokenReply(DWORD code, const char* errorText);
 
  private:
   friend class CHttpWorkThread;
@@ -170,7 +190,7 @@ class CTBHttp : public CHttpTransfers {
                     const std::function<void(int32_t, HttpTransferData*)>& after = nullptr);
   DWORD PostSyncWith(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
                      tag_XMLElement** root, CString& errorText);
-  DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel);
+  DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel, bool onceOnly, const CString& errorText);
   void LogExchange(DWORD code, const char* body, DWORD bodyLength, const char* reply,
                    DWORD replyLength);
   CString MakeTempRequestFileName();

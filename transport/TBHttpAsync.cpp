@@ -1,6 +1,8 @@
 // Asynchronous posts: the post context keeps a request alive from its first send to the one
 // call of its reply callback, and repeats it after a pause, freshly signed, while the
-// platform answers with a transient code and the retry budget lasts.
+// platform answers with a transient code, or (for a read) the reply came broken, and the
+// retry budget lasts. A call that creates something is repeated only after the platform's
+// own refusal, never after a broken reply: it may have been carried out.
 #include "platform/kernel/Kernel.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
@@ -38,6 +40,7 @@ int32_t CTBHttp::NewPostContext(int kind, const char* body, int32_t length,
   c->budget = budget;
   c->multipart = multipart;
   c->cancelPausesOnly = cancelPausesOnly;
+  c->onceOnly = IsOnceOnlyRequest(c->body, size_t(c->bodyLength)) ? 1 : 0;
   return SendPostContext(c);
 }
 
@@ -101,7 +104,9 @@ int32_t OnHttpPostComplete(int32_t, HttpTransferData* data, void* context) {
   int32_t result;
   if (code == TOP_OK) {
     result = c->callback(0, root, c->userData, errorText);
-  } else if (IsTransientTopResult(code) && c->budget > 0) {
+  } else if ((IsTransientTopResult(code) || (!c->onceOnly && CTBHttp::IsBrokenReply(code, errorText) &&
+                                              c->client->Running())) &&
+             c->budget > 0) {
     DWORD pause = DWORD(CTransportContext::Get().netSleepTime.load());
     if (c->cancelEvent) {
       if (WaitForSingleObject(c->cancelEvent, pause) != WAIT_TIMEOUT) {

@@ -27,6 +27,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "service/ServiceMessages.h"
 #include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 
@@ -70,7 +71,10 @@ class LogWindow {
           if (m_onMessage) m_onMessage(msg);
           {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_log.push_back(std::to_string(msg) + " " + std::to_string(wp) + " " + std::to_string(lp));
+            // An error's text is logged in place of its address.
+            bool text = msg == WM_TASK_ERROR && lp;
+            m_log.push_back(std::to_string(msg) + " " + std::to_string(wp) + " " +
+                            (text ? std::string(reinterpret_cast<const char*>(lp)) : std::to_string(lp)));
           }
           m_cv.notify_all();
           return 1;

@@ -327,6 +327,10 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
   if (!r.password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, r.password.c_str());
   if (timeouts_.connectMs) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connectMs));
   if (r.overallMs) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(r.overallMs));
+  if (r.freshConnection) {
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  }
   if (r.lowSpeedBytesPerSecond && r.lowSpeedMs) {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(r.lowSpeedBytesPerSecond));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((r.lowSpeedMs + 999) / 1000));

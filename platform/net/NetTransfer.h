@@ -66,6 +66,9 @@ struct NetRequest {
   std::string caFile;
   // A reply body longer than this ends the transfer with NET_ERROR_FILE_TOO_LARGE (0: none).
   uint64_t maxReplyBytes = 0;
+  // A connection of its own, closed afterwards: the engine never sends the request a second
+  // time over a fresh connection after a reused one turned out dead.
+  bool freshConnection = false;
 };
 
 class CNetSession;

@@ -2,7 +2,8 @@
 // UTF-8 and as ISO-8859-1); a reply it accepts hands every "item" element it holds (the
 // root's own, a list's, a detail's) to the item parser, which stores the item's picture and
 // SKU rows in a scratch account's databases (made anew every few hundred inputs). The
-// parser runs in the mode that starts no picture download.
+// parser runs in the mode that starts no picture download. The bytes are also read as a
+// publish submit's reply cut short, for the new item's id.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "foundation/XmlTree.h"
 #include "foundation/fuzz/FuzzScratch.h"
+#include "service/PublishSentMarks.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/GoodsInfo.h"
@@ -111,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root) ParseItems(*account.service, root);
     FreeXmlNodePtr(root);
   }
+  // The same bytes as a publish reply cut short: an id is all digits or nothing.
+  CString id = publishsent::ItemIdOfCutReply(std::string(reply, size));
+  for (int i = 0; i < id.GetLength(); ++i)
+    if (id[i] < '0' || id[i] > '9') abort();
   // A session refusal is taken once per process; the next input may carry another.
   CTransportContext::Get().ResetSessionInvalid();
   account.Next();

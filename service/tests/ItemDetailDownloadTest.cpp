@@ -128,8 +128,8 @@ TEST_F(ItemDetails, TwoGroupsCarryingOneNewItemStoreItOnce) {
   EXPECT_EQ(4, task.Count("notify 12932 0"));
 }
 
-// A failed request reports each item of its group failed; an item that cannot be parsed
-// counts failed and the rest of its group is still stored.
+// A failed request puts its reason on the row and reports each item of its group failed; an
+// item that cannot be parsed counts failed and the rest of its group is still stored.
 TEST_F(ItemDetails, FailedRequestsAndBrokenItemsAreReported) {
   walks.Add(3, 800000005001LL, kTime, false);
   CTBService& s = WalkService();
@@ -137,9 +137,10 @@ TEST_F(ItemDetails, FailedRequestsAndBrokenItemsAreReported) {
   s.GetItemsDetailBatched(Numbers(800000005001LL, 3), 8192, 0, task.MakeContext());
   ASSERT_TRUE(task.WaitEnded());
   std::vector<std::string> failed = task.Of("notify");
-  ASSERT_GE(failed.size(), 4u);
-  EXPECT_EQ((std::vector<std::string>{"12932 1", "12932 1", "12932 1", "12934 4"}),
-            std::vector<std::string>(failed.begin(), failed.begin() + 4));
+  ASSERT_GE(failed.size(), 5u);
+  EXPECT_EQ((std::vector<std::string>{"12936 (41)Invalid arguments:num_iids()", "12932 1", "12932 1", "12932 1",
+                                      "12934 4"}),
+            std::vector<std::string>(failed.begin(), failed.begin() + 5));
   EXPECT_EQ(0, UserCount("select count(*) from items;"));
 
   walks.broken.insert(800000005002LL);

@@ -109,8 +109,8 @@ class TaskWindows {
   Handler Logger(const std::string& name) {
     return [this, name](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
       if (msg < WM_USER) return -2;
-      bool text = msg == WM_TASK_ERROR || msg == WM_UPLOAD_ITEM_FAILED ||
-                  msg == WM_UPLOAD_MAIN_PICTURE_TEXT;
+      bool text = (msg == WM_TASK_ERROR || msg == WM_UPLOAD_ITEM_FAILED ||
+                   msg == WM_UPLOAD_MAIN_PICTURE_TEXT || msg == WM_UPLOAD_RESULT_TEXT) && lp;
       Add(name + " " + std::to_string(msg) + " " +
           (text ? std::string(reinterpret_cast<const char*>(lp)) : std::to_string(lp)));
       return 1;

@@ -46,7 +46,7 @@ TEST_F(SchemaTest, FreshUserDatabaseHasEveryTableIndexAndSeed)
     CLocalDB db;
     OpenAccount(db);
     CSQLite3DBEx& u = db.UserDB();
-    EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='table';"), 35);
+    EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='table';"), 37);
     EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='index';"), 21);
     int seeds = 0;
     for (const char* t : {"userconfig", "plantime", "autotradescore", "autoshowcasegoods", "autoshelfconfig",

@@ -115,6 +115,10 @@ const char* kNotXml =
     "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1>"
     "<hr>proxy<br></center></body></html>";
 
+const char* kServerErrorPage =
+    "<html><head><title>500 Internal Server Error</title></head><body><h1>500 Internal Server Error</h1>"
+    "</body></html>";
+
 bool IsConnectionFault(GatewayFault::Kind kind) {
   using Kind = GatewayFault::Kind;
   return kind == Kind::Truncated || kind == Kind::Delay || kind == Kind::Drip ||
@@ -508,6 +512,8 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
         break;
       case GatewayFault::Kind::UndeclaredEntity:
       case GatewayFault::Kind::Indented:
+      case GatewayFault::Kind::Http500:
+      case GatewayFault::Kind::CutInItemId:
         break;
     }
   }
@@ -527,6 +533,17 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   reply.body = ShapeReply(refusal.empty() ? entry.handler(*this, req).xml : refusal, shape);
   if (refusal.empty() && faulted && fault.kind == GatewayFault::Kind::UndeclaredEntity)
     reply.body = WithUndeclaredEntity(reply.body);
+  if (faulted && fault.kind == GatewayFault::Kind::Http500) {
+    reply.status = 500;
+    reply.contentType = "text/html";
+    reply.body = kServerErrorPage;
+  }
+  if (faulted && fault.kind == GatewayFault::Kind::CutInItemId) {
+    // Cut three digits into the id (in the middle when the reply names none).
+    size_t at = reply.body.find("<item_id>");
+    reply.fault = HttpReply::Fault::Truncate;
+    reply.cutAt = at == std::string::npos ? 0 : at + 9 + 3;
+  }
   return reply;
 }
 

@@ -46,6 +46,8 @@ struct GatewayFault {
     Huge,         // a well-formed reply of the method's shape carrying `bytes` bytes of text
     UndeclaredEntity,  // the real reply with "&le;&nbsp;" (undeclared in XML) in a text
     Indented,     // the real reply with tabs and line breaks between its elements
+    Http500,      // the method carried out, then answered with HTTP 500 and an error page
+    CutInItemId,  // the method carried out, its reply cut a few digits into <item_id>
   };
   Kind kind = Kind::ErrorReply;
   std::string code, msg, subCode, subMsg;

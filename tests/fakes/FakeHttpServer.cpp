@@ -242,7 +242,8 @@ void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
     }
     bool truncate = reply.fault == HttpReply::Fault::Truncate;
     head += truncate ? "Connection: close\r\n\r\n" : "\r\n";
-    size_t bodyBytes = truncate ? reply.body.size() / 2 : reply.body.size();
+    size_t cut = reply.cutAt ? std::min(reply.cutAt, reply.body.size()) : reply.body.size() / 2;
+    size_t bodyBytes = truncate ? cut : reply.body.size();
     if (!SendAll(fd, head.data(), head.size()) || !SendAll(fd, reply.body.data(), bodyBytes) ||
         truncate)
       break;

@@ -41,6 +41,7 @@ struct HttpReply {
   int delayMs = 0;   // wait this long before answering (ends early when the server stops)
   int dripMs = 200;
   int dripLimitMs = 60000;
+  size_t cutAt = 0;  // Truncate: the body bytes sent before the cut (0: half of them)
 };
 
 class HttpServer {

@@ -32,6 +32,18 @@ std::string Field(const std::string& id, const std::string& type, bool required 
   return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + rules + inner + "</field>";
 }
 
+// The text value of a top-level field of an itemParam, empty when it has none.
+std::string FieldValue(const std::string& itemParam, const std::string& id) {
+  std::unique_ptr<Node> param = ParseMiniXml(itemParam);
+  if (!param) return std::string();
+  for (const auto& f : param->children) {
+    if (f->name != "field" || Attr(*f, "id") != id) continue;
+    for (const auto& c : f->children)
+      if (c->name == "value") return c->text;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 std::string FakeJpeg(int width, int height, int index) {
@@ -181,6 +193,14 @@ MethodReply FakePublishMethods::HandleSubmit(const GatewayRequest& r) {
     submit.itemId = std::to_string(nextItemId_++);
     accepted_.push_back(submit);
   }
+  // The new item is on sale in the seller's shop from now on, found by its title or outer_id.
+  FakeItem item;
+  item.numIid = atoll(submit.itemId.c_str());
+  item.title = FieldValue(itemParam, "title");
+  item.outerId = FieldValue(itemParam, "outerId");
+  item.price = FieldValue(itemParam, "price");
+  item.listTime = item.modified = gateway_.PlatformNowText();
+  gateway_.Shop().AddItem(item);
   return MethodReply{ReplyOf(kSubmit, TextElement("item_id", submit.itemId) + TextElement("market", r.Param("market")))};
 }
 

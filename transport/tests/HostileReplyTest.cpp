@@ -220,14 +220,16 @@ TEST_F(HostileReplyTest, HugeRepliesGrowQuicklyAndAreLoggedOnceAndCapped) {
   tag_XMLElement* root = nullptr;
   CString text;
   EXPECT_EQ(TOP_E_NOT_XML, Post(c, Body("taobao.time.get"), &root, text));
-  EXPECT_LT(text.GetLength(), kLoggedReplyLimit + 100);
-  EXPECT_NE(-1, text.Find("8388625 bytes in all"));
-  size_t replyLines = 0, logged = 0;
+  // The caller reads words; the log keeps the reply, capped, once.
+  EXPECT_EQ(CString(CTBHttp::kUnreadableReplyText), text);
+  size_t replyLines = 0, logged = 0, capped = 0;
   for (const std::string& l : lines) {
     replyLines += l.find("<html>") != std::string::npos;
+    capped += l.find("8388625 bytes in all") != std::string::npos;
     logged += l.size();
   }
   EXPECT_EQ(1u, replyLines) << "the reply is logged once";
+  EXPECT_EQ(1u, capped);
   EXPECT_LT(logged, size_t(16) << 10);
 
   // A well-formed reply of 48 MB arrives whole and parses (growth by single chunks took

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <dirent.h>
 #include <functional>
@@ -351,7 +352,9 @@ TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
   CloseHandle(cancel);
 }
 
-// Every fault of the gateway ends in exactly one callback with its code.
+// Every fault of the gateway ends in exactly one callback. A read whose reply broke is asked
+// again until it comes whole; a call that creates something is sent once and hears the
+// fault's code; the platform's refusals end both at once.
 TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
   // Replies come well within the waits of the ordinary client; the delayed ones always
   // outlast the short waits of the second.
@@ -362,49 +365,77 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
   CTBHttpSettings quick = Settings();
   quick.requestTimeout = 400;
   CTBHttp impatient(quick);
+  SetOnceOnlyMethodTest([](const char* method) { return strcmp(method, "test.item.create") == 0; });
+  CTOPRequestParams create;
+  create.InitRequest("test.item.create", 1);
+  CString createBody = create.BuildQuery();
   struct Case {
     GatewayFault fault;
     int times;
-    DWORD expected;
-    int requests;
+    DWORD read;      // the read's code, and its requests
+    int readRequests;
+    DWORD created;   // the creating call's code (always one request)
   } cases[] = {
-      {GatewayFault::Of(GatewayFault::Kind::Truncated), 1, TOP_E_NOT_XML, 1},
-      {GatewayFault::Of(GatewayFault::Kind::NotXml), 1, TOP_E_NOT_XML, 1},
-      {GatewayFault::Of(GatewayFault::Kind::UnknownRoot), 1, TOP_E_UNEXPECTED_ROOT, 1},
-      {GatewayFault::Of(GatewayFault::Kind::Empty), 3, TOP_E_FAILED, 3},
-      {GatewayFault::Of(GatewayFault::Kind::Delay, 1500), 3, TOP_E_FAILED, 3},
-      {GatewayFault::Error("530", "x", "isv.invalid-parameter:image-type"), 1, TOP_E_PARAMETER, 1},
-      {GatewayFault::Error("49", "Platform Block", "needs_verification"), 1, TOP_E_NEEDS_VERIFICATION, 1},
-      {GatewayFault::Error("15", "Remote service error", "isv.trade-hold:x"), 1, TOP_E_TRADE_HOLD, 1},
+      {GatewayFault::Of(GatewayFault::Kind::Truncated), 1, 0, 2, TOP_E_NOT_XML},
+      {GatewayFault::Of(GatewayFault::Kind::NotXml), 1, 0, 2, TOP_E_NOT_XML},
+      {GatewayFault::Of(GatewayFault::Kind::Http500), 1, 0, 2, TOP_E_UNEXPECTED_ROOT},
+      {GatewayFault::Of(GatewayFault::Kind::UnknownRoot), 1, 0, 2, TOP_E_UNEXPECTED_ROOT},
+      {GatewayFault::Of(GatewayFault::Kind::Empty), 3, 0, 4, TOP_E_FAILED},
+      {GatewayFault::Of(GatewayFault::Kind::Delay, 1500), 3, 0, 4, TOP_E_FAILED},
+      {GatewayFault::Error("530", "x", "isv.invalid-parameter:image-type"), 1, TOP_E_PARAMETER, 1, TOP_E_PARAMETER},
+      {GatewayFault::Error("49", "Platform Block", "needs_verification"), 1, TOP_E_NEEDS_VERIFICATION, 1,
+       TOP_E_NEEDS_VERIFICATION},
+      {GatewayFault::Error("15", "Remote service error", "isv.trade-hold:x"), 1, TOP_E_TRADE_HOLD, 1,
+       TOP_E_TRADE_HOLD},
   };
   int index = 0;
   for (Case& k : cases) {
-    gateway.ClearRequests();
-    gateway.ClearFaults();
-    gateway.PushFault(k.fault, k.times);
-    Replies local;
-    Tagged t{&local, index++};
-    CTBHttp& sender = k.fault.kind == GatewayFault::Kind::Delay ? impatient : c;
-    sender.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
-    ASSERT_TRUE(local.WaitFor(1, 30000));
-    // The gateway may record an abandoned attempt a moment after the client gave up on it.
-    WaitUntil([&] { return gateway.CountMethod("taobao.time.get") >= k.requests; }, 5000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(1u, local.codes.size()) << index;
-    EXPECT_EQ(k.expected, local.codes[0]) << index;
-    if (k.expected == TOP_E_FAILED) {
-      EXPECT_EQ(CTBHttp::kNoReplyText, local.texts[0]);
+    for (bool creating : {false, true}) {
+      SCOPED_TRACE(std::to_string(index) + (creating ? " creating" : " read"));
+      const char* method = creating ? "test.item.create" : "taobao.time.get";
+      gateway.ClearRequests();
+      gateway.ClearFaults();
+      GatewayFault fault = k.fault;
+      fault.method = method;
+      gateway.PushFault(fault, creating ? 1 : k.times);
+      Replies local;
+      Tagged t{&local, index};
+      CTBHttp& sender = k.fault.kind == GatewayFault::Kind::Delay ? impatient : c;
+      sender.PostAsync(8, creating ? createBody : TimeGetBody(), OnReply, &t, nullptr, 0);
+      ASSERT_TRUE(local.WaitFor(1, 30000));
+      int requests = creating ? 1 : k.readRequests;
+      // The gateway may record an abandoned attempt a moment after the client gave up on it.
+      WaitUntil([&] { return gateway.CountMethod(method) >= requests; }, 5000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(1u, local.codes.size());
+      EXPECT_EQ(creating ? k.created : k.read, local.codes[0]);
+      if (creating && k.created == TOP_E_FAILED) {
+        EXPECT_EQ(CTBHttp::kNoReplyText, local.texts[0]);
+      }
+      // A broken reply is told in words, never in its bytes.
+      if (creating) EXPECT_EQ(std::string::npos, local.texts[0].find('<'));
+      EXPECT_EQ(requests, gateway.CountMethod(method));
     }
-    EXPECT_EQ(k.requests, gateway.CountMethod("taobao.time.get")) << index;
+    ++index;
   }
-  // Connections that die unanswered: every attempt (and the client's own retry on a reused
-  // connection) finds the door shut.
+  SetOnceOnlyMethodTest(nullptr);
+  // Connections that die unanswered: a read goes on asking within its budget until one
+  // answers; with no budget left it ends without a reply.
   gateway.ClearFaults();
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 10);
   Replies dropped;
   Tagged t{&dropped, 0};
   c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 1);
-  EXPECT_EQ((std::vector<DWORD>{TOP_E_FAILED}), dropped.codes);
+  EXPECT_EQ((std::vector<DWORD>{0}), dropped.codes);
+  CTBHttpSettings none = Settings();
+  none.repetitions = 0;
+  CTBHttp spent(none);
+  gateway.ClearFaults();
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 10);
+  Replies unanswered;
+  Tagged u{&unanswered, 0};
+  spent.PostAsync(8, TimeGetBody(), OnReply, &u, nullptr, 1);
+  EXPECT_EQ((std::vector<DWORD>{TOP_E_FAILED}), unanswered.codes);
   gateway.ClearFaults();
 }
 

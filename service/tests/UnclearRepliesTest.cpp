@@ -1,0 +1,200 @@
+// Replies that leave a call's outcome unclear (cut, dropped, empty, an error page, a reply of
+// no known shape): reads are asked again until they come whole, calls that create something
+// on the marketplace are sent once; the row says in words what failed; a download meeting a
+// full disk stops, names the folder and keeps what it stored.
+#include "service/tests/ItemDownloadFixture.h"
+
+#include <atomic>
+
+#include "service/CallEffects.h"
+#include "transport/RequestParams.h"
+#include "transport/TopResponse.h"
+
+namespace {
+
+using Kind = fakes::GatewayFault::Kind;
+
+struct FaultCase {
+  const char* name;
+  fakes::GatewayFault fault;
+};
+
+fakes::GatewayFault Of(Kind k, int ms = 0) { return fakes::GatewayFault::Of(k, ms); }
+
+// Every way a reply can leave the outcome unclear, the platform having acted or not.
+const FaultCase kUnclear[] = {
+    {"cut", Of(Kind::Truncated)},        {"dropped", Of(Kind::Drop)},         {"empty", Of(Kind::Empty)},
+    {"http502", Of(Kind::NotXml)},       {"http500", Of(Kind::Http500)},      {"unknown_root", Of(Kind::UnknownRoot)},
+    {"cut_in_item_id", Of(Kind::CutInItemId)},
+};
+
+struct Outcome {
+  DWORD code = 0;
+  std::string text;
+};
+
+int32_t Record(DWORD code, tag_XMLElement* root, void* user, const char* errorText) {
+  auto* o = static_cast<Outcome*>(user);
+  o->code = code;
+  o->text = errorText ? errorText : "";
+  FreeXmlNodePtr(root);
+  return 0;
+}
+
+class UnclearReplies : public ItemDownloadTest {};
+
+TEST_F(UnclearReplies, TheCatalogueMarksTheCallsThatCreateSomething) {
+  CTBService& s = Service();
+  CProductInfo product;
+  product.name = "p";
+  product.cid = "50010";
+  struct Case {
+    CString body;
+    bool creates;
+  } cases[] = {
+      {s.MakePublishDistributeSubmitRequest("taobao", "50010", "", "", "<itemParam/>", "{}"), true},
+      {s.MakePublishSubmitRequest("taobao", "50010", "", "", "<itemParam/>"), true},
+      {s.MakeOperateUpshelfRequest("601", 1), true},
+      {s.MakeItemSkuAddRequest(601, "1:2", "3", "9.9", ""), true},
+      {s.MakeProductAddRequest(product), true},
+      {s.MakeProductSchemaAddRequest("50010", "1", "x"), true},
+      {s.MakeEditSubmitRequest("601", "<itemParam/>", "50010", ""), false},
+      {s.MakeItemSkuUpdateRequest(601, "1:2", "3", "9.9", ""), false},
+      {s.MakeOperateDownshelfRequest("601"), false},
+      {s.MakeItemsSellerListGetRequest("title", "601"), false},
+      {s.MakeTimeGetRequest(), false},
+  };
+  for (const Case& c : cases) {
+    std::string method = RequestMethodOf(c.body, size_t(c.body.GetLength()));
+    EXPECT_EQ(c.creates, CreatesOnMarketplace(method.c_str())) << method;
+    EXPECT_EQ(c.creates, IsOnceOnlyRequest(c.body, size_t(c.body.GetLength()))) << method;
+  }
+  // A picture's multipart body names its method in a part of its own.
+  std::string multipart = "--b\r\nContent-Disposition: form-data; name=\"method\"\r\n\r\ntaobao.picture.upload\r\n--b--";
+  EXPECT_TRUE(IsOnceOnlyRequest(multipart.data(), multipart.size()));
+}
+
+// A read meeting the fault once is asked again and succeeds; a call that creates something
+// is sent once and its caller hears that the outcome is unclear, in words.
+TEST_F(UnclearReplies, ReadsAreAskedAgainCreatingCallsSentOnce) {
+  CTBService& s = Service();
+  for (const FaultCase& c : kUnclear) {
+    SCOPED_TRACE(c.name);
+    gateway.ClearRequests();
+    gateway.ClearFaults();
+    gateway.PushFault(c.fault);
+    Outcome read;
+    s.PostAsync(kGatewayTop, s.MakeTimeGetRequest(), Record, &read, nullptr, 1);
+    EXPECT_EQ(0u, read.code) << read.text;
+    EXPECT_EQ(2, gateway.CountMethod("taobao.time.get"));
+
+    gateway.ClearFaults();
+    gateway.PushFault(c.fault);
+    Outcome create;
+    CString body = s.MakeItemSkuAddRequest(601, "1627207:28341", "3", "9.90", "");
+    s.PostAsync(kGatewayTop, body, Record, &create, nullptr, 1);
+    EXPECT_NE(0u, create.code);
+    EXPECT_TRUE(CTBHttp::IsBrokenReply(create.code, create.text.c_str())) << create.text;
+    EXPECT_EQ(std::string::npos, create.text.find('<')) << create.text;
+    EXPECT_EQ(1, gateway.CountMethod("taobao.item.sku.add"));
+  }
+  gateway.ClearFaults();
+}
+
+// When every attempt of a read breaks, the reason is words, never the reply's bytes.
+TEST_F(UnclearReplies, ARetriedReadThatNeverComesWholeSaysWhyInWords) {
+  CTransportContext::Get().netSleepTime = 1;
+  CTBHttpSettings settings = SettingsForGateway(gateway.Port());
+  settings.repetitions = 3;
+  service = std::make_unique<CTBService>(settings);
+  struct Case {
+    fakes::GatewayFault fault;
+    std::string text;
+  } cases[] = {
+      {Of(Kind::Truncated), CTBHttp::kCutReplyText},
+      {Of(Kind::NotXml), "淘宝服务器返回错误（HTTP 502）"},
+      {Of(Kind::Http500), "淘宝服务器返回错误（HTTP 500）"},
+      {Of(Kind::UnknownRoot), CTBHttp::kUnreadableReplyText},
+      {Of(Kind::Empty), CTBHttp::kNoReplyText},
+  };
+  for (const Case& c : cases) {
+    gateway.ClearFaults();
+    gateway.PushFault(c.fault, fakes::FakeGateway::kForever);
+    Outcome o;
+    service->PostAsync(kGatewayTop, service->MakeTimeGetRequest(), Record, &o, nullptr, 1);
+    EXPECT_EQ(c.text, o.text);
+  }
+  gateway.ClearFaults();
+}
+
+// A shop of a few hundred items downloaded while one call of the walk in ten breaks: every
+// item is stored whole on the first run, and no error reaches the row.
+TEST_F(UnclearReplies, DownloadsCompleteWhileOneCallInTenBreaks) {
+  const int kItems = 300;
+  for (const FaultCase& c : kUnclear) {
+    SCOPED_TRACE(c.name);
+    db.UserExecDML("delete from items;");
+    walks.items.clear();
+    walks.Add(kItems, 710000000001LL, "2026-03-01 12:00:00", false);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    fakes::GatewayFault fault = c.fault;
+    auto list = [this, calls, fault](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
+      if (++*calls % 10 == 0) gateway.PushFault(fault);
+      return fakes::MethodReply{r.Param("method") == "taobao.items.seller.list.get" ? walks.SellerListXml(r)
+                                                                                   : walks.ListXml(r)};
+    };
+    using Rule = fakes::FakeGateway::SessionRule;
+    gateway.SetMethod("taobao.items.onsale.get", list, Rule::Needed);
+    gateway.SetMethod("taobao.items.seller.list.get", list, Rule::Needed);
+    CTBHttpSettings settings = SettingsForGateway(gateway.Port());
+    settings.threads = 4;
+    settings.requestTimeout = settings.sessionTimeout = 10000;
+    service = std::make_unique<CTBService>(settings);
+    SetStoreService(service.get());
+    TaskWindows row;
+    service->GetItemsList(8192, 1, nullptr, row.MakeContext(), 1);
+    ASSERT_TRUE(row.WaitFor("owner 12934 4", 1, 120000));
+    gateway.ClearFaults();
+    EXPECT_EQ(kItems, UserCount("select count(*) from items;"));
+    EXPECT_EQ(0, row.Count("notify 12932 1"));
+    for (const std::string& l : row.Log()) EXPECT_NE(0u, l.rfind("notify 12936 ", 0)) << l;
+  }
+}
+
+// The disk fills up during the download: it stops, the row names the folder whose disk is
+// full, the items counted stored are the ones stored, and a second run completes the shop.
+TEST_F(UnclearReplies, ADownloadMeetingAFullDiskStopsAndSaysWhere) {
+  const int kItems = 400;
+  walks.Add(kItems, 710000000001LL, "2026-03-01 12:00:00", false);
+  for (fakes::FakeWalkItem& it : walks.items) it.desc = "<p>" + std::string(2000, 'd') + "</p>";
+  int pages = UserCount("PRAGMA page_count;");
+  db.UserExecDML(("PRAGMA max_page_count=" + std::to_string(pages + 60) + ";").c_str());
+  CTBService& s = Service();
+  SetStoreService(&s);
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  TaskWindows row;
+  s.GetItemsList(8192, 1, nullptr, row.MakeContext(cancel), 1);
+  ASSERT_TRUE(row.WaitFor("owner 12934 4", 1, 120000));
+  int stored = UserCount("select count(*) from items;");
+  EXPECT_GT(stored, 0);
+  EXPECT_LT(stored, kItems);
+  EXPECT_EQ(stored, row.Count("notify 12932 0"));
+  std::vector<std::string> errors;
+  for (const std::string& l : row.Log())
+    if (l.rfind("notify 12936 ", 0) == 0) errors.push_back(l.substr(13));
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_NE(std::string::npos, errors[0].find("磁盘已满")) << errors[0];
+  std::string folder = db.GetUserDBPath().GetString();
+  folder = folder.substr(0, folder.rfind('/') + 1);
+  EXPECT_NE(std::string::npos, errors[0].find(folder)) << errors[0];
+  EXPECT_EQ("ok", UserValue("PRAGMA integrity_check;"));
+  CloseHandle(cancel);
+
+  db.UserExecDML("PRAGMA max_page_count=1073741823;");
+  TaskWindows again;
+  s.GetItemsList(8192, 1, nullptr, again.MakeContext(), 1);
+  ASSERT_TRUE(again.WaitFor("owner 12934 4", 1, 120000));
+  EXPECT_EQ(kItems, UserCount("select count(*) from items;"));
+}
+
+}  // namespace
