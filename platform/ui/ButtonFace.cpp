@@ -3,6 +3,7 @@
 // radio button of the widget is reported, the owner works out the new state as Windows'
 // button does (automatic kinds change, the others only notify) and the widget shows it.
 #include <QtCore/QSignalBlocker>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
@@ -33,16 +34,30 @@ class OwnerChecked : public Base {
   void nextCheckState() override {}
 };
 
+// Qt's unchecking asks the parent for all its buttons (a walk of the whole dialog) to keep an
+// exclusive group's last checked button; our buttons are never in such a group (the owner keeps
+// its radio groups, as Windows' dialogs do), so a checked button is cleared directly, and a
+// detail view full of controls does not walk itself for every box it clears.
+void ClearCheckDirectly(QAbstractButton* b) {
+  if (!b->isChecked() || b->autoExclusive() || b->group()) return;
+  b->setCheckable(false);  // drops the checked state without the walk
+  b->setCheckable(true);
+  b->update();
+}
+
 void ShowCheck(QWidget* face, int check) {
   if (auto* c = qobject_cast<QCheckBox*>(face)) {
     QSignalBlocker block(c);
+    if (check != BST_CHECKED) ClearCheckDirectly(c);
     c->setCheckState(check == BST_CHECKED ? Qt::Checked : check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
   } else if (auto* b = qobject_cast<QRadioButton*>(face)) {
     QSignalBlocker block(b);
+    if (check != BST_CHECKED) ClearCheckDirectly(b);
     b->setChecked(check == BST_CHECKED);
   } else if (auto* p = qobject_cast<QPushButton*>(face)) {
     QSignalBlocker block(p);
     p->setCheckable(true);
+    if (check != BST_CHECKED) ClearCheckDirectly(p);
     p->setChecked(check == BST_CHECKED);
   }
 }

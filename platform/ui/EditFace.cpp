@@ -177,8 +177,18 @@ QWidget* UiCreateEditWidget(HWND hwnd, QWidget* parent, LONG style) {
 
 bool UiApplyEditText(QWidget* face, const QString& text) {
   QSignalBlocker block(face);
-  if (auto* e = qobject_cast<QLineEdit*>(face)) e->setText(text);
-  else if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->setPlainText(UiFromWindowsLines(text));
+  if (auto* e = qobject_cast<QLineEdit*>(face)) {
+    // The same text again (a view showing the next item, whose field is alike) ends as setting
+    // it would: caret at the end, no selection, not modified; with nothing to undo that is all a
+    // new text changes, and the line is not laid out and painted anew.
+    if (e->text() == text && !e->isUndoAvailable() && !e->isRedoAvailable()) {
+      e->setCursorPosition(static_cast<int>(text.size()));
+      e->deselect();
+      e->setModified(false);
+    } else {
+      e->setText(text);
+    }
+  } else if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->setPlainText(UiFromWindowsLines(text));
   else return false;
   return true;
 }
