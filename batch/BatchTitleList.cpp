@@ -70,7 +70,7 @@ int SplitTitleListText(const char* text, int length, CStringArray& titles) {
         if (scan.Append("\"", 1)) i += 2;
         continue;
       }
-      if (next == '\t' || IsTitleListLineBreak(next)) {
+      if (next == '\t' || IsTitleListLineBreak(next) || next == '\0') {
         scan.quoted = false;
         ++i;
         continue;

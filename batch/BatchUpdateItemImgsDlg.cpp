@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "batch/BatchHost.h"
+#include "batch/BatchPicUrlList.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
@@ -48,7 +49,6 @@ const char* const kItemImgsFolderTitles[] = {"请选择用于替换宝贝主图�
 const int kItemImgsPictureState = 8192;
 const int kItemImgsMainSlots = 4;
 const int kItemImgsStagedSlots = 5;
-const int kItemImgsMaxLink = 1020;
 const int kItemImgsMaxName = 512;
 const int kItemImgsFindRetries = 1000;
 
@@ -273,44 +273,9 @@ void CBatchUpdateItemImgsDlg::OnLoadLinks() {
 
 int CBatchUpdateItemImgsDlg::LoadPictureLinks(const char* text) {
   m_pictures.clear();
-  CString token;
-  auto flush = [&] {
-    if (!token.IsEmpty()) m_pictures.push_back(token);
-    token.Empty();
-  };
-  bool quoted = false;
-  const char* p = text ? text : "";
-  while (*p) {
-    if (token.GetLength() >= kItemImgsMaxLink) {
-      // The character that would be the 1021st starts the next token.
-      flush();
-      quoted = false;
-      continue;
-    }
-    char ch = *p;
-    if (quoted) {
-      if (ch == '"' && p[1] == '"') {
-        token += '"';
-        p += 2;
-      } else if (ch == '"' && (p[1] == '\t' || p[1] == '\r' || p[1] == '\n')) {
-        quoted = false;
-        ++p;
-      } else {
-        token += ch;
-        ++p;
-      }
-      continue;
-    }
-    if (ch == '"') {
-      quoted = true;
-    } else if (ch == '\r' || ch == '\n' || ch == '\t') {
-      flush();
-    } else {
-      token += ch;
-    }
-    ++p;
-  }
-  flush();
+  CStringArray links;
+  SplitPicUrlListText(text, links);
+  for (INT_PTR i = 0; i < links.GetSize(); ++i) m_pictures.push_back(links[i]);
   return int(m_pictures.size());
 }
 

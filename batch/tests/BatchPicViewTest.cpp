@@ -37,6 +37,9 @@ TEST(BatchPicUrlList, EntriesAsASpreadsheetSavesThem) {
       {"doubled quotes", "\"say \"\"hi\"\"\"\n", {"say \"hi\""}},
       {"a lone quote inside stays", "\"a\"b\"\n", {"a\"b"}},
       {"a quote that is never closed", "\"open\r\nstill", {"open\r\nstill"}},
+      {"a quote closed by the end", "\"http://a/1.jpg\"", {"http://a/1.jpg"}},
+      {"a double-byte character that does not fit begins the next entry",
+       std::string(1019, 'x') + "\xd6\xd0", {std::string(1019, 'x'), "\xd6\xd0"}},
       {"nothing but separators", "\t\r\n\t", {}},
   };
   for (const Case& c : cases) {

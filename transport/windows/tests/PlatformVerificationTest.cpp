@@ -11,6 +11,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePublishSubmit.h"
+#include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
@@ -63,6 +64,9 @@ class PlatformVerificationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { UiTestInitialize(); }
   void SetUp() override {
+    // The program marks the publish submit as a call that creates something (the service's
+    // call table), so a probe whose connection broke is never sent again.
+    SetOnceOnlyMethodTest([](const char* method) { return method && CString(method) == fakes::kPublishDistributeSubmit; });
     gateway.AddApp("21000001", "current-secret");
     fakes::AddPublishDistributeSubmit(gateway);
     ASSERT_NE(0, gateway.Start());
@@ -102,6 +106,7 @@ class PlatformVerificationTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    SetOnceOnlyMethodTest(nullptr);
     CXTPTaskDialog::SetShowHook(nullptr);
     UiSetMessageBoxHook(nullptr);
     host.reset();
