@@ -13,6 +13,7 @@
 #include "transport/TransportContext.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -93,9 +94,15 @@ bool StopOnFullDisk(CNotifyContext* notify) {
   if (!CSQLite3DBEx::IsOutOfSpace(CSQLite3DBEx::LastFailureCode())) return false;
   CLocalDB* db = GetServiceHost().LocalDB();
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
-  // The first group to meet the full disk tells the row; the others only stop.
-  bool first = !cancel || WaitForSingleObject(cancel, 0) != WAIT_OBJECT_0;
-  if (cancel) SetEvent(cancel);
+  // The first group to meet the full disk tells the row; the others only stop. Groups run on
+  // several threads: the look at the stop event and its setting are one step.
+  static std::mutex firstLock;
+  bool first;
+  {
+    std::lock_guard<std::mutex> hold(firstLock);
+    first = !cancel || WaitForSingleObject(cancel, 0) != WAIT_OBJECT_0;
+    if (cancel) SetEvent(cancel);
+  }
   if (first && db) {
     CString text = db->StoreFailureText();
     CProgramLog::Error("下载宝贝：%s", text.GetString());
