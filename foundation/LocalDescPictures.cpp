@@ -49,7 +49,10 @@ bool IsLocalPictureAddress(const char* address) {
   return address[0] == '/' && address[1] != '/';
 }
 
-int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
+namespace {
+
+// One pass of the scrub over the parsed HTML; the HTML is written back when it dropped some.
+int DropLocalDescPicturesOnce(CString& html, std::vector<CString>* dropped) {
   if (html.IsEmpty() || !MayHoldLocalPicture(html)) return 0;
   CHtmlDocument doc;
   if (!doc.LoadHtmlText(html, 0, CP_ACP)) return 0;
@@ -78,6 +81,17 @@ int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
   return count;
 }
 
+}  // namespace
+
+// Writing the document back normalises what the parser kept as it came (control characters
+// in an address go), which can make an address local that was not: the scrub runs again
+// over what it wrote until nothing more goes (each pass drops at least one).
+int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
+  int count = 0;
+  for (int more; (more = DropLocalDescPicturesOnce(html, dropped)) > 0;) count += more;
+  return count;
+}
+
 // The text of an element's value as the XML reader gives it: CDATA sections unwrapped and
 // entities decoded (decoding inside CDATA too only ever drops more).
 std::string WapValue(std::string value) {
@@ -89,7 +103,8 @@ std::string WapValue(std::string value) {
   return HtmlEntityDecode(value.c_str());
 }
 
-int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped) {
+// One pass over the mobile description; it is written back when the pass dropped some.
+static int DropLocalWapDescPicturesOnce(CString& wapDesc, std::vector<CString>* dropped) {
   std::string text = wapDesc.GetString();
   std::string lower = Lower(text.c_str());
   int count = 0;
@@ -115,5 +130,13 @@ int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped) {
     ++count;
   }
   if (count) wapDesc = text.c_str();
+  return count;
+}
+
+// Taking an element out joins the texts around it, which can make a new picture element: the
+// scrub runs again over what it wrote until nothing more goes (each pass drops at least one).
+int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped) {
+  int count = 0;
+  for (int more; (more = DropLocalWapDescPicturesOnce(wapDesc, dropped)) > 0;) count += more;
   return count;
 }

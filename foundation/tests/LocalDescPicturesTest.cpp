@@ -29,6 +29,10 @@ TEST(LocalDescPicturesTest, DescriptionsKeepNoLocalPicture) {
       {"<table background=\"file:///home/seller/bg.jpg\"><tr><td>t</td></tr></table>", 1, "<td>t</td>", "bg.jpg"},
       {"<img src=\"//img.example/c.jpg\"><p>plain</p>", 0, "//img.example/c.jpg", ""},
       {"<p>no pictures here, a path /home/x in the text</p>", 0, "/home/x", ""},
+      // Writing the document back drops the control characters, which makes the second
+      // picture's address local: it goes too.
+      {"<table background=\"/home/seller/a.jpg\"><tr><td><IMG SRC=\" FI\x1b\x1bLE:C:/b.jpg \"></td></tr></table>", 2,
+       "<td>", "b.jpg"},
   };
   for (const auto& c : cases) {
     CString html = c.html;
@@ -51,6 +55,8 @@ TEST(LocalDescPicturesTest, MobileDescriptionsKeepNoLocalPicture) {
        "<wapDesc><img>https://img.example/x.jpg</img></wapDesc>"},
       {"<wapDesc><img><![CDATA[/etc/x.jpg]]></img></wapDesc>", "<wapDesc></wapDesc>"},
       {"<wapDesc><img>&#x2F;etc/x.jpg</img><imgx>/a</imgx></wapDesc>", "<wapDesc><imgx>/a</imgx></wapDesc>"},
+      // Taking the inner picture out makes "<img" and what follows it one more local picture.
+      {"<wapDesc><img<img>/a.jpg</img>>/b.jpg</img></wapDesc>", "<wapDesc></wapDesc>"},
   };
   for (const auto& c : cases) {
     CString wap = c.wap;
