@@ -2,6 +2,12 @@
 
 #include <memory>
 
+#include "batch/UpdateGoodsDeliveryTimeDlg.h"
+#include "batch/UpdateGoodsParamDlg.h"
+#include "batch/UpdateGoodsSpecialDlg.h"
+#include "batch/UpdateInputParamDlg.h"
+#include "batch/UpdateInputParamExDlg.h"
+#include "batch/UploadAddItemSelectItemFieldDlg.h"
 #include "itemlists/GoodsFrame.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/DescImageManager.h"
@@ -33,6 +39,56 @@ BOOL CAppPublishingHost::SelectPictureCategory(CPictureCategoryChoice& choice) {
   if (dlg.DoModal() != IDOK || dlg.m_strCategoryId.IsEmpty()) return FALSE;
   choice.id = dlg.m_strCategoryId;
   choice.name = dlg.m_strCategoryName;
+  return TRUE;
+}
+
+BOOL CAppPublishingHost::SelectUpdateFields(DWORD& fieldMask) {
+  CUpdateGoodsSpecialDlg dlg;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  fieldMask = dlg.m_dwFieldMask;
+  return TRUE;
+}
+
+BOOL CAppPublishingHost::SelectTemplateFields(CTemplateFieldsChoice& choice) {
+  CUploadAddItemSelectItemFieldDlg dlg;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  choice.numIid = dlg.m_strNumIid;
+  choice.fieldMask = dlg.m_dwFieldMask;
+  choice.categoryId = dlg.m_strCategoryId;
+  return TRUE;
+}
+
+BOOL CAppPublishingHost::InputSkuQuantity(CSkuQuantityChoice& choice) {
+  CUpdateInputParamDlg dlg;
+  dlg.m_pService = m_app.GetService();
+  if (dlg.DoModal() != IDOK) return FALSE;
+  choice.properties = dlg.m_strProperties;
+  choice.quantity = dlg.m_strQuantity;
+  return TRUE;
+}
+
+BOOL CAppPublishingHost::InputSkuQuantityPrice(CSkuQuantityPriceChoice& choice) {
+  CUpdateInputParamExDlg dlg;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  choice.properties = dlg.m_strOuterId;
+  choice.quantity = dlg.m_strQuantity;
+  choice.price = dlg.m_strPrice;
+  choice.uniqueOnly = dlg.m_bUniqueOnly;
+  return TRUE;
+}
+
+BOOL CAppPublishingHost::SelectDeliveryTime(CDeliveryTimeChoice& choice) {
+  CUpdateGoodsDeliveryTimeDlg dlg;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  choice.type = dlg.m_nType;
+  choice.days = dlg.m_nDays;
+  return TRUE;
+}
+
+BOOL CAppPublishingHost::SelectUpdateGoodsParams(DWORD& optionMask) {
+  CUpdateGoodsParamDlg dlg;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  optionMask = dlg.m_dwUploadFlags;
   return TRUE;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The application's answers to the upload tasks (IPublishingHost): the seller's nick, the
 // upload picture category, the databases, the service, the item list and the item detail
-// window, and the picture-space category picker. The other option dialogs of the task kinds
-// are not part of the program yet: they answer as cancelled.
+// window, the picture-space category picker and the option dialogs of the task kinds.
 
 #include "publishing/PublishingHost.h"
 
@@ -24,6 +23,13 @@ class CAppPublishingHost : public IPublishingHost {
 
   // The picture-space category of a task launch: dialog 259.
   BOOL SelectPictureCategory(CPictureCategoryChoice& choice) override;
+  // The option dialogs of the task kinds: 1238, 1268, 277, 1266, 283 and 262.
+  BOOL SelectUpdateFields(DWORD& fieldMask) override;
+  BOOL SelectTemplateFields(CTemplateFieldsChoice& choice) override;
+  BOOL InputSkuQuantity(CSkuQuantityChoice& choice) override;
+  BOOL InputSkuQuantityPrice(CSkuQuantityPriceChoice& choice) override;
+  BOOL SelectDeliveryTime(CDeliveryTimeChoice& choice) override;
+  BOOL SelectUpdateGoodsParams(DWORD& optionMask) override;
 
  private:
   CMerchoraApp& m_app;

@@ -13,6 +13,7 @@
 #include "shell/ProgramIcons.h"
 #include "shell/MerchoraApp.h"
 #include "autoservices/AutoSpeedShelfFrame.h"
+#include "batch/SystemSetDlg.h"
 #include "autoservices/AutoTradeRateFrame.h"
 #include "autoservices/AutoUpdateListTimeFrame.h"
 #include "autoservices/IntelligentGoodsListTimeServiceFrame.h"
@@ -30,7 +31,6 @@
 #include "shell/standins/ImageUploadDlg.h"
 #include "publishing/PlugLieBianDlg.h"
 #include "shell/standins/SearchRepeatgoodsDlg.h"
-#include "shell/standins/SystemSetDlg.h"
 #include "shell/standins/TaobaoPictureManageFrame.h"
 #include "store/LocalDB.h"
 #include "store/windows/QueryDBDlg.h"
@@ -563,7 +563,10 @@ void CShopManageFrame::OnResetSystem() {
   MessageBox("重置系统完成！", "提示", MB_OK | MB_ICONINFORMATION);
 }
 
-void CShopManageFrame::OnSystemSettings() { RunModal<CSystemSetDlg>(this); }
+void CShopManageFrame::OnSystemSettings() {
+  CSystemSetDlg dialog(m_pApp ? m_pApp->GetService() : nullptr, this);
+  dialog.DoModal();
+}
 void CShopManageFrame::OnCreateShortcuts() { if (m_pApp) m_pApp->CreateShortcuts(); }
 void CShopManageFrame::OnRemoveShortcuts() { if (m_pApp) m_pApp->RemoveShortcuts(); }
 
