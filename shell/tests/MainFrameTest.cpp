@@ -24,7 +24,9 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinThread.h"
 #include "service/ServiceMessages.h"
+#include "service/TBService.h"
 #include "shell/standins/TaobaoPictureManageFrame.h"
+#include "batch/SystemSetDlg.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RibbonBar.h"
@@ -458,6 +460,32 @@ TEST_F(MainFrameTest, PictureToolCommandsOpenTheToolsOwnedByTheMainWindow) {
   }
   UiSetModalDialogHook(nullptr);
   RegisterAppPicturesHost(nullptr);
+}
+
+// "配置" opens the server-channel dialog over the application's service: a new channel holds
+// at once, also when the dialog is cancelled.
+TEST_F(MainFrameTest, TheSettingsCommandChangesTheServiceChannel) {
+  Open();
+  CTBHttpSettings settings;
+  settings.threads = 1;
+  CTBService service(settings);
+  app.SetService(&service);
+  int opened = 0;
+  UiSetModalDialogHook([&](CDialog* d) {
+    ++opened;
+    EXPECT_TRUE(typeid(*d) == typeid(CSystemSetDlg));
+    HWND channel = ::GetDlgItem(d->m_hWnd, CSystemSetDlg::kChannel);
+    EXPECT_EQ(::SendMessage(channel, CB_GETCURSEL, 0, 0), 0);
+    ::SendMessage(channel, CB_SETCURSEL, 1, 0);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(CSystemSetDlg::kChannel, CBN_SELCHANGE), LPARAM(channel));
+    d->PostMessage(WM_COMMAND, IDCANCEL);
+  });
+  frame->SendMessage(WM_COMMAND, 33076);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(service.ServerChoice(), 1);
+  app.SetService(nullptr);
+  service.StopService();
 }
 
 // The ribbon's controls and menus; each drop-down is pictured.
