@@ -30,6 +30,8 @@ class CEditorHost : public IItemEditorHost {
   CString EditorShopId() const override;
   CString EditorSellerType() const override;
   CString EditorItemPageBase() const override;
+  // the shop-category picker
+  int PickSellerCats(CWnd* parent, const RECT& placement, CString& cids) override;
 
   // ---- the online update of a stored item ------------------------------------------------
   int StartNetDataUpdate(const char* numIid) override;

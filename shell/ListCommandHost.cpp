@@ -5,8 +5,10 @@
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
 #include "batch/BatchUpdateItemImgsDlg.h"
+#include "batch/SellerCatDlg.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "itemeditor/ItemSourceDlg.h"
+#include "pictures/BuildItemGifParamDlg.h"
 #include "pictures/windows/UpdateComposeJpgDlg.h"
 #include "shell/AppAutoServicesHost.h"
 #include "service/TBService.h"
@@ -167,11 +169,38 @@ INT_PTR CMerchoraApp::RunItemSourceDlg(CWnd* parent, CItemSourceInfo& source) {
   return result;
 }
 
+INT_PTR CMerchoraApp::PickSellerCats(CWnd* parent, const RECT& anchor, CString& cids) {
+  CSellerCatDlg dialog(parent);
+  dialog.SetSelectedCids(cids);
+  dialog.SetPlacementRect(anchor);
+  INT_PTR result = dialog.DoModal();
+  if (result == IDOK) cids = dialog.GetSelectedCids();
+  return result;
+}
+
+INT_PTR CMerchoraApp::RunAntiTheftDialog(CWnd* parent, CAntiTheftChoice& choice) {
+  CBuildItemGifParamDlg dialog(parent);
+  INT_PTR result = dialog.DoModal();
+  if (result != IDOK) return result;
+  choice.mirror = dialog.m_bImgReverse ? 1 : 0;
+  choice.gif = dialog.m_bMulImg ? 1 : 0;
+  choice.gifPictureType = dialog.m_nBrotherImgType;
+  choice.buildType = dialog.m_nBuildImgType;
+  choice.waterFile = dialog.m_strWaterFilePath;
+  choice.multiFile = dialog.m_strMulFilePath;
+  return result;
+}
+
 // ---- the upstream-source dialog's reads ----------------------------------------------------------
 
 std::map<std::string, TopSchema::CField*>* CEditorHost::GetEditSchemaFieldMap(const char* itemId) {
   CTBService* service = g_pMerchoraApp ? g_pMerchoraApp->GetService() : nullptr;
   return service ? service->GetEditSchemaFieldMap(itemId) : nullptr;
+}
+
+// The detail window's ">>>" of the shop categories asks the same picker as the item lists.
+int CEditorHost::PickSellerCats(CWnd* parent, const RECT& placement, CString& cids) {
+  return g_pMerchoraApp ? int(g_pMerchoraApp->PickSellerCats(parent, placement, cids)) : IDCANCEL;
 }
 
 CString CEditorHost::EditorShopId() const { return g_pMerchoraApp ? g_pMerchoraApp->GetShopId() : CString(); }

@@ -419,6 +419,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CCatsTreeCtrl* GetCategoryTree() override;
   POINT FitPopupToScreen(const RECT& anchor, int width, int height) override;
   INT_PTR RunItemSourceDlg(CWnd* parent, CItemSourceInfo& source) override;
+  INT_PTR PickSellerCats(CWnd* parent, const RECT& anchor, CString& cids) override;
+  INT_PTR RunAntiTheftDialog(CWnd* parent, CAntiTheftChoice& choice) override;
   // The log-view task of the item list (the keys are not its rows).
   int StartBatchOutputTask(int view, const CArray<CGoodsNumIID>& keys, const char* title, DWORD kind) override;
 };

@@ -17,6 +17,7 @@
 #include "autoservices/AutoTradeRateFrame.h"
 #include "autoservices/AutoUpdateListTimeFrame.h"
 #include "autoservices/IntelligentGoodsListTimeServiceFrame.h"
+#include "batch/SearchRepeatgoodsDlg.h"
 #include "itemlists/DownloadNumIIDsDlg.h"
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "itemlists/GoodsFrame.h"
@@ -30,7 +31,6 @@
 #include "shell/standins/ImageBuildGoodsDlg.h"
 #include "shell/standins/ImageUploadDlg.h"
 #include "publishing/PlugLieBianDlg.h"
-#include "shell/standins/SearchRepeatgoodsDlg.h"
 #include "shell/standins/TaobaoPictureManageFrame.h"
 #include "store/LocalDB.h"
 #include "store/windows/QueryDBDlg.h"
@@ -414,10 +414,12 @@ void CShopManageFrame::SetDuplicateKeyHook(DuplicateKeyHook hook) { g_duplicateK
 
 INT_PTR CShopManageFrame::AskDuplicateKey(BOOL& bCheckAll) {
   if (g_duplicateKeyHook) return g_duplicateKeyHook(bCheckAll);
+  // The key comes apart from the result: a cancel or a close is IDCANCEL, which is also the
+  // number of the outer-id key, and must search nothing.
   CSearchRepeatgoodsDlg dlg(this);
-  INT_PTR key = dlg.DoModal();
-  bCheckAll = dlg.m_bCheckAll;
-  return key;
+  if (dlg.DoModal() != IDOK) return 0;
+  bCheckAll = dlg.GetCheckAll();
+  return dlg.GetKey();
 }
 
 void CShopManageFrame::FindDuplicateOnlineGoods() {

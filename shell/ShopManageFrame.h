@@ -93,7 +93,7 @@ class CShopManageFrame : public CXTPFrameWnd {
   CRichEditCtrl& GetLogEdit() { return m_wndLogEdit; }
 
   // How the duplicate search asks for its key (tests answer in place of the dialog): the key
-  // 1 to 5, anything else when the dialog was closed otherwise; bCheckAll the check box.
+  // 1 to 5, 0 when the dialog was cancelled or closed; bCheckAll the check box.
   using DuplicateKeyHook = std::function<INT_PTR(BOOL& bCheckAll)>;
   static void SetDuplicateKeyHook(DuplicateKeyHook hook);
 
