@@ -2,7 +2,9 @@
 // chosen state in the table's order, all or nothing, and one walk per row.
 #include "service/tests/ItemDownloadFixture.h"
 
+#include "batch/RemoveGoodsDlg.h"
 #include "platform/shell/FileDialog.h"
+#include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MerchoraApp.h"
 #include "platform/ui/UiApp.h"
@@ -182,6 +184,48 @@ TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
   answer = IDYES;
   EXPECT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
   EXPECT_EQ((std::vector<std::string>{"删除  所有线上出售  中商品"}), RowNames());
+}
+
+// Command 33119 as the seller gives it: the delete launcher reads the real dialog's states,
+// keyword and time range, and lists the chosen states' items with them.
+TEST_F(DownloadLaunchers, DeleteLauncherReadsTheRealDialog) {
+  UiSetModalDialogHook([](CDialog* shown) {
+    auto* dialog = dynamic_cast<CRemoveGoodsDlg*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    CWFCTreeCtrl& tree = dialog->GetTree();
+    // Everything but "我下架的" and "线上在售" unticked, as the seller's clicks leave it.
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
+      const bool keep = tree.GetItemData(root) == 8192;
+      tree.SetCheck(root, keep);
+      dialog->SendMessage(WM_TREE_CHECKBOX_CLICKED, IDC_DOWNLOAD_STATE_TREE, reinterpret_cast<LPARAM>(root));
+    }
+    HTREEITEM delisted = tree.GetChildItem(tree.GetRootItem());
+    tree.SetCheck(delisted, TRUE);
+    dialog->SendMessage(WM_TREE_CHECKBOX_CLICKED, IDC_DOWNLOAD_STATE_TREE, reinterpret_cast<LPARAM>(delisted));
+    dialog->SetDlgItemText(IDC_DOWNLOAD_KEYWORD, "dress");
+    dialog->CheckDlgButton(IDC_DOWNLOAD_USE_DATES, BST_CHECKED);
+    const SYSTEMTIME from{2026, 3, 0, 1, 8, 0, 0, 0}, to{2026, 4, 0, 30, 20, 30, 0, 0};
+    for (int id : {IDC_DOWNLOAD_FROM_DATE, IDC_DOWNLOAD_FROM_TIME})
+      dialog->GetDlgItem(id)->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
+    for (int id : {IDC_DOWNLOAD_TO_DATE, IDC_DOWNLOAD_TO_TIME})
+      dialog->GetDlgItem(id)->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  DeleteOnlineGoods();
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ((std::vector<std::string>{"删除  我下架的  中商品", "删除  所有线上出售  中商品"}), RowNames());
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  EXPECT_EQ(std::vector<std::string>{"dress"}, ParamsOf("taobao.items.onsale.get", "q"));
+  EXPECT_EQ(std::vector<std::string>{"off_shelf"}, ParamsOf("taobao.items.inventory.get", "banner"));
+  EXPECT_EQ(std::vector<std::string>{"2026-03-01 08:00:00"}, ParamsOf("taobao.items.onsale.get", "start_modified"));
+  EXPECT_EQ(std::vector<std::string>{"2026-04-30 20:30:00"}, ParamsOf("taobao.items.inventory.get", "end_modified"));
+  // A cancelled dialog starts nothing.
+  UiSetModalDialogHook([](CDialog* shown) { shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  const size_t asked = boxes.size();
+  DeleteOnlineGoods();
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(asked, boxes.size());
+  EXPECT_EQ(2u, RowNames().size());
 }
 
 // Option 8 fetches every item in full; without it an unchanged item is only compared.

@@ -24,6 +24,7 @@
 #include "shell/ShopManageFrame.h"
 #include "shell/ShortcutPanes.h"
 #include "autoservices/AutoServiceFrame.h"
+#include "batch/SearchRepeatgoodsDlg.h"
 #include "autoservices/ServiceClock.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
@@ -63,6 +64,7 @@ class MainFrameServiceTest : public AccountTest {
   }
   void TearDown() override {
     UiSetMessageBoxHook(nullptr);
+    UiSetModalDialogHook(nullptr);
     SetServiceClock(-1);
     CShopManageFrame::SetDuplicateKeyHook(nullptr);
     if (hwnd && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
@@ -398,6 +400,39 @@ TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
   goods->ShowView(32859, "库存宝贝");
   frame->SendMessage(WM_COMMAND, 33079);
   EXPECT_EQ(goods->GetCurrentView(), 1);
+}
+
+// The real key dialog: its button gives the key and the flag; "取消" and the close box end the
+// command with no search, although IDCANCEL is the number of the outer-id key.
+TEST_F(MainFrameServiceTest, DuplicateKeyDialogCancelOrCloseSearchesNothing) {
+  Open();
+  db.UserExecDML("insert into items(num_iid,title,outer_id) values(1,'a','o'),(2,'b','o');");
+  CGoodsReportCtrl* report = shop->GetGoodsReport(ITEM_STATE_MULTI);
+  for (int how : {IDCANCEL, int(WM_CLOSE)}) {
+    SCOPED_TRACE(how);
+    UiSetModalDialogHook([how](CDialog* dialog) {
+      if (how == WM_CLOSE)
+        dialog->SendMessage(WM_CLOSE);
+      else
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    goods->ShowView(32859, "库存宝贝");
+    frame->SendMessage(WM_COMMAND, 33079);
+    EXPECT_EQ(goods->GetCurrentView(), 1);
+    EXPECT_EQ(report->GetQuery().Find("outer_id"), -1);
+  }
+  UiSetModalDialogHook([](CDialog* dialog) {
+    dialog->CheckDlgButton(IDC_REPEAT_CHECK_ALL, BST_UNCHECKED);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPEAT_BY_OUTER_ID, BN_CLICKED), 0);
+  });
+  frame->SendMessage(WM_COMMAND, 33079);
+  UiSetModalDialogHook(nullptr);
+  EXPECT_EQ(goods->GetCurrentView(), ITEM_STATE_MULTI);
+  EXPECT_NE(report->GetQuery().Find("outer_id in (select outer_id"), -1);
+  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRows()->GetCount() == 2 && !report->GetProgressCtrl()->IsWindowVisible(); }, 20000));
+  CArray<CGoodsNumIID> checked;
+  UiPumpFor(200);
+  EXPECT_EQ(report->GetCheckedItems(checked), 0);  // the flag was unticked
 }
 
 // The shop's command 33032 opens the custom CSV import; a row of a category whose properties
