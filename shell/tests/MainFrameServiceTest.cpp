@@ -396,7 +396,7 @@ TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
   EXPECT_EQ(goods->GetCurrentView(), ITEM_STATE_MULTI);
   EXPECT_EQ(db.UserGetTable(report->GetQuery()).NumRows(), 0);
   // A dialog closed otherwise changes nothing.
-  CShopManageFrame::SetDuplicateKeyHook([](BOOL&) { return INT_PTR(IDCANCEL + 100); });
+  CShopManageFrame::SetDuplicateKeyHook([](BOOL&) { return INT_PTR(0); });
   goods->ShowView(32859, "库存宝贝");
   frame->SendMessage(WM_COMMAND, 33079);
   EXPECT_EQ(goods->GetCurrentView(), 1);
