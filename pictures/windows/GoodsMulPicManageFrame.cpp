@@ -243,6 +243,7 @@ BOOL CGoodsMulPicManageFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pR
   if (!header) return CFrameWnd::OnNotify(wParam, lParam, pResult);
   const HWND from = header->hwndFrom;
   const UINT code = header->code;
+  if (pResult) *pResult = 0;
   if (from == m_wndTree.m_hWnd && code == NM_DBLCLK) {
     ShowNodeItems(m_wndTree.GetSelectedItem());
     return TRUE;

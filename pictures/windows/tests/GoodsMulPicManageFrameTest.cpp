@@ -387,7 +387,8 @@ TEST_F(GoodsMulPicManageFrameTest, PicturesOfTheWindowAndItsDialogs) {
   frame->ShowNodeItems(frame->GetTree().GetRootItem());
   frame->GetItemList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   ASSERT_TRUE(UiPumpUntil([&] { return frame->GetCurrentItem() == "21"; }, 5000));
-  UiPumpUntil([] { return false; }, 300);
+  // The preview has loaded the block (the review picture lays out what the page holds).
+  UiPumpUntil([&] { return frame->GetPreview()->GetView()->GetDocumentHtml().Find("<img") >= 0; }, 5000);
   UiTestSaveWindowWithHtmlViewPng(frameWnd, *frame->GetPreview()->GetView(), "mulpic_manager_list");
   frame->SendMessage(WM_GOODS_SWITCH_MODE, 1, 0);
   ASSERT_TRUE(UiPumpUntil([&] { return frame->GetIconFrame()->GetPages() > 0; }, 5000));
