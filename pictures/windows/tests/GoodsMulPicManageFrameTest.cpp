@@ -137,14 +137,15 @@ class GoodsMulPicManageFrameTest : public PictureToolsTest {
     }
     return out;
   }
-  // A notification of one of the frame's lists, as the list sends it.
-  void Notify(CListCtrl& list, UINT code, int item) {
+  // A notification of one of the frame's controls, sent to its parent (a splitter or the tab
+  // control) as the control sends it.
+  void Notify(CWnd& control, UINT code, int item) {
     NMITEMACTIVATE n{};
-    n.hdr.hwndFrom = list.m_hWnd;
-    n.hdr.idFrom = UINT_PTR(list.GetDlgCtrlID());
+    n.hdr.hwndFrom = control.m_hWnd;
+    n.hdr.idFrom = UINT_PTR(control.GetDlgCtrlID());
     n.hdr.code = code;
     n.iItem = item;
-    frame->SendMessage(WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
+    ::SendMessage(::GetParent(control.m_hWnd), WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
   }
   void SelectLink(int row) { frame->GetLinkList().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED); }
   void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
@@ -223,7 +224,8 @@ TEST_F(GoodsMulPicManageFrameTest, EachNodeListsItsOnSaleItemsWithTheirCounts) {
   EXPECT_EQ(ItemRows(), (std::vector<std::string>{"1|1|甲|1|2", "2|2|乙|1|0", "3|3|丙|0|0", "4|5|戊|1|1"}));
   frame->ShowNodeItems(ungrouped);
   EXPECT_EQ(ItemRows(), (std::vector<std::string>{"1|3|丙|0|0"}));
-  frame->ShowNodeItems(summer);  // 12 is a whole id: 123 is another category
+  tree.SelectItem(summer);
+  Notify(tree, NM_DBLCLK, 0);  // 12 is a whole id: 123 is another category
   EXPECT_EQ(ItemRows(), (std::vector<std::string>{"1|1|甲|1|2", "2|5|戊|1|1"}));
   EXPECT_EQ(frame->GetIconFrame()->GetTotal(), 2);
 
@@ -357,9 +359,11 @@ TEST_F(GoodsMulPicManageFrameTest, ThumbnailMessagesAndTheItemMenu) {
   EXPECT_EQ(frame->GetTab().GetCurSel(), 1);
   EXPECT_TRUE(frame->GetIconFrame()->IsWindowVisible());
   EXPECT_FALSE(frame->GetItemList().IsWindowVisible());
-  frame->SendMessage(WM_GOODS_SWITCH_MODE, 0, 0);
+  // The thumbnails' own way back to the list.
+  frame->GetIconFrame()->SendMessage(WM_COMMAND, ID_ICON_BACK_TO_REPORT, 0);
   EXPECT_EQ(frame->GetTab().GetCurSel(), 0);
   EXPECT_FALSE(frame->GetIconFrame()->IsWindowVisible());
+  EXPECT_TRUE(frame->GetItemList().IsWindowVisible());
 
   CGoodsNumIID key(12), gone(99);
   frame->SendMessage(WM_GOODS_FOCUSITEM, reinterpret_cast<WPARAM>(&key), 4096);
