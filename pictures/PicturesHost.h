@@ -8,7 +8,9 @@
 #include "platform/base/WinTypes.h"
 
 class CTBService;
+class CTreeCtrl;
 class CWnd;
+class CGoodsInfo;
 
 class IPicturesHost {
  public:
@@ -24,6 +26,17 @@ class IPicturesHost {
   // The application's main window, which owns the picture tools opened without a parent
   // (they are modal to it); NULL when there is none.
   virtual CWnd* MainWindow() { return nullptr; }
+
+  // ---- the picture-link manager ---------------------------------------------------------------
+  // CMerchoraApp::LoadShopCatTree: the shop's categories below the node, each with its
+  // category id as item data. Nothing without a database.
+  virtual void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { (void)tree, (void)parent; }
+  // CMerchoraApp::OpenGoodsDetailFrame: the item detail window with the title over the parent.
+  virtual void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent) {
+    (void)title, (void)item, (void)parent;
+  }
+  // Opens an http or https address with the desktop's browser; 0 when nothing was opened.
+  virtual int OpenWebPage(const char* address) { (void)address; return 0; }
 };
 
 // Registration, done once by the application before the first job starts; NULL unregisters.

@@ -17,6 +17,14 @@ int CAppPicturesHost::WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) {
 
 CWnd* CAppPicturesHost::MainWindow() { return m_app.GetMainFrame(); }
 
+void CAppPicturesHost::LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) { m_app.LoadShopCatTree(tree, parent); }
+
+void CAppPicturesHost::OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent) {
+  m_app.OpenGoodsDetailFrame(title, item, parent, 0);
+}
+
+int CAppPicturesHost::OpenWebPage(const char* address) { return m_app.OpenWebPage(address); }
+
 void RegisterAppPicturesHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPicturesHost> host;
   static TBGoodsDescImageManage::CDescTextImageUploader uploader;

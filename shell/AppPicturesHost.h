@@ -14,6 +14,9 @@ class CAppPicturesHost : public IPicturesHost {
   CString PictureCategoryId() const override;
   int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override;
   CWnd* MainWindow() override;
+  void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override;
+  void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent) override;
+  int OpenWebPage(const char* address) override;
 
  private:
   CMerchoraApp& m_app;

@@ -9,6 +9,7 @@
 #include "csvexchange/ExportCSVDlg.h"
 #include "itemeditor/ItemSourceDlg.h"
 #include "pictures/BuildItemGifParamDlg.h"
+#include "pictures/windows/GoodsMulPicManageFrame.h"
 #include "pictures/windows/UpdateComposeJpgDlg.h"
 #include "shell/AppAutoServicesHost.h"
 #include "service/TBService.h"
@@ -64,6 +65,7 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
       dialog.DoModal();
       return 1;
     }
+    case 32035: return CGoodsMulPicManageFrame::Open(owner) ? 1 : 0;
     case 32103: ExportGoodsPictures(view, keys); return 1;
     case 32104: ExportMainPictureLinks(view, keys); return 1;
     case 32105: ExportSkuPictureLinks(view, keys); return 1;

@@ -109,7 +109,9 @@ const char* const kItemMatchIndexes[] = {
     "create index if not exists index_items_title on items (title);",
     "create index if not exists index_items_outer_id on items (outer_id);",
     "create index if not exists index_local_items_title on local_items (title);",
-    "create index if not exists index_local_items_outer_id on local_items (outer_id);", nullptr};
+    "create index if not exists index_local_items_outer_id on local_items (outer_id);",
+    // The picture-link manager counts each listed item's links.
+    "create index if not exists index_goodspic on goodspic (num_iid);", nullptr};
 const char* const kTmpItemsMore[] = {"create index index_tmp_items on tmp_items (num_iid);", nullptr};
 const char* const kItemimgMore[] = {"create index index_itemimg on itemimg(num_iid, id);", nullptr};
 const char* const kItempropimgMore[] = {"create index index_itempropimg on itempropimg(num_iid, id);", nullptr};
@@ -332,8 +334,9 @@ void CLocalDB::CreateUserTables(CSQLite3DBEx& db)
         SeedPlanTime(db);
     }
     EnsureTables(db, kUserTablesAfterPlan, std::size(kUserTablesAfterPlan));
-    // Imports find existing items by title or outer id row after row; databases made before
-    // these indexes get them at their next open.
+    // Imports find existing items by title or outer id row after row, and the picture-link
+    // manager counts links item by item; databases made before these indexes get them at
+    // their next open.
     for (const char* const* s = kItemMatchIndexes; *s; ++s)
         db.CppSQLite3DB::ExecDML(*s);
 }

@@ -47,7 +47,7 @@ TEST_F(SchemaTest, FreshUserDatabaseHasEveryTableIndexAndSeed)
     OpenAccount(db);
     CSQLite3DBEx& u = db.UserDB();
     EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='table';"), 37);
-    EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='index';"), 21);
+    EXPECT_EQ(Count(u, "select count(*) from sqlite_master where type='index';"), 22);
     int seeds = 0;
     for (const char* t : {"userconfig", "plantime", "autotradescore", "autoshowcasegoods", "autoshelfconfig",
                           "autoupdatelisttime", "autoservice"})
@@ -127,21 +127,22 @@ TEST_F(SchemaTest, ReopenAppliesStartFixupsOnly)
     EXPECT_EQ(Count(u, "select count(*) from autotradescore;"), 1);  // a dropped one returns seeded
 }
 
-// Imports find items by title or outer id row after row: those look-ups use an index, also in
-// a database made before the indexes existed.
+// Imports find items by title or outer id row after row, the picture-link manager counts an
+// item's links: those look-ups use an index, also in a database made before the indexes existed.
 TEST_F(SchemaTest, ItemMatchingColumnsAreIndexed)
 {
     {
         CLocalDB db;
         OpenAccount(db);
-        db.UserExecDML("drop index index_items_title;drop index index_local_items_outer_id;");
+        db.UserExecDML("drop index index_items_title;drop index index_local_items_outer_id;drop index index_goodspic;");
     }
     CLocalDB db;
     OpenAccount(db);
     for (const char* sql : {"select num_iid from items where title='x' limit 1;",
                             "select num_iid from items where outer_id='x' limit 1;",
                             "select num_iid from local_items where title='x' and item_state<>8 limit 1;",
-                            "select num_iid from local_items where outer_id='x' and item_state<>8 limit 1;"}) {
+                            "select num_iid from local_items where outer_id='x' and item_state<>8 limit 1;",
+                            "select id,pic_url from goodspic where num_iid='1';"}) {
         CppSQLite3Table plan = db.UserDB().GetTable((std::string("explain query plan ") + sql).c_str());
         ASSERT_EQ(plan.NumRows(), 1) << sql;
         EXPECT_NE(std::string(plan.GetStringField(3, "")).find("USING INDEX"), std::string::npos) << sql;
