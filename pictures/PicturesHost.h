@@ -7,6 +7,7 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class CFont;
 class CTBService;
 class CWnd;
 
@@ -24,6 +25,9 @@ class IPicturesHost {
   // The application's main window, which owns the picture tools opened without a parent
   // (they are modal to it); NULL when there is none.
   virtual CWnd* MainWindow() { return nullptr; }
+  // The application's normal font, which the picture windows set on their controls; NULL
+  // for the controls' own.
+  virtual CFont* NormalFont() { return nullptr; }
 };
 
 // Registration, done once by the application before the first job starts; NULL unregisters.

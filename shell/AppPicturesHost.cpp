@@ -17,6 +17,8 @@ int CAppPicturesHost::WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) {
 
 CWnd* CAppPicturesHost::MainWindow() { return m_app.GetMainFrame(); }
 
+CFont* CAppPicturesHost::NormalFont() { return &m_app.m_normalFont; }
+
 void RegisterAppPicturesHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPicturesHost> host;
   static TBGoodsDescImageManage::CDescTextImageUploader uploader;

@@ -14,6 +14,7 @@ class CAppPicturesHost : public IPicturesHost {
   CString PictureCategoryId() const override;
   int WaitWithMessageLoop(HANDLE object, DWORD timeoutMs) override;
   CWnd* MainWindow() override;
+  CFont* NormalFont() override;
 
  private:
   CMerchoraApp& m_app;
