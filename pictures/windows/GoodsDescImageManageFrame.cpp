@@ -146,11 +146,12 @@ LRESULT CGoodsDescImageManageFrame::InnerSplitterProc(HWND hWnd, UINT message, W
   return ::CallWindowProc(frame->m_pfnInnerProc, hWnd, message, wParam, lParam);
 }
 
-// The address goes into the attribute escaped once: a quote in it cannot end the value.
+CString DescImagePreviewHtml(const char* address) {
+  return "<IMG align=absMiddle src=\"" + HtmlEntityEncode(address ? address : "") + "\">";
+}
+
 void CGoodsDescImageManageFrame::ShowPicture(int row) {
-  if (!m_pPreview || !m_pList) return;
-  CString html = "<IMG align=absMiddle src=\"" + HtmlEntityEncode(m_pList->GetItemText(row, 0)) + "\">";
-  m_pPreview->SetHtml(html);
+  if (m_pPreview && m_pList) m_pPreview->SetHtml(DescImagePreviewHtml(m_pList->GetItemText(row, 0)));
 }
 
 void CGoodsDescImageManageFrame::OnDestroy() {

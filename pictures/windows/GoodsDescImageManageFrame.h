@@ -23,6 +23,10 @@ class CGoodsDescImageOperateWnd;
 class CHtmlBrowse;
 class CHtmlElement;
 
+// The preview of one listed picture: the address goes into the attribute escaped once, so a
+// quote in it cannot end the value.
+CString DescImagePreviewHtml(const char* address);
+
 class CGoodsDescImageManageFrame : public CFrameWnd, public CWorkThread {
   DECLARE_DYNCREATE(CGoodsDescImageManageFrame)
 
