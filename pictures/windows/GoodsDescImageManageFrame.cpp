@@ -105,10 +105,12 @@ BOOL CGoodsDescImageManageFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateCont
   if (CFont* font = host ? host->NormalFont() : nullptr) m_pList->SetFont(font);
   m_wndInnerSplitter.SetColumnInfo(0, 600, 300);
   m_pPreview = new CHtmlBrowse;
-  if (m_pPreview->Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, &m_wndInnerSplitter))
+  if (m_pPreview->Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, &m_wndInnerSplitter)) {
     ::SetWindowLongPtr(m_pPreview->m_hWnd, GWLP_ID, m_wndInnerSplitter.IdFromRowCol(0, 1));
-  else
+    m_pPreview->SetAllowPictures(TRUE);  // local files are the rows' pictures too
+  } else {
     m_pPreview = nullptr;  // gone with its window
+  }
   ::SetWindowLongPtr(m_wndInnerSplitter.m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_pfnInnerProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(m_wndInnerSplitter.m_hWnd, GWLP_WNDPROC,
                                                                 reinterpret_cast<LONG_PTR>(&InnerSplitterProc)));

@@ -16,6 +16,8 @@
 #include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/web/HtmlBrowse.h"
+#include "platform/ui/web/HtmlTesting.h"
 #include "tests/fakes/FakeEditMethods.h"
 #include "tests/fakes/FakePictureHost.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
@@ -114,6 +116,12 @@ class GoodsDescImageManageFrameTest : public AccountTest {
   static void Tick(CGoodsDescImageManageFrame* frame, std::initializer_list<int> rows) {
     for (int row : rows) frame->GetListCtrl()->SetCheck(row, TRUE);
   }
+  // The row chosen in the list shows its picture in the preview.
+  static void Preview(CGoodsDescImageManageFrame* frame, int row) {
+    frame->GetListCtrl()->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CMyHtmlView* view = frame->GetPreview()->GetView();
+    EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, 20000));
+  }
   static std::string ButtonText(CGoodsDescImageManageFrame* frame) {
     CString text;
     frame->GetOperateWnd()->m_wndStart.GetWindowText(text);
@@ -194,6 +202,7 @@ TEST_F(GoodsDescImageManageFrameTest, OnlyTickedPicturesMoveAndTheItemIsEditedOn
                                       Local("c") + " 本地图片"}),
             Rows(frame));
   Tick(frame, {0, 1, 2, 5, 6});
+  Preview(frame, 0);  // a local file
   Move(frame);
   EXPECT_EQ((std::vector<std::string>{Local("a") + " 上传成功", other + " 上传成功", web.MissingAddress() + " 网络图片",
                                       web.HtmlAddress() + " 网络图片", Local("b") + " 本地图片", gone + " 网络图片",
@@ -301,19 +310,20 @@ TEST_F(GoodsDescImageManageFrameTest, StartNeedsTickedRowsAndACategory) {
 // The seller cancels while the second picture is on its way: the button says "关闭", the
 // first picture stays uploaded, nothing is saved or edited, and the next press closes.
 TEST_F(GoodsDescImageManageFrameTest, CancelInTheMiddleSavesNothing) {
-  std::string html = "<img src=\"" + web.JpegAddress() + "\"><img src=\"" + web.SameNameAddress(0) +
+  std::string html = "<img src=\"" + Local("a") + "\"><img src=\"" + web.SameNameAddress(0) +
                      "\"><img src=\"" + web.SameNameAddress(1) + "\">";
   Item(5401, html);
   CGoodsDescImageManageFrame* frame = Open(5401);
   Press(frame, IDC_DESCIMAGE_SELECT_ALL);
-  pictures.pauseAt = 3;  // the download of the second picture
+  pictures.pauseAt = 2;  // the download of the second picture
   Press(frame, IDC_DESCIMAGE_START);
   EXPECT_EQ("取消图片搬家", ButtonText(frame));
   ASSERT_TRUE(UiPumpUntil([&] { return WaitForSingleObject(pictures.reached, 0) == WAIT_OBJECT_0; }, 60000));
   EXPECT_EQ(2, frame->GetOperateWnd()->m_wndProgress.GetPos());
   EXPECT_FALSE(frame->GetOperateWnd()->m_wndHint.IsWindowVisible());
-  EXPECT_EQ(web.JpegAddress() + " 上传成功", Rows(frame)[0]);
-  UiTestSavePng(frame->m_hWnd, "desc_image_mover_mid_move");
+  EXPECT_EQ(Local("a") + " 上传成功", Rows(frame)[0]);
+  Preview(frame, 0);
+  UiTestSaveWindowWithHtmlViewPng(frame->m_hWnd, *frame->GetPreview()->GetView(), "desc_image_mover_mid_move");
   Press(frame, IDC_DESCIMAGE_START);
   EXPECT_EQ("关闭", ButtonText(frame));
   EXPECT_EQ(2, frame->GetMoveState());
