@@ -185,32 +185,35 @@ TEST(DescImagePreviewHtml, EscapesTheAddressOnce) {
             DescImagePreviewHtml("http://h.example/a.jpg?x=1&y=\"><b>"));
 }
 
-// Only ticked rows move; a ticked foreign picture that fails is removed, unticked ones and
-// backgrounds stay; the description is saved as a local change and the item edited once.
+// Only ticked rows move; ticked foreign pictures that fail are removed (two in a row both),
+// another seller's that fails stays, unticked ones and backgrounds stay; the description is
+// saved as a local change and the item edited once.
 TEST_F(GoodsDescImageManageFrameTest, OnlyTickedPicturesMoveAndTheItemIsEditedOnce) {
   std::string own = publish.AddCdnPicture("2200001", "own.jpg", web.JpegBytes());
   std::string other = publish.AddCdnPicture("777", "o.jpg", web.JpegBytes());
   std::string gone = publish.AddMissingCdnPicture("777", "gone.jpg");
+  std::string missing = web.MissingAddress(), missing2 = web.MissingAddress() + "?v=2";
   std::string html = "<p>x</p><img src=\"" + own + "\"><img src=\"" + Local("a") + "\"><img src=\"" + other +
-                     "\"><img src=\"" + web.MissingAddress() + "\"><img src=\"" + web.HtmlAddress() +
-                     "\"><img src=\"" + Local("b") + "\"><table background=\"" + gone +
-                     "\"><tr><td>cell</td></tr></table><div background=\"" + Local("c") + "\">inside</div>";
+                     "\"><img src=\"" + missing + "\"><img src=\"" + missing2 + "\"><img src=\"" + gone +
+                     "\"><img src=\"" + web.HtmlAddress() + "\"><img src=\"" + Local("b") + "\"><table background=\"" +
+                     gone + "\"><tr><td>cell</td></tr></table><div background=\"" + Local("c") + "\">inside</div>";
   Item(5001, html);
   CGoodsDescImageManageFrame* frame = Open(5001);
-  EXPECT_EQ((std::vector<std::string>{Local("a") + " 本地图片", other + " 网络图片", web.MissingAddress() + " 网络图片",
-                                      web.HtmlAddress() + " 网络图片", Local("b") + " 本地图片", gone + " 网络图片",
-                                      Local("c") + " 本地图片"}),
+  EXPECT_EQ((std::vector<std::string>{Local("a") + " 本地图片", other + " 网络图片", missing + " 网络图片",
+                                      missing2 + " 网络图片", gone + " 网络图片", web.HtmlAddress() + " 网络图片",
+                                      Local("b") + " 本地图片", gone + " 网络图片", Local("c") + " 本地图片"}),
             Rows(frame));
-  Tick(frame, {0, 1, 2, 5, 6});
+  Tick(frame, {0, 1, 2, 3, 4, 7, 8});
   Preview(frame, 0);  // a local file
   Move(frame);
-  EXPECT_EQ((std::vector<std::string>{Local("a") + " 上传成功", other + " 上传成功", web.MissingAddress() + " 网络图片",
-                                      web.HtmlAddress() + " 网络图片", Local("b") + " 本地图片", gone + " 网络图片",
-                                      Local("c") + " 上传成功"}),
+  EXPECT_EQ((std::vector<std::string>{Local("a") + " 上传成功", other + " 上传成功", missing + " 网络图片",
+                                      missing2 + " 网络图片", gone + " 网络图片", web.HtmlAddress() + " 网络图片",
+                                      Local("b") + " 本地图片", gone + " 网络图片", Local("c") + " 上传成功"}),
             Rows(frame));
-  EXPECT_EQ(7, frame->GetOperateWnd()->m_wndProgress.GetPos());
+  EXPECT_EQ(9, frame->GetOperateWnd()->m_wndProgress.GetPos());
   std::string saved = Desc(5001);
-  EXPECT_EQ((std::vector<std::string>{own, Uploaded(0), Uploaded(1), web.HtmlAddress(), Local("b")}), Values(saved, "src"));
+  EXPECT_EQ((std::vector<std::string>{own, Uploaded(0), Uploaded(1), gone, web.HtmlAddress(), Local("b")}),
+            Values(saved, "src"));
   EXPECT_EQ((std::vector<std::string>{gone, Uploaded(2)}), Values(saved, "background"));
   EXPECT_NE(std::string::npos, saved.find("cell"));
   EXPECT_NE(std::string::npos, saved.find("inside"));
