@@ -15,6 +15,7 @@
 #include "pictures/ImageHelper.h"
 #include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
 #include "pictures/PicturesHost.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/Kernel.h"
@@ -44,13 +45,17 @@ CString Marker(const char* key, const char* fallback) {
 
 bool Contains(const char* text, const CString& mark) { return !mark.IsEmpty() && strstr(text, mark) != nullptr; }
 
+// 1 when the byte can follow a lead byte in a GBK character ('/' never can).
+bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
 // The offset just past the last '/' or '\' of a GBK text (the trail byte of a two-byte
-// character is never taken for a separator); -1 when there is none.
+// character is never taken for a separator, and a byte that cannot be one ends no
+// character: 0xFF before '/' leaves the '/' a separator); -1 when there is none.
 int AfterLastSeparator(const char* text, bool backslashToo) {
   int last = -1;
   for (int i = 0; text[i]; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x81 && text[i + 1]) {
+    if (IsDBCSLeadByte(c) && IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
       ++i;
       continue;
     }

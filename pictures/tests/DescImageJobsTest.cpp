@@ -133,6 +133,9 @@ TEST_F(DescImageJobsTest, AddressRules) {
       {"http://h.example/p/.", 0, ""},
       {"http://h.example/p/a\\..\\b.jpg", 1, "b.jpg"},
       {"http://h.example/p/..\\..", 0, ""},
+      // 0xFF ends no GBK character: the '/' after it separates; a real trail byte 0x5C does not.
+      {"http://h.example/p\xff/x.jpg", 1, "x.jpg"},
+      {"http://h.example/p/\x81\\x.jpg", 1, "\x81\\x.jpg"},
   };
   for (const auto& c : names) {
     CString name;
