@@ -2,19 +2,23 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "foundation/FileUtil.h"
+#include "foundation/HtmlDocument.h"
 #include "foundation/Md5.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
 #include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
 #include "pictures/PicturesHost.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
+#include "platform/kernel/Kernel.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
@@ -41,13 +45,17 @@ CString Marker(const char* key, const char* fallback) {
 
 bool Contains(const char* text, const CString& mark) { return !mark.IsEmpty() && strstr(text, mark) != nullptr; }
 
+// 1 when the byte can follow a lead byte in a GBK character ('/' never can).
+bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
 // The offset just past the last '/' or '\' of a GBK text (the trail byte of a two-byte
-// character is never taken for a separator); -1 when there is none.
+// character is never taken for a separator, and a byte that cannot be one ends no
+// character: 0xFF before '/' leaves the '/' a separator); -1 when there is none.
 int AfterLastSeparator(const char* text, bool backslashToo) {
   int last = -1;
   for (int i = 0; text[i]; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x81 && text[i + 1]) {
+    if (IsDBCSLeadByte(c) && IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
       ++i;
       continue;
     }
@@ -175,6 +183,42 @@ int CDescImageManager::UploadTextAsImage(const char* categoryId, const char* tex
   return 1;
 }
 
+int CDescImageManager::ListPicturesToMove(const char* sellerUserId, const char* html, CStringArray& list) const {
+  CHtmlDocument doc;
+  if (!html || !doc.LoadHtmlText(html, 0, CP_ACP)) return -1;
+  CHtmlElementCollection images = doc.GetImages();
+  if (!images.IsValid()) return -1;
+  // A movable address by its key: the local path, or the address decoded (not repaired).
+  auto add = [&](const CString& trimmed) {
+    CString path;
+    switch (Classify(trimmed, sellerUserId)) {
+      case DescImageClass::Local:
+        IsLocalImageUrl(trimmed, &path);
+        list.Add(path);
+        break;
+      case DescImageClass::OtherSeller:
+      case DescImageClass::Foreign: list.Add(UrlDecode(trimmed)); break;
+      default: break;
+    }
+  };
+  for (LONG i = 0, n = images.GetLength(); i < n; ++i) {
+    CString src = images.Item(i).GetAttribute("src");
+    src.Trim();
+    add(src);
+  }
+  CHtmlElementCollection all = doc.GetAll();
+  for (LONG i = 0, n = all.IsValid() ? all.GetLength() : 0; i < n; ++i) {
+    CString background = all.Item(i).GetAttribute("background"), path;
+    if (IsLocalBackgroundUrl(background, &path)) {
+      list.Add(path);
+    } else if (background.GetLength() > 10) {
+      background.Trim();
+      add(background);
+    }
+  }
+  return static_cast<int>(list.GetSize());
+}
+
 CString CDescImageManager::GetLastErrorText() const { return t_lastErrorText; }
 
 int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out) {
@@ -221,6 +265,18 @@ int IsLocalImageUrl(const char* url, CString* path) {
   if (!rest) return 0;
   if (path) *path = UrlDecode(rest);
   return 1;
+}
+
+int IsLocalBackgroundUrl(const char* value, CString* path) {
+  if (!value || strlen(value) < 11 || strncasecmp(value, "http", 4) == 0) return 0;
+  return IsLocalImageUrl(value, path);
+}
+
+CString UniqueDownloadName(const char* name) {
+  static std::atomic<unsigned> counter{0};
+  CString out;
+  out.Format("%u_%u_%s", static_cast<unsigned>(GetCurrentThreadId()), ++counter, name ? name : "");
+  return out;
 }
 
 CString DecodeAndRepairUrl(const char* url) {

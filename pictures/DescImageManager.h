@@ -7,6 +7,7 @@
 // The three picture-host markers are settings of "tbsystem.ini" [system]: "desccdnmark1",
 // "desccdnmark2" and "descpichostmark". A marker matches an address containing it anywhere.
 
+#include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "schema/SchemaHost.h"
@@ -40,6 +41,11 @@ class CDescImageManager {
   // 1 and the address of the text rendered as a picture and uploaded into the category
   // (once per run for one text), else 0.
   int UploadTextAsImage(const char* categoryId, const char* text, CString& url) const;
+  // Appends the pictures of the description the seller may move into the picture space
+  // (local files by their path, other sellers' and foreign pictures decoded, img addresses
+  // first, then background values, each occurrence) and returns the list's count; -1 when
+  // the HTML cannot be loaded.
+  int ListPicturesToMove(const char* sellerUserId, const char* html, CStringArray& list) const;
 
   // The job entry points (results 1 changed, 0 unchanged, -1 failed; see GetLastErrorText).
   int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out);
@@ -65,6 +71,12 @@ class CDescImageManager {
 // 1 when the address names a local file: "file://" (any case) and an absolute path, or an
 // absolute path, of at least 11 characters; the path percent-decoded into `path`.
 int IsLocalImageUrl(const char* url, CString* path);
+// 1 when a background value names a local file: at least 11 characters, not beginning with
+// "http" (any case), and local by the rule above; the decoded path into `path`.
+int IsLocalBackgroundUrl(const char* value, CString* path);
+// A name for a download of the run that no other download uses: two pictures of one file
+// name on different sites never share a file.
+CString UniqueDownloadName(const char* name);
 // Percent-decoding and the repair of scheme-less addresses ("about://host/..." and
 // "//host/..." become "https://host/...").
 CString DecodeAndRepairUrl(const char* url);

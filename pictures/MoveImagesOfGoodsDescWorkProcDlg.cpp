@@ -24,15 +24,6 @@ namespace {
 
 CTBService* Service() { return GetPicturesHost() ? GetPicturesHost()->Service() : nullptr; }
 
-// A file name no other download of the run uses, so two jobs fetching "1.jpg" never send
-// each other's picture.
-CString UniqueName(const CString& name) {
-  static std::atomic<unsigned> counter{0};
-  CString out;
-  out.Format("%u_%u_%s", static_cast<unsigned>(GetCurrentThreadId()), ++counter, name.GetString());
-  return out;
-}
-
 // The file's own value or "".
 const char* ValueOf(const tag_XMLElement* e) { return e && e->value ? e->value : ""; }
 
@@ -112,7 +103,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::Fetch(const CString& url, CString& path, 
   int named = CDescImageManager::GetUrlFileName(url, name);
   if (nameOk) *nameOk = named != 0;
   if (!named) return 0;
-  path = m_tempFolder + UniqueName(name);
+  path = m_tempFolder + UniqueDownloadName(name);
   if (DownloadFile(url, path) && IsPictureFile(path)) return 1;
   DeleteFile(path);
   return 0;
@@ -144,7 +135,7 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalFitted(const CString& key,
   }
   CString name;
   int cut = path.ReverseFind('/');
-  CString copy = m_tempFolder + UniqueName(cut >= 0 ? path.Mid(cut + 1) : path);
+  CString copy = m_tempFolder + UniqueDownloadName(cut >= 0 ? path.Mid(cut + 1) : path);
   if (!CopyFile(path, copy, FALSE)) return CString();
   g_imageHelper.FitImageForDesc(copy, "");
   url = UploadAndRemember(key, copy);
@@ -263,8 +254,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
       CHtmlElement element = all.Item(i);
       CString background = element.GetAttribute("background");
       CString path;
-      if (background.GetLength() >= 11 && strncasecmp(background, "http", 4) != 0 &&
-          IsLocalImageUrl(background, &path)) {
+      if (IsLocalBackgroundUrl(background, &path)) {
         CString url, error = m_errorText;  // a background's failure does not end the job
         UploadLocalCached(path, url);
         m_errorText = error;

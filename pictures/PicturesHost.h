@@ -7,6 +7,7 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class CFont;
 class CTBService;
 class CTreeCtrl;
 class CWnd;
@@ -37,6 +38,9 @@ class IPicturesHost {
   }
   // Opens an http or https address with the desktop's browser; 0 when nothing was opened.
   virtual int OpenWebPage(const char* address) { (void)address; return 0; }
+  // The application's normal font, which the picture windows set on their controls; NULL
+  // for the controls' own.
+  virtual CFont* NormalFont() { return nullptr; }
 };
 
 // Registration, done once by the application before the first job starts; NULL unregisters.

@@ -24,6 +24,7 @@ void CAppPicturesHost::OpenGoodsDetailFrame(const char* title, const CGoodsInfo*
 }
 
 int CAppPicturesHost::OpenWebPage(const char* address) { return m_app.OpenWebPage(address); }
+CFont* CAppPicturesHost::NormalFont() { return &m_app.m_normalFont; }
 
 void RegisterAppPicturesHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPicturesHost> host;

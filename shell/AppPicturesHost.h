@@ -17,6 +17,7 @@ class CAppPicturesHost : public IPicturesHost {
   void LoadShopCatTree(CTreeCtrl* tree, HTREEITEM parent) override;
   void OpenGoodsDetailFrame(const char* title, const CGoodsInfo* item, CWnd* parent) override;
   int OpenWebPage(const char* address) override;
+  CFont* NormalFont() override;
 
  private:
   CMerchoraApp& m_app;

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "pictures/DescImageManager.h"
 #include "pictures/ImageHelper.h"
+#include "pictures/windows/GoodsDescImageManageFrame.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/ShellOpen.h"
@@ -325,6 +326,18 @@ CHtmlBrowse* CMerchoraApp::ShowHtmlPreview(CWnd* parent, const char* title, cons
 }
 
 // ---- the item lists' host ----------------------------------------------------------------------
+
+void CMerchoraApp::OpenDescPictureMover(CGoodsNumIID numIid, int view, CWnd* parent) {
+  auto* frame = static_cast<CGoodsDescImageManageFrame*>(CGoodsDescImageManageFrame::CreateObject());
+  if (!frame) return;
+  frame->SetItem(numIid, view);
+  RECT rect;
+  GetCenteredScreenRect(&rect, 800, 600);
+  // A frame whose creation failed is gone with its window.
+  if (!frame->Create(nullptr, "描述图片搬家", WS_OVERLAPPEDWINDOW, rect, parent)) return;
+  frame->UpdateWindow();
+  frame->ShowWindow(SW_SHOWNORMAL);
+}
 
 int CMerchoraApp::OpenWebPage(const char* address) {
   CString text = address ? address : "";

@@ -231,8 +231,9 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // Only http and https addresses are opened: the texts come from the database.
   int OpenWebPage(const char* address) override;
   BOOL PutTextOnClipboard(HWND owner, const char* text) override;
-  // The description-picture mover is not part of this program yet: nothing opens.
-  void OpenDescPictureMover(CGoodsNumIID, int, CWnd*) override {}
+  // The description picture mover of the item (its table by the view's item_state): 800 x 600
+  // in the middle of the screen, owned by the list; it deletes itself when closed.
+  void OpenDescPictureMover(CGoodsNumIID numIid, int view, CWnd* parent) override;
   HWND ShopFrameWnd() const override { return m_hShopFrame.load(); }
   // The shop frame and its item-list frame, set as they are made (null as they go).
   void SetItemListWindows(HWND shopFrame, HWND goodsFrame) {

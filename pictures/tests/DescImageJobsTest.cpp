@@ -133,6 +133,9 @@ TEST_F(DescImageJobsTest, AddressRules) {
       {"http://h.example/p/.", 0, ""},
       {"http://h.example/p/a\\..\\b.jpg", 1, "b.jpg"},
       {"http://h.example/p/..\\..", 0, ""},
+      // 0xFF ends no GBK character: the '/' after it separates; a real trail byte 0x5C does not.
+      {"http://h.example/p\xff/x.jpg", 1, "x.jpg"},
+      {"http://h.example/p/\x81\\x.jpg", 1, "\x81\\x.jpg"},
   };
   for (const auto& c : names) {
     CString name;
@@ -185,6 +188,40 @@ TEST_F(DescImageJobsTest, AddressRules) {
   EXPECT_EQ(CString("https://h.example/a.jpg"), DecodeAndRepairUrl("about://h.example/a.jpg"));
   EXPECT_EQ(CString("https://h.example/a.jpg"), DecodeAndRepairUrl("//h.example/a.jpg"));
   EXPECT_EQ(CString("http://h.example/about:x y"), DecodeAndRepairUrl("http://h.example/about:x%20y"));
+}
+
+// What the interactive mover lists: img addresses first, then background values, decoded
+// but never repaired, each occurrence, nothing of the seller's own.
+TEST_F(DescImageJobsTest, ListPicturesToMove) {
+  std::string cdn = base + "/cdn/";
+  struct {
+    std::string html;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"<img src=\"" + cdn + "2200001/own.png\"><p>text</p>", {}},
+      {"<img src=\" /tmp/pic/a%20b.jpg \"><img src=\"FILE:///pic/x%41.jpg\">", {"/tmp/pic/a b.jpg", "/pic/xA.jpg"}},
+      {"<img src=\"" + cdn + "777/o%20p.png\"><img src=\"http://other.example/f%2Fg.jpg\">" +
+           "<img src=\"about://h.example/a.jpg\">",
+       {cdn + "777/o p.png", "http://other.example/f/g.jpg", "about://h.example/a.jpg"}},
+      // Backgrounds after the pictures: 11 characters local, 10 left alone, a padded one
+      // classified trimmed, a foreign one decoded.
+      {"<table background=\"/tmp/ab.jpg\"><tr><td background=\"/tmp/a.jpg\">x</td>"
+       "<td background=\" /tmp/abc.jpg\">y</td><td background=\"http://bg.example/b%31.jpg\">z</td></tr></table>"
+       "<img src=\"http://other.example/1.jpg\"><img src=\"http://other.example/1.jpg\">",
+       {"http://other.example/1.jpg", "http://other.example/1.jpg", "/tmp/ab.jpg", "/tmp/abc.jpg",
+        "http://bg.example/b1.jpg"}},
+  };
+  for (const auto& c : cases) {
+    CStringArray list;
+    list.Add("kept");
+    int count = manager.ListPicturesToMove("2200001", c.html.c_str(), list);
+    std::vector<std::string> got;
+    for (INT_PTR i = 1; i < list.GetSize(); ++i) got.push_back(list[i].GetString());
+    EXPECT_EQ(c.listed, got) << c.html;
+    EXPECT_EQ(static_cast<int>(c.listed.size()) + 1, count) << c.html;
+  }
+  CStringArray none;
+  EXPECT_EQ(-1, manager.ListPicturesToMove("2200001", nullptr, none));
 }
 
 TEST_F(DescImageJobsTest, PcDescMovesEveryClassAsItShould) {

@@ -16,6 +16,7 @@
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsCommendModeAdvancedDlg.h"
+#include "pictures/windows/GoodsDescImageManageFrame.h"
 #include "pictures/windows/UpdateComposeJpgDlg.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
@@ -359,6 +360,47 @@ TEST_F(MerchoraAppTest, RecommendationEditorsOpenOnTheCheckedItems) {
   host.OpenCommendModeEditor(1, keys);
   UiSetModalDialogHook(nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"simple 30 10 20 new", "advanced 30 10 20 new"}));
+}
+
+// Command 32798 of the item lists: the description picture mover of the item opens over the
+// list, 800 x 600 in the middle of the screen, listing the description's pictures.
+TEST_F(MerchoraAppTest, DescPictureMoverOpensOverTheList) {
+  CGoodsInfo g;
+  g.num_iid = 560000000009LL;
+  g.item_state = 8192;
+  g.desc = "<p>x</p><img src=\"/tmp/pics/cover.jpg\">";
+  ASSERT_EQ(db.UserExecDML(db.InsertItem(&g)), 1);
+  SetStoreLocalDB(&db);
+  auto* list = new CFrameWnd;
+  ASSERT_TRUE(list->Create(nullptr, "宝贝列表"));
+  IItemListsHost& host = app;
+  host.OpenDescPictureMover(g.num_iid, 8192, list);
+  struct Found {
+    HWND owner;
+    CGoodsDescImageManageFrame* frame;
+  } found{list->m_hWnd, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(p);
+        if (::GetWindow(h, GW_OWNER) == f->owner)
+          f->frame = dynamic_cast<CGoodsDescImageManageFrame*>(CWnd::FromHandlePermanent(h));
+        return f->frame == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  ASSERT_NE(found.frame, nullptr);
+  CString title;
+  found.frame->GetWindowText(title);
+  EXPECT_EQ(title, CString("描述图片搬家"));
+  CRect r;
+  found.frame->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(560, 240, 1360, 840));
+  EXPECT_TRUE(found.frame->IsWindowVisible());
+  ASSERT_EQ(found.frame->GetPictureList().GetSize(), 1);
+  EXPECT_EQ(found.frame->GetPictureList()[0], CString("/tmp/pics/cover.jpg"));
+  found.frame->DestroyWindow();  // the frame deletes itself
+  list->DestroyWindow();
+  SetStoreLocalDB(nullptr);
 }
 
 }  // namespace

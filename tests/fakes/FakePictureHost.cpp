@@ -26,7 +26,7 @@ std::string FakePictureHost::MakeJpeg(int width, int height) {
 }
 
 FakePictureHost::FakePictureHost(FakeGateway& gateway, size_t oversizedBytes)
-    : gateway_(gateway), jpeg_(MakeJpeg(60, 30)) {
+    : gateway_(gateway), jpeg_(MakeJpeg(60, 30)), sameB_(MakeJpeg(30, 60)) {
   gateway_.SetResource("/pics/shirt.jpg", 200, "image/jpeg", jpeg_);
   gateway_.SetResource("/pics/missing.jpg", 404, "text/html", "<html><body>404 Not Found</body></html>");
   gateway_.SetResource("/pics/page.jpg", 200, "text/html", "<html><body>no picture here</body></html>");
@@ -35,6 +35,8 @@ FakePictureHost::FakePictureHost(FakeGateway& gateway, size_t oversizedBytes)
   std::string huge = jpeg_.substr(0, 4);
   huge.resize(oversizedBytes, 'x');
   gateway_.SetResource("/pics/huge.jpg", 200, "image/jpeg", huge);
+  gateway_.SetResource("/site-a/same.jpg", 200, "image/jpeg", jpeg_);
+  gateway_.SetResource("/site-b/same.jpg", 200, "image/jpeg", sameB_);
 }
 
 std::string FakePictureHost::HostAndPort() const { return "127.0.0.1:" + std::to_string(gateway_.Port()); }

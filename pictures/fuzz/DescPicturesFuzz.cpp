@@ -1,0 +1,23 @@
+// Fuzz target: the pictures an outside description offers to move. The count is the list's
+// length, and no file name taken from a listed address can leave the folder it is put in
+// (it holds no '/', and is neither "." nor "..").
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pictures/DescImageManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  CStringArray list;
+  int count = g_descImageManager.ListPicturesToMove("2200001", text.c_str(), list);
+  if (count != static_cast<int>(list.GetSize())) abort();
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+    CString name;
+    if (!TBGoodsDescImageManage::CDescImageManager::GetUrlFileName(list[i], name)) continue;
+    if (name.IsEmpty() || name == "." || name == ".." || strchr(name, '/')) abort();
+  }
+  return 0;
+}
