@@ -21,10 +21,13 @@ CHtmlBrowse::CHtmlBrowse() = default;
 
 void CHtmlBrowse::SetWrapHtml(BOOL on) { m_bWrap = on == 1; }
 
+void CHtmlBrowse::SetAllowPictures(BOOL on) { m_bPictures = on ? TRUE : FALSE; }
+
 BOOL CHtmlBrowse::SetHtml(LPCSTR text) {
   if (!text || !m_pView) return FALSE;
   CString html = text;
   if (m_bWrap) html = "<html><head></head><body>" + html + "</body></html>";
+  if (m_bPictures) html = m_pView->ServeLocalPictures(html);
   m_pView->LoadHtml(html);
   return TRUE;
 }

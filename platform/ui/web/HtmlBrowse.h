@@ -12,6 +12,10 @@ class CHtmlBrowse : public CFrameWnd {
 
   // TRUE exactly when on is 1: SetHtml then wraps the text into a minimal document.
   void SetWrapHtml(BOOL on);
+  // Off by default. On: pictures (<img>) of the shown text come from http(s) addresses and from
+  // local picture files named by absolute path or file address; the page still runs no script
+  // and goes nowhere. Takes effect with the next SetHtml.
+  void SetAllowPictures(BOOL on);
   // Shows the text (8-bit, the program's code page); NULL is ignored.
   BOOL SetHtml(LPCSTR text);
   void SetCallback(HtmlCommandCallback callback, DWORD_PTR userValue);
@@ -34,4 +38,5 @@ class CHtmlBrowse : public CFrameWnd {
  private:
   CMyHtmlView* m_pView = nullptr;
   BOOL m_bWrap = FALSE;
+  BOOL m_bPictures = FALSE;
 };

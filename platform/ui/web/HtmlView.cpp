@@ -575,6 +575,15 @@ CString CHtmlView::GetSelectedText() const {
 
 BOOL CHtmlView::IsDocumentComplete() const { return m_engine && m_engine->loaded.load(); }
 
+int CHtmlView::GetShownPictureCount() const {
+  BOOL ok = FALSE;
+  CStringW answer = RunIsolatedScript(
+      u"String(Array.prototype.filter.call(document.images, function (i) { return i.complete && i.naturalWidth > 0; }).length)",
+      &ok);
+  if (!ok) return -1;
+  return QString::fromUtf16(answer.GetString(), answer.GetLength()).toInt();
+}
+
 void CHtmlView::OnBeforeNavigate2(LPCSTR, DWORD, LPCSTR, CByteArray&, LPCSTR, BOOL* pbCancel) {
   if (pbCancel) *pbCancel = FALSE;
 }

@@ -61,6 +61,8 @@ class CHtmlView : public CWnd {
   CString GetSelectedText() const;
   // TRUE once the last load has finished.
   BOOL IsDocumentComplete() const;
+  // How many pictures of the document have loaded and have a size; -1 without an answer.
+  int GetShownPictureCount() const;
 
   // Whether an address lies on the marketplace's picture hosts: style sheets, fonts and CSS
   // addresses of documents are fetched from those only (none without a test). Any thread.

@@ -1,5 +1,6 @@
 #include "platform/ui/web/MyHtmlView.h"
 
+#include <QtCore/QByteArray>
 #include <QtGui/QGuiApplication>
 
 #include <cstring>
@@ -54,6 +55,67 @@ void CMyHtmlView::LoadHtml(LPCSTR text) {
 void CMyHtmlView::SetCallback(HtmlCommandCallback callback, DWORD_PTR userValue) {
   m_callback = callback;
   m_userValue = userValue;
+}
+
+namespace {
+
+// The end of the attribute value that starts at from (quoted or not) inside a tag.
+int PictureSourceEnd(const CString& html, int from, char quote) {
+  for (int i = from; i < html.GetLength(); ++i) {
+    char c = html[i];
+    if (quote ? c == quote : (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>')) return i;
+  }
+  return html.GetLength();
+}
+
+// The local file a picture's source names, or empty.
+CString LocalPictureFile(CString source) {
+  source.Replace("&amp;", "&");
+  source.Replace("&quot;", "\"");
+  if (source.Left(7).CompareNoCase("file://") == 0) {
+    source = source.Mid(7);
+    QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray(source.GetString(), source.GetLength()));
+    source = CString(decoded.constData(), static_cast<int>(decoded.size()));
+  }
+  if (source.GetLength() < 2 || source[0] != '/' || source[1] == '/') return CString();
+  return source;
+}
+
+}  // namespace
+
+CString CMyHtmlView::ServeLocalPictures(const CString& html) {
+  CString lower = html;
+  lower.MakeLower();
+  CString out;
+  int from = 0;
+  for (int at = lower.Find("<img", 0); at >= 0; at = lower.Find("<img", at + 4)) {
+    int close = lower.Find('>', at);
+    if (close < 0) break;
+    // The src attribute of this tag: a blank before it and '=' after it.
+    int src = -1;
+    for (int i = lower.Find("src", at + 4); i >= 0 && i < close; i = lower.Find("src", i + 3)) {
+      char before = lower[i - 1];
+      int eq = i + 3;
+      while (eq < close && (lower[eq] == ' ' || lower[eq] == '\t')) ++eq;
+      if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') && eq < close && lower[eq] == '=') {
+        src = eq + 1;
+        break;
+      }
+    }
+    if (src < 0) continue;
+    while (src < close && (lower[src] == ' ' || lower[src] == '\t')) ++src;
+    char quote = src < close && (html[src] == '"' || html[src] == '\'') ? html[src] : 0;
+    int begin = quote ? src + 1 : src;
+    int end = PictureSourceEnd(html, begin, quote);
+    CString file = LocalPictureFile(html.Mid(begin, end - begin));
+    if (file.IsEmpty()) continue;
+    out += html.Mid(from, begin - from);
+    out += ServeLocalPicture(file);
+    from = end;
+  }
+  if (from == 0) return html;
+  out += html.Mid(from);
+  return out;
 }
 
 void CMyHtmlView::PrintPreview() { ExecFormsCommand(2003); }

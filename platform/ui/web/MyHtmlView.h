@@ -17,6 +17,10 @@ class CMyHtmlView : public CHtmlView {
   // document; nothing is loaded while the browser has no document.
   void LoadHtml(LPCSTR text);
   void SetCallback(HtmlCommandCallback callback, DWORD_PTR userValue);
+  // The text with the sources of its pictures (<img src>) that name a local file (an absolute
+  // path or a "file://" address) replaced by addresses under which this view serves that file,
+  // as long as it is a picture. Other sources stay as written.
+  CString ServeLocalPictures(const CString& html);
   void PrintPreview();
   void Print();
 

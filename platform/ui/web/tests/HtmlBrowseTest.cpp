@@ -6,6 +6,9 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "tests/fakes/FakeHttpServer.h"
+#include "tests/fakes/FakePictureHost.h"
 
 namespace html_browse_test {
 
@@ -159,6 +164,54 @@ TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
   // The next document replaces it.
   Show("<p>小</p>");
   EXPECT_EQ(CString("小"), frame->GetView()->GetDocumentPlainText());
+}
+
+// Remote pictures show as in every view; local picture files (an absolute path or a file
+// address) only when the frame allows pictures, and never a local file that is no picture. The
+// page still runs no script.
+TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
+  std::string jpeg = fakes::FakePictureHost::MakeJpeg(40, 20);
+  std::atomic<int> fetched{0};
+  fakes::HttpServer server([&](const fakes::HttpRequest&) {
+    ++fetched;
+    fakes::HttpReply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = jpeg;
+    return reply;
+  });
+  ASSERT_NE(0, server.Start());
+  std::string dir = ::testing::TempDir() + "html_browse_pictures";
+  std::string mkdir = "mkdir -p '" + dir + "'";
+  ASSERT_EQ(0, std::system(mkdir.c_str()));
+  std::string picture = dir + "/local pic.jpg", fake = dir + "/text.jpg";
+  std::ofstream(picture, std::ios::binary) << jpeg;
+  std::ofstream(fake, std::ios::binary) << "not a picture";
+
+  CString page;
+  page.Format("<p>图</p><img src=\"http://127.0.0.1:%d/a.jpg\"><IMG alt=x SRC='%s'>"
+              "<img src=\"file://%s\"><img src=%s><img src=\"%s\">"
+              "<script>document.title='ran'</script>",
+              server.Port(), picture.c_str(), (dir + "/local%20pic.jpg").c_str(), fake.c_str(), (dir + "/none.jpg").c_str());
+  CMyHtmlView* view = frame->GetView();
+  frame->SetWrapHtml(1);
+  Show(page);
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, 20000));
+  UiPumpFor(300);
+  EXPECT_EQ(1, view->GetShownPictureCount());
+
+  frame->SetAllowPictures(TRUE);
+  Show(page);
+  // The remote one and the local one under both of its names.
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 3; }, 20000)) << view->GetShownPictureCount();
+  EXPECT_GE(fetched.load(), 1);
+  EXPECT_EQ(-1, view->GetDocumentHtml().Find("ran</title>"));
+  UiTestSaveHtmlViewPng(*view, "html_browse_pictures");
+
+  frame->SetAllowPictures(FALSE);
+  Show(page);
+  UiPumpFor(300);
+  EXPECT_EQ(1, view->GetShownPictureCount());
+  server.Stop();
 }
 
 // The browser's own select-all and copy: the whole text is selected, then on the clipboard.
