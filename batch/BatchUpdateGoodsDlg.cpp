@@ -18,36 +18,35 @@ namespace {
 const DWORD kRenewButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 const DWORD kRenewBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
 const DialogItemTemplate kRenewDlgItems[] = {
-    {"Static", "", IDC_BATCHTOOL_REPORT_PLACE, 7, 7, 400, 300, SS_LEFT, 0},
-    {"Button", "第一步：匹配信息", IDC_RENEW_STEP1, 412, 4, 146, 178, BS_GROUPBOX | WS_VISIBLE, 0},
+    {"Static", "", IDC_BATCHTOOL_REPORT_PLACE, 7, 7, 400, 312, SS_LEFT, 0},
+    {"Button", "第一步：匹配信息", IDC_RENEW_STEP1, 412, 4, 146, 192, BS_GROUPBOX | WS_VISIBLE, 0},
     {"Static", "", IDC_RENEW_HELP, 418, 15, 136, 76, SS_LEFT | WS_VISIBLE, 0},
     {"Static", "", IDC_RENEW_LOCAL_COUNT, 418, 93, 136, 18, SS_LEFT | WS_VISIBLE, 0},
     {"Button", "匹配类目相同的宝贝", IDC_RENEW_SAME_CATEGORY, 418, 112, 136, 10, kRenewBox | WS_DISABLED, 0},
     {"Button", "强制修改(类目不同也修改)", IDC_RENEW_FORCE, 418, 124, 136, 10, kRenewBox, 0},
     {PROGRESS_CLASS, "", IDC_BATCHTOOL_PROGRESS, 418, 137, 136, 8, WS_BORDER | WS_VISIBLE, 0},
     {"Button", "匹配信息", IDC_RENEW_MATCH, 418, 147, 60, 14, kRenewButton, 0},
-    {"Static", "", IDC_RENEW_RESULT, 482, 145, 74, 36, SS_LEFT | WS_VISIBLE, 0},
-    {"Button", "第二步：上传修改", IDC_RENEW_STEP2, 412, 186, 146, 124, BS_GROUPBOX | WS_VISIBLE, 0},
-    {"Static", "修改内容：", IDC_RENEW_PARTS_LABEL, 418, 197, 60, 10, SS_LEFT | WS_VISIBLE, 0},
-    {"Button", "全部修改", IDC_RENEW_ALL, 490, 197, 64, 10, kRenewBox, 0},
-    {"Button", "标题", IDC_RENEW_TITLE, 418, 210, 44, 10, kRenewBox, 0},
-    {"Button", "主图", IDC_RENEW_MAIN_PICTURES, 464, 210, 44, 10, kRenewBox, 0},
-    {"Button", "价格", IDC_RENEW_PRICE, 510, 210, 44, 10, kRenewBox, 0},
-    {"Button", "数量", IDC_RENEW_QUANTITY, 510, 210, 44, 10, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-    {"Button", "描述", IDC_RENEW_DESC, 418, 222, 44, 10, kRenewBox, 0},
-    {"Button", "属性", IDC_RENEW_PROPS, 464, 222, 44, 10, kRenewBox, 0},
-    {"Button", "发布方式(仓库/在售)", IDC_RENEW_PUBLISH_MODE, 418, 234, 136, 10, kRenewBox, 0},
-    {"Button", "SKU+颜色图片", IDC_RENEW_SKU, 418, 246, 136, 10, kRenewBox, 0},
-    {"Button", "上传成功后删除本地仓\r\n库中匹配成功的宝贝", IDC_RENEW_DELETE_LOCAL, 418, 259, 136, 20,
-     kRenewBox, 0},
-    {"Button", "上传匹配成功的宝贝", IDC_BATCHTOOL_START, 418, 288, 136, 16, kRenewButton, 0},
-    {"Button", "取消勾选记录匹配", IDC_BATCHTOOL_UNMATCH, 7, 312, 70, 14, kRenewButton, 0},
-    {"Button", "删除勾选列表记录", IDC_BATCHTOOL_REMOVE, 81, 312, 70, 14, kRenewButton, 0},
+    {"Static", "", IDC_RENEW_RESULT, 418, 163, 136, 30, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "第二步：上传修改", IDC_RENEW_STEP2, 412, 198, 146, 124, BS_GROUPBOX | WS_VISIBLE, 0},
+    {"Static", "修改内容：", IDC_RENEW_PARTS_LABEL, 418, 209, 60, 10, SS_LEFT | WS_VISIBLE, 0},
+    {"Button", "全部修改", IDC_RENEW_ALL, 490, 209, 64, 10, kRenewBox, 0},
+    {"Button", "标题", IDC_RENEW_TITLE, 418, 222, 44, 10, kRenewBox, 0},
+    {"Button", "主图", IDC_RENEW_MAIN_PICTURES, 464, 222, 44, 10, kRenewBox, 0},
+    {"Button", "价格", IDC_RENEW_PRICE, 510, 222, 44, 10, kRenewBox, 0},
+    {"Button", "数量", IDC_RENEW_QUANTITY, 510, 222, 44, 10, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+    {"Button", "描述", IDC_RENEW_DESC, 418, 234, 44, 10, kRenewBox, 0},
+    {"Button", "属性", IDC_RENEW_PROPS, 464, 234, 44, 10, kRenewBox, 0},
+    {"Button", "发布方式(仓库/在售)", IDC_RENEW_PUBLISH_MODE, 418, 246, 136, 10, kRenewBox, 0},
+    {"Button", "SKU+颜色图片", IDC_RENEW_SKU, 418, 258, 136, 10, kRenewBox, 0},
+    {"Button", "上传成功后删除本地仓\r\n库中匹配成功的宝贝", IDC_RENEW_DELETE_LOCAL, 418, 271, 136, 20, kRenewBox, 0},
+    {"Button", "上传匹配成功的宝贝", IDC_BATCHTOOL_START, 418, 300, 136, 16, kRenewButton, 0},
+    {"Button", "取消勾选记录匹配", IDC_BATCHTOOL_UNMATCH, 7, 324, 70, 14, kRenewButton, 0},
+    {"Button", "删除勾选列表记录", IDC_BATCHTOOL_REMOVE, 81, 324, 70, 14, kRenewButton, 0},
 };
 const DialogTemplate kRenewDlgTemplate = {
     IDD_BATCHUPDATEGOODS_DLG,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
-    0, 0, 0, 565, 330, "批量修改商品信息", "MS Shell Dlg", 9, kRenewDlgItems,
+    0, 0, 0, 565, 342, "批量修改商品信息", "MS Shell Dlg", 9, kRenewDlgItems,
     sizeof kRenewDlgItems / sizeof kRenewDlgItems[0]};
 REGISTER_DIALOG_TEMPLATE(kRenewDlgTemplate);
 
@@ -366,7 +365,8 @@ void CBatchUpdateGoodsDlg::MatchItems() {
     ++added;
     ++settled;
   };
-  for (int i = 0; i < rows && settled < m_nLocalCount && !Cancelled(); ++i) {
+  // Each pass ends once the settled items reach the local items' number, tested after a row.
+  for (int i = 0; i < rows && !Cancelled(); ++i) {
     RenewRow row;
     if (!Ask(kRenewGetRow, i, &row) || row.matched) {
       ++settled;
@@ -378,15 +378,17 @@ void CBatchUpdateGoodsDlg::MatchItems() {
       if (!local.empty()) pair(i, row, local[0], "匹配成功", "1");
     }
     Ask(kRenewProgressStep);
+    if (settled >= m_nLocalCount) break;
   }
   // By force: the free local items in their order for the rows still unmatched.
-  for (int i = 0; m_bForce && i < rows && settled < m_nLocalCount && !Cancelled(); ++i) {
+  for (int i = 0; m_bForce && i < rows && !Cancelled(); ++i) {
     RenewRow row;
     if (!Ask(kRenewGetRow, i, &row) || row.matched) continue;
     std::vector<UserSqlRow> local = UserQueryWithParams(
         db, "select id,local_num_iid,local_title from updategoodsitemstmp where state=0 order by id asc limit 1;", {});
     if (local.empty()) break;
     pair(i, row, local[0], "强制匹配", "2");
+    if (settled >= m_nLocalCount) break;
   }
   Ask(kRenewRedrawOn);
   CString text;
