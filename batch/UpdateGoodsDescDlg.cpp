@@ -14,8 +14,8 @@ const DWORD kDescDlgButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 const DialogItemTemplate kUpdateGoodsDescItems[] = {
     {"Button", "预览", IDC_UPDATE_DESC_PREVIEW, 40, 284, 50, 14, kDescDlgButton, 0},
     {PROGRESS_CLASS, "", IDC_UPDATE_DESC_PROGRESS, 100, 286, 150, 10, WS_BORDER, 0},
-    {"Button", "保存", IDC_UPDATE_DESC_SAVE, 280, 284, 50, 14, kDescDlgButton | BS_DEFPUSHBUTTON, 0},
-    {"Button", "上传数据到淘宝网", IDC_UPDATE_DESC_UPLOAD, 334, 284, 76, 14, kDescDlgButton | WS_DISABLED, 0},
+    {"Button", "保存", IDC_UPDATE_DESC_SAVE, 300, 284, 40, 14, kDescDlgButton | BS_DEFPUSHBUTTON, 0},
+    {"Button", "上传数据到淘宝网", IDC_UPDATE_DESC_UPLOAD, 346, 284, 66, 14, kDescDlgButton | WS_DISABLED, 0},
 };
 const DialogTemplate kUpdateGoodsDescTemplate = {
     IDD_UPDATE_GOODS_DESC,
