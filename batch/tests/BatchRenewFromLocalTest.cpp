@@ -318,6 +318,41 @@ TEST_F(RenewTest, LocalItemsAreDeletedBeforeTheTaskAndTheListsReload) {
   EXPECT_TRUE(Rows("select id from local_itemimg;").empty());
 }
 
+// The report: five columns after the row number, no check column, and a menu of the field
+// chooser, group box and search commands only.
+TEST_F(RenewTest, TheReportHasTheRenewColumnsAndItsThreeCommands) {
+  Open({});
+  CBatchUpdateReportCtrl* report = dialog->GetReport();
+  std::vector<std::string> captions;
+  for (int i = 0; i < report->GetColumns()->GetCount(); ++i)
+    captions.push_back(report->GetColumns()->GetAt(i)->GetCaption().GetString());
+  EXPECT_EQ((std::vector<std::string>{"", "标题", "类目", "匹配状态", "匹配时间", "新标题"}), captions);
+  std::vector<UINT> commands;
+  for (UINT i = 0; i < report->GetMenu().GetMenuItemCount(); ++i) commands.push_back(report->GetMenu().GetMenuItemID(int(i)));
+  EXPECT_EQ((std::vector<UINT>{32776, 32777, 32778}), commands);
+}
+
+// The worker reads and writes the rows only through messages this thread serves: until it
+// pumps, the run waits. The button then stops it, and closing waits for it.
+TEST_F(RenewTest, AStopAndACloseDuringMatching) {
+  StoreOnline(0, "7");
+  StoreLocal(600, "7");
+  Open({0});
+  Click(*dialog, IDC_RENEW_MATCH);
+  EXPECT_TRUE(dialog->IsWorking());
+  EXPECT_EQ("停止匹配", Text(*dialog, IDC_RENEW_MATCH));
+  Click(*dialog, IDC_RENEW_MATCH);  // a stop request
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->IsWorking(); }));
+  EXPECT_EQ((std::vector<std::string>{"未匹配"}), Column(CBatchUpdateReportRecord::kMatchState));
+  EXPECT_EQ("匹配信息", Text(*dialog, IDC_RENEW_MATCH));
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"0"}}), Rows("select state from updategoodsitemstmp;"));
+
+  Click(*dialog, IDC_RENEW_MATCH);
+  EXPECT_TRUE(dialog->IsWorking());
+  dialog->DestroyWindow();
+  EXPECT_FALSE(dialog->IsWorking());
+}
+
 // The dialog's other ends: no matched row (no task, the dialog closes), no local item (hint,
 // both buttons off), no part ticked (told, nothing written, the dialog stays).
 TEST_F(RenewTest, NoMatchNoLocalItemAndNoPart) {
