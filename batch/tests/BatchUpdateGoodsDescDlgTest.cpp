@@ -144,6 +144,12 @@ TEST_F(UpdateGoodsDescTest, EveryPreviewStartsFromTheDescriptionsAsRead) {
   EXPECT_EQ("请勾选要操作的宝贝推荐模板", boxes[0].text);
   EXPECT_EQ(last, dialog.GetLastPreview()->m_hWnd);
   EXPECT_EQ(-1, dialog.ApplyTemplate());
+
+  // The previews show the dialog's records: they close with it.
+  HWND firstWindow = first->m_hWnd;
+  dialog.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(firstWindow));
+  EXPECT_FALSE(::IsWindow(last));
 }
 
 // Item 0 already holds m1 and has pending edits (state 8), item 1 is plain (state 9), item 2
