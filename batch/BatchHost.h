@@ -76,6 +76,31 @@ class IBatchHost {
     (void)itemState, (void)numIid, (void)kind, (void)value;
     return CString();
   }
+  // CTBService::StartUpdateFieldsTask: the upload task "上传部分宝贝信息" sending the mask's
+  // fields of the items of the list's item_state. 0 when nothing started.
+  virtual int StartUpdateFieldsTask(int itemState, const CArray<CGoodsNumIID>& keys, DWORD fieldMask) {
+    (void)itemState, (void)keys, (void)fieldMask;
+    return 0;
+  }
+  // CTBService::StartUploadDescTask: the upload of the items' descriptions (flag 0: the
+  // recommendation-template task "上传宝贝推荐数据"). 0 when nothing started.
+  virtual int StartUploadDescTask(int listKind, const CArray<CGoodsNumIID>& keys, int descFlag) {
+    (void)listKind, (void)keys, (void)descFlag;
+    return 0;
+  }
+  // The application's picture-space category for uploads (empty: none chosen).
+  virtual CString PictureCategoryId() const { return CString(); }
+  // The fitted description-picture jobs over the PC description (mode 3) and the mobile one
+  // (mode 4), their progress owned by `owner`: 1 with the rewritten text in `out`; anything
+  // else: nothing to take over. Callable from a worker thread.
+  virtual int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+    (void)owner, (void)categoryId, (void)desc, (void)out;
+    return 0;
+  }
+  virtual int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+    (void)owner, (void)categoryId, (void)desc, (void)out;
+    return 0;
+  }
 };
 
 // Registration, once by the application before the first batch editor opens (NULL: none).

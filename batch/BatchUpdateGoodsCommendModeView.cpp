@@ -230,8 +230,8 @@ BOOL CBatchUpdateGoodsCommendModeView::OnApply() {
       const int place = CommendComboSelection(this, kElementPlace);
       if (place < 0 || place > 3) return FALSE;
       position = kBeforeElement + place;
-      m_nNotFound = CommendComboSelection(this, kNotFound);
       if (!ReadLocator()) return FALSE;
+      m_nNotFound = CommendComboSelection(this, kNotFound);
     } else {
       return FALSE;
     }
@@ -261,10 +261,12 @@ BOOL CBatchUpdateGoodsCommendModeView::OnApply() {
 }
 
 void CBatchUpdateGoodsCommendModeView::OnExecute() {
-  if (OnApply() && m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyCommendModeToGoods, this);
+  if (OnApply() && m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyCommendModeEdit, this);
 }
 
-BOOL ApplyCommendModeToGoods(CGoodsInfo* goods, void* view) {
+BOOL ApplyCommendModeToGoods(CGoodsInfo* goods, void* view) { return ApplyCommendModeEdit(goods, view); }
+
+BOOL ApplyCommendModeEdit(CGoodsInfo* goods, void* view) {
   auto* commend = static_cast<CBatchUpdateGoodsCommendModeView*>(view);
   if (!goods || !commend) return FALSE;
   switch (commend->m_nOperation) {
@@ -304,6 +306,8 @@ BOOL InsertCommendModeHtml(CGoodsInfo* goods, CBatchUpdateGoodsCommendModeView* 
         doc.body.InsertAdjacentHTML("afterBegin", added);
       else if (view->m_nNotFound == CBatchUpdateGoodsCommendModeView::kFallbackEnd)
         doc.body.InsertAdjacentHTML("beforeEnd", added);
+      else
+        return FALSE;  // nothing added: the description stays as it was written
       break;
     }
   }

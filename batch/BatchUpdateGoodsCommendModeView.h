@@ -8,7 +8,7 @@
 // is fetched), changed, and written back as the parser serialises the body.
 //
 // The batch editor does not list it as a tab; the recommendation-template dialog hosts it,
-// calls OnApply to collect the options and ApplyCommendModeToGoods for each of its records.
+// calls OnApply to collect the options and ApplyCommendModeEdit for each of its records.
 // Given a batch frame, the view's own execute button runs over the frame's records.
 
 #include "platform/base/Collections.h"
@@ -89,7 +89,10 @@ class CBatchUpdateGoodsCommendModeView : public CFormView {
   CListCtrl m_list;
 };
 
-// The stored operation on the item's description; TRUE when the description was rewritten.
+// The stored operation on the item's description; TRUE when the description was rewritten
+// (something was inserted or removed). The view's and the recommendation-template dialog's
+// callback; ApplyCommendModeToGoods is the same operation under the batch editor's name.
+BOOL ApplyCommendModeEdit(CGoodsInfo* goods, void* view);
 BOOL ApplyCommendModeToGoods(CGoodsInfo* goods, void* view);
 BOOL InsertCommendModeHtml(CGoodsInfo* goods, CBatchUpdateGoodsCommendModeView* view);
 BOOL UpdateCommendModeHtml(CGoodsInfo* goods, CBatchUpdateGoodsCommendModeView* view);

@@ -1,6 +1,6 @@
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
 
-#include "batch/BatchUpdateReportRecord.h"
+#include "batch/BatchUpdateReportCtrl.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "itemlists/ItemListMessages.h"
@@ -38,44 +38,6 @@ const char kFromSelInstructions[] =
     "操作说明：\r\n1.选择线上仓库或者线上在售宝贝作为来源宝贝;\r\n"
     "2.将选择的来源宝贝和列表中的宝贝进行类目匹配，修改列表中宝贝信息为来源宝贝信息;\r\n"
     "3.上传修改的宝贝到淘宝网(可选删除来源宝贝);";
-
-// The renew report: the five columns of its rows after the row number, the field chooser,
-// group box and search commands. It stands in for the batch tools' shared renew report
-// control, which is built with the tool that renews from local items.
-class CFromSelReportCtrl : public CGoodsReportCtrlBase {
- public:
-  ~CFromSelReportCtrl() override { m_menu.DestroyMenu(); }
-  void SetUp(int view, int withCheck) {
-    InitReport(view, withCheck);
-    if (!m_menu.CreatePopupMenu()) return;
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_FIELDCHOOSER, "显示列选择");
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_GROUPBOX, "打开分组框");
-    m_menu.AppendMenu(MF_STRING, ID_REPORT_FILTERDLG, "打开列表内搜索");
-  }
-  void CreateColumns() override {
-    GetColumns()->Clear();
-    int index = 0;
-    AddColumn(new CXTPReportColumn(index++, "", 26, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
-    if (m_bCheckColumn) AddColumn(new CXTPReportColumn(index++, "", 18, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
-    const struct {
-      const char* caption;
-      int width;
-    } columns[] = {{"标题", 200}, {"类目", 80}, {"匹配状态", 80}, {"匹配时间", 80}, {"新标题", 200}};
-    for (const auto& c : columns)
-      AddColumn(new CXTPReportColumn(index++, c.caption, c.width, TRUE, XTP_REPORT_NOICON, TRUE, TRUE));
-  }
-  void LoadColumnLayout(int) override {}
-  void ShowContextMenu(int x, int y, int) override {
-    if (!m_menu.GetSafeHmenu()) return;
-    m_menu.CheckMenuItem(ID_REPORT_FIELDCHOOSER, IsFieldChooserVisible() ? MF_CHECKED : MF_UNCHECKED);
-    m_menu.CheckMenuItem(ID_REPORT_GROUPBOX, IsGroupByVisible() ? MF_CHECKED : MF_UNCHECKED);
-    m_menu.CheckMenuItem(ID_REPORT_FILTERDLG, IsFilterDlgVisible() ? MF_CHECKED : MF_UNCHECKED);
-    m_menu.TrackPopupMenu(TPM_LEFTBUTTON, x, y, this);
-  }
-
- private:
-  CMenu m_menu;
-};
 
 const UINT WM_FROMSEL_REQUEST = WM_USER + 2761;
 enum FromSelRequest { kRowCount, kGetRow, kSetMatch, kProgressShow, kProgressStep, kProgressHide, kRedrawOff,
@@ -121,7 +83,7 @@ BOOL CBatchUpdateGoodsFromSelItemDlg::OnInitDialog() {
     holder->GetWindowRect(&place);
     ScreenToClient(&place);
   }
-  auto report = std::make_unique<CFromSelReportCtrl>();
+  auto report = std::make_unique<CBatchUpdateReportCtrl>();
   report->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_BATCHTOOL_REPORT);
   report->SetUp(0, 0);
   m_pReport = std::move(report);
@@ -163,10 +125,7 @@ bool CBatchUpdateGoodsFromSelItemDlg::Cancelled() const {
 }
 
 CBatchUpdateReportRecord* CBatchUpdateGoodsFromSelItemDlg::GetRowAt(int index) {
-  if (!m_pReport) return nullptr;
-  CXTPReportRecords* records = m_pReport->GetRecords();
-  if (index < 0 || index >= records->GetCount()) return nullptr;
-  return dynamic_cast<CBatchUpdateReportRecord*>(records->GetAt(index));
+  return m_pReport ? m_pReport->GetRowAt(index) : nullptr;
 }
 
 void CBatchUpdateGoodsFromSelItemDlg::ListTargets() {

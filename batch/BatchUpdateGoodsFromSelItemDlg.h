@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "batch/BatchToolDialogIds.h"
+#include "batch/BatchUpdateReportCtrl.h"
 #include "foundation/GoodsNumIID.h"
 #include "foundation/WorkThread.h"
 #include "itemlists/GoodsReportCtrlBase.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ResizeDialog.h"
 
-class CBatchUpdateReportRecord;
 
 #define IDD_BATCHUPDATEGOODSFROMSEL_DLG 1276
 #define IDC_FROMSEL_GROUP 1735
@@ -74,7 +74,7 @@ class CBatchUpdateGoodsFromSelItemDlg : public CXTPResizeDialog, public CWorkThr
   bool Cancelled() const;
   LRESULT Ask(int request, WPARAM index = 0, void* data = nullptr);
 
-  std::unique_ptr<CGoodsReportCtrlBase> m_pReport;
+  std::unique_ptr<CBatchUpdateReportCtrl> m_pReport;
   CProgressCtrl m_progress;
   std::atomic<int> m_bRunning{0};
   HANDLE m_hCancelEvent = nullptr;

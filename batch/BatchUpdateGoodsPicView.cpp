@@ -10,6 +10,7 @@
 #include "pictures/PicView.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
+#include "platform/base/LastError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"

@@ -39,6 +39,26 @@ CString CAppBatchHost::MakePropPicturePath(int itemState, const char* numIid, in
   return m_app.MakePropPicturePath(itemState, numIid, kind, value);
 }
 
+int CAppBatchHost::StartUpdateFieldsTask(int itemState, const CArray<CGoodsNumIID>& keys, DWORD fieldMask) {
+  CTBService* service = m_app.GetService();
+  return service ? service->StartUpdateFieldsTask(itemState, keys, fieldMask) : 0;
+}
+
+int CAppBatchHost::StartUploadDescTask(int listKind, const CArray<CGoodsNumIID>& keys, int descFlag) {
+  CTBService* service = m_app.GetService();
+  return service ? service->StartUploadDescTask(listKind, keys, descFlag) : 0;
+}
+
+CString CAppBatchHost::PictureCategoryId() const { return m_app.GetPictureCategoryId(); }
+
+int CAppBatchHost::RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMovePcDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
+int CAppBatchHost::RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  return g_descImageManager.RunMoveWapDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+}
+
 void RegisterAppBatchHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppBatchHost> host;
   SetBatchHost(nullptr);

@@ -21,6 +21,11 @@ class CAppBatchHost : public IBatchHost {
   int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) override;
   int StartMainImageTask(int itemState, const CArray<CGoodsNumIID>& keys, int selector) override;
   CString MakePropPicturePath(int itemState, const char* numIid, int kind, const char* value) override;
+  int StartUpdateFieldsTask(int itemState, const CArray<CGoodsNumIID>& keys, DWORD fieldMask) override;
+  int StartUploadDescTask(int listKind, const CArray<CGoodsNumIID>& keys, int descFlag) override;
+  CString PictureCategoryId() const override;
+  int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) override;
+  int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) override;
 
  private:
   CMerchoraApp& m_app;

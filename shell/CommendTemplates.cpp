@@ -1,5 +1,6 @@
 #include "shell/CommendTemplates.h"
 
+#include "batch/UpdateGoodsDescDlg.h"
 #include "foundation/HtmlDocument.h"
 #include "foundation/windows/ProgressFrame.h"
 #include "itemeditor/windows/GoodsCommendModeAdvancedDlg.h"
@@ -82,4 +83,11 @@ void CMerchoraApp::OpenCommendModeManager(CWnd* parent) {
   if (!frame->Create(nullptr, "宝贝推荐模板管理", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, parent)) return;
   frame->UpdateWindow();
   frame->ShowWindow(SW_SHOW);
+}
+
+int CMerchoraApp::UpdateCommendModesInDescriptions(const CArray<CGoodsNumIID>& keys) {
+  CUpdateGoodsDescDlg dialog;
+  int loaded = dialog.LoadSelectedItems(keys);
+  if (loaded > 0) dialog.DoModal();
+  return loaded;
 }

@@ -2,6 +2,7 @@
 // upload-task launchers, the batch editor and the picture and export tools named by command
 // id, the task pane's download rows, the service's synchronous reads and its name maps. Tools
 // that are not part of the program yet answer 0 (nothing ran).
+#include "batch/BatchUpdateGoodsDlg.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
 #include "batch/BatchUpdateItemImgsDlg.h"
@@ -75,6 +76,13 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 32079:
     case 32081: {
       CBatchUpdateItemImgsDlg dialog(command == 32081 ? 2 : int(command - 32078), owner);
+      dialog.m_arrNumIids.Copy(keys);
+      dialog.m_nItemState = view;
+      dialog.DoModal();
+      return 1;
+    }
+    case 32042: {
+      CBatchUpdateGoodsDlg dialog(owner);
       dialog.m_arrNumIids.Copy(keys);
       dialog.m_nItemState = view;
       dialog.DoModal();

@@ -403,6 +403,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   // ---- recommendation templates (IItemListsHost; CommendTemplates.cpp) --------------------------
   void OpenCommendModeEditor(int advanced, const CArray<CGoodsNumIID>& keys) override;
   void OpenCommendModeManager(CWnd* parent) override;
+  // CUpdateGoodsDescDlg over the items, modal and without an owner, when any was given.
+  int UpdateCommendModesInDescriptions(const CArray<CGoodsNumIID>& keys) override;
 
  public:
   // ---- item-list commands: what the item lists hand to other subsystems (ListCommandHost.cpp)

@@ -140,6 +140,7 @@ TEST_F(CommendModeViewTest, TheFourPositionsAndTheThreeFallbacks) {
     const char *tag, *attribute, *value;
     int fallback;
     const char* desc;
+    bool unchanged = false;
   } cases[] = {
       {"front", Commend::kAtFront, "", "", "", 0,
        "<div title=\"m1\">热卖</div><p>开头</p><div title=\"anchor\"><span>内</span></div><p>结尾</p>"},
@@ -157,8 +158,9 @@ TEST_F(CommendModeViewTest, TheFourPositionsAndTheThreeFallbacks) {
        "<div title=\"m1\">热卖</div><p>开头</p><div title=\"anchor\"><span>内</span></div><p>结尾</p>"},
       {"missing, to the end", Commend::kBeforeElement, "table", "", "", Commend::kFallbackEnd,
        "<p>开头</p><div title=\"anchor\"><span>内</span></div><p>结尾</p><div title=\"m1\">热卖</div>"},
-      {"missing, not added but rewritten", Commend::kBeforeElement, "div", "title", "nowhere", Commend::kFallbackNone,
-       "<p>开头</p><div title=\"anchor\"><span>内</span></div><p>结尾</p>"},
+      // Nothing added: the description stays as written and the record unchanged.
+      {"missing, not added", Commend::kBeforeElement, "div", "title", "nowhere", Commend::kFallbackNone,
+       "<P>开头</P><DIV title=anchor><span>内</span></DIV><p>结尾", true},
   };
   for (const Case& c : cases) {
     options.m_nPosition = c.position;
@@ -169,7 +171,7 @@ TEST_F(CommendModeViewTest, TheFourPositionsAndTheThreeFallbacks) {
     CGoodsInfo g;
     // Written back as the parser writes it: tags in lower case, values quoted, elements closed.
     g.desc = "<P>开头</P><DIV title=anchor><span>内</span></DIV><p>结尾";
-    EXPECT_TRUE(ApplyCommendModeToGoods(&g, &options)) << c.name;
+    EXPECT_EQ(!c.unchanged, ApplyCommendModeEdit(&g, &options) == TRUE) << c.name;
     EXPECT_EQ(std::string(g.desc.GetString()), c.desc) << c.name;
   }
 }

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "batch/BatchUpdateGoodsDlg.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
 #include "batch/BatchUpdateItemImgsDlg.h"
+#include "batch/UpdateGoodsDescDlg.h"
 #include "csvexchange/ExportCSVDlg.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
@@ -576,15 +578,49 @@ TEST_F(MerchoraAppTest, BatchToolCommandsOpenTheirDialogsOverTheCheckedItems) {
                        std::to_string(imgs->m_arrNumIids[0].GetValue()));
     } else if (auto* renew = dynamic_cast<CBatchUpdateGoodsFromSelItemDlg*>(dlg)) {
       opened.push_back("renew " + std::to_string(renew->m_arrTargets[0].GetValue()));
+    } else if (auto* local = dynamic_cast<CBatchUpdateGoodsDlg*>(dlg)) {
+      opened.push_back("renew local " + std::to_string(local->m_nItemState) + " " +
+                       std::to_string(local->m_arrNumIids[0].GetValue()));
     } else {
       return;
     }
     dlg->SendMessage(WM_COMMAND, IDCANCEL);
   });
-  for (UINT command : {32078u, 32079u, 32081u, 32080u})
+  for (UINT command : {32078u, 32079u, 32081u, 32080u, 32042u})
     EXPECT_EQ(host.RunListCommand(command, 8192, keys, nullptr, nullptr), 1) << command;
   UiSetModalDialogHook(nullptr);
   CXTPTaskDialog::SetShowHook(nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{"imgs 0 8192 560000000003", "imgs 1 8192 560000000003",
-                                              "imgs 2 8192 560000000003", "renew 560000000003"}));
+                                              "imgs 2 8192 560000000003", "renew 560000000003",
+                                              "renew local 8192 560000000003"}));
+}
+
+// The item lists' 32031: the recommendation-template dialog over the checked items, modal and
+// without an owner, only when items were given; the number of items given.
+TEST_F(MerchoraAppTest, RecommendationTemplatesInDescriptionsOpenOverTheCheckedItems) {
+  CGoodsInfo item;
+  item.num_iid = 560000000003LL;
+  item.item_state = 8192;
+  item.title = "夏季连衣裙";
+  item.desc = "<p>描述</p>";
+  ASSERT_GE(db.UserExecDML(db.InsertItem(&item)), 0);
+  SetStoreLocalDB(&db);
+  IItemListsHost& host = app;
+  std::vector<std::string> opened;
+  UiSetModalDialogHook([&](CDialog* dlg) {
+    auto* desc = dynamic_cast<CUpdateGoodsDescDlg*>(dlg);
+    if (!desc) return;
+    const CArray<CGoodsInfo*>& records = desc->GetRecords();
+    opened.push_back(std::to_string(records.GetSize()) + " " + (records[0] ? records[0]->title.GetString() : "-") +
+                     " " + (records[1] ? "?" : "-") + (desc->GetParent() ? " owned" : ""));
+    dlg->SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  CArray<CGoodsNumIID> keys;
+  EXPECT_EQ(0, host.UpdateCommendModesInDescriptions(keys));
+  keys.Add(560000000003LL);
+  keys.Add(560000000009LL);  // not stored
+  EXPECT_EQ(2, host.UpdateCommendModesInDescriptions(keys));
+  UiSetModalDialogHook(nullptr);
+  SetStoreLocalDB(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"2 夏季连衣裙 -"}));
 }

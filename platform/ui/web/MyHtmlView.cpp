@@ -83,12 +83,13 @@ CString LocalPictureFile(CString source) {
 
 }  // namespace
 
-CString CMyHtmlView::ServeLocalPictures(const CString& html) {
+std::vector<LocalPictureSource> FindLocalPictureSources(const CString& html) {
+  std::vector<LocalPictureSource> found;
   CString lower = html;
   lower.MakeLower();
-  CString out;
-  int from = 0;
+  int next = 0;  // sources never overlap: the next tag starts after the last value
   for (int at = lower.Find("<img", 0); at >= 0; at = lower.Find("<img", at + 4)) {
+    if (at < next) continue;
     int close = lower.Find('>', at);
     if (close < 0) break;
     // The src attribute of this tag: a blank before it and '=' after it.
@@ -108,12 +109,22 @@ CString CMyHtmlView::ServeLocalPictures(const CString& html) {
     int begin = quote ? src + 1 : src;
     int end = PictureSourceEnd(html, begin, quote);
     CString file = LocalPictureFile(html.Mid(begin, end - begin));
-    if (file.IsEmpty()) continue;
-    out += html.Mid(from, begin - from);
-    out += ServeLocalPicture(file);
-    from = end;
+    next = end;
+    if (!file.IsEmpty()) found.push_back({begin, end, file});
   }
-  if (from == 0) return html;
+  return found;
+}
+
+CString CMyHtmlView::ServeLocalPictures(const CString& html) {
+  std::vector<LocalPictureSource> sources = FindLocalPictureSources(html);
+  if (sources.empty()) return html;
+  CString out;
+  int from = 0;
+  for (const LocalPictureSource& source : sources) {
+    out += html.Mid(from, source.begin - from);
+    out += ServeLocalPicture(source.file);
+    from = source.end;
+  }
   out += html.Mid(from);
   return out;
 }

@@ -4,6 +4,8 @@
 // on Ctrl+A and Ctrl+C.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/web/HtmlView.h"
 
 // (command text without "about:", posted data with "\r\n" as "\t", user value)
@@ -50,5 +52,14 @@ class CMyHtmlView : public CHtmlView {
 
 // True when the address starts with the internal command prefix "about:tb_zvk" in any case.
 bool IsHtmlCommandAddress(LPCSTR address);
+// A picture source (<img src>) of a text that names a local file by absolute path or "file://"
+// address: the value's place in the text [begin, end) and the file (entities and percent
+// escapes decoded). In text order, never overlapping.
+struct LocalPictureSource {
+  int begin;
+  int end;
+  CString file;
+};
+std::vector<LocalPictureSource> FindLocalPictureSources(const CString& html);
 // The posted bytes as 8-bit text with every "\r\n" replaced by "\t".
 CString HtmlPostedDataText(const CByteArray& posted);

@@ -166,6 +166,27 @@ TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
   EXPECT_EQ(CString("小"), frame->GetView()->GetDocumentPlainText());
 }
 
+// Which picture sources name a local file: absolute paths and file addresses, quoted or not,
+// entities and escapes decoded; never a network-path, a remote address or another attribute.
+TEST(LocalPictureSourcesTest, OnlyImgSourcesNamingAnAbsolutePath) {
+  struct Case {
+    const char* html;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"<img src=\"/tmp/a b.jpg\">", {"/tmp/a b.jpg"}},
+      {"<IMG alt=x SRC='/tmp/c.png'><img src=/d&amp;e.gif>", {"/tmp/c.png", "/d&e.gif"}},
+      {"<img src=\"file:///tmp/a%20b.jpg\">", {"/tmp/a b.jpg"}},
+      {"<img src=\"//cdn.example.com/x.jpg\"><img src=\"http://x/y.jpg\"><img src=\"rel.jpg\">", {}},
+      {"<img data-src=\"/tmp/x.jpg\"><a href=\"/tmp/y.jpg\">", {}},
+      {"<img src=\"/tmp/x.jpg", {}},  // no end of tag
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> files;
+    for (const LocalPictureSource& s : FindLocalPictureSources(c.html)) files.push_back(s.file.GetString());
+    EXPECT_EQ(c.files, files) << c.html;
+  }
+}
+
 // Remote pictures show as in every view; local picture files (an absolute path or a file
 // address) only when the frame allows pictures, and never a local file that is no picture. The
 // page still runs no script.
