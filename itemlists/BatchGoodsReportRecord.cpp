@@ -16,15 +16,15 @@ CBatchGoodsReportRecordBase::CBatchGoodsReportRecordBase(int columns, int withCh
 void CBatchGoodsReportRecordBase::InitItems(int columns, int withCheck) {
   m_nItemCount = columns + 1 + (withCheck ? 1 : 0);
   // The cells are members: the list only lets go of them, never frees them.
-  m_items.clear();
-  m_items.reserve(static_cast<size_t>(m_nItemCount));
+  ReleaseAddedItems();
   AddItem(&m_itemNumber);
   if (withCheck) AddItem(&m_itemCheck);
 }
 
 CBatchGoodsReportRecordBase::~CBatchGoodsReportRecordBase() {
-  // The items are members of this row or of the derived one: the record must not free them.
-  m_items.clear();
+  // The items are members of this row or of the derived one: the record must not free them
+  // (the cells a derived row made on demand go with the list).
+  ReleaseAddedItems();
 }
 
 void CBatchGoodsReportRecordBase::SetChecked(int mode) {
@@ -36,9 +36,7 @@ void CBatchGoodsReportRecordBase::SetChecked(int mode) {
 int CBatchGoodsReportRecordBase::SetTextColor(COLORREF color) {
   // Cells not made yet take the colour when they are made.
   m_clrRow = color;
-  for (CXTPReportRecordItem* item : m_items) {
-    if (item) item->SetTextColor(color);
-  }
+  ForEachItem([color](CXTPReportRecordItem* item) { item->SetTextColor(color); });
   return m_nItemCount;
 }
 
@@ -80,14 +78,8 @@ CBatchGoodsReportRecord::CBatchGoodsReportRecord(int withCheck)
   AddItem(&m_face);
 }
 
-CBatchGoodsReportRecord::~CBatchGoodsReportRecord() {
-  // The cells made on demand are the row's; the face cell is a member.
-  for (int c = 0; c < kCellCount - 1; ++c) {
-    CXTPReportRecordItem*& cell = m_items[static_cast<size_t>(m_nFirstCell + c)];
-    delete cell;
-    cell = nullptr;
-  }
-}
+// The cells made on demand are the record's and go with its item list (the base empties it).
+CBatchGoodsReportRecord::~CBatchGoodsReportRecord() = default;
 
 CXTPReportRecordItem* CBatchGoodsReportRecord::CreateItem(int index) {
   int column = index - m_nFirstCell;
@@ -105,7 +97,7 @@ CXTPReportRecordItem* CBatchGoodsReportRecord::CreateItem(int index) {
 }
 
 CXTPReportRecordItem* CBatchGoodsReportRecord::MadeCell(int column) const {
-  return m_items[static_cast<size_t>(m_nFirstCell + column)];
+  return PeekItem(m_nFirstCell + column);
 }
 
 void CBatchGoodsReportRecord::SetCellText(int column, LPCSTR text) {

@@ -205,24 +205,42 @@ void CGoodsReportCtrl::SaveColumnLayout() {
 
 // --- rows ----------------------------------------------------------------------------------------
 
-void CGoodsReportCtrl::IndexRecord(CBatchGoodsReportRecord* row) { m_index[row->GetNumIid()].push_back(row); }
+void CGoodsReportCtrl::IndexRecord(CBatchGoodsReportRecord* row) {
+  auto [it, added] = m_index.try_emplace(row->GetNumIid(), row);
+  if (added) return;
+  m_olderRows[row->GetNumIid()].push_back(it->second);
+  it->second = row;
+}
 
 void CGoodsReportCtrl::UnindexRecord(CXTPReportRecord* record) {
   auto* row = dynamic_cast<CBatchGoodsReportRecord*>(record);
   if (!row) return;
-  auto it = m_index.find(row->GetNumIid());
+  LONGLONG key = row->GetNumIid();
+  auto it = m_index.find(key);
   if (it == m_index.end()) return;
-  std::vector<CBatchGoodsReportRecord*>& rows = it->second;
-  for (size_t i = rows.size(); i-- > 0;) {
-    if (rows[i] != row) continue;
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-    break;
+  auto older = m_olderRows.find(key);
+  if (it->second == row) {
+    // The row added before it answers for the key now.
+    if (older == m_olderRows.end()) {
+      m_index.erase(it);
+      return;
+    }
+    it->second = older->second.back();
+    older->second.pop_back();
+  } else if (older != m_olderRows.end()) {
+    std::vector<CBatchGoodsReportRecord*>& rows = older->second;
+    for (size_t i = rows.size(); i-- > 0;) {
+      if (rows[i] != row) continue;
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
   }
-  if (rows.empty()) m_index.erase(it);
+  if (older != m_olderRows.end() && older->second.empty()) m_olderRows.erase(older);
 }
 
 void CGoodsReportCtrl::ResetRecords() {
   m_index.clear();
+  m_olderRows.clear();
   CGoodsReportCtrlBase::ResetRecords();
 }
 
@@ -254,7 +272,7 @@ int CGoodsReportCtrl::UpdateItemRow(const CGoodsInfo* goods, int inOneUpdate) {
 
 CBatchGoodsReportRecord* CGoodsReportCtrl::FindRecord(CGoodsNumIID numIid) const {
   auto it = m_index.find(numIid);
-  return it == m_index.end() || it->second.empty() ? nullptr : it->second.back();
+  return it == m_index.end() ? nullptr : it->second;
 }
 
 int CGoodsReportCtrl::RemoveItemRow(CGoodsNumIID numIid) {

@@ -134,8 +134,11 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   void UnindexRecord(CXTPReportRecord* record);
 
   mutable std::mutex m_queryMutex;  // the query is read by the worker
-  // Records by key in the order they were added; the last one answers FindRecord.
-  std::unordered_map<LONGLONG, std::vector<CBatchGoodsReportRecord*>> m_index;
+  // The newest record of each key (it answers FindRecord); the earlier records of a key added
+  // more than once wait in m_olderRows, oldest first, to answer when the newer ones go. Most
+  // keys have one record, so the index takes one small entry per row.
+  std::unordered_map<LONGLONG, CBatchGoodsReportRecord*> m_index;
+  std::unordered_map<LONGLONG, std::vector<CBatchGoodsReportRecord*>> m_olderRows;
   int m_nProgressStride = 1;
 };
 

@@ -250,6 +250,20 @@ TEST_F(GoodsReportLoadTest, TheKeyIndexAnswersWithTheNewestRow) {
   r.RemoveItemRow(first.num_iid);
   EXPECT_EQ(r.FindRecord(first.num_iid), nullptr);
   EXPECT_EQ(r.GetRows()->GetCount(), 0);
+  // An older row of a key going leaves the newest answering, then the oldest after it.
+  CGoodsInfo oldest = ShopItem(3), middle = ShopItem(3), latest = ShopItem(3);
+  middle.title = "中间一行";
+  latest.title = "最新一行";
+  for (CGoodsInfo* g : {&oldest, &middle, &latest}) r.AddItemRow(g);
+  r.Populate();
+  dynamic_cast<CBatchGoodsReportRecord*>(r.GetRecords()->GetAt(1))->SetChecked(1);
+  EXPECT_EQ(r.RemoveCheckedRecords(), 1);
+  EXPECT_STREQ(r.FindRecord(oldest.num_iid)->GetCell(0)->GetCaption(nullptr), "最新一行");
+  r.RemoveItemRow(oldest.num_iid);
+  EXPECT_STREQ(r.FindRecord(oldest.num_iid)->GetCell(0)->GetCaption(nullptr), oldest.title);
+  r.RemoveItemRow(oldest.num_iid);
+  EXPECT_EQ(r.FindRecord(oldest.num_iid), nullptr);
+  EXPECT_EQ(r.GetRecords()->GetCount(), 0);
   // Re-checking a long key list goes through the index.
   for (int i = 0; i < 2000; ++i) {
     CGoodsInfo g = ShopItem(i);

@@ -117,6 +117,16 @@ int Choose(UiWindow* w, int i) {
   return i;
 }
 
+// Choose for *i (which becomes the entry chosen): true when the box shows that already, the
+// same entry with the same edit text, so its face needs no change.
+bool ChooseAgain(UiWindow* w, int* i) {
+  ComboState& s = CbState(w);
+  int before = s.current;
+  QString beforeText = s.editText;
+  *i = Choose(w, *i);
+  return *i == before && s.editText == beforeText;
+}
+
 int BoxWidth(UiWindow* w) { return w->rect.right - w->rect.left; }
 
 // What the user did, told to the parent in Windows' order (owner's thread).
@@ -209,12 +219,16 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_SETTEXT: {
       QString text = UiQString(reinterpret_cast<LPCSTR>(lParam));
+      bool same;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        CbState(w.get()).editText = text;
+        QString& editText = CbState(w.get()).editText;
+        same = editText == text;
+        editText = text;
       }
-      // The edit part of an editable box shows the text the program gives it.
-      if (Editable(style)) {
+      // The edit part of an editable box shows the text the program gives it (a form showing
+      // the next record often gives the text it shows already: nothing changes then).
+      if (Editable(style) && !same) {
         UiPostFace(w, [text](QWidget* face) {
           auto* c = static_cast<QComboBox*>(face);
           QSignalBlocker block(c);
@@ -234,21 +248,23 @@ LRESULT UiComboMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPara
       return UiCopyText(text, reinterpret_cast<LPSTR>(lParam), i);
     }
     case CB_SETCURSEL: {
+      bool same;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        i = Choose(w.get(), i);
+        same = ChooseAgain(w.get(), &i);
       }
-      ShowCurrent(w, i);
+      if (!same) ShowCurrent(w, i);
       return i < 0 ? CB_ERR : i;
     }
     case CB_SELECTSTRING: {
       int found;
+      bool same = true;
       {
         std::lock_guard<std::mutex> lock(w->m);
         found = CbState(w.get()).Find(i, CString(reinterpret_cast<LPCSTR>(lParam)), false);
-        if (found >= 0) Choose(w.get(), found);
+        if (found >= 0) same = ChooseAgain(w.get(), &found);
       }
-      if (found >= 0) ShowCurrent(w, found);
+      if (!same) ShowCurrent(w, found);
       return found < 0 ? CB_ERR : found;
     }
     case CB_SETDROPPEDWIDTH: {

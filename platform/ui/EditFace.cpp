@@ -7,6 +7,7 @@
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QScrollBar>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QLineEdit>
@@ -188,8 +189,19 @@ bool UiApplyEditText(QWidget* face, const QString& text) {
     } else {
       e->setText(text);
     }
-  } else if (auto* e = qobject_cast<QPlainTextEdit*>(face)) e->setPlainText(UiFromWindowsLines(text));
-  else return false;
+  } else if (auto* e = qobject_cast<QPlainTextEdit*>(face)) {
+    QString lines = UiFromWindowsLines(text);
+    // The same for a box of several lines: caret and view at the start, not modified.
+    QTextDocument* document = e->document();
+    if (document->toPlainText() == lines && !document->isUndoAvailable() && !document->isRedoAvailable()) {
+      e->moveCursor(QTextCursor::Start);
+      document->setModified(false);
+    } else {
+      e->setPlainText(lines);
+    }
+  } else {
+    return false;
+  }
   return true;
 }
 

@@ -22,7 +22,9 @@ BOOL CXTPHyperLink::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* par
 
 void CXTPHyperLink::SetURL(LPCSTR lpszURL) {
   m_strURL = lpszURL ? lpszURL : "";
-  ShowAsLink();
+  // The address does not show: a link that looks like one already is left as it is (a form
+  // sets its links' addresses for every record it shows).
+  if (m_hShownAsLink != m_hWnd) ShowAsLink();
 }
 
 void CXTPHyperLink::SetTipText(LPCSTR lpszTipText) {
@@ -42,6 +44,7 @@ void CXTPHyperLink::ShowAsLink() {
   if (!(GetStyle() & SS_NOTIFY)) ModifyStyle(0, SS_NOTIFY);
   UiRef w = UiFind(m_hWnd);
   if (!w) return;
+  m_hShownAsLink = m_hWnd;
   QString tip = UiQString(m_strTipText);
   UiPostFace(w, [tip](QWidget* face) {
     QFont font = face->font();

@@ -27,4 +27,5 @@ class CXTPHyperLink : public CStatic {
   void ShowAsLink();
   CString m_strURL;
   CString m_strTipText;
+  HWND m_hShownAsLink = nullptr;  // the window whose face has the link's look
 };

@@ -165,16 +165,36 @@ CXTPReportRecordItem* CXTPReportRecord::AddItem(CXTPReportRecordItem* pItem) {
   return pItem;
 }
 
-CXTPReportRecordItem* CXTPReportRecord::GetItem(int index) const {
+void CXTPReportRecord::AddLazyItems(int count) {
+  if (count <= 0) return;
+  if (m_nLazyCount == 0) m_nLazyAt = static_cast<int>(m_items.size());
+  else if (m_nLazyAt != static_cast<int>(m_items.size())) return;
+  if (m_pLazyItems) {
+    // Items made already keep their places in the longer array.
+    std::unique_ptr<CXTPReportRecordItem*[]> longer(new CXTPReportRecordItem*[static_cast<size_t>(m_nLazyCount + count)]());
+    std::copy(m_pLazyItems.get(), m_pLazyItems.get() + m_nLazyCount, longer.get());
+    m_pLazyItems = std::move(longer);
+  }
+  m_nLazyCount += count;
+}
+
+CXTPReportRecordItem* CXTPReportRecord::PeekItem(int index) const {
   if (index < 0 || index >= GetItemCount()) return nullptr;
-  CXTPReportRecordItem* item = m_items[static_cast<size_t>(index)];
-  if (item) return item;
+  if (index < m_nLazyAt) return m_items[static_cast<size_t>(index)];
+  if (index >= m_nLazyAt + m_nLazyCount) return m_items[static_cast<size_t>(index - m_nLazyCount)];
+  return m_pLazyItems ? m_pLazyItems[index - m_nLazyAt] : nullptr;
+}
+
+CXTPReportRecordItem* CXTPReportRecord::GetItem(int index) const {
+  CXTPReportRecordItem* item = PeekItem(index);
+  if (item || index < m_nLazyAt || index >= m_nLazyAt + m_nLazyCount) return item;
   // A lazy place: the item is made now, once.
   auto* self = const_cast<CXTPReportRecord*>(this);
   item = self->CreateItem(index);
   if (item) {
     item->m_pRecord = self;
-    self->m_items[static_cast<size_t>(index)] = item;
+    if (!m_pLazyItems) self->m_pLazyItems.reset(new CXTPReportRecordItem*[static_cast<size_t>(m_nLazyCount)]());
+    self->m_pLazyItems[index - m_nLazyAt] = item;
   }
   return item;
 }
@@ -185,7 +205,17 @@ CXTPReportRecordItem* CXTPReportRecord::GetItem(CXTPReportColumn* pColumn) const
 
 void CXTPReportRecord::RemoveAll() {
   for (CXTPReportRecordItem* item : m_items) delete item;
+  ReleaseAddedItems();
+}
+
+void CXTPReportRecord::ReleaseAddedItems() {
   m_items.clear();
+  if (m_pLazyItems) {
+    for (int i = 0; i < m_nLazyCount; ++i) delete m_pLazyItems[i];
+    m_pLazyItems.reset();
+  }
+  m_nLazyAt = 0;
+  m_nLazyCount = 0;
 }
 
 CXTPReportRecord* CXTPReportRecords::Add(CXTPReportRecord* pRecord) {
@@ -328,10 +358,15 @@ void CXTPReportColumns::ChangeColumnOrder(int nNewIndex, int nOldIndex) {
 
 // --- rows ------------------------------------------------------------------------------------
 
-CXTPReportRow::CXTPReportRow() : m_pChilds(new CXTPReportRows) {}
+CXTPReportRow::CXTPReportRow() = default;
 CXTPReportRow::~CXTPReportRow() { delete m_pChilds; }
 
-BOOL CXTPReportRow::HasChildren() const { return m_pChilds->GetCount() > 0; }
+BOOL CXTPReportRow::HasChildren() const { return m_pChilds && m_pChilds->GetCount() > 0; }
+
+CXTPReportRows* CXTPReportRow::GetChilds() const {
+  static CXTPReportRows* const none = new CXTPReportRows;  // never changed, never freed
+  return m_pChilds ? m_pChilds : none;
+}
 
 void CXTPReportRow::SetExpanded(BOOL expanded) {
   if (m_pControl) m_pControl->SetRowExpanded(this, expanded);
@@ -633,6 +668,7 @@ void CXTPReportControl::Populate() {
     row->m_pParent = parent;
     row->m_pControl = this;
     row->m_nDepth = depth;
+    if (parent && !parent->m_pChilds) parent->m_pChilds = new CXTPReportRows;
     (parent ? parent->m_pChilds->m_rows : m_topRows).push_back(row);
     m_allRows.push_back(row);
   };
@@ -686,6 +722,7 @@ void CXTPReportControl::AddExpandedRows(CXTPReportRow* pRow, std::vector<CXTPRep
   pRow->m_nIndex = static_cast<int>(shown->size());
   shown->push_back(pRow);
   if (!pRow->m_bExpanded) return;
+  if (!pRow->m_pChilds) return;
   for (CXTPReportRow* child : pRow->m_pChilds->m_rows) AddExpandedRows(child, shown);
 }
 

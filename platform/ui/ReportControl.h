@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,7 +235,7 @@ class CXTPReportRecord : public CCmdTarget {
   CXTPReportRecordItem* AddItem(CXTPReportRecordItem* pItem);
   CXTPReportRecordItem* GetItem(int index) const;
   CXTPReportRecordItem* GetItem(CXTPReportColumn* pColumn) const;
-  int GetItemCount() const { return static_cast<int>(m_items.size()); }
+  int GetItemCount() const { return static_cast<int>(m_items.size()) + m_nLazyCount; }
   void RemoveAll();
   BOOL IsVisible() const { return m_bVisible; }
   void SetVisible(BOOL visible) { m_bVisible = visible; }
@@ -250,16 +251,42 @@ class CXTPReportRecord : public CCmdTarget {
   virtual int CompareItem(CXTPReportColumn* pColumn, CXTPReportRecord* pOther, BOOL* pCompared);
 
  protected:
-  // Places for items made only when first asked for: GetItem fills an empty place with
-  // CreateItem(index), and the record owns that item as it owns those of AddItem. A record of
-  // many columns so keeps only the items that are shown, sorted or searched.
-  void AddLazyItems(int count) { m_items.resize(m_items.size() + static_cast<size_t>(count), nullptr); }
+  // Places for items made only when first asked for, after the items added so far: GetItem
+  // fills an empty place with CreateItem(index), and the record owns that item as it owns
+  // those of AddItem. A record of many columns so keeps only the items that are shown, sorted
+  // or searched, and the places take no room until the first of them is filled. A record has
+  // one run of such places: a later call lengthens it while no item has been added after it,
+  // and is ignored once one has.
+  void AddLazyItems(int count);
   virtual CXTPReportRecordItem* CreateItem(int index) { return nullptr; }
+  // The item at the index as it is now: a lazy place not filled yet gives NULL (none is made).
+  CXTPReportRecordItem* PeekItem(int index) const;
+  // Empties the item list as RemoveAll does, but the items of AddItem are forgotten without
+  // being deleted (a derived record whose items are its members lets go of them so); the
+  // lazy items made are deleted, as they are the record's.
+  void ReleaseAddedItems();
+  // Calls fn(item) for each item there is now: those of AddItem and the lazy ones made.
+  template <typename Fn>
+  void ForEachItem(Fn fn) const {
+    for (CXTPReportRecordItem* item : m_items) fn(item);
+    if (m_pLazyItems) {
+      for (int i = 0; i < m_nLazyCount; ++i) {
+        if (m_pLazyItems[i]) fn(m_pLazyItems[i]);
+      }
+    }
+  }
 
-  std::vector<CXTPReportRecordItem*> m_items;
   CXTPReportRecordItemPreview* m_pPreviewItem = nullptr;
   BOOL m_bVisible = TRUE;
   int m_nIndex = -1;
+
+ private:
+  std::vector<CXTPReportRecordItem*> m_items;  // the items of AddItem, in order
+  // The lazy places: item indexes m_nLazyAt to m_nLazyAt + m_nLazyCount - 1 (the items of
+  // AddItem from m_nLazyAt on come after them); their items in an array made with the first.
+  std::unique_ptr<CXTPReportRecordItem*[]> m_pLazyItems;
+  int m_nLazyAt = 0;
+  int m_nLazyCount = 0;
   friend class CXTPReportRecords;
 };
 
@@ -389,7 +416,8 @@ class CXTPReportRow : public CCmdTarget {
   CXTPReportControl* GetControl() const { return m_pControl; }
   // The rows under a group row (group rows of the next column, or record rows).
   BOOL HasChildren() const;
-  CXTPReportRows* GetChilds() const { return m_pChilds; }
+  // A row without children answers with a shared empty list.
+  CXTPReportRows* GetChilds() const;
   BOOL IsExpanded() const { return m_bExpanded; }
   // Collapses or expands the rows under it; the report shows the change at once.
   void SetExpanded(BOOL expanded);
@@ -398,7 +426,8 @@ class CXTPReportRow : public CCmdTarget {
   CXTPReportRecord* m_pRecord = nullptr;
   CXTPReportRow* m_pParent = nullptr;
   CXTPReportControl* m_pControl = nullptr;
-  CXTPReportRows* m_pChilds;
+  // Made with the first child: most rows are record rows and never have one.
+  CXTPReportRows* m_pChilds = nullptr;
   int m_nIndex = -1;
   int m_nDepth = 0;
   BOOL m_bExpanded = TRUE;

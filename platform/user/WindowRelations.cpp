@@ -126,6 +126,10 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
+  // Another control may now be the first of the id under the parent.
+  if (index == GWLP_ID && record->parent) {
+    if (WindowRecord* parent = table.PeekLocked(record->parent)) parent->dlgItems.clear();
+  }
   return old;
 }
 
@@ -185,7 +189,10 @@ bool SetParentInTable(HWND child, HWND newParent, HWND* old) {
   }
   *old = record->parent;
   if (*old) {
-    if (auto oldParent = table.LookupLocked(*old)) std::erase(oldParent->children, child);
+    if (auto oldParent = table.LookupLocked(*old)) {
+      std::erase(oldParent->children, child);
+      oldParent->dlgItems.clear();
+    }
   }
   record->parent = newParent;
   if (parent) parent->children.push_back(child);
@@ -269,9 +276,20 @@ HWND GetDlgItem(HWND dialog, int id) {
   std::lock_guard<std::mutex> lock(table.Mutex());
   auto record = table.LookupOrFailLocked(dialog);
   if (!record) return nullptr;
+  // Children only join at the end of the list, so the first with the id stays the first until
+  // it leaves or an id changes (which empties the answers).
+  auto known = record->dlgItems.find(id);
+  if (known != record->dlgItems.end()) {
+    const WindowRecord* child = table.PeekLocked(known->second);
+    if (child && child->parent == dialog && child->id == id) return known->second;
+    record->dlgItems.erase(known);
+  }
   for (HWND h : record->children) {
-    auto child = table.LookupLocked(h);
-    if (child && child->id == id) return h;
+    const WindowRecord* child = table.PeekLocked(h);
+    if (child && child->id == id) {
+      record->dlgItems[id] = h;
+      return h;
+    }
   }
   return nullptr;
 }

@@ -32,6 +32,11 @@ std::shared_ptr<WindowRecord> CWindowTable::LookupLocked(HWND hwnd) const {
   return it == m_windows.end() ? nullptr : it->second;
 }
 
+WindowRecord* CWindowTable::PeekLocked(HWND hwnd) const {
+  auto it = m_windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  return it == m_windows.end() ? nullptr : it->second.get();
+}
+
 std::shared_ptr<WindowRecord> CWindowTable::LookupOrFail(HWND hwnd) {
   std::lock_guard<std::mutex> lock(m_mutex);
   return LookupOrFailLocked(hwnd);

@@ -45,6 +45,10 @@ struct WindowRecord {
   std::string text;
   WindowState state = WindowState::Alive;
   std::shared_ptr<void> face;  // the face layer's record; let go when the window retires
+  // GetDlgItem's answers by control id: each is checked when used (still a child here, still
+  // with that id) and the whole is dropped when a child's id changes, so a dialog's controls
+  // are found without walking its children each time.
+  std::unordered_map<LONG_PTR, HWND> dlgItems;
 };
 
 class CWindowTable {
@@ -56,6 +60,8 @@ class CWindowTable {
   // The record of a live (not yet gone) window, or NULL.
   std::shared_ptr<WindowRecord> Lookup(HWND hwnd);
   std::shared_ptr<WindowRecord> LookupLocked(HWND hwnd) const;
+  // The same without taking a reference: valid while the lock is held.
+  WindowRecord* PeekLocked(HWND hwnd) const;
   // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is no such window.
   std::shared_ptr<WindowRecord> LookupOrFail(HWND hwnd);
   std::shared_ptr<WindowRecord> LookupOrFailLocked(HWND hwnd) const;

@@ -181,6 +181,33 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
   EXPECT_EQ(FaceOf(combo)->view()->minimumWidth(), 360);
 }
 
+// A form showing record after record chooses entries and sets texts the box often shows
+// already: the face changes only when what it shows does, also after the seller typed.
+TEST_F(ComboListTest, ChoosingWhatTheBoxShowsLeavesTheFaceAndTypedTextIsReplaced) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
+  combo.AddString("红色");
+  combo.AddString("蓝色");
+  combo.SetCurSel(1);
+  EXPECT_EQ(FaceOf(combo)->currentText(), QStringLiteral("蓝色"));
+  LONG calls = UiFaceCallCount();
+  combo.SetCurSel(1);
+  EXPECT_EQ(UiFaceCallCount(), calls);
+  EXPECT_EQ(combo.SelectString(-1, "蓝色"), 1);
+  EXPECT_EQ(UiFaceCallCount(), calls);
+  // The seller types behind the entry's text: the same entry chosen again shows its text.
+  QLineEdit* edit = FaceOf(combo)->lineEdit();
+  edit->setFocus();
+  edit->end(false);
+  Key(edit, Qt::Key_X, QStringLiteral("x"));
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.codes.empty(); }, 15000));
+  combo.SetCurSel(1);
+  EXPECT_EQ(FaceOf(combo)->lineEdit()->text(), QStringLiteral("蓝色"));
+  combo.SetWindowText("自定义颜色");
+  EXPECT_EQ(FaceOf(combo)->lineEdit()->text(), QStringLiteral("自定义颜色"));
+  EXPECT_EQ(FaceOf(combo)->currentIndex(), 1);
+}
+
 // Windows sorts with the code page: ASCII letters without case, a double-byte character by
 // its two bytes (a trail byte that looks like a letter is not a letter).
 TEST_F(ComboListTest, SortedEntriesFollowCodePage936) {

@@ -215,6 +215,11 @@ TEST_F(ReportItemsTest, NestedGroupsByTwoColumnsWithChildRows) {
   EXPECT_EQ(upper->GetChilds()->GetAt(1)->GetTreeDepth(), 2);
   EXPECT_EQ(upper->GetChilds()->GetAt(1)->GetParentRow(), upper);
   EXPECT_EQ(static_cast<CXTPReportGroupRow*>(upper)->GetColumn()->GetItemIndex(), 4);
+  // A record row has no child list of its own, yet answers as an empty one.
+  CXTPReportRow* leaf = upper->GetChilds()->GetAt(0);
+  EXPECT_FALSE(leaf->HasChildren());
+  EXPECT_EQ(leaf->GetChilds()->GetCount(), 0);
+  EXPECT_EQ(leaf->GetChilds()->GetAt(0), nullptr);
   EXPECT_EQ(FaceOf(host.report.m_hWnd)->model()->rowCount(), 11);
   host.report.ShowGroupBy(TRUE);
   host.report.EnablePreviewMode(TRUE);
@@ -563,6 +568,69 @@ TEST(ReportThreadTest, SelfDrawnCellsOfAReportOnItsOwnThread) {
   EXPECT_NE(uiThread, GetCurrentThreadId());
   ::PostMessage(g_frame.load(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_frame.load()); }, 20000));
+}
+
+// Items that count how many of them live, and a record with a run of lazy places between
+// items it adds.
+struct CountedItem : CXTPReportRecordItemText {
+  explicit CountedItem(LPCSTR text) : CXTPReportRecordItemText(text) { ++live; }
+  ~CountedItem() override { --live; }
+  static int live;
+};
+int CountedItem::live = 0;
+
+class LazyRecord : public CXTPReportRecord {
+ public:
+  LazyRecord() {
+    AddItem(new CountedItem("a"));
+    AddItem(new CountedItem("b"));
+    AddLazyItems(2);
+    AddLazyItems(1);  // lengthens the run: nothing was added after it
+    AddItem(new CountedItem("z"));
+    AddLazyItems(4);  // ignored: an item follows the run
+  }
+  using CXTPReportRecord::PeekItem;
+  using CXTPReportRecord::ReleaseAddedItems;
+  CXTPReportRecordItem* CreateItem(int index) override {
+    ++made;
+    return new CountedItem(CString("lazy") + static_cast<char>('0' + index));
+  }
+  int made = 0;
+};
+
+TEST(ReportRecordTest, LazyPlacesAreMadeOnceWhenAskedAndOwnedByTheRecord) {
+  CountedItem::live = 0;
+  {
+    LazyRecord record;
+    ASSERT_EQ(record.GetItemCount(), 6);
+    EXPECT_EQ(record.PeekItem(3), nullptr);
+    // Added items before and after the run keep their indexes.
+    EXPECT_STREQ(record.GetItem(1)->GetCaption(nullptr), "b");
+    EXPECT_STREQ(record.GetItem(5)->GetCaption(nullptr), "z");
+    EXPECT_EQ(record.GetItem(6), nullptr);
+    EXPECT_EQ(record.made, 0);
+    CXTPReportRecordItem* lazy = record.GetItem(4);
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_STREQ(lazy->GetCaption(nullptr), "lazy4");
+    EXPECT_EQ(lazy->GetRecord(), &record);
+    EXPECT_EQ(record.GetItem(4), lazy);
+    EXPECT_EQ(record.PeekItem(4), lazy);
+    EXPECT_EQ(record.PeekItem(2), nullptr);
+    EXPECT_EQ(record.made, 1);
+    EXPECT_EQ(CountedItem::live, 4);
+  }
+  EXPECT_EQ(CountedItem::live, 0);  // the added items and the one made
+  {
+    // Letting go of added items (members elsewhere) still frees the lazy ones made.
+    LazyRecord record;
+    CXTPReportRecordItem* added[] = {record.GetItem(0), record.GetItem(1), record.GetItem(5)};
+    record.GetItem(2);
+    record.ReleaseAddedItems();
+    EXPECT_EQ(record.GetItemCount(), 0);
+    EXPECT_EQ(CountedItem::live, 3);
+    for (CXTPReportRecordItem* item : added) delete item;
+  }
+  EXPECT_EQ(CountedItem::live, 0);
 }
 
 }  // namespace

@@ -244,6 +244,37 @@ TEST(Window, ParentsOwnersAndChildren) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
 }
 
+// GetDlgItem answers the first child of the id in creation order, also after the children or
+// their ids change between two asks.
+TEST(Window, DlgItemFollowsChildrenAndIds) {
+  Handler h = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
+  HWND dialog = MakeWindow(&h);
+  HWND other = MakeWindow(&h);
+  HWND a = MakeWindow(&h, dialog, WS_CHILD, 10);
+  HWND b = MakeWindow(&h, dialog, WS_CHILD, 10);
+  HWND c = MakeWindow(&h, dialog, WS_CHILD, 20);
+  EXPECT_EQ(GetDlgItem(dialog, 10), a);
+  EXPECT_EQ(GetDlgItem(dialog, 20), c);
+  // The first of the id leaves for another parent and comes back behind the second.
+  SetParent(a, other);
+  EXPECT_EQ(GetDlgItem(dialog, 10), b);
+  EXPECT_EQ(GetDlgItem(other, 10), a);
+  SetParent(a, dialog);
+  EXPECT_EQ(GetDlgItem(dialog, 10), b);
+  // A child earlier in the list takes the id of one found before; a found child changes its id.
+  SetWindowLongPtrA(b, GWLP_ID, 20);
+  EXPECT_EQ(GetDlgItem(dialog, 20), b);
+  EXPECT_EQ(GetDlgItem(dialog, 10), a);
+  SetWindowLongPtrA(a, GWLP_ID, 30);
+  EXPECT_EQ(GetDlgItem(dialog, 10), nullptr);
+  EXPECT_EQ(GetDlgItem(dialog, 30), a);
+  // A found child destroyed: the next of its id answers.
+  DestroyWindow(b);
+  EXPECT_EQ(GetDlgItem(dialog, 20), c);
+  DestroyWindow(dialog);
+  DestroyWindow(other);
+}
+
 TEST(Window, TextKeptByDefWindowProc) {
   Handler h = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
   HWND hwnd = MakeWindow(&h);
