@@ -69,8 +69,9 @@ option(MERCHORA_UNITY "Compile the listed libraries in batches of their sources"
 set(MERCHORA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library compiled in batches")
 set(MERCHORA_UNITY_LIBRARIES platform_ui platform_ui_web platform_html platform_net platform_user
   platform_kernel platform_shell platform_imaging platform_base foundation foundation_windows
-  store store_windows transport transport_windows schema itemlists itemeditor itemeditor_windows
-  shell pictures pictures_windows csvexchange batch autoservices updater)
+  store store_windows transport transport_windows schema service publishing fakes itemlists
+  itemeditor itemeditor_windows shell pictures pictures_windows csvexchange batch autoservices
+  updater)
 
 # merchora_library(<name> SOURCES ... [LIBS ...])
 # One library per area, e.g. merchora_library(platform_base SOURCES ...): static, or shared in
@@ -294,12 +295,13 @@ find_package(Threads REQUIRED)
 # label and environment: it runs the area's program with a filter of that file's suites.
 # Files of one batch share a compile: each test file of these areas keeps everything after its
 # includes in a namespace named after the file (inside a namespace it reopens from a shared
-# fixture header), so two files' helpers never meet. The areas not listed (service,
-# publishing, shell, store and those with one test file) keep a program per file.
+# fixture header), so two files' helpers never meet. The areas not listed (those with one test
+# file) keep a program per file.
 option(MERCHORA_TEST_GROUPS "Compile the listed areas' test files into one program per area" ON)
 set(MERCHORA_GROUPED_TEST_AREAS platform_base platform_kernel platform_user platform_ui
-  platform_ui_web platform_net platform_shell foundation foundation_windows store_windows itemlists
-  itemeditor itemeditor_windows pictures pictures_windows csvexchange batch autoservices updater)
+  platform_ui_web platform_net platform_shell foundation foundation_windows store store_windows
+  service fakes publishing shell itemlists itemeditor itemeditor_windows pictures pictures_windows
+  csvexchange batch autoservices updater)
 
 # merchora_tests_glob(<prefix> LABEL <area> [LIBS ...] [APART <Name>...])
 # Every tests/*Test.cpp of the calling folder becomes the test <prefix>_<Name>. In the areas

@@ -9,7 +9,11 @@
 //
 // Typical use: a window or service class derives from CWorkThread, calls Start when it is
 // created, PostWork from its user-interface thread, and Stop in its own destructor (before its
-// members go), on the thread that owns the windows the worker reports to.
+// members go), on the thread that owns the windows the worker reports to. The worker calls the
+// object's virtual members (OnWork and whatever it calls), so a class that others derive from
+// cannot stop it late enough in its own destructor: by then the derived part has gone. Such a
+// window stops its worker when the window is destroyed (WM_DESTROY), and a derived class whose
+// object may go with its window still alive stops it in its own destructor.
 #pragma once
 
 #include <atomic>

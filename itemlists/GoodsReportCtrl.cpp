@@ -21,6 +21,7 @@ IMPLEMENT_DYNCREATE(CGoodsReportCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CGoodsReportCtrl, CGoodsReportCtrlBase)
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_DESTROY()
   ON_MESSAGE(WM_GOODSREPORT_ROWADDED, OnRowAdded)
   ON_MESSAGE(WM_GOODSREPORT_LOADBEGIN, OnLoadStart)
   ON_MESSAGE(WM_GOODSREPORT_WORKERCALL, OnWorkerCall)
@@ -44,12 +45,24 @@ CGoodsReportCtrl::CGoodsReportCtrl() {
 
 CGoodsReportCtrl::~CGoodsReportCtrl() {
   m_menu.DestroyMenu();
-  if (m_hStopEvent) SetEvent(m_hStopEvent);
-  // A worker blocked in SendMessage to this report is answered while Stop waits.
-  Stop();
+  // Normally done when the window went; a report without a derived part may still get here
+  // with its loader running.
+  StopLoader();
   if (m_hStopEvent) CloseHandle(m_hStopEvent);
   m_hStopEvent = nullptr;
   SaveColumnLayout();
+}
+
+void CGoodsReportCtrl::StopLoader() {
+  m_bLoaderStopping = true;
+  if (m_hStopEvent) SetEvent(m_hStopEvent);
+  // A worker blocked in SendMessage to this report is answered while Stop waits.
+  Stop();
+}
+
+void CGoodsReportCtrl::OnDestroy() {
+  StopLoader();
+  CGoodsReportCtrlBase::OnDestroy();
 }
 
 // --- set-up ----------------------------------------------------------------------------------
@@ -403,7 +416,12 @@ std::unique_ptr<CGoodsQueryRows> CGoodsReportCtrl::RunQuery(const CString& sql) 
   return CGoodsQueryRows::Open(GetStoreLocalDB(), sql);
 }
 
+bool CGoodsReportCtrl::LoadStopped() const {
+  return m_bLoaderStopping || WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0;
+}
+
 void CGoodsReportCtrl::OnWork(ULONG_PTR code, DWORD number, LPVOID) {
+  if (m_bLoaderStopping) return;  // jobs queued behind the stop
   if (code == GOODSREPORT_WORK_DUPLICATES) {
     CallReport(kWorkerCheckDuplicates, 0);
     return;
@@ -466,7 +484,7 @@ void CGoodsReportCtrl::FillRowsFromTable(CGoodsQueryRows& rows) {
     for (int pos = (sent / stride + 1) * stride; pos <= sent + read; pos += stride) CallReport(kWorkerProgressPos, pos);
     sent += read;
     int nextRead = next.valid() ? next.get() : 0;
-    if (WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) {
+    if (LoadStopped()) {
       stopped = true;
       break;
     }

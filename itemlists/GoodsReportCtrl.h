@@ -7,6 +7,7 @@
 // the progress and the check work to the report's thread by SendMessage, in order
 // (WM_GOODSREPORT_*).
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -79,6 +80,12 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   CMenu* GetContextMenu() { return &m_menu; }
 
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  // Ends a running load and the loader thread, waiting for it while answering its messages;
+  // the jobs still queued are skipped. The loader calls virtual members of the report, so it
+  // must be gone before any part of the object goes: this runs when the report's window is
+  // destroyed, and a class derived from the report whose object may go with its window still
+  // alive calls it first in its own destructor. Nothing loads afterwards.
+  void StopLoader();
 
   // The item commands of the context menu (GoodsReportCommands.cpp): the copy buffer, the
   // paste as new local items, the item's pages, texts of the selected rows to the clipboard
@@ -114,6 +121,9 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   void ShowProgress(int rows);
 
   void OnLButtonDblClk(UINT nFlags, CPoint point);
+  void OnDestroy();
+  // Whether the running load is to end: a newer reload or the loader stopping.
+  bool LoadStopped() const;
   LRESULT OnRowAdded(WPARAM wParam, LPARAM lParam);
   LRESULT OnLoadStart(WPARAM wParam, LPARAM lParam);
   LRESULT OnWorkerCall(WPARAM wParam, LPARAM lParam);
@@ -140,6 +150,7 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   std::unordered_map<LONGLONG, CBatchGoodsReportRecord*> m_index;
   std::unordered_map<LONGLONG, std::vector<CBatchGoodsReportRecord*>> m_olderRows;
   int m_nProgressStride = 1;
+  std::atomic<bool> m_bLoaderStopping{false};
 };
 
 // Rows added since the last repopulation, shared by every report (user-interface thread).

@@ -9,7 +9,16 @@
 
 #include <initializer_list>
 
-using namespace TopSchema;
+// Named one by one: this file shares a compile with others of the area, which must not see
+// the whole schema namespace.
+using TopSchema::CAttrValue;
+using TopSchema::CComplexField;
+using TopSchema::CComplexValue;
+using TopSchema::CField;
+using TopSchema::CMultiCheckField;
+using TopSchema::CValue;
+using TopSchema::FieldMap;
+using TopSchema::theItemSchemaHelper;
 
 namespace {
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-const int kOnlineItemState = 16;
+const int kEditOnlineItemState = 16;
 const int kFailedEditState = 14;
 const DWORD kFailed = 0x80000000;
 const DWORD kQueued = 192;
@@ -39,7 +39,7 @@ const DWORD kPicturesNeededMask = 0x1000 | 0x2 | 0x80;
 const char kEditNoPermissionText[] =
     "您没有登陆权限，或未通过认证或已被处罚，请去淘宝网检查自己的账户权限问题并核实；修正后请重新登录软件！";
 const char kNoRecordText[] = "读取该商品记录失败";
-const char kNoEditSchemaText[] = "获取宝贝编辑规则失败";
+const char kEditNoSchemaText[] = "获取宝贝编辑规则失败";
 
 CLocalDB* Db() { return GetServiceHost().LocalDB(); }
 
@@ -53,7 +53,7 @@ bool IsAddress(const CString& text) { return strncmp(text, "http://", 7) == 0 ||
 
 bool ReadOnlineItem(const char* numIid, CGoodsInfo& item) {
   CLocalDB* db = Db();
-  return db && db->GetItem(NumberOf(numIid), kOnlineItemState, &item) > 0;
+  return db && db->GetItem(NumberOf(numIid), kEditOnlineItemState, &item) > 0;
 }
 
 // A synchronous step failed: the reason, the record marked failed when asked, "中断传输",
@@ -62,7 +62,7 @@ int32_t FailEdit(CNotifyContext* ctx, const char* numIid, bool markRecord, const
   AddRefContext(ctx);
   CNotifyContext::SendNotify(ctx, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
   if (CLocalDB* db = Db(); db && markRecord)
-    db->SetItemError(NumberOf(numIid), kOnlineItemState, reason, kFailedEditState);
+    db->SetItemError(NumberOf(numIid), kEditOnlineItemState, reason, kFailedEditState);
   CNotifyContext::SendNotify(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
   NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
   return int32_t(kFailed);
@@ -115,7 +115,7 @@ bool PrepareEditPictures(CTBService& service, CGoodsInfo& item, CNotifyContext* 
                item.num_iid.ToString().GetString());
     if (CLocalDB* db = Db()) db->UserExecDML(sql);
   }
-  service.UploadItemPictures(0xFFFF, kOnlineItemState, item.num_iid.ToString(), ctx);
+  service.UploadItemPictures(0xFFFF, kEditOnlineItemState, item.num_iid.ToString(), ctx);
   return true;
 }
 
@@ -184,13 +184,13 @@ int32_t OnEditSchemaFill(DWORD code, tag_XMLElement* root, void* userData, const
             TopSchema::CTopSchemaUtil::FreeFieldMapPtr(fields);
           } else {
             // An empty or unreadable schema would otherwise end the item silently.
-            reason = kNoEditSchemaText;
+            reason = kEditNoSchemaText;
             result = int32_t(kFailed);
           }
         }
         if (result == 0 || result == 1 || DWORD(result) == kQueued) return;
         CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason.GetString()));
-        if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, kOnlineItemState, reason, kFailedEditState);
+        if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, kEditOnlineItemState, reason, kFailedEditState);
       });
   return userData ? result : 0;
 }

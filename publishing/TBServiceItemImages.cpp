@@ -29,13 +29,13 @@
 namespace {
 
 const int kLocalItemState = 1;
-const int kOnlineItemState = 8192;
-const int kFailedEditState = 14;
+const int kOnSaleItemState = 8192;
+const int kImagesFailedEditState = 14;
 const int kPictureRowsLooked = 5;
 const char kEmptyPictureText[] = "宝贝图片为空或文件不存在";
 const char kNoPicturesText[] = "下载宝贝时没有勾选宝贝多图下载";
 
-CLocalDB* Db() { return GetServiceHost().LocalDB(); }
+CLocalDB* ItemImagesDb() { return GetServiceHost().LocalDB(); }
 
 void SendText(CNotifyContext* ctx, UINT message, const char* text) {
   CNotifyContext::SendNotify(ctx, message, reinterpret_cast<LPARAM>(text));
@@ -60,12 +60,12 @@ struct CTempPicture : CTempFileWithExtension {
 
 // The downloaded file of a row of the online item's pictures (kind: item or property row).
 CString RowPictureFile(const CString& numIid, int kind, const char* id) {
-  return GetServiceHost().MakePropPicturePath(kOnlineItemState, numIid, kind, id);
+  return GetServiceHost().MakePropPicturePath(kOnSaleItemState, numIid, kind, id);
 }
 
 // The online item's picture rows of the table in position order (none without a database).
 CppSQLite3Table OnlinePictureRows(const char* columns, const char* table, const CString& numIid) {
-  CLocalDB* db = Db();
+  CLocalDB* db = ItemImagesDb();
   if (!db) return CppSQLite3Table();
   return db->UserGetTable(CString("select ") + columns + " from " + table + " where num_iid=" + SqlQuote(numIid) +
                           " order by position asc;");
@@ -120,7 +120,7 @@ int32_t CTBService::JointPropImage(const CGoodsNumIID& numIid, const char* prope
 
 int CTBService::UploadItemImages(int kinds, int listKind, const char* numIid, const char* marketNumIid,
                                  CNotifyContext* notify, int runHere) {
-  CLocalDB* db = Db();
+  CLocalDB* db = ItemImagesDb();
   if (!db || !SqlIsDecimal(numIid)) return 0;
   CGoodsNumIID market;
   market.SetFromString(marketNumIid);
@@ -183,7 +183,7 @@ int CTBService::UploadItemImages(int kinds, int listKind, const char* numIid, co
 
 int CTBService::MakeSquareMainImage(const CGoodsNumIID& numIid, const char* categoryId, CNotifyContext* notify) {
   AddRefContext(notify);
-  CLocalDB* db = Db();
+  CLocalDB* db = ItemImagesDb();
   CString number = numIid.ToString();
   CppSQLite3Table rows = OnlinePictureRows("id,url,position", "itemimg", number);
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
@@ -309,11 +309,11 @@ int32_t CTBService::OnItemImageReplaced(DWORD code, tag_XMLElement* root, void* 
   static constexpr CTopReplyRoute kReplaceRoute{0, WM_UPLOAD_STEP_FINISHED};
   return RunTopReply<CReplaceImgParam>(code, root, user, errorText, kReplaceRoute,
                                        [](CReplaceImgParam& p, const CTopReply& reply) {
-    CLocalDB* db = Db();
+    CLocalDB* db = ItemImagesDb();
     CString number = p.num_iid.ToString();
     if (!reply.Succeeded()) {
       SendText(p.m_notify, WM_UPLOAD_ITEM_FAILED, reply.errorText);
-      if (db) db->SetItemError(p.num_iid, kOnlineItemState, reply.errorText, kFailedEditState);
+      if (db) db->SetItemError(p.num_iid, kOnSaleItemState, reply.errorText, kImagesFailedEditState);
       return;
     }
     const char* url = reply.root ? reply.root.GetEnumValue("url", 15) : nullptr;
@@ -349,15 +349,15 @@ namespace {
 // (12849); 1 when stored.
 int StoreItemCopy(const CGoodsNumIID& newNumIid, const CGoodsNumIID& from, int fromState, CNotifyContext* notify,
                   CGoodsInfo& record) {
-  CLocalDB* db = Db();
+  CLocalDB* db = ItemImagesDb();
   if (!db || db->GetItem(from, fromState, &record) <= 0) return 0;
   CGoodsInfo online = record;
   online.num_iid = newNumIid;
-  online.item_state = kOnlineItemState;
+  online.item_state = kOnSaleItemState;
   if (db->InsertDownloadedItem(&online, notify) < 0) return 0;
   IServiceHost& host = GetServiceHost();
   CString source = record.picfilepath.IsEmpty() ? host.MakePicturePathByNumIid(fromState, from) : record.picfilepath;
-  CString target = host.MakePicturePathByNumIid(kOnlineItemState, newNumIid);
+  CString target = host.MakePicturePathByNumIid(kOnSaleItemState, newNumIid);
   if (!target.IsEmpty() && IsLocalFilePath(source) && CopyFile(source, target, FALSE))
     CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
   return 1;
@@ -370,19 +370,19 @@ int CTBService::StorePublishedItem(const char*, const CGoodsNumIID& newNumIid, c
   CGoodsInfo local;
   if (!StoreItemCopy(newNumIid, localNumIid, kLocalItemState, notify, local)) return 0;
   local.item_state = 8;
-  Db()->UpdateDownloadedItem(&local, kLocalItemState, notify);
+  ItemImagesDb()->UpdateDownloadedItem(&local, kLocalItemState, notify);
   return 1;
 }
 
 int CTBService::StoreOnlineItemCopy(const char*, const CGoodsNumIID& newNumIid, const CGoodsNumIID& onlineNumIid,
                                     CNotifyContext* notify) {
   CGoodsInfo online;
-  return StoreItemCopy(newNumIid, onlineNumIid, kOnlineItemState, notify, online);
+  return StoreItemCopy(newNumIid, onlineNumIid, kOnSaleItemState, notify, online);
 }
 
 int CTBService::JointFissionImages(const CGoodsNumIID& sourceNumIid, const CGoodsNumIID& targetNumIid,
                                    CNotifyContext* notify, int runHere) {
-  CLocalDB* db = Db();
+  CLocalDB* db = ItemImagesDb();
   if (!db) return 0;
   CppSQLite3Table rows = db->UserGetTable(
       "select type,url,position,properties from plugliebianitemimgstmp where num_iid=" +

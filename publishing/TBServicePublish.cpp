@@ -29,10 +29,10 @@
 
 namespace {
 
-const int kLocalItemState = 1;
-const int kFailedEditState = 14;
+const int kPublishLocalState = 1;
+const int kPublishFailedState = 14;
 
-bool IsAddress(const CString& text) {
+bool IsPublishAddress(const CString& text) {
   return strncmp(text, "http://", 7) == 0 || strncmp(text, "https://", 8) == 0;
 }
 
@@ -48,9 +48,9 @@ int32_t FailBeforeSubmit(CNotifyContext* ctx, const CGoodsNumIID& numIid, const 
   CNotifyContext::SendNotify(ctx, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
   CLocalDB* db = GetServiceHost().LocalDB();
   if (db && style == FailureStyle::Schema)
-    db->SetItemError(numIid, kLocalItemState, reason, kFailedEditState);
+    db->SetItemError(numIid, kPublishLocalState, reason, kPublishFailedState);
   if (db && style == FailureStyle::Itemparam && read)
-    db->SetItemError(numIid, read->item_state, reason, kFailedEditState);
+    db->SetItemError(numIid, read->item_state, reason, kPublishFailedState);
   if (style == FailureStyle::Itemparam)
     CNotifyContext::SendNotify(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
   NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
@@ -67,9 +67,9 @@ struct CFieldMapHolder {
 bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* ctx) {
   IServiceHost& host = GetServiceHost();
   CString address;
-  if (IsAddress(item.pic_path)) {
+  if (IsPublishAddress(item.pic_path)) {
     address = item.pic_path;
-  } else if (IsAddress(item.picfilepath)) {
+  } else if (IsPublishAddress(item.picfilepath)) {
     address = item.picfilepath;
   } else {
     return item.picfilepath.IsEmpty() || service.UploadLocalMainPicture(&item, ctx);
@@ -80,7 +80,7 @@ bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* c
     if (address == item.picfilepath && cdn) item.pic_path = item.picfilepath;
     return true;
   }
-  CString target = host.MakePicturePathByNumIid(kLocalItemState, item.num_iid);
+  CString target = host.MakePicturePathByNumIid(kPublishLocalState, item.num_iid);
   if (target.IsEmpty()) return true;
   CreateDirectoryPath(target);
   HANDLE cancel = ctx ? ctx->m_hCancelEvent : nullptr;
@@ -98,13 +98,13 @@ bool MoveItemPictures(CTBService& service, CGoodsInfo& item, const CGoodsNumIID&
   CString number = numIid.ToString();
   {
     // The first of the other pictures is made ready while the main picture is on the wire.
-    CWorkWhileWaiting prepare([&] { service.PrepareFirstItemPicture(kLocalItemState, number); });
+    CWorkWhileWaiting prepare([&] { service.PrepareFirstItemPicture(kPublishLocalState, number); });
     if (!PrepareMainPicture(service, item, ctx)) {
       service.ForgetPreparedPicture();
       return false;
     }
   }
-  service.UploadItemPictures(0xFFFF, kLocalItemState, number, ctx);
+  service.UploadItemPictures(0xFFFF, kPublishLocalState, number, ctx);
   return true;
 }
 
@@ -135,7 +135,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
-  int read = db ? db->GetItem(numIid, kLocalItemState, &item) : 0;
+  int read = db ? db->GetItem(numIid, kPublishLocalState, &item) : 0;
   if (read <= 0) {
     CString reason;
     reason.Format("读取该商品记录失败（%s)(%d)", numIidText ? numIidText : "", read);
@@ -165,7 +165,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
-  if (!db || db->GetItem(numIid, kLocalItemState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");
+  if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");
   CString reason;
   if (!CheckItemBeforeUpload(&item, reason)) return fail(reason);
   CItemSourceInfo source;

@@ -31,7 +31,7 @@ using TopSchema::CField;
 using TopSchema::FieldMap;
 using TopSchema::FindSchemaField;
 
-const int kLocalItemState = 1;
+const int kTemplateLocalState = 1;
 const char kNoPublishSchemaText[] = "读取商品发布规则出错";
 
 // Field-mask bits of the groups these procedures copy.
@@ -156,13 +156,13 @@ int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
                                             const char* numIid, DWORD fieldMask,
                                             CNotifyContext* notify, int runHere) {
   CGoodsInfo item;
-  if (!templateFields || !ReadSendableItem(*this, numIid, kLocalItemState, item, notify))
+  if (!templateFields || !ReadSendableItem(*this, numIid, kTemplateLocalState, item, notify))
     return kStoppedBeforeSend;
   CLocalDB* db = GetServiceHost().LocalDB();
   CString templatePrice = FieldText(templateFields, "price");
   if (!(fieldMask & kImages)) {
     if (!PrepareMainPicture(*this, item, notify)) return StopBeforeSend(notify, GetLastErrorText());
-    UploadItemPictures(0xFF, kLocalItemState, numIid, notify);
+    UploadItemPictures(0xFF, kTemplateLocalState, numIid, notify);
   }
   if ((fieldMask & kSku) && !(fieldMask & kPrice)) ResetSkus(templateFields, item.price);
   CFieldMapOwner publish(GetPublishSchemaFieldMap(templateCid, nullptr, notify));

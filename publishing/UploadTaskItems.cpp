@@ -37,7 +37,7 @@ const char kNothingToMoveText[] = "描述中图片处理完成，没有需要搬
 void Send(CNotifyContext* ctx, UINT message, LPARAM lParam = 0) {
   CNotifyContext::SendNotify(ctx, message, lParam);
 }
-void SendText(CNotifyContext* ctx, UINT message, const char* text) {
+void SendItemText(CNotifyContext* ctx, UINT message, const char* text) {
   Send(ctx, message, reinterpret_cast<LPARAM>(text));
 }
 
@@ -50,13 +50,13 @@ int MovePictures() {
 enum class OnMoveFailure { EndItem, GoOn };
 
 void ReportMoveFailure(CNotifyContext* ctx, const CString& reason, OnMoveFailure mode) {
-  SendText(ctx, WM_UPLOAD_ITEM_FAILED, reason);
+  SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, reason);
   if (mode == OnMoveFailure::EndItem) {
-    SendText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, reason);
-    SendText(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, "中断传输");
+    SendItemText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, reason);
+    SendItemText(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, "中断传输");
   } else {
-    SendText(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, "中断传输");
-    SendText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, reason);
+    SendItemText(ctx, WM_UPLOAD_MAIN_PICTURE_TEXT, "中断传输");
+    SendItemText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, reason);
   }
 }
 
@@ -102,7 +102,7 @@ int CUploadTaskFrame::MoveDescPass(CItemRun& run, CNotifyContext* ctx, bool wap,
     Send(ctx, WM_UPLOAD_DESC_PICTURES_MOVED);
   } else if (moved == 0) {
     if (texts.successReport) Send(ctx, WM_UPLOAD_ITEM_SUCCEEDED);
-    SendText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, wap ? texts.wapNothing : texts.pcNothing);
+    SendItemText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, wap ? texts.wapNothing : texts.pcNothing);
   }
   return moved;
 }
@@ -121,7 +121,7 @@ bool CUploadTaskFrame::MoveDescBeforePublish(CItemRun& run, CNotifyContext* ctx)
   else
     move = m_nTaskValue != 0 && MovePictures();
   if (!move) {
-    SendText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, kNoMoveText);
+    SendItemText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, kNoMoveText);
     return true;
   }
   return MoveDescPictures(run, ctx);
@@ -142,11 +142,11 @@ void CUploadTaskFrame::SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const
   CppSQLite3Table rows = run.db->UserGetTable("select id,url,position from itemimg where num_iid=" +
                                               SqlQuote(number) + " order by position asc;");
   if (rows.NumRows() == 0) {
-    SendText(ctx, WM_UPLOAD_ITEM_FAILED, "下载宝贝时没有勾选宝贝多图下载");
+    SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, "下载宝贝时没有勾选宝贝多图下载");
     return;
   }
   if (rows.NumRows() == 1) {
-    SendText(ctx, WM_UPLOAD_ITEM_FAILED, "宝贝仅有一张主图");
+    SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, "宝贝仅有一张主图");
     return;
   }
   int other = rand() % (rows.NumRows() - 1) + 1;
@@ -229,8 +229,8 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
         Send(ctx, WM_UPLOAD_DESC_PICTURES_MOVED);
         s.EditItemWithDescPictures(item, UPLOAD_TASK_PICTURE_SPACE_DESC, ctx, 0);
       } else {
-        SendText(ctx, WM_UPLOAD_ITEM_FAILED, "没有上传");
-        SendText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, texts.pcNothing);
+        SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, "没有上传");
+        SendItemText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, texts.pcNothing);
       }
       return;
     }

@@ -2,7 +2,8 @@
 # Measures what the continuous integration pays for one run: a fresh clone of the repository,
 # built and tested by its own .ci/run from a cold compiler cache, pinned to a number of cores
 # (two by default, the smallest machine CI runs on). Prints one line per phase and the total,
-# then where the time went: compile time by area, link time, the slowest tests.
+# then where the time went: compile time by area (of both build trees), link time, the
+# ThreadSanitizer stage's test time by area, the slowest tests.
 #
 #   scripts/ci-time.sh [--cores 0,1] [--ref HEAD] [--dir DIR] [--stage test|ci]
 #
@@ -120,6 +121,17 @@ for b in build build-tsan; do
       if (nf) printf "%s fuzz    %-28s %7.0f cpu-s\n", b, nf " programs (clang, one step each)", f / 1000
     }' "$log"
 done
+# The ThreadSanitizer stage's test time by area (the test's name up to its file's), from the
+# times ctest keeps of its last run there.
+cost="$dir/src/build-tsan/Testing/Temporary/CTestCostData.txt"
+if [ -f "$cost" ]; then
+  awk '/^---/ { exit } NF == 3 { area = $1; sub(/_[A-Z][A-Za-z0-9]*$/, "", area); t[area] += $3; all += $3 }
+    END {
+      for (a in t) printf "build-tsan test    %-28s %7.1f s\n", a, t[a] | "sort -k4,4nr"
+      close("sort -k4,4nr")
+      printf "build-tsan test    %-28s %7.1f s\n", "(all, summed)", all
+    }' "$cost"
+fi
 # The slowest tests, as ctest reported them.
 grep -E 'Test +#[0-9]+: .* sec$' "$out" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
   sort -nr | awk '{ s += $1; n++; if (n <= 12) printf "slow test %-44s %7.1f s\n", $2, $1 }

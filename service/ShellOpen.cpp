@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsWebAddress(const char* text) {
+bool IsOpenableWebAddress(const char* text) {
   return strncasecmp(text, "http://", 7) == 0 || strncasecmp(text, "https://", 8) == 0;
 }
 
@@ -21,7 +21,7 @@ int ShellOpenReportingFailure(const char* target, HWND hwnd, UINT message) {
   if (!target || !*target) return SE_ERR_FNF;
   // A local file is an absolute path; ShellExecute itself answers SE_ERR_FNF when it is
   // missing. Anything else (other schemes, relative names, option-like texts) is refused.
-  if (!IsWebAddress(target) && target[0] != '/') return SE_ERR_ACCESSDENIED;
+  if (!IsOpenableWebAddress(target) && target[0] != '/') return SE_ERR_ACCESSDENIED;
   std::function<void(int)> ended;
   if (hwnd)
     ended = [hwnd, message](int status) {

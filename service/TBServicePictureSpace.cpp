@@ -38,7 +38,7 @@ struct CPreparedUpload {
 };
 thread_local CPreparedUpload tPreparedUpload;
 
-CLocalDB* Db() { return GetServiceHost().LocalDB(); }
+CLocalDB* PictureSpaceDb() { return GetServiceHost().LocalDB(); }
 
 // The reply of a synchronous request, freed with the holder.
 struct CSyncReply {
@@ -88,7 +88,7 @@ void StorePictures(const CTopCallbackParam& p, const CTopReply& reply) {
   if (!list.IsValid()) return;
   for (CXMLElement child = list.GetFirstChild(); child.IsValid(); child = child.GetNextSib()) {
     CTaobaoPictureInfo picture = PictureFrom(child);
-    if (CLocalDB* db = Db()) db->SaveTaobaoPicture(&picture);
+    if (CLocalDB* db = PictureSpaceDb()) db->SaveTaobaoPicture(&picture);
     CNotifyContext::SendNotify(p.m_notify, WM_TASK_ITEM_DONE, 0);
   }
 }
@@ -109,7 +109,7 @@ int32_t OnPictureGet(DWORD code, tag_XMLElement* root, void* user, const char* e
 }
 
 void ExecUser(const CString& sql) {
-  if (CLocalDB* db = Db()) db->UserExecDML(sql);
+  if (CLocalDB* db = PictureSpaceDb()) db->UserExecDML(sql);
 }
 
 int32_t OnPictureDelete(DWORD code, tag_XMLElement* root, void* user, const char* errorText) {

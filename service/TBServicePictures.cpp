@@ -22,7 +22,7 @@ constexpr CTopReplyRoute kPictureStepRoute{WM_UPLOAD_MAIN_PICTURE_TEXT, WM_UPLOA
 // The reply bodies report failures themselves.
 constexpr CTopReplyRoute kSilentStepRoute{0, WM_UPLOAD_STEP_FINISHED};
 
-const int kOnlineItemState = 8192;
+const int kOnSaleItemState = 8192;
 const int kLocalItemState = 1;
 
 struct CItemImgUploadParam : CTopCallbackParam {
@@ -33,12 +33,12 @@ struct CPropImgUploadParam : CTopCallbackParam {
   CString properties, id, position, path;
 };
 
-const char* ValueOr(const char* text) { return text ? text : ""; }
+const char* PictureValueOr(const char* text) { return text ? text : ""; }
 
-CLocalDB* Db() { return GetServiceHost().LocalDB(); }
+CLocalDB* PicturesDb() { return GetServiceHost().LocalDB(); }
 
 void UserExec(const CString& sql) {
-  if (CLocalDB* db = Db()) db->UserExecDML(sql);
+  if (CLocalDB* db = PicturesDb()) db->UserExecDML(sql);
 }
 
 // Copies the uploaded file to the path the picture's row names and stores the copy's
@@ -46,7 +46,7 @@ void UserExec(const CString& sql) {
 // all digits).
 void KeepPictureCopy(const char* table, const CString& numIid, const char* id, int kind,
                      const char* source) {
-  CString target = GetServiceHost().MakePropPicturePath(kOnlineItemState, numIid, kind, id);
+  CString target = GetServiceHost().MakePropPicturePath(kOnSaleItemState, numIid, kind, id);
   if (target.IsEmpty() || !source || !*source) return;
   CopyFile(source, target, FALSE);
   CString digest = GetFileMD5String(target);
@@ -61,7 +61,7 @@ void KeepPictureCopy(const char* table, const CString& numIid, const char* id, i
 // The item's main picture is now the uploaded one: its columns and its file.
 void ReplaceMainPicture(const CGoodsNumIID& numIid, const char* url, const char* source) {
   CString number = numIid.ToString();
-  CString mainPath = GetServiceHost().MakePicturePathByNumIid(kOnlineItemState, numIid);
+  CString mainPath = GetServiceHost().MakePicturePathByNumIid(kOnSaleItemState, numIid);
   if (mainPath.IsEmpty()) return;
   CString digest = GetFileMD5String(source);
   if (!digest.IsEmpty()) {
@@ -79,8 +79,8 @@ void ReplaceMainPicture(const CGoodsNumIID& numIid, const char* url, const char*
 // file and stores nothing either.
 bool ReplyPicture(const CTopReply& reply, CString& url, CString& id) {
   if (!reply.Succeeded() || !reply.root) return false;
-  url = ValueOr(reply.root.GetEnumValue("url", 15));
-  id = ValueOr(reply.root.GetEnumValue("id", 15));
+  url = PictureValueOr(reply.root.GetEnumValue("url", 15));
+  id = PictureValueOr(reply.root.GetEnumValue("id", 15));
   return !url.IsEmpty() && !id.IsEmpty() && IsDigitText(id);
 }
 
@@ -98,7 +98,7 @@ int32_t OnItemImgUpload(DWORD code, tag_XMLElement* root, void* user, const char
         if (ReplyPicture(reply, url, id) && IsDigitText(p.num_iid.ToString())) {
           CString number = p.num_iid.ToString();
           if (atoi(p.position) == 0) ReplaceMainPicture(p.num_iid, url, p.path);
-          if (CLocalDB* db = Db()) db->SaveItemImage(number, url, nullptr, atoi(p.position), id);
+          if (CLocalDB* db = PicturesDb()) db->SaveItemImage(number, url, nullptr, atoi(p.position), id);
           KeepPictureCopy("itemimg", number, id, kItemPictureRow, p.path);
         }
         ReportUploaded(p, reply);
@@ -113,7 +113,7 @@ int32_t OnItemPropImgUpload(DWORD code, tag_XMLElement* root, void* user,
         CString url, id;
         if (ReplyPicture(reply, url, id) && IsDigitText(p.num_iid.ToString())) {
           CString number = p.num_iid.ToString();
-          if (CLocalDB* db = Db()) db->SaveItemPropImage(number, url, nullptr, id, p.properties);
+          if (CLocalDB* db = PicturesDb()) db->SaveItemPropImage(number, url, nullptr, id, p.properties);
           KeepPictureCopy("itempropimg", number, id, kPropPictureRow, p.path);
         }
         ReportUploaded(p, reply);
@@ -123,7 +123,7 @@ int32_t OnItemPropImgUpload(DWORD code, tag_XMLElement* root, void* user,
 // Deletes the row the reply names; the local file stays.
 void DeletePictureRow(const char* table, CTopCallbackParam& p, const CTopReply& reply) {
   if (!reply.Succeeded()) return;
-  CString id = reply.root ? ValueOr(reply.root.GetEnumValue("id", 15)) : "";
+  CString id = reply.root ? PictureValueOr(reply.root.GetEnumValue("id", 15)) : "";
   if (!id.IsEmpty() && IsDigitText(id)) {
     CString sql;
     sql.Format("delete from %s where num_iid='%s' and id='%s';", table,
@@ -151,7 +151,7 @@ int32_t OnItemPropImgDelete(DWORD code, tag_XMLElement* root, void* user,
 // A joint step that did not attach its picture fails the item's upload.
 void FailJointStep(CTopCallbackParam& p, const char* reason) {
   CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
-  if (CLocalDB* db = Db()) db->SetItemError(p.num_iid, 16, reason, 14);
+  if (CLocalDB* db = PicturesDb()) db->SetItemError(p.num_iid, 16, reason, 14);
 }
 
 const char kItemSellerFields[] =
@@ -172,9 +172,9 @@ int32_t CTBService::UploadItemImage(const CGoodsNumIID& numIid, const char* id,
                                     const char* filePath, CNotifyContext* notify, int runHere) {
   auto* p = new CItemImgUploadParam;
   p->num_iid = numIid;
-  p->id = ValueOr(id);
-  p->position = ValueOr(position);
-  p->path = ValueOr(filePath);
+  p->id = PictureValueOr(id);
+  p->position = PictureValueOr(position);
+  p->path = PictureValueOr(filePath);
   CTopRequest r;
   r.notify = notify;
   r.gateway = kGatewayTop;
@@ -196,10 +196,10 @@ int32_t CTBService::UploadPropImage(const CGoodsNumIID& numIid, const char* prop
                                     CNotifyContext* notify, int runHere) {
   auto* p = new CPropImgUploadParam;
   p->num_iid = numIid;
-  p->properties = ValueOr(properties);
-  p->id = ValueOr(id);
-  p->position = ValueOr(position);
-  p->path = ValueOr(filePath);
+  p->properties = PictureValueOr(properties);
+  p->id = PictureValueOr(id);
+  p->position = PictureValueOr(position);
+  p->path = PictureValueOr(filePath);
   CTopRequest r;
   r.notify = notify;
   r.mode = kPostMultipart;
@@ -238,7 +238,7 @@ int32_t CTBService::DeletePropImage(const CGoodsNumIID& numIid, const char* id,
 
 void CTBService::DeleteUploadedItemImages(const CGoodsNumIID& numIid, int flags,
                                           CNotifyContext* notify, int runHere) {
-  CLocalDB* db = Db();
+  CLocalDB* db = PicturesDb();
   if (!db) return;
   CString number = numIid.ToString();
   CString sql;
@@ -248,8 +248,8 @@ void CTBService::DeleteUploadedItemImages(const CGoodsNumIID& numIid, int flags,
     CppSQLite3Table t = db->UserGetTable(sql);
     for (int row = 0; row < t.NumRows(); ++row) {
       t.SetRow(row);
-      if (atoi(ValueOr(t.FieldValue(1))) != 0)
-        DeleteItemImage(numIid, ValueOr(t.FieldValue(0)), notify, runHere);
+      if (atoi(PictureValueOr(t.FieldValue(1))) != 0)
+        DeleteItemImage(numIid, PictureValueOr(t.FieldValue(0)), notify, runHere);
     }
   }
   if (flags & 8) {
@@ -258,7 +258,7 @@ void CTBService::DeleteUploadedItemImages(const CGoodsNumIID& numIid, int flags,
     CppSQLite3Table t = db->UserGetTable(sql);
     for (int row = 0; row < t.NumRows(); ++row) {
       t.SetRow(row);
-      DeletePropImage(numIid, ValueOr(t.FieldValue(0)), notify, runHere);
+      DeletePropImage(numIid, PictureValueOr(t.FieldValue(0)), notify, runHere);
     }
   }
 }
@@ -279,7 +279,7 @@ DWORD CTBService::UploadItemImageSync(const char* numIid, const char* position, 
     return code;
   }
   CXMLElement reply(root);
-  out = ValueOr(reply.GetEnumValue("url", 15));
+  out = PictureValueOr(reply.GetEnumValue("url", 15));
   FreeXmlNodePtr(root);
   return 0;
 }
@@ -320,7 +320,7 @@ int32_t CTBService::OnItemJointImg(DWORD code, tag_XMLElement* root, void* user,
     const char* id = RecordField(e, "id");
     CString number = p.num_iid.ToString();
     if (url && id && IsDigitText(id) && IsDigitText(number)) {
-      CLocalDB* db = Db();
+      CLocalDB* db = PicturesDb();
       int changed = db ? db->SaveItemImage(number, url, nullptr, p.position, id) : 0;
       if (changed > 0 && !p.path.IsEmpty())
         KeepPictureCopy("itemimg", number, id, kItemPictureRow, p.path);
@@ -336,7 +336,7 @@ int32_t CTBService::OnItemJointPropImg(DWORD code, tag_XMLElement* root, void* u
     const char* url = RecordField(e, "url");
     const char* id = RecordField(e, "id");
     if (url && id)
-      if (CLocalDB* db = Db())
+      if (CLocalDB* db = PicturesDb())
         db->SaveItemPropImage(p.num_iid.ToString(), url, nullptr, atoi(RecordField(e, "position")), id,
                               RecordField(e, "properties"));
   });
@@ -362,7 +362,7 @@ int32_t CTBService::GetItemSeller(const char* nick, const char* numIid,
 // item that keeps the local descriptions and main picture, and marks the local item as
 // uploaded.
 bool CTBService::StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply) {
-  CLocalDB* db = Db();
+  CLocalDB* db = PicturesDb();
   tag_XMLElement* element = reply.root ? reply.root.GetEnum("item", 1, 15) : nullptr;
   if (!db || !element) return false;
   CGoodsInfo online;

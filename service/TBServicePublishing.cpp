@@ -40,8 +40,8 @@ const char kPublishAbortText[] = "中断传输";
 
 namespace {
 
-const int kLocalItemState = 1;
-const int kFailedEditState = 14;
+const int kPublishLocalState = 1;
+const int kPublishFailedState = 14;
 // Only the first five rows of an item's picture list are ever sent.
 const int kPictureRowsLooked = 5;
 
@@ -54,7 +54,7 @@ struct CPublishSubmitParam : CTopCallbackParam {
   CString* newItemId = nullptr;
 };
 
-CLocalDB* Db() { return GetServiceHost().LocalDB(); }
+CLocalDB* PublishingDb() { return GetServiceHost().LocalDB(); }
 
 bool IsSignalled(HANDLE event) { return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
@@ -190,7 +190,7 @@ const CString* NextLocalFile(const std::vector<CListPicture>& list, size_t from)
 }  // namespace
 
 void CTBService::PrepareFirstItemPicture(int listKind, const char* numIid) {
-  CLocalDB* db = Db();
+  CLocalDB* db = PublishingDb();
   if (!db || !SqlIsDecimal(numIid)) return;
   int count = 0;
   std::vector<CListPicture> list = ListPictures(*db, listKind <= 15 ? "local_itemimg" : "itemimg", numIid, count);
@@ -200,7 +200,7 @@ void CTBService::PrepareFirstItemPicture(int listKind, const char* numIid) {
 
 int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
                                    CNotifyContext* notify) {
-  CLocalDB* db = Db();
+  CLocalDB* db = PublishingDb();
   if (!db || !SqlIsDecimal(numIid)) return 0;
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   bool local = listKind <= 15;
@@ -266,9 +266,9 @@ void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numI
   if (!itemId.IsEmpty() && service && GetPrivateProfileInt("system", "additemanddownload", 0, ini) != 0)
     service->GetItemSeller(GetServiceHost().SellerNick(), itemId, numIid, notify, 0);
   CGoodsInfo local;
-  if (db && db->GetItem(numIid, kLocalItemState, &local) > 0) {
+  if (db && db->GetItem(numIid, kPublishLocalState, &local) > 0) {
     local.item_state = 8;
-    db->UpdateDownloadedItem(&local, kLocalItemState, notify);
+    db->UpdateDownloadedItem(&local, kPublishLocalState, notify);
   }
   if (db) publishsent::Clear(*db, numIid);
 }
@@ -276,14 +276,14 @@ void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numI
 void ReportFailed(CLocalDB* db, const CGoodsNumIID& numIid, bool hasItem, CNotifyContext* notify, const char* text) {
   CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
   CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(text));
-  if (hasItem && db) db->SetItemError(numIid, kLocalItemState, text, kFailedEditState);
+  if (hasItem && db) db->SetItemError(numIid, kPublishLocalState, text, kPublishFailedState);
 }
 
 // The mark of the item about to be sent: its title and outer_id as the record holds them and
 // the platform's clock now. false when the item has no record or the mark could not be stored.
 bool MarkSent(CLocalDB& db, const CGoodsNumIID& numIid, CString& reason) {
   CGoodsInfo item;
-  if (db.GetItem(numIid, kLocalItemState, &item) <= 0) return true;  // no local record: nothing to look up later
+  if (db.GetItem(numIid, kPublishLocalState, &item) <= 0) return true;  // no local record: nothing to look up later
   CPublishSentMark mark;
   mark.numIid = numIid;
   mark.title = item.title;
@@ -300,7 +300,7 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   CGoodsNumIID number;
   number.SetFromString(numIid ? numIid : "");
   bool hasItem = numIid && *numIid;
-  CLocalDB* db = Db();
+  CLocalDB* db = PublishingDb();
   if (hasItem && db) {
     // A submit of this item whose outcome is unknown is settled first: never a second copy.
     int settled = service.SettlePublishSent(number, notify);
@@ -367,7 +367,7 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
 }
 
 int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify) {
-  CLocalDB* db = Db();
+  CLocalDB* db = PublishingDb();
   CPublishSentMark mark;
   if (!db || !publishsent::Find(*db, numIid, mark)) return 0;
   CString itemId;
@@ -390,7 +390,7 @@ int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* no
 }
 
 int CTBService::SettleSentMarks() {
-  CLocalDB* db = Db();
+  CLocalDB* db = PublishingDb();
   if (!db) return 0;
   CppSQLite3Table t = db->UserGetTable("select num_iid from publishsent;");
   int settled = 0;
@@ -448,7 +448,7 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
   RunTopReply<CPublishSubmitParam>(code, root, user, errorText, kSubmitRoute,
                                    [&](CPublishSubmitParam& p, const CTopReply& reply) {
     CTBService* service = p.m_service;
-    CLocalDB* db = Db();
+    CLocalDB* db = PublishingDb();
     bool hasItem = !p.numIid.IsEmpty();
     CString itemId = cutItemId;
     if (unknown && hasItem && db && service) {

@@ -17,7 +17,7 @@
 namespace {
 
 const int kOnlineItemsState = 16;
-const int kFailedEditState = 14;
+const int kSkuFailedEditState = 14;
 const char kNoSkuText[] = "该商品不包含输入的销售属性字符串";
 // Failures are reported by the reply bodies themselves; the step ends with 12854.
 constexpr CTopReplyRoute kSkuStepRoute{0, WM_UPLOAD_STEP_FINISHED};
@@ -47,7 +47,7 @@ const char* OrNull(const CString& text) { return text.IsEmpty() ? nullptr : text
 void FailSkuStep(CTopCallbackParam& p, const char* reason) {
   CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
   if (CLocalDB* db = GetServiceHost().LocalDB())
-    db->SetItemError(p.num_iid, kOnlineItemsState, reason, kFailedEditState);
+    db->SetItemError(p.num_iid, kOnlineItemsState, reason, kSkuFailedEditState);
 }
 
 // 1 for a successful reply of the expected method; 0x81010101 for a success of another
@@ -128,7 +128,7 @@ DWORD PostSkuSync(CTBService& service, int gateway, const CString& body, const c
 }
 
 // The "sku" records of a list element, from each record's own fields.
-void ReadSkus(const CXMLElement& list, std::vector<CSkuRecord>& skus) {
+void ReadSkuRows(const CXMLElement& list, std::vector<CSkuRecord>& skus) {
   for (CXMLElement e = list.GetFirstChild(); e.IsValid(); e = e.GetNextSib()) {
     if (e.CompareName("sku") != 0) continue;
     CSkuRecord sku;
@@ -172,7 +172,7 @@ int CTBService::UpdateSkuByProperties(const CGoodsNumIID& numIid, const char* pa
     CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
   } else {
     CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(kNoSkuText));
-    if (db) db->SetItemError(numIid, kOnlineItemsState, kNoSkuText, kFailedEditState);
+    if (db) db->SetItemError(numIid, kOnlineItemsState, kNoSkuText, kSkuFailedEditState);
   }
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
   return result;
@@ -253,7 +253,7 @@ DWORD CTBService::GetItemSkus(const CGoodsNumIID& numIid, std::vector<CSkuRecord
   if (code != TOP_OK) return code;
   CXMLElement list = reply.GetEnum("skus", 1, 15);
   if (!list.IsValid()) return TOP_E_FAILED;
-  ReadSkus(list, skus);
+  ReadSkuRows(list, skus);
   return 0;
 }
 
@@ -267,7 +267,7 @@ DWORD CTBService::GetItemSkusFromItem(const CGoodsNumIID& numIid, std::vector<CS
   CXMLElement item = reply.GetEnum("item", 1, 15);
   if (!item.IsValid()) return TOP_E_FAILED;
   CXMLElement list = RecordChild(item, "skus");
-  if (list.IsValid()) ReadSkus(list, skus);
+  if (list.IsValid()) ReadSkuRows(list, skus);
   return 0;
 }
 

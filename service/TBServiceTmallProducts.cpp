@@ -35,7 +35,7 @@
 namespace {
 
 const int kLocalItemsState = 1;
-const int kFailedEditState = 14;
+const int kTmallFailedEditState = 14;
 // The product callbacks report themselves (12932) and end the task row with 12934.
 constexpr CTopReplyRoute kProductRoute{0, WM_TASK_FINISHED};
 
@@ -51,13 +51,13 @@ struct CProductRequestParam : CTopCallbackParam {
   CString subject;
 };
 
-CLocalDB* Db() { return GetServiceHost().LocalDB(); }
+CLocalDB* TmallDb() { return GetServiceHost().LocalDB(); }
 
 bool StartsWith(const CString& text, const char* prefix) {
   return strncmp(text.GetString(), prefix, strlen(prefix)) == 0;
 }
 
-bool IsWebAddress(const CString& text) {
+bool IsTmallWebAddress(const CString& text) {
   return StartsWith(text, "http://") || StartsWith(text, "https://");
 }
 
@@ -317,7 +317,7 @@ int32_t RefusePublish(CNotifyContext* notify, const CGoodsNumIID& numIid, const 
   AddRefContext(notify);
   CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
   if (numIid.GetValue() != 0)
-    if (CLocalDB* db = Db()) db->SetItemError(numIid, kLocalItemsState, reason, kFailedEditState);
+    if (CLocalDB* db = TmallDb()) db->SetItemError(numIid, kLocalItemsState, reason, kTmallFailedEditState);
   if (abort)
     CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_TEXT, reinterpret_cast<LPARAM>(kPublishAbortText));
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
@@ -359,7 +359,7 @@ int32_t CTBService::PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask
   CGoodsNumIID none;
   if (m_bNoPermission) return RefusePublish(notify, none, kPublishNoPermissionText, true);
   if (m_bPublishLimit || m_bPublishLimit2) return RefusePublish(notify, none, kPublishDailyLimitText, true);
-  CLocalDB* db = Db();
+  CLocalDB* db = TmallDb();
   CGoodsInfo item;
   int read = db ? db->GetItem(numIid, kLocalItemsState, &item) : 0;
   if (read <= 0) {
@@ -384,7 +384,7 @@ int32_t CTBService::PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask
 
   if (!StartsWith(item.pic_path, "https://")) {
     if (item.picfilepath.IsEmpty()) return RefusePublish(notify, numIid, kNoMainPictureText, true);
-    if (IsWebAddress(item.picfilepath))
+    if (IsTmallWebAddress(item.picfilepath))
       item.pic_path = item.picfilepath;
     else
       UploadLocalMainPicture(&item, notify);  // a failure is tried again by the submit
@@ -425,8 +425,8 @@ int32_t CTBService::SubmitTmallPublish(CGoodsInfo* item, CNotifyContext* notify,
     ~CFreeMap() { TopSchema::CTopSchemaUtil::FreeFieldMapPtr(map); }
   } freeMap{fields};
 
-  if (!IsWebAddress(item->pic_path)) {
-    if (IsWebAddress(item->picfilepath)) {
+  if (!IsTmallWebAddress(item->pic_path)) {
+    if (IsTmallWebAddress(item->picfilepath)) {
       item->pic_path = item->picfilepath;
     } else if (!item->picfilepath.IsEmpty() && !UploadLocalMainPicture(item, notify)) {
       return RefusePublish(notify, item->num_iid, GetLastErrorText(), false);
@@ -438,7 +438,7 @@ int32_t CTBService::SubmitTmallPublish(CGoodsInfo* item, CNotifyContext* notify,
   CString itemParam = TopSchema::CSchemaWriter::WriteParamString(*fields).c_str();
 
   CItemSourceInfo source;
-  CLocalDB* db = Db();
+  CLocalDB* db = TmallDb();
   if (!db || db->GetItemSource(item->num_iid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return RefusePublish(notify, item->num_iid, kSubmitNoSourceText, false);
 

@@ -36,7 +36,7 @@ CString KepRequest(const char* method, int32_t position, int32_t date, int32_t n
   return params.BuildQuery();
 }
 
-int32_t NumberOf(const CXMLElement& node, const char* name) {
+int32_t UseCountOf(const CXMLElement& node, const char* name) {
   return int32_t(atoi(RecordField(node, name)));
 }
 
@@ -88,7 +88,7 @@ int CUploadApiUseCount::GetRemaining() const {
 }
 
 int CUploadApiUseCount::ApplyMeterReply(const CXMLElement& root) {
-  int32_t maximum = NumberOf(root, "maxapicount");
+  int32_t maximum = UseCountOf(root, "maxapicount");
   CString current = root.GetChildValue("current_date", 15);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   // The calendar arithmetic counts years one by one and in 32 bits: a date outside the
@@ -107,8 +107,8 @@ int CUploadApiUseCount::ApplyMeterReply(const CXMLElement& root) {
     CString date, num;
     date.Format("date%d", i + 1);
     num.Format("num%d", i + 1);
-    m_dates[i] = NumberOf(meter, date);
-    m_counts[i] = NumberOf(meter, num);
+    m_dates[i] = UseCountOf(meter, date);
+    m_counts[i] = UseCountOf(meter, num);
     if (!(int64_t(m_today) < int64_t(m_dates[i]) + kMeterDays)) m_counts[i] = 0;
   }
   if (m_slotIndex >= 0 && m_slotIndex < 7 && m_dates[m_slotIndex] < m_today) {

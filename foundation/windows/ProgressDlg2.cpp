@@ -15,6 +15,10 @@ REGISTER_DIALOG_TEMPLATE(kProgressTemplate);
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CProgressDlg2, CDialog)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
 CProgressDlg2::CProgressDlg2(CWnd* pParent)
     : CDialog(IDD_PROGRESS_DLG2, pParent), m_hCancelEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
 
@@ -44,6 +48,13 @@ void CProgressDlg2::OnCancel() {
   EndDialog(IDCANCEL);
 }
 
+void CProgressDlg2::OnDestroy() {
+  // The job's end posted IDOK when it was not cancelled; a job still running is cancelled.
+  if (!m_bJobDone) SetEvent(m_hCancelEvent);
+  Stop();
+  CDialog::OnDestroy();
+}
+
 void CProgressDlg2::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   if (code != PROGRESS_DLG2_JOB) return;
   try {
@@ -51,6 +62,7 @@ void CProgressDlg2::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   } catch (...) {
     // A failed job ends the dialog like a finished one.
   }
+  m_bJobDone = true;
   if (WaitForSingleObject(m_hCancelEvent, 1) != WAIT_OBJECT_0) ::PostMessage(m_hWnd, WM_COMMAND, IDOK, 0);
 }
 

@@ -7,6 +7,8 @@
 // handled by the dialog's thread, which sits in the modal loop or in the cancel's pumping wait.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/WorkThread.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -36,9 +38,15 @@ class CProgressDlg2 : public CDialog, public CWorkThread {
   BOOL OnInitDialog() override;
   void OnCancel() override;
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  // A dialog destroyed with its job running (its owner went) cancels the job and waits for
+  // the worker: the worker calls the derived dialog's DoWork, so it must be gone before any
+  // part of the dialog goes.
+  void OnDestroy();
+  DECLARE_MESSAGE_MAP()
 
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read
   CProgressCtrl m_progress;
   CStatic m_status;
   HANDLE m_hCancelEvent;  // manual reset; set when the user cancels
+  std::atomic<bool> m_bJobDone{false};
 };

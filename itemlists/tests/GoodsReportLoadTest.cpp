@@ -13,6 +13,7 @@ namespace goods_report_load_test {
 namespace {
 
 using liststest::ReportFixture;
+using liststest::ReportHost;
 using liststest::ScratchItems;
 using liststest::ShopItem;
 
@@ -21,7 +22,11 @@ constexpr ULONG_PTR kGateJob = 999;
 class GatedReport : public CGoodsReportCtrl {
  public:
   GatedReport() : gate(CreateEvent(nullptr, TRUE, TRUE, nullptr)) {}
-  ~GatedReport() override { SetEvent(gate); }
+  // The loader calls this class's members: it goes before they do.
+  ~GatedReport() override {
+    SetEvent(gate);
+    StopLoader();
+  }
   // The worker waits at the gate before its next job.
   void Hold() {
     ResetEvent(gate);
@@ -277,16 +282,31 @@ TEST_F(GoodsReportLoadTest, TheKeyIndexAnswersWithTheNewestRow) {
   EXPECT_EQ(r.GetCheckedItems(checked), 1000);
 }
 
-TEST_F(GoodsReportLoadTest, DestroyingTheReportDuringALoadEndsIt) {
-  store.Insert(Items(0, 300));
-  auto* other = new GatedReport;
-  ASSERT_TRUE(other->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, 101));
-  other->InitView(1, nullptr, 0, 1);
-  other->SetQuery("select * from local_items");
-  other->Reload(0);
-  UiPumpFor(20);
-  delete other;  // the worker, blocked in a send to the report, is answered and stops
-  SUCCEED();
+// The loader calls virtual members of the report and reads the window's handle: however the
+// report goes in the middle of a long load, the loader has ended before any part of it goes.
+TEST_F(GoodsReportLoadTest, AReportDestroyedInTheMiddleOfALoadStopsItsLoaderFirst) {
+  store.Insert(Items(0, 5000));
+  enum Way { kItsWindow, kItsFrame, kTheObject };
+  for (Way way : {kItsWindow, kItsFrame, kTheObject}) {
+    SCOPED_TRACE(way);
+    ReportHost frame;
+    ASSERT_TRUE(frame.Create(nullptr, "宝贝列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    auto* other = new GatedReport;
+    ASSERT_TRUE(other->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &frame, 101));
+    other->InitView(1, nullptr, 0, 1);
+    other->SetQuery("select * from local_items order by num_iid");
+    other->Reload(0);
+    ASSERT_TRUE(PumpUntil([&] { return other->GetRecords()->GetCount() >= 300; }));
+    if (way == kItsWindow) other->DestroyWindow();
+    if (way == kItsFrame) frame.DestroyWindow();
+    if (way != kTheObject) {
+      // The loader went with the window, before the end of the rows.
+      EXPECT_FALSE(other->IsRunning());
+      EXPECT_EQ(other->ends, 0);
+      EXPECT_LT(other->GetRecords()->GetCount(), 5000);
+    }
+    delete other;
+  }
 }
 
 TEST_F(GoodsReportLoadTest, LoadRowsNowFillsAtOnce) {

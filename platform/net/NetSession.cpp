@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 namespace {
 
@@ -25,7 +26,13 @@ int64_t NowMs() {
 
 void GlobalInitOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // OpenSSL frees its locks at exit, but a transfer thread that has just ended may still be
+    // releasing its per-thread state under them (a thread's handle is signalled before the
+    // thread's last clean-up has run): the process leaves the library as it is.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 uint32_t ErrnoToCode(int e) {

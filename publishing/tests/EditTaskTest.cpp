@@ -6,6 +6,8 @@
 #include "foundation/CodePage.h"
 #include "tests/fakes/FakeEditMethods.h"
 
+namespace edit_task_test {
+
 namespace {
 
 const int kOnline = 16;
@@ -325,3 +327,5 @@ TEST_F(EditTaskTest, DescriptionMoveThenEdit) {
   Run(UPLOAD_TASK_PICTURE_SPACE_DESC, 7802, 1);
   EXPECT_EQ(0, Count(kFastUpdate));
 }
+
+}  // namespace edit_task_test

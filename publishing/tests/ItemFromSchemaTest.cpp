@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace item_from_schema_test {
+
 namespace {
 
 // The parts of an online item's edit schema (UTF-8) the tests vary.
@@ -414,3 +416,5 @@ TEST_F(EditFromSchemaTest, ThreeToFourPictures) {
   for (const char* gone : {"threeToFourImages_0", "threeToFourImages_2", "threeToFourImages_4"})
     EXPECT_EQ(std::string::npos, sent[0].find(gone)) << gone;
 }
+
+}  // namespace item_from_schema_test

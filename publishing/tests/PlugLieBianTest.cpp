@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+namespace plug_lie_bian_test {
+
 namespace {
 
 const int64_t kPrototype = 9911;
@@ -277,3 +279,5 @@ TEST_F(PlugLieBianTest, ARefusedJointShowsItsError) {
   ASSERT_TRUE(WaitFinished(hwnd));
   EXPECT_NE(std::string::npos, ErrorLine(0).find("joint refused")) << ErrorLine(0);
 }
+
+}  // namespace plug_lie_bian_test

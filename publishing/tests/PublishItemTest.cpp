@@ -7,6 +7,8 @@
 #include "publishing/PictureWatermark.h"
 #include "store/ItemPicturePath.h"
 
+namespace publish_item_test {
+
 namespace {
 
 const int64_t kItem = 7001;
@@ -319,3 +321,5 @@ TEST_F(PictureTaskTest, FileWatermarkAndPadding) {
   EXPECT_FALSE(watermark.IsOn());
   EXPECT_EQ(0, watermark.Apply(file.c_str(), FALSE, FALSE));
 }
+
+}  // namespace publish_item_test

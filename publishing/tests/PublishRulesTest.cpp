@@ -19,6 +19,8 @@
 #include "service/TopServiceErrorManage.h"
 #include "transport/TopResponse.h"
 
+namespace publish_rules_test {
+
 using namespace TopSchema;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(AntiTheftOptions, ReadFromTheLaunchText) {
   EXPECT_EQ(0u, none.buildimgtype);
   EXPECT_EQ(0, none.gifimg);
 }
+
+}  // namespace publish_rules_test

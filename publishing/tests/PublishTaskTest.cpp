@@ -12,6 +12,8 @@
 #include "tests/fakes/FakePublishSubmit.h"
 #include "transport/TransportContext.h"
 
+namespace publish_task_test {
+
 // Twenty items of both publishing kinds, with main pictures from every source, list and
 // property pictures, mobile descriptions and awkward titles: each item is submitted once,
 // with the record's values and the addresses the picture space issued, and ends uploaded.
@@ -353,3 +355,5 @@ TEST_F(RunnerTest, MainPictureSwapOfTwoPictures) {
   EXPECT_EQ(fakes::FakeJpeg(50, 50, 0), pictures.Uploaded("952"));
   Close(hwnd);
 }
+
+}  // namespace publish_task_test

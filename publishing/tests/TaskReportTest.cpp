@@ -12,6 +12,8 @@
 #include "publishing/UploadTaskKinds.h"
 #include "service/ServiceMessages.h"
 
+namespace task_report_test {
+
 namespace {
 
 std::string S(const CString& text) { return text.GetString(); }
@@ -169,3 +171,5 @@ TEST(TaskReportRecordItem, ATextCellThatIgnoresClicks) {
 }
 
 }  // namespace
+
+}  // namespace task_report_test

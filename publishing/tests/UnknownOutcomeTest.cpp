@@ -10,6 +10,8 @@
 
 #include <map>
 
+namespace unknown_outcome_test {
+
 namespace {
 
 const char kSubmit[] = "alibaba.item.publish.distribute.submit";
@@ -214,3 +216,5 @@ TEST_F(SentMarks, ACheckThatFailsKeepsTheMarkAndSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace unknown_outcome_test

@@ -8,6 +8,8 @@
 #include "publishing/UploadTaskOperateWnd.h"
 #include "publishing/UploadTaskReportCtrl.h"
 
+namespace upload_task_frame_test {
+
 namespace {
 
 const char* kSucceededText = "ignored lParam";
@@ -341,3 +343,5 @@ TEST_F(UploadTaskTest, TaskWindowPictures) {
   EXPECT_EQ(Title(bar), "        任务中止");
   CloseTask(hwnd3);
 }
+
+}  // namespace upload_task_frame_test

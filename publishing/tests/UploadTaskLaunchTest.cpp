@@ -9,6 +9,8 @@
 #include "tests/fakes/FakePublishSubmit.h"
 #include "transport/windows/PlatformVerification.h"
 
+namespace upload_task_launch_test {
+
 namespace {
 
 class LaunchTest : public AccountTest {
@@ -213,3 +215,5 @@ TEST_F(LaunchTest, OptionDialogsCompleteTheParameterText) {
 }
 
 }  // namespace
+
+}  // namespace upload_task_launch_test

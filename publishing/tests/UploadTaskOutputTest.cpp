@@ -15,6 +15,8 @@
 #include "publishing/UploadTaskOutputOperateWnd.h"
 #include "service/TBService.h"
 
+namespace upload_task_output_test {
+
 namespace {
 
 using namespace Gdiplus;
@@ -538,3 +540,5 @@ TEST_F(OutputTaskTest, LogViewPicture) {
 }
 
 }  // namespace
+
+}  // namespace upload_task_output_test

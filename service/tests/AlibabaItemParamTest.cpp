@@ -8,6 +8,8 @@
 #include "service/AlibabaItem.h"
 #include "store/GoodsInfo.h"
 
+namespace alibaba_item_param_test {
+
 namespace {
 
 // Records which writer ran with which arguments.
@@ -90,3 +92,5 @@ TEST(AlibabaItemParam, SourceInfoIsCompactJsonWithKeysInByteOrder) {
 }
 
 }  // namespace
+
+}  // namespace alibaba_item_param_test

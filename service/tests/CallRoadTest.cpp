@@ -9,6 +9,8 @@
 #include "service/TopQuery.h"
 #include "transport/TopResponse.h"
 
+namespace call_road_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -68,7 +70,9 @@ void RunJob(CNotifyContext* job, Start&& start) {
 
 }  // namespace
 
-TEST_F(ServiceTest, AJobOfSeveralRequestsThatAllSucceedCompletesOnce) {
+class CallRoadTest : public ServiceTest {};
+
+TEST_F(CallRoadTest, AJobOfSeveralRequestsThatAllSucceedCompletesOnce) {
   Watchdog dog(60);
   CTBService& s = Service();
   TaskWindows w;
@@ -81,7 +85,7 @@ TEST_F(ServiceTest, AJobOfSeveralRequestsThatAllSucceedCompletesOnce) {
   EXPECT_EQ(Completions(w), kOneCompletion);
 }
 
-TEST_F(ServiceTest, AJobWhoseRequestsAllFailReportsEachAndCompletesOnce) {
+TEST_F(CallRoadTest, AJobWhoseRequestsAllFailReportsEachAndCompletesOnce) {
   Watchdog dog(60);
   CTBService& s = Service();
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.invalid-parameter",
@@ -101,7 +105,7 @@ TEST_F(ServiceTest, AJobWhoseRequestsAllFailReportsEachAndCompletesOnce) {
   EXPECT_EQ(log.back(), "owner 12934 4");  // after every failure report
 }
 
-TEST_F(ServiceTest, ARefusingSenderCompletesTheJobAtOnceWithoutACallback) {
+TEST_F(CallRoadTest, ARefusingSenderCompletesTheJobAtOnceWithoutACallback) {
   Watchdog dog;
   SetTaskNum("2");
   CTBService& s = Service();
@@ -119,7 +123,7 @@ TEST_F(ServiceTest, ARefusingSenderCompletesTheJobAtOnceWithoutACallback) {
 
 // Stopped pools refuse the queue, stopped transfers refuse to start: each request still
 // reaches its callback once, as a failure without a reply.
-TEST_F(ServiceTest, StoppedPoolsOrTransfersStillEndEveryJobOnce) {
+TEST_F(CallRoadTest, StoppedPoolsOrTransfersStillEndEveryJobOnce) {
   Watchdog dog(60);
   SetTaskNum("3");
   for (int stopTransfers = 0; stopTransfers < 2; ++stopTransfers) {
@@ -142,7 +146,7 @@ TEST_F(ServiceTest, StoppedPoolsOrTransfersStillEndEveryJobOnce) {
   EXPECT_EQ(gateway.Requests().size(), 0u);
 }
 
-TEST_F(ServiceTest, ACallbackStartingTheNextRequestKeepsTheJobOpenUntilTheLast) {
+TEST_F(CallRoadTest, ACallbackStartingTheNextRequestKeepsTheJobOpenUntilTheLast) {
   Watchdog dog(60);
   CTBService& s = Service();
   TaskWindows w;
@@ -154,7 +158,7 @@ TEST_F(ServiceTest, ACallbackStartingTheNextRequestKeepsTheJobOpenUntilTheLast) 
   EXPECT_EQ(w.Log(), expected);
 }
 
-TEST_F(ServiceTest, OneTaskSlotLetsOneDownloadRunAtATime) {
+TEST_F(CallRoadTest, OneTaskSlotLetsOneDownloadRunAtATime) {
   Watchdog dog(60);
   SetTaskNum("1");
   std::atomic<int> running{0}, most{0};
@@ -178,7 +182,7 @@ TEST_F(ServiceTest, OneTaskSlotLetsOneDownloadRunAtATime) {
   EXPECT_EQ(FreeSlots(s), 1);
 }
 
-TEST_F(ServiceTest, ACancelledSlotWaitSendsNothing) {
+TEST_F(CallRoadTest, ACancelledSlotWaitSendsNothing) {
   Watchdog dog;
   CTBService& s = Service();
   TaskWindows w;
@@ -192,7 +196,7 @@ TEST_F(ServiceTest, ACancelledSlotWaitSendsNothing) {
   CloseHandle(cancel);
 }
 
-TEST_F(ServiceTest, ACallbackWithoutUserDataReturnsZeroAndFreesTheTree) {
+TEST_F(CallRoadTest, ACallbackWithoutUserDataReturnsZeroAndFreesTheTree) {
   const char* xml = "<time_get_response><time>2026-01-01 00:00:00</time></time_get_response>";
   tag_XMLElement* root = XML2Tree(xml, int(strlen(xml)), 1);
   ASSERT_NE(root, nullptr);
@@ -202,3 +206,5 @@ TEST_F(ServiceTest, ACallbackWithoutUserDataReturnsZeroAndFreesTheTree) {
             0);
   EXPECT_FALSE(ran);  // a leaked tree would fail the run under the leak checker
 }
+
+}  // namespace call_road_test

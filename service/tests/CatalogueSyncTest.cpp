@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace catalogue_sync_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -340,3 +342,5 @@ TEST_F(CatalogueSyncTest, PropertiesValuesIdentityTimeAndAftersale) {
   EXPECT_EQ(Completions(aftersale), 2);
   EXPECT_EQ(LastOf("taobao.aftersale.get").Param("session"), "");
 }
+
+}  // namespace catalogue_sync_test

@@ -12,6 +12,8 @@
 #include "store/StoreHost.h"
 #include "store/tests/StoreFixture.h"
 
+namespace category_readiness_test {
+
 namespace {
 
 class ReadinessTest : public ::testing::Test {
@@ -152,3 +154,5 @@ TEST_F(NodeMapReload, ReloadBuildsPathsFromTheCategoryTable) {
   EXPECT_EQ(map.LookupNodePath(30), "");
   EXPECT_EQ(map.LookupNodePath(41), "环>>甲");
 }
+
+}  // namespace category_readiness_test

@@ -3,6 +3,8 @@
 
 #include "foundation/TimeText.h"
 
+namespace item_detail_download_test {
+
 namespace {
 
 const char kTime[] = "2026-02-01 10:00:00";
@@ -246,3 +248,5 @@ TEST_F(ItemDetails, SingleItemReadsParseTheWholeItem) {
 }
 
 }  // namespace
+
+}  // namespace item_detail_download_test

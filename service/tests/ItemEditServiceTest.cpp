@@ -13,6 +13,8 @@
 #include "tests/fakes/FakeEditMethods.h"
 #include "tests/fakes/FakeSchemaMethods.h"
 
+namespace item_edit_service_test {
+
 namespace {
 
 const int64_t kItem = 900000000001LL;
@@ -292,3 +294,5 @@ TEST_F(ItemEditService, JsonPostHandsTheBodyOn) {
   }));
   EXPECT_EQ(1, calls);
 }
+
+}  // namespace item_edit_service_test

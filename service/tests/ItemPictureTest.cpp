@@ -12,6 +12,8 @@
 #include "tests/fakes/FakePictureMethods.h"
 #include "transport/TopResponse.h"
 
+namespace item_picture_test {
+
 namespace {
 
 const std::string kBytes("\xff\xd8picture\x00" "bytes", 15);
@@ -250,3 +252,5 @@ TEST_F(ItemPictureTest, APublishedItemBecomesAnOnlineItemWithTheLocalContent) {
 }
 
 }  // namespace
+
+}  // namespace item_picture_test

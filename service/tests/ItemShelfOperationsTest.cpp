@@ -1,6 +1,8 @@
 // Listing, delisting and deleting online items against the fake marketplace.
 #include "service/tests/ItemDownloadFixture.h"
 
+namespace item_shelf_operations_test {
+
 namespace {
 
 const char kTime[] = "2026-02-01 10:00:00";
@@ -145,3 +147,5 @@ TEST_F(ShelfOperations, IgnoringCallbacksReleaseTheirContext) {
 }
 
 }  // namespace
+
+}  // namespace item_shelf_operations_test

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace item_walks_test {
+
 namespace {
 
 const char kNewest[] = "2026-03-01 12:00:00";
@@ -436,3 +438,5 @@ TEST_F(ItemWalks, DownloadSelectedItemsSkipsZeros) {
 }
 
 }  // namespace
+
+}  // namespace item_walks_test

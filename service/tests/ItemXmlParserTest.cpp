@@ -5,6 +5,8 @@
 #include "foundation/XmlBuilder.h"
 #include "service/ItemXmlParser.h"
 
+namespace item_xml_parser_test {
+
 namespace {
 
 class ItemXmlTest : public AccountTest {
@@ -263,3 +265,5 @@ TEST_F(ItemXmlTest, TheCheckRefusesInOrderAndNormalises) {
   EXPECT_EQ(s.CheckItemBeforeUpload(&partial, error), 0);
   EXPECT_EQ(partial.approve_status + "|" + partial.freight_payer, "instock|x");
 }
+
+}  // namespace item_xml_parser_test

@@ -7,6 +7,8 @@
 
 #include "tests/fakes/FakeGateway.h"
 
+namespace multipart_body_test {
+
 namespace {
 
 const std::string kPicture("\xff\xd8\x00\x01jpeg\x00\r\n--\x00tail", 17);
@@ -171,3 +173,5 @@ TEST_F(MultipartBodyTest, TheGatewayAcceptsEveryBody) {
 }
 
 }  // namespace
+
+}  // namespace multipart_body_test

@@ -10,6 +10,8 @@
 #include "service/tests/ServiceFixture.h"
 #include "store/LocalDB.h"
 
+namespace picture_row_writes_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,3 +90,5 @@ TEST_F(PictureRowWritesTest, WithoutAGatheringARowIsWrittenAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace picture_row_writes_test

@@ -11,6 +11,8 @@
 #include "tests/fakes/FakeReplyXml.h"
 #include "transport/TopResponse.h"
 
+namespace picture_space_test {
+
 namespace {
 
 class PictureSpaceTest : public AccountTest {
@@ -241,3 +243,5 @@ TEST_F(PictureSpaceTest, APreparedRequestGoesOutOnceForItsOwnFile) {
 }
 
 }  // namespace
+
+}  // namespace picture_space_test

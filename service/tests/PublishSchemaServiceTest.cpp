@@ -9,6 +9,8 @@
 #include "store/StoreHost.h"
 #include "tests/fakes/FakeSchemaMethods.h"
 
+namespace publish_schema_service_test {
+
 namespace {
 
 const char kCid[] = "50010";
@@ -119,3 +121,5 @@ TEST_F(PublishSchemaServiceTest, PropsForOneValueNameTheFieldAndValue)
 }
 
 }  // namespace
+
+}  // namespace publish_schema_service_test

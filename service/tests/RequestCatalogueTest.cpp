@@ -10,6 +10,8 @@
 #include "foundation/CodePage.h"
 #include "transport/TopResponse.h"
 
+namespace request_catalogue_test {
+
 namespace {
 
 using Params = std::map<std::string, std::string>;
@@ -42,7 +44,9 @@ const char* const kChinese = "中文 & 值";
 
 }  // namespace
 
-TEST_F(ServiceTest, FieldsOnlyOnsaleQueryCarriesTheCommonParametersAndNothingElse) {
+class RequestCatalogueTest : public ServiceTest {};
+
+TEST_F(RequestCatalogueTest, FieldsOnlyOnsaleQueryCarriesTheCommonParametersAndNothingElse) {
   CTBService& s = Service();
   CItemsOnsaleQuery q = OnsaleFields();
   std::set<std::string> common = {"app_key", "fields", "format", "method", "sign", "sign_method",
@@ -63,7 +67,7 @@ TEST_F(ServiceTest, FieldsOnlyOnsaleQueryCarriesTheCommonParametersAndNothingEls
   CTransportContext::Get().SetSessionKey("6100session");
 }
 
-TEST_F(ServiceTest, BuildersFollowTheCatalogue) {
+TEST_F(RequestCatalogueTest, BuildersFollowTheCatalogue) {
   CTBService& s = Service();
   CItemsOnsaleQuery onsale = OnsaleFields();
   CItemsInventoryQuery inventory;
@@ -181,7 +185,7 @@ TEST_F(ServiceTest, BuildersFollowTheCatalogue) {
 
 // Every builder that builds, with Chinese text in its values, against the gateway: the
 // signature always holds; a method the fake does not know is answered with code 22.
-TEST_F(ServiceTest, EveryBuiltQueryPassesTheSignatureCheckWithChineseValues) {
+TEST_F(RequestCatalogueTest, EveryBuiltQueryPassesTheSignatureCheckWithChineseValues) {
   CTBService& s = Service();
   const char* t = kChinese;
   CItemsOnsaleQuery onsale;
@@ -329,3 +333,5 @@ TEST_F(ServiceTest, EveryBuiltQueryPassesTheSignatureCheckWithChineseValues) {
   EXPECT_EQ(s.PostSync(kGatewayTop, body, body.GetLength(), nullptr, &root, errorText), TOP_E_PARAMETER);
   EXPECT_EQ(errorText.Left(4), "(22)");
 }
+
+}  // namespace request_catalogue_test

@@ -10,6 +10,8 @@
 #include "tests/fakes/FakeSchemaMethods.h"
 #include "tests/fakes/FakeTmallProductMethods.h"
 
+namespace schema_cache_service_test {
+
 namespace {
 
 const char kCatBrandMethod[] = "alibaba.gpu.schema.catbrand.get";
@@ -67,3 +69,5 @@ TEST_F(SchemaCacheServiceTest, ProductMatchSchemaFilledFromTheItem) {
   EXPECT_NE(-1, filled.Find("<value>3223</value>")) << filled.GetString();
   EXPECT_NE(-1, filled.Find("<value>M-1</value>")) << filled.GetString();
 }
+
+}  // namespace schema_cache_service_test

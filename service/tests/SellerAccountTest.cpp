@@ -4,6 +4,8 @@
 
 #include "transport/TopResponse.h"
 
+namespace seller_account_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -91,3 +93,5 @@ TEST_F(SellerAccountTest, BySessionSendsTheGivenSessionAndTakesTheNick) {
   EXPECT_EQ(s.nick, "demo_seller");
   EXPECT_EQ(LastOf("taobao.user.seller.get").Param("session"), "6100session");
 }
+
+}  // namespace seller_account_test

@@ -13,6 +13,8 @@
 #include "tests/fakes/FakeServiceMethods.h"
 #include "transport/TopResponse.h"
 
+namespace server_time_and_shell_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -38,7 +40,9 @@ std::vector<std::string> HtmlFilesIn(const std::string& folder) {
 
 }  // namespace
 
-TEST_F(ServiceTest, ServerTimeIsTheMarketplaceClockMinusTheLocalOne) {
+class ServerTimeAndShellTest : public ServiceTest {};
+
+TEST_F(ServerTimeAndShellTest, ServerTimeIsTheMarketplaceClockMinusTheLocalOne) {
   CTBService& s = Service();
   fakes::SetServerClock(gateway, 90);
   int32_t ahead = s.GetServerTime();
@@ -54,7 +58,7 @@ TEST_F(ServiceTest, ServerTimeIsTheMarketplaceClockMinusTheLocalOne) {
   EXPECT_EQ(s.GetServerTime(), 0);
 }
 
-TEST_F(ServiceTest, OnlyWebAddressesAndExistingLocalPathsReachTheOpener) {
+TEST_F(ServerTimeAndShellTest, OnlyWebAddressesAndExistingLocalPathsReachTheOpener) {
   OpenerScope opener;
   std::string existing = dir_ + "说明.txt";
   WriteFileData("x", 1, existing.c_str(), FALSE);
@@ -86,7 +90,7 @@ TEST_F(ServiceTest, OnlyWebAddressesAndExistingLocalPathsReachTheOpener) {
   }
 }
 
-TEST_F(ServiceTest, AuthorisationPagesAndTheCodeExchange) {
+TEST_F(ServerTimeAndShellTest, AuthorisationPagesAndTheCodeExchange) {
   OpenerScope opener;
   CTBService& s = Service();
   EXPECT_EQ(s.MakeAuthorizeAddress(0),
@@ -107,7 +111,7 @@ TEST_F(ServiceTest, AuthorisationPagesAndTheCodeExchange) {
   EXPECT_EQ(s.GetContainerParams(""), "");
 }
 
-TEST_F(ServiceTest, PagesShownInTheBrowserAreWrittenEscaped) {
+TEST_F(ServerTimeAndShellTest, PagesShownInTheBrowserAreWrittenEscaped) {
   OpenerScope opener;
   CTBService& s = Service();
   EXPECT_GT(s.ShowHtmlInBrowser("<p>宝贝描述</p>"), 32);
@@ -126,7 +130,7 @@ TEST_F(ServiceTest, PagesShownInTheBrowserAreWrittenEscaped) {
   EXPECT_EQ(s.OpenPostInBrowser("javascript:alert(1)", "a=1"), SE_ERR_ACCESSDENIED);
 }
 
-TEST_F(ServiceTest, TheReleaseOnlyCallbackReportsNothingButTheEnd) {
+TEST_F(ServerTimeAndShellTest, TheReleaseOnlyCallbackReportsNothingButTheEnd) {
   Watchdog dog;
   CTBService& s = Service();
   TaskWindows w;
@@ -139,7 +143,7 @@ TEST_F(ServiceTest, TheReleaseOnlyCallbackReportsNothingButTheEnd) {
   EXPECT_EQ(w.Log(), (std::vector<std::string>{"notify 12934 4", "owner 12934 4"}));
 }
 
-TEST_F(ServiceTest, SourceElementsAreRemovedFromADescription) {
+TEST_F(ServerTimeAndShellTest, SourceElementsAreRemovedFromADescription) {
   CTBService& s = Service();
   CString html = "<p>看<img src=\"http://img.example/a.jpg\">这里</p><iframe src=\"x.html\"></iframe>"
                  "<img src=\"\"><div>留下</div>";
@@ -153,10 +157,12 @@ TEST_F(ServiceTest, SourceElementsAreRemovedFromADescription) {
   EXPECT_EQ(plain, "<p>没有图片</p>");
 }
 
-TEST_F(ServiceTest, MessengerWebLoginAddress) {
+TEST_F(ServerTimeAndShellTest, MessengerWebLoginAddress) {
   CMessengerWebLogin login("https://im.example/weblogin");
   EXPECT_EQ(login.MakeAddress("卖家", "t0k&n"),
             "https://im.example/weblogin?uid=%E5%8D%96%E5%AE%B6&token=t0k%26n");
   EXPECT_EQ(login.MakeAddress("", "t"), "");
   EXPECT_EQ(CMessengerWebLogin(nullptr).MakeAddress("a", "t"), "");
 }
+
+}  // namespace server_time_and_shell_test

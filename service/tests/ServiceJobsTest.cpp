@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace service_jobs_test {
+
 namespace {
 
 // The application's side of the jobs: each call is marked in the task log.
@@ -166,3 +168,5 @@ TEST_F(ServiceJobs, AnUnknownCodeLeavesItsBlock) {
 }
 
 }  // namespace
+
+}  // namespace service_jobs_test

@@ -8,6 +8,8 @@
 #include "tests/fakes/FakePublishSubmit.h"
 #include "transport/TopResponse.h"
 
+namespace service_object_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -175,3 +177,5 @@ TEST_F(ServiceTest, DeletingTheServiceRunsQueuedCallbacksAgainstAWholeService) {
   EXPECT_EQ(kRequests, seen.ran.load());
   EXPECT_EQ(kRequests, seen.whole.load());
 }
+
+}  // namespace service_object_test

@@ -9,6 +9,8 @@
 #include "platform/shell/ShellExecute.h"
 #include "service/ProvinceCityList.h"
 
+namespace shop_cats_and_provinces_test {
+
 namespace {
 
 std::vector<std::string> Cities(const char* province) {
@@ -83,3 +85,5 @@ TEST_F(AccountTest, NoticesRotateIntoTheFirstStatusPane) {
   EXPECT_EQ(account.panes, (std::vector<std::string>{"33067 新版本已发布", "33067 店铺活动", "33067 新版本已发布"}));
   EXPECT_EQ(ReadWhole(opened), "https://merchora.example/b\n");  // blocks until the opener wrote
 }
+
+}  // namespace shop_cats_and_provinces_test

@@ -5,6 +5,8 @@
 
 #include "tests/fakes/FakeSkuMethods.h"
 
+namespace sku_operations_test {
+
 namespace {
 
 const int64_t kItem = 700000000001LL;
@@ -134,3 +136,5 @@ TEST_F(SkuOperationsTest, SynchronousAndUnissuedRequests) {
 }
 
 }  // namespace
+
+}  // namespace sku_operations_test

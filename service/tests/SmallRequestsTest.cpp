@@ -8,6 +8,8 @@
 #include "tests/fakes/FakeAuthMethods.h"
 #include "transport/TopResponse.h"
 
+namespace small_requests_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -253,3 +255,5 @@ TEST_F(SmallRequestsTest, DirectSecretReplyFillsTheTargetAndReportsTheStep) {
 }
 
 }  // namespace
+
+}  // namespace small_requests_test

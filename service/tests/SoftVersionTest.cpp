@@ -16,6 +16,8 @@
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakeMakerServer.h"
 
+namespace soft_version_test {
+
 namespace {
 
 const char kBuild[] = "2025091311301235";
@@ -312,3 +314,5 @@ TEST_F(SoftVersion, TheUpdaterStartsEndsTheProgramOnlyWhenReady) {
 }
 
 }  // namespace
+
+}  // namespace soft_version_test

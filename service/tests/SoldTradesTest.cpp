@@ -6,6 +6,8 @@
 #include "tests/fakes/FakeTradeMethods.h"
 #include "transport/SecurityClient.h"
 
+namespace sold_trades_test {
+
 namespace {
 
 const std::string kKey = "0123456789abcdef";
@@ -167,3 +169,5 @@ TEST_F(SoldTradesTest, TheUnissuedReadersTakeOrdersAndProducts) {
 }
 
 }  // namespace
+
+}  // namespace sold_trades_test

@@ -12,6 +12,8 @@
 #include "service/TmallProducts.h"
 #include "tests/fakes/FakeTmallProductMethods.h"
 
+namespace tmall_publish_test {
+
 namespace {
 
 const int64_t kItem = 5001;
@@ -284,3 +286,5 @@ TEST_F(TmallPublishTest, ReplyFilesAreWrittenOnlyBelowTheRuleFolder) {
 }
 
 }  // namespace
+
+}  // namespace tmall_publish_test

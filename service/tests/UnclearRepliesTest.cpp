@@ -10,6 +10,8 @@
 #include "transport/RequestParams.h"
 #include "transport/TopResponse.h"
 
+namespace unclear_replies_test {
+
 namespace {
 
 using Kind = fakes::GatewayFault::Kind;
@@ -198,3 +200,5 @@ TEST_F(UnclearReplies, ADownloadMeetingAFullDiskStopsAndSaysWhere) {
 }
 
 }  // namespace
+
+}  // namespace unclear_replies_test

@@ -14,6 +14,8 @@
 #include "platform/ui/UiTesting.h"
 #include "transport/TopResponse.h"
 
+namespace upload_meter_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -195,3 +197,5 @@ TEST_F(UploadMeterTest, QuestionAndErrorBoxPictures) {
     EXPECT_TRUE(text.contains(QString::number(shot.items))) << shot.png;
   }
 }
+
+}  // namespace upload_meter_test

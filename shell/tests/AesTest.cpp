@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace aes_test {
+
 namespace {
 
 std::vector<BYTE> Hex(const std::string& hex) {
@@ -102,3 +104,5 @@ TEST(Aes, KeyTextShorterThan32BytesIsRefused) {
   EXPECT_EQ(std::vector<BYTE>(20, 0xEE), out);
   EXPECT_TRUE(AesEncryptBuffer("exactly thirty-two bytes of key.", in.data(), out.data(), in.size()));
 }
+
+}  // namespace aes_test

@@ -25,6 +25,8 @@
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
 
+namespace app_auto_services_host_test {
+
 namespace {
 
 class AppAutoServicesHostTest : public ::testing::Test {
@@ -208,3 +210,5 @@ TEST_F(AppAutoServicesHostTest, TheToolsPickItemsInThePicker) {
   owner.DestroyWindow();
   SetStoreLocalDB(nullptr);
 }
+
+}  // namespace app_auto_services_host_test

@@ -13,6 +13,8 @@
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
 
+namespace app_csv_exchange_host_test {
+
 namespace {
 
 class AppCsvExchangeHostTest : public ::testing::Test {
@@ -65,3 +67,5 @@ TEST_F(AppCsvExchangeHostTest, JobsWriteThePackageAndTheHostAnswers) {
   EXPECT_STREQ(app.MakePicturePath(4, "9"), host->MakePicturePath(4, "9"));
   host->ShowLocalGoods();  // without a shop frame: nothing happens
 }
+
+}  // namespace app_csv_exchange_host_test

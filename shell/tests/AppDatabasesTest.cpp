@@ -16,6 +16,8 @@
 #include "platform/kernel/Kernel.h"
 #include "shell/MerchoraApp.h"
 
+namespace app_databases_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(AppDatabasesTest, OneProcessPerAccountAndProgramFolder) {
 }
 
 }  // namespace
+
+}  // namespace app_databases_test

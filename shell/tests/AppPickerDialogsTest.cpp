@@ -20,6 +20,8 @@
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
 
+namespace app_picker_dialogs_test {
+
 namespace {
 
 void Press(CWnd* dialog, int id) { dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
@@ -186,3 +188,5 @@ TEST_F(AppPickerDialogsTest, AntiTheftDialogHandsBackItsChoice) {
 }
 
 }  // namespace
+
+}  // namespace app_picker_dialogs_test

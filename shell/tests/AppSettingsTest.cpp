@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+namespace app_settings_test {
+
 namespace {
 
 class AppSettingsTest : public ScratchProgramDirTest {
@@ -177,3 +179,5 @@ TEST_F(AppSettingsTest, TheAppSectionKeepsItsSecretOnlyEncrypted) {
 }
 
 }  // namespace
+
+}  // namespace app_settings_test

@@ -13,6 +13,8 @@
 
 #include "platform/shell/tests/CrashChildRun.h"
 
+namespace crash_handler_test {
+
 namespace {
 
 // The local time as the dump file name writes it.
@@ -169,3 +171,5 @@ TEST_F(CrashHandlerTest, ACrashInsideATimeConversionOrOnAStrangeThreadStillEnds)
 }
 
 }  // namespace
+
+}  // namespace crash_handler_test

@@ -8,6 +8,8 @@
 #include "store/LocalDB.h"
 #include "store/windows/DBTableReportCtrl.h"
 
+namespace d_b_table_report_frame_test {
+
 namespace {
 
 class TableBrowser : public ScratchProgramDirTest {
@@ -84,3 +86,5 @@ TEST(TableQuery, NamesAreQuotedIdentifiers) {
 }
 
 }  // namespace
+
+}  // namespace d_b_table_report_frame_test

@@ -15,6 +15,8 @@
 #include "shell/ShellCommandHost.h"
 #include "shell/TaskReportRecord.h"
 
+namespace download_launchers_test {
+
 namespace {
 
 class LauncherHost : public IShellCommandHost {
@@ -259,3 +261,5 @@ TEST_F(DownloadLaunchers, ImportTwoFilesGivesTwoRowsThatEnd) {
 }
 
 }  // namespace
+
+}  // namespace download_launchers_test

@@ -9,6 +9,8 @@
 #include "tests/fakes/FakeEditMethods.h"
 #include "tests/fakes/FakeUtf8.h"
 
+namespace editor_host_test {
+
 namespace {
 
 class EditorHostTest : public PublishTaskTest {
@@ -56,3 +58,5 @@ TEST_F(EditorHostTest, UpdateOnlineRunsHereAndAnswersSuccessOnceTheEditWentOut) 
 }
 
 }  // namespace
+
+}  // namespace editor_host_test

@@ -31,6 +31,8 @@
 #include "itemlists/GoodsReportFrame.h"
 #include "store/windows/CatsTreeCtrl.h"
 
+namespace main_frame_service_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -518,3 +520,5 @@ TEST_F(MainFrameServiceTest, FissionCommandRunsTheFissionDialog) {
   UiSetModalDialogHook(nullptr);
   EXPECT_EQ(caption, "宝贝裂变");
 }
+
+}  // namespace main_frame_service_test

@@ -49,6 +49,8 @@
 #include "itemlists/ItemListMessages.h"
 #include "store/windows/CatsTreeCtrl.h"
 
+namespace main_frame_test {
+
 namespace {
 
 // A main frame whose tray the test decides (offscreen there is none) and that counts the
@@ -616,3 +618,5 @@ TEST_F(MainFrameTest, NavigationBarShowsItsPanesAtFirstShow) {
   EXPECT_GT(r.Height(), 100);
   UiTestSavePng(hwnd, "main_frame_first_show");
 }
+
+}  // namespace main_frame_test

@@ -38,6 +38,8 @@
 #include "store/StoreHost.h"
 #include "store/windows/CatsTreeCtrl.h"
 
+namespace merchora_app_test {
+
 namespace {
 
 std::string ReadWhole(const std::string& path) {
@@ -624,3 +626,5 @@ TEST_F(MerchoraAppTest, RecommendationTemplatesInDescriptionsOpenOverTheCheckedI
   SetStoreLocalDB(nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{"2 夏季连衣裙 -"}));
 }
+
+}  // namespace merchora_app_test

@@ -9,6 +9,8 @@
 #include "shell/ModalFrame.h"
 #include "shell/OutputFrame.h"
 
+namespace output_frame_test {
+
 namespace {
 
 class OutputFrameTest : public ::testing::Test {
@@ -71,3 +73,5 @@ TEST_F(OutputFrameTest, ModalFrameEndsWithItsCode) {
 }
 
 }  // namespace
+
+}  // namespace output_frame_test

@@ -25,6 +25,8 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/MerchoraApp.h"
 
+namespace program_files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -374,3 +376,5 @@ TEST(ProgramFolderNameTest, AFolderOutsideGbkIsRefusedByName) {
 }
 
 }  // namespace
+
+}  // namespace program_files_test

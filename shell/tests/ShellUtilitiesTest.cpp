@@ -22,12 +22,15 @@
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
+#include "shell/AppErrorText.h"
 #include "shell/CdnImageUrls.h"
 #include "shell/CommendTemplates.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShellCommandHost.h"
 #include "shell/WindowUtils.h"
 #include "store/LocalDB.h"
+
+namespace shell_utilities_test {
 
 namespace {
 
@@ -318,7 +321,6 @@ TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
 
 }  // namespace
 
-#include "shell/AppErrorText.h"
 
 namespace {
 
@@ -332,3 +334,5 @@ TEST(AppErrorText, FormatsNumbersInHexAndWalksGbkByCharacter) {
 }
 
 }  // namespace
+
+}  // namespace shell_utilities_test

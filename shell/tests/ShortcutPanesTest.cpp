@@ -15,6 +15,8 @@
 #include "shell/ShellCommandHost.h"
 #include "shell/ShortcutPanes.h"
 
+namespace shortcut_panes_test {
+
 namespace {
 
 class PaneHost : public IShellCommandHost {
@@ -354,3 +356,5 @@ TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
 }
 
 }  // namespace
+
+}  // namespace shortcut_panes_test

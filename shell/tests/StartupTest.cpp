@@ -35,6 +35,8 @@
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "transport/TransportContext.h"
 
+namespace startup_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -479,3 +481,5 @@ TEST_F(StartupTest, ASessionRefusedAfterTheLoginEndsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace startup_test

@@ -19,6 +19,8 @@
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/TaskReportRecord.h"
 
+namespace task_pane_test {
+
 namespace {
 
 class TaskPaneTest : public ::testing::Test {
@@ -233,3 +235,5 @@ TEST_F(TaskPaneTest, BarsAreDrawnAndTheCloseBoxCancelsItsRowOnly) {
 }
 
 }  // namespace
+
+}  // namespace task_pane_test

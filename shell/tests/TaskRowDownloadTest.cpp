@@ -9,6 +9,8 @@
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/TaskReportRecord.h"
 
+namespace task_row_download_test {
+
 namespace {
 
 const char kNewest[] = "2026-03-01 12:00:00";
@@ -80,3 +82,5 @@ TEST_F(TaskRowDownloadTest, EachStateEndsItsRowWithItsCounts) {
 }
 
 }  // namespace
+
+}  // namespace task_row_download_test

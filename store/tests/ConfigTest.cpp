@@ -9,6 +9,8 @@
 
 #include <ctime>
 
+namespace config_test {
+
 using storetest::StoreFixture;
 
 namespace {
@@ -176,3 +178,5 @@ TEST_F(ConfigTest, ItemChangeFlags)
 }
 
 }  // namespace
+
+}  // namespace config_test

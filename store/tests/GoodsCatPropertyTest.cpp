@@ -8,6 +8,8 @@
 #include "store/StoreHost.h"
 #include "store/StringBuilder.h"
 
+namespace goods_cat_property_test {
+
 using storetest::StoreFixture;
 
 namespace {
@@ -319,3 +321,5 @@ TEST(StringBuilderTest, JoinsPieces)
 }
 
 }  // namespace
+
+}  // namespace goods_cat_property_test

@@ -17,6 +17,8 @@
 #include <future>
 #include <thread>
 
+namespace item_store_test {
+
 using storetest::StoreFixture;
 
 namespace {
@@ -564,3 +566,5 @@ TEST_F(ItemStoreTest, SkuTextAndSources)
 }
 
 }  // namespace
+
+}  // namespace item_store_test

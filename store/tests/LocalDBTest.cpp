@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace local_d_b_test {
+
 using storetest::OtherThread;
 using storetest::ReadFile;
 using storetest::StoreFixture;
@@ -366,3 +368,5 @@ TEST_F(LocalDBTest, TouchUserLoginSetsTheTime)
 }
 
 }  // namespace
+
+}  // namespace local_d_b_test

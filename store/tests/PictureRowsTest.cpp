@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace picture_rows_test {
+
 using storetest::StoreFixture;
 
 namespace {
@@ -136,3 +138,5 @@ TEST_F(PictureRowsTest, PictureSpaceRows)
 }
 
 }  // namespace
+
+}  // namespace picture_rows_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace s_q_lite_layer_test {
+
 namespace {
 
 class SQLiteLayerTest : public ::testing::Test {
@@ -349,3 +351,5 @@ TEST_F(SQLiteLayerTest, ShapedStatementsAreKeptAndShared)
 }
 
 }  // namespace
+
+}  // namespace s_q_lite_layer_test

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace schema_test {
+
 using storetest::StoreFixture;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(SchemaTest, LongTextsAreStoredWhole)
 }
 
 }  // namespace
+
+}  // namespace schema_test

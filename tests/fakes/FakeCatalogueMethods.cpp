@@ -7,14 +7,14 @@ namespace fakes {
 
 namespace {
 
-const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+const char kCatalogueXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
 
-std::string Element(const std::string& name, const std::string& text) {
+std::string CatalogueElement(const std::string& name, const std::string& text) {
   return "<" + name + ">" + FakeGateway::XmlEscape(text) + "</" + name + ">";
 }
 
 std::string Response(const std::string& root, const std::string& inner) {
-  return kXmlHead + ("<" + root + ">") + inner + "</" + root + ">";
+  return kCatalogueXmlHead + ("<" + root + ">") + inner + "</" + root + ">";
 }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
@@ -34,13 +34,13 @@ std::string MissingArgument(const std::string& name) {
 std::string UserSellerXml(FakeCatalogue& c) {
   std::lock_guard<std::mutex> lock(c.mutex);
   std::string user;
-  for (const auto& [name, value] : c.seller) user += Element(name, value);
+  for (const auto& [name, value] : c.seller) user += CatalogueElement(name, value);
   return Response("user_seller_get_response", "<user>" + user + "</user>");
 }
 
 std::string ShopXml(FakeCatalogue& c) {
   std::lock_guard<std::mutex> lock(c.mutex);
-  std::string shop = c.hasShop ? "<shop>" + Element("sid", c.shopSid) + Element("title", c.shopTitle) + "</shop>" : "";
+  std::string shop = c.hasShop ? "<shop>" + CatalogueElement("sid", c.shopSid) + CatalogueElement("title", c.shopTitle) + "</shop>" : "";
   return Response("shop_seller_get_response", shop);
 }
 
@@ -54,9 +54,9 @@ std::string ItemCatsXml(FakeCatalogue& c, const GatewayRequest& r) {
     if (whole || cat.modified > since) rows.push_back(cat);
   return Response("itemcats_get_response",
                   List("item_cats", rows, [](const FakeItemCat& cat) {
-                    return "<item_cat>" + Element("cid", cat.cid) + Element("parent_cid", cat.parentCid) +
-                           Element("name", cat.name) + Element("is_parent", Bool(cat.isParent)) +
-                           Element("status", cat.status) + Element("sort_order", std::to_string(cat.sortOrder)) +
+                    return "<item_cat>" + CatalogueElement("cid", cat.cid) + CatalogueElement("parent_cid", cat.parentCid) +
+                           CatalogueElement("name", cat.name) + CatalogueElement("is_parent", Bool(cat.isParent)) +
+                           CatalogueElement("status", cat.status) + CatalogueElement("sort_order", std::to_string(cat.sortOrder)) +
                            "</item_cat>";
                   }));
 }
@@ -64,8 +64,8 @@ std::string ItemCatsXml(FakeCatalogue& c, const GatewayRequest& r) {
 std::string AreasXml(FakeCatalogue& c) {
   std::lock_guard<std::mutex> lock(c.mutex);
   return Response("areas_get_response", List("areas", c.areas, [](const FakeArea& a) {
-                    return "<area>" + Element("id", a.id) + Element("type", a.type) + Element("name", a.name) +
-                           Element("parent_id", a.parentId) + Element("zip", a.zip) + "</area>";
+                    return "<area>" + CatalogueElement("id", a.id) + CatalogueElement("type", a.type) + CatalogueElement("name", a.name) +
+                           CatalogueElement("parent_id", a.parentId) + CatalogueElement("zip", a.zip) + "</area>";
                   }));
 }
 
@@ -73,8 +73,8 @@ std::string TemplatesXml(FakeCatalogue& c) {
   std::lock_guard<std::mutex> lock(c.mutex);
   return Response("delivery_templates_get_response",
                   List("delivery_templates", c.templates, [](const FakeDeliveryTemplate& t) {
-                    return "<delivery_template>" + Element("template_id", t.id) + Element("name", t.name) +
-                           Element("created", t.created) + Element("modified", t.modified) + Element("assumer", "0") +
+                    return "<delivery_template>" + CatalogueElement("template_id", t.id) + CatalogueElement("name", t.name) +
+                           CatalogueElement("created", t.created) + CatalogueElement("modified", t.modified) + CatalogueElement("assumer", "0") +
                            "</delivery_template>";
                   }));
 }
@@ -83,8 +83,8 @@ std::string SellerCatsXml(FakeCatalogue& c, const GatewayRequest& r) {
   if (r.Param("nick").empty()) return MissingArgument("nick");
   std::lock_guard<std::mutex> lock(c.mutex);
   return Response("sellercats_list_get_response", List("seller_cats", c.sellerCats, [](const FakeSellerCat& s) {
-                    return "<seller_cat>" + Element("cid", s.cid) + Element("parent_cid", s.parentCid) +
-                           Element("name", s.name) + Element("type", "manual_type") + "</seller_cat>";
+                    return "<seller_cat>" + CatalogueElement("cid", s.cid) + CatalogueElement("parent_cid", s.parentCid) +
+                           CatalogueElement("name", s.name) + CatalogueElement("type", "manual_type") + "</seller_cat>";
                   }));
 }
 
@@ -100,16 +100,16 @@ std::string ItemPropsXml(const GatewayRequest& r) {
     if (withValues) {
       values = "<prop_values>";
       for (int v = 1; v <= 2; ++v)
-        values += "<prop_value>" + Element("vid", pid + std::to_string(v)) + Element("name", "v" + std::to_string(v)) +
-                  Element("is_parent", "false") + Element("status", "normal") + Element("sort_order", std::to_string(v)) +
+        values += "<prop_value>" + CatalogueElement("vid", pid + std::to_string(v)) + CatalogueElement("name", "v" + std::to_string(v)) +
+                  CatalogueElement("is_parent", "false") + CatalogueElement("status", "normal") + CatalogueElement("sort_order", std::to_string(v)) +
                   "</prop_value>";
       values += "</prop_values>";
     }
-    props += "<item_prop>" + Element("pid", pid) + Element("name", names[i]) + Element("is_key_prop", Bool(i == 0)) +
-             Element("is_sale_prop", Bool(i == 1)) + Element("is_color_prop", Bool(i == 1)) +
-             Element("is_enum_prop", "true") + Element("is_input_prop", "false") + Element("must", Bool(i == 0)) +
-             Element("multi", "false") + Element("parent_pid", "0") + Element("parent_vid", "0") +
-             Element("status", "normal") + Element("sort_order", std::to_string(i)) + values + "</item_prop>";
+    props += "<item_prop>" + CatalogueElement("pid", pid) + CatalogueElement("name", names[i]) + CatalogueElement("is_key_prop", Bool(i == 0)) +
+             CatalogueElement("is_sale_prop", Bool(i == 1)) + CatalogueElement("is_color_prop", Bool(i == 1)) +
+             CatalogueElement("is_enum_prop", "true") + CatalogueElement("is_input_prop", "false") + CatalogueElement("must", Bool(i == 0)) +
+             CatalogueElement("multi", "false") + CatalogueElement("parent_pid", "0") + CatalogueElement("parent_vid", "0") +
+             CatalogueElement("status", "normal") + CatalogueElement("sort_order", std::to_string(i)) + values + "</item_prop>";
   }
   return Response("itemprops_get_response", "<item_props>" + props + "</item_props>");
 }
@@ -119,24 +119,24 @@ std::string ItemPropValuesXml(const GatewayRequest& r) {
   std::string cid = r.Param("cid");
   std::string rows;
   for (int v = 1; v <= 3; ++v)
-    rows += "<prop_value>" + Element("cid", cid) + Element("pid", "1627207") +
-            Element("prop_name", "\xe9\xa2\x9c\xe8\x89\xb2") + Element("vid", std::to_string(28340 + v)) +
-            Element("name", "c" + std::to_string(v)) + Element("is_parent", "false") + Element("status", "normal") +
-            Element("sort_order", std::to_string(v)) + "</prop_value>";
+    rows += "<prop_value>" + CatalogueElement("cid", cid) + CatalogueElement("pid", "1627207") +
+            CatalogueElement("prop_name", "\xe9\xa2\x9c\xe8\x89\xb2") + CatalogueElement("vid", std::to_string(28340 + v)) +
+            CatalogueElement("name", "c" + std::to_string(v)) + CatalogueElement("is_parent", "false") + CatalogueElement("status", "normal") +
+            CatalogueElement("sort_order", std::to_string(v)) + "</prop_value>";
   return Response("itempropvalues_get_response", "<prop_values>" + rows + "</prop_values>");
 }
 
 std::string SchemaXml(const GatewayRequest& r) {
   if (r.Param("cat_id").empty() || r.Param("market").empty()) return MissingArgument("cat_id");
   std::string schema = "<itemSchema><field id=\"title\" name=\"title\" type=\"input\"/></itemSchema>";
-  return Response("item_publish_schema_distribute_get_response", Element("schema_xml_fields", schema));
+  return Response("item_publish_schema_distribute_get_response", CatalogueElement("schema_xml_fields", schema));
 }
 
 std::string MeterXml(const std::string& root, const FakeUploadMeter& m) {
   std::string slots;
-  for (int i = 0; i < 7; ++i) slots += Element("date" + std::to_string(i + 1), std::to_string(m.dates[i]));
-  for (int i = 0; i < 7; ++i) slots += Element("num" + std::to_string(i + 1), std::to_string(m.nums[i]));
-  return Response(root, Element("maxapicount", std::to_string(m.maxApiCount)) + Element("current_date", m.currentDate) +
+  for (int i = 0; i < 7; ++i) slots += CatalogueElement("date" + std::to_string(i + 1), std::to_string(m.dates[i]));
+  for (int i = 0; i < 7; ++i) slots += CatalogueElement("num" + std::to_string(i + 1), std::to_string(m.nums[i]));
+  return Response(root, CatalogueElement("maxapicount", std::to_string(m.maxApiCount)) + CatalogueElement("current_date", m.currentDate) +
                             "<upload_api_meter>" + slots + "</upload_api_meter>");
 }
 
@@ -153,7 +153,7 @@ std::string KepXml(FakeCatalogue& c, const GatewayRequest& r) {
   if (method == "kep.uploadapiuse.update") {
     c.meter.dates[position] = atoi(r.Param("date").c_str());
     c.meter.nums[position] = atoi(r.Param("num").c_str());
-    return Response("uploadapiuse_update_response", Element("is_success", "true"));
+    return Response("uploadapiuse_update_response", CatalogueElement("is_success", "true"));
   }
   if (method == "kep.uploadapiuse.add") c.meter.nums[position] += atoi(r.Param("num").c_str());
   return MeterXml(method == "kep.uploadapiuse.add" ? "uploadapiuse_add_response" : "uploadapiuse_get_response",
@@ -228,7 +228,7 @@ void AddCatalogueMethods(FakeGateway& gateway, FakeCatalogue& c) {
   add("taobao.itempropvalues.get", [](const GatewayRequest& r) { return ItemPropValuesXml(r); });
   add("taobao.aftersale.get", [](const GatewayRequest&) {
     return Response("aftersale_get_response",
-                    "<after_sales><after_sale>" + Element("id", "1") + Element("title", "7 days") + "</after_sale></after_sales>");
+                    "<after_sales><after_sale>" + CatalogueElement("id", "1") + CatalogueElement("title", "7 days") + "</after_sale></after_sales>");
   });
   add("alibaba.item.publish.schema.distribute.get", [](const GatewayRequest& r) { return SchemaXml(r); });
   for (const char* kep : {"kep.uploadapiuse.get", "kep.uploadapiuse.update", "kep.uploadapiuse.add"})

@@ -17,11 +17,11 @@ namespace fakes {
 namespace {
 
 using Kind = FakeSeedProp::Kind;
-using Rule = FakeGateway::SessionRule;
+using DemoRule = FakeGateway::SessionRule;
 
-const char kSizePid[] = "20509";
+const char kItemsSizePid[] = "20509";
 
-std::string Esc(const std::string& text) { return FakeGateway::XmlEscape(text); }
+std::string ItemEsc(const std::string& text) { return FakeGateway::XmlEscape(text); }
 
 MethodReply Refused(const std::string& subCode, const std::string& subMsg) {
   return {FakeGateway::ErrorXml("15", "Remote service error", subCode, subMsg)};
@@ -172,7 +172,7 @@ struct PropertyEdit {
   }
 };
 
-std::string SkuXml(const FakeWalkSku& s, long long numIid) {
+std::string DemoSkuXml(const FakeWalkSku& s, long long numIid) {
   return "<sku>" + TextElement("sku_id", s.skuId) + TextElement("num_iid", std::to_string(numIid)) +
          TextElement("properties", s.properties) + TextElement("properties_name", s.propertiesName) +
          TextElement("price", s.price) + TextElement("quantity", std::to_string(s.quantity)) +
@@ -202,7 +202,7 @@ FakeDemoItems::FakeDemoItems(FakeGateway& gateway, FakeItemWalks& walks, const F
     : gateway_(gateway), walks_(walks), catalogue_(catalogue) {
   auto own = [this](const char* method, MethodReply (FakeDemoItems::*handler)(const GatewayRequest&)) {
     gateway_.SetMethod(method, [this, handler](FakeGateway&, const GatewayRequest& r) { return (this->*handler)(r); },
-                       Rule::Needed);
+                       DemoRule::Needed);
   };
   own("alibaba.item.edit.schema.get", &FakeDemoItems::EditSchema);
   own("alibaba.item.edit.submit", &FakeDemoItems::Edit);
@@ -219,14 +219,14 @@ FakeDemoItems::FakeDemoItems(FakeGateway& gateway, FakeItemWalks& walks, const F
   own("taobao.picture.pictures.count", &FakeDemoItems::SpacePictures);
   auto operated = [this](const GatewayRequest& r, MethodReply inner) { return Operated(r, inner); };
   for (const char* method : {"alibaba.item.operate.upshelf", "alibaba.item.operate.downshelf", "alibaba.item.operate.delete"})
-    Wrap(method, Rule::Needed, operated);
+    Wrap(method, DemoRule::Needed, operated);
   auto picture = [this](const GatewayRequest& r, MethodReply inner) { return ItemPicture(r, inner); };
-  for (const char* method : {"taobao.item.img.upload", "taobao.item.propimg.upload"}) Wrap(method, Rule::Needed, picture);
-  Wrap("taobao.picture.upload", Rule::Needed,
+  for (const char* method : {"taobao.item.img.upload", "taobao.item.propimg.upload"}) Wrap(method, DemoRule::Needed, picture);
+  Wrap("taobao.picture.upload", DemoRule::Needed,
        [this](const GatewayRequest& r, MethodReply inner) { return SpaceUpload(r, inner); });
 }
 
-void FakeDemoItems::Wrap(const std::string& method, Rule rule,
+void FakeDemoItems::Wrap(const std::string& method, DemoRule rule,
                          std::function<MethodReply(const GatewayRequest&, MethodReply)> after) {
   FakeGateway::MethodHandler inner = gateway_.Handler(method, &rule);
   gateway_.SetMethod(method, [inner, after](FakeGateway& g, const GatewayRequest& r) {
@@ -336,7 +336,7 @@ MethodReply FakeDemoItems::EditSchema(const GatewayRequest& r) {
     if (!item) return NoSuchItem();
     schema = catalogue_.EditSchema(*item);
   }
-  return {ReplyOf(r.Param("method"), TextElement("result", Esc(schema)))};
+  return {ReplyOf(r.Param("method"), TextElement("result", ItemEsc(schema)))};
 }
 
 MethodReply FakeDemoItems::Edit(const GatewayRequest& r) {
@@ -428,7 +428,7 @@ MethodReply FakeDemoItems::Quantity(const GatewayRequest& r) {
   Recount(*item);
   item->modified = gateway_.PlatformNowText();
   std::string skus;
-  for (const FakeWalkSku& s : item->skus) skus += SkuXml(s, item->numIid);
+  for (const FakeWalkSku& s : item->skus) skus += DemoSkuXml(s, item->numIid);
   return {ReplyOf(r.Param("method"), "<item>" + TextElement("num_iid", std::to_string(item->numIid)) +
                                          TextElement("num", std::to_string(item->num)) +
                                          TextElement("modified", item->modified) +
@@ -444,7 +444,7 @@ MethodReply FakeDemoItems::Skus(const GatewayRequest& r) {
     std::string id;
     while (std::getline(ids, id, ','))
       if (const FakeWalkItem* item = walks_.Find(atoll(id.c_str())))
-        for (const FakeWalkSku& s : item->skus) skus += SkuXml(s, item->numIid);
+        for (const FakeWalkSku& s : item->skus) skus += DemoSkuXml(s, item->numIid);
     return {ReplyOf(method, "<skus list=\"true\">" + skus + "</skus>")};
   }
   FakeWalkItem* item = walks_.Find(atoll(r.Param("num_iid").c_str()));
@@ -469,7 +469,7 @@ MethodReply FakeDemoItems::Skus(const GatewayRequest& r) {
     FakeWalkSku gone = *found;
     item->skus.erase(found);
     Recount(*item);
-    return {ReplyOf(method, SkuXml(gone, item->numIid))};
+    return {ReplyOf(method, DemoSkuXml(gone, item->numIid))};
   }
   if (!r.Param("quantity").empty()) found->quantity = atoi(r.Param("quantity").c_str());
   if (!r.Param("price").empty()) {
@@ -481,7 +481,7 @@ MethodReply FakeDemoItems::Skus(const GatewayRequest& r) {
   found->modified = item->modified = gateway_.PlatformNowText();
   FakeWalkSku changed = *found;
   Recount(*item);
-  return {ReplyOf(method, SkuXml(changed, item->numIid))};
+  return {ReplyOf(method, DemoSkuXml(changed, item->numIid))};
 }
 
 MethodReply FakeDemoItems::Operated(const GatewayRequest& r, MethodReply inner) {
@@ -602,7 +602,7 @@ MethodReply FakeDemoItems::InChinese(MethodReply reply) {
   size_t colon = subCode.find(':');
   if (subCode.rfind("isv.invalid-parameter", 0) == 0 && colon != std::string::npos)
     text += ":" + subCode.substr(colon + 1);
-  std::string element = "<sub_msg>" + Esc(text) + "</sub_msg>";
+  std::string element = "<sub_msg>" + ItemEsc(text) + "</sub_msg>";
   size_t at = reply.xml.find("<sub_msg>");
   if (at != std::string::npos)
     reply.xml.replace(at, reply.xml.find("</sub_msg>", at) + 10 - at, element);

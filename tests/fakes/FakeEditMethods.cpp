@@ -10,20 +10,20 @@ namespace fakes {
 namespace {
 
 const char kSchemaGet[] = "alibaba.item.edit.schema.get";
-const char kSubmit[] = "alibaba.item.edit.submit";
+const char kEditSubmit[] = "alibaba.item.edit.submit";
 const char kFastUpdate[] = "alibaba.item.edit.fastupdate";
 const char kItemUpdate[] = "taobao.item.update";
 const char kBrokenSchema[] = "<itemRule><field id=";
 
-std::string Esc(const std::string& text) { return FakeGateway::XmlEscape(text); }
+std::string EditEsc(const std::string& text) { return FakeGateway::XmlEscape(text); }
 
 std::string Field(const std::string& id, const std::string& type, const std::string& inner = "") {
   return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + inner + "</field>";
 }
 
-std::string Value(const std::string& text) { return "<value>" + Esc(text) + "</value>"; }
+std::string EditValue(const std::string& text) { return "<value>" + EditEsc(text) + "</value>"; }
 
-std::string InputOf(const std::string& id, const std::string& value) { return Field(id, "input", Value(value)); }
+std::string InputOf(const std::string& id, const std::string& value) { return Field(id, "input", EditValue(value)); }
 
 // The ids each form knows, with the type the itemParam must give them; the ones the fake
 // keeps come first in the schema with their values.
@@ -113,7 +113,7 @@ FakeEditMethods::FakeEditMethods(FakeGateway& gateway) {
   gateway.SetMethod(
       kSchemaGet, [this](FakeGateway&, const GatewayRequest& r) { return Schema(r); },
       FakeGateway::SessionRule::Needed);
-  for (const char* method : {kSubmit, kFastUpdate})
+  for (const char* method : {kEditSubmit, kFastUpdate})
     gateway.SetMethod(
         method, [this](FakeGateway&, const GatewayRequest& r) { return Submit(r); }, FakeGateway::SessionRule::Needed);
   gateway.SetMethod(
@@ -152,7 +152,7 @@ std::string FakeEditMethods::EditSchema(const FakeOnlineItem& item) {
     if (i < int(item.pictures.size())) imageValues += InputOf(id, item.pictures[size_t(i)]);
   }
   std::string cats;
-  for (const std::string& cat : item.shopCats) cats += Value(cat);
+  for (const std::string& cat : item.shopCats) cats += EditValue(cat);
   std::string skuValues;
   for (const auto& sku : item.skus) {
     std::string fields;
@@ -172,10 +172,10 @@ std::string FakeEditMethods::EditSchema(const FakeOnlineItem& item) {
                 Field(form.skuOuterId, "input") +
                 Field("props", "complex", "<fields>" + Field("p-1627207", "singleCheck") + "</fields>") + "</fields>" +
                 skuValues) +
-      Field("imageVideoType", "singleCheck", item.videoType.empty() ? "" : Value(item.videoType)) +
+      Field("imageVideoType", "singleCheck", item.videoType.empty() ? "" : EditValue(item.videoType)) +
       InputOf("imageVideo", item.video) +
-      Field("deliveryTimeType", "singleCheck", item.deliveryTimeType.empty() ? "" : Value(item.deliveryTimeType)) +
-      Field("tbDeliveryTime", "singleCheck", item.deliveryTime.empty() ? "" : Value(item.deliveryTime));
+      Field("deliveryTimeType", "singleCheck", item.deliveryTimeType.empty() ? "" : EditValue(item.deliveryTimeType)) +
+      Field("tbDeliveryTime", "singleCheck", item.deliveryTime.empty() ? "" : EditValue(item.deliveryTime));
   for (const auto& [id, type] : form.others) fields += Field(id, type);
   fields += ThreeToFourField(item);
   return item.tmall ? "<itemSchema>" + fields + "</itemSchema>" : "<itemRule>" + fields + "</itemRule>";
@@ -217,7 +217,7 @@ MethodReply FakeEditMethods::Schema(const GatewayRequest& r) {
     schema = brokenSchemas_.front();
     brokenSchemas_.erase(brokenSchemas_.begin());
   }
-  return {ReplyOf(method, TextElement("result", Esc(schema)))};
+  return {ReplyOf(method, TextElement("result", EditEsc(schema)))};
 }
 
 std::string FakeEditMethods::Apply(FakeOnlineItem& item, const std::string& itemParam) const {

@@ -366,6 +366,12 @@ void FakeGateway::SetPage(const std::string& path, PageHandler handler) {
   pages_[path] = std::move(handler);
 }
 
+void FakeGateway::RemovePages(const std::vector<std::string>& paths) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (const std::string& path : paths) pages_.erase(path);
+  pagesIdle_.wait(lock, [this] { return pageCalls_ == 0; });
+}
+
 bool FakeGateway::KnowsApp(const std::string& appKey) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return apps_.count(appKey) != 0;
@@ -447,16 +453,23 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = pages_.find(http.path);
-    if (it != pages_.end()) page = it->second;
+    if (it != pages_.end()) {
+      page = it->second;
+      ++pageCalls_;
+    }
   }
   if (page) {
     req.params = ParseForm(http.query);
     for (auto& p : ParseForm(http.body)) req.params.emplace(p.first, p.second);
+    HttpReply made = page(*this, req);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(req);
+      // The handler's copy (and what it holds) goes before RemovePages may return.
+      page = nullptr;
+      if (--pageCalls_ == 0) pagesIdle_.notify_all();
     }
-    return WithTransportFault(page(*this, req));
+    return WithTransportFault(made);
   }
   if (Lower(req.contentType).find("multipart/form-data") != std::string::npos) {
     req.multipart = true;

@@ -8,6 +8,7 @@
 #include "tests/fakes/FakeHttpServer.h"
 #include "tests/fakes/FakeShop.h"
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -119,6 +120,9 @@ class FakeGateway {
   // fields as params. Faults apply as to static documents.
   using PageHandler = std::function<HttpReply(FakeGateway&, const GatewayRequest&)>;
   void SetPage(const std::string& path, PageHandler handler);
+  // Takes the pages away and returns once no page handler runs any more, so that whatever
+  // the removed handlers used may go.
+  void RemovePages(const std::vector<std::string>& paths);
   // Whether the application key is one the gateway accepts.
   bool KnowsApp(const std::string& appKey) const;
 
@@ -173,6 +177,8 @@ class FakeGateway {
   };
   std::map<std::string, Resource> resources_;
   std::map<std::string, PageHandler> pages_;
+  int pageCalls_ = 0;  // page handlers running
+  std::condition_variable pagesIdle_;
   std::deque<GatewayFault> faults_;
   std::map<int, std::string> secrets_;
   std::vector<GatewayRequest> requests_;

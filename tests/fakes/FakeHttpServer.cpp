@@ -15,7 +15,7 @@ namespace fakes {
 
 namespace {
 
-std::string Lower(std::string s) {
+std::string LowerHeader(std::string s) {
   for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -169,11 +169,11 @@ bool HttpServer::ReadRequest(int fd, std::string& buf, HttpRequest& req, bool ke
     size_t colon = line.find(':');
     if (colon != std::string::npos) {
       size_t v = line.find_first_not_of(" \t", colon + 1);
-      req.headers[Lower(line.substr(0, colon))] = v == std::string::npos ? "" : line.substr(v);
+      req.headers[LowerHeader(line.substr(0, colon))] = v == std::string::npos ? "" : line.substr(v);
     }
     pos = e + 2;
   }
-  if (Lower(req.Header("transfer-encoding")).find("chunked") != std::string::npos) {
+  if (LowerHeader(req.Header("transfer-encoding")).find("chunked") != std::string::npos) {
     while (true) {
       size_t e;
       while ((e = buf.find("\r\n")) == std::string::npos)
@@ -247,7 +247,7 @@ void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
     if (!SendAll(fd, head.data(), head.size()) || !SendAll(fd, reply.body.data(), bodyBytes) ||
         truncate)
       break;
-    if (Lower(request.Header("connection")) == "close") break;
+    if (LowerHeader(request.Header("connection")) == "close") break;
   }
   if (tooLarge) {
     static const char kTooLarge[] =

@@ -11,14 +11,14 @@ namespace fakes {
 
 namespace {
 
-const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+const char kWalkXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
 // The platform's limits of the list methods.
 constexpr int kDefaultPageSize = 40;
 constexpr int kMaxPageSize = 200;
 constexpr int kMaxListDepth = 20000;
 constexpr int kMaxSellerListIds = 20;
 
-std::string Element(const std::string& name, const std::string& text) {
+std::string WalkElement(const std::string& name, const std::string& text) {
   return "<" + name + ">" + FakeGateway::XmlEscape(text) + "</" + name + ">";
 }
 
@@ -37,9 +37,9 @@ std::set<std::string> FieldSet(const std::string& fields) {
 std::string PicturesXml(const char* list, const char* child, const std::vector<FakeWalkPicture>& pictures) {
   std::string x = std::string("<") + list + " list=\"true\">";
   for (const FakeWalkPicture& p : pictures) {
-    x += std::string("<") + child + ">" + Element("id", p.id) + Element("url", p.url) +
-         Element("position", std::to_string(p.position));
-    if (!p.properties.empty()) x += Element("properties", p.properties);
+    x += std::string("<") + child + ">" + WalkElement("id", p.id) + WalkElement("url", p.url) +
+         WalkElement("position", std::to_string(p.position));
+    if (!p.properties.empty()) x += WalkElement("properties", p.properties);
     x += std::string("</") + child + ">";
   }
   return x + "</" + list + ">";
@@ -50,7 +50,7 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
   auto has = [&](const char* name) { return f.count(name) > 0; };
   std::string x = "<item>";
   auto add = [&](const char* name, const std::string& value) {
-    if (has(name)) x += Element(name, value);
+    if (has(name)) x += WalkElement(name, value);
   };
   add("approve_status", it.approveStatus);
   add("barcode", it.barcode);
@@ -75,20 +75,20 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
   add("violation", "false");
   add("wireless_desc", it.wirelessDesc);
   for (const auto& [name, value] : it.more)
-    if (f.count(name)) x += Element(name, value);
+    if (f.count(name)) x += WalkElement(name, value);
   if (has("location"))
-    x += "<location>" + Element("city", "\xe6\x9d\xad\xe5\xb7\x9e") + Element("state", "\xe6\xb5\x99\xe6\xb1\x9f") +
+    x += "<location>" + WalkElement("city", "\xe6\x9d\xad\xe5\xb7\x9e") + WalkElement("state", "\xe6\xb5\x99\xe6\xb1\x9f") +
          "</location>";  // 杭州, 浙江
   if (has("item_img")) x += PicturesXml("item_imgs", "item_img", it.itemImgs);
   if (has("prop_img")) x += PicturesXml("prop_imgs", "prop_img", it.propImgs);
   if (has("sku") && !it.skus.empty()) {
     x += "<skus list=\"true\">";
     for (const FakeWalkSku& s : it.skus)
-      x += "<sku>" + Element("sku_id", s.skuId) + Element("properties", s.properties) +
-           Element("properties_name", s.propertiesName) + Element("price", s.price) +
-           Element("quantity", std::to_string(s.quantity)) + Element("outer_id", s.outerId) +
-           Element("barcode", s.barcode) + Element("created", s.created) + Element("modified", s.modified) +
-           Element("with_hold_quantity", std::to_string(s.withHoldQuantity)) + "</sku>";
+      x += "<sku>" + WalkElement("sku_id", s.skuId) + WalkElement("properties", s.properties) +
+           WalkElement("properties_name", s.propertiesName) + WalkElement("price", s.price) +
+           WalkElement("quantity", std::to_string(s.quantity)) + WalkElement("outer_id", s.outerId) +
+           WalkElement("barcode", s.barcode) + WalkElement("created", s.created) + WalkElement("modified", s.modified) +
+           WalkElement("with_hold_quantity", std::to_string(s.withHoldQuantity)) + "</sku>";
     x += "</skus>";
   }
   return x + "</item>";
@@ -173,9 +173,9 @@ std::string FakeItemWalks::ListXml(const GatewayRequest& r) {
     for (size_t i = from; i < picked.size() && i < from + size_t(pageSize); ++i) x += ItemXml(*picked[i], fields);
     total = picked.size();
   }
-  x += "</items>" + Element("total_results", std::to_string(total));
+  x += "</items>" + WalkElement("total_results", std::to_string(total));
   std::string root = FakeGateway::ResponseRoot(method);
-  return kXmlHead + ("<" + root + ">") + x + "</" + root + ">";
+  return kWalkXmlHead + ("<" + root + ">") + x + "</" + root + ">";
 }
 
 std::string FakeItemWalks::SellerListXml(const GatewayRequest& r) {
@@ -192,10 +192,10 @@ std::string FakeItemWalks::SellerListXml(const GatewayRequest& r) {
     for (int64_t n : ids) {
       const FakeWalkItem* it = Find(n);
       if (!it) continue;
-      x += broken.count(n) ? "<broken>" + Element("num_iid", std::to_string(n)) + "</broken>" : ItemXml(*it, fields);
+      x += broken.count(n) ? "<broken>" + WalkElement("num_iid", std::to_string(n)) + "</broken>" : ItemXml(*it, fields);
     }
   }
-  return std::string(kXmlHead) + "<items_seller_list_get_response>" + x + "</items></items_seller_list_get_response>";
+  return std::string(kWalkXmlHead) + "<items_seller_list_get_response>" + x + "</items></items_seller_list_get_response>";
 }
 
 std::string FakeItemWalks::ItemSellerXml(const GatewayRequest& r) {
@@ -203,7 +203,7 @@ std::string FakeItemWalks::ItemSellerXml(const GatewayRequest& r) {
   const FakeWalkItem* it = Find(atoll(r.Param("num_iid").c_str()));
   if (!it)
     return FakeGateway::ErrorXml("15", "Remote service error", "isv.item-not-exist:invalid-numIid-or-iid");
-  return std::string(kXmlHead) + "<item_seller_get_response>" + ItemXml(*it, FieldSet(r.Param("fields"))) +
+  return std::string(kWalkXmlHead) + "<item_seller_get_response>" + ItemXml(*it, FieldSet(r.Param("fields"))) +
          "</item_seller_get_response>";
 }
 
@@ -230,7 +230,7 @@ std::string FakeItemWalks::OperateXml(const std::string& method, const GatewayRe
     return FakeGateway::ErrorXml("15", "Remote service error", "isv.item-is-delete:invalid-numIid-or-iid",
                                  "\xe5\xae\x9d\xe8\xb4\x9d\xe5\xb7\xb2\xe5\x88\xa0\xe9\x99\xa4");  // 宝贝已删除
   std::string root = FakeGateway::ResponseRoot(method);
-  return kXmlHead + ("<" + root + ">") + Element("result", result) + "</" + root + ">";
+  return kWalkXmlHead + ("<" + root + ">") + WalkElement("result", result) + "</" + root + ">";
 }
 
 void AddItemWalkMethods(FakeGateway& gateway, FakeItemWalks& walks) {

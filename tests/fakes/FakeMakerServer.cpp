@@ -69,6 +69,22 @@ FakeMakerServer::FakeMakerServer(FakeGateway& gateway) : gateway_(gateway) {
   });
 }
 
+FakeMakerServer::~FakeMakerServer() {
+  if (tls_) tls_->Stop();
+  std::vector<std::string> paths = {kNoticePath, kStopPicturePath, kCounterPath, kUpdateListPath};
+  size_t files;
+  {
+    // Not held while waiting: a running page takes it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    files = filePagesSet_;
+  }
+  for (size_t i = 0; i < files; ++i) {
+    paths.push_back(kUpdateFilesPath + std::to_string(i));
+    paths.push_back(kUpdatePlainPath + std::to_string(i));
+  }
+  gateway_.RemovePages(paths);
+}
+
 int FakeMakerServer::StartTls() {
   if (!tls_) tls_ = std::make_unique<TlsFront>(gateway_.Port());
   return tls_->Port() ? tls_->Port() : tls_->Start();

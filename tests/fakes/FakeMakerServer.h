@@ -56,6 +56,11 @@ class FakeMakerServer {
 
   // Installs the pages on the gateway (before or after it started).
   explicit FakeMakerServer(FakeGateway& gateway);
+  // Stops serving (the TLS listener, the pages on the gateway) and waits for replies being
+  // made before the documents they are made from go; the gateway may go on running.
+  ~FakeMakerServer();
+  FakeMakerServer(const FakeMakerServer&) = delete;
+  FakeMakerServer& operator=(const FakeMakerServer&) = delete;
 
   void SetNotice(const FakeSoftNotice& notice);
   // The stop picture's size in bytes.

@@ -108,7 +108,7 @@ void RemoveCaFolder() {
   if (!pki.folder.empty()) rmdir(pki.folder.c_str());
 }
 
-bool SendAll(int fd, const char* data, size_t n) {
+bool TlsSendAll(int fd, const char* data, size_t n) {
   while (n > 0) {
     ssize_t w = send(fd, data, n, MSG_NOSIGNAL);
     if (w <= 0) return false;
@@ -251,7 +251,7 @@ void TlsFront::Relay(Connection* c) {
         if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) continue;
         break;
       }
-      if (!SendAll(backend, buffer, size_t(n))) break;
+      if (!TlsSendAll(backend, buffer, size_t(n))) break;
     }
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
       ssize_t n = recv(backend, buffer, sizeof buffer, 0);

@@ -9,7 +9,7 @@ std::string Wrap(const std::string& method, const std::string& inner) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><" + root + ">" + inner + "</" + root + ">";
 }
 
-std::string Element(const std::string& name, const std::string& value) {
+std::string PictureElement(const std::string& name, const std::string& value) {
   return "<" + name + ">" + FakeGateway::XmlEscape(value) + "</" + name + ">";
 }
 
@@ -109,11 +109,11 @@ MethodReply FakePictureMethods::Upload(const GatewayRequest& r, const std::strin
   std::string inner;
   if (!bare_) {
     std::string folder = urlFolder_.empty() ? std::string("https://img.fake.example/bao/") : urlFolder_;
-    inner = Element("id", id) + Element("url", folder + id + ".jpg") +
-            Element("position", r.Param("position"));
-    if (element == "prop_img") inner += Element("properties", r.Param("properties"));
+    inner = PictureElement("id", id) + PictureElement("url", folder + id + ".jpg") +
+            PictureElement("position", r.Param("position"));
+    if (element == "prop_img") inner += PictureElement("properties", r.Param("properties"));
   }
-  inner += Element("created", "2026-12-14 10:00:00");
+  inner += PictureElement("created", "2026-12-14 10:00:00");
   return MethodReply{Wrap(r.Param("method"), "<" + element + ">" + inner + "</" + element + ">")};
 }
 
@@ -125,16 +125,16 @@ MethodReply FakePictureMethods::Delete(const GatewayRequest& r, const std::strin
   if (bare_) return MethodReply{Wrap(r.Param("method"), "")};
   std::string id = idText_.empty() ? r.Param("id") : idText_;
   return MethodReply{Wrap(r.Param("method"),
-                          "<" + element + ">" + Element("id", id) + "</" + element + ">")};
+                          "<" + element + ">" + PictureElement("id", id) + "</" + element + ">")};
 }
 
 MethodReply FakePictureMethods::Joint(const GatewayRequest& r, const std::string& element) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (bare_) return MethodReply{Wrap(r.Param("method"), "")};
   std::string id = r.Param("id").empty() ? NextId() : r.Param("id");
-  std::string inner = Element("id", id) + Element("url", r.Param("pic_path")) +
-                      Element("position", r.Param("position").empty() ? "0" : r.Param("position"));
-  if (element == "prop_img") inner += Element("properties", r.Param("properties"));
+  std::string inner = PictureElement("id", id) + PictureElement("url", r.Param("pic_path")) +
+                      PictureElement("position", r.Param("position").empty() ? "0" : r.Param("position"));
+  if (element == "prop_img") inner += PictureElement("properties", r.Param("properties"));
   return MethodReply{Wrap(r.Param("method"), "<" + element + ">" + inner + "</" + element + ">")};
 }
 

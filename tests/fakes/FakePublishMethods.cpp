@@ -12,7 +12,7 @@ namespace fakes {
 
 namespace {
 
-const char kSubmit[] = "alibaba.item.publish.distribute.submit";
+const char kDistributeSubmit[] = "alibaba.item.publish.distribute.submit";
 
 using Node = XmlNode;
 
@@ -26,7 +26,7 @@ bool IsRequired(const Node& field) {
   return false;
 }
 
-std::string Field(const std::string& id, const std::string& type, bool required = false,
+std::string PublishField(const std::string& id, const std::string& type, bool required = false,
                   const std::string& inner = "") {
   std::string rules = required ? "<rules><rule name=\"requiredRule\" value=\"true\"/></rules>" : "";
   return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + rules + inner + "</field>";
@@ -53,7 +53,7 @@ std::string FakeJpeg(int width, int height, int index) {
 }
 
 FakePublishMethods::FakePublishMethods(FakeGateway& gateway) : gateway_(gateway) {
-  gateway.SetMethod(kSubmit, [this](FakeGateway&, const GatewayRequest& r) { return HandleSubmit(r); },
+  gateway.SetMethod(kDistributeSubmit, [this](FakeGateway&, const GatewayRequest& r) { return HandleSubmit(r); },
                     FakeGateway::SessionRule::Needed);
 }
 
@@ -70,20 +70,20 @@ void FakePublishMethods::SetCategorySchema(const std::string& catId, const std::
 
 std::string FakePublishMethods::OrdinaryShopSchema() {
   std::string images;
-  for (int i = 0; i < 5; ++i) images += Field("images_" + std::to_string(i), "input");
+  for (int i = 0; i < 5; ++i) images += PublishField("images_" + std::to_string(i), "input");
   std::string fields =
-      Field("stuffStatus", "singleCheck") + Field("item_type", "singleCheck") + Field("title", "input", true) +
-      Field("catProp", "complex", false, "<fields>" + Field("p-20000", "singleCheck") + "</fields>") +
-      Field("saleProp", "complex", false, "<fields>" + Field("p-1627207", "multiCheck") + "</fields>") +
-      Field("sku", "multiComplex") + Field("customize", "complex") + Field("globalStock", "complex") +
-      Field("departurePlace", "singleCheck") + Field("price", "input", true) + Field("quantity", "input") +
-      Field("outerId", "input") + Field("barcode", "input") + Field("images", "complex", true, "<fields>" + images + "</fields>") +
-      Field("desc", "input") + Field("wirelessDesc", "input") + Field("shopcat", "multiCheck") +
-      Field("subStock", "singleCheck") + Field("tbExtractWay", "complex") + Field("invoice", "singleCheck") +
-      Field("warranty", "singleCheck") + Field("sellPromise", "singleCheck") +
-      Field("sevenDaySupport", "singleCheck") + Field("sevenDayOptional", "singleCheck") +
-      Field("startTime", "singleCheck") + Field("deliveryTimeType", "singleCheck") + Field("tbDeliveryTime", "singleCheck") +
-      Field("locationType", "singleCheck") + Field("location", "complex") + Field("auctionPoint", "input");
+      PublishField("stuffStatus", "singleCheck") + PublishField("item_type", "singleCheck") + PublishField("title", "input", true) +
+      PublishField("catProp", "complex", false, "<fields>" + PublishField("p-20000", "singleCheck") + "</fields>") +
+      PublishField("saleProp", "complex", false, "<fields>" + PublishField("p-1627207", "multiCheck") + "</fields>") +
+      PublishField("sku", "multiComplex") + PublishField("customize", "complex") + PublishField("globalStock", "complex") +
+      PublishField("departurePlace", "singleCheck") + PublishField("price", "input", true) + PublishField("quantity", "input") +
+      PublishField("outerId", "input") + PublishField("barcode", "input") + PublishField("images", "complex", true, "<fields>" + images + "</fields>") +
+      PublishField("desc", "input") + PublishField("wirelessDesc", "input") + PublishField("shopcat", "multiCheck") +
+      PublishField("subStock", "singleCheck") + PublishField("tbExtractWay", "complex") + PublishField("invoice", "singleCheck") +
+      PublishField("warranty", "singleCheck") + PublishField("sellPromise", "singleCheck") +
+      PublishField("sevenDaySupport", "singleCheck") + PublishField("sevenDayOptional", "singleCheck") +
+      PublishField("startTime", "singleCheck") + PublishField("deliveryTimeType", "singleCheck") + PublishField("tbDeliveryTime", "singleCheck") +
+      PublishField("locationType", "singleCheck") + PublishField("location", "complex") + PublishField("auctionPoint", "input");
   return "<itemRule>" + fields + "</itemRule>";
 }
 
@@ -171,7 +171,7 @@ MethodReply FakePublishMethods::HandleSubmit(const GatewayRequest& r) {
       break;
     }
   }
-  std::string root = FakeGateway::ResponseRoot(kSubmit);
+  std::string root = FakeGateway::ResponseRoot(kDistributeSubmit);
   if (aimed) {
     switch (fault.kind) {
       case GatewayFault::Kind::NotXml:
@@ -201,7 +201,7 @@ MethodReply FakePublishMethods::HandleSubmit(const GatewayRequest& r) {
   item.price = FieldValue(itemParam, "price");
   item.listTime = item.modified = gateway_.PlatformNowText();
   gateway_.Shop().AddItem(item);
-  return MethodReply{ReplyOf(kSubmit, TextElement("item_id", submit.itemId) + TextElement("market", r.Param("market")))};
+  return MethodReply{ReplyOf(kDistributeSubmit, TextElement("item_id", submit.itemId) + TextElement("market", r.Param("market")))};
 }
 
 }  // namespace fakes

@@ -12,11 +12,11 @@ namespace fakes {
 namespace {
 
 // One element as the fakes write it; texts and attributes stay escaped as written.
-struct Node {
+struct ShapeNode {
   std::string name;
   std::string attrs;  // as written, with the blank before each
   std::string text;   // a leaf's character data (CDATA sections kept whole)
-  std::vector<Node> children;
+  std::vector<ShapeNode> children;
   bool selfClosed = false;
 };
 
@@ -32,11 +32,11 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 
 // A reader of the plain XML the fakes write: elements, attributes, text, CDATA and comments.
 // Anything else (a document type, mixed content, a broken text) fails the read.
-class Reader {
+class ShapeReader {
  public:
-  explicit Reader(const std::string& text) : s_(text) {}
+  explicit ShapeReader(const std::string& text) : s_(text) {}
 
-  bool Document(std::string& prolog, Node& root) {
+  bool Document(std::string& prolog, ShapeNode& root) {
     if (s_.compare(0, 5, "<?xml") == 0) {
       size_t end = s_.find("?>");
       if (end == std::string::npos) return false;
@@ -70,7 +70,7 @@ class Reader {
     return !out.empty();
   }
 
-  bool Element(Node& n, int depth) {
+  bool Element(ShapeNode& n, int depth) {
     if (depth > 200 || i_ >= s_.size() || s_[i_] != '<') return false;
     ++i_;
     if (!Name(n.name)) return false;
@@ -93,7 +93,7 @@ class Reader {
     return Content(n, depth);
   }
 
-  bool Content(Node& n, int depth) {
+  bool Content(ShapeNode& n, int depth) {
     std::string text;
     while (i_ < s_.size()) {
       if (s_.compare(i_, 2, "</") == 0) {
@@ -131,25 +131,25 @@ class Reader {
   size_t i_ = 0;
 };
 
-bool IsUnsetField(const Node& n) { return n.children.empty() && n.text.empty() && n.attrs.empty(); }
+bool IsUnsetField(const ShapeNode& n) { return n.children.empty() && n.text.empty() && n.attrs.empty(); }
 
-void Shape(Node& n) {
-  for (Node& c : n.children) Shape(c);
+void Shape(ShapeNode& n) {
+  for (ShapeNode& c : n.children) Shape(c);
   if (IsRecord(n.name)) {
     n.children.erase(std::remove_if(n.children.begin(), n.children.end(), IsUnsetField), n.children.end());
     std::stable_sort(n.children.begin(), n.children.end(),
-                     [](const Node& a, const Node& b) { return a.name < b.name; });
+                     [](const ShapeNode& a, const ShapeNode& b) { return a.name < b.name; });
   }
   // A list wrapper ("items" of "item", "prop_values" of "prop_value") says it is one.
   if (!n.children.empty() && n.attrs.find("list=") == std::string::npos &&
       n.name == n.children.front().name + "s" &&
       std::all_of(n.children.begin(), n.children.end(),
-                  [&](const Node& c) { return c.name == n.children.front().name; }))
+                  [&](const ShapeNode& c) { return c.name == n.children.front().name; }))
     n.attrs += " list=\"true\"";
 }
 
-Node Leaf(const std::string& name, const std::string& text) {
-  Node n;
+ShapeNode Leaf(const std::string& name, const std::string& text) {
+  ShapeNode n;
   n.name = name;
   n.text = FakeGateway::XmlEscape(text);
   return n;
@@ -163,15 +163,15 @@ bool IsSecretArgument(const std::string& name) {
 }
 
 // The request's arguments as an error reply carries them, before its code.
-void AddArgs(Node& error, const std::map<std::string, std::string>& args) {
+void AddArgs(ShapeNode& error, const std::map<std::string, std::string>& args) {
   if (args.empty()) return;
-  for (const Node& c : error.children)
+  for (const ShapeNode& c : error.children)
     if (c.name == "args") return;
-  Node list;
+  ShapeNode list;
   list.name = "args";
   for (const auto& [name, value] : args) {
     if (IsSecretArgument(name)) continue;
-    Node arg;
+    ShapeNode arg;
     arg.name = "arg";
     arg.children = {Leaf("name", name), Leaf("value", value)};
     list.children.push_back(arg);
@@ -179,7 +179,7 @@ void AddArgs(Node& error, const std::map<std::string, std::string>& args) {
   error.children.insert(error.children.begin(), list);
 }
 
-void Write(const Node& n, int level, bool indent, std::string& out) {
+void Write(const ShapeNode& n, int level, bool indent, std::string& out) {
   out += '<';
   out += n.name;
   out += n.attrs;
@@ -192,7 +192,7 @@ void Write(const Node& n, int level, bool indent, std::string& out) {
     out += n.text;
   } else {
     out += '>';
-    for (const Node& c : n.children) {
+    for (const ShapeNode& c : n.children) {
       if (indent) out += '\n' + std::string(size_t(level + 1), '\t');
       Write(c, level + 1, indent, out);
     }
@@ -210,8 +210,8 @@ const char kTrailingComment[] = "<!--top010042087063.fake.na61-->";
 
 std::string ShapeReply(const std::string& xml, const ReplyShape& shape) {
   std::string prolog;
-  Node root;
-  if (!Reader(xml).Document(prolog, root)) return xml;
+  ShapeNode root;
+  if (!ShapeReader(xml).Document(prolog, root)) return xml;
   if (root.name == "error_response" && shape.args) AddArgs(root, *shape.args);
   Shape(root);
   std::string out;

@@ -6,7 +6,7 @@ namespace fakes {
 
 namespace {
 
-const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+const char kSchemaXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
 // "颜色" in UTF-8.
 const char kColourName[] = "\xe9\xa2\x9c\xe8\x89\xb2";
 
@@ -21,7 +21,7 @@ std::string Rule(const char* name, const char* value) {
   return std::string("<rule name=\"") + name + "\" value=\"" + value + "\"/>";
 }
 
-std::string Field(const std::string& id, const std::string& name, const char* type, const std::string& inner = "") {
+std::string SchemaField(const std::string& id, const std::string& name, const char* type, const std::string& inner = "") {
   return "<field id=\"" + id + "\" name=\"" + name + "\" type=\"" + type + "\">" + inner + "</field>";
 }
 
@@ -30,55 +30,55 @@ std::string Field(const std::string& id, const std::string& name, const char* ty
 std::string FakeSchemaMethods::TaobaoSample() {
   std::string required = "<rules>" + Rule("requiredRule", "true") + "</rules>";
   std::string cat =
-      Field("p-20000", "brand", "singleCheck",
+      SchemaField("p-20000", "brand", "singleCheck",
             "<rules>" + Rule("requiredRule", "true") +
                 Rule("devTipRule", "alibaba.item.publish.props.get: the brand's series") + "</rules>" +
                 Options({{"ACME", "3271"}, {"Other", "-1"}})) +
-      Field("p-13021751", "model", "input", "<rules>" + Rule("maxLengthRule", "30") + "</rules>") +
-      Field("p-122216347", "season", "multiCheck",
+      SchemaField("p-13021751", "model", "input", "<rules>" + Rule("maxLengthRule", "30") + "</rules>") +
+      SchemaField("p-122216347", "season", "multiCheck",
             "<rules>" + Rule("devTipRule", "see alibaba.item.publish.props.distribute.get") + "</rules>" +
                 Options({{"spring", "740132938"}})) +
-      Field("p-20021", "material", "complex",
+      SchemaField("p-20021", "material", "complex",
             "<fields>" +
-                Field("p-20021-30001", "share", "input",
+                SchemaField("p-20021-30001", "share", "input",
                       "<rules>" + Rule("valueAttributeRule", "inputValue") + "</rules>") +
                 "</fields>");
   std::string sizeValue =
-      Field("p-20509-sizeValue", "sizes", "complex",
-            "<fields>" + Field("size-common", "common", "multiCheck", Options({{"S", "28314"}, {"M", "28315"}})) +
-                Field("size-china", "china", "multiCheck", Options({{"160/80A", "3727387"}})) + "</fields>");
+      SchemaField("p-20509-sizeValue", "sizes", "complex",
+            "<fields>" + SchemaField("size-common", "common", "multiCheck", Options({{"S", "28314"}, {"M", "28315"}})) +
+                SchemaField("size-china", "china", "multiCheck", Options({{"160/80A", "3727387"}})) + "</fields>");
   std::string sale =
-      Field("p-1627207", kColourName, "multiCheck", required + Options({{"black", "28341"}, {"white", "28332"}})) +
-      Field("p-20509", "size", "complex",
-            required + "<fields>" + Field("p-20509-sizeGroup", "group", "singleCheck", Options({{"common", "common"}})) +
+      SchemaField("p-1627207", kColourName, "multiCheck", required + Options({{"black", "28341"}, {"white", "28332"}})) +
+      SchemaField("p-20509", "size", "complex",
+            required + "<fields>" + SchemaField("p-20509-sizeGroup", "group", "singleCheck", Options({{"common", "common"}})) +
                 sizeValue + "</fields>") +
-      Field("p-20518", "bottoms", "complex",
-            required + "<fields>" + Field("p-20518-1627100", "waist", "multiCheck", Options({{"26", "26"}})) +
+      SchemaField("p-20518", "bottoms", "complex",
+            required + "<fields>" + SchemaField("p-20518-1627100", "waist", "multiCheck", Options({{"26", "26"}})) +
                 "</fields>");
-  std::string sku = Field("skuPrice", "price", "input") +
-                    Field("props", "props", "complex",
-                          "<fields>" + Field("p-1627207", kColourName, "singleCheck") +
-                              Field("p-123", "edition", "singleCheck") + "</fields>");
-  return "<itemRule>" + Field("catProp", "cat", "complex", "<fields>" + cat + "</fields>") +
-         Field("saleProp", "sale", "complex",
+  std::string sku = SchemaField("skuPrice", "price", "input") +
+                    SchemaField("props", "props", "complex",
+                          "<fields>" + SchemaField("p-1627207", kColourName, "singleCheck") +
+                              SchemaField("p-123", "edition", "singleCheck") + "</fields>");
+  return "<itemRule>" + SchemaField("catProp", "cat", "complex", "<fields>" + cat + "</fields>") +
+         SchemaField("saleProp", "sale", "complex",
                "<fields>" + sale +
                    "</fields><properties><property key=\"isWithoutPair\" value=\"true\"/>"
                    "<property key=\"other\" value=\"x\"/></properties>") +
-         Field("sku", "sku", "multiComplex", "<fields>" + sku + "</fields>") + "</itemRule>";
+         SchemaField("sku", "sku", "multiComplex", "<fields>" + sku + "</fields>") + "</itemRule>";
 }
 
 std::string FakeSchemaMethods::TmallSample() {
-  return "<itemSchema>" + Field("title", "title", "input") +
-         Field("prop_20000", "brand", "singleCheck",
+  return "<itemSchema>" + SchemaField("title", "title", "input") +
+         SchemaField("prop_20000", "brand", "singleCheck",
                "<rules>" + Rule("requiredRule", "true") + Rule("readOnlyRule", "true") + "</rules>" +
                    Options({{"ACME", "88888"}})) +
-         Field("prop_1627207", kColourName, "multiCheck",
+         SchemaField("prop_1627207", kColourName, "multiCheck",
                Options({{"camel", "3232481"}, {"navy", "28340"}, {"red", "28326"}}) +
                    "<properties><property key=\"parentProp\" value=\"saleProp\"/></properties>") +
-         Field("prop_13021751", "model", "input",
+         SchemaField("prop_13021751", "model", "input",
                "<rules>" + Rule("devTipRule", "alibaba.item.publish.props.get") + "</rules>") +
-         Field("prop_122216347", "season", "complex",
-               "<fields>" + Field("prop_122216347_a", "year", "input") + "</fields>") +
+         SchemaField("prop_122216347", "season", "complex",
+               "<fields>" + SchemaField("prop_122216347_a", "year", "input") + "</fields>") +
          "</itemSchema>";
 }
 
@@ -147,7 +147,7 @@ MethodReply FakeSchemaMethods::Answer(const std::string& root, const std::string
       broken_.pop_front();
     }
   }
-  return {kXmlHead + ("<" + root + "><result>") + FakeGateway::XmlEscape(result) + "</result></" + root + ">"};
+  return {kSchemaXmlHead + ("<" + root + "><result>") + FakeGateway::XmlEscape(result) + "</result></" + root + ">"};
 }
 
 MethodReply FakeSchemaMethods::Schema(const GatewayRequest& r) {
@@ -173,7 +173,7 @@ MethodReply FakeSchemaMethods::Props(const GatewayRequest& r) {
     auto it = props_.find(cat + "/" + prop);
     if (it != props_.end()) schema = it->second;
   }
-  if (schema.empty()) schema = "<itemRule>" + Field("catProp", "cat", "complex", "<fields></fields>") + "</itemRule>";
+  if (schema.empty()) schema = "<itemRule>" + SchemaField("catProp", "cat", "complex", "<fields></fields>") + "</itemRule>";
   return Answer("alibaba_item_publish_props_distribute_get_response", schema);
 }
 

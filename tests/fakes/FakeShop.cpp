@@ -10,7 +10,7 @@ namespace fakes {
 
 namespace {
 
-std::string Field(const char* name, const std::string& value) {
+std::string ShopField(const char* name, const std::string& value) {
   if (value.empty()) return std::string("<") + name + "></" + name + ">";
   return std::string("<") + name + ">" + FakeGateway::XmlEscape(value) + "</" + name + ">";
 }
@@ -72,22 +72,22 @@ void FakeShop::MakeDemo(int n) {
 
 std::string FakeShop::ItemXml(const FakeItem& it, bool withDesc) {
   std::string x = "<item>";
-  x += Field("approve_status", it.approveStatus);
-  x += Field("cid", std::to_string(it.cid));
-  x += Field("delist_time", it.delistTime);
-  if (withDesc) x += Field("desc", it.desc);
-  x += Field("has_showcase", it.hasShowcase ? "true" : "false");
-  x += Field("list_time", it.listTime);
-  x += Field("modified", it.modified);
-  x += Field("num", std::to_string(it.num));
-  x += Field("num_iid", std::to_string(it.numIid));
-  x += Field("outer_id", it.outerId);
-  x += Field("pic_url", it.picUrl);
-  x += Field("price", it.price);
-  x += Field("props", it.props);
-  x += Field("seller_cids", it.sellerCids);
-  x += Field("title", it.title);
-  x += Field("type", "fixed");
+  x += ShopField("approve_status", it.approveStatus);
+  x += ShopField("cid", std::to_string(it.cid));
+  x += ShopField("delist_time", it.delistTime);
+  if (withDesc) x += ShopField("desc", it.desc);
+  x += ShopField("has_showcase", it.hasShowcase ? "true" : "false");
+  x += ShopField("list_time", it.listTime);
+  x += ShopField("modified", it.modified);
+  x += ShopField("num", std::to_string(it.num));
+  x += ShopField("num_iid", std::to_string(it.numIid));
+  x += ShopField("outer_id", it.outerId);
+  x += ShopField("pic_url", it.picUrl);
+  x += ShopField("price", it.price);
+  x += ShopField("props", it.props);
+  x += ShopField("seller_cids", it.sellerCids);
+  x += ShopField("title", it.title);
+  x += ShopField("type", "fixed");
   x += "</item>";
   return x;
 }
@@ -116,7 +116,7 @@ std::string FakeShop::ItemsListXml(const std::string& method,
   size_t from = size_t(pageNo - 1) * size_t(pageSize);
   for (size_t i = from; i < picked.size() && i < from + size_t(pageSize); ++i)
     x += ItemXml(picked[i], false);
-  x += "</items>" + Field("total_results", std::to_string(picked.size())) + "</" + root + ">";
+  x += "</items>" + ShopField("total_results", std::to_string(picked.size())) + "</" + root + ">";
   return x;
 }
 

@@ -21,7 +21,7 @@ namespace {
 using Kind = FakeSeedProp::Kind;
 
 const char kColourPid[] = "1627207";
-const char kSizePid[] = "20509";
+const char kSeedSizePid[] = "20509";
 
 FakeSeedProp Prop(const char* pid, const char* name, Kind kind, std::vector<FakeSeedPropValue> values,
                   bool required = false) {
@@ -58,7 +58,7 @@ std::vector<FakeSeedProp> ClothingProps(std::vector<FakeSeedProp> own) {
   props.push_back(SaleProp(kColourPid, U8(u8"颜色分类"),
                            {{"28320", U8(u8"白色")}, {"28341", U8(u8"黑色")}, {"28326", U8(u8"红色")},
                             {"28338", U8(u8"蓝色")}, {"3232480", U8(u8"粉红色")}, {"28334", U8(u8"灰色")}}));
-  props.push_back(SaleProp(kSizePid, U8(u8"尺码"),
+  props.push_back(SaleProp(kSeedSizePid, U8(u8"尺码"),
                            {{"28314", "S"}, {"28315", "M"}, {"28316", "L"}, {"28317", "XL"}, {"28318", "XXL"}}));
   return props;
 }
@@ -158,14 +158,14 @@ class Names {
 // the lowest SKU price and the sum of the quantities.
 void AddSkus(const FakeSeedCategory& category, FakeItem& it, int i, int baseCents, Names& names) {
   const FakeSeedProp* colour = category.Prop(kColourPid);
-  const FakeSeedProp* size = category.Prop(kSizePid);
+  const FakeSeedProp* size = category.Prop(kSeedSizePid);
   size_t colours = colour->values.size();
   const FakeSeedPropValue* picked[] = {&colour->values[size_t(i) % colours], &colour->values[size_t(i + 1) % colours]};
   size_t firstSize = size_t(i) % 2;
   std::string number = std::to_string(it.numIid % 1000000);
   for (const FakeSeedPropValue* c : picked) it.props.append(";").append(kColourPid).append(":").append(c->vid);
   for (size_t s = firstSize; s < firstSize + 3; ++s)
-    it.props.append(";").append(kSizePid).append(":").append(size->values[s].vid);
+    it.props.append(";").append(kSeedSizePid).append(":").append(size->values[s].vid);
   int n = 0, total = 0;
   it.skus.reserve(6);
   for (const FakeSeedPropValue* c : picked) {
@@ -173,7 +173,7 @@ void AddSkus(const FakeSeedCategory& category, FakeItem& it, int i, int baseCent
       const FakeSeedPropValue& v = size->values[s];
       FakeItemSku& sku = it.skus.emplace_back();
       sku.skuId = "31" + number + std::to_string(n);
-      sku.properties.append(kColourPid).append(":").append(c->vid).append(";").append(kSizePid).append(":").append(v.vid);
+      sku.properties.append(kColourPid).append(":").append(c->vid).append(";").append(kSeedSizePid).append(":").append(v.vid);
       sku.propertiesName = names.Of(category, sku.properties);
       sku.price = Money(baseCents + int(s - firstSize) * 1000);
       sku.quantity = 1 + (n * 3 + i % 7) % 9;
@@ -209,7 +209,7 @@ FakeItem DemoItem(const FakeShopSeed& s, int i, long long now, Names& names) {
   it.outerId = "JN-" + std::to_string(2000 + i);
   it.desc.append("<p>").append(it.title).append(U8(u8"，店铺实拍，支持七天无理由退换。</p>"));
   it.props = CatalogueProps(category, i);
-  if (category.Prop(kSizePid)) {
+  if (category.Prop(kSeedSizePid)) {
     AddSkus(category, it, i, cents, names);
   } else if (const FakeSeedProp* colour = category.Prop(kColourPid)) {
     it.props.append(";").append(kColourPid).append(":").append(colour->values[size_t(i) % colour->values.size()].vid);

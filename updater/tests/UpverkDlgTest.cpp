@@ -49,7 +49,8 @@ class UpverkDlgTest : public UpverkTest {
   std::string RunUntilClose(TestUpverkDlg& dlg, const char* picture = nullptr) {
     std::string status;
     INT_PTR result = Run(dlg, [&](HWND w) {
-      ASSERT_TRUE(WaitText(w, IDCANCEL, "关闭"));
+      // Pressed either way: a window left waiting would hold the test.
+      EXPECT_TRUE(WaitText(w, IDCANCEL, "关闭"));
       status = Text(w, IDC_UPVERK_STATUS);
       if (picture) UiTestSavePng(w, picture);
       Press(w);

@@ -70,16 +70,17 @@ class UpverkTest : public ScratchProgramDirTest {
     return text;
   }
   static int Pos(HWND dlg, int id) { return int(::SendMessage(::GetDlgItem(dlg, id), PBM_GETPOS, 0, 0)); }
-  // Waits until the control reads the text (true) or 20 s passed.
+  // Waits until the control reads the text (true) or 60 s passed (a loaded machine running
+  // the sanitizers takes long over a large list).
   static bool WaitText(HWND dlg, int id, const std::string& text) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       if (Text(dlg, id) == text) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
   static bool WaitTextStart(HWND dlg, int id, const std::string& start) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       if (Text(dlg, id).compare(0, start.size(), start) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -112,7 +112,7 @@ TEST_F(ProgressDlg2Test, CancelWaitsForTheJobAndEndsWithCancel) {
 
 TEST_F(ProgressDlg2Test, DialogOpenedByAWorkerThreadRunsThere) {
   INT_PTR result = 0;
-  DWORD dialogThread = 0;
+  std::atomic<DWORD> dialogThread{0};  // read by this thread while the worker runs
   std::thread worker([&] {
     QuickJobDlg dlg;
     result = dlg.DoModal();
@@ -123,7 +123,7 @@ TEST_F(ProgressDlg2Test, DialogOpenedByAWorkerThreadRunsThere) {
   worker.join();
   EXPECT_TRUE(done);
   EXPECT_EQ(result, IDOK);
-  EXPECT_NE(dialogThread, GetCurrentThreadId());
+  EXPECT_NE(dialogThread.load(), GetCurrentThreadId());
 }
 
 }  // namespace

@@ -37,11 +37,17 @@ inline std::string ReadWholeFile(const std::string& path) {
 inline CrashChildResult RunCrashChild(const char* program, const char* mode, const std::string& dir,
                                       const std::string& stderrFile, bool dropFolderRights = false,
                                       DWORD timeoutMs = 120000) {
+  // The sanitizers leave the fatal signals to the process, so that what the filter passes on
+  // meets the system's default action, as it would without them.
+  static const char kOwnSignals[] =
+      "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
+      "allow_user_segv_handler=1";
   static const std::string baseAsan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-  std::string asan = baseAsan + (baseAsan.empty() ? "" : ":") +
-                     "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
-                     "allow_user_segv_handler=1:detect_leaks=0";
+  static const std::string baseTsan = getenv("TSAN_OPTIONS") ? getenv("TSAN_OPTIONS") : "";
+  std::string asan = baseAsan + (baseAsan.empty() ? "" : ":") + kOwnSignals + ":detect_leaks=0";
+  std::string tsan = baseTsan + (baseTsan.empty() ? "" : ":") + kOwnSignals;
   setenv("ASAN_OPTIONS", asan.c_str(), 1);
+  setenv("TSAN_OPTIONS", tsan.c_str(), 1);
   setenv(CRASH_CHILD_STDERR, stderrFile.c_str(), 1);
   if (dropFolderRights)
     setenv(CRASH_CHILD_DROP_FOLDER_RIGHTS, "1", 1);
@@ -56,6 +62,7 @@ inline CrashChildResult RunCrashChild(const char* program, const char* mode, con
   result.started = CreateProcess(program, argument.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                  dir.c_str(), &si, &pi) != FALSE;
   setenv("ASAN_OPTIONS", baseAsan.c_str(), 1);
+  setenv("TSAN_OPTIONS", baseTsan.c_str(), 1);
   if (!result.started) return result;
   // Generous: a loaded two-core machine writing a report of a sanitized process.
   if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {

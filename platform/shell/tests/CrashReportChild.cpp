@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/ThreadState.h"
 #include "platform/shell/CrashFile.h"
 #include "platform/shell/MiniDump.h"
 #include "platform/shell/Process.h"
@@ -20,7 +21,8 @@ const char kSecret[] = "SESSION-6201a8b3c4d5e6f70819SECRET";
 LONG WINAPI WriteReport(EXCEPTION_POINTERS* pointers) {
   HANDLE file = CreateCrashFile("report.txt");
   if (file == INVALID_HANDLE_VALUE) return EXCEPTION_CONTINUE_SEARCH;
-  MINIDUMP_EXCEPTION_INFORMATION info = {GetCurrentThreadId(), pointers, FALSE};
+  // Inside the signal handler: the id without making the thread's state (which allocates).
+  MINIDUMP_EXCEPTION_INFORMATION info = {KnownKernelThreadId(), pointers, FALSE};
   MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal, &info, nullptr,
                     nullptr);
   CloseCrashFile(file);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fake_auth_methods_test {
+
 namespace {
 
 using fakes::FakeAuthMethods;
@@ -136,3 +138,5 @@ TEST_F(FakeAuthMethodsTest, DiagnosisAndChecksAnswerInTheirShapes) {
 }
 
 }  // namespace
+
+}  // namespace fake_auth_methods_test

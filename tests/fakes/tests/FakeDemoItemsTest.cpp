@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace fake_demo_items_test {
+
 namespace {
 
 using fakes::U8;
@@ -278,3 +280,5 @@ TEST_F(DemoMarketTest, RefusalsCarryChineseTexts) {
 }
 
 }  // namespace
+
+}  // namespace fake_demo_items_test

@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+namespace fake_demo_test {
+
 namespace {
 
 // The program running with --demo; its first lines read from its standard output.
@@ -259,3 +261,5 @@ TEST(FakeDemoTest, BigShopLogsInAndLists) {
 }
 
 }  // namespace
+
+}  // namespace fake_demo_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fake_edit_methods_test {
+
 namespace {
 
 class FakeEditMethodsTest : public ::testing::Test {
@@ -81,3 +83,5 @@ TEST_F(FakeEditMethodsTest, SchemaCarriesTheEditedValues) {
   EXPECT_NE(std::string::npos,
             Call({{"method", "alibaba.item.edit.schema.get"}, {"item_id", "9"}}).find("<code>15</code>"));
 }
+
+}  // namespace fake_edit_methods_test

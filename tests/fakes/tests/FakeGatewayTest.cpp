@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fake_gateway_test {
+
 namespace {
 
 using fakes::FakeGateway;
@@ -202,3 +204,5 @@ TEST_F(FakeGatewayTest, HugeDrippingAndEntityRepliesAreBounded) {
 }
 
 }  // namespace
+
+}  // namespace fake_gateway_test

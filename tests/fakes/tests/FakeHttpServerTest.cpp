@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace fake_http_server_test {
+
 namespace {
 
 using fakes::HttpServer;
@@ -114,3 +116,5 @@ TEST_F(FakeHttpServerTest, ConnectionsServedAtOnceAreCapped) {
 }
 
 }  // namespace
+
+}  // namespace fake_http_server_test

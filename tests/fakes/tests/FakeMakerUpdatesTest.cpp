@@ -4,8 +4,14 @@
 // redirect, a cap on the reply's size).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/net/NetSession.h"
 #include "tests/fakes/FakeMakerServer.h"
+#include "tests/fakes/tests/RawHttp.h"
+
+namespace fake_maker_updates_test {
 
 namespace {
 
@@ -140,4 +146,48 @@ TEST_F(FakeMakerUpdates, ALongerReplyThanTheCapFails) {
   EXPECT_EQ(uint32_t(NET_OK), Get(r));
 }
 
+// Clients still asking for a long list while the server goes: every reply being made is
+// finished from the server's documents before they go, and afterwards its pages are gone
+// from the gateway, which runs on.
+TEST_F(FakeMakerUpdates, DestroyedMidReplyItFinishesTheReplyAndServesNoMore) {
+  fakes::FakeUpdateList list;
+  for (int i = 0; i < 2000; ++i) {
+    FakeUpdateFile f;
+    f.localpath = "lib" + std::to_string(i) + ".dll";
+    f.content = "x";
+    list.files.push_back(f);
+  }
+  maker->SetUpdateList(list);
+  int port = gateway.Port();
+  std::atomic<bool> done{false};
+  std::atomic<int> whole{0}, broken{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 3; ++c) {
+    clients.emplace_back([&] {
+      while (!done) {
+        rawhttp::Reply r = rawhttp::Exchange(port, "GET", fakes::FakeMakerServer::kUpdateListPath);
+        bool isList = r.body.find("<update_response>") != std::string::npos;
+        if (isList && r.body.find("</update_response>") == std::string::npos) ++broken;
+        if (isList) ++whole;
+      }
+    });
+  }
+  while (maker->UpdateListRequests() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  maker.reset();
+  done = true;
+  for (std::thread& t : clients) t.join();
+  EXPECT_GE(whole.load(), 1);
+  EXPECT_EQ(broken.load(), 0);
+  for (const char* path : {fakes::FakeMakerServer::kUpdateListPath, fakes::FakeMakerServer::kNoticePath,
+                           "/soft/update/plain/0"}) {
+    rawhttp::Reply r = rawhttp::Exchange(port, "GET", path);
+    EXPECT_NE(r.status, 0) << path;
+    EXPECT_NE(r.body, "x") << path;
+    EXPECT_EQ(r.body.find("update_response"), std::string::npos) << path;
+    EXPECT_EQ(r.body.find("soft_version_response"), std::string::npos) << path;
+  }
+}
+
 }  // namespace
+
+}  // namespace fake_maker_updates_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fake_reply_shape_test {
+
 namespace {
 
 using fakes::FakeGateway;
@@ -134,3 +136,5 @@ TEST_F(FakeReplyShapeTest, BusyForEverOrTwiceThenAPage) {
 }
 
 }  // namespace
+
+}  // namespace fake_reply_shape_test
