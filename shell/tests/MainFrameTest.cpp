@@ -25,7 +25,7 @@
 #include "platform/ui/WinThread.h"
 #include "service/ServiceMessages.h"
 #include "service/TBService.h"
-#include "shell/standins/TaobaoPictureManageFrame.h"
+#include "pictures/windows/TaobaoPictureManageFrame.h"
 #include "batch/SystemSetDlg.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
