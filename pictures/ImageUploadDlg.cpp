@@ -75,12 +75,13 @@ void CImageUploadDlg::UploadFiles() {
     if (MarkOf(row) != 0) continue;
     m_list.SetItemText(row, kTimeColumn, GetNowTimeString());
     CString url;
-    if (service && service->UploadPictureFile(m_strCategoryId, m_list.GetItemText(row, kPathColumn), m_hEvent, url)) {
+    if (service && service->UploadPictureFileRetryingUntil(m_strCategoryId, m_list.GetItemText(row, kPathColumn), m_hEvent, url)) {
       m_list.SetItemText(row, kResultColumn, "上传成功");
       m_list.SetItemText(row, kLinkColumn, url);
       SetMark(row, 1);
     } else {
-      m_list.SetItemText(row, kResultColumn, service ? service->GetLastErrorText() : CString("上传失败"));
+      CString reason = service ? service->GetLastErrorText() : CString();
+      m_list.SetItemText(row, kResultColumn, reason.IsEmpty() ? CString("上传失败") : reason);
     }
   }
 }

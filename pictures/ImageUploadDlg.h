@@ -1,8 +1,8 @@
 // Dialog 1272 "本地图片批量上传到淘宝图片空间": uploads the picture files of the list into one
 // category of the picture space, one after the other, and shows each file's address; the
 // uploaded rows can be exported as a UTF-16 CSV text. A press of the start button during the
-// run signals the cancel event every upload is given: the remaining files are still sent,
-// but a transient failure is no longer waited for and repeated.
+// run signals the event every upload is given: the remaining files are still sent (a transfer
+// under way is not cut off), but a transient failure is no longer repeated.
 #pragma once
 
 #include "pictures/PictureBatchDlg.h"

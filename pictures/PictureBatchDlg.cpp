@@ -92,8 +92,8 @@ void CPictureBatchDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   if (code != PICTURE_BATCH_JOB) return;
   m_nRunState = kRunning;
   Run();
-  m_nRunState = kFinished;
   SetDlgItemText(m_nStartId, m_texts.finishedText);
+  m_nRunState = kFinished;
 }
 
 int CPictureBatchDlg::AppendRow(const CString& path) {
