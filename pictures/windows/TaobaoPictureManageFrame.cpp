@@ -59,11 +59,14 @@ int CTaobaoPictureManageFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   CXTPToolBar* bar = GetCommandBars()->Add("Standard", xtpBarTop);
   if (!bar || !bar->LoadToolBar(IDR_PICTURE_SPACE_TOOLBAR)) return -1;
   m_paneManager.InstallDockingPanes(this);
+  // The pane is made closed: nothing is attached to it on the way.
+  m_bCreatingPane = TRUE;
   m_pPicturePane = m_paneManager.CreatePane(ID_PICTURE_PANE, CRect(0, 0, 600, 500), xtpPaneDockBottom);
   if (m_pPicturePane) {
     m_pPicturePane->SetTitle("    图片    ");
     m_paneManager.ClosePane(m_pPicturePane);
   }
+  m_bCreatingPane = FALSE;
   RecalcLayout();
   return 0;
 }
@@ -116,6 +119,7 @@ void CTaobaoPictureManageFrame::RecalcLayout(BOOL bNotify) {
 }
 
 LRESULT CTaobaoPictureManageFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
+  if (m_bCreatingPane) return wParam == XTP_DPN_SHOWWINDOW ? 1 : 0;
   if (wParam == XTP_DPN_SHOWWINDOW) {
     auto* pane = reinterpret_cast<CXTPDockingPane*>(lParam);
     if (pane && !pane->GetChild() && m_wndSplitter.GetSafeHwnd()) {

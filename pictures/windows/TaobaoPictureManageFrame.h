@@ -54,4 +54,5 @@ class CTaobaoPictureManageFrame : public CXTPFrameWnd {
   CHtmlBrowse* m_pBrowse = nullptr;
   CTaobaoPictureReportFrame* m_pReportFrame = nullptr;
   WNDPROC m_pfnSplitterProc = nullptr;
+  BOOL m_bCreatingPane = FALSE;
 };
