@@ -1,10 +1,8 @@
 #include "pictures/PictureBatchDlg.h"
 
 #include "pictures/PictureFileChoice.h"
-#include "pictures/PicturesHost.h"
 
-BEGIN_MESSAGE_MAP(CPictureBatchDlg, CDialog)
-  ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CPictureBatchDlg, CPictureWorkerDlg)
   ON_WM_SIZE()
   ON_BN_CLICKED(IDC_BATCH_ADD_FILES, OnAddFiles)
   ON_BN_CLICKED(IDC_BATCH_ADD_FOLDER, OnAddFolder)
@@ -13,19 +11,13 @@ END_MESSAGE_MAP()
 // Opened without a parent, a tool is modal to the main window.
 CPictureBatchDlg::CPictureBatchDlg(UINT templateId, UINT startId, const Texts& texts, std::vector<int> bottomRow,
                                    CWnd* pParent)
-    : CDialog(templateId, pParent ? pParent : GetPicturesMainWindow()),
+    : CPictureWorkerDlg(templateId, pParent),
       m_nStartId(startId),
       m_bottomRow(std::move(bottomRow)),
       m_texts(texts) {}
 
-CPictureBatchDlg::~CPictureBatchDlg() {
-  // The worker must be gone before the controls and the event it uses.
-  Stop();
-  if (m_hEvent) CloseHandle(m_hEvent);
-}
-
 BOOL CPictureBatchDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPictureWorkerDlg::OnInitDialog();
   MoveWindow(0, 0, 900, 600);
   CenterWindow();
   SetWindowText(m_texts.caption);
@@ -37,27 +29,7 @@ BOOL CPictureBatchDlg::OnInitDialog() {
   CRect client;
   GetClientRect(&client);
   OnSize(0, client.Width(), client.Height());  // SIZE_RESTORED
-  Start();
-  if (!m_hEvent) m_hEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   return TRUE;
-}
-
-void CPictureBatchDlg::OnCancel() {
-  // A running job finishes first; its row messages are handled meanwhile.
-  Stop();
-  CDialog::OnCancel();
-}
-
-void CPictureBatchDlg::OnDestroy() {
-  Stop();
-  CDialog::OnDestroy();
-}
-
-BOOL CPictureBatchDlg::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) &&
-      (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
-    return TRUE;
-  return CDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CPictureBatchDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

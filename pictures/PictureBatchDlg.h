@@ -9,8 +9,7 @@
 #include <atomic>
 #include <vector>
 
-#include "foundation/WorkThread.h"
-#include "platform/ui/Dialog.h"
+#include "pictures/PictureWorkerDlg.h"
 #include "platform/ui/ListCtrl.h"
 
 #define IDC_BATCH_FILE_LIST 1754
@@ -20,7 +19,7 @@
 // The job the start button posts.
 #define PICTURE_BATCH_JOB 1
 
-class CPictureBatchDlg : public CDialog, public CWorkThread {
+class CPictureBatchDlg : public CPictureWorkerDlg {
  public:
   enum RunState { kIdle = 0, kStarted = 1, kRunning = 2, kFinished = 3 };
   // The caption, the hint (1201), the choosers' titles and the start button's three texts.
@@ -28,8 +27,6 @@ class CPictureBatchDlg : public CDialog, public CWorkThread {
     LPCSTR caption, hint, filesTitle, folderTitle;
     LPCSTR startText, runningText, finishedText;
   };
-
-  ~CPictureBatchDlg() override;
 
   int GetRunState() const { return m_nRunState; }
   CListCtrl& GetFileList() { return m_list; }
@@ -42,11 +39,8 @@ class CPictureBatchDlg : public CDialog, public CWorkThread {
   CPictureBatchDlg(UINT templateId, UINT startId, const Texts& texts, std::vector<int> bottomRow, CWnd* pParent);
 
   BOOL OnInitDialog() override;
-  void OnCancel() override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
-  void OnDestroy();
   void OnAddFiles();
   void OnAddFolder();
   // The start button: closes after the run, signals the event during it, else asks
@@ -66,7 +60,6 @@ class CPictureBatchDlg : public CDialog, public CWorkThread {
 
   CListCtrl m_list;
   std::atomic<int> m_nRunState{kIdle};
-  HANDLE m_hEvent = nullptr;
 
   DECLARE_MESSAGE_MAP()
 
