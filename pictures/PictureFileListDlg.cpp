@@ -1,18 +1,8 @@
 #include "pictures/PictureFileListDlg.h"
 
-#include <vector>
-
 #include "foundation/TimeText.h"
-#include "pictures/FolderListing.h"
-#include "pictures/PicturesHost.h"
-#include "platform/ui/FileDialog.h"
+#include "pictures/PictureFileChoice.h"
 
-namespace {
-
-// Characters of the chooser's answer: the folder and many names.
-const DWORD kPictureChooserBuffer = 20801;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CPictureFileListDlg, CPictureToolDlg)
   ON_BN_CLICKED(IDC_TOOL_ADD_FILES, OnAddFiles)
@@ -40,31 +30,15 @@ void CPictureFileListDlg::AddTarget(const CString& path) {
 }
 
 void CPictureFileListDlg::AddFolderTargets(const CString& folder) {
-  CFolderListing listing(folder);
-  WIN32_FIND_DATA entry;
-  while (listing.Next(entry)) {
-    if (!CFolderListing::IsFolder(entry)) AddTarget(listing.PathOf(entry));
-  }
+  for (const CString& path : FolderFilePaths(folder)) AddTarget(path);
 }
 
 void CPictureFileListDlg::OnAddFiles() {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_EXPLORER,
-                     "JPG文件(*.JPG)|*.JPG|PNG文件(*.PNG)|*.PNG|BMP文件(*.BMP)|*.BMP|tbi文件(*.tbi)|*.tbi|所有文件(*.*)|*.*||",
-                     GetPicturesMainWindow());
-  dialog.m_ofn.lpstrTitle = "选择图片文件";
-  std::vector<char> buffer(kPictureChooserBuffer, '\0');
-  dialog.m_ofn.lpstrFile = buffer.data();
-  dialog.m_ofn.nMaxFile = kPictureChooserBuffer;
-  if (dialog.DoModal() != IDOK) return;
-  // Whole paths, also below folders longer than Windows' 260 characters.
-  for (POSITION pos = dialog.GetStartPosition(); pos;) AddTarget(dialog.GetNextPathName(pos));
+  for (const CString& path : ChoosePictureFiles("选择图片文件")) AddTarget(path);
 }
 
 void CPictureFileListDlg::OnAddFolder() {
-  CXTPBrowseDialog browse(this);
-  browse.SetTitle("请选择要加水印的图片文件夹");
-  if (browse.DoModal() != IDOK) return;
-  CString folder = browse.GetSelPath();
+  CString folder = ChoosePictureFolder(this, "请选择要加水印的图片文件夹");
   if (!folder.IsEmpty()) AddFolderTargets(folder);
 }
 

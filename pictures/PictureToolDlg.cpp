@@ -2,52 +2,22 @@
 
 #include "pictures/BuildImgTestDlg.h"
 #include "pictures/PictureFit.h"
-#include "pictures/PicturesHost.h"
 #include "platform/ui/MessageBox.h"
 
 const char kPictureToolWarning[] = "提醒：处理后的图片会覆盖原图，请做好原图备份";
 
-BEGIN_MESSAGE_MAP(CPictureToolDlg, CDialog)
-  ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CPictureToolDlg, CPictureWorkerDlg)
   ON_BN_CLICKED(IDC_TOOL_START, OnStartButton)
   ON_BN_CLICKED(IDC_TOOL_MARK_BROWSE, OnBrowseWatermark)
   ON_BN_CLICKED(IDC_TOOL_PREVIEW, OnPreviewWatermark)
 END_MESSAGE_MAP()
 
-// Opened without a parent, a tool is modal to the main window.
-CPictureToolDlg::CPictureToolDlg(UINT templateId, CWnd* pParent)
-    : CDialog(templateId, pParent ? pParent : GetPicturesMainWindow()) {}
-
-CPictureToolDlg::~CPictureToolDlg() {
-  // The worker must be gone before the controls and the event it uses.
-  Stop();
-  if (m_hStopEvent) CloseHandle(m_hStopEvent);
-}
+CPictureToolDlg::CPictureToolDlg(UINT templateId, CWnd* pParent) : CPictureWorkerDlg(templateId, pParent) {}
 
 BOOL CPictureToolDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPictureWorkerDlg::OnInitDialog();
   SetDlgItemText(IDC_TOOL_WARNING, kPictureToolWarning);
-  Start();
-  if (!m_hStopEvent) m_hStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   return TRUE;
-}
-
-void CPictureToolDlg::OnCancel() {
-  // A running job finishes first; its row messages are handled meanwhile.
-  Stop();
-  CDialog::OnCancel();
-}
-
-void CPictureToolDlg::OnDestroy() {
-  Stop();
-  CDialog::OnDestroy();
-}
-
-BOOL CPictureToolDlg::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) &&
-      (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
-    return TRUE;
-  return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CPictureToolDlg::OnStartButton() {
@@ -58,7 +28,7 @@ void CPictureToolDlg::OnStartButton() {
       return;
     case kStarted:
     case kRunning:
-      SetEvent(m_hStopEvent);
+      SetEvent(m_hEvent);
       return;
     default:
       break;
@@ -66,7 +36,7 @@ void CPictureToolDlg::OnStartButton() {
   if (!ReadJobOptions()) return;
   m_nJobState = kStarted;
   SetDlgItemText(IDC_TOOL_START, "关闭");
-  ResetEvent(m_hStopEvent);
+  ResetEvent(m_hEvent);
   PostWork(PICTURE_TOOL_JOB, 0, &m_jobArea);
 }
 
@@ -77,7 +47,7 @@ void CPictureToolDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   m_nJobState = kFinished;
 }
 
-bool CPictureToolDlg::StopAsked() const { return WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0; }
+bool CPictureToolDlg::StopAsked() const { return WaitForSingleObject(m_hEvent, 0) == WAIT_OBJECT_0; }
 
 std::vector<DialogItemTemplate> CPictureToolDlg::WithWatermarkRow(std::initializer_list<DialogItemTemplate> own) {
   const DWORD button = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, check = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;

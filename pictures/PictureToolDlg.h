@@ -9,8 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "foundation/WorkThread.h"
-#include "platform/ui/Dialog.h"
+#include "pictures/PictureWorkerDlg.h"
 
 #define IDC_TOOL_START 1437
 #define IDC_TOOL_WARNING 1201
@@ -23,12 +22,11 @@
 // The job the start button posts.
 #define PICTURE_TOOL_JOB 1
 
-class CPictureToolDlg : public CDialog, public CWorkThread {
+class CPictureToolDlg : public CPictureWorkerDlg {
  public:
   enum JobState { kIdle = 0, kStarted = 1, kRunning = 2, kFinished = 3 };
 
   CPictureToolDlg(UINT templateId, CWnd* pParent);
-  ~CPictureToolDlg() override;
 
   int GetJobState() const { return m_nJobState; }
 
@@ -38,12 +36,8 @@ class CPictureToolDlg : public CDialog, public CWorkThread {
 
  protected:
   BOOL OnInitDialog() override;
-  void OnCancel() override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
 
-  // The worker ends with the window, before the controls it writes to go.
-  void OnDestroy();
   // Button 1437: close, stop or start by the job state.
   void OnStartButton();
   // Copies the job's options from the controls before the job is posted; FALSE leaves the
@@ -61,7 +55,6 @@ class CPictureToolDlg : public CDialog, public CWorkThread {
   void OnPreviewWatermark();
 
   std::atomic<int> m_nJobState{kIdle};
-  HANDLE m_hStopEvent = nullptr;
   CString m_strWatermarkPath;
   BOOL m_bMirror = FALSE;
   BOOL m_bStretch = FALSE;

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "service/ServiceHost.h"
+#include "store/StoreHost.h"
+
 namespace {
 std::atomic<IPicturesHost*> g_host{nullptr};
 }  // namespace
@@ -11,4 +14,10 @@ IPicturesHost* GetPicturesHost() { return g_host; }
 CWnd* GetPicturesMainWindow() {
   IPicturesHost* host = g_host;
   return host ? host->MainWindow() : nullptr;
+}
+
+CLocalDB* IPicturesHost::LocalDB() { return GetStoreLocalDB(); }
+
+CString IPicturesHost::MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const {
+  return GetServiceHost().MakePicturePathByNumIid(itemState, numIid);
 }

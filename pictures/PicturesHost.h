@@ -4,10 +4,12 @@
 // application's pumping wait. The seller's user id and data folder come from the service's
 // own host (service/ServiceHost.h).
 
+#include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
 class CFont;
+class CLocalDB;
 class CTBService;
 class CTreeCtrl;
 class CWnd;
@@ -41,6 +43,18 @@ class IPicturesHost {
   // The application's normal font, which the picture windows set on their controls; NULL
   // for the controls' own.
   virtual CFont* NormalFont() { return nullptr; }
+  // What the tool that makes items from pictures needs of the application: the account's
+  // database manager (by default the store's registered one), the next local item number
+  // (CMerchoraApp::NewLocalItemId, 0 when none is given), an item's main picture file
+  // (CMerchoraApp::MakePicturePathByNumIid, by default the service host's answer), the
+  // seller's shop id and seller type ("C..." an ordinary shop, else Tmall) and the item page
+  // address up to and including "id=" (the item's number follows).
+  virtual CLocalDB* LocalDB();
+  virtual int NewLocalItemId() { return 0; }
+  virtual CString MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const;
+  virtual CString ShopId() const { return CString(); }
+  virtual CString SellerType() const { return CString(); }
+  virtual CString ItemPagePrefix() const { return CString(); }
 };
 
 // Registration, done once by the application before the first job starts; NULL unregisters.

@@ -220,7 +220,9 @@ class CTBService : public CTBSafeHttp,
   // result code with the reason as this thread's last error text. Files above 20 MiB are
   // refused without a request, and once the marketplace said the space is full every later
   // upload of the run is refused at once.
-  DWORD UploadPicture(const char* categoryId, const char* filePath, HANDLE cancel, CString& url);
+  // With cancelPausesOnly the cancel event only stops repetitions (CTBHttp).
+  DWORD UploadPicture(const char* categoryId, const char* filePath, HANDLE cancel, CString& url,
+                      int cancelPausesOnly = 0);
   // The upload request of the picture an item sends next, built while the one before it is on
   // the wire: one per thread, for a local picture that keeps its ratio and is not too large,
   // taken by the upload of that file or forgotten.
@@ -374,6 +376,10 @@ class CTBService : public CTBSafeHttp,
   // missing file; a file that does not load as a picture is never sent).
   virtual int UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
                         CString& url);
+  // The same where a signalled event only stops the repetitions of transient failures: the
+  // file is still sent (the picture tool that uploads a list of files).
+  int UploadPictureFileRetryingUntil(const char* categoryId, const char* filePath, HANDLE stopRetries,
+                                     CString& url);
   // Uploads the item's local main (kinds bit 4) and property pictures (bit 8) into the
   // picture space and writes their addresses back to the rows; rows naming another seller's
   // picture are deleted. The number of rows examined.

@@ -148,7 +148,7 @@ int32_t OnPictureUserInfoGet(DWORD code, tag_XMLElement* root, void* user, const
 // ---- synchronous ------------------------------------------------------------------------------
 
 DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HANDLE cancel,
-                                CString& url) {
+                                CString& url, int cancelPausesOnly) {
   url.Empty();
   if (m_nPictureSpaceFull.load()) {
     SetLastErrorText(kSpaceFullText);
@@ -170,7 +170,7 @@ DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HA
   }
   tag_XMLElement* tree = nullptr;
   CString errorText;
-  DWORD code = PostMultipartSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &tree, errorText);
+  DWORD code = PostMultipartSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &tree, errorText, cancelPausesOnly);
   CXMLElement reply(tree);
   reply.SetDestroyFlag(1);
   if (code != TOP_OK) {

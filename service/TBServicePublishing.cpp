@@ -115,22 +115,34 @@ CString RefusedPictureReason(const CString& path) {
 }
 
 // Sends a file that was found to be a picture; 1 with its address.
-int SendPicture(CTBService& service, const char* categoryId, const CString& path, HANDLE cancel, CString& url) {
-  if (service.UploadPicture(categoryId, path, cancel, url) != 0) return 0;
+int SendPicture(CTBService& service, const char* categoryId, const CString& path, HANDLE cancel, CString& url,
+                int cancelPausesOnly = 0) {
+  if (service.UploadPicture(categoryId, path, cancel, url, cancelPausesOnly) != 0) return 0;
   return url.IsEmpty() ? 0 : 1;
+}
+
+// A local file into the picture space once it is found to be a picture; 1 with its address.
+int SendPictureFile(CTBService& service, const char* categoryId, const char* filePath, HANDLE cancel, CString& url,
+                    int cancelPausesOnly) {
+  url.Empty();
+  CString path = filePath ? filePath : "";
+  if (CString reason = RefusedPictureReason(path); !reason.IsEmpty()) {
+    service.SetLastErrorText(reason);
+    return 0;
+  }
+  return SendPicture(service, categoryId, path, cancel, url, cancelPausesOnly);
 }
 
 }  // namespace
 
 int CTBService::UploadPictureFile(const char* categoryId, const char* filePath, HANDLE cancel,
                                   CString& url) {
-  url.Empty();
-  CString path = filePath ? filePath : "";
-  if (CString reason = RefusedPictureReason(path); !reason.IsEmpty()) {
-    SetLastErrorText(reason);
-    return 0;
-  }
-  return SendPicture(*this, categoryId, path, cancel, url);
+  return SendPictureFile(*this, categoryId, filePath, cancel, url, 0);
+}
+
+int CTBService::UploadPictureFileRetryingUntil(const char* categoryId, const char* filePath, HANDLE stopRetries,
+                                               CString& url) {
+  return SendPictureFile(*this, categoryId, filePath, stopRetries, url, 1);
 }
 
 int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath, HANDLE cancel,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "csvexchange/CsvExchangeHost.h"
 #include "pictures/DescImageManager.h"
 #include "schema/SchemaHost.h"
 #include "shell/MerchoraApp.h"
@@ -25,6 +26,22 @@ void CAppPicturesHost::OpenGoodsDetailFrame(const char* title, const CGoodsInfo*
 
 int CAppPicturesHost::OpenWebPage(const char* address) { return m_app.OpenWebPage(address); }
 CFont* CAppPicturesHost::NormalFont() { return &m_app.m_normalFont; }
+
+CLocalDB* CAppPicturesHost::LocalDB() { return m_app.LocalDB(); }
+int CAppPicturesHost::NewLocalItemId() { return m_app.NewLocalItemId(); }
+
+CString CAppPicturesHost::MakePicturePathByNumIid(int itemState, const CGoodsNumIID& numIid) const {
+  return m_app.MakePicturePathByNumIid(itemState, numIid);
+}
+
+CString CAppPicturesHost::ShopId() const { return m_app.GetShopId(); }
+CString CAppPicturesHost::SellerType() const { return m_app.ShopType(); }
+
+// The CSV exchange's item page address, from the same setting.
+CString CAppPicturesHost::ItemPagePrefix() const {
+  ICsvExchangeHost* csv = GetCsvExchangeHost();
+  return csv ? csv->ItemPagePrefix() : m_app.ItemPageBase() + "/item.htm?id=";
+}
 
 void RegisterAppPicturesHost(CMerchoraApp* app) {
   static std::unique_ptr<CAppPicturesHost> host;

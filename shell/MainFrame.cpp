@@ -16,7 +16,7 @@
 #include "autoservices/AutoServiceFrame.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/ItemListMessages.h"
-#include "shell/standins/TaobaoPictureManageFrame.h"
+#include "pictures/windows/TaobaoPictureManageFrame.h"
 #include "store/LocalDB.h"
 #include "store/windows/CatsTreeCtrl.h"
 

@@ -28,10 +28,10 @@
 #include "pictures/ImageSize234Dlg.h"
 #include "pictures/ImgFolderBuilder.h"
 #include "pictures/MarkWaterImgDirDlg.h"
-#include "shell/standins/ImageBuildGoodsDlg.h"
-#include "shell/standins/ImageUploadDlg.h"
+#include "pictures/ImageBuildGoodsDlg.h"
+#include "pictures/ImageUploadDlg.h"
 #include "publishing/PlugLieBianDlg.h"
-#include "shell/standins/TaobaoPictureManageFrame.h"
+#include "pictures/windows/TaobaoPictureManageFrame.h"
 #include "store/LocalDB.h"
 #include "store/windows/QueryDBDlg.h"
 

@@ -348,8 +348,9 @@ DWORD CTBHttp::PostSyncRetry(int kind, const char* body, int32_t length, HANDLE 
 }
 
 DWORD CTBHttp::PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
-                                      tag_XMLElement** root, CString& errorText) {
-  return RetrySync([&] { return PostMultipartSync(kind, body, length, cancel, root, errorText); },
+                                      tag_XMLElement** root, CString& errorText, int cancelPausesOnly) {
+  HANDLE transferCancel = cancelPausesOnly ? nullptr : cancel;
+  return RetrySync([&] { return PostMultipartSync(kind, body, length, transferCancel, root, errorText); },
                    cancel, IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0), errorText);
 }
 

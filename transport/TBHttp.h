@@ -103,8 +103,10 @@ class CTBHttp : public CHttpTransfers {
                       tag_XMLElement** root, CString& errorText);
   DWORD PostMultipartSync(int kind, const char* body, int32_t length, HANDLE cancel,
                           tag_XMLElement** root, CString& errorText);
+  // With cancelPausesOnly the cancel event ends only the pauses before repetitions (and so
+  // the repetitions): a transfer under way is not cut off.
   DWORD PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
-                               tag_XMLElement** root, CString& errorText);
+                               tag_XMLElement** root, CString& errorText, int cancelPausesOnly = 0);
 
   int32_t SendFormQueued(int kind, const char* body, int32_t length, HttpRequestCallback callback,
                          void* userData, HANDLE cancel, int32_t priority);

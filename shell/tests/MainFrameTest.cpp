@@ -25,7 +25,7 @@
 #include "platform/ui/WinThread.h"
 #include "service/ServiceMessages.h"
 #include "service/TBService.h"
-#include "shell/standins/TaobaoPictureManageFrame.h"
+#include "pictures/windows/TaobaoPictureManageFrame.h"
 #include "batch/SystemSetDlg.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -488,6 +488,42 @@ TEST_F(MainFrameTest, TheSettingsCommandChangesTheServiceChannel) {
   EXPECT_EQ(service.ServerChoice(), 1);
   app.SetService(nullptr);
   service.StopService();
+}
+
+// The tools that make items from pictures (33151) and upload pictures (33140) open on the
+// shop frame, owned by the main window; the hidden picture-space window shows on 33124 and
+// the command is checked while it is visible.
+TEST_F(MainFrameTest, PictureSpaceCommandsOpenTheirWindows) {
+  app.m_nOnlineLogin = 1;
+  Open();
+  RegisterAppPicturesHost(&app);
+  const std::pair<UINT, const char*> tools[] = {{33151, "图片批量生成淘宝信息保存到本地库存"},
+                                                {33140, "本地图片批量上传到淘宝图片空间"}};
+  for (const auto& [command, caption] : tools) {
+    SCOPED_TRACE(command);
+    std::vector<CString> captions;
+    UiSetModalDialogHook([&](CDialog* d) {
+      EXPECT_EQ(::GetAncestor(d->m_hWnd, GA_ROOTOWNER), frame->m_hWnd);
+      CString text;
+      d->GetWindowText(text);
+      captions.push_back(text);
+      d->SendMessage(WM_CLOSE);
+    });
+    frame->SendMessage(WM_COMMAND, command);
+    EXPECT_EQ(captions, std::vector<CString>{caption});
+  }
+  UiSetModalDialogHook(nullptr);
+  RegisterAppPicturesHost(nullptr);
+
+  CTaobaoPictureManageFrame* pictures = frame->GetPictureFrame();
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(Update(33124).checked, 0);
+  frame->SendMessage(WM_COMMAND, 33124);
+  EXPECT_TRUE(pictures->IsWindowVisible());
+  EXPECT_EQ(Update(33124).checked, 1);
+  pictures->SendMessage(WM_CLOSE);  // hides it
+  EXPECT_TRUE(::IsWindow(pictures->m_hWnd));
+  EXPECT_EQ(Update(33124).checked, 0);
 }
 
 // The ribbon's controls and menus; each drop-down is pictured.

@@ -1,3 +1,0 @@
-#include "shell/standins/TaobaoPictureManageFrame.h"
-
-IMPLEMENT_DYNCREATE(CTaobaoPictureManageFrame, CFrameWnd)
