@@ -9,7 +9,7 @@
 #include "batch/SystemSetDlg.h"
 #include "batch/UpdateGoodsDeliveryTimeDlg.h"
 #include "batch/UpdateGoodsParamDlg.h"
-#include "batch/UpdateGoodsSpecialDlg.h"
+#include "batch/UpdateFieldsDlg.h"
 #include "batch/UpdateInputParamDlg.h"
 #include "batch/UpdateInputParamExDlg.h"
 #include "batch/UploadAddItemSelectItemFieldDlg.h"

@@ -10,7 +10,7 @@
 
 #include "batch/UpdateGoodsDeliveryTimeDlg.h"
 #include "batch/UpdateGoodsParamDlg.h"
-#include "batch/UpdateGoodsSpecialDlg.h"
+#include "batch/UpdateFieldsDlg.h"
 #include "batch/UpdateInputParamDlg.h"
 #include "batch/UpdateInputParamExDlg.h"
 #include "batch/UploadAddItemSelectItemFieldDlg.h"

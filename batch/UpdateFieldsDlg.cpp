@@ -1,4 +1,4 @@
-#include "batch/UpdateGoodsSpecialDlg.h"
+#include "batch/UpdateFieldsDlg.h"
 
 #include "batch/UploadOptionBoxes.h"
 #include "platform/ui/MessageBox.h"
