@@ -92,7 +92,9 @@ void FindBatchDescZones(const CStringW& folded, const CStringW& startMarker, con
 BOOL FindBatchDescPattern(const CStringW& text, const CStringW& pattern, int allMatches,
                           std::vector<BatchDescSpan>& spans) {
   CAtlRegExp<CAtlRECharTraitsW> re;
-  if (re.Parse(pattern.GetString(), TRUE) != REPARSE_ERROR_OK) return FALSE;
+  const REParseError parsed = re.Parse(pattern.GetString(), TRUE);
+  if (parsed == REPARSE_ERROR_TOO_COMPLEX) NoteBatchPatternGaveUp();
+  if (parsed != REPARSE_ERROR_OK) return FALSE;
   CAtlREMatchContext<CAtlRECharTraitsW> context;
   const char16_t* base = text.GetString();
   const int length = text.GetLength();
@@ -106,5 +108,18 @@ BOOL FindBatchDescPattern(const CStringW& text, const CStringW& pattern, int all
     // is and the search goes on after it.
     from = end > start ? end : end + 1;
   }
+  if (context.m_bLimitReached) {
+    spans.clear();
+    NoteBatchPatternGaveUp();
+    return FALSE;
+  }
   return TRUE;
 }
+
+namespace {
+thread_local int g_batchPatternsGivenUp = 0;
+}  // namespace
+
+int BatchPatternSearchesGivenUp() { return g_batchPatternsGivenUp; }
+
+void NoteBatchPatternGaveUp() { ++g_batchPatternsGivenUp; }

@@ -58,6 +58,14 @@ void FindBatchDescZones(const CStringW& folded, const CStringW& startMarker, con
 
 // The matches of the regular expression `pattern` (case-sensitive) in `text`: each search
 // starts at the end of the match before it; after an empty match the search steps over one
-// character. FALSE when the pattern does not compile (no spans then).
+// character. FALSE when the pattern does not compile (no spans then). A search that gives up
+// (a pattern too complex for the engine, or too long a text for the pattern) finds nothing,
+// so the text stays as it was, and is counted for the view that ran it.
 BOOL FindBatchDescPattern(const CStringW& text, const CStringW& pattern, int allMatches,
                           std::vector<BatchDescSpan>& spans);
+
+// The pattern searches of the batch operations that gave up on this thread since it began:
+// the batch frame compares it before and after a run to tell the seller that a text was left
+// unsearched. NoteBatchPatternGaveUp counts one.
+int BatchPatternSearchesGivenUp();
+void NoteBatchPatternGaveUp();

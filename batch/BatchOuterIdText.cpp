@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "batch/BatchDescScan.h"
+
 namespace {
 
 // The length of the character that starts at i: 2 for a GBK lead byte with a byte behind it.
@@ -83,6 +85,10 @@ BOOL ReplaceGbkPattern(CString& text, const CAtlRegExp<>& pattern, const CString
     const int next = NextGbkCharStart(starts, ms);
     out.Append(s + ms, next - ms);
     p = next;
+  }
+  if (match.m_bLimitReached) {
+    NoteBatchPatternGaveUp();
+    return FALSE;
   }
   out.Append(s + p, length - p);
   if (replaced) text = out;

@@ -16,7 +16,9 @@ BOOL ReplaceGbkText(CString& text, const CString& find, const CString& replaceme
 // Replaces every match of the parsed pattern in `text` by `replacement`, taken literally; the
 // search resumes at the end of each match. A match that does not start and end where
 // characters start is not taken: the search goes on from the next character. After an empty
-// match one character is copied and the search goes on. TRUE when something was replaced.
+// match one character is copied and the search goes on. TRUE when something was replaced; a
+// search that gives up at the engine's limits leaves the text as it was (FALSE) and is
+// counted as BatchPatternSearchesGivenUp counts.
 BOOL ReplaceGbkPattern(CString& text, const CAtlRegExp<>& pattern, const CString& replacement);
 
 // The entries of a comma list, empty ones between commas kept, without a trailing empty entry

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "batch/BatchDescScan.h"
 #include "batch/BatchEditTabs.h"
 #include "batch/BatchHost.h"
 #include "batch/BatchUpdateGoodsOperateWnd.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // The editor's tabs in order: the caption (its blanks included), the class that fills it and
-// the mode a sub-frame takes (below 0: none). A class the program does not have yet is skipped.
+// the mode a sub-frame takes (below 0: none). Each class is registered in batch/BatchEditTabs.
 struct BatchEditTabPlace {
   const char* caption;
   const char* className;
@@ -258,6 +259,7 @@ void CBatchUpdateGoodsFrame::LoadGoods() {
 
 void CBatchUpdateGoodsFrame::ApplyToAllGoods(BatchGoodsCallback callback, void* view) {
   if (IsBusy()) return;
+  const int givenUpBefore = BatchPatternSearchesGivenUp();
   m_bInApply = TRUE;
   if (m_pReport) m_pReport->BeginUpdate();
   for (INT_PTR i = 0; callback && i < m_records.GetSize(); ++i) {
@@ -278,6 +280,10 @@ void CBatchUpdateGoodsFrame::ApplyToAllGoods(BatchGoodsCallback callback, void* 
   }
   if (m_pReport) m_pReport->EndUpdate();
   m_nState = kEditsPending;
+  // The items whose search gave up were left as they were: the seller is told, not left to
+  // think the pattern found nothing.
+  if (BatchPatternSearchesGivenUp() != givenUpBefore)
+    AfxMessageBox("表达式过于复杂或文本过长，未完成查找", MB_ICONINFORMATION);
 }
 
 CGoodsInfo* CBatchUpdateGoodsFrame::FindGoods(CGoodsNumIID numIid) {

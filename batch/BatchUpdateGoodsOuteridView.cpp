@@ -1,5 +1,6 @@
 #include "batch/BatchUpdateGoodsOuteridView.h"
 
+#include "batch/BatchDescScan.h"
 #include "batch/BatchOuterIdText.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "platform/ui/MessageBox.h"
@@ -114,7 +115,11 @@ BOOL ApplyOuterIdToGoods(CGoodsInfo* goods, void* view) {
   const BOOL replacing = outerid->m_nOperation == CBatchUpdateGoodsOuteridView::kReplaceText;
   CAtlRegExp<> pattern;
   const BOOL usePattern = replacing && outerid->m_nRegExp;
-  if (usePattern && pattern.Parse(outerid->m_strText, TRUE) != REPARSE_ERROR_OK) return FALSE;
+  if (usePattern) {
+    const REParseError parsed = pattern.Parse(outerid->m_strText, TRUE);
+    if (parsed == REPARSE_ERROR_TOO_COMPLEX) NoteBatchPatternGaveUp();
+    if (parsed != REPARSE_ERROR_OK) return FALSE;
+  }
 
   CStringArray skuOuterIds, skuProperties;
   INT_PTR skuCount = 0;

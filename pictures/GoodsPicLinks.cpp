@@ -204,7 +204,7 @@ CString BuildPicLinksBlock(const std::vector<CString>& addresses) {
   return html;
 }
 
-BOOL ReplacePicLinkPattern(CString& text, const CAtlRegExp<>& pattern, const CString& replacement) {
+BOOL ReplacePicLinkPattern(CString& text, const CAtlRegExp<>& pattern, const CString& replacement, bool* gaveUp) {
   const int length = text.GetLength();
   const char* s = text.GetString();
   CString out;
@@ -228,6 +228,10 @@ BOOL ReplacePicLinkPattern(CString& text, const CAtlRegExp<>& pattern, const CSt
     }
     out.Append(s + start, 1);
     p = start + 1;
+  }
+  if (match.m_bLimitReached) {
+    if (gaveUp) *gaveUp = true;
+    return FALSE;
   }
   out.Append(s + p, length - p);
   if (matched) text = out;

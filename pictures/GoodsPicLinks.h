@@ -65,5 +65,7 @@ CString BuildPicLinksBlock(const std::vector<CString>& addresses);
 
 // Replaces every match of the pattern in text by the replacement, taken literally, searching
 // byte by byte; the search goes on at the end of each match ("^" stands for where each search
-// starts), and after an empty match one byte is copied first. TRUE when something matched.
-BOOL ReplacePicLinkPattern(CString& text, const CAtlRegExp<>& pattern, const CString& replacement);
+// starts), and after an empty match one byte is copied first. TRUE when something matched. A
+// search that gives up at the engine's limits leaves the text as it was and sets *gaveUp.
+BOOL ReplacePicLinkPattern(CString& text, const CAtlRegExp<>& pattern, const CString& replacement,
+                           bool* gaveUp = nullptr);

@@ -228,6 +228,35 @@ TEST_F(DescViewsTest, ViewsRunTheirOperationsOverTheLoadedItems) {
   EXPECT_EQ(EditStates(), (std::vector<int>{1, 8}));
 }
 
+// A pattern search that gives up changes nothing in that item and tells the seller once,
+// instead of looking like a search that found nothing; the item it could search is changed.
+TEST_F(DescViewsTest, APatternSearchThatGivesUpIsToldAndChangesNothing) {
+  OpenItems(2);
+  Record(0).desc = CString(std::string(40, 'a').c_str()) + "cb";  // (a|aa)* backtracks without end here
+  Record(1).desc = "b";
+  const CString kept = Record(0).desc;
+  auto* replace = DescView<Replace>(0);
+  replace->SetDlgItemText(Replace::kFind, "(a|aa)*b");
+  replace->SetDlgItemText(Replace::kReplace, "X");
+  Tick(replace, Replace::kRegExp);
+  boxes.clear();
+  Click(replace, Replace::kExecute);
+  EXPECT_EQ(Record(0).desc, kept);
+  EXPECT_EQ(Record(1).desc, CString("X"));
+  EXPECT_EQ(EditStates(), (std::vector<int>{1, 8}));
+  ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
+  EXPECT_EQ(boxes[0].text, "表达式过于复杂或文本过长，未完成查找");
+
+  // A literal pattern too long to compile is still searched.
+  const std::string longFind(40000, 'z');
+  Record(1).desc = CString(("<p>" + longFind + "</p>").c_str());
+  replace->SetDlgItemText(Replace::kFind, longFind.c_str());
+  boxes.clear();
+  Click(replace, Replace::kExecute);
+  EXPECT_EQ(Record(1).desc, CString("<p>X</p>"));
+  EXPECT_TRUE(boxes.empty()) << BoxTexts();
+}
+
 // A sub-frame in mode 1 edits the wireless descriptions and says so on its update view.
 TEST_F(DescViewsTest, ModeOneEditsTheWirelessDescription) {
   OpenItems(1);

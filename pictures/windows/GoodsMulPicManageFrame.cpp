@@ -23,6 +23,7 @@ const int kMulPicItemState = 4096;
 const UINT kMulPicTreeId = AFX_IDW_PANE_FIRST;
 const UINT kMulPicThumbnailsId = 4661;
 const int kMulPicTabBar = 25;  // the pages start below the tabs
+const char kMulPicSearchGaveUp[] = "表达式过于复杂或文本过长，未完成查找";
 
 struct MulPicColumn {
   const char* caption;
@@ -434,18 +435,24 @@ void CGoodsMulPicManageFrame::ReplaceInLinks(BOOL allItems) {
   std::vector<GoodsPicLinkRow> rows = CGoodsPicLinkTable::ReadAddresses(allItems ? nullptr : m_strCurrentItem.GetString());
   if (rows.empty()) return;
   std::vector<GoodsPicLinkRow> changed;
+  bool gaveUp = false;
   if (dialog.m_bRegex) {
     CAtlRegExp<> pattern;
-    if (pattern.Parse(dialog.m_strFind, TRUE) != REPARSE_ERROR_OK) return MulPicInfo(this, "输入的正则表达式错误");
+    const REParseError parsed = pattern.Parse(dialog.m_strFind, TRUE);
+    if (parsed == REPARSE_ERROR_TOO_COMPLEX) return MulPicInfo(this, kMulPicSearchGaveUp);
+    if (parsed != REPARSE_ERROR_OK) return MulPicInfo(this, "输入的正则表达式错误");
     for (GoodsPicLinkRow& row : rows)
-      if (ReplacePicLinkPattern(row.url, pattern, dialog.m_strReplace)) changed.push_back(row);
+      if (ReplacePicLinkPattern(row.url, pattern, dialog.m_strReplace, &gaveUp)) changed.push_back(row);
   } else {
     for (GoodsPicLinkRow& row : rows)
       if (row.url.Replace(dialog.m_strFind, dialog.m_strReplace) > 0) changed.push_back(row);
   }
-  if (changed.empty()) return;
-  CGoodsPicLinkTable::UpdateAddresses(changed);
-  if (!m_strCurrentItem.IsEmpty()) BuildPicLinksHtml(CString(m_strCurrentItem));
+  if (!changed.empty()) {
+    CGoodsPicLinkTable::UpdateAddresses(changed);
+    if (!m_strCurrentItem.IsEmpty()) BuildPicLinksHtml(CString(m_strCurrentItem));
+  }
+  // The links whose search gave up stay as they were.
+  if (gaveUp) MulPicInfo(this, kMulPicSearchGaveUp);
 }
 
 void CGoodsMulPicManageFrame::OnOpenItemPage() {

@@ -1,6 +1,8 @@
 #include "platform/base/AtlRegExp.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -232,16 +234,44 @@ class RegExpPatternReader {
   std::vector<char> m_groupNullable;
 };
 
+// The text a pattern stands for when it is nothing but literal characters (escaped or not):
+// such a pattern never needs PCRE2, however long it is.
+template <typename RECHAR>
+bool LiteralOfPattern(const RECHAR* p, std::basic_string<RECHAR>& literal) {
+  static const std::string kSpecial = ".[](){}*+?|^$!";
+  static const std::string kEscapeClasses = "abcdhnqwz0123456789";
+  literal.clear();
+  for (; *p; ++p) {
+    const auto unit = static_cast<std::make_unsigned_t<RECHAR>>(*p);
+    if (unit == '\\') {
+      const auto next = static_cast<std::make_unsigned_t<RECHAR>>(p[1]);
+      if (!next || (next < 128 && kEscapeClasses.find(static_cast<char>(next)) != std::string::npos)) return false;
+      literal += *++p;
+      continue;
+    }
+    if (unit < 128 && kSpecial.find(static_cast<char>(unit)) != std::string::npos) return false;
+    literal += *p;
+  }
+  return true;
+}
+
+// ATL's case folding: A-Z and a-z only.
+template <typename RECHAR>
+RECHAR FoldAsciiCase(RECHAR c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<RECHAR>(c - 'A' + 'a') : c;
+}
+
 // ---- PCRE2, one set of calls per code-unit width ------------------------------------------
 
 // Bounds on one search. The match limit stops exponential backtracking within a fraction of
 // a second; the depth and heap limits bound the interpreter, which runs where the JIT cannot;
-// the JIT's stack allows a lazy group to run over a few hundred thousand characters.
+// the JIT's stack (reserved, used as needed) lets a repeated group run over about two million
+// characters before the search gives up.
 constexpr uint32_t kRegExpMatchLimit = 10000000;
 constexpr uint32_t kRegExpDepthLimit = 100000;
 constexpr uint32_t kRegExpHeapLimitKiB = 64 * 1024;
 constexpr size_t kRegExpJitStackStart = 32 * 1024;
-constexpr size_t kRegExpJitStackMax = 8 * 1024 * 1024;
+constexpr size_t kRegExpJitStackMax = 64 * 1024 * 1024;
 
 struct RegExpPcre8 {
   using Code = pcre2_code_8;
@@ -357,6 +387,8 @@ void CAtlRegExp<CharTraits>::Reset() {
   if (m_pCode) RegExpPcre<RECHAR>::FreeCode(static_cast<typename RegExpPcre<RECHAR>::Code*>(m_pCode));
   m_pCode = nullptr;
   m_nGroups = 0;
+  m_bLiteral = false;
+  m_literal.clear();
 }
 
 template <class CharTraits>
@@ -364,6 +396,7 @@ REParseError CAtlRegExp<CharTraits>::Parse(const RECHAR* szRE, BOOL bCaseSensiti
   using Pcre = RegExpPcre<RECHAR>;
   Reset();
   if (!szRE) return REPARSE_ERROR_INVALID_INPUT;
+  m_bCaseSensitive = bCaseSensitive != FALSE;
   RegExpPatternReader<RECHAR> reader(szRE);
   std::string translated;
   REParseError err = reader.Read(translated);
@@ -374,7 +407,14 @@ REParseError CAtlRegExp<CharTraits>::Parse(const RECHAR* szRE, BOOL bCaseSensiti
   int code = 0;
   PCRE2_SIZE at = 0;
   typename Pcre::Code* compiled = Pcre::Compile(translated, options, &code, &at);
-  if (!compiled) return code == PCRE2_ERROR_NOMEMORY ? REPARSE_ERROR_OUTOFMEMORY : REPARSE_ERROR_UNEXPECTED;
+  if (!compiled) {
+    if (code == PCRE2_ERROR_NOMEMORY) return REPARSE_ERROR_OUTOFMEMORY;
+    // The pattern was read as valid: what PCRE2 refuses now is its size (the compiled code,
+    // the groups, the nesting), never its syntax. A long literal text is searched as text.
+    if (!LiteralOfPattern(szRE, m_literal)) return REPARSE_ERROR_TOO_COMPLEX;
+    m_bLiteral = true;
+    return REPARSE_ERROR_OK;
+  }
   Pcre::Jit(compiled);  // where the JIT cannot run, PCRE2 interprets the pattern
   m_pCode = compiled;
   m_nGroups = reader.Groups();
@@ -394,15 +434,21 @@ template <class CharTraits>
 BOOL CAtlRegExp<CharTraits>::Match(const RECHAR* szIn, const RECHAR* szLimit, CAtlREMatchContext<CharTraits>* pContext,
                                    const RECHAR** ppszEnd) const {
   using Pcre = RegExpPcre<RECHAR>;
+  if (pContext) pContext->m_bLimitReached = false;
+  if (m_bLiteral && szIn && szLimit && szLimit >= szIn && pContext) return MatchLiteral(szIn, szLimit, pContext, ppszEnd);
   if (!m_pCode || !szIn || !szLimit || szLimit < szIn || !pContext) return FALSE;
   typename Pcre::Context* context = RegExpSharedContext<Pcre>();
   const uint32_t pairs = static_cast<uint32_t>(m_nGroups) + 1;
   typename Pcre::Data* data = RegExpThreadScratch<Pcre>::OfThisThread().DataFor(pairs);
   if (!context || !data) return FALSE;
-  // Anything but a match (no match, a limit reached, no memory) is no match.
+  // Anything but a match is no match; anything but "no match" (a limit reached, no memory)
+  // means the search gave up.
   const int rc = Pcre::Run(static_cast<const typename Pcre::Code*>(m_pCode), szIn, static_cast<size_t>(szLimit - szIn),
                            data, context);
-  if (rc < 0) return FALSE;
+  if (rc < 0) {
+    pContext->m_bLimitReached = rc != PCRE2_ERROR_NOMATCH;
+    return FALSE;
+  }
   const PCRE2_SIZE* ov = Pcre::Ovector(data);
   pContext->m_uNumGroups = static_cast<UINT>(m_nGroups);
   pContext->m_Match = {szIn + ov[0], szIn + ov[1]};
@@ -413,6 +459,25 @@ BOOL CAtlRegExp<CharTraits>::Match(const RECHAR* szIn, const RECHAR* szLimit, CA
     if (start != PCRE2_UNSET) pContext->m_groups[static_cast<size_t>(g)] = {szIn + start, szIn + stop};
   }
   if (ppszEnd) *ppszEnd = szIn + ov[1];
+  return TRUE;
+}
+
+template <class CharTraits>
+BOOL CAtlRegExp<CharTraits>::MatchLiteral(const RECHAR* szIn, const RECHAR* szLimit,
+                                          CAtlREMatchContext<CharTraits>* pContext, const RECHAR** ppszEnd) const {
+  const RECHAR* found = szLimit;
+  if (m_bCaseSensitive) {
+    found = std::search(szIn, szLimit, std::boyer_moore_horspool_searcher(m_literal.begin(), m_literal.end()));
+  } else {
+    const auto hash = [](RECHAR c) { return std::hash<RECHAR>()(FoldAsciiCase(c)); };
+    const auto same = [](RECHAR a, RECHAR b) { return FoldAsciiCase(a) == FoldAsciiCase(b); };
+    found = std::search(szIn, szLimit, std::boyer_moore_horspool_searcher(m_literal.begin(), m_literal.end(), hash, same));
+  }
+  if (found == szLimit && !m_literal.empty()) return FALSE;
+  pContext->m_uNumGroups = 0;
+  pContext->m_groups.clear();
+  pContext->m_Match = {found, found + m_literal.size()};
+  if (ppszEnd) *ppszEnd = pContext->m_Match.szEnd;
   return TRUE;
 }
 

@@ -25,11 +25,16 @@
 // cannot repeat what may match the empty text ("(a*)*"). Case-insensitive matching folds
 // A-Z and a-z only.
 //
-// A search that would run away (PCRE2's match, depth or stack limits) reports no match.
+// A search that would run away (PCRE2's match, depth, heap or stack limits) reports no match
+// and says in its match context that it gave up (m_bLimitReached), so a caller can tell "not
+// found" from "not searched to the end". A pattern too large for PCRE2 to compile is still
+// read when it is one literal text (it is then searched as that text); any other one is
+// refused as REPARSE_ERROR_TOO_COMPLEX, never as a syntax error.
 // An object parses once and may then be matched from several threads, each with its own
 // match context.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -46,6 +51,7 @@ enum REParseError {
   REPARSE_ERROR_INVALID_RANGE,    // a class range whose end comes before its start
   REPARSE_ERROR_EMPTY_REPEATOP,   // "*" or "+" over something that may match the empty text
   REPARSE_ERROR_INVALID_INPUT,    // no pattern
+  REPARSE_ERROR_TOO_COMPLEX,      // a valid pattern larger than the engine can compile
 };
 
 class CAtlRECharTraitsA {
@@ -78,6 +84,9 @@ class CAtlREMatchContext {
 
   UINT m_uNumGroups = 0;
   MatchGroup m_Match = {nullptr, nullptr};
+  // Set by every Match: true when it returned FALSE because the search hit a limit (too
+  // complex a pattern for too long a text), not because nothing matched.
+  bool m_bLimitReached = false;
 
   void GetMatch(UINT nIndex, const RECHAR** szStart, const RECHAR** szEnd) const {
     MatchGroup group = {nullptr, nullptr};
@@ -125,8 +134,16 @@ class CAtlRegExp {
  private:
   void Reset();
 
+  BOOL MatchLiteral(const RECHAR* szIn, const RECHAR* szLimit, CAtlREMatchContext<CharTraits>* pContext,
+                    const RECHAR** ppszEnd) const;
+
   void* m_pCode = nullptr;  // the compiled PCRE2 pattern of this width
   int m_nGroups = 0;
+  // A literal pattern too large for PCRE2: searched as text (A-Z and a-z folded unless
+  // case-sensitive).
+  bool m_bLiteral = false;
+  bool m_bCaseSensitive = true;
+  std::basic_string<RECHAR> m_literal;
 };
 
 extern template class CAtlRegExp<CAtlRECharTraitsA>;

@@ -50,6 +50,15 @@ struct DialogAnswer {
   bool ok = true;
 };
 DialogAnswer LinkAnswer(const char* name, const char* url) { return {name, url, "", "", false, true}; }
+// 2,500 classes: a pattern of 10,000 characters whose compiled form passes PCRE2's size.
+const std::string& TooLargePattern() {
+  static const std::string pattern = [] {
+    std::string p;
+    for (int i = 0; i < 2500; ++i) p += "[ab]";
+    return p;
+  }();
+  return pattern;
+}
 DialogAnswer ReplaceAnswer(const char* find, const char* replace, bool regex = false, bool ok = true) {
   return {"", "", find, replace, regex, ok};
 }
@@ -275,6 +284,10 @@ TEST_F(GoodsMulPicManageFrameTest, ReplacementChangesTheAddressesThatMatch) {
        {"http://a.com/x.jpg", "prefix/y.jpg.jpg", "prefix/z.gif", "pic/图.jpg"},
        ""},
       {ReplaceAnswer("\\d+", "N", true), {"http://a.com/x.jpg", "prefix/y.jpg.jpg", "prefix/z.gif", "图片/主图.jpg"}, ""},
+      // Valid but larger than the engine compiles: said as such, not as a syntax error.
+      {ReplaceAnswer(TooLargePattern().c_str(), "X", true),
+       {"http://a.com/x.jpg", "prefix/y.jpg.jpg", "prefix/z.gif", "图片/主图.jpg"},
+       "表达式过于复杂或文本过长，未完成查找"},
   };
   Item(1, "甲", "");
   Open();

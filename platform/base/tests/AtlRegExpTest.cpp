@@ -1,7 +1,9 @@
 // The regular-expression class for both widths: one table each of pattern, text and search
 // start against the match, no match or the parse error, over the syntax's traps (what "\b",
 // "\n", "{ }", "!", "^" and "." mean there), the element locator of the recommendation
-// templates, the refused patterns and a search that would backtrack for ever.
+// templates, the refused patterns and a search that would backtrack for ever; what the engine
+// cannot do (too large a pattern, too long a search) told apart from a syntax error and from
+// no match.
 #include "platform/base/AtlRegExp.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,72 @@ TEST(AtlRegExp, OnePatternManyThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// A literal text longer than PCRE2 compiles is searched as text, case folded as ATL folds it;
+// any other pattern of that size is refused as too complex, never as a syntax error.
+TEST(AtlRegExp, PatternsPastTheEnginesSize) {
+  for (size_t n : {30000u, 40000u, 200000u}) {
+    const std::string literal = std::string(n - 2, 'a') + ".b";
+    const std::string pattern = std::string(n - 2, 'a') + "\\.b";
+    CAtlRegExp<> re;
+    ASSERT_EQ(re.Parse(pattern.c_str()), REPARSE_ERROR_OK) << n;
+    const std::string text = "xx" + literal + "yy";
+    CAtlREMatchContext<> context;
+    const char* end = nullptr;
+    ASSERT_TRUE(re.Match(text.c_str(), &context, &end)) << n;
+    EXPECT_EQ(context.m_Match.szStart, text.c_str() + 2);
+    EXPECT_EQ(end, text.c_str() + 2 + literal.size());
+    EXPECT_EQ(context.m_uNumGroups, 0u);
+    const std::string other = "xx" + std::string(n - 2, 'a') + "xb";  // "." was a literal
+    EXPECT_FALSE(re.Match(other.c_str(), &context));
+    EXPECT_FALSE(context.m_bLimitReached);
+  }
+  CAtlRegExp<CAtlRECharTraitsW> folded;
+  const std::u16string upper = std::u16string(50000, u'A') + u"\u00c4";
+  ASSERT_EQ(folded.Parse(upper.c_str(), FALSE), REPARSE_ERROR_OK);
+  const std::u16string lower = u"z" + std::u16string(50000, u'a') + u"\u00c4";
+  CAtlREMatchContext<CAtlRECharTraitsW> wide;
+  ASSERT_TRUE(folded.Match(lower.c_str(), &wide));
+  EXPECT_EQ(wide.m_Match.szStart, lower.c_str() + 1);
+  const std::u16string otherCase = std::u16string(50000, u'a') + u"\u00e4";  // only A-Z fold
+  EXPECT_FALSE(folded.Match(otherCase.c_str(), &wide));
+
+  std::string groups;
+  for (int i = 0; i < 20000; ++i) groups += "(ab|cd)";
+  CAtlRegExp<> large;
+  EXPECT_EQ(large.Parse(groups.c_str()), REPARSE_ERROR_TOO_COMPLEX);
+  CAtlREMatchContext<> context;
+  EXPECT_FALSE(large.Match("abcd", &context));
+}
+
+// A repeated group runs over a few hundred thousand characters; where a search still hits a
+// limit, the context says so, and a plain miss does not.
+TEST(AtlRegExp, LimitsToldApartFromNoMatch) {
+  const std::string longText = std::string(400000, 'a') + "c";
+  for (const char* pattern : {"(a|b)*c", "{a}*c"}) {
+    CAtlRegExp<> re;
+    ASSERT_EQ(re.Parse(pattern), REPARSE_ERROR_OK);
+    CAtlREMatchContext<> context;
+    ASSERT_TRUE(re.Match(longText.c_str(), longText.c_str() + longText.size(), &context)) << pattern;
+    EXPECT_EQ(context.m_Match.szEnd, longText.c_str() + longText.size()) << pattern;
+    EXPECT_FALSE(context.m_bLimitReached);
+  }
+  CAtlRegExp<> runaway;
+  ASSERT_EQ(runaway.Parse("(a|aa)*b"), REPARSE_ERROR_OK);
+  const std::string manyA = std::string(40, 'a') + "cb";
+  CAtlREMatchContext<> context;
+  EXPECT_FALSE(runaway.Match(manyA.c_str(), &context));
+  EXPECT_TRUE(context.m_bLimitReached);
+  EXPECT_FALSE(runaway.Match("xyz", &context));
+  EXPECT_FALSE(context.m_bLimitReached);  // every Match says it afresh
+
+  CAtlRegExp<CAtlRECharTraitsW> deep;
+  ASSERT_EQ(deep.Parse(u"(a|b)*c"), REPARSE_ERROR_OK);
+  const std::u16string tooLong = std::u16string(6000000, u'a') + u"c";
+  CAtlREMatchContext<CAtlRECharTraitsW> wide;
+  EXPECT_FALSE(deep.Match(tooLong.c_str(), tooLong.c_str() + tooLong.size(), &wide));
+  EXPECT_TRUE(wide.m_bLimitReached);
 }
 
 }  // namespace atl_reg_exp_test
