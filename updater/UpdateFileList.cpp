@@ -48,6 +48,11 @@ bool PlainName(const std::string& part) {
 
 }  // namespace
 
+tag_XMLElement* ReadUpdateList(const char* data, uint64_t length) {
+  if (!data || length == 0 || length > kMaxUpdateListBytes) return nullptr;
+  return XML2Tree(data, int(length), 0);
+}
+
 CUpdateEntry ReadUpdateEntry(tag_XMLElement* entry) {
   CUpdateEntry e;
   e.name = FieldOf(entry, "name");

@@ -10,6 +10,14 @@
 
 struct tag_XMLElement;
 
+// The longest update list read: real lists are a few kilobytes, and the tree of a list costs
+// many times its size, so the list has a bound of its own far below that of a file.
+constexpr uint64_t kMaxUpdateListBytes = 4ull * 1024 * 1024;
+
+// The tree of a received list (free it with FreeXmlNodePtr), or NULL when it is empty, longer
+// than kMaxUpdateListBytes or not XML.
+tag_XMLElement* ReadUpdateList(const char* data, uint64_t length);
+
 // The first element called name (case-sensitive): the node itself, then its descendants
 // depth first while depth allows (below 0: no limit), then, with siblings, the following
 // siblings with theirs. NULL when there is none.

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/FileUtil.h"
@@ -143,6 +144,7 @@ void CUpverkWork::FetchVersionFile() {
   BOOL ok = FALSE;
   HttpRequestParam r = MakeRequest(m_listAddress, &ok);
   r.timeout = kListWaitMs;
+  r.maxReplyBytes = std::min<uint64_t>(r.maxReplyBytes, kMaxUpdateListBytes);  // a longer list fails as it arrives
   HttpTransfer* t = ok && !IsStopped() ? AcquireTransfer(r) : nullptr;
   int waited = t ? RunTransfer(t, 1) : -1;
   BOOL parsed = waited == 0 && HttpTransferSucceeded(t) &&
@@ -153,8 +155,7 @@ void CUpverkWork::FetchVersionFile() {
 }
 
 BOOL CUpverkWork::OnVersionFileReceived(const char* data, DWORD length) {
-  if (!data || length == 0) return FALSE;
-  tag_XMLElement* root = XML2Tree(data, int(length), 0);
+  tag_XMLElement* root = ReadUpdateList(data, length);
   if (!root) return FALSE;
   std::lock_guard<std::mutex> lock(m_listMutex);
   FreeXmlNodePtr(m_pFileList);

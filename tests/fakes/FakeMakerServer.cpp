@@ -178,7 +178,9 @@ std::string FakeMakerServer::UpdateListXml(const FakeUpdateList& list, const std
     if (f.md5 != FakeUpdateFile::Md5::Missing) body += element("md5", Md5Text(f));
     body += "</file>";
   }
-  return body + "</files>" + close + "</update_response>";
+  body += "</files>";
+  if (list.padding) body += "<!--" + std::string(list.padding, 'x') + "-->";
+  return body + close + "</update_response>";
 }
 
 void FakeMakerServer::SetNotice(const FakeSoftNotice& notice) {

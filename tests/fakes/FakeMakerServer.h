@@ -44,6 +44,7 @@ struct FakeUpdateList {
   bool notXml = false;         // the list is an HTML page
   bool stall = false;          // the list sends no byte for a minute
   int nesting = 0;             // the list's elements inside this many more levels ("<a>")
+  size_t padding = 0;          // a comment of this many bytes after the files
 };
 
 class FakeMakerServer {

@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as the vendor's update file list, read as the updater reads it (as
-// ISO-8859-1, totals and "files" looked up anywhere, each entry's fields from its own
+// Fuzz target: any bytes as the vendor's update file list, read as the updater reads it (no
+// longer than the list's bound, as ISO-8859-1, totals and "files" looked up anywhere, each entry's fields from its own
 // subtree). Every path the list check accepts stays inside the program folder: no absolute
 // path, no empty, "." or ".." component, and no way through the folder's symbolic link.
 // The bytes are also taken whole as one path and one address.
@@ -50,13 +50,18 @@ void CheckAccepted(const CString& localpath) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The updater reads nothing of a list past its bound.
+  if (size > kMaxUpdateListBytes) {
+    if (ReadUpdateList(reinterpret_cast<const char*>(data), size)) abort();
+    return 0;
+  }
   std::string bytes(reinterpret_cast<const char*>(data), size);
   CheckAccepted(CString(bytes.c_str()));
   CString host, path;
   int port = 0;
   CUpverkWork::SplitUrl(CString(bytes.c_str()), host, path, port);
 
-  tag_XMLElement* root = XML2Tree(bytes.data(), int(size), 0);
+  tag_XMLElement* root = ReadUpdateList(bytes.data(), size);
   if (!root) return 0;
   xmltree::Depth(root, 64);
   tag_XMLElement* total = FindNodeByName(root, "total_filesizes", TRUE, -1);

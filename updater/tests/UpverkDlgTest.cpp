@@ -136,11 +136,15 @@ TEST_F(UpverkDlgTest, AListThatCannotBeHadIsSaid) {
     bool notXml;
     bool httpAddress;
     int listRequests;
-  } cases[] = {{"not XML", true, false, 1}, {"http address", false, true, 0}};
+    size_t padding = 0;
+  } cases[] = {{"not XML", true, false, 1},
+               {"http address", false, true, 0},
+               {"a list past its own bound", false, false, 1, size_t(kMaxUpdateListBytes)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeUpdateList list = FullList();
     list.notXml = c.notXml;
+    list.padding = c.padding;
     maker->SetUpdateList(list);
     int before = maker->UpdateListRequests();
     TestUpverkDlg dlg((c.httpAddress ? maker->UpdateListHttpUrl() : ListUrl()).c_str(), settings);
