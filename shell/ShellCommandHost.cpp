@@ -1,8 +1,9 @@
 #include "shell/ShellCommandHost.h"
 
-#include "transport/TBHttp.h"
-
 #include <atomic>
+
+#include "shell/MerchoraApp.h"
+#include "transport/TBHttp.h"
 
 namespace {
 IShellCommandHost g_emptyHost;
@@ -17,3 +18,8 @@ IShellCommandHost& GetShellCommandHost() {
 }
 
 CString IShellCommandHost::ProgramFile() { return ProgramFolder() + "merchora"; }
+
+int IShellCommandHost::RowLimit() {
+  CMerchoraApp* app = App();
+  return app ? app->RowLimit() : 90000;
+}

@@ -26,8 +26,9 @@ class IShellCommandHost {
   // 1 when the seller logged in with a live marketplace session.
   virtual int IsOnlineLogin() { return 0; }
   virtual CString SellerNick() { return CString(); }
-  // [system] dbrowlimitnum of the settings file.
-  virtual int RowLimit() { return 5000; }
+  // [system] dbrowlimitnum of the settings file, as the application read it (its default
+  // without an application).
+  virtual int RowLimit();
   // The program file and the application's help and home addresses (settings).
   virtual CString ProgramFile();
   virtual CString HelpAddress() { return "http://www.merchora.net/bbs/"; }

@@ -26,7 +26,7 @@ class PaneHost : public IShellCommandHost {
   CTBService* Service() override { return service; }
   CDownloadTaskFrame* TaskPane() override { return pane; }
   int IsOnlineLogin() override { return online; }
-  int RowLimit() override { return 100; }
+  int RowLimit() override { return rowLimit ? rowLimit : IShellCommandHost::RowLimit(); }
   void ShowGoodsView(int viewId, const char* title) override { views.push_back({viewId, title}); }
   void SetGoodsQuery(int itemState, const char* sql) override { queries.push_back({itemState, sql}); }
   void ShowTaskPane() override { ++taskPaneShown; }
@@ -36,6 +36,7 @@ class PaneHost : public IShellCommandHost {
   CTBService* service = nullptr;
   CDownloadTaskFrame* pane = nullptr;
   int online = 1;
+  int rowLimit = 100;  // 0: the application's setting
   int taskPaneShown = 0;
   std::vector<std::pair<int, std::string>> views, queries;
 };
@@ -306,6 +307,29 @@ TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
   EXPECT_EQ(32883, host.views.back().first);
   EXPECT_EQ("线上在售 店内分类(男装(1))", host.views.back().second);
   EXPECT_NE(std::string::npos, LastQuery().find("limit 100"));
+}
+
+// A shop category of a big shop lists all its items: the panes' queries stop at the
+// application's row limit (dbrowlimitnum), not at a smaller one of their own.
+TEST_F(ShortcutPanes, OnSaleQueriesStopAtTheApplicationsRowLimit) {
+  host.rowLimit = 0;
+  ASSERT_EQ(90000, GetShellCommandHost().RowLimit());
+  Exec("insert into shopcat(cid,parent_cid,name,is_parent) values('7','0','" +
+       std::string(Base64EncodeString("大类").GetString()) + "',0);");
+  Exec("begin;");
+  for (int i = 0; i < 6000; ++i)
+    Exec("insert into items(num_iid,title,item_state,cid,seller_cids) values('" + std::to_string(710000000 + i) +
+         "','t',8192,'50010',',7,');");
+  Exec("commit;");
+  CShortcutPaneOnsaleGoods pane;
+  ASSERT_TRUE(pane.Create("出售中", &bar));
+  pane.RefreshShopCategoryTree();
+  CTreeCtrl& tree = pane.GetTree();
+  HTREEITEM node = Find(tree, "大类(6000)");
+  ASSERT_NE(nullptr, node);
+  EXPECT_EQ(6000, db.UserGetTable(pane.MakeShopCategoryQuery(node)).NumRows());
+  Choose(pane, tree, node);
+  EXPECT_NE(std::string::npos, LastQuery().find("limit 90000"));
 }
 
 TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
