@@ -1,7 +1,7 @@
 // What the item-list commands and the upstream-source dialog hand to the application: the
 // upload-task launchers, the batch editor and the picture and export tools named by command
-// id, the task pane's download rows, the service's synchronous reads and its name maps. Tools
-// that are not part of the program yet answer 0 (nothing ran).
+// id, the task pane's download rows, the service's synchronous reads and its name maps. A
+// command id that names no tool answers 0 (nothing ran).
 #include "batch/BatchUpdateGoodsDlg.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
@@ -117,7 +117,7 @@ int CMerchoraApp::RunListCommand(UINT command, int view, const CArray<CGoodsNumI
     case 33103:
       return view >= 16 ? service->StartUploadNetDataExTask(view, keys)
                         : service->StartPublishNewItemsExTask(view, keys);
-    default: return 0;  // the batch tools still to come
+    default: return 0;  // no tool has this id
   }
 }
 

@@ -2,7 +2,7 @@
 // splitter holding an HTML view (column 0) and the item report frame (column 1), and a
 // picture pane docked at the bottom, closed until a row's double click opens it. The main
 // frame creates it hidden; the shop frame's command 33124 shows it. Its search and download
-// commands do nothing yet. Closing only hides it; it goes with the main frame.
+// commands answer nothing. Closing only hides it; it goes with the main frame.
 #pragma once
 
 #include "platform/ui/CommandBars.h"
@@ -42,7 +42,7 @@ class CTaobaoPictureManageFrame : public CXTPFrameWnd {
   LRESULT OnPaneNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenItem(WPARAM wParam, LPARAM lParam);
   LRESULT OnFocusItem(WPARAM wParam, LPARAM lParam);
-  // The search and download buttons: nothing yet, and always available.
+  // The search and download buttons: always available, and they answer nothing.
   void OnNothing() {}
   void OnUpdateNothing(CCmdUI*) {}
 
