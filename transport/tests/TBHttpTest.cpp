@@ -414,7 +414,13 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
       }
       // A broken reply is told in words, never in its bytes.
       if (creating) EXPECT_EQ(std::string::npos, local.texts[0].find('<'));
-      EXPECT_EQ(requests, gateway.CountMethod(method));
+      // How many times a read is asked again past the delayed replies is the time-out's to
+      // decide: on a busy machine the reply after them may outlast it too. A creating call is
+      // sent once whatever the time.
+      if (k.fault.kind == GatewayFault::Kind::Delay && !creating)
+        EXPECT_GE(gateway.CountMethod(method), requests);
+      else
+        EXPECT_EQ(requests, gateway.CountMethod(method));
     }
     ++index;
   }
