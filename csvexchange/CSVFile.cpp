@@ -189,6 +189,15 @@ int CSVFile::FindHeaderRow(const char* path) {
   return found ? 1 : 0;
 }
 
+bool CSVFile::DiffersFromHeader(const Row& row) const {
+  if (m_nHeaderRow < 0 || size_t(m_nHeaderRow) >= m_rows.size()) return false;
+  if (m_headerWidthOf != m_nHeaderRow) {
+    m_headerWidth = m_rows[size_t(m_nHeaderRow)].size();
+    m_headerWidthOf = m_nHeaderRow;
+  }
+  return row.size() != m_headerWidth;
+}
+
 int CSVFile::ConvertUtf16LeToAnsi(const char* source, const char* target) {
   CFileMap map;
   uint64_t size = 0;

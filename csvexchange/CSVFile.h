@@ -20,7 +20,10 @@ class CSVFile {
   CSVFile(const CSVFile&) = delete;
   CSVFile& operator=(const CSVFile&) = delete;
 
-  void Clear() { m_rows.clear(); }
+  void Clear() {
+    m_rows.clear();
+    m_headerWidthOf = -1;
+  }
   // Reads the file in its encoding and appends its rows; nonzero when text was read. A file
   // that cannot be mapped (missing, empty, 2 GiB or more) shows the open-failure message.
   int Load(const char* path);
@@ -32,6 +35,12 @@ class CSVFile {
   // Clears, loads and finds the header row of a marketplace package: the row whose first
   // cell (spaces removed) is "宝贝名称", else the last one that is "title"; 1 when found.
   int FindHeaderRow(const char* path);
+
+  // True when the row holds another number of cells than the header row (m_nHeaderRow). In
+  // a file whose rows all end alike, as the package and the custom export write them, such a
+  // row was widened by a TAB or cut in two by a line break that another program wrote bare
+  // inside a cell: it is no item, and neither part of a cut row is one.
+  bool DiffersFromHeader(const Row& row) const;
 
   // A new temporary file's path into buffer (at least MAX_PATH bytes); 1.
   static int MakeTempFileName(char* buffer);
@@ -51,4 +60,8 @@ class CSVFile {
   int LoadBytes(const char* path, uint32_t size);
   // Converts through a temporary file and parses it; the temporary file goes either way.
   int LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag);
+
+  // The header row's number of cells, found once for the row m_headerWidthOf.
+  mutable size_t m_headerWidth = 0;
+  mutable int m_headerWidthOf = -1;
 };

@@ -49,15 +49,14 @@ HANDLE CreateOutputFile(const char* path) {
   return file;
 }
 
-CString Quoted(const CString& value) { return "\"" + value + "\""; }
-CString Doubled(const CString& value) {
-  CString out = value;
-  out.Replace("\"", "\"\"");
-  return out;
+CString Quoted(const CString& value) { return PackageQuotedCell(value); }
+
+// Takes TAB, CR and LF out of the text; true when there were any.
+bool RemoveBreaks(CString& text) {
+  if (text.FindOneOf("\t\r\n") < 0) return false;
+  for (const char* c : {"\t", "\r", "\n"}) text.Remove(*c);
+  return true;
 }
-// A cell the format writes bare with its quotes doubled: quoted only when the value holds a
-// quote, so that it reads back as it was and ordinary values stay as they are.
-CString BareDoubled(const CString& value) { return value.Find('"') >= 0 ? Quoted(Doubled(value)) : value; }
 
 // The SKU cell of a row. What the cell cannot carry is left out of it and named in the
 // export's log (the program log): an outer id that holds ':' or ';', or SKUs that would not
@@ -92,10 +91,10 @@ CString StuffStatusCode(const CString& s) {
   return "0";
 }
 
-CString ItemTypeCell(const CString& type) {
-  if (type == "fixed") return Quoted("b");
-  if (type == "auction") return Quoted("a");
-  return type;
+CString ItemTypeCell(const CGoodsInfo& g) {
+  if (g.type == "fixed") return Quoted("b");
+  if (g.type == "auction") return Quoted("a");
+  return PackageBareCell(kColItemType, g, g.type, false);
 }
 
 CString FreightPayerCode(const CString& payer) {
@@ -139,60 +138,77 @@ CString CopyIntoPackage(const CString& source, CString name, const char* folder)
 
 }  // namespace
 
+CString PackageQuotedCell(const CString& value) { return "\"" + EscapeCsvQuotes(value) + "\""; }
+
+CString PackageBareCell(int column, const CGoodsInfo& g, const CString& value, bool doubled) {
+  CString text = value;
+  if (RemoveBreaks(text))
+    CProgramLog::Error("导出CSV：宝贝%s(%s)的%s含有TAB或换行，CSV文件此列不能存放，已去掉", g.num_iid.ToString().GetString(),
+                       g.title.GetString(), PackageColumnAt(column).label);
+  bool quoted = doubled ? text.Find('"') >= 0 : text.Left(1) == "\"";
+  return quoted ? Quoted(text) : text;
+}
+
+CString PackageHeaderCell(const CString& name) {
+  CString text = name;
+  RemoveBreaks(text);
+  // A comma before the file's first TAB would make the comma its delimiter.
+  return text.FindOneOf("\",") >= 0 ? Quoted(text) : text;
+}
+
 CString PackageItemCell(int column, int kind, const CGoodsInfo& g) {
   bool global = GlobalStock(g);
   bool buyArea = global && !g.global_stock_type.IsEmpty() && !g.global_stock_country.IsEmpty();
   switch (column) {
-    case kColTitle: return Quoted(Doubled(g.title));
+    case kColTitle: return Quoted(g.title);
     case kColCid: return Quoted(g.cid + "\t");
     case kColSellerCids: return Quoted(g.seller_cids);
     case kColStuffStatus: return StuffStatusCode(g.stuff_status);
     case kColLocationState: return Quoted(global ? CString("海外") : g.location_state);
     case kColLocationCity: return Quoted(global ? g.global_stock_country : g.location_city);
-    case kColItemType: return ItemTypeCell(g.type);
-    case kColPrice: return g.price;
-    case kColIncrement: return g.increment;
+    case kColItemType: return ItemTypeCell(g);
+    case kColPrice: return PackageBareCell(column, g, g.price, false);
+    case kColIncrement: return PackageBareCell(column, g, g.increment, false);
     case kColNum: return Decimal(g.num);
-    case kColValidThru: return g.valid_thru;
-    case kColFreightPayer: return FreightPayerCode(g.freight_payer);
-    case kColPostFee: return g.post_fee;
-    case kColEmsFee: return g.ems_fee;
-    case kColExpressFee: return g.express_fee;
+    case kColValidThru: return PackageBareCell(column, g, g.valid_thru, false);
+    case kColFreightPayer: return PackageBareCell(column, g, FreightPayerCode(g.freight_payer), false);
+    case kColPostFee: return PackageBareCell(column, g, g.post_fee, false);
+    case kColEmsFee: return PackageBareCell(column, g, g.ems_fee, false);
+    case kColExpressFee: return PackageBareCell(column, g, g.express_fee, false);
     case kColHasInvoice: return Flag(g.has_invoice);
     case kColHasWarranty: return Flag(g.has_warranty);
     case kColAutoRepost: return Flag(g.auto_repost);
-    case kColApproveStatus: return ApproveStatusCode(g);
+    case kColApproveStatus: return PackageBareCell(column, g, ApproveStatusCode(g), false);
     case kColHasShowcase: return Flag(g.has_showcase);
     case kColListTime: return ListTimeCell(g);
-    case kColDesc: return Quoted(Doubled(g.desc));
+    case kColDesc: return Quoted(g.desc);
     case kColProps: return PropsCell(g.props);
     case kColPostageId: return Quoted((g.postage_id.IsEmpty() ? CString("0") : g.postage_id) + "\t");
     case kColHasDiscount: return Flag(g.has_discount);
     case kColModified: return Quoted(g.modified);
     case kColUploadFailMsg: return Quoted("200");
-    case kColAuctionPoint: return g.auction_point.IsEmpty() ? CString("0") : g.auction_point;
+    case kColAuctionPoint: return g.auction_point.IsEmpty() ? CString("0") : PackageBareCell(column, g, g.auction_point, false);
     case kColVideo: return Quoted(CString());
     case kColSkuProps: return SkuColumn(g);
     case kColInputPids: return Quoted(WithLeadingComma(g.input_pids));
-    case kColInputValues: return Quoted(Doubled(WithLeadingComma(g.input_str)));
-    case kColOuterId: return Quoted(Doubled(g.outer_id) + "\t");
-    case kColPropsName: return Quoted(Doubled(g.property_alias));
+    case kColInputValues: return Quoted(WithLeadingComma(g.input_str));
+    case kColOuterId: return Quoted(g.outer_id + "\t");
+    case kColPropsName: return Quoted(g.property_alias);
     case kColNumIid: return Quoted((kind < 16 ? CString() : g.num_iid.ToString()) + "\t");
     case kColBuyAreaType: return buyArea ? "1" : "0";
     case kColGlobalStockType: return buyArea ? g.global_stock_type : CString("-1");
-    case kColGlobalStockCountry: return buyArea ? BareDoubled(g.global_stock_country) : CString();
+    case kColGlobalStockCountry: return buyArea ? PackageBareCell(column, g, g.global_stock_country, true) : CString();
     case kColSellPromise: return Decimal(g.sell_promise);
-    case kColItemSize:
-      return g.item_size.Find('"') >= 0 ? Quoted("bulk:" + Doubled(g.item_size)) : "bulk:" + g.item_size;
-    case kColItemWeight: return BareDoubled(g.item_weight);
+    case kColItemSize: return PackageBareCell(column, g, "bulk:" + g.item_size, true);
+    case kColItemWeight: return PackageBareCell(column, g, g.item_weight, true);
     case kColSubStockType: return Decimal(g.sub_stock);
-    case kColBarcode: return BareDoubled(g.barcode);
+    case kColBarcode: return PackageBareCell(column, g, g.barcode, true);
     case kColNewPrepay: return g.newprepay ? "1" : "0";
-    case kColSubtitle: return Quoted(Doubled(g.sell_point));
-    case kColWirelessDesc: return Quoted(Doubled(g.wireless_desc));
-    case kColInputCustomCpv: return Quoted(Doubled(g.input_custom_cpv));
-    case kColBrand: return Quoted(Doubled(g.brand));
-    case kColQualification: return Quoted(Doubled(g.qualification));
+    case kColSubtitle: return Quoted(g.sell_point);
+    case kColWirelessDesc: return Quoted(g.wireless_desc);
+    case kColInputCustomCpv: return Quoted(g.input_custom_cpv);
+    case kColBrand: return Quoted(g.brand);
+    case kColQualification: return Quoted(g.qualification);
     default: return CString();  // 付款方式, 支付宝, 心情故事, 宝贝图片, 团购价, 最小团购件数, 图片状态
   }
 }
@@ -241,7 +257,7 @@ void CCsvExchangeDB::WriteExportRow(CPackageWriter& out, int kind, const CGoodsI
     }
   } else {
     CString fen = PriceToFen(g.price);
-    CString values[6] = {Doubled(m_host.ShopId()), m_host.SellerType().Left(1) == "C" ? "淘宝" : "天猫",
+    CString values[6] = {m_host.ShopId(), m_host.SellerType().Left(1) == "C" ? "淘宝" : "天猫",
                          m_host.ItemPagePrefix() + number, number, fen, fen};
     for (int k = 0; k < 6; ++k) source[k] = values[k];
   }

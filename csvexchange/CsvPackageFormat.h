@@ -54,6 +54,17 @@ CString BuildSkuCell(const CGoodsInfo& goods);
 // local one below 16); empty for 新图片 and the upstream-source columns, which the package
 // export makes from its folder and the source row.
 CString PackageItemCell(int column, int kind, const CGoodsInfo& goods);
+// A quoted cell: the value between double quotes with each of its quotes doubled, so that it
+// reads back as it was (a quote before a TAB or a line break would end it early).
+CString PackageQuotedCell(const CString& value);
+// A cell the format writes bare. TAB, CR and LF would end the cell or the row: they are
+// taken out and the item named in the program log with the column. A value that would open
+// quotes (it begins with one) is quoted as above; doubled: the column's quotes are doubled,
+// so a value holding any quote is.
+CString PackageBareCell(int column, const CGoodsInfo& goods, const CString& value, bool doubled);
+// A name of a custom file's header row: TAB, CR and LF taken out, quoted as above when it
+// holds a quote or a comma (a comma in the first name would decide the file's delimiter).
+CString PackageHeaderCell(const CString& name);
 // Reads a SKU cell into the item's five SKU fields: true when it reads as whole SKUs (an
 // empty cell as none). Outer ids that hold ':' (and no ';') or ';' (and no ':') read back as
 // written. A cell that does not read as whole SKUs (a piece that is neither a record nor a

@@ -128,10 +128,10 @@ bool CCsvRow::Reach(size_t i) const {
     uint32_t at = m_next;
     CellStep s = ScanCell(m_text, m_length, at, m_delimiter);
     if (s.found) {
-      Cell cell{s.start, s.length, s.pairs};
-      if (m_found == kKept) m_beyond = at;
-      if (m_found < kKept) m_cells.push_back(cell);
-      m_last = cell;
+      if (m_found < kKept)
+        m_cells.push_back(Cell{s.start, s.length, s.pairs});
+      else if ((m_found - kKept) % kMarkEvery == 0)
+        m_marks.push_back(at);
       ++m_found;
     }
     m_next = s.next;
@@ -153,15 +153,14 @@ CString CCsvRow::operator[](size_t i) const {
     const Cell& c = m_cells[i];
     return CellText(m_text, c.start, c.length, c.pairs);
   }
-  if (i + 1 == m_found) return CellText(m_text, m_last.start, m_last.length, m_last.pairs);
-  // Beyond the kept cells: found again from the first one not kept.
-  uint32_t at = m_beyond;
+  // Beyond the kept cells: found again from the mark before it. The delimiter is decided by
+  // then, and the cells between are all there (they were found).
+  size_t beyond = i - kKept;
+  uint32_t at = m_marks[beyond / kMarkEvery];
   char delimiter = m_delimiter;
-  for (size_t k = kKept;; ++k) {
-    CellStep s = ScanCell(m_text, m_length, at, delimiter);
-    if (k == i) return CellText(m_text, s.start, s.length, s.pairs);
-    at = s.next;
-  }
+  CellStep s = ScanCell(m_text, m_length, at, delimiter);
+  for (size_t k = beyond % kMarkEvery; k > 0; --k) s = ScanCell(m_text, m_length, s.next, delimiter);
+  return CellText(m_text, s.start, s.length, s.pairs);
 }
 
 size_t CCsvRows::Append(std::unique_ptr<char[]> text, uint32_t length) {

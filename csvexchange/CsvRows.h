@@ -43,20 +43,23 @@ class CCsvRow {
   };
   CCsvRow(const char* text, uint32_t length, uint32_t start, char delimiter)
       : m_text(text), m_length(length), m_next(start), m_delimiter(delimiter) {}
-  // Finds cells up to index i (or the row's end); true when cell i exists.
+  // Finds cells up to index i (or the row's end) in one pass; true when cell i exists.
   bool Reach(size_t i) const;
 
   const char* m_text;
   uint32_t m_length;
-  // Cells found so far: at most kKept are kept; later ones are found again when asked for.
+  // The first kKept cells are kept whole. A row may be as wide as its text is long: of the
+  // cells after them only the start of every kMarkEvery-th is kept, so a later cell is found
+  // again from the mark before it, a few cells away, and the index stays a fraction of the
+  // row's text.
   static constexpr size_t kKept = 4096;
+  static constexpr size_t kMarkEvery = 16;
   mutable std::vector<Cell> m_cells;
+  mutable std::vector<uint32_t> m_marks;  // where cells kKept, kKept + kMarkEvery, ... begin
   mutable uint32_t m_next;        // where the cell after the last one found begins
   mutable size_t m_found = 0;     // cells found so far (kept or not)
   mutable bool m_ended = false;   // the row's last cell has been found
   mutable char m_delimiter;
-  mutable Cell m_last{};          // the last cell found (kept or not)
-  mutable uint32_t m_beyond = 0;  // where the first cell not kept begins
 };
 
 class CCsvRows {

@@ -37,8 +37,6 @@ REGISTER_DIALOG_TEMPLATE(kExportCSVDlgTemplate);
 constexpr ULONG_PTR kExportJob = 1;
 const char kExportConfigFilter[] = "xml文件(*.xml)|*.xml|所有文件(*.*)|*.*||";
 
-CString CustomExportQuoted(const CString& value) { return "\"" + value + "\""; }
-
 bool CustomExportStopped(HANDLE stop) { return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; }
 
 // The name a copied picture takes: the stored digest when it is one, else the file's own.
@@ -139,7 +137,7 @@ int CExportCSVDlg::ExportFile() {
     CPackageWriter out(file);
     out.Bytes("\xFF\xFE", 2);
     for (const CString& name : m_names) {
-      out.Text(name);
+      out.Text(PackageHeaderCell(name));
       out.Text("\t");
     }
     out.Text("\n");
@@ -172,7 +170,7 @@ CString CExportCSVDlg::FieldCell(size_t index, const CGoodsInfo& g, const CStrin
     case 15: case 16: case 23: case 27: case 28: case 33: case 43:
       return CString();
     case 25:
-      return CustomExportQuoted(host ? host->MakePicturePath(g.item_state, g.num_iid.ToString()) : CString());
+      return PackageQuotedCell(host ? host->MakePicturePath(g.item_state, g.num_iid.ToString()) : CString());
     case 32:
       return "200";
     case 35:
@@ -183,12 +181,14 @@ CString CExportCSVDlg::FieldCell(size_t index, const CGoodsInfo& g, const CStrin
       return PackageItemCell(kColBuyAreaType, m_nKind, g);
     case 45:
       return PackageItemCell(kColGlobalStockType, m_nKind, g);
-    case 46:  // the package's country, without doubled quotes
-      return PackageItemCell(kColGlobalStockCountry, m_nKind, g).IsEmpty() ? CString() : g.global_stock_country;
+    case 46:  // the package's country, its quotes not doubled
+      return PackageItemCell(kColBuyAreaType, m_nKind, g) == "1"
+                 ? PackageBareCell(kColGlobalStockCountry, g, g.global_stock_country, false)
+                 : CString();
     case 55:
       return g.stuff_status == "new" ? "243" : "245";
     case 58:
-      return CustomExportQuoted(EscapeCsvQuotes(g.pic_path));
+      return PackageQuotedCell(g.pic_path);
     default: {
       int column = m_columns[index];
       return column >= 0 && column < kPackageColumnCount ? PackageItemCell(column, m_nKind, g) : CString();
@@ -208,7 +208,7 @@ CString CExportCSVDlg::NewPictureCell(const CGoodsInfo& g, const CString& pictur
   if (name.IsEmpty()) return CString();
   name += ".jpg";
   if (!CopyFile(source, pictureFolder + name, FALSE)) return CString();
-  return CustomExportQuoted(name);
+  return PackageQuotedCell(name);
 }
 
 void CExportCSVDlg::OnCancel() {

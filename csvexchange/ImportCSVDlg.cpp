@@ -1,5 +1,7 @@
 #include "csvexchange/ImportCSVDlg.h"
 
+#include <utility>
+
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -42,6 +44,10 @@ REGISTER_DIALOG_TEMPLATE(kImportCSVDlgTemplate);
 constexpr ULONG_PTR kImportJob = 1;
 const char kImportConfigFilter[] = "xml文件(*.xml)|*.xml|所有文件(*.*)|*.*||";
 const char kImportNoCsvData[] = "导入CSV文件没有数据，请检查你的CSV文件是否合法";
+// Each named header column is a row of the mapping grid, chosen by hand: a header wider than
+// this is no layout a seller maps, and its grid would hold the dialog for minutes.
+constexpr size_t kMaxImportColumns = 1000;
+const char kImportTooManyColumns[] = "导入CSV文件的表头列数超过%d列，不能导入，请检查你的CSV文件是否合法";
 
 void FillImportKeyList(CComboBox& combo) {
   const char* names[] = {"宝贝ID", "宝贝名称", "商家编码"};
@@ -140,12 +146,30 @@ int CImportCSVDlg::LoadCsvFile() {
       return 0;
     }
     if (row[0] == "version 1.00" || row[0] == "title") continue;
-    for (size_t i = 0; i < row.size(); ++i)
-      if (!row[i].IsEmpty()) m_grid.AddColumnItem(int(i), row[i]);
+    if (!AddHeaderColumns(row)) return 0;
+    m_nHeaderRow = int(r);
     break;
   }
   m_grid.Refresh();
   m_strCsvPath = path;
+  return 1;
+}
+
+int CImportCSVDlg::AddHeaderColumns(const Row& row) {
+  // Empty header cells map nothing: only the named ones count.
+  std::vector<std::pair<int, CString>> named;
+  for (size_t i = 0, n = row.size(); i < n; ++i) {
+    CString caption = row[i];
+    if (caption.IsEmpty()) continue;
+    if (named.size() == kMaxImportColumns) {
+      CString text;
+      text.Format(kImportTooManyColumns, int(kMaxImportColumns));
+      AfxMessageBox(text, MB_ICONINFORMATION);
+      return 0;
+    }
+    named.emplace_back(int(i), caption);
+  }
+  for (const auto& [column, caption] : named) m_grid.AddColumnItem(column, caption);
   return 1;
 }
 

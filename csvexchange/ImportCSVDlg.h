@@ -101,6 +101,9 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
     CString file;
   };
   void EnableModeControls(bool add);
+  // A mapping row for every named cell of the header row: 1, or 0 after a message when the
+  // header names more columns than the import maps.
+  int AddHeaderColumns(const Row& row);
   int SelectedKey(CComboBox& list);
   // One data row: its cells into a fresh record, then the add or modify step.
   void ImportRow(const CSVFile::Row& row, RowState& state);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "csvexchange/CustomCsvConfig.h"
+#include "csvexchange/ExportCSVFieldReport.h"
 
 namespace {
 
@@ -12,6 +13,23 @@ const char* const kImportFieldNames[kImportFieldCount] = {
     "主图3", "主图4", "主图5", "宝贝属性", "邮费模板ID", "视频", "销售属性别名", "销售属性组合", "用户输入ID串",
     "用户输入名-值对", "商家编码", "宝贝ID", "宝贝卖点", "无线详情", "自定义属性值", "商品条形码", "品牌", "新图片",
 };
+
+// The names the custom export gives fields that the import names otherwise, so that an
+// exported file maps back by itself: the export's goodsid and the import's field.
+struct ExportedName {
+  int goodsid;
+  int field;
+};
+const ExportedName kExportedNames[] = {{29, 13}};  // 邮费模版ID is 邮费模板ID
+
+// The field a header caption starts as: one of the 27 names exactly, else an export's own
+// name for a field, else 0.
+int PreselectedField(const char* caption) {
+  int field = FindImportField(caption);
+  for (const ExportedName& e : kExportedNames)
+    if (field < 0 && caption && strcmp(caption, ExportFieldName(e.goodsid)) == 0) field = e.field;
+  return field < 0 ? 0 : field;
+}
 
 }  // namespace
 
@@ -27,8 +45,7 @@ int FindImportField(const char* name) {
 
 CImportCSVFieldGridItem::CImportCSVFieldGridItem(int column, LPCSTR caption)
     : CXTPPropertyGridItem(caption), m_nColumnIndex(column) {
-  int field = FindImportField(caption);
-  m_nFieldIndex = field < 0 ? 0 : field;
+  m_nFieldIndex = PreselectedField(caption);
   m_strValue = ImportFieldName(m_nFieldIndex);
   for (const char* name : kImportFieldNames) m_constraints.AddConstraint(name);
   SetFlags(xtpGridItemHasComboButton);

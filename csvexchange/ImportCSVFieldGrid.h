@@ -17,7 +17,7 @@ int FindImportField(const char* name);
 class CImportCSVFieldGridItem : public CXTPPropertyGridItem {
  public:
   // A mapping row whose value is the caption when the caption is one of the 27 names exactly,
-  // else "不导入该字段".
+  // or the field the custom export writes under that caption, else "不导入该字段".
   CImportCSVFieldGridItem(int column, LPCSTR caption);
   void SetFieldIndex(int index);
   int GetFieldIndex() const { return m_nFieldIndex; }

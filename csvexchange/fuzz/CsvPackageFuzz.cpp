@@ -2,7 +2,8 @@
 // they show and hands out every row and cell; a UTF-8 conversion in chunks gives exactly what
 // converting the whole text at once gives; a SKU cell that reads as whole SKUs writes back
 // as the same SKUs; and the package import runs over them (in both modes, by the input's
-// length) on a scratch account's databases, which are made anew every few hundred inputs.
+// length) on a scratch account's databases, which are made anew every few hundred inputs. The
+// items it adds export again as one row each, as wide as the header.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,27 @@ void WalkRows(const CSVFile& csv) {
   }
 }
 
+// The items the import added (numbers above `before`) exported again: one row per item, each
+// as wide as the header, whatever their values hold.
+void CheckExportKeepsRows(Account& account, CCsvExchangeDB& exchange, int before) {
+  CString sql;
+  sql.Format("select num_iid from local_items where item_state=4 and cast(num_iid as integer)>%d;", before);
+  CppSQLite3Table t = account.db.UserGetTable(sql);
+  CArray<CGoodsNumIID> items;
+  for (int r = 0; r < t.NumRows(); ++r) {
+    t.SetRow(r);
+    items.Add(CGoodsNumIID(LONGLONG(t.GetIntField(0, 0))));
+  }
+  if (items.IsEmpty()) return;
+  const std::string path = account.dir + "again.csv";
+  if (!exchange.ExportCsvPackage(4, items, path.c_str(), nullptr, nullptr)) abort();
+  CSVFile csv;
+  if (!csv.FindHeaderRow(path.c_str()) || csv.m_nHeaderRow != 2) abort();
+  if (csv.m_rows.size() != size_t(3 + items.GetSize())) abort();
+  for (size_t r = 3; r < csv.m_rows.size(); ++r)
+    if (csv.DiffersFromHeader(csv.m_rows[r])) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckChunkedConversion(path, bytes, account.dir + "converted.txt");
 
   CCsvExchangeDB exchange(account.db, account.host);
+  int before = account.host.counter;
   exchange.ImportCsvPackage(path.c_str(), int(size % 2), nullptr, nullptr);
+  CheckExportKeepsRows(account, exchange, before);
   account.Next();
   return 0;
 }

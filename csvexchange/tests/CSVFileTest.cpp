@@ -159,6 +159,39 @@ TEST(CSVFileParse, RowsAreFoundInTheText) {
   EXPECT_EQ("a|b\tc/d|e,f", Render(two));
 }
 
+// A row far wider than the cells kept whole is indexed once: every cell read in order and
+// back again is its own (a scan per cell from the first one not kept took minutes here).
+TEST(CSVFileParse, EveryCellOfAWideRow) {
+  const size_t width = 60000;
+  std::string text;
+  for (size_t i = 0; i < width; ++i) text += (i ? "," : "") + (i % 5 == 0 ? "\"q\"\"" + std::to_string(i) + "\"" : std::to_string(i));
+  text += "\nend";
+  CSVFile csv;
+  ASSERT_EQ(1, csv.Parse(text.data(), int(text.size())));
+  ASSERT_EQ(2u, csv.m_rows.size());
+  CSVFile::Row row = csv.m_rows[0];
+  ASSERT_EQ(width, row.size());
+  auto expected = [](size_t i) { return i % 5 == 0 ? "q\"" + std::to_string(i) : std::to_string(i); };
+  for (size_t i = 0; i < width; ++i) ASSERT_EQ(expected(i), row[i].GetString()) << i;
+  for (size_t i = width; i-- > 0;) ASSERT_EQ(expected(i), row[i].GetString()) << i;
+  EXPECT_STREQ("", row[width]);
+  EXPECT_STREQ("end", csv.m_rows[1][0]);
+}
+
+// The header width tells rows that a TAB or a line break written bare inside a cell widened
+// or cut apart.
+TEST(CSVFileParse, RowsThatDifferFromTheHeader) {
+  CSVFile csv;
+  csv.Parse("h1\th2\th3\t\r\na\tb\tc\t\r\na\tb\tc\td\t\r\na\tb\r\n\tc\t\r\n", -1);
+  ASSERT_EQ(5u, csv.m_rows.size());
+  std::string differs;
+  for (size_t r = 0; r < csv.m_rows.size(); ++r) differs += csv.DiffersFromHeader(csv.m_rows[r]) ? "1" : "0";
+  EXPECT_EQ("00111", differs);
+  csv.m_nHeaderRow = 3;
+  EXPECT_FALSE(csv.DiffersFromHeader(csv.m_rows[3]));
+  EXPECT_TRUE(csv.DiffersFromHeader(csv.m_rows[0]));
+}
+
 // Hostile files load or fail cleanly (the sanitizers watch every read); a failure shows the
 // open message once.
 TEST_F(CSVFileTest, HostileFiles) {

@@ -185,4 +185,52 @@ class ImportDialog {
   }
 };
 
+// The export dialog, made modeless and shown for the test, with its column chooser.
+class ExportDialog {
+ public:
+  ExportDialog(const CArray<CGoodsNumIID>& items, int kind) {
+    dialog.SetItems(items, kind);
+    dialog.Create(IDD_EXPORTCSVDLG, nullptr);
+    dialog.ShowWindow(SW_SHOW);
+  }
+  ~ExportDialog() { dialog.DestroyWindow(); }
+  CExportCSVFieldReport& Report() { return dialog.GetFieldReport(); }
+  // "goodsid,tick,name;" of every row in order.
+  std::string Rows() {
+    std::string out;
+    for (int i = 0; i < Report().GetRecords()->GetCount(); ++i) {
+      CExportCSVFieldReportRecord* r = Report().RecordAt(i);
+      out += std::to_string(r->GetGoodsId()) + "," + (r->IsChecked() ? "1" : "0") + "," + r->GetExportName().GetString() + ";";
+    }
+    return out;
+  }
+  // Ticks only the fields named (in the chooser's order).
+  void TickOnly(std::initializer_list<int> ids) {
+    Report().SetAllChecks(0);
+    for (int i = 0; i < Report().GetRecords()->GetCount(); ++i)
+      for (int id : ids)
+        if (Report().RecordAt(i)->GetGoodsId() == id) Report().RecordAt(i)->SetChecked(TRUE);
+  }
+  void Export(const std::string& path) {
+    dialog.SetDlgItemText(IDC_EXPORTCSV_PATH, path.c_str());
+    Press(dialog, IDOK);
+    EXPECT_TRUE(UiPumpUntil([&] { return dialog.GetRunState() == 0; }, 60000));
+  }
+  // The client point in the middle of the row's first cell, found by asking the report.
+  CPoint RowPoint(int row, bool upper = false) {
+    CXTPReportRow* wanted = Report().GetRows()->GetAt(row);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 2000; ++y) {
+      if (Report().HitTest(CPoint(40, y)) == wanted) {
+        if (top < 0) top = y;
+        bottom = y;
+      } else if (top >= 0) {
+        break;
+      }
+    }
+    return CPoint(40, upper ? top + 1 : (top + bottom) / 2);
+  }
+  CExportCSVDlg dialog;
+};
+
 }  // namespace customcsvtest

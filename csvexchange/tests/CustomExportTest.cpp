@@ -15,54 +15,6 @@ using namespace customcsvtest;
 
 namespace {
 
-// The export dialog, made modeless and shown for the test.
-class ExportDialog {
- public:
-  ExportDialog(const CArray<CGoodsNumIID>& items, int kind) {
-    dialog.SetItems(items, kind);
-    dialog.Create(IDD_EXPORTCSVDLG, nullptr);
-    dialog.ShowWindow(SW_SHOW);
-  }
-  ~ExportDialog() { dialog.DestroyWindow(); }
-  CExportCSVFieldReport& Report() { return dialog.GetFieldReport(); }
-  // "goodsid,tick,name;" of every row in order.
-  std::string Rows() {
-    std::string out;
-    for (int i = 0; i < Report().GetRecords()->GetCount(); ++i) {
-      CExportCSVFieldReportRecord* r = Report().RecordAt(i);
-      out += std::to_string(r->GetGoodsId()) + "," + (r->IsChecked() ? "1" : "0") + "," + r->GetExportName().GetString() + ";";
-    }
-    return out;
-  }
-  // Ticks only the fields named (in the chooser's order).
-  void TickOnly(std::initializer_list<int> ids) {
-    Report().SetAllChecks(0);
-    for (int i = 0; i < Report().GetRecords()->GetCount(); ++i)
-      for (int id : ids)
-        if (Report().RecordAt(i)->GetGoodsId() == id) Report().RecordAt(i)->SetChecked(TRUE);
-  }
-  void Export(const std::string& path) {
-    dialog.SetDlgItemText(IDC_EXPORTCSV_PATH, path.c_str());
-    Press(dialog, IDOK);
-    EXPECT_TRUE(UiPumpUntil([&] { return dialog.GetRunState() == 0; }, 60000));
-  }
-  // The client point in the middle of the row's first cell, found by asking the report.
-  CPoint RowPoint(int row, bool upper = false) {
-    CXTPReportRow* wanted = Report().GetRows()->GetAt(row);
-    int top = -1, bottom = -1;
-    for (int y = 0; y < 2000; ++y) {
-      if (Report().HitTest(CPoint(40, y)) == wanted) {
-        if (top < 0) top = y;
-        bottom = y;
-      } else if (top >= 0) {
-        break;
-      }
-    }
-    return CPoint(40, upper ? top + 1 : (top + bottom) / 2);
-  }
-  CExportCSVDlg dialog;
-};
-
 // The written file: its bytes start with FF FE; the text in GBK.
 std::string ExportedText(const std::string& path) {
   std::string bytes = Read(path);
@@ -325,6 +277,22 @@ TEST_F(CustomExport, StopEndsAfterTheCurrentItem) {
   EXPECT_EQ(text.find("\"宝贝33\""), std::string::npos);
   EXPECT_EQ(Text(export_.dialog, IDOK), CString("开始导出"));
   EXPECT_FALSE(export_.dialog.GetDlgItem(IDC_EXPORTCSV_PROGRESS)->IsWindowVisible());
+}
+
+// Export names are the header's cells: a TAB or a line break is taken out, and a name with a
+// comma or a quote is quoted, so the first one cannot make the comma the file's delimiter.
+TEST_F(CustomExport, EachExportNameStaysOneHeaderCell) {
+  CGoodsInfo a = Record(51, 1, "裙,子");
+  a.price = "5.00";
+  StoreItem(a);
+  ExportDialog export_(Numbers({51}), 1);
+  export_.TickOnly({0, 7});
+  export_.Report().RecordAt(0)->SetExportName("名称,\"标题\"");
+  export_.Report().RecordAt(7)->SetExportName("价\t格\r\n");
+  export_.Export(Path("names.csv"));
+  CSVFile csv;
+  ASSERT_EQ(1, csv.Load(Path("names.csv").c_str()));
+  EXPECT_EQ("名称,\"标题\"|价格|/裙,子|5.00|", Render(csv));
 }
 
 // A custom export of 销售属性别名 and 商家编码 imports back as a new item with the same alias.

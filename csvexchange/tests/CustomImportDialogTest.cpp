@@ -1,6 +1,7 @@
 // The custom CSV import's dialog: the header row found after the package's first rows in every
-// encoding, names preselected only when exact, gaps for empty header cells, the messages of
-// loading and starting, and the mapping's configuration file.
+// encoding, names preselected only when exact (or the custom export's own), gaps for empty
+// header cells, the messages of loading and starting, a header too wide to map, and the
+// mapping's configuration file.
 #include "csvexchange/tests/CustomCsvFixture.h"
 
 namespace custom_import_dialog_test {
@@ -32,7 +33,7 @@ class CustomImportDialog : public CustomCsvTest {
 }  // namespace
 
 TEST_F(CustomImportDialog, HeaderRowComesAfterThePackageRowsInEveryEncoding) {
-  CsvRows rows = {{"version 1.00"}, {"title", "cid"}, {"宝贝名称", "", "宝贝价格", "价格"}, {"裙", "x", "1", "2"}};
+  CsvRows rows = {{"version 1.00"}, {"title", "cid"}, {"宝贝名称", "", "宝贝价格", "价格", "邮费模版ID"}, {"裙", "x", "1", "2", "7"}};
   for (Encoding encoding : {Encoding::Utf16Le, Encoding::Utf8, Encoding::Gbk}) {
     WriteCsv(Path("in.csv"), rows, encoding);
     ImportDialog import;
@@ -41,8 +42,8 @@ TEST_F(CustomImportDialog, HeaderRowComesAfterThePackageRowsInEveryEncoding) {
     EXPECT_EQ(chooser.titles, std::vector<std::u16string>{u"打开csv文件"});
     EXPECT_TRUE(import.dialog.GetDlgItem(IDOK)->IsWindowEnabled());
     EXPECT_EQ(Text(import.dialog, IDC_IMPORTCSV_PATH), CString(Path("in.csv").c_str()));
-    EXPECT_EQ(Rows(import), "0:宝贝名称=宝贝名称;2:宝贝价格=宝贝价格;3:价格=不导入该字段;");
-    EXPECT_EQ(Mapping(import), (std::vector<int>{1, 0, 3, 0}));
+    EXPECT_EQ(Rows(import), "0:宝贝名称=宝贝名称;2:宝贝价格=宝贝价格;3:价格=不导入该字段;4:邮费模版ID=邮费模板ID;");
+    EXPECT_EQ(Mapping(import), (std::vector<int>{1, 0, 3, 0, 13}));
   }
   EXPECT_TRUE(Boxes().empty());
 }
@@ -96,6 +97,29 @@ TEST_F(CustomImportDialog, LoadingAndStartingTellWhatIsMissing) {
     if (shown.size() > expected.size()) shown.erase(shown.begin());
     EXPECT_EQ(shown, expected) << (c.file ? c.file : "(none)");
     EXPECT_EQ(!log.empty(), c.box == nullptr) << (c.file ? c.file : "(none)");
+  }
+}
+
+// A header naming more columns than a seller maps is refused with a message and maps nothing,
+// however wide; empty cells beside the names do not count.
+TEST_F(CustomImportDialog, HeaderTooWideToMapIsRefused) {
+  const struct {
+    size_t named, empty;
+    int loaded;
+  } cases[] = {{1000, 20000, 1}, {1001, 0, 0}, {30000, 0, 0}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    CsvRows rows(2);
+    for (size_t i = 0; i < c.named; ++i) rows[0].push_back("列" + std::to_string(i));
+    rows[0].resize(c.named + c.empty);
+    rows[1] = {"x"};
+    WriteCsv(Path("wide.csv"), rows, Encoding::Gbk);
+    ImportDialog import;
+    EXPECT_EQ(c.loaded, import.Load(Path("wide.csv"))) << c.named;
+    EXPECT_EQ(size_t(c.loaded ? c.named : 0), size_t(import.dialog.GetGrid().GetColumnItemCount())) << c.named;
+    EXPECT_EQ(Boxes(), c.loaded ? std::vector<std::string>{}
+                                : std::vector<std::string>{"导入CSV文件的表头列数超过1000列，不能导入，请检查你的CSV文件是否合法"})
+        << c.named;
   }
 }
 

@@ -43,6 +43,15 @@ class PackageExport : public CsvTest {
     g.barcode = "6901234";
     return g;
   }
+  // Stores the item and exports it alone to the path with the program log open; the log.
+  std::string ExportLogged(CGoodsInfo& g, const std::string& path) {
+    std::string log = Path("export.log");
+    CProgramLog::Open(log.c_str(), 300);
+    StoreItem(g);
+    EXPECT_EQ(1, Exchange().ExportCsvPackage(1, Numbers({g.num_iid.GetValue()}), path.c_str(), nullptr, nullptr));
+    CProgramLog::Close();
+    return Read(log);
+  }
   // The export's rows read back with the reader (header rows included).
   CSVFile& Reread(const std::string& path) {
     csv.Clear();
@@ -133,22 +142,53 @@ TEST_F(PackageExport, MarketplaceSourceColumns) {
 // An outer id the SKU cell cannot carry (':' or ';') is left out of the package and named in
 // the log with its item; the other SKUs are written whole.
 TEST_F(PackageExport, OuterIdsTheSkuCellCannotCarryAreLeftOutAndLogged) {
-  std::string log = Path("export.log");
-  CProgramLog::Open(log.c_str(), 300);
   CGoodsInfo g = LocalItem(31, "有SKU");
   g.sku_num = 3;
   g.sku_prices = "1.00,2.00,3.00";
   g.sku_quantities = "1,2,3";
   g.sku_outer_ids = "OK1,A:2,B;3";
   g.sku_properties = "1627207:10,1627207:11,1627207:12";
-  StoreItem(g);
   std::string path = Path("sku.csv");
-  ASSERT_EQ(1, Exchange().ExportCsvPackage(1, Numbers({31}), path.c_str(), nullptr, nullptr));
-  CProgramLog::Close();
+  std::string logged = ExportLogged(g, path);
   EXPECT_STREQ("1.00:1:OK1:1627207:10;2.00:2::1627207:11;3.00:3::1627207:12;", Reread(path).m_rows[3][kColSkuProps]);
-  std::string logged = Read(log);
   for (const char* id : {"\"A:2\"", "\"B;3\""})
     EXPECT_NE(std::string::npos, logged.find(std::string("宝贝31(有SKU)的SKU商家编码") + id)) << logged;
+}
+
+// Every cell keeps to its own row: a TAB or a line break is taken out of the cells written
+// bare, each named in the log with its item and column, and a bare value that would open
+// quotes is quoted; quoted cells double their quotes, so one before a TAB or a line break
+// ends nothing early.
+TEST_F(PackageExport, CellsStayInTheirRow) {
+  CGoodsInfo g = LocalItem(61, "条码款");
+  g.barcode = "6901234\t567890";
+  g.item_weight = "1.5\r\n";
+  g.item_size = "1\n2";
+  g.price = "\"9.90";
+  g.cid = "50\"\t10";
+  g.seller_cids = ",1\"\r\n2,";
+  g.props = "p:\"1";
+  g.input_pids = "2\"\t";
+  g.postage_id = "7\"";
+  std::string path = Path("cells.csv");
+  std::string logged = ExportLogged(g, path);
+  CSVFile& rows = Reread(path);
+  ASSERT_EQ(4u, rows.m_rows.size());
+  const CSVFile::Row& r = rows.m_rows[3];
+  EXPECT_EQ(64u, r.size());
+  const struct {
+    int column;
+    const char* cell;
+  } expected[] = {
+      {kColBarcode, "6901234567890"}, {kColItemWeight, "1.5"},        {kColItemSize, "bulk:12"},
+      {kColPrice, "\"9.90"},          {kColCid, "50\"\t10\t"},         {kColSellerCids, ",1\"\r\n2,"},
+      {kColProps, "p:\"1;"},          {kColInputPids, ",2\"\t"},       {kColPostageId, "7\"\t"},
+      {kColOuterId, "\t"},            {kColSubtitle, ""},
+  };
+  for (const auto& e : expected) EXPECT_STREQ(e.cell, r[e.column]) << PackageColumnAt(e.column).label;
+  for (const char* label : {"商品条形码", "物流重量", "物流体积"})
+    EXPECT_NE(std::string::npos, logged.find(std::string("宝贝61(条码款)的") + label + "含有TAB或换行")) << label;
+  EXPECT_EQ(std::string::npos, logged.find("宝贝价格")) << logged;
 }
 
 // Picture rows whose files cannot be copied fall back to the item's own main picture file:
