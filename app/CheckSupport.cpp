@@ -69,6 +69,25 @@ void Click(HWND dialog, int id) {
   ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
+void Press(HWND dialog, int id) {
+  HWND control = ::GetDlgItem(dialog, id);
+  if (!control) Fail("the window has no control " + std::to_string(id));
+  ::SendMessage(control, BM_CLICK, 0, 0);
+}
+
+void Pick(HWND dialog, int id, int index) {
+  HWND list = ::GetDlgItem(dialog, id);
+  if (!list || ::SendMessage(list, CB_SETCURSEL, WPARAM(index), 0) != index)
+    Fail("the list " + std::to_string(id) + " has no entry " + std::to_string(index));
+  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+std::string WholeText(HWND hwnd) {
+  std::string text(size_t(::GetWindowTextLength(hwnd)) + 1, '\0');
+  text.resize(size_t(::GetWindowText(hwnd, text.data(), int(text.size()))));
+  return text;
+}
+
 void ExpectBoxes(std::vector<std::pair<std::string, int>> answers) {
   {
     std::lock_guard<std::mutex> lock(g_lock);

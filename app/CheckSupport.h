@@ -28,6 +28,14 @@ void WaitFor(const std::function<bool()>& done, int seconds, const std::string& 
 void Png(HWND hwnd, const std::string& name);
 // A button of a dialog clicked: its WM_COMMAND as the button sends it.
 void Click(HWND dialog, int id);
+// A radio button or check box clicked as the mouse clicks it: its state changes, then its
+// parent hears of it.
+void Press(HWND dialog, int id);
+// An entry of a drop-down list chosen as the seller chooses it: the selection, then
+// CBN_SELCHANGE to the list's parent.
+void Pick(HWND dialog, int id, int index);
+// The whole text of a window (an edit or a log of any length).
+std::string WholeText(HWND hwnd);
 
 // The message boxes a step expects: each box whose text starts with one of the texts is
 // answered with its result; any other box fails the check. Empty: no box is expected.

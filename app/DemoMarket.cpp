@@ -62,7 +62,7 @@ std::string CDemoMarket::Call(const std::string& method, std::map<std::string, s
 CDemoMarket::Item CDemoMarket::Find(long long numIid) {
   std::string reply = Call("taobao.item.seller.get",
                            {{"num_iid", std::to_string(numIid)},
-                            {"fields", "num_iid,title,price,num,props,props_name,approve_status,cid,outer_id,sku"}});
+                            {"fields", "num_iid,title,price,num,props,props_name,approve_status,cid,outer_id,sku,desc"}});
   Item item;
   std::unique_ptr<fakes::XmlNode> root = fakes::ParseMiniXml(reply);
   const fakes::XmlNode* node = root ? root->Child("item") : nullptr;
@@ -79,7 +79,7 @@ int CDemoMarket::Count(bool onsale) {
   return atoi(fakes::TextBetween(reply, "<total_results>", "</total_results>").c_str());
 }
 
-long long CDemoMarket::FindByTitle(const std::string& title) {
+void CDemoMarket::ForEachListed(const std::function<bool(long long, const std::string&)>& visit) {
   for (bool onsale : {true, false}) {
     for (int page = 1;; ++page) {
       std::string reply = Call(onsale ? "taobao.items.onsale.get" : "taobao.items.inventory.get",
@@ -89,9 +89,38 @@ long long CDemoMarket::FindByTitle(const std::string& title) {
       if (!items || items->children.empty()) break;
       for (const auto& item : items->children) {
         std::map<std::string, std::string> f = Texts(*item);
-        if (f["title"] == title) return atoll(f["num_iid"].c_str());
+        if (!visit(atoll(f["num_iid"].c_str()), f["title"])) return;
       }
     }
   }
-  return 0;
+}
+
+long long CDemoMarket::FindByTitle(const std::string& title) {
+  long long found = 0;
+  ForEachListed([&](long long numIid, const std::string& listed) {
+    if (listed == title) found = numIid;
+    return found == 0;
+  });
+  return found;
+}
+
+int CDemoMarket::CountTitled(const std::string& title) {
+  int count = 0;
+  ForEachListed([&](long long, const std::string& listed) {
+    count += listed == title;
+    return true;
+  });
+  return count;
+}
+
+std::vector<std::string> CDemoMarket::SpacePictures() {
+  std::vector<std::string> addresses;
+  for (int page = 1;; ++page) {
+    std::string reply = Call("taobao.picture.get", {{"page_size", "100"}, {"page_no", std::to_string(page)}});
+    std::unique_ptr<fakes::XmlNode> root = fakes::ParseMiniXml(reply);
+    const fakes::XmlNode* pictures = root ? root->Child("pictures") : nullptr;
+    if (!pictures || pictures->children.empty()) break;
+    for (const auto& picture : pictures->children) addresses.push_back(Texts(*picture)["picture_path"]);
+  }
+  return addresses;
 }

@@ -3,6 +3,7 @@
 // seen where the seller's buyers would see it. Texts are UTF-8.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,9 +22,17 @@ class CDemoMarket {
   int Count(bool onsale);
   // The number of the item on sale or in the warehouse with the title; 0 when none.
   long long FindByTitle(const std::string& title);
+  // How many items on sale or in the warehouse have the title.
+  int CountTitled(const std::string& title);
+  // The addresses of the pictures in the picture space.
+  std::vector<std::string> SpacePictures();
   // The reply of a signed call; fails the check when none came.
   std::string Call(const std::string& method, std::map<std::string, std::string> params);
 
  private:
+  // Every item on sale, then every item in the warehouse, with its number and title, until
+  // `visit` answers false.
+  void ForEachListed(const std::function<bool(long long numIid, const std::string& title)>& visit);
+
   std::string m_base, m_appKey, m_secret, m_session;
 };

@@ -25,6 +25,7 @@
 #include "app/CheckSupport.h"
 #include "app/DemoMarket.h"
 #include "app/SellersDay.h"
+#include "app/ToolsDay.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/shell/ShellExecute.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
         CSellersDay day(app, market, folder);
         day.Walk();
         edited = day.EditedItem();
+        CToolsDay(app, market, folder).Walk();
       });
   if (!first) Fail("the start-up ended before the main frame");
 
@@ -221,6 +223,8 @@ int main(int argc, char** argv) {
       [&](CMerchoraApp& app) {
         Step("lists: the day's work listed after the restart");
         CSellersDay(app, market, folder).CheckListsAfterRestart(edited);
+        Step("relist: the service that was running runs again after the restart");
+        CToolsDay(app, market, folder).CheckServicesAfterRestart();
       });
   if (!second) Fail("the second start-up ended before the main frame");
 

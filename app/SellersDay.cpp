@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -47,16 +46,9 @@ namespace {
 using Form = CGoodsDetailBaseInfoView;
 using Bar = CGoodsDetailFrameOperateWnd;
 
-const int kOnSale = 8192;
-const int kLocal = 1;
 // The item the seller edits: a dress sold in two colours and three sizes.
 const char kDressTitle[] = "加厚碎花雪纺连衣裙 26号";
 const char kSeasonPid[] = "122216347";
-
-std::string Utf8(const CString& text) { return AnsiToUtf8String(text).GetString(); }
-
-// Dialogs shown modally while a step runs: the step's hand acts on each once it is shown.
-void OnDialogs(std::function<void(CDialog*)> hand) { UiSetModalDialogHook(std::move(hand)); }
 
 // The running download rows of the task pane.
 int RunningRows(CDownloadTaskFrame* pane) {
@@ -66,44 +58,11 @@ int RunningRows(CDownloadTaskFrame* pane) {
   return n;
 }
 
-HTREEITEM FindNode(CTreeCtrl& tree, const char* text, HTREEITEM parent = TVI_ROOT) {
-  for (HTREEITEM i = parent == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(parent); i;
-       i = tree.GetNextSiblingItem(i)) {
-    if (tree.GetItemText(i) == text) return i;
-    if (HTREEITEM below = FindNode(tree, text, i)) return below;
-  }
-  return nullptr;
-}
-
-// The node chosen as the seller clicks it: the tree tells its pane.
-void Choose(CTreeCtrl& tree, const char* text) {
-  HTREEITEM node = FindNode(tree, text);
-  if (!node) Fail(std::string("the navigation has no node ") + text);
-  tree.SelectItem(nullptr);
-  tree.SelectItem(node);
-}
-
-CBatchGoodsReportRecord* RecordAt(CGoodsReportCtrl* report, int row) {
-  CXTPReportRow* r = report->GetRows()->GetAt(row);
-  return r && !r->IsGroupRow() ? dynamic_cast<CBatchGoodsReportRecord*>(r->GetRecord()) : nullptr;
-}
-
 CXTPReportColumn* ColumnCaptioned(CGoodsReportCtrl* report, const char* caption) {
   CXTPReportColumns* columns = report->GetColumns();
   for (int i = 0; i < columns->GetCount(); ++i)
     if (columns->GetAt(i)->GetCaption() == caption) return columns->GetAt(i);
   Fail(std::string("the list has no column ") + caption);
-}
-
-// A point inside the row, found as the report itself maps points to rows.
-CPoint PointOfRow(CGoodsReportCtrl* report, CXTPReportRow* row) {
-  report->EnsureVisible(row);
-  UiPumpFor(100);
-  CRect client;
-  report->GetClientRect(&client);
-  for (int y = 2; y < client.bottom; y += 3)
-    if (report->HitTest(CPoint(60, y)) == row) return CPoint(60, y + 2);
-  Fail("the row is not on the screen");
 }
 
 // The SKU table's cell clicked as the seller does: a first click selects it, a second opens
@@ -134,59 +93,21 @@ std::string CommaItem(const CString& list, int index) {
   return text.substr(from, text.find(',', from) - from);
 }
 
-// The upload task window of a launch, as the task's own worker thread starts it.
-std::atomic<CUploadTaskFrame*> g_task{nullptr};
-
-CUploadTaskFrame* WatchUploadTask(const char* what) {
-  WaitFor([] { return g_task.load() != nullptr; }, 60, std::string("the upload window of ") + what);
-  CUploadTaskFrame* task = g_task.load();
-  WaitFor([task] { return !task->IsRunning() && task->GetPendingCount() <= 0; }, 120,
-          std::string("the upload of ") + what + " to end");
-  UiPumpFor(300);
-  return task;
-}
-
-void CloseUploadTask(CUploadTaskFrame* task) {
-  HWND hwnd = task->m_hWnd;
-  ::PostMessage(hwnd, WM_CLOSE, 0, 0);
-  WaitFor([hwnd] { return !::IsWindow(hwnd); }, 30, "the upload window to close");
-  g_task = nullptr;
-}
-
-std::string WindowText(HWND hwnd) {
-  char text[1024] = {0};
-  ::GetWindowText(hwnd, text, sizeof text);
-  return text;
-}
-
 bool HasPair(const std::string& props, const std::string& pair) {
   return (";" + props + ";").find(";" + pair + ";") != std::string::npos;
 }
 
 }  // namespace
 
-CSellersDay::CSellersDay(CMerchoraApp& app, CDemoMarket& market, const std::string& folder)
-    : m_app(app), m_market(market), m_folder(folder) {}
-
-CMainFrame& CSellersDay::Main() const { return *static_cast<CMainFrame*>(m_app.GetMainFrame()); }
-
-int CSellersDay::Count(const char* sql) { return m_app.GetLocalDB().UserGetTable(sql).GetIntField(0, 0); }
-
-CString CSellersDay::Text(const char* sql) { return m_app.GetLocalDB().UserGetTable(sql).GetStringField(0, ""); }
-
 void CSellersDay::Walk() {
-  // Upload tasks run on threads of their own: the check watches which window a launch made.
-  SetUploadTaskRunner([](CUploadTaskFrame* frame) {
-    g_task = frame;
-    return frame->RunItemTasks();
-  });
+  WatchUploadTasks(true);
   Download();
   SortAndFilter();
   EditItem();
   UploadEdit();
   PublishCopy();
   ExportAndImport();
-  SetUploadTaskRunner(nullptr);
+  WatchUploadTasks(false);
   OnDialogs(nullptr);
   ExpectBoxes({});
 }
@@ -229,27 +150,6 @@ void CSellersDay::Download() {
 
 // ---- the on-sale list ------------------------------------------------------------------------
 
-CGoodsReportCtrl* CSellersDay::WaitLoaded(CGoodsReportCtrl* report, int rows, const char* what) {
-  if (!report) Fail(std::string("no report for ") + what);
-  WaitFor([&] { return report->IsLoaded() && report->GetRows()->GetCount() == rows; }, 60,
-          std::string(what) + " with " + std::to_string(rows) + " rows");
-  return report;
-}
-
-CGoodsReportCtrl* CSellersDay::ShowOnSale() {
-  CShopManageFrame* shop = Main().GetShopFrame();
-  shop->SendMessage(WM_SELECT_SHORTCUT, ID_SHORTCUT_ONSALE);
-  Choose(shop->GetOnsalePane().GetTree(), "线上出售中宝贝");
-  return shop->GetGoodsReport(kOnSale);
-}
-
-CGoodsReportCtrl* CSellersDay::ShowLocal() {
-  CShopManageFrame* shop = Main().GetShopFrame();
-  shop->SendMessage(WM_SELECT_SHORTCUT, ID_SHORTCUT_LOCAL);
-  Choose(shop->GetLocalPane().GetTree(), "库存的所有宝贝");
-  return shop->GetGoodsReport(kLocal);
-}
-
 void CSellersDay::SortAndFilter() {
   Step("list: the on-sale items sorted by price and filtered by a word");
   CGoodsReportCtrl* report = WaitLoaded(ShowOnSale(), m_onsale, "the on-sale list");
@@ -291,10 +191,7 @@ void CSellersDay::SortAndFilter() {
 // ---- the editor ------------------------------------------------------------------------------
 
 CGoodsDetailFrame* CSellersDay::OpenInEditor(CGoodsReportCtrl* report, const CGoodsNumIID& item) {
-  CBatchGoodsReportRecord* record = report->FindRecord(item);
-  CXTPReportRow* row = record ? report->GetRows()->Find(record) : nullptr;
-  if (!row) Fail("the item is not in the list");
-  UiTestClick(report->m_hWnd, PointOfRow(report, row), TRUE);
+  ClickRow(report, item, true);
   auto* editor = dynamic_cast<CGoodsDetailFrame*>(Main().GetShopFrame()->GetGoodsFrame()->GetDetailWindow());
   if (!editor) Fail("the item list has no editor");
   WaitFor([&] { return editor->GetKeyInfo().num_iid.GetValue() == item.GetValue() && editor->IsWindowVisible(); }, 20,
@@ -304,9 +201,9 @@ CGoodsDetailFrame* CSellersDay::OpenInEditor(CGoodsReportCtrl* report, const CGo
 
 void CSellersDay::EditItem() {
   Step("editor: title, price, one SKU quantity and one property changed and saved");
-  CGoodsDetailFrame* editor = OpenInEditor(Main().GetShopFrame()->GetGoodsReport(kOnSale), m_item);
+  CGoodsDetailFrame* editor = OpenInEditor(Main().GetShopFrame()->GetGoodsReport(kOnSaleBand), m_item);
   CGoodsInfo before;
-  if (m_app.GetLocalDB().GetItem(m_item, kOnSale, &before) <= 0) Fail("the dress cannot be read from the store");
+  if (m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &before) <= 0) Fail("the dress cannot be read from the store");
   Form* form = editor->GetBaseInfoPage();
   Png(Main().m_hWnd, "check_editor_docked");
   m_editedTitle = CString(kDressTitle) + " 秋冬新款";
@@ -332,7 +229,7 @@ void CSellersDay::EditItem() {
   if (editor->GetOperateBar()->GetStatusText() != "修改宝贝信息成功")
     Fail("the save said: " + Utf8(editor->GetOperateBar()->GetStatusText()));
   CGoodsInfo after;
-  m_app.GetLocalDB().GetItem(m_item, kOnSale, &after);
+  m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &after);
   if (after.title != m_editedTitle) Fail("the stored title is not the typed one");
   if (after.price != "88.00") Fail("the stored price is " + std::string(after.price.GetString()));
   if (after.sku_num != before.sku_num)
@@ -344,26 +241,19 @@ void CSellersDay::EditItem() {
   Png(Main().m_hWnd, "check_editor_saved");
 }
 
-void CSellersDay::CheckOnly(CGoodsReportCtrl* report, const CGoodsNumIID& item) {
-  for (int i = 0; i < report->GetRows()->GetCount(); ++i)
-    if (CBatchGoodsReportRecord* r = RecordAt(report, i)) r->SetChecked(r->GetNumIid().GetValue() == item.GetValue());
-  CArray<CGoodsNumIID> checked;
-  if (report->GetCheckedItems(checked) != 1) Fail("the item's row cannot be checked");
-}
-
 // ---- the upload ------------------------------------------------------------------------------
 
 void CSellersDay::UploadEdit() {
   Step("upload: the edit sent to the demo marketplace and found there");
-  CGoodsReportCtrl* report = Main().GetShopFrame()->GetGoodsReport(kOnSale);
-  CheckOnly(report, m_item);
+  CGoodsReportCtrl* report = Main().GetShopFrame()->GetGoodsReport(kOnSaleBand);
+  CheckOnly(report, {m_item});
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, 33098);
   CUploadTaskFrame* task = WatchUploadTask("the edit");
   Png(task->m_hWnd, "check_upload_window");
   std::string title = WindowText(task->m_hWnd);
   CloseUploadTask(task);
   CGoodsInfo stored;
-  m_app.GetLocalDB().GetItem(m_item, kOnSale, &stored);
+  m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &stored);
   if (!stored.errormemo.IsEmpty()) Fail("the upload failed: " + Utf8(stored.errormemo));
   CDemoMarket::Item online = m_market.Find(m_item.GetValue());
   if (online.fields["title"] != Utf8(m_editedTitle))
@@ -386,7 +276,7 @@ void CSellersDay::UploadEdit() {
   ::SendMessage(editor->GetOperateBar()->m_hWnd, WM_COMMAND, MAKEWPARAM(Bar::kUpdateOnline, BN_CLICKED), 0);
   if (editor->GetOperateBar()->GetStatusText() != "修改淘宝网上宝贝信息成功")
     Fail("the editor's update said: " + Utf8(editor->GetOperateBar()->GetStatusText()));
-  m_app.GetLocalDB().GetItem(m_item, kOnSale, &stored);
+  m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &stored);
   if (!stored.errormemo.IsEmpty()) Fail("the update failed: " + Utf8(stored.errormemo));
   online = m_market.Find(m_item.GetValue());
   int sevens = int(std::count_if(online.skus.begin(), online.skus.end(), [](auto& s) { return s.at("quantity") == "7"; }));
@@ -410,7 +300,7 @@ void CSellersDay::PublishCopy() {
   CGoodsReportCtrl* local = ShowLocal();
   WaitFor([&] { return local->IsLoaded() && local->FindRecord(m_copy) != nullptr; }, 30, "the copy in the local list");
   Png(Main().m_hWnd, "check_local_list");
-  CheckOnly(local, m_copy);
+  CheckOnly(local, {m_copy});
   // The platform's verification probe counts down in a task dialog; the picture category and
   // the question of moving description pictures come before the task starts.
   CXTPTaskDialog::SetShowHook([](CXTPTaskDialog& d) {
@@ -438,7 +328,7 @@ void CSellersDay::PublishCopy() {
   if (!published) Fail("the marketplace has no item titled \"" + Utf8(m_copyTitle) + "\"");
   CDemoMarket::Item online = m_market.Find(published);
   CGoodsInfo copy;
-  m_app.GetLocalDB().GetItem(m_copy, kLocal, &copy);
+  m_app.GetLocalDB().GetItem(m_copy, kLocalBand, &copy);
   if (int(online.skus.size()) != copy.sku_num || online.skus.empty())
     Fail("the new item has " + std::to_string(online.skus.size()) + " SKUs on the marketplace, the copy " +
          std::to_string(copy.sku_num));
@@ -472,7 +362,7 @@ void CSellersDay::ExportAndImport() {
   sql.Format("select sku_num from local_items where title='%s';", Base64EncodeString(m_editedTitle).GetString());
   CString skus = Text(sql);
   CGoodsInfo item;
-  m_app.GetLocalDB().GetItem(m_item, kOnSale, &item);
+  m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &item);
   if (atoi(skus) != item.sku_num) Fail("the imported dress has " + std::string(skus.GetString()) + " SKUs");
   CGoodsReportCtrl* local = ShowLocal();
   WaitFor([&] { return local->IsLoaded() && local->GetRows()->GetCount() >= imported; }, 30, "the imported items listed");

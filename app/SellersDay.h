@@ -8,19 +8,14 @@
 
 #include <string>
 
-#include "foundation/GoodsNumIID.h"
-#include "platform/base/String.h"
+#include "app/CheckDay.h"
 
-class CDemoMarket;
 class CGoodsDetailFrame;
-class CGoodsReportCtrl;
-class CMainFrame;
-class CMerchoraApp;
 
-class CSellersDay {
+class CSellersDay : public CCheckDay {
  public:
-  // `folder` is the program folder (the package goes there).
-  CSellersDay(CMerchoraApp& app, CDemoMarket& market, const std::string& folder);
+  // The package goes into the program folder.
+  using CCheckDay::CCheckDay;
   // Every step in order; a failing step ends the check.
   void Walk();
 
@@ -36,21 +31,9 @@ class CSellersDay {
   void PublishCopy();
   void ExportAndImport();
 
-  CMainFrame& Main() const;
-  // The report of the view, shown through the navigation tree the seller clicks.
-  CGoodsReportCtrl* ShowOnSale();
-  CGoodsReportCtrl* ShowLocal();
-  CGoodsReportCtrl* WaitLoaded(CGoodsReportCtrl* report, int rows, const char* what);
   // A row double-clicked as the seller opens an item: the docked editor shows it.
   CGoodsDetailFrame* OpenInEditor(CGoodsReportCtrl* report, const CGoodsNumIID& item);
-  // The rows' checks: only the item checked, then the goods frame's upload command.
-  void CheckOnly(CGoodsReportCtrl* report, const CGoodsNumIID& item);
-  int Count(const char* sql);
-  CString Text(const char* sql);
 
-  CMerchoraApp& m_app;
-  CDemoMarket& m_market;
-  std::string m_folder;
   CGoodsNumIID m_item;       // the item edited
   CString m_editedTitle;     // its new title (the program's text)
   CGoodsNumIID m_copy;       // the local copy published

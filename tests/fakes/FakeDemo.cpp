@@ -138,6 +138,9 @@ std::vector<FakeTrade> DemoTrades(const FakeShopSeed& seed, const std::string& n
   return trades;
 }
 
+// The other site's oversized body: kept small, since the demo holds it for the whole run.
+const size_t kForeignOversizedBytes = size_t(64) << 10;
+
 // The methods whose replies come from fakes written in English: their refusals get the
 // marketplace's Chinese sub_msg.
 const char* const kEnglishFakes[] = {
@@ -193,6 +196,7 @@ FakeDemo::FakeDemo(FakeGateway& gateway, int items)
   }
   for (int i = 0; i < seed_.pictures; ++i)
     gateway.SetResource("/demo/img/" + std::to_string(i) + ".jpg", 200, "image/jpeg", DemoJpeg(i));
+  foreign_ = std::make_unique<FakePictureHost>(gateway, kForeignOversizedBytes);
 }
 
 FakeDemo::~FakeDemo() = default;
@@ -211,7 +215,11 @@ void FakeDemo::Started() {
   std::lock_guard<std::mutex> lock(walks_.mutex);
   walks_.items.clear();
   walks_.items.reserve(seed_.items.size());
-  for (const FakeItem& it : seed_.items) walks_.items.push_back(WalkItem(it, seed_.nick, base));
+  for (const FakeItem& it : seed_.items) {
+    walks_.items.push_back(WalkItem(it, seed_.nick, base));
+    if (it.numIid == kForeignPictureItem)
+      walks_.items.back().desc += "<p><img src=\"" + ForeignPictureAddress() + "\"></p>";
+  }
 }
 
 std::vector<FakeWalkItem> FakeDemo::Items() {

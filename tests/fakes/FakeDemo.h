@@ -10,6 +10,7 @@
 #include "tests/fakes/FakeDemoCatalogue.h"
 #include "tests/fakes/FakeDemoItems.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
+#include "tests/fakes/FakePictureHost.h"
 #include "tests/fakes/FakePictureMethods.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/fakes/FakeSchemaMethods.h"
@@ -30,6 +31,10 @@ std::string JpegWithBox(int width, int height, const double frame[3], const doub
 
 class FakeDemo {
  public:
+  // The item on sale whose description shows a picture of another site (the demo's picture
+  // host), which a seller moves into the picture space.
+  static constexpr long long kForeignPictureItem = 680000000008LL;
+
   // Fills the gateway before it starts: keys, session, methods and pages; the shop has
   // `items` items (the small demo by default).
   explicit FakeDemo(FakeGateway& gateway, int items = FakeShop::kDemoItems);
@@ -43,6 +48,8 @@ class FakeDemo {
   const FakeDemoCatalogue& Properties() const { return properties_; }
   // The marketplace's items as they stand (a copy).
   std::vector<FakeWalkItem> Items();
+  // The address of the other site's picture in kForeignPictureItem's description.
+  std::string ForeignPictureAddress() const { return foreign_->JpegAddress(); }
 
  private:
   FakeGateway& gateway_;
@@ -58,6 +65,7 @@ class FakeDemo {
   std::unique_ptr<FakePictureSpaceMethods> space_;
   std::unique_ptr<FakeTradeMethods> trades_;
   std::unique_ptr<FakeDemoItems> changes_;
+  std::unique_ptr<FakePictureHost> foreign_;
 };
 
 }  // namespace fakes
