@@ -139,6 +139,25 @@ TEST_F(DemoMarketTest, ListsDetailsPropertiesAndSchemasNameTheSameValues) {
   EXPECT_NE(std::string::npos, list.find("<price>" + dress.price + "</price>"));
 }
 
+// One item on sale shows a picture of another site in its description, a picture the seller
+// can move into the picture space: the site serves it as a JPEG.
+TEST_F(DemoMarketTest, OneDescriptionShowsAPictureOfAnotherSite) {
+  const long long number = fakes::FakeDemo::kForeignPictureItem;
+  Fields item = Texts(Call("taobao.item.seller.get",
+                           {{"num_iid", std::to_string(number)}, {"fields", "num_iid,desc,approve_status"}}),
+                      "item");
+  EXPECT_EQ("onsale", item["approve_status"]);
+  std::string address = demo->ForeignPictureAddress();
+  ASSERT_EQ(0u, address.find(gateway.BaseUrl() + "/"));
+  EXPECT_NE(std::string::npos, item["desc"].find("<img src=\"" + address + "\">")) << item["desc"];
+  rawhttp::Reply picture = rawhttp::Exchange(gateway.Port(), "GET", address.substr(gateway.BaseUrl().size()));
+  EXPECT_EQ(200, picture.status);
+  EXPECT_EQ("\xff\xd8\xff", picture.body.substr(0, 3));
+  int described = 0;
+  for (const fakes::FakeWalkItem& w : demo->Items()) described += w.desc.find(address) != std::string::npos;
+  EXPECT_EQ(1, described);
+}
+
 // The edit schema carries the item's values; an edit of title, season, prices and one
 // quantity lands on the listed item, its SKUs keeping their ids.
 TEST_F(DemoMarketTest, AnEditReachesTheListedItem) {
@@ -260,25 +279,6 @@ TEST_F(DemoMarketTest, DelistingQuantitiesAndPicturesChangeTheShop) {
   EXPECT_NE(std::string::npos, Call("taobao.picture.pictures.get", {{"picture_category_id", "7002"}}).find(url));
   std::string categories = Call("taobao.picture.category.get", {});
   EXPECT_NE(std::string::npos, categories.find(U8(u8"宝贝主图"))) << categories;
-}
-
-// One item on sale shows a picture of another site in its description, a picture the seller
-// can move into the picture space: the site serves it as a JPEG.
-TEST_F(DemoMarketTest, OneDescriptionShowsAPictureOfAnotherSite) {
-  const long long number = fakes::FakeDemo::kForeignPictureItem;
-  Fields item = Texts(Call("taobao.item.seller.get",
-                           {{"num_iid", std::to_string(number)}, {"fields", "num_iid,desc,approve_status"}}),
-                      "item");
-  EXPECT_EQ("onsale", item["approve_status"]);
-  std::string address = demo->ForeignPictureAddress();
-  ASSERT_EQ(0u, address.find(gateway.BaseUrl() + "/"));
-  EXPECT_NE(std::string::npos, item["desc"].find("<img src=\"" + address + "\">")) << item["desc"];
-  rawhttp::Reply picture = rawhttp::Exchange(gateway.Port(), "GET", address.substr(gateway.BaseUrl().size()));
-  EXPECT_EQ(200, picture.status);
-  EXPECT_EQ("\xff\xd8\xff", picture.body.substr(0, 3));
-  int described = 0;
-  for (const fakes::FakeWalkItem& w : demo->Items()) described += w.desc.find(address) != std::string::npos;
-  EXPECT_EQ(1, described);
 }
 
 TEST_F(DemoMarketTest, RefusalsCarryChineseTexts) {
