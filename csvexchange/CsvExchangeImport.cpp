@@ -335,7 +335,7 @@ void CCsvExchangeDB::ImportPicPathCell(ImportState& state, CGoodsInfo& g, CStrin
     return;
   }
   CString copy = m_host.MakePicturePath(StateOf(state.mode), g.num_iid.ToString());
-  if (!CopyPicture(cell, copy)) return;
+  if (!CopyPicture(cell, copy, state.folder)) return;
   g.picfilepath = copy;
   g.pic_md5 = GetFileMD5String(copy);
   if (state.mode == 1) m_db.SaveLocalItemImage(g.num_iid.ToString(), "", copy, 0);
