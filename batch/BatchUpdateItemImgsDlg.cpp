@@ -5,6 +5,7 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchPicUrlList.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PictureFile.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "itemlists/ItemListsHost.h"
@@ -448,7 +449,9 @@ CString CBatchUpdateItemImgsDlg::PicturePathToSave(const CString& picture, const
   if (picture.IsEmpty()) return CString();
   if (!IsLocalFilePath(picture)) return picture;
   CString path = GetBatchHost().MakePropPicturePath(kItemImgsPictureState, numIid, kind, value);
-  if (path.IsEmpty() || !CopyFile(picture, path, FALSE)) return CString();
+  // A path of a link file may name anything: only a picture file is copied, as it was checked.
+  CPictureFile file;
+  if (path.IsEmpty() || !file.Open(picture) || !file.CopyTo(path)) return CString();
   return path;
 }
 

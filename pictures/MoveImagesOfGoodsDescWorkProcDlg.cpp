@@ -7,6 +7,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
+#include "foundation/PictureFile.h"
 #include "foundation/CodePage.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
@@ -129,14 +130,16 @@ int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalCached(const CString& path, CS
 CString CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalFitted(const CString& key, const CString& path) {
   CString url = LookUp(key);
   if (!url.IsEmpty()) return url;
-  if (GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES || !IsPictureFile(path)) {
+  // The copy is made from the file that was checked, never from what its name leads to later.
+  CPictureFile picture;
+  if (!picture.Open(path)) {
     m_errorText.Format("%s文件不存在", path.GetString());
     return CString();
   }
   CString name;
   int cut = path.ReverseFind('/');
   CString copy = m_tempFolder + UniqueDownloadName(cut >= 0 ? path.Mid(cut + 1) : path);
-  if (!CopyFile(path, copy, FALSE)) return CString();
+  if (!picture.CopyTo(copy)) return CString();
   g_imageHelper.FitImageForDesc(copy, "");
   url = UploadAndRemember(key, copy);
   DeleteFile(copy);

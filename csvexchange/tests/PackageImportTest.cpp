@@ -303,7 +303,8 @@ TEST_F(PackageImport, NoReloadWhileExiting) {
 }
 
 // The pictures a package names: extensions and names in any case, small files, web
-// addresses, names, paths and links that would leave the folder and files that are no pictures.
+// addresses, names, paths and links that would leave the folder (or could: any link) and
+// files that are no pictures.
 TEST_F(PackageImport, PackagePictures) {
   const std::string hexA(32, 'a'), hexB(32, 'b'), hexC(32, 'c'), hexE(32, 'e');
   std::string folder = Path("pkg/");
@@ -337,7 +338,8 @@ TEST_F(PackageImport, PackagePictures) {
       {"absolute path outside", kColPicture, hexA.substr(0, 8) + ":1:0:|" + Path("photo.jpg") + ";", "", ""},
       {"picture path outside", kColPicPath, Path("photo.jpg"), "", ""},
       {"link out of the folder", kColPicture, hexF + ":1:0:|;", "", ""},
-      {"link within the folder", kColPicture, hexD + ":1:0:|;", Jpeg(1200, 2), "<copy>"},
+      // A link is never followed: it could be swapped to lead anywhere after the checks.
+      {"link within the folder", kColPicture, hexD + ":1:0:|;", "", ""},
       {"picture path inside", kColPicPath, folder + "inside.jpg", Jpeg(1500, 6), "<copy>"},
       {"picture path, no picture", kColPicPath, Path("notpic.txt"), "", ""},
       {"web cell", kColPicture, "http://img.example/x.jpg;", "", "http://img.example/x.jpg"},
