@@ -7,6 +7,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
+#include "foundation/LocalDescPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
@@ -404,7 +405,9 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChildFitted(const tag_XMLEleme
   } else if (kind == DescImageClass::Own || kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
     CString key = DecodeAndRepairUrl(src);
     url = MoveRemoteFitted(key, kind);
-    if (url.IsEmpty() && kind == DescImageClass::Own) return WapDescElement("img", key);
+    // The decoded address stays only while it is no local file to the next reader, who
+    // decodes it once more.
+    if (url.IsEmpty() && kind == DescImageClass::Own && !IsLocalPictureAddress(key)) return WapDescElement("img", key);
   } else {
     return WapDescElement("img", src);
   }
@@ -450,7 +453,11 @@ int CParseHtmlWorkProcDlg::HtmlToWapDesc() {
         text += WapDescElement("img", path);
         any = true;
       } else if (src.GetLength() > 10) {
-        text += WapDescElement("img", DecodeAndRepairUrl(src));
+        // The decoded address goes in only while the mobile description's reader, who
+        // decodes it once more, takes it for no local file.
+        CString web = DecodeAndRepairUrl(src);
+        if (IsLocalPictureAddress(web)) continue;
+        text += WapDescElement("img", web);
         any = true;
       }
     }
