@@ -91,7 +91,9 @@ int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalImage(const char* categoryId, 
 
 int CMoveImagesOfGoodsDescWorkProcDlg::DownloadFile(const char* url, const char* path) {
   CTBService* service = Service();
-  return service && service->DownloadFileSync(url, path, m_hCancelEvent) == 0 ? 1 : 0;
+  // The address came with the description: only the open web is reached, and the cancel
+  // ends the transfer under way.
+  return service && service->DownloadOutsideFileSync(url, path, m_hCancelEvent) == 0 ? 1 : 0;
 }
 
 CString CMoveImagesOfGoodsDescWorkProcDlg::LookUp(const CString& key) const {
