@@ -44,10 +44,12 @@ CString CImportCSVDlg::DownloadPictureToTemp(LPCSTR address) {
   char temporary[MAX_PATH] = {};
   MakeTempFileName(temporary);
   // Only http and https are fetched (redirects too), certificates are checked, an error
-  // status fails, and a body is taken up to the cap: only a picture becomes a file.
+  // status fails, and a body is taken up to the cap: only a picture becomes a file. The
+  // address is someone's cell: only the open web is reached, "停止" ends the transfer under
+  // way and a picture that drips fails.
   std::string body;
   xnet::CHttp http;
-  bool fetched = temporary[0] && http.GetUrl(address, "", body, m_nPictureCap) == 1;
+  bool fetched = temporary[0] && http.GetOutsideUrl(address, body, m_nPictureCap, m_hStopEvent) == 1;
   if (fetched) {
     WriteFileData(body.data(), DWORD(body.size()), temporary, FALSE);
     if (IsPictureFileContent(temporary)) return temporary;

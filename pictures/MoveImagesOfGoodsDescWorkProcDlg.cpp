@@ -5,10 +5,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
+#include "foundation/LocalDescPictures.h"
 #include "foundation/PictureFile.h"
-#include "foundation/CodePage.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
 #include "pictures/PicturesHost.h"
@@ -91,7 +92,9 @@ int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalImage(const char* categoryId, 
 
 int CMoveImagesOfGoodsDescWorkProcDlg::DownloadFile(const char* url, const char* path) {
   CTBService* service = Service();
-  return service && service->DownloadFileSync(url, path, m_hCancelEvent) == 0 ? 1 : 0;
+  // The address came with the description: only the open web is reached, and the cancel
+  // ends the transfer under way.
+  return service && service->DownloadOutsideFileSync(url, path, m_hCancelEvent) == 0 ? 1 : 0;
 }
 
 CString CMoveImagesOfGoodsDescWorkProcDlg::LookUp(const CString& key) const {
@@ -407,7 +410,9 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChildFitted(const tag_XMLEleme
   } else if (kind == DescImageClass::Own || kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
     CString key = DecodeAndRepairUrl(src);
     url = MoveRemoteFitted(key, kind);
-    if (url.IsEmpty() && kind == DescImageClass::Own) return WapDescElement("img", key);
+    // The decoded address stays only while it is no local file to the next reader, who
+    // decodes it once more.
+    if (url.IsEmpty() && kind == DescImageClass::Own && !IsLocalPictureAddress(key)) return WapDescElement("img", key);
   } else {
     return WapDescElement("img", src);
   }
@@ -453,7 +458,11 @@ int CParseHtmlWorkProcDlg::HtmlToWapDesc() {
         text += WapDescElement("img", path);
         any = true;
       } else if (src.GetLength() > 10) {
-        text += WapDescElement("img", DecodeAndRepairUrl(src));
+        // The decoded address goes in only while the mobile description's reader, who
+        // decodes it once more, takes it for no local file.
+        CString web = DecodeAndRepairUrl(src);
+        if (IsLocalPictureAddress(web)) continue;
+        text += WapDescElement("img", web);
         any = true;
       }
     }

@@ -13,11 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
 #include <memory>
 
 #include "foundation/ProgramLog.h"
 #include "pictures/ImageHelper.h"
 #include "platform/base/Profile.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "tests/fakes/FakePictureHost.h"
 
 namespace custom_import_pictures_test {
@@ -41,6 +43,9 @@ class CustomImportPictures : public CustomCsvTest {
  protected:
   void SetUp() override {
     CustomCsvTest::SetUp();
+    // The fake servers serve the pictures on this machine, which outside addresses may reach
+    // only so.
+    SetOutsideFetchesMayUseLoopback(true);
     gateway.Start();
     pictures = std::make_unique<fakes::FakePictureHost>(gateway, kCap + 16 * 1024);
     temporary = dir_ + "tmp";
@@ -55,6 +60,7 @@ class CustomImportPictures : public CustomCsvTest {
     if (oldTmp.empty()) unsetenv("TMPDIR");
     else setenv("TMPDIR", oldTmp.c_str(), 1);
     gateway.Stop();
+    SetOutsideFetchesMayUseLoopback(false);
     CustomCsvTest::TearDown();
   }
   // The item's picture rows: "position," each, in order.
@@ -174,6 +180,58 @@ TEST_F(CustomImportPictures, PictureCellsInEveryVariant) {
   for (size_t at = log.find("下载图片文件失败"); at != std::string::npos; at = log.find("下载图片文件失败", at + 1)) ++failures;
   EXPECT_EQ(failures, 3u * 4u);
   EXPECT_NE(log.find("下载图片文件失败" + pictures->FileRedirectAddress()), std::string::npos);
+}
+
+// A picture cell naming this machine (the fake server on 127.0.0.1), directly or by a
+// redirect, is fetched only while loopback is allowed, as the demo and these tests allow it:
+// otherwise it is no picture and the server hears nothing.
+TEST_F(CustomImportPictures, AddressesOfThisMachineAreFetchedOnlyWithTheSetting) {
+  gateway.SetResource("/go", 302, "text/plain", "", {{"Location", pictures->JpegAddress()}});
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2"}, {"裙", pictures->JpegAddress(), gateway.BaseUrl() + "/go"}});
+  for (bool allowed : {false, true}) {
+    db.UserExecDML("delete from local_items;delete from local_itemimg;");
+    custom.counter = 1000;
+    SetOutsideFetchesMayUseLoopback(allowed);
+    size_t heard = gateway.Requests().size();
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("in.csv")));
+    import.AddMode(false, false);
+    import.Run();
+    EXPECT_EQ(allowed ? heard + 3 : heard, gateway.Requests().size()) << allowed;
+    EXPECT_EQ(Item(1001, 4).picfilepath.IsEmpty(), !allowed) << allowed;
+    EXPECT_EQ(Rows(1001, 4), allowed ? "0,1," : "") << allowed;
+  }
+}
+
+// A picture that answers a byte a second holds neither "停止" nor the close box: the transfer
+// under way ends with them, and the row's other picture cells are not fetched.
+TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
+  gateway.SetPage("/slow.jpg", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    fakes::HttpReply r;
+    r.contentType = "image/jpeg";
+    r.body = Jpeg(4000, 2);
+    r.fault = fakes::HttpReply::Fault::Drip;
+    r.dripMs = 1000;
+    r.dripLimitMs = 40000;
+    return r;
+  });
+  std::string slow = gateway.BaseUrl() + "/slow.jpg";
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2", "主图3"}, {"裙", slow, slow, slow}, {"衫", slow, slow, slow}});
+  for (int how : {IDOK, IDCANCEL}) {
+    auto import = std::make_unique<ImportDialog>();
+    ASSERT_EQ(1, import->Load(Path("in.csv")));
+    import->AddMode(false, false);
+    Press(import->dialog, IDOK);
+    ASSERT_TRUE(UiPumpUntil([&] { return gateway.Requests().size() > 0; }, 10000));
+    UiPumpUntil([] { return false; }, 500);
+    auto pressed = std::chrono::steady_clock::now();
+    Press(import->dialog, how);  // "停止", or the close box
+    EXPECT_TRUE(UiPumpUntil([&] { return import->dialog.GetRunState() == 0; }, 60000)) << how;
+    import.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5)) << how;
+    EXPECT_EQ(1u, gateway.Requests().size()) << how;
+    gateway.ClearRequests();
+  }
 }
 
 // The image host's name is a setting: a text holding it (and no scheme) becomes its address.
