@@ -112,7 +112,11 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
     // A full disk fails every row after the failed one too: the batch ends there, and a
     // later import continues with that row.
     for (; r < csv.m_rows.size() && batch.Rows() < kRowsPerBatch && !ImportCancelled(cancel); ++r) {
-      bool stored = batch.WriteRow([&] { return ImportRow(state, csv.m_rows[r]); });
+      // A row that does not fit the header was cut or widened by a line break or a TAB
+      // written bare into a cell: nothing of it becomes an item.
+      const bool fits = !csv.DiffersFromHeader(csv.m_rows[r]);
+      if (!fits) CProgramLog::Error("导入CSV：第%d行的列数与表头不符，此行未导入", int(r + 1));
+      bool stored = fits && batch.WriteRow([&] { return ImportRow(state, csv.m_rows[r]); });
       results.push_back(stored ? 0 : 1);
       if (batch.Stopped()) break;
     }
