@@ -90,7 +90,7 @@ const int kRenewLocalState = 1;
 const UINT WM_RENEW_REQUEST = WM_USER + 2762;
 enum RenewRequest { kRenewRowCount, kRenewGetRow, kRenewSetMatch, kRenewProgressShow, kRenewProgressStep,
                     kRenewProgressHide, kRenewRedrawOff, kRenewRedrawOn, kRenewSetResult, kRenewJobDone,
-                    kRenewStartTask };
+                    kRenewStartTask, kRenewTellFailures };
 struct RenewAsk {
   int request;
   int index;
@@ -98,11 +98,27 @@ struct RenewAsk {
 };
 // A row as the worker reads it, and the match it writes back.
 struct RenewRow {
-  CString target, cid, source, newTitle, time, state;
+  CString target, cid, source, title, newTitle, time, state;
   int matched = 0;
 };
+// The listed items whose copy was not stored, for the seller.
+struct RenewFailures {
+  int count = 0;
+  CStringArray titles;  // the first few
+  CString reason;       // the store's words for the first failure
+};
+const int kRenewMostFailedTitles = 10;
 
 CLocalDB* RenewDB() { return GetStoreLocalDB(); }
+
+void TellRenewFailures(CWnd& owner, const RenewFailures& failures) {
+  CString text;
+  text.Format("有 %d 个宝贝的翻新没有保存到数据库，这些宝贝没有上传，匹配的本地宝贝也没有删除：", failures.count);
+  for (INT_PTR i = 0; i < failures.titles.GetSize(); ++i) text += "\r\n" + failures.titles[i];
+  if (failures.count > failures.titles.GetSize()) text += "\r\n……";
+  text += "\r\n\r\n" + failures.reason;
+  owner.MessageBox(text, "操作提示", MB_OK | MB_ICONERROR);
+}
 
 int RenewCount(CLocalDB* db, const char* sql) {
   std::vector<UserSqlRow> rows = UserQueryWithParams(db, sql, {});
@@ -295,6 +311,7 @@ LRESULT CBatchUpdateGoodsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
       row.target = record->GetTargetNumIid();
       row.cid = record->GetCid();
       row.source = record->GetSourceNumIid();
+      row.title = record->GetTextCell(CBatchUpdateReportRecord::kTitle)->GetValue();
       row.matched = record->IsMatched();
       return 1;
     }
@@ -331,6 +348,7 @@ LRESULT CBatchUpdateGoodsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
     case kRenewStartTask:
       return GetBatchHost().StartUpdateFieldsTask(m_nItemState, *static_cast<const CArray<CGoodsNumIID>*>(ask.data),
                                                   m_dwMask);
+    case kRenewTellFailures: TellRenewFailures(*this, *static_cast<const RenewFailures*>(ask.data)); return 0;
     default: return 0;
   }
 }
@@ -398,33 +416,45 @@ void CBatchUpdateGoodsDlg::MatchItems() {
   Ask(kRenewProgressHide);
 }
 
+// A listed item whose copy could not be stored is neither uploaded nor has its local item
+// deleted; the seller is told which, and why, before the dialog closes.
 void CBatchUpdateGoodsDlg::SaveItems() {
   CLocalDB* db = RenewDB();
   const int rows = int(Ask(kRenewRowCount));
   Ask(kRenewProgressShow, rows);
   CArray<CGoodsNumIID> renewed;
+  RenewFailures failures;
   for (int i = 0; i < rows; ++i) {
     RenewRow row;
-    if (Ask(kRenewGetRow, i, &row) && row.matched && CopyLocalItem(row.source, row.target, m_dwMask)) {
-      if (m_bDeleteLocal && db) {
-        UserExecWithParams(db, "delete from local_items where num_iid=?1;", {row.source});
-        db->DeleteItemImages(row.source, kRenewLocalState);
-        db->DeleteItemPropImages(row.source, kRenewLocalState);
+    CString failure;
+    if (Ask(kRenewGetRow, i, &row) && row.matched) {
+      if (CopyLocalItem(row.source, row.target, m_dwMask, failure)) {
+        if (m_bDeleteLocal && db) {
+          UserExecWithParams(db, "delete from local_items where num_iid=?1;", {row.source});
+          db->DeleteItemImages(row.source, kRenewLocalState);
+          db->DeleteItemPropImages(row.source, kRenewLocalState);
+        }
+        CGoodsNumIID key;
+        key.SetFromString(row.target);
+        renewed.Add(key);
+      } else if (!failure.IsEmpty()) {
+        if (failures.count++ < kRenewMostFailedTitles) failures.titles.Add(row.title);
+        if (failures.reason.IsEmpty()) failures.reason = failure;
       }
-      CGoodsNumIID key;
-      key.SetFromString(row.target);
-      renewed.Add(key);
     }
     Ask(kRenewProgressStep);
   }
   Ask(kRenewProgressHide);
   if (m_bDeleteLocal)
     if (IStoreHost* store = GetStoreHost()) ::SendMessage(store->GetGoodsFrameWnd(), WM_GOODS_RELOAD_VIEWS, 1, 0);
+  if (failures.count > 0) Ask(kRenewTellFailures, 0, &failures);
   if (renewed.GetSize() > 0) Ask(kRenewStartTask, 0, &renewed);
   ::PostMessage(m_hWnd, WM_COMMAND, IDOK, 0);
 }
 
-int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask) {
+int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask,
+                                        CString& failure) {
+  failure.Empty();
   CLocalDB* db = RenewDB();
   if (!db) return 0;
   CGoodsNumIID local, target;
@@ -432,17 +462,19 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
   target.SetFromString(targetNumIid);
   CGoodsInfo goods;
   if (db->GetItem(local, kRenewLocalState, &goods) < 1) return 0;
-  if (mask & 0x1000) db->DeleteItemImages(targetNumIid, m_nItemState);
-  if (mask & 0x80) db->DeleteItemPropImages(targetNumIid, m_nItemState);
   goods.num_iid = target;
   goods.item_state = m_nItemState;
   goods.edit_state = 2;
   IItemListsHost* lists = GetItemListsHost();
+  // The main picture is copied beside the listed item's file and takes its place only once
+  // the copy is stored: a failed write leaves the listed item as it was.
+  CString staged;
   if (mask & 0x1000) {
     if (!goods.picfilepath.IsEmpty()) {
       // A picture never written leaves no path behind, as in the item lists.
       CString path = lists ? lists->MakePicturePathByNumIid(m_nItemState, target) : CString();
-      goods.picfilepath = !path.IsEmpty() && CopyFile(goods.picfilepath, path, FALSE) ? path : CString();
+      if (!path.IsEmpty() && CopyFile(goods.picfilepath, path + ".renew", FALSE)) staged = path + ".renew";
+      goods.picfilepath = staged.IsEmpty() ? CString() : path;
     }
     goods.pic_path.Empty();
     goods.img_num = 0;
@@ -462,7 +494,14 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
       goods.desc = moved;
     }
   }
-  db->UpdateItemColumnsAndNotify(MaskColumns(mask), m_nItemState, &goods, 1);
+  if (db->UpdateItemColumnsAndNotify(MaskColumns(mask), m_nItemState, &goods, 1) <= 0) {
+    failure = db->StoreFailureText();
+    if (!staged.IsEmpty()) DeleteFile(staged);
+    return 0;
+  }
+  if (!staged.IsEmpty()) MoveFileEx(staged, goods.picfilepath, MOVEFILE_REPLACE_EXISTING);
+  if (mask & 0x1000) db->DeleteItemImages(targetNumIid, m_nItemState);
+  if (mask & 0x80) db->DeleteItemPropImages(targetNumIid, m_nItemState);
   if (lists && (mask & 0x1000)) lists->CopyItemPictures(localNumIid, kRenewLocalState, targetNumIid, m_nItemState);
   if (lists && (mask & 0x80)) lists->CopyItemPropPictures(localNumIid, kRenewLocalState, targetNumIid, m_nItemState);
   return 1;

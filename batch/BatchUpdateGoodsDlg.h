@@ -70,9 +70,10 @@ class CBatchUpdateGoodsDlg : public CXTPResizeDialog, public CWorkThread {
   // Job 257 and job 258 (worker).
   void MatchItems();
   void SaveItems();
-  // Copies the mask's parts of the local item into the listed item: 0 when the local item
-  // cannot be read, else 1 (worker).
-  int CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask);
+  // Copies the mask's parts of the local item into the listed item: 1 when stored; 0 when the
+  // local item cannot be read, or when the copy could not be stored (failure then says why
+  // in the store's words, the listed item is left as it was) (worker).
+  int CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask, CString& failure);
 
  protected:
   BOOL OnInitDialog() override;
