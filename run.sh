@@ -140,12 +140,13 @@ done
 } >>"$INI"
 
 # The demo marketplace speaks plain http on loopback, which [system] https=0 chooses (the
-# program speaks https by default); the seller's other [system] keys stay.
+# program speaks https by default), and serves its pictures there, which
+# allow_loopback_pictures=1 lets the program fetch; the seller's other [system] keys stay.
 if grep -q '^\[system\]' "$INI"; then
-  sed -i '/^\[system\]/,/^\[/{/^https=/d}' "$INI"
-  sed -i '/^\[system\]/a https=0' "$INI"
+  sed -i '/^\[system\]/,/^\[/{/^https=/d;/^allow_loopback_pictures=/d}' "$INI"
+  sed -i '/^\[system\]/a https=0\nallow_loopback_pictures=1' "$INI"
 else
-  printf '[system]\nhttps=0\n' >>"$INI"
+  printf '[system]\nhttps=0\nallow_loopback_pictures=1\n' >>"$INI"
 fi
 
 echo "Demo marketplace on $BASE (the demo seller 江南小铺掌柜)."

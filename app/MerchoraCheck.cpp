@@ -171,8 +171,10 @@ int main(int argc, char** argv) {
     WritePrivateProfileString("gateway", key, "127.0.0.1", ini.c_str());
   for (const char* key : {"port", "https_port", "mock_port"})
     WritePrivateProfileString("gateway", key, std::to_string(port).c_str(), ini.c_str());
-  // The demo marketplace speaks plain http on loopback: chosen here, never the default.
+  // The demo marketplace speaks plain http on loopback, and serves its pictures there:
+  // chosen here, never the default.
   WritePrivateProfileString("system", "https", "0", ini.c_str());
+  WritePrivateProfileString("system", "allow_loopback_pictures", "1", ini.c_str());
   WritePrivateProfileString("gateway", "authorize_url", (base + "/authorize").c_str(), ini.c_str());
   WritePrivateProfileString("gateway", "redirect_url", (base + "/maker/authcode").c_str(), ini.c_str());
   // The maker's servers too: the check reaches nothing outside this machine.

@@ -18,8 +18,10 @@ void OnServiceCycleDone(CAutoServiceFrame& frame, ULONGLONG delay) {
   frame.SetServiceTimer(delay);
 }
 
-bool ServiceStopSet(CAutoServiceFrame& frame, long long waitMs) {
+bool ServiceStopSet(CAutoServiceFrame& frame, long long waitMs) { return EventSetWithin(frame.GetStopEvent(), waitMs); }
+
+bool EventSetWithin(HANDLE event, long long waitMs) {
   // Waits longer than a DWORD holds are cut to the longest finite wait.
   DWORD wait = waitMs <= 0 ? 0 : waitMs >= 0xFFFFFFFELL ? 0xFFFFFFFEu : static_cast<DWORD>(waitMs);
-  return WaitForSingleObject(frame.GetStopEvent(), wait) == WAIT_OBJECT_0;
+  return WaitForSingleObject(event, wait) == WAIT_OBJECT_0;
 }

@@ -16,3 +16,5 @@ CNotifyContext* NewServiceCycleContext(CAutoServiceFrame& frame);
 void OnServiceCycleDone(CAutoServiceFrame& frame, ULONGLONG delay);
 // True when the stop event is set (now, or within `waitMs` milliseconds).
 bool ServiceStopSet(CAutoServiceFrame& frame, long long waitMs = 0);
+// The same for any manual-reset event.
+bool EventSetWithin(HANDLE event, long long waitMs);

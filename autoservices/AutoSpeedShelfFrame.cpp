@@ -1,15 +1,52 @@
 #include "autoservices/AutoSpeedShelfFrame.h"
 
+#include <algorithm>
+
 #include "autoservices/AutoServiceCycles.h"
 #include "autoservices/AutoServiceTables.h"
 #include "autoservices/AutoServicesHost.h"
 #include "autoservices/AutoSpeedShelfDlg.h"
 #include "foundation/NotifyContext.h"
+#include "foundation/TextList.h"
 #include "service/TBService.h"
 
 IMPLEMENT_DYNCREATE(CAutoSpeedShelfFrame, CAutoServiceFrame)
 
+namespace {
+
+// The worker's job that lists the owed items after a stop (cycles are AUTOSERVICE_WORK_JOB).
+constexpr ULONG_PTR kListOwedJob = AUTOSERVICE_WORK_JOB + 1;
+
+// The item states of the warehouse banners (16 to 4080): an item chosen from there is off sale
+// where the seller keeps it, and the service owes it no listing.
+bool OnSaleAtHome(int itemState) { return itemState < 16 || itemState > 4080; }
+
+const CAutoSpeedShelfFrame::Goods* Find(const std::vector<CAutoSpeedShelfFrame::Goods>& goods, CGoodsNumIID number) {
+  auto it = std::find_if(goods.begin(), goods.end(), [&](const CAutoSpeedShelfFrame::Goods& g) {
+    return g.numIid.GetValue() == number.GetValue();
+  });
+  return it == goods.end() ? nullptr : &*it;
+}
+
+bool Listed(CTBService& service, CGoodsNumIID number, CNotifyContext* context) {
+  return service.ListItem(number.ToString(), context, 1) == 1;
+}
+
+}  // namespace
+
+CAutoSpeedShelfFrame::CAutoSpeedShelfFrame() : m_hClosing(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+
+CAutoSpeedShelfFrame::~CAutoSpeedShelfFrame() {
+  // The worker uses the closing event: it stops before the event goes.
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+  Stop();
+  if (m_hClosing) CloseHandle(m_hClosing);
+}
+
+bool CAutoSpeedShelfFrame::Pass::Stopped(bool wait) const { return EventSetWithin(stop, wait ? waitMs : 0); }
+
 void CAutoSpeedShelfFrame::LoadConfig() {
+  m_owed.Load();
   CppSQLite3Table config = AutoServiceTable("select * from autoshelfconfig;");
   if (config.NumRows() == 0) {
     m_nShelfType = 0;
@@ -38,6 +75,8 @@ int CAutoSpeedShelfFrame::LoadGoodsList() {
     Goods g;
     g.numIid.SetFromString(rows.GetStringFieldByName("num_iid", ""));
     g.num = rows.GetIntFieldByName("num", 0);
+    g.itemState = rows.GetIntFieldByName("item_state", 0);
+    g.title = Base64DecodeString(rows.GetStringFieldByName("title", ""));
     goods->push_back(g);
   }
   std::lock_guard<std::mutex> lock(m_goodsMutex);
@@ -74,6 +113,8 @@ int CAutoSpeedShelfFrame::OnStartService() {
 void CAutoSpeedShelfFrame::OnServiceHalted() {
   SetEvent(GetStopEvent());
   AutoServiceExec("update autoservice set status=2 where servicetype=4;");
+  // Behind the cycle in hand, which ends at its next item.
+  if (m_hThread) CWorkThread::PostWork(kListOwedJob, 0, nullptr);
 }
 
 // The timer waits for the cycle: it is armed again when the cycle's context is released.
@@ -95,6 +136,13 @@ void CAutoSpeedShelfFrame::ShowConfigDialog() {
 
 void CAutoSpeedShelfFrame::DoWork(CServiceWorkItem*) { RunCycle(); }
 
+void CAutoSpeedShelfFrame::OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) {
+  if (code == kListOwedJob)
+    ListOwedAfterStop();
+  else
+    CAutoServiceFrame::OnWork(code, number, pointer);
+}
+
 void CAutoSpeedShelfFrame::RunCycle() {
   CNotifyContext* context = NewServiceCycleContext(*this);
   std::shared_ptr<const GoodsList> goods = CurrentGoods();
@@ -103,21 +151,14 @@ void CAutoSpeedShelfFrame::RunCycle() {
     CTBService* service = host ? host->Service() : nullptr;
     const bool alternating = m_nShelfType.load() != 0;
     const int state = m_nCycleState.load();
-    bool stopped = false;
-    for (const Goods& g : *goods) {
-      if (ServiceStopSet(*this, static_cast<long long>(m_nSleepTimeOfSingle.load()) * 1000)) {
-        stopped = true;
-        break;
-      }
-      if (!service) continue;
-      const CString number = g.numIid.ToString();
-      if (!alternating) {
-        if (service->ListItem(number, context, 1) == 1) service->DelistItem(number, context, 1);
-      } else if (state == 1) {
-        service->ListItem(number, context, 1);
-      } else {
-        service->DelistItem(number, context, 1);
-      }
+    const long long singleWait = static_cast<long long>(m_nSleepTimeOfSingle.load()) * 1000;
+    bool stopped;
+    if (service) {
+      stopped = !WorkThrough(Pass{*service, *goods, context, GetStopEvent(), singleWait}, alternating, state);
+    } else {
+      // Without the marketplace nothing is sent; the waits and the stop stay as they were.
+      stopped = false;
+      for (size_t i = 0; i < goods->size() && !stopped; ++i) stopped = ServiceStopSet(*this, singleWait);
     }
     if (alternating) m_nCycleState = state == 1 ? 2 : 1;
     if (stopped) AppendLog("任务退出");
@@ -125,7 +166,115 @@ void CAutoSpeedShelfFrame::RunCycle() {
   NotifyAndReleaseContext(context, WM_AUTOSERVICE_CYCLE_DONE);
 }
 
+bool CAutoSpeedShelfFrame::WorkThrough(const Pass& pass, bool alternating, int state) {
+  // What an earlier cycle, or run, could not list again comes first.
+  const std::vector<CGoodsNumIID> owed = m_owed.Numbers();
+  if (!ListAll(pass, owed)) return false;
+  if (alternating && state == 1) {
+    std::vector<CGoodsNumIID> rest;
+    for (const Goods& g : pass.goods)
+      if (!ContainsNumber(owed, g.numIid)) rest.push_back(g.numIid);
+    return ListAll(pass, rest);
+  }
+  if (alternating) return DelistAll(pass);
+  for (const Goods& g : pass.goods) {
+    if (pass.Stopped(true)) return false;
+    const CString number = g.numIid.ToString();
+    if (pass.service.ListItem(number, pass.context, 1) == 1) pass.service.DelistItem(number, pass.context, 1);
+  }
+  return true;
+}
+
+// Each item is owed its listing from just before it is delisted (a delisting whose reply is
+// lost may have been carried out). The whole set is stored as owed first, so a crash in the
+// middle forgets none; nothing is delisted when that cannot be stored.
+bool CAutoSpeedShelfFrame::DelistAll(const Pass& pass) {
+  std::vector<CGoodsNumIID> owing;
+  for (const Goods& g : pass.goods)
+    if (OnSaleAtHome(g.itemState)) owing.push_back(g.numIid);
+  if (!owing.empty() && !m_owed.Store(owing)) {
+    AppendLog("无法保存待上架的宝贝，本轮不下架");
+    return true;
+  }
+  bool finished = true;
+  for (const Goods& g : pass.goods) {
+    if (pass.Stopped(true)) {
+      finished = false;
+      break;
+    }
+    if (OnSaleAtHome(g.itemState)) m_owed.Add(g.numIid);
+    pass.service.DelistItem(g.numIid.ToString(), pass.context, 1);
+  }
+  m_owed.Store();
+  return finished;
+}
+
+bool CAutoSpeedShelfFrame::ListAll(const Pass& pass, const std::vector<CGoodsNumIID>& numbers) {
+  std::vector<CGoodsNumIID> failed, still;
+  bool finished = ListEach(pass, numbers, &failed) && ListEach(pass, failed, &still);
+  // A listing cut short by the stop is no failure: the item stays owed and the stop lists it.
+  if (finished && !still.empty() && !pass.Stopped(false)) {
+    for (const CGoodsNumIID& n : still) {
+      m_owed.Add(n);
+      LogListingFailed(pass.goods, n);
+    }
+  }
+  if (!numbers.empty()) m_owed.Store();
+  return finished && !pass.Stopped(false);
+}
+
+bool CAutoSpeedShelfFrame::ListEach(const Pass& pass, const std::vector<CGoodsNumIID>& numbers,
+                                    std::vector<CGoodsNumIID>* failed) {
+  for (const CGoodsNumIID& n : numbers) {
+    if (pass.Stopped(true)) return false;
+    if (Listed(pass.service, n, pass.context))
+      m_owed.Settle(n);
+    else if (BelongsOnSale(pass.goods, n))
+      failed->push_back(n);
+  }
+  return true;
+}
+
+bool CAutoSpeedShelfFrame::BelongsOnSale(const GoodsList& goods, CGoodsNumIID number) const {
+  if (m_owed.Contains(number)) return true;
+  const Goods* g = Find(goods, number);
+  return g && OnSaleAtHome(g->itemState);
+}
+
+void CAutoSpeedShelfFrame::LogListingFailed(const GoodsList& goods, CGoodsNumIID number) {
+  CString title;
+  if (const Goods* g = Find(goods, number)) {
+    title = g->title;
+  } else {
+    CString sql;
+    sql.Format("select title from items where num_iid='%lld';", static_cast<long long>(number.GetValue()));
+    CppSQLite3Table row = AutoServiceTable(sql);
+    if (row.NumRows() > 0) {
+      row.SetRow(0);
+      title = Base64DecodeString(row.GetStringField(0, ""));
+    }
+  }
+  CString line;
+  line.Format("宝贝编号%s %s 上架失败，下一轮或停止服务时再上架", number.ToString().GetString(), title.GetString());
+  AppendLog(line);
+}
+
+void CAutoSpeedShelfFrame::ListOwedAfterStop() {
+  IAutoServicesHost* host = GetAutoServicesHost();
+  CTBService* service = host ? host->Service() : nullptr;
+  if (!service || m_owed.Empty()) return;
+  std::shared_ptr<const GoodsList> goods = CurrentGoods();
+  const GoodsList none;
+  // The stop event is set: the listings end only with the window.
+  CNotifyContext* context = NewServiceCycleContext(*this);
+  context->m_hCancelEvent = m_hClosing;
+  ListAll(Pass{*service, goods ? *goods : none, context, m_hClosing, 0}, m_owed.Numbers());
+  NotifyAndReleaseContext(context, 0);
+}
+
 BOOL CAutoSpeedShelfFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  // Before the base stops the worker, which may be listing after a stop.
+  if (message == WM_DESTROY) SetEvent(m_hClosing);
   if (message != WM_AUTOSERVICE_CYCLE_DONE) return CAutoServiceFrame::OnWndMsg(message, wParam, lParam, pResult);
   OnServiceCycleDone(*this, NextCycleDelay());
   if (pResult) *pResult = 0;

@@ -5,6 +5,12 @@
 // autoshelfconfig.curshelfstate. Each cycle runs on the frame's worker with a notify context
 // whose release (12854) times the next cycle, so exactly one runs at a time. Nothing in the
 // program opens this frame.
+//
+// An item the service took off sale is owed a listing until it is on sale again
+// (COwedListings, stored with the settings). Every cycle lists the owed items first; a
+// listing that fails is tried again before the cycle ends, and one that still fails is
+// logged ("上架失败") and stays owed. A stop lists the owed items once the cycle in hand has
+// ended, so neither a stop nor a failure leaves off sale an item the service delisted.
 
 #include <atomic>
 #include <memory>
@@ -12,6 +18,9 @@
 #include <vector>
 
 #include "autoservices/AutoServiceFrame.h"
+#include "autoservices/OwedListings.h"
+
+class CTBService;
 
 class CAutoSpeedShelfFrame : public CAutoServiceFrame {
  public:
@@ -19,20 +28,29 @@ class CAutoSpeedShelfFrame : public CAutoServiceFrame {
   struct Goods {
     CGoodsNumIID numIid;
     int num = 0;
+    int itemState = 0;  // where the item was when it was chosen (a warehouse banner: off sale)
+    CString title;
   };
 
-  // The settings of autoshelfconfig (defaults without a row) and the next cycle's direction.
+  CAutoSpeedShelfFrame();
+  ~CAutoSpeedShelfFrame() override;
+
+  // The settings of autoshelfconfig (defaults without a row), the next cycle's direction and
+  // the owed listings.
   void LoadConfig();
   // The set from autoshelfgoods in id order, replacing the one held; the number of items.
   int LoadGoodsList();
   // One cycle on the worker: the set worked through, the context released with 12854.
   void RunCycle();
+  // On the worker after a stop: the owed items listed (the frame's closing ends it).
+  void ListOwedAfterStop();
 
   int OnStartService() override;
   void OnServiceHalted() override;
   void OnServiceTimer() override;
   void ShowConfigDialog() override;
   void DoWork(CServiceWorkItem* item) override;
+  void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   int GetShelfType() const { return m_nShelfType.load(); }
@@ -44,14 +62,38 @@ class CAutoSpeedShelfFrame : public CAutoServiceFrame {
   // The milliseconds between the end of a cycle and the next one.
   ULONGLONG NextCycleDelay() const;
   std::vector<Goods> GetGoods() const;
+  // The items owed a listing, in the order they were taken off sale.
+  std::vector<CGoodsNumIID> GetOwedItems() const { return m_owed.Numbers(); }
 
   DECLARE_DYNCREATE(CAutoSpeedShelfFrame)
 
  private:
   using GoodsList = std::vector<Goods>;
+  // What one pass over items works with: the event that ends it and the wait before each
+  // item.
+  struct Pass {
+    CTBService& service;
+    const GoodsList& goods;
+    CNotifyContext* context;
+    HANDLE stop;
+    long long waitMs;
+    bool Stopped(bool wait) const;
+  };
+
   // The set as a cycle takes it: a cycle keeps the list it started with, however the set is
   // reloaded meanwhile.
   std::shared_ptr<const GoodsList> CurrentGoods() const;
+  // The cycle's work by its kind; false when the stop ended it.
+  bool WorkThrough(const Pass& pass, bool alternating, int state);
+  bool DelistAll(const Pass& pass);
+  // Lists the items one after the other; those that belong on sale and fail are tried again
+  // after the others, and those that fail again are logged and stay owed. False when the stop
+  // ended the pass.
+  bool ListAll(const Pass& pass, const std::vector<CGoodsNumIID>& numbers);
+  bool ListEach(const Pass& pass, const std::vector<CGoodsNumIID>& numbers, std::vector<CGoodsNumIID>* failed);
+  // Owed, or on sale where the seller keeps it.
+  bool BelongsOnSale(const GoodsList& goods, CGoodsNumIID number) const;
+  void LogListingFailed(const GoodsList& goods, CGoodsNumIID number);
 
   std::atomic<int> m_nShelfType{0};
   std::atomic<int> m_nApiType{2};
@@ -60,4 +102,7 @@ class CAutoSpeedShelfFrame : public CAutoServiceFrame {
   std::atomic<int> m_nCycleState{2};
   mutable std::mutex m_goodsMutex;
   std::shared_ptr<const GoodsList> m_goods;
+  COwedListings m_owed;
+  // Manual reset, set when the window goes: it ends the listings that follow a stop.
+  HANDLE m_hClosing = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "service/RequestRecords.h"
 #include "service/ReplyRecords.h"
 #include "service/TBService.h"
+#include "transport/TopResponse.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ const char* RateStatusOf(int rateType) {
     case 2: return "RATE_BUYER_UNSELLER";
     default: return nullptr;
   }
+}
+
+// A rating whose reply broke or never came (cut, an error page, none, no rating in it) may
+// have been carried out: it is logged as unknown, and the next check's list settles it, as a
+// trade the seller rated leaves that list. Any other failure is the platform's refusal.
+const char* RatingLineFormat(DWORD result) {
+  if (result == 0) return "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价成功";
+  if (result == TOP_E_FAILED || result == TOP_E_NOT_XML || result == TOP_E_UNEXPECTED_ROOT)
+    return "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价结果未知";
+  return "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价失败";
 }
 
 }  // namespace
@@ -90,10 +101,11 @@ void CAutoTradeRateFrame::DoWork(CServiceWorkItem* item) {
   query.rate_status = RateStatusOf(m_nRateType.load());
   query.page_size = kRatePageSize;
   query.page_no = 1;
-  while (RateFinishedTrades(query)) ++query.page_no;
+  RateCheck check;
+  while (RateFinishedTrades(query, check)) continue;
 }
 
-bool CAutoTradeRateFrame::RateFinishedTrades(const CTradesQuery& query) {
+bool CAutoTradeRateFrame::RateFinishedTrades(CTradesQuery& query, RateCheck& check) {
   const long long now = ServiceNow();
   IAutoServicesHost* host = GetAutoServicesHost();
   CTBService* service = host ? host->Service() : nullptr;
@@ -114,21 +126,26 @@ bool CAutoTradeRateFrame::RateFinishedTrades(const CTradesQuery& query) {
   rate.content = comment.GetString();
   rate.result = "good";
   rate.anony = "false";
+  if (check.firstTotal < 0) check.firstTotal = total;
+  bool rated = false;
   for (INT_PTR i = 0; i < trades.GetSize(); ++i) {
     CTradeInfo* trade = trades[i];
     const long long ended = ParseTimeString64(trade->end_time);
-    if (ended + kRateWindowSeconds >= now) {
+    if (check.handled.insert(trade->tid.GetString()).second && ended + kRateWindowSeconds >= now) {
       rate.tid = trade->tid.GetString();
       DWORD result = trade->orders_count < 2 ? service->AddTradeRate(rate, GetStopEvent())
                                              : service->AddTradeRateList(rate, GetStopEvent());
       CString line;
-      line.Format(result == 0 ? "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价成功"
-                              : "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价失败",
-                  trade->tid.GetString(), trade->title.GetString(), MaskSecondHalf(trade->buyer_nick).GetString(),
-                  trade->end_time.GetString());
+      line.Format(RatingLineFormat(result), trade->tid.GetString(), trade->title.GetString(),
+                  MaskSecondHalf(trade->buyer_nick).GetString(), trade->end_time.GetString());
       AppendLog(line);
+      rated = true;
     }
     delete trade;
   }
-  return static_cast<long long>(query.page_no) * query.page_size < total;
+  if (static_cast<int>(check.handled.size()) >= check.firstTotal) return false;
+  if (rated) return true;
+  if (static_cast<long long>(query.page_no) * query.page_size >= total) return false;
+  ++query.page_no;
+  return true;
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "autoservices/AutoServiceFrame.h"
 
@@ -27,10 +29,22 @@ class CAutoTradeRateFrame : public CAutoServiceFrame {
   void OnServiceTimer() override;
   // The settings dialog (CAutoTradeRateDlg), modal.
   void ShowConfigDialog() override;
-  // Reads page after page and rates what it found.
+  // Reads the pages and rates what it found.
   void DoWork(CServiceWorkItem* item) override;
-  // One page of the query: its trades rated or skipped; true when another page is to be read.
-  bool RateFinishedTrades(const CTradesQuery& query);
+
+  // What one check has seen: the trades it rated or passed over, and the number of trades the
+  // first page said there were.
+  struct RateCheck {
+    std::set<std::string> handled;
+    int firstTotal = -1;
+  };
+  // One page of the query: the trades on it that the check has not seen rated or skipped, and
+  // query.page_no set to the page to read next. A rated trade leaves the list of unrated
+  // ones, so after a rating the same page shows the next trades; the page moves on only when
+  // nothing on it was rated. True when another page is to be read; never once the check has
+  // seen as many trades as it first counted (trades too old, refused or rated in vain stay in
+  // the list).
+  bool RateFinishedTrades(CTradesQuery& query, RateCheck& check);
 
   // The settings the running service uses.
   int GetPeriod() const { return m_nPeriod.load(); }

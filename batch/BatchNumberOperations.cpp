@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "batch/BatchUpdateGoodsFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "store/GoodsInfo.h"
 
 namespace {
 
@@ -15,6 +17,26 @@ int SaturateToInt32(LONGLONG value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+bool FitsInt32(LONGLONG value) { return value >= INT_MIN && value <= INT_MAX; }
+
+// What a rounding mode truncates toward zero (count) and the fen one unit of it is worth.
+struct RoundedUnits {
+  float count;
+  int fen;
+};
+
+// The additions in double precision, stored back to a float before the float multiplication.
+RoundedUnits RoundToUnits(float x, int mode) {
+  switch (mode) {
+    case 0: return {static_cast<float>(static_cast<double>(x) + 0.005) * 100.0f, 1};
+    case 1: return {static_cast<float>(static_cast<double>(x) + 0.05) * 10.0f, 10};
+    case 2: return {static_cast<float>(static_cast<double>(x) + 0.5), 100};
+    case 3: return {static_cast<float>(static_cast<double>(x) + 0.99), 100};
+    case 4: return {x, 100};
+    default: return {x * 100.0f, 1};
+  }
 }
 
 // Truncation toward zero of a float that may lie beyond the 32-bit range (or be no number).
@@ -50,6 +72,23 @@ CString RewriteListEntries(const CString& list, EachEntry eachEntry) {
     from = comma + 1;
   }
   return CString(out.c_str());
+}
+
+// The edit's text as GetDlgItemInt reads it (blanks around, an optional sign, digits) but in
+// 64 bits, held to that range; FALSE without such a number.
+BOOL ReadEditInteger(CWnd* view, int edit, LONGLONG* value) {
+  CString text;
+  view->GetDlgItemText(edit, text);
+  const char* p = text.GetString();
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* digits = *p == '-' || *p == '+' ? p + 1 : p;
+  if (!std::isdigit(static_cast<unsigned char>(*digits))) return FALSE;
+  char* end = nullptr;
+  const long long read = std::strtoll(p, &end, 10);
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end) return FALSE;
+  *value = read;  // strtoll holds a number beyond 64 bits to the range
+  return TRUE;
 }
 
 }  // namespace
@@ -94,21 +133,22 @@ int IntegerTextToInt(const char* text) {
 
 CString FormatRoundedPrice(float x, int mode) {
   CString text;
-  switch (mode) {
-    case 0: {
-      float sum = static_cast<float>(static_cast<double>(x) + 0.005);
-      return FormatScaledPrice(TruncatePriceToInt32(sum * 100.0f), 100, "%s%lld.%02lld");
-    }
-    case 1: {
-      float sum = static_cast<float>(static_cast<double>(x) + 0.05);
-      return FormatScaledPrice(TruncatePriceToInt32(sum * 10.0f), 10, "%s%lld.%lld");
-    }
-    case 2: text.Format("%d", TruncatePriceToInt32(static_cast<float>(static_cast<double>(x) + 0.5))); break;
-    case 3: text.Format("%d", TruncatePriceToInt32(static_cast<float>(static_cast<double>(x) + 0.99))); break;
-    case 4: text.Format("%d", TruncatePriceToInt32(x)); break;
-    default: text.Format("%f", static_cast<double>(x)); break;
+  if (mode < 0 || mode > 4) {
+    text.Format("%f", static_cast<double>(x));
+    return text;
   }
+  const int count = TruncatePriceToInt32(RoundToUnits(x, mode).count);
+  if (mode == 0) return FormatScaledPrice(count, 100, "%s%lld.%02lld");
+  if (mode == 1) return FormatScaledPrice(count, 10, "%s%lld.%lld");
+  text.Format("%d", count);
   return text;
+}
+
+BOOL RoundedPriceFits(float x, int mode) {
+  const RoundedUnits units = RoundToUnits(x, mode);
+  if (std::isnan(units.count)) return FALSE;
+  const double fen = std::trunc(static_cast<double>(units.count)) * units.fen;
+  return fen >= INT_MIN && fen <= INT_MAX;
 }
 
 float ApplyPriceOperation(float price, int operation, float operand) {
@@ -122,52 +162,64 @@ float ApplyPriceOperation(float price, int operation, float operand) {
   }
 }
 
-void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode) {
+void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode, BOOL* beyondRange) {
   skuPrices = RewriteListEntries(skuPrices, [&](const std::string& entry) {
     float v = DecimalTextToFloat(entry.c_str());
     float r = operation == kBatchSkuPricesFromItem ? operand : ApplyPriceOperation(v, operation, operand);
-    return r > 0 ? FormatRoundedPrice(r, roundMode) : CString();
+    if (!(r > 0)) return CString();
+    if (beyondRange && !RoundedPriceFits(r, roundMode)) *beyondRange = TRUE;
+    return FormatRoundedPrice(r, roundMode);
   });
 }
 
-BOOL ApplyIntOperation(int value, int operation, int operand, int* result) {
-  LONGLONG r = 0;
+BOOL IntOperationResult(LONGLONG value, int operation, LONGLONG operand, LONGLONG* result) {
+  __int128 r = 0;
   switch (operation) {
     case kBatchNewValue: r = operand; break;
-    case kBatchAdd: r = static_cast<LONGLONG>(value) + operand; break;
-    case kBatchSubtract: r = static_cast<LONGLONG>(value) - operand; break;
-    case kBatchMultiply: r = static_cast<LONGLONG>(value) * operand; break;
+    case kBatchAdd: r = static_cast<__int128>(value) + operand; break;
+    case kBatchSubtract: r = static_cast<__int128>(value) - operand; break;
+    case kBatchMultiply: r = static_cast<__int128>(value) * operand; break;
     case kBatchDivide:
       if (operand == 0) return FALSE;
-      r = static_cast<LONGLONG>(value) / operand;
+      r = static_cast<__int128>(value) / operand;
       break;
     default: return FALSE;
   }
+  if (result) *result = r > LLONG_MAX ? LLONG_MAX : (r < LLONG_MIN ? LLONG_MIN : static_cast<LONGLONG>(r));
+  return TRUE;
+}
+
+BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result) {
+  LONGLONG r = 0;
+  if (!IntOperationResult(value, operation, operand, &r)) return FALSE;
   if (result) *result = SaturateToInt32(r);
   return TRUE;
 }
 
-int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, int operand) {
+int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* beyondRange) {
   LONGLONG sum = 0;
   skuQuantities = RewriteListEntries(skuQuantities, [&](const std::string& entry) {
-    int r = 0;
-    if (!ApplyIntOperation(IntegerTextToInt(entry.c_str()), operation, operand, &r)) return CString(entry.c_str());
+    LONGLONG r = 0;
+    if (!IntOperationResult(IntegerTextToInt(entry.c_str()), operation, operand, &r)) return CString(entry.c_str());
+    if (beyondRange && !FitsInt32(r)) *beyondRange = TRUE;
     CString text;
     if (r > 0) {
-      text.Format("%d", r);
-      sum += r;
+      text.Format("%d", SaturateToInt32(r));
+      sum += SaturateToInt32(r);
     }
     return text;
   });
+  if (beyondRange && !FitsInt32(sum)) *beyondRange = TRUE;
   return SaturateToInt32(sum);
 }
 
-int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], const char* noneText, int* operand) {
+int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], const char* noneText,
+                     LONGLONG* operand) {
   static const char* const kMissingText[5] = {nullptr, "请输入增加数量", "请输入减少数量", "请输入乘值", "请输入除值"};
   for (int k = 0; k < 5; ++k) {
     if (view->IsDlgButtonChecked(radios[k]) != BST_CHECKED) continue;
-    BOOL read = FALSE;
-    int value = static_cast<int>(view->GetDlgItemInt(edits[k], &read, TRUE));
+    LONGLONG value = 0;
+    const BOOL read = ReadEditInteger(view, edits[k], &value);
     if (k > 0 && (!read || value <= 0)) {
       AfxMessageBox(kMissingText[k], MB_OK);
       return 0;
@@ -177,6 +229,25 @@ int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], 
   }
   AfxMessageBox(noneText, MB_OK);
   return 0;
+}
+
+BOOL RefuseGoodsBeyondRange(CBatchUpdateGoodsFrame* frame, BatchGoodsRangeCheck beyond, void* view, const char* what) {
+  constexpr int kNamed = 5;
+  if (!frame || !beyond) return FALSE;
+  int count = 0;
+  CString named;
+  for (INT_PTR i = 0; i < frame->GetRecordCount(); ++i) {
+    const CGoodsInfo* goods = frame->GetRecordAt(i);
+    if (!goods || !beyond(*goods, view)) continue;
+    if (++count <= kNamed) named += "\n" + goods->num_iid.ToString() + "  " + goods->title;
+  }
+  if (count == 0) return FALSE;
+  CString text;
+  text.Format("%s超出了宝贝能保存的范围，本次修改没有执行，宝贝都保持原样。\n超出范围的宝贝共%d个：", what, count);
+  text += named;
+  if (count > kNamed) text += "\n……";
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+  return TRUE;
 }
 
 std::array<DialogItemTemplate, kBatchIntViewItemCount> BatchIntViewItems(const BatchIntViewLayout& layout) {

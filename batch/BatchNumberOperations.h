@@ -10,6 +10,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/ui/DialogTemplate.h"
 
+class CBatchUpdateGoodsFrame;
+class CGoodsInfo;
 class CWnd;
 
 // The operations, numbered alike in the three views.
@@ -37,27 +39,45 @@ int IntegerTextToInt(const char* text);
 // float multiplication and the truncation toward zero; a negative value gets one leading
 // minus, and values beyond the 32-bit range saturate.
 CString FormatRoundedPrice(float x, int mode);
+// Whether the price FormatRoundedPrice writes for x is one an item holds: its fen within the
+// 32-bit range (21474836.47 yuan at most), as the program reads prices everywhere. Beyond it
+// the text would be clamped.
+BOOL RoundedPriceFits(float x, int mode);
 // Each comma-separated entry v (an empty one counts 0) becomes the operand (operations 1 and
 // 6) or v + - x / operand in float, written rounded when above 0 and empty otherwise; the list
-// keeps its number of entries.
-void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode);
+// keeps its number of entries. beyondRange, when given, is set when an entry written is not
+// one an item holds (RoundedPriceFits).
+void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode,
+                           BOOL* beyondRange = nullptr);
 // The 32-bit float of the price after the operation (6 leaves it as it is).
 float ApplyPriceOperation(float price, int operation, float operand);
 
-// value after the operation in integer arithmetic (division truncates toward zero), held to
-// the 32-bit range; FALSE for an unknown operation or a division by 0.
-BOOL ApplyIntOperation(int value, int operation, int operand, int* result);
+// value after the operation in integer arithmetic (division truncates toward zero), exact
+// within the 64-bit range and held to it; FALSE for an unknown operation or a division by 0.
+BOOL IntOperationResult(LONGLONG value, int operation, LONGLONG operand, LONGLONG* result);
+// The same held to the 32-bit range.
+BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result);
 // Each comma-separated entry (an empty one counts 0) becomes its result in decimal when above
 // 0 and empty otherwise; an entry an operation cannot apply to stays as it is. The sum of the
-// entries written, held to the 32-bit range.
-int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, int operand);
+// entries written, held to the 32-bit range. beyondRange, when given, is set when an entry's
+// result or the sum lies beyond the 32-bit range an item's quantity holds.
+int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* beyondRange = nullptr);
 
 // The integer operation chosen in a view of five radios, each with an edit beside it: the first
 // checked radio gives the operation 1 to 5. Operation 1 takes the edit's integer as it is (0
 // when there is none); 2 to 5 need an integer above 0 in their edit, else the box with that
 // operation's text. No radio checked: the box with noneText. 0 after a box; the operation
-// with the operand set otherwise.
-int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], const char* noneText, int* operand);
+// with the operand set otherwise. The edit is read in 64 bits, so that a number too large for
+// an item is still that number (and refused by the check below), never taken as 0.
+int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], const char* noneText,
+                     LONGLONG* operand);
+
+// Before an operation is applied: the loaded items of the frame whose result `beyond` finds
+// beyond what an item holds. With any, one box says so (`what`: the value and its limit),
+// names the first few by number and title and how many there are, and TRUE: the caller
+// applies nothing. FALSE when every item can hold its result.
+using BatchGoodsRangeCheck = BOOL (*)(const CGoodsInfo& goods, void* view);
+BOOL RefuseGoodsBeyondRange(CBatchUpdateGoodsFrame* frame, BatchGoodsRangeCheck beyond, void* view, const char* what);
 
 // The controls of a form of five operation radios (one group), an edit beside each (digits
 // only), the apply button and a note line below.

@@ -1,5 +1,7 @@
 #include "batch/BatchUpdateGoodsAuctionPointView.h"
 
+#include <climits>
+
 #include "batch/BatchNumberOperations.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "store/GoodsInfo.h"
@@ -38,12 +40,20 @@ CBatchUpdateGoodsAuctionPointView::CBatchUpdateGoodsAuctionPointView() : CFormVi
 CBatchUpdateGoodsAuctionPointView::~CBatchUpdateGoodsAuctionPointView() = default;
 
 void CBatchUpdateGoodsAuctionPointView::OnApply() {
-  int operand = 0;
+  LONGLONG operand = 0;
   const int operation = ReadIntOperation(this, kPointRadios, kPointEdits, "请选择商品返点比例的修改方式", &operand);
   if (!operation) return;
   m_nOperation = operation;
   m_nOperand = operand;
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, AuctionPointBeyondRange, this, "修改后的返点比例")) return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyAuctionPointToGoods, this);
+}
+
+BOOL AuctionPointBeyondRange(const CGoodsInfo& goods, void* view) {
+  auto* point = static_cast<CBatchUpdateGoodsAuctionPointView*>(view);
+  LONGLONG result = 0;
+  return IntOperationResult(IntegerTextToInt(goods.auction_point), point->m_nOperation, point->m_nOperand, &result) &&
+         (result > INT_MAX || result < INT_MIN);
 }
 
 BOOL ApplyAuctionPointToGoods(CGoodsInfo* goods, void* view) {

@@ -33,7 +33,7 @@ class CBatchUpdateGoodsAuctionPointView : public CFormView {
 
   CBatchUpdateGoodsFrame* m_pBatchFrame = nullptr;
   int m_nOperation = 0;  // 1 to 5
-  int m_nOperand = 0;
+  LONGLONG m_nOperand = 0;
 
   DECLARE_MESSAGE_MAP()
 
@@ -45,3 +45,5 @@ class CBatchUpdateGoodsAuctionPointView : public CFormView {
 // empty), written in decimal and saturating at the 32-bit range. FALSE only for an unknown
 // operation.
 BOOL ApplyAuctionPointToGoods(CGoodsInfo* goods, void* view);
+// TRUE when the callback's result lies beyond the 32-bit range it is read in.
+BOOL AuctionPointBeyondRange(const CGoodsInfo& goods, void* view);

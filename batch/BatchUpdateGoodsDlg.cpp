@@ -87,64 +87,56 @@ const struct RenewColumns {
 // The state under which the local warehouse's items and pictures are read and deleted.
 const int kRenewLocalState = 1;
 
-const UINT WM_RENEW_REQUEST = WM_USER + 2762;
-enum RenewRequest { kRenewRowCount, kRenewGetRow, kRenewSetMatch, kRenewProgressShow, kRenewProgressStep,
-                    kRenewProgressHide, kRenewRedrawOff, kRenewRedrawOn, kRenewSetResult, kRenewJobDone,
-                    kRenewStartTask };
-struct RenewAsk {
-  int request;
-  int index;
-  void* data;
+// The listed items whose copy was not stored, for the seller.
+struct RenewFailures {
+  int count = 0;
+  CStringArray titles;  // the first few
+  CString reason;       // the store's words for the first failure
 };
-// A row as the worker reads it, and the match it writes back.
-struct RenewRow {
-  CString target, cid, source, newTitle, time, state;
-  int matched = 0;
-};
+const int kRenewMostFailedTitles = 10;
 
 CLocalDB* RenewDB() { return GetStoreLocalDB(); }
+
+void TellRenewFailures(CWnd& owner, const RenewFailures& failures) {
+  CString text;
+  text.Format("有 %d 个宝贝的翻新没有保存到数据库，这些宝贝没有上传，匹配的本地宝贝也没有删除：", failures.count);
+  for (INT_PTR i = 0; i < failures.titles.GetSize(); ++i) text += "\r\n" + failures.titles[i];
+  if (failures.count > failures.titles.GetSize()) text += "\r\n……";
+  text += "\r\n\r\n" + failures.reason;
+  owner.MessageBox(text, "操作提示", MB_OK | MB_ICONERROR);
+}
 
 int RenewCount(CLocalDB* db, const char* sql) {
   std::vector<UserSqlRow> rows = UserQueryWithParams(db, sql, {});
   return rows.empty() ? 0 : atoi(rows[0][0]);
 }
 
+// The worker's requests of this tool.
+enum RenewRequest { kRenewGetRow = CBatchToolDlg::kToolRequest, kRenewSetMatch, kRenewSetResult,
+                    kRenewJobDone, kRenewStartTask, kRenewTellFailures };
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBatchUpdateGoodsDlg, CXTPResizeDialog)
+BEGIN_MESSAGE_MAP(CBatchUpdateGoodsDlg, CBatchToolDlg)
   ON_WM_TIMER()
-  ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_RENEW_MATCH, OnMatch)
   ON_BN_CLICKED(IDC_BATCHTOOL_START, OnSave)
   ON_BN_CLICKED(IDC_RENEW_ALL, OnAllParts)
-  ON_MESSAGE(WM_RENEW_REQUEST, OnWorkerRequest)
 END_MESSAGE_MAP()
 
-CBatchUpdateGoodsDlg::CBatchUpdateGoodsDlg(CWnd* pParent) : CXTPResizeDialog(IDD_BATCHUPDATEGOODS_DLG, pParent) {}
+CBatchUpdateGoodsDlg::CBatchUpdateGoodsDlg(CWnd* pParent) : CBatchToolDlg(IDD_BATCHUPDATEGOODS_DLG, pParent) {}
 
-CBatchUpdateGoodsDlg::~CBatchUpdateGoodsDlg() {
-  Stop();
-  if (m_hCancelEvent) CloseHandle(m_hCancelEvent);
-}
+// The worker ends before the report and the lists it reads go.
+CBatchUpdateGoodsDlg::~CBatchUpdateGoodsDlg() { Stop(); }
 
 BOOL CBatchUpdateGoodsDlg::OnInitDialog() {
   CXTPResizeDialog::OnInitDialog();
-  CRect place;
-  if (CWnd* holder = GetDlgItem(IDC_BATCHTOOL_REPORT_PLACE)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
   m_pReport = std::make_unique<CBatchUpdateReportCtrl>();
-  m_pReport->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_BATCHTOOL_REPORT);
-  m_pReport->SetUp(0, 0);
+  CreateReport(*m_pReport);
   CheckDlgButton(IDC_RENEW_SAME_CATEGORY, BST_CHECKED);
   CheckDlgButton(IDC_RENEW_FORCE, BST_UNCHECKED);
   CheckDlgButton(IDC_RENEW_DELETE_LOCAL, BST_CHECKED);
   SetDlgItemText(IDC_RENEW_HELP, kRenewInstructions);
-  m_progress.SubclassDlgItem(IDC_BATCHTOOL_PROGRESS, this);
-  for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE})
-    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-  SetResize(IDC_BATCHTOOL_REPORT, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
   for (int id : {IDC_RENEW_STEP1, IDC_RENEW_HELP, IDC_RENEW_LOCAL_COUNT, IDC_RENEW_SAME_CATEGORY, IDC_RENEW_FORCE,
                  IDC_BATCHTOOL_PROGRESS, IDC_RENEW_MATCH, IDC_RENEW_RESULT})
     SetResize(id, SZ_TOP_RIGHT, SZ_TOP_RIGHT);
@@ -153,9 +145,7 @@ BOOL CBatchUpdateGoodsDlg::OnInitDialog() {
                  IDC_RENEW_SKU, IDC_RENEW_DELETE_LOCAL, IDC_BATCHTOOL_START})
     SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
   for (const RenewPart& part : kRenewParts) CheckDlgButton(part.box, part.ticked ? BST_CHECKED : BST_UNCHECKED);
-  SetTimer(BATCHTOOL_LIST_TIMER, 100);
-  m_hCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  Start();
+  StartTool();
   return TRUE;
 }
 
@@ -166,37 +156,8 @@ void CBatchUpdateGoodsDlg::OnTimer(UINT_PTR nIDEvent) {
   FillStaging();
 }
 
-// The worker ends (its messages served meanwhile) before the report goes.
-void CBatchUpdateGoodsDlg::OnDestroy() {
-  if (m_hCancelEvent) SetEvent(m_hCancelEvent);
-  Stop();
-  if (m_pReport) m_pReport->DestroyWindow();
-  m_pReport.reset();
-  CXTPResizeDialog::OnDestroy();
-}
-
-bool CBatchUpdateGoodsDlg::Cancelled() const {
-  return m_hCancelEvent && WaitForSingleObject(m_hCancelEvent, 0) == WAIT_OBJECT_0;
-}
-
 void CBatchUpdateGoodsDlg::FillReport() {
-  CLocalDB* db = RenewDB();
-  if (!db || !m_pReport) return;
-  for (INT_PTR i = 0; i < m_arrNumIids.GetSize(); ++i) {
-    CString key = m_arrNumIids[i].ToString();
-    std::vector<UserSqlRow> found = UserQueryWithParams(db, "select title,cid from items where num_iid=?1;", {key});
-    if (found.empty() || found[0][0].IsEmpty()) continue;
-    const CString& cid = found[0][1];
-    auto* row = new CBatchUpdateReportRecord(0);
-    row->GetTextCell(CBatchUpdateReportRecord::kTitle)->SetValue(Base64DecodeString(found[0][0]));
-    row->GetTextCell(CBatchUpdateReportRecord::kCategory)->SetValue(cid);
-    row->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("未匹配");
-    row->SetTargetNumIid(key);
-    row->SetCid(cid);
-    row->SetKeyText(key);
-    m_pReport->AddRecord(row);
-  }
-  m_pReport->Populate();
+  if (m_pReport) m_pReport->ListTargets(m_arrNumIids);
 }
 
 void CBatchUpdateGoodsDlg::FillStaging() {
@@ -243,12 +204,9 @@ void CBatchUpdateGoodsDlg::OnAllParts() {
     if (CWnd* box = GetDlgItem(part.box)) box->EnableWindow(single);
 }
 
-void CBatchUpdateGoodsDlg::StartJob(ULONG_PTR job, const char* caption, int button) {
-  m_bRunning = 1;
+void CBatchUpdateGoodsDlg::StartRenewJob(ULONG_PTR job, const char* caption, int button) {
   SetDlgItemText(button, caption);
-  ResetEvent(m_hCancelEvent);
-  m_jobArea = OVERLAPPED{};
-  if (!PostWork(job, 0, &m_jobArea)) m_bRunning = 0;
+  StartJob(job);
 }
 
 void CBatchUpdateGoodsDlg::OnMatch() {
@@ -257,7 +215,7 @@ void CBatchUpdateGoodsDlg::OnMatch() {
     return;
   }
   m_bForce = IsDlgButtonChecked(IDC_RENEW_FORCE) == BST_CHECKED;
-  StartJob(RENEW_MATCH_JOB, "停止匹配", IDC_RENEW_MATCH);
+  StartRenewJob(RENEW_MATCH_JOB, "停止匹配", IDC_RENEW_MATCH);
 }
 
 // The parts and the deletion are read here, on the dialog's thread; an empty choice is told
@@ -273,64 +231,28 @@ void CBatchUpdateGoodsDlg::OnSave() {
     return;
   }
   m_bDeleteLocal = IsDlgButtonChecked(IDC_RENEW_DELETE_LOCAL) == BST_CHECKED;
-  StartJob(RENEW_SAVE_JOB, "停止上传", IDC_BATCHTOOL_START);
+  StartRenewJob(RENEW_SAVE_JOB, "停止上传", IDC_BATCHTOOL_START);
 }
 
 // ---- the worker's requests -----------------------------------------------------------------
 
-LRESULT CBatchUpdateGoodsDlg::Ask(int request, WPARAM index, void* data) {
-  RenewAsk ask{request, int(index), data};
-  return ::SendMessage(m_hWnd, WM_RENEW_REQUEST, 0, reinterpret_cast<LPARAM>(&ask));
-}
-
-LRESULT CBatchUpdateGoodsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
-  const auto& ask = *reinterpret_cast<const RenewAsk*>(lParam);
+LRESULT CBatchUpdateGoodsDlg::OnToolRequest(int request, int index, void* data) {
   if (!m_pReport) return 0;
-  switch (ask.request) {
-    case kRenewRowCount: return m_pReport->GetRecords()->GetCount();
-    case kRenewGetRow: {
-      CBatchUpdateReportRecord* record = GetRowAt(ask.index);
-      if (!record) return 0;
-      auto& row = *static_cast<RenewRow*>(ask.data);
-      row.target = record->GetTargetNumIid();
-      row.cid = record->GetCid();
-      row.source = record->GetSourceNumIid();
-      row.matched = record->IsMatched();
-      return 1;
-    }
-    case kRenewSetMatch: {
-      CBatchUpdateReportRecord* record = GetRowAt(ask.index);
-      if (!record) return 0;
-      const auto& row = *static_cast<const RenewRow*>(ask.data);
-      record->GetTextCell(CBatchUpdateReportRecord::kNewTitle)->SetValue(row.newTitle);
-      record->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue(row.state);
-      record->GetTextCell(CBatchUpdateReportRecord::kMatchTime)->SetValue(row.time);
-      record->SetSourceNumIid(row.source);
-      record->SetMatched(1);
-      m_pReport->RedrawControl();
-      return 1;
-    }
-    case kRenewProgressShow:
-      m_progress.SetRange32(0, ask.index);
-      m_progress.SetStep(1);
-      m_progress.SetPos(0);
-      m_progress.ShowWindow(SW_SHOW);
-      return 0;
-    case kRenewProgressStep: m_progress.StepIt(); return 0;
-    case kRenewProgressHide: m_progress.ShowWindow(SW_HIDE); return 0;
-    case kRenewRedrawOff: m_pReport->BeginUpdate(); return 0;
-    case kRenewRedrawOn: m_pReport->EndUpdate(); return 0;
-    case kRenewSetResult: SetDlgItemText(IDC_RENEW_RESULT, *static_cast<const CString*>(ask.data)); return 0;
+  switch (request) {
+    case kRenewGetRow: return m_pReport->ReadRow(index, *static_cast<CBatchUpdateRow*>(data));
+    case kRenewSetMatch: return m_pReport->SetMatch(index, *static_cast<const CBatchUpdateRow*>(data));
+    case kRenewSetResult: SetDlgItemText(IDC_RENEW_RESULT, *static_cast<const CString*>(data)); return 0;
     case kRenewJobDone:
-      if (ask.index == RENEW_MATCH_JOB)
+      if (index == RENEW_MATCH_JOB)
         SetDlgItemText(IDC_RENEW_MATCH, "匹配信息");
       else
         SetDlgItemText(IDC_BATCHTOOL_START, "上传匹配成功的宝贝");
       return 0;
     // The upload task makes its windows on this thread.
     case kRenewStartTask:
-      return GetBatchHost().StartUpdateFieldsTask(m_nItemState, *static_cast<const CArray<CGoodsNumIID>*>(ask.data),
+      return GetBatchHost().StartUpdateFieldsTask(m_nItemState, *static_cast<const CArray<CGoodsNumIID>*>(data),
                                                   m_dwMask);
+    case kRenewTellFailures: TellRenewFailures(*this, *static_cast<const RenewFailures*>(data)); return 0;
     default: return 0;
   }
 }
@@ -350,12 +272,12 @@ void CBatchUpdateGoodsDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
 
 void CBatchUpdateGoodsDlg::MatchItems() {
   CLocalDB* db = RenewDB();
-  const int rows = int(Ask(kRenewRowCount));
-  Ask(kRenewProgressShow, rows);
-  Ask(kRenewRedrawOff);
+  const int rows = int(Ask(kRowCount));
+  Ask(kProgressShow, rows);
+  Ask(kRedrawOff);
   // The handed-in items without a row count as settled.
   int settled = int(m_arrNumIids.GetSize()) - rows, added = 0;
-  auto pair = [&](int index, RenewRow& row, const UserSqlRow& local, const char* state, const char* stagedState) {
+  auto pair = [&](int index, CBatchUpdateRow& row, const UserSqlRow& local, const char* state, const char* stagedState) {
     row.newTitle = Base64DecodeString(local[2]);
     row.state = state;
     row.time = GetNowTimeString();
@@ -367,7 +289,7 @@ void CBatchUpdateGoodsDlg::MatchItems() {
   };
   // Each pass ends once the settled items reach the local items' number, tested after a row.
   for (int i = 0; i < rows && !Cancelled(); ++i) {
-    RenewRow row;
+    CBatchUpdateRow row;
     if (!Ask(kRenewGetRow, i, &row) || row.matched) {
       ++settled;
     } else {
@@ -377,12 +299,12 @@ void CBatchUpdateGoodsDlg::MatchItems() {
           {row.cid});
       if (!local.empty()) pair(i, row, local[0], "匹配成功", "1");
     }
-    Ask(kRenewProgressStep);
+    Ask(kProgressStep);
     if (settled >= m_nLocalCount) break;
   }
   // By force: the free local items in their order for the rows still unmatched.
   for (int i = 0; m_bForce && i < rows && !Cancelled(); ++i) {
-    RenewRow row;
+    CBatchUpdateRow row;
     if (!Ask(kRenewGetRow, i, &row) || row.matched) continue;
     std::vector<UserSqlRow> local = UserQueryWithParams(
         db, "select id,local_num_iid,local_title from updategoodsitemstmp where state=0 order by id asc limit 1;", {});
@@ -390,41 +312,53 @@ void CBatchUpdateGoodsDlg::MatchItems() {
     pair(i, row, local[0], "强制匹配", "2");
     if (settled >= m_nLocalCount) break;
   }
-  Ask(kRenewRedrawOn);
+  Ask(kRedrawOn);
   CString text;
   text.Format("本次匹配成功：%d\r\n线上宝贝：%d，匹配成功：%d\r\n本地仓库宝贝：%d，匹配成功：%d", added, rows, settled,
               m_nLocalCount, settled);
   Ask(kRenewSetResult, 0, &text);
-  Ask(kRenewProgressHide);
+  Ask(kProgressHide);
 }
 
+// A listed item whose copy could not be stored is neither uploaded nor has its local item
+// deleted; the seller is told which, and why, before the dialog closes.
 void CBatchUpdateGoodsDlg::SaveItems() {
   CLocalDB* db = RenewDB();
-  const int rows = int(Ask(kRenewRowCount));
-  Ask(kRenewProgressShow, rows);
+  const int rows = int(Ask(kRowCount));
+  Ask(kProgressShow, rows);
   CArray<CGoodsNumIID> renewed;
+  RenewFailures failures;
   for (int i = 0; i < rows; ++i) {
-    RenewRow row;
-    if (Ask(kRenewGetRow, i, &row) && row.matched && CopyLocalItem(row.source, row.target, m_dwMask)) {
-      if (m_bDeleteLocal && db) {
-        UserExecWithParams(db, "delete from local_items where num_iid=?1;", {row.source});
-        db->DeleteItemImages(row.source, kRenewLocalState);
-        db->DeleteItemPropImages(row.source, kRenewLocalState);
+    CBatchUpdateRow row;
+    CString failure;
+    if (Ask(kRenewGetRow, i, &row) && row.matched) {
+      if (CopyLocalItem(row.source, row.target, m_dwMask, failure)) {
+        if (m_bDeleteLocal && db) {
+          UserExecWithParams(db, "delete from local_items where num_iid=?1;", {row.source});
+          db->DeleteItemImages(row.source, kRenewLocalState);
+          db->DeleteItemPropImages(row.source, kRenewLocalState);
+        }
+        CGoodsNumIID key;
+        key.SetFromString(row.target);
+        renewed.Add(key);
+      } else if (!failure.IsEmpty()) {
+        if (failures.count++ < kRenewMostFailedTitles) failures.titles.Add(row.title);
+        if (failures.reason.IsEmpty()) failures.reason = failure;
       }
-      CGoodsNumIID key;
-      key.SetFromString(row.target);
-      renewed.Add(key);
     }
-    Ask(kRenewProgressStep);
+    Ask(kProgressStep);
   }
-  Ask(kRenewProgressHide);
+  Ask(kProgressHide);
   if (m_bDeleteLocal)
     if (IStoreHost* store = GetStoreHost()) ::SendMessage(store->GetGoodsFrameWnd(), WM_GOODS_RELOAD_VIEWS, 1, 0);
+  if (failures.count > 0) Ask(kRenewTellFailures, 0, &failures);
   if (renewed.GetSize() > 0) Ask(kRenewStartTask, 0, &renewed);
   ::PostMessage(m_hWnd, WM_COMMAND, IDOK, 0);
 }
 
-int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask) {
+int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask,
+                                        CString& failure) {
+  failure.Empty();
   CLocalDB* db = RenewDB();
   if (!db) return 0;
   CGoodsNumIID local, target;
@@ -432,17 +366,19 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
   target.SetFromString(targetNumIid);
   CGoodsInfo goods;
   if (db->GetItem(local, kRenewLocalState, &goods) < 1) return 0;
-  if (mask & 0x1000) db->DeleteItemImages(targetNumIid, m_nItemState);
-  if (mask & 0x80) db->DeleteItemPropImages(targetNumIid, m_nItemState);
   goods.num_iid = target;
   goods.item_state = m_nItemState;
   goods.edit_state = 2;
   IItemListsHost* lists = GetItemListsHost();
+  // The main picture is copied beside the listed item's file and takes its place only once
+  // the copy is stored: a failed write leaves the listed item as it was.
+  CString staged;
   if (mask & 0x1000) {
     if (!goods.picfilepath.IsEmpty()) {
       // A picture never written leaves no path behind, as in the item lists.
       CString path = lists ? lists->MakePicturePathByNumIid(m_nItemState, target) : CString();
-      goods.picfilepath = !path.IsEmpty() && CopyFile(goods.picfilepath, path, FALSE) ? path : CString();
+      if (!path.IsEmpty() && CopyFile(goods.picfilepath, path + ".renew", FALSE)) staged = path + ".renew";
+      goods.picfilepath = staged.IsEmpty() ? CString() : path;
     }
     goods.pic_path.Empty();
     goods.img_num = 0;
@@ -462,7 +398,14 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
       goods.desc = moved;
     }
   }
-  db->UpdateItemColumnsAndNotify(MaskColumns(mask), m_nItemState, &goods, 1);
+  if (db->UpdateItemColumnsAndNotify(MaskColumns(mask), m_nItemState, &goods, 1) <= 0) {
+    failure = db->StoreFailureText();
+    if (!staged.IsEmpty()) DeleteFile(staged);
+    return 0;
+  }
+  if (!staged.IsEmpty()) MoveFileEx(staged, goods.picfilepath, MOVEFILE_REPLACE_EXISTING);
+  if (mask & 0x1000) db->DeleteItemImages(targetNumIid, m_nItemState);
+  if (mask & 0x80) db->DeleteItemPropImages(targetNumIid, m_nItemState);
   if (lists && (mask & 0x1000)) lists->CopyItemPictures(localNumIid, kRenewLocalState, targetNumIid, m_nItemState);
   if (lists && (mask & 0x80)) lists->CopyItemPropPictures(localNumIid, kRenewLocalState, targetNumIid, m_nItemState);
   return 1;

@@ -6,20 +6,16 @@
 // (job 258) copies the ticked parts of each paired local item into the listed item, deletes
 // the local item when asked, starts the upload task of those parts and closes the dialog.
 //
-// Both jobs run on the dialog's worker. The report, the labels, the progress bar and the
-// upload task belong to the dialog's thread: the worker reaches them only through messages it
-// sends to the dialog. Category ids and item numbers reach SQL only as bound parameters.
+// Both jobs run on the dialog's worker (a batch tool dialog); the upload task, like the
+// report and the labels, belongs to the dialog's thread. Category ids and item numbers reach
+// SQL only as bound parameters.
 
-#include <atomic>
 #include <memory>
 
-#include "batch/BatchToolDialogIds.h"
+#include "batch/BatchToolDlg.h"
 #include "batch/BatchUpdateReportCtrl.h"
 #include "foundation/GoodsNumIID.h"
-#include "foundation/WorkThread.h"
 #include "platform/base/Collections.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/ResizeDialog.h"
 
 #define IDD_BATCHUPDATEGOODS_DLG 148
 #define IDC_RENEW_STEP1 1735
@@ -44,7 +40,7 @@
 #define RENEW_MATCH_JOB 257
 #define RENEW_SAVE_JOB 258
 
-class CBatchUpdateGoodsDlg : public CXTPResizeDialog, public CWorkThread {
+class CBatchUpdateGoodsDlg : public CBatchToolDlg {
  public:
   explicit CBatchUpdateGoodsDlg(CWnd* pParent = nullptr);
   ~CBatchUpdateGoodsDlg() override;
@@ -56,7 +52,6 @@ class CBatchUpdateGoodsDlg : public CXTPResizeDialog, public CWorkThread {
 
   CBatchUpdateReportCtrl* GetReport() { return m_pReport.get(); }
   CBatchUpdateReportRecord* GetRowAt(int index) { return m_pReport ? m_pReport->GetRowAt(index) : nullptr; }
-  BOOL IsWorking() const { return m_bRunning.load() != 0; }
   int GetLocalCount() const { return m_nLocalCount; }
 
   // The parts mask of the ticked boxes ("全部修改": every bit).
@@ -70,35 +65,29 @@ class CBatchUpdateGoodsDlg : public CXTPResizeDialog, public CWorkThread {
   // Job 257 and job 258 (worker).
   void MatchItems();
   void SaveItems();
-  // Copies the mask's parts of the local item into the listed item: 0 when the local item
-  // cannot be read, else 1 (worker).
-  int CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask);
+  // Copies the mask's parts of the local item into the listed item: 1 when stored; 0 when the
+  // local item cannot be read, or when the copy could not be stored (failure then says why
+  // in the store's words, the listed item is left as it was) (worker).
+  int CopyLocalItem(const CString& localNumIid, const CString& targetNumIid, DWORD mask, CString& failure);
 
  protected:
   BOOL OnInitDialog() override;
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  LRESULT OnToolRequest(int request, int index, void* data) override;
   void OnTimer(UINT_PTR nIDEvent);
-  void OnDestroy();
   void OnMatch();
   void OnSave();
   void OnAllParts();
-  LRESULT OnWorkerRequest(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool Cancelled() const;
-  LRESULT Ask(int request, WPARAM index = 0, void* data = nullptr);
-  void StartJob(ULONG_PTR job, const char* caption, int button);
+  void StartRenewJob(ULONG_PTR job, const char* caption, int button);
 
   std::unique_ptr<CBatchUpdateReportCtrl> m_pReport;
-  CProgressCtrl m_progress;
-  std::atomic<int> m_bRunning{0};
-  HANDLE m_hCancelEvent = nullptr;
   int m_nLocalCount = 0;
   // Read from the boxes when a job starts, for the worker.
   BOOL m_bForce = FALSE;
   BOOL m_bDeleteLocal = FALSE;
   DWORD m_dwMask = 0;
-  OVERLAPPED m_jobArea{};  // the job's block; never read
 };

@@ -39,68 +39,40 @@ const char kFromSelInstructions[] =
     "2.将选择的来源宝贝和列表中的宝贝进行类目匹配，修改列表中宝贝信息为来源宝贝信息;\r\n"
     "3.上传修改的宝贝到淘宝网(可选删除来源宝贝);";
 
-const UINT WM_FROMSEL_REQUEST = WM_USER + 2761;
-enum FromSelRequest { kRowCount, kGetRow, kSetMatch, kProgressShow, kProgressStep, kProgressHide, kRedrawOff,
-                      kRedrawOn, kSetPicked, kSetMatched };
-struct FromSelAsk {
-  int request;
-  int index;
-  void* data;
-};
-// A row as the worker reads it, and the match it writes back.
-struct FromSelRow {
-  CString target, cid, title, source, newTitle, time;
-  int matched = 0;
-};
+// The worker's requests of this tool.
+enum FromSelRequest { kGetRow = CBatchToolDlg::kToolRequest, kSetMatch, kSetPicked, kSetMatched };
 
 CLocalDB* FromSelDB() { return GetStoreLocalDB(); }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBatchUpdateGoodsFromSelItemDlg, CXTPResizeDialog)
+BEGIN_MESSAGE_MAP(CBatchUpdateGoodsFromSelItemDlg, CBatchToolDlg)
   ON_WM_TIMER()
-  ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_FROMSEL_STOCK, OnPickStockSources)
   ON_BN_CLICKED(IDC_FROMSEL_ONSALE, OnPickOnsaleSources)
   ON_BN_CLICKED(IDC_BATCHTOOL_START, OnStartUpload)
   ON_BN_CLICKED(IDC_BATCHTOOL_UNMATCH, OnUnmatchChecked)
   ON_BN_CLICKED(IDC_BATCHTOOL_REMOVE, OnRemoveChecked)
-  ON_MESSAGE(WM_FROMSEL_REQUEST, OnWorkerRequest)
 END_MESSAGE_MAP()
 
 CBatchUpdateGoodsFromSelItemDlg::CBatchUpdateGoodsFromSelItemDlg(CWnd* pParent)
-    : CXTPResizeDialog(IDD_BATCHUPDATEGOODSFROMSEL_DLG, pParent) {}
+    : CBatchToolDlg(IDD_BATCHUPDATEGOODSFROMSEL_DLG, pParent) {}
 
-CBatchUpdateGoodsFromSelItemDlg::~CBatchUpdateGoodsFromSelItemDlg() {
-  Stop();
-  if (m_hCancelEvent) CloseHandle(m_hCancelEvent);
-}
+// The worker ends before the report and the lists it reads go.
+CBatchUpdateGoodsFromSelItemDlg::~CBatchUpdateGoodsFromSelItemDlg() { Stop(); }
 
 BOOL CBatchUpdateGoodsFromSelItemDlg::OnInitDialog() {
   CXTPResizeDialog::OnInitDialog();
-  CRect place;
-  if (CWnd* holder = GetDlgItem(IDC_BATCHTOOL_REPORT_PLACE)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
-  auto report = std::make_unique<CBatchUpdateReportCtrl>();
-  report->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_BATCHTOOL_REPORT);
-  report->SetUp(0, 0);
-  m_pReport = std::move(report);
+  m_pReport = std::make_unique<CBatchUpdateReportCtrl>();
+  CreateReport(*m_pReport);
   CheckDlgButton(IDC_FROMSEL_DELETE_SOURCES, BST_CHECKED);
   SetDlgItemText(IDC_FROMSEL_HELP, kFromSelInstructions);
-  m_progress.SubclassDlgItem(IDC_BATCHTOOL_PROGRESS, this);
-  for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE})
-    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-  SetResize(IDC_BATCHTOOL_REPORT, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
   for (int id : {IDC_FROMSEL_GROUP, IDC_FROMSEL_HELP, IDC_FROMSEL_MATCHED, IDC_FROMSEL_PICKED, IDC_FROMSEL_STOCK,
                  IDC_FROMSEL_ONSALE, IDC_BATCHTOOL_PROGRESS})
     SetResize(id, SZ_TOP_RIGHT, SZ_TOP_RIGHT);
   for (int id : {IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE}) SetResize(id, SZ_BOTTOM_LEFT, SZ_BOTTOM_LEFT);
   for (int id : {IDC_FROMSEL_DELETE_SOURCES, IDC_BATCHTOOL_START}) SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
-  SetTimer(BATCHTOOL_LIST_TIMER, 100);
-  m_hCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  Start();
+  StartTool();
   return TRUE;
 }
 
@@ -111,46 +83,8 @@ void CBatchUpdateGoodsFromSelItemDlg::OnTimer(UINT_PTR nIDEvent) {
   ListTargets();
 }
 
-// The worker ends (its messages served meanwhile) before the report goes.
-void CBatchUpdateGoodsFromSelItemDlg::OnDestroy() {
-  if (m_hCancelEvent) SetEvent(m_hCancelEvent);
-  Stop();
-  if (m_pReport) m_pReport->DestroyWindow();
-  m_pReport.reset();
-  CXTPResizeDialog::OnDestroy();
-}
-
-bool CBatchUpdateGoodsFromSelItemDlg::Cancelled() const {
-  return m_hCancelEvent && WaitForSingleObject(m_hCancelEvent, 0) == WAIT_OBJECT_0;
-}
-
-CBatchUpdateReportRecord* CBatchUpdateGoodsFromSelItemDlg::GetRowAt(int index) {
-  return m_pReport ? m_pReport->GetRowAt(index) : nullptr;
-}
-
 void CBatchUpdateGoodsFromSelItemDlg::ListTargets() {
-  CLocalDB* db = FromSelDB();
-  if (!db || !m_pReport) return;
-  CString sql;
-  for (INT_PTR i = 0; i < m_arrTargets.GetSize(); ++i) {
-    CString key = m_arrTargets[i].ToString();
-    sql.Format("select title,cid from items where num_iid='%s';", key.GetString());
-    CppSQLite3Table found = db->UserGetTable(sql);
-    if (found.NumRows() <= 0) continue;
-    found.SetRow(0);
-    CString title = found.GetStringField(0, "");
-    if (title.IsEmpty()) continue;
-    CString cid = found.GetStringField(1, "");
-    auto* row = new CBatchUpdateReportRecord(0);
-    row->GetTextCell(CBatchUpdateReportRecord::kTitle)->SetValue(Base64DecodeString(title));
-    row->GetTextCell(CBatchUpdateReportRecord::kCategory)->SetValue(cid);
-    row->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("未匹配");
-    row->SetTargetNumIid(key);
-    row->SetCid(cid);
-    row->SetKeyText(key);
-    m_pReport->AddRecord(row);
-  }
-  m_pReport->Populate();
+  if (m_pReport) m_pReport->ListTargets(m_arrTargets);
 }
 
 // ---- the buttons ---------------------------------------------------------------------------
@@ -164,10 +98,7 @@ void CBatchUpdateGoodsFromSelItemDlg::PickSources(const char* caption, const cha
   CArray<CGoodsNumIID> chosen;
   if (!lists || lists->SelectGoods(this, sql, caption, chosen) != 1 || chosen.GetSize() <= 0) return;
   m_arrSources.Copy(chosen);
-  m_bRunning = 1;
-  ResetEvent(m_hCancelEvent);
-  m_jobArea = OVERLAPPED{};
-  if (!PostWork(FROMSEL_MATCH, 0, &m_jobArea)) m_bRunning = 0;
+  StartJob(FROMSEL_MATCH);
 }
 
 void CBatchUpdateGoodsFromSelItemDlg::OnPickStockSources() {
@@ -215,50 +146,13 @@ void CBatchUpdateGoodsFromSelItemDlg::OnRemoveChecked() {
 
 // ---- the worker's requests -----------------------------------------------------------------
 
-LRESULT CBatchUpdateGoodsFromSelItemDlg::Ask(int request, WPARAM index, void* data) {
-  FromSelAsk ask{request, int(index), data};
-  return ::SendMessage(m_hWnd, WM_FROMSEL_REQUEST, 0, reinterpret_cast<LPARAM>(&ask));
-}
-
-LRESULT CBatchUpdateGoodsFromSelItemDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
-  const auto& ask = *reinterpret_cast<const FromSelAsk*>(lParam);
+LRESULT CBatchUpdateGoodsFromSelItemDlg::OnToolRequest(int request, int index, void* data) {
   if (!m_pReport) return 0;
-  switch (ask.request) {
-    case kRowCount: return m_pReport->GetRecords()->GetCount();
-    case kGetRow: {
-      CBatchUpdateReportRecord* record = GetRowAt(ask.index);
-      if (!record) return 0;
-      auto& row = *static_cast<FromSelRow*>(ask.data);
-      row.target = record->GetTargetNumIid();
-      row.cid = record->GetCid();
-      row.title = record->GetTextCell(CBatchUpdateReportRecord::kTitle)->GetValue();
-      row.matched = record->IsMatched();
-      return 1;
-    }
-    case kSetMatch: {
-      CBatchUpdateReportRecord* record = GetRowAt(ask.index);
-      if (!record) return 0;
-      const auto& row = *static_cast<const FromSelRow*>(ask.data);
-      record->GetTextCell(CBatchUpdateReportRecord::kNewTitle)->SetValue(row.newTitle);
-      record->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("匹配成功");
-      record->GetTextCell(CBatchUpdateReportRecord::kMatchTime)->SetValue(row.time);
-      record->SetSourceNumIid(row.source);
-      record->SetMatched(1);
-      m_pReport->RedrawControl();
-      return 1;
-    }
-    case kProgressShow:
-      m_progress.SetRange32(0, ask.index);
-      m_progress.SetStep(1);
-      m_progress.SetPos(0);
-      m_progress.ShowWindow(SW_SHOW);
-      return 0;
-    case kProgressStep: m_progress.StepIt(); return 0;
-    case kProgressHide: m_progress.ShowWindow(SW_HIDE); return 0;
-    case kRedrawOff: m_pReport->BeginUpdate(); return 0;
-    case kRedrawOn: m_pReport->EndUpdate(); return 0;
-    case kSetPicked: SetDlgItemText(IDC_FROMSEL_PICKED, *static_cast<const CString*>(ask.data)); return 0;
-    case kSetMatched: SetDlgItemText(IDC_FROMSEL_MATCHED, *static_cast<const CString*>(ask.data)); return 0;
+  switch (request) {
+    case kGetRow: return m_pReport->ReadRow(index, *static_cast<CBatchUpdateRow*>(data));
+    case kSetMatch: return m_pReport->SetMatch(index, *static_cast<const CBatchUpdateRow*>(data));
+    case kSetPicked: SetDlgItemText(IDC_FROMSEL_PICKED, *static_cast<const CString*>(data)); return 0;
+    case kSetMatched: SetDlgItemText(IDC_FROMSEL_MATCHED, *static_cast<const CString*>(data)); return 0;
     default: return 0;
   }
 }
@@ -305,7 +199,7 @@ void CBatchUpdateGoodsFromSelItemDlg::MatchItems() {
   // matches use up the sources that were waiting.
   int done = 0, matched = 0;
   for (int i = 0; i < rows && !Cancelled(); ++i) {
-    FromSelRow row;
+    CBatchUpdateRow row;
     if (!Ask(kGetRow, i, &row) || row.matched) {
       ++done;
     } else {
@@ -314,6 +208,7 @@ void CBatchUpdateGoodsFromSelItemDlg::MatchItems() {
           {row.cid});
       if (!source.empty()) {
         row.newTitle = Base64DecodeString(source[0][2]);
+        row.state = "匹配成功";
         row.time = GetNowTimeString();
         row.source = source[0][1];
         UserExecWithParams(db, "update updategoodsitemsfromsel set state=1,num_iid_des=?1,title_des=?2 where id=?3;",

@@ -6,23 +6,15 @@
 // the output task then copies each matched source onto its target (and, when 1314 is ticked,
 // deletes the source afterwards).
 //
-// Adding and matching run as job 257 on the dialog's worker. The report and the controls
-// belong to the dialog's thread: the worker reads and changes rows, the progress bar and the
-// texts only through messages it sends to the dialog, which the closing's pumping wait still
-// serves. Category ids and titles reach SQL only as bound parameters.
+// Adding and matching run as job 257 on the dialog's worker (a batch tool dialog). Category
+// ids and titles reach SQL only as bound parameters.
 
-#include <atomic>
 #include <memory>
 
-#include "batch/BatchToolDialogIds.h"
+#include "batch/BatchToolDlg.h"
 #include "batch/BatchUpdateReportCtrl.h"
 #include "foundation/GoodsNumIID.h"
-#include "foundation/WorkThread.h"
-#include "itemlists/GoodsReportCtrlBase.h"
 #include "platform/base/Collections.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/ResizeDialog.h"
-
 
 #define IDD_BATCHUPDATEGOODSFROMSEL_DLG 1276
 #define IDC_FROMSEL_GROUP 1735
@@ -34,7 +26,7 @@
 #define IDC_FROMSEL_DELETE_SOURCES 1314
 #define FROMSEL_MATCH 257
 
-class CBatchUpdateGoodsFromSelItemDlg : public CXTPResizeDialog, public CWorkThread {
+class CBatchUpdateGoodsFromSelItemDlg : public CBatchToolDlg {
  public:
   explicit CBatchUpdateGoodsFromSelItemDlg(CWnd* pParent = nullptr);
   ~CBatchUpdateGoodsFromSelItemDlg() override;
@@ -46,8 +38,7 @@ class CBatchUpdateGoodsFromSelItemDlg : public CXTPResizeDialog, public CWorkThr
 
   CGoodsReportCtrlBase* GetReport() { return m_pReport.get(); }
   // The row at a record index, NULL for none.
-  CBatchUpdateReportRecord* GetRowAt(int index);
-  BOOL IsWorking() const { return m_bRunning.load() != 0; }
+  CBatchUpdateReportRecord* GetRowAt(int index) { return m_pReport ? m_pReport->GetRowAt(index) : nullptr; }
 
   // Timer 4660: the rows of the targets.
   void ListTargets();
@@ -58,25 +49,18 @@ class CBatchUpdateGoodsFromSelItemDlg : public CXTPResizeDialog, public CWorkThr
  protected:
   BOOL OnInitDialog() override;
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  LRESULT OnToolRequest(int request, int index, void* data) override;
   void OnTimer(UINT_PTR nIDEvent);
-  void OnDestroy();
   void OnPickStockSources();
   void OnPickOnsaleSources();
   void OnStartUpload();
   void OnUnmatchChecked();
   void OnRemoveChecked();
-  LRESULT OnWorkerRequest(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
  private:
   void PickSources(const char* caption, const char* sql);
-  bool Cancelled() const;
-  LRESULT Ask(int request, WPARAM index = 0, void* data = nullptr);
 
   std::unique_ptr<CBatchUpdateReportCtrl> m_pReport;
-  CProgressCtrl m_progress;
-  std::atomic<int> m_bRunning{0};
-  HANDLE m_hCancelEvent = nullptr;
-  OVERLAPPED m_jobArea{};  // the job's 20-byte block; never read
 };

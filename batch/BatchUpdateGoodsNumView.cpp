@@ -1,5 +1,7 @@
 #include "batch/BatchUpdateGoodsNumView.h"
 
+#include <climits>
+
 #include "batch/BatchNumberOperations.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "store/GoodsInfo.h"
@@ -42,12 +44,26 @@ void CBatchUpdateGoodsNumView::OnInitialUpdate() {
 }
 
 void CBatchUpdateGoodsNumView::OnApply() {
-  int operand = 0;
+  LONGLONG operand = 0;
   const int operation = ReadIntOperation(this, kNumRadios, kNumEdits, "请选择商品数量的修改方式", &operand);
   if (!operation) return;
   m_nOperation = operation;
   m_nOperand = operand;
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, NumBeyondRange, this, "修改后的数量(最多2147483647件)")) return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyNumToGoods, this);
+}
+
+BOOL NumBeyondRange(const CGoodsInfo& goods, void* view) {
+  auto* num = static_cast<CBatchUpdateGoodsNumView*>(view);
+  if (goods.sku_num > 0) {
+    BOOL beyond = FALSE;
+    CString skuQuantities = goods.sku_quantities;
+    ApplyNumToSkuQuantities(skuQuantities, num->m_nOperation, num->m_nOperand, &beyond);
+    return beyond;
+  }
+  LONGLONG result = 0;
+  return IntOperationResult(goods.num, num->m_nOperation, num->m_nOperand, &result) &&
+         (result > INT_MAX || result < INT_MIN);
 }
 
 BOOL ApplyNumToGoods(CGoodsInfo* goods, void* view) {

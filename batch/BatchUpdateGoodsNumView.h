@@ -30,7 +30,7 @@ class CBatchUpdateGoodsNumView : public CFormView {
 
   CBatchUpdateGoodsFrame* m_pBatchFrame = nullptr;
   int m_nOperation = 0;  // 1 to 5
-  int m_nOperand = 0;
+  LONGLONG m_nOperand = 0;
 
   DECLARE_MESSAGE_MAP()
 
@@ -42,3 +42,6 @@ class CBatchUpdateGoodsNumView : public CFormView {
 // quantity becomes their sum; without, on the quantity. Results are not bounded below, and
 // saturate at the 32-bit range. FALSE only for an unknown operation.
 BOOL ApplyNumToGoods(CGoodsInfo* goods, void* view);
+// TRUE when the callback's result, a SKU quantity or their sum, lies beyond the 32-bit range
+// an item's quantity holds.
+BOOL NumBeyondRange(const CGoodsInfo& goods, void* view);

@@ -89,7 +89,21 @@ void CBatchUpdateGoodsPriceView::OnApply() {
   m_nOperation = operation;
   m_fOperand = DecimalTextToFloat(operand);
   if (operation == kBatchDivide && m_fOperand == 0) return;
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, PriceBeyondRange, this, "修改后的价格(最高21474836.47元)")) return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyPriceToGoods, this);
+}
+
+BOOL PriceBeyondRange(const CGoodsInfo& goods, void* view) {
+  auto* price = static_cast<CBatchUpdateGoodsPriceView*>(view);
+  const float p = DecimalTextToFloat(goods.price);
+  if (!RoundedPriceFits(ApplyPriceOperation(p, price->m_nOperation, price->m_fOperand), price->m_nRoundMode))
+    return TRUE;
+  if (goods.sku_num <= 0) return FALSE;
+  BOOL beyond = FALSE;
+  CString skuPrices = goods.sku_prices;
+  const float operand = price->m_nOperation == kBatchSkuPricesFromItem ? p : price->m_fOperand;
+  ApplyPriceToSkuPrices(skuPrices, price->m_nOperation, operand, price->m_nRoundMode, &beyond);
+  return beyond;
 }
 
 BOOL ApplyPriceToGoods(CGoodsInfo* goods, void* view) {

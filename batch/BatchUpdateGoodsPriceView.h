@@ -51,3 +51,5 @@ class CBatchUpdateGoodsPriceView : public CFormView {
 // The price view's callback: the view's operation on the item's price and, for an item with
 // SKUs, on its SKU prices. TRUE.
 BOOL ApplyPriceToGoods(CGoodsInfo* goods, void* view);
+// TRUE when the callback would write a price or SKU price beyond what an item holds.
+BOOL PriceBeyondRange(const CGoodsInfo& goods, void* view);

@@ -5,6 +5,7 @@
 
 #include "batch/BatchHost.h"
 #include "batch/BatchUpdateGoodsFrame.h"
+#include "foundation/TextList.h"
 #include "platform/ui/MessageBox.h"
 #include "store/GoodsInfo.h"
 
@@ -135,24 +136,20 @@ BOOL ApplySellerCatsToGoods(CGoodsInfo* goods, void* view) {
   auto* sellcat = static_cast<CBatchUpdateGoodsSellcatView*>(view);
   if (!goods || !sellcat) return FALSE;
   CString& list = goods->seller_cids;
-  // The category as a whole entry: between two commas.
-  const CString entry = CString(",") + sellcat->m_strCats;
+  // Add and remove work on whole ids, whether the item's list came from the marketplace
+  // ("1001,1003") or from a picker (",1001,1003,"): 1007 never joins the 1003 before it.
+  CString id = sellcat->m_strCats;
+  id.Trim(",");
   switch (sellcat->m_nOperation) {
     case CBatchUpdateGoodsSellcatView::kSet:
       list = sellcat->m_strCats;
       break;
     case CBatchUpdateGoodsSellcatView::kAdd:
-      if (list.IsEmpty())
-        list = entry;
-      else if (list.Find(entry) < 0)
-        list += sellcat->m_strCats;
+      AddIdToList(list, id);
       break;
-    case CBatchUpdateGoodsSellcatView::kRemove: {
-      const int at = list.Find(entry);
-      if (at >= 0) list.Delete(at + 1, sellcat->m_strCats.GetLength());
-      if (list == ",") list.Empty();
+    case CBatchUpdateGoodsSellcatView::kRemove:
+      RemoveIdFromList(list, id);
       break;
-    }
     default:
       break;
   }

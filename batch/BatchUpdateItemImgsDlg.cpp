@@ -5,6 +5,7 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchPicUrlList.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PictureFile.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "itemlists/ItemListsHost.h"
@@ -52,49 +53,28 @@ const int kItemImgsStagedSlots = 5;
 const int kItemImgsMaxName = 512;
 const int kItemImgsFindRetries = 1000;
 
-const UINT WM_ITEMIMGS_REQUEST = WM_USER + 2751;
-enum ItemImgsRequest {
-  kRowCount,
-  kGetRow,
-  kSetRow,
-  kProgressShow,
-  kProgressStep,
-  kProgressHide,
-  kRedrawOff,
-  kRedrawOn,
-  kSetInfo,
-  kGetPictures,
-  kStartTask,
-};
-struct ItemImgsAsk {
-  int request;
-  int index;
-  void* data;
-};
+// The worker's requests of this tool.
+enum ItemImgsRequest { kGetRow = CBatchToolDlg::kToolRequest, kSetRow, kSetInfo, kGetPictures, kStartTask };
 
 CLocalDB* ItemImgsDB() { return GetStoreLocalDB(); }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBatchUpdateItemImgsDlg, CXTPResizeDialog)
+BEGIN_MESSAGE_MAP(CBatchUpdateItemImgsDlg, CBatchToolDlg)
   ON_WM_TIMER()
-  ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_ITEMIMGS_FOLDER, OnLoadFolder)
   ON_BN_CLICKED(IDC_ITEMIMGS_LINKS, OnLoadLinks)
   ON_BN_CLICKED(IDC_BATCHTOOL_START, OnSaveAndUpload)
   ON_BN_CLICKED(IDC_ITEMIMGS_SAVE_CLOSE, OnSaveAndClose)
   ON_BN_CLICKED(IDC_BATCHTOOL_UNMATCH, OnUnmatchChecked)
   ON_BN_CLICKED(IDC_BATCHTOOL_REMOVE, OnRemoveChecked)
-  ON_MESSAGE(WM_ITEMIMGS_REQUEST, OnWorkerRequest)
 END_MESSAGE_MAP()
 
 CBatchUpdateItemImgsDlg::CBatchUpdateItemImgsDlg(int mode, CWnd* pParent)
-    : CXTPResizeDialog(IDD_BATCHUPDATEITEMIMGS_DLG, pParent), m_nMode(mode < 0 || mode > 2 ? 0 : mode) {}
+    : CBatchToolDlg(IDD_BATCHUPDATEITEMIMGS_DLG, pParent), m_nMode(mode < 0 || mode > 2 ? 0 : mode) {}
 
-CBatchUpdateItemImgsDlg::~CBatchUpdateItemImgsDlg() {
-  Stop();
-  if (m_hCancelEvent) CloseHandle(m_hCancelEvent);
-}
+// The worker ends before the report and the pictures it reads go.
+CBatchUpdateItemImgsDlg::~CBatchUpdateItemImgsDlg() { Stop(); }
 
 int CBatchUpdateItemImgsDlg::ReadPicturesPerItem(const CString& typed) {
   CString text = typed;
@@ -118,28 +98,16 @@ BOOL CBatchUpdateItemImgsDlg::OnInitDialog() {
     ask.AddButton("下一步", 1);
     m_nPerItem = ReadPicturesPerItem(ask.DoModal() == 1 ? ask.GetInputBoxText() : CString());
   }
-  CRect place;
-  if (CWnd* holder = GetDlgItem(IDC_BATCHTOOL_REPORT_PLACE)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
   m_report.SetMode(m_nMode);
-  m_report.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_BATCHTOOL_REPORT);
-  m_report.SetUp(0, 0);
-  m_progress.SubclassDlgItem(IDC_BATCHTOOL_PROGRESS, this);
-  for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_BATCHTOOL_REMOVE, IDC_BATCHTOOL_UNMATCH})
-    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+  CreateReport(m_report);
   SetDlgItemText(IDC_ITEMIMGS_INFO, kItemImgsInstructions);
   for (int id : {IDC_ITEMIMGS_SAVE_CLOSE, IDC_BATCHTOOL_START})
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
-  SetResize(IDC_BATCHTOOL_REPORT, SZ_TOP_LEFT, SZ_BOTTOM_RIGHT);
   for (int id : {IDC_BATCHTOOL_PROGRESS, IDC_ITEMIMGS_INFO, IDC_ITEMIMGS_FOLDER, IDC_ITEMIMGS_LINKS})
     SetResize(id, SZ_TOP_RIGHT, SZ_TOP_RIGHT);
   for (int id : {IDC_BATCHTOOL_UNMATCH, IDC_BATCHTOOL_REMOVE}) SetResize(id, SZ_BOTTOM_LEFT, SZ_BOTTOM_LEFT);
   for (int id : {IDC_ITEMIMGS_SAVE_CLOSE, IDC_BATCHTOOL_START}) SetResize(id, SZ_BOTTOM_RIGHT, SZ_BOTTOM_RIGHT);
-  SetTimer(BATCHTOOL_LIST_TIMER, 100);
-  m_hCancelEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  Start();
+  StartTool();
   return TRUE;
 }
 
@@ -147,18 +115,6 @@ void CBatchUpdateItemImgsDlg::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent != BATCHTOOL_LIST_TIMER) return;
   KillTimer(BATCHTOOL_LIST_TIMER);
   ListTargets();
-}
-
-// The worker ends (its messages served meanwhile) before the report goes with the window.
-void CBatchUpdateItemImgsDlg::OnDestroy() {
-  if (m_hCancelEvent) SetEvent(m_hCancelEvent);
-  Stop();
-  m_report.DestroyWindow();
-  CXTPResizeDialog::OnDestroy();
-}
-
-bool CBatchUpdateItemImgsDlg::Cancelled() const {
-  return m_hCancelEvent && WaitForSingleObject(m_hCancelEvent, 0) == WAIT_OBJECT_0;
 }
 
 void CBatchUpdateItemImgsDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
@@ -286,14 +242,11 @@ void CBatchUpdateItemImgsDlg::OnSave(int job) {
     SetEvent(m_hCancelEvent);
     return;
   }
-  m_jobArea = OVERLAPPED{};
   if (m_nTotalDealt <= 0) {
     MessageBox("请先加载用于替换的图片", nullptr, MB_OK);
     return;
   }
-  m_bRunning = 1;
-  ResetEvent(m_hCancelEvent);
-  PostWork(job, 0, &m_jobArea);
+  StartJob(job);
 }
 
 void CBatchUpdateItemImgsDlg::StartTask() {
@@ -326,19 +279,12 @@ void CBatchUpdateItemImgsDlg::OnRemoveChecked() { m_report.RemoveCheckedRecords(
 
 // ---- the worker's requests -----------------------------------------------------------------
 
-LRESULT CBatchUpdateItemImgsDlg::Ask(int request, WPARAM index, void* data) {
-  ItemImgsAsk ask{request, int(index), data};
-  return ::SendMessage(m_hWnd, WM_ITEMIMGS_REQUEST, 0, reinterpret_cast<LPARAM>(&ask));
-}
-
-LRESULT CBatchUpdateItemImgsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
-  const auto& ask = *reinterpret_cast<const ItemImgsAsk*>(lParam);
-  switch (ask.request) {
-    case kRowCount: return m_report.GetRecords()->GetCount();
+LRESULT CBatchUpdateItemImgsDlg::OnToolRequest(int request, int index, void* data) {
+  switch (request) {
     case kGetRow: {
-      CBatchUpdateImgsReportRecord* record = m_report.GetRowAt(ask.index);
+      CBatchUpdateImgsReportRecord* record = m_report.GetRowAt(index);
       if (!record) return 0;
-      auto& row = *static_cast<ItemImgsRow*>(ask.data);
+      auto& row = *static_cast<ItemImgsRow*>(data);
       row.numIid = record->GetNumIidText();
       row.title = record->GetTitleCell()->GetValue();
       row.oldCount = int(record->GetOldCountCell()->GetValue());
@@ -348,9 +294,9 @@ LRESULT CBatchUpdateItemImgsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
       return 1;
     }
     case kSetRow: {
-      CBatchUpdateImgsReportRecord* record = m_report.GetRowAt(ask.index);
+      CBatchUpdateImgsReportRecord* record = m_report.GetRowAt(index);
       if (!record) return 0;
-      const auto& row = *static_cast<const ItemImgsRow*>(ask.data);
+      const auto& row = *static_cast<const ItemImgsRow*>(data);
       record->SetChanged(row.changed);
       record->GetNewCountCell()->SetValue(row.newCount);
       record->GetStatusCell()->SetValue(row.status);
@@ -360,18 +306,8 @@ LRESULT CBatchUpdateItemImgsDlg::OnWorkerRequest(WPARAM, LPARAM lParam) {
       m_report.RedrawControl();
       return 1;
     }
-    case kProgressShow:
-      m_progress.SetRange32(0, ask.index);
-      m_progress.SetStep(1);
-      m_progress.SetPos(0);
-      m_progress.ShowWindow(SW_SHOW);
-      return 0;
-    case kProgressStep: m_progress.StepIt(); return 0;
-    case kProgressHide: m_progress.ShowWindow(SW_HIDE); return 0;
-    case kRedrawOff: m_report.BeginUpdate(); return 0;
-    case kRedrawOn: m_report.EndUpdate(); return 0;
-    case kSetInfo: SetDlgItemText(IDC_ITEMIMGS_INFO, *static_cast<const CString*>(ask.data)); return 0;
-    case kGetPictures: *static_cast<std::vector<CString>*>(ask.data) = m_pictures; return 0;
+    case kSetInfo: SetDlgItemText(IDC_ITEMIMGS_INFO, *static_cast<const CString*>(data)); return 0;
+    case kGetPictures: *static_cast<std::vector<CString>*>(data) = m_pictures; return 0;
     case kStartTask: StartTask(); return 0;
     default: return 0;
   }
@@ -448,7 +384,9 @@ CString CBatchUpdateItemImgsDlg::PicturePathToSave(const CString& picture, const
   if (picture.IsEmpty()) return CString();
   if (!IsLocalFilePath(picture)) return picture;
   CString path = GetBatchHost().MakePropPicturePath(kItemImgsPictureState, numIid, kind, value);
-  if (path.IsEmpty() || !CopyFile(picture, path, FALSE)) return CString();
+  // A path of a link file may name anything: only a picture file is copied, as it was checked.
+  CPictureFile file;
+  if (path.IsEmpty() || !file.Open(picture) || !file.CopyTo(path)) return CString();
   return path;
 }
 

@@ -6,21 +6,15 @@
 // saving writes them into the items' picture rows (modes 0 and 1) or into the staging table
 // updateitem324img (mode 2) and starts the upload task that sends them.
 //
-// The dialog's worker deals (job 257) and writes (258, 259). The report and the controls
-// belong to the dialog's thread: the worker reads and changes rows, the progress bar and the
-// texts only through messages it sends to the dialog, which the closing's pumping wait still
-// serves.
+// The dialog's worker (a batch tool dialog) deals (job 257) and writes (258, 259).
 
 #include <atomic>
 #include <vector>
 
-#include "batch/BatchToolDialogIds.h"
+#include "batch/BatchToolDlg.h"
 #include "batch/BatchUpdateImgsReportCtrl.h"
 #include "foundation/GoodsNumIID.h"
-#include "foundation/WorkThread.h"
 #include "platform/base/Collections.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/ResizeDialog.h"
 
 #define IDD_BATCHUPDATEITEMIMGS_DLG 1275
 #define IDC_ITEMIMGS_INFO 1843
@@ -40,7 +34,7 @@ struct ItemImgsRow {
   std::vector<CString> pictures;
 };
 
-class CBatchUpdateItemImgsDlg : public CXTPResizeDialog, public CWorkThread {
+class CBatchUpdateItemImgsDlg : public CBatchToolDlg {
  public:
   CBatchUpdateItemImgsDlg(int mode, CWnd* pParent = nullptr);
   ~CBatchUpdateItemImgsDlg() override;
@@ -54,7 +48,6 @@ class CBatchUpdateItemImgsDlg : public CXTPResizeDialog, public CWorkThread {
   CBatchUpdateImgsReportCtrl& GetReport() { return m_report; }
   const std::vector<CString>& GetLoadedPictures() const { return m_pictures; }
   int GetTotalDealt() const { return m_nTotalDealt.load(); }
-  BOOL IsWorking() const { return m_bRunning.load() != 0; }
 
   // The 3:4 count typed at opening: a number from 1 to 5; nothing, 0 or less gives 5 and
   // more than 5 counts as 5 (the staging row has five picture columns).
@@ -72,23 +65,19 @@ class CBatchUpdateItemImgsDlg : public CXTPResizeDialog, public CWorkThread {
  protected:
   BOOL OnInitDialog() override;
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override;
+  LRESULT OnToolRequest(int request, int index, void* data) override;
   void OnTimer(UINT_PTR nIDEvent);
-  void OnDestroy();
   void OnLoadFolder();
   void OnLoadLinks();
   void OnSaveAndUpload() { OnSave(ITEMIMGS_WRITE_UPLOAD); }
   void OnSaveAndClose() { OnSave(ITEMIMGS_WRITE); }
   void OnUnmatchChecked();
   void OnRemoveChecked();
-  LRESULT OnWorkerRequest(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
  private:
   void OnSave(int job);
-  bool Cancelled() const;
-  // The worker's requests, sent to the dialog's thread.
-  LRESULT Ask(int request, WPARAM index = 0, void* data = nullptr);
   // Mode 0 and 1 of the writing, for one row.
   void WriteMainPictures(const ItemImgsRow& row);
   void WritePropPictures(const ItemImgsRow& row);
@@ -104,8 +93,4 @@ class CBatchUpdateItemImgsDlg : public CXTPResizeDialog, public CWorkThread {
   int m_nDealt = 0;
   std::atomic<int> m_nTotalDealt{0};
   CBatchUpdateImgsReportCtrl m_report;
-  CProgressCtrl m_progress;
-  std::atomic<int> m_bRunning{0};
-  HANDLE m_hCancelEvent = nullptr;
-  OVERLAPPED m_jobArea{};  // the jobs' pointer; never read
 };

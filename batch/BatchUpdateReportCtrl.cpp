@@ -1,27 +1,11 @@
 #include "batch/BatchUpdateReportCtrl.h"
 
-#include "itemlists/ItemListMessages.h"
-
-CBatchUpdateReportCtrl::~CBatchUpdateReportCtrl() { m_menu.DestroyMenu(); }
-
-void CBatchUpdateReportCtrl::SetUp(int view, int withCheck) {
-  InitReport(view, withCheck);
-  m_menu.DestroyMenu();
-  if (!m_menu.CreatePopupMenu()) return;
-  if (withCheck) {
-    AppendCheckCommands(m_menu);
-    m_menu.AppendMenu(MF_SEPARATOR);
-  }
-  m_menu.AppendMenu(MF_STRING, ID_REPORT_FIELDCHOOSER, "显示列选择");
-  m_menu.AppendMenu(MF_STRING, ID_REPORT_GROUPBOX, "打开分组框");
-  m_menu.AppendMenu(MF_STRING, ID_REPORT_FILTERDLG, "打开列表内搜索");
-}
+#include "foundation/TextList.h"
+#include "store/StoreHost.h"
+#include "store/UserSqlParams.h"
 
 void CBatchUpdateReportCtrl::CreateColumns() {
-  GetColumns()->Clear();
-  int index = 0;
-  AddColumn(new CXTPReportColumn(index++, "", 26, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
-  if (m_bCheckColumn) AddColumn(new CXTPReportColumn(index++, "", 18, FALSE, XTP_REPORT_NOICON, TRUE, TRUE));
+  int index = AddLeadColumns();
   const struct {
     const char* caption;
     int width;
@@ -30,16 +14,45 @@ void CBatchUpdateReportCtrl::CreateColumns() {
     AddColumn(new CXTPReportColumn(index++, c.caption, c.width, TRUE, XTP_REPORT_NOICON, TRUE, TRUE));
 }
 
-void CBatchUpdateReportCtrl::ShowContextMenu(int x, int y, int) {
-  if (!m_menu.GetSafeHmenu()) return;
-  m_menu.CheckMenuItem(ID_REPORT_FIELDCHOOSER, IsFieldChooserVisible() ? MF_CHECKED : MF_UNCHECKED);
-  m_menu.CheckMenuItem(ID_REPORT_GROUPBOX, IsGroupByVisible() ? MF_CHECKED : MF_UNCHECKED);
-  m_menu.CheckMenuItem(ID_REPORT_FILTERDLG, IsFilterDlgVisible() ? MF_CHECKED : MF_UNCHECKED);
-  m_menu.TrackPopupMenu(TPM_LEFTBUTTON, x, y, this);
+void CBatchUpdateReportCtrl::ListTargets(const CArray<CGoodsNumIID>& keys) {
+  CLocalDB* db = GetStoreLocalDB();
+  if (!db) return;
+  for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
+    CString key = keys[i].ToString();
+    std::vector<UserSqlRow> found = UserQueryWithParams(db, "select title,cid from items where num_iid=?1;", {key});
+    if (found.empty() || found[0][0].IsEmpty()) continue;
+    const CString& cid = found[0][1];
+    auto* row = new CBatchUpdateReportRecord(0);
+    row->GetTextCell(CBatchUpdateReportRecord::kTitle)->SetValue(Base64DecodeString(found[0][0]));
+    row->GetTextCell(CBatchUpdateReportRecord::kCategory)->SetValue(cid);
+    row->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue("未匹配");
+    row->SetTargetNumIid(key);
+    row->SetCid(cid);
+    row->SetKeyText(key);
+    AddRecord(row);
+  }
+  Populate();
 }
 
-CBatchUpdateReportRecord* CBatchUpdateReportCtrl::GetRowAt(int index) {
-  CXTPReportRecords* records = GetRecords();
-  if (!records || index < 0 || index >= records->GetCount()) return nullptr;
-  return dynamic_cast<CBatchUpdateReportRecord*>(records->GetAt(index));
+BOOL CBatchUpdateReportCtrl::ReadRow(int index, CBatchUpdateRow& row) {
+  CBatchUpdateReportRecord* record = GetRowAt(index);
+  if (!record) return FALSE;
+  row.target = record->GetTargetNumIid();
+  row.cid = record->GetCid();
+  row.title = record->GetTextCell(CBatchUpdateReportRecord::kTitle)->GetValue();
+  row.source = record->GetSourceNumIid();
+  row.matched = record->IsMatched();
+  return TRUE;
+}
+
+BOOL CBatchUpdateReportCtrl::SetMatch(int index, const CBatchUpdateRow& row) {
+  CBatchUpdateReportRecord* record = GetRowAt(index);
+  if (!record) return FALSE;
+  record->GetTextCell(CBatchUpdateReportRecord::kNewTitle)->SetValue(row.newTitle);
+  record->GetTextCell(CBatchUpdateReportRecord::kMatchState)->SetValue(row.state);
+  record->GetTextCell(CBatchUpdateReportRecord::kMatchTime)->SetValue(row.time);
+  record->SetSourceNumIid(row.source);
+  record->SetMatched(1);
+  RedrawControl();
+  return TRUE;
 }

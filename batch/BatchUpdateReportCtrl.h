@@ -1,28 +1,33 @@
 #pragma once
 // The report of the renew tools: one CBatchUpdateReportRecord per listed item, its columns
 // "标题", "类目", "匹配状态", "匹配时间" and "新标题" after the row number (and the check
-// column when asked for). Its menu holds the field chooser, group box and search commands
-// (with the check column, the check commands before them). It keeps no saved layout.
+// column when asked for). Its menu and the rest are the batch tool reports'.
 
+#include "batch/BatchToolReportCtrl.h"
 #include "batch/BatchUpdateReportRecord.h"
-#include "itemlists/GoodsReportCtrlBase.h"
+#include "foundation/GoodsNumIID.h"
+#include "platform/base/Collections.h"
 
-class CBatchUpdateReportCtrl : public CGoodsReportCtrlBase {
+// A row as the renew tools' workers read it, and the match they write back.
+struct CBatchUpdateRow {
+  CString target, cid, title, source;
+  int matched = 0;
+  CString newTitle, state, time;
+};
+
+class CBatchUpdateReportCtrl : public CBatchToolReportCtrl {
  public:
   CBatchUpdateReportCtrl() = default;
-  ~CBatchUpdateReportCtrl() override;
 
-  // The base set-up (columns, appearance), then the context menu.
-  void SetUp(int view, int withCheck);
   // The row at a record index, NULL for an empty place or another row class.
-  CBatchUpdateReportRecord* GetRowAt(int index);
+  CBatchUpdateReportRecord* GetRowAt(int index) { return RowAt<CBatchUpdateReportRecord>(index); }
+  // One unmatched row for each listed item (the items table) that has a title, in the
+  // keys' order, then the report is drawn.
+  void ListTargets(const CArray<CGoodsNumIID>& keys);
+  // The row's target, category, title, source and matched flag; FALSE for no row.
+  BOOL ReadRow(int index, CBatchUpdateRow& row);
+  // The row paired with the row's source: its new title, match state and time.
+  BOOL SetMatch(int index, const CBatchUpdateRow& row);
 
   void CreateColumns() override;
-  void LoadColumnLayout(int) override {}
-  void ShowContextMenu(int x, int y, int flag) override;
-
-  CMenu& GetMenu() { return m_menu; }
-
- private:
-  CMenu m_menu;
 };

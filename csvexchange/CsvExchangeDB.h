@@ -63,8 +63,9 @@ class CCsvExchangeDB {
   // One data row into a record; false when the row is reported failed.
   bool ImportRow(ImportState& state, const CCsvRow& row);
   void ImportPicPathCell(ImportState& state, CGoodsInfo& goods, CString cell);
-  // Copies a picture file into the account's folders; false when it is no picture or fails.
-  bool CopyPicture(const CString& source, const CString& target);
+  // Copies a picture file of the package's folder into the account's folders; false when it
+  // is no picture, lies elsewhere or the copy fails.
+  bool CopyPicture(const CString& source, const CString& target, const char* folder);
   int StateOf(int mode) const { return mode == 1 ? 4 : 8192; }
 
   CLocalDB& m_db;

@@ -9,6 +9,7 @@
 #include "csvexchange/CSVFile.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/ImportBatch.h"
 #include "csvexchange/ImportedPackages.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
@@ -23,8 +24,6 @@
 #include "platform/user/WinUser.h"
 #include "service/ServiceMessages.h"
 #include "store/LocalDB.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -106,47 +105,29 @@ void CCsvExchangeDB::ImportCsvPackage(const char* path, int mode, CNotifyContext
   }
   CNotifyContext::SendNotify(notify, WM_TASK_TOTAL, LPARAM(total - skip));
 
-  CSQLite3DBEx& user = m_db.UserDB();
+  CImportBatch batch(m_db);
   std::vector<int> results;
-  bool stopped = false;
-  int spaceFailure = 0;  // the SQLite code of a write that failed for want of space
-  for (size_t r = first + skip; r < csv.m_rows.size() && !ImportCancelled(cancel) && !stopped;) {
+  for (size_t r = first + skip; r < csv.m_rows.size() && !ImportCancelled(cancel) && !batch.Stopped();) {
     results.clear();
-    CSQLite3DBEx::ResetLastFailure();
-    user.BeginTransaction();
-    for (int n = 0; n < kRowsPerBatch && r < csv.m_rows.size() && !ImportCancelled(cancel); ++n, ++r) {
-      m_db.UserExecDML("savepoint csvrow;");
-      CSQLite3DBEx::ResetLastFailure();
-      bool stored = ImportRow(state, csv.m_rows[r]);
-      int failure = CSQLite3DBEx::LastFailureCode();
-      m_db.UserExecDML(stored ? "release csvrow;" : "rollback to csvrow;release csvrow;");
+    // A full disk fails every row after the failed one too: the batch ends there, and a
+    // later import continues with that row.
+    for (; r < csv.m_rows.size() && batch.Rows() < kRowsPerBatch && !ImportCancelled(cancel); ++r) {
+      // A row that does not fit the header was cut or widened by a line break or a TAB
+      // written bare into a cell: nothing of it becomes an item.
+      const bool fits = !csv.DiffersFromHeader(csv.m_rows[r]);
+      if (!fits) CProgramLog::Error("导入CSV：第%d行的列数与表头不符，此行未导入", int(r + 1));
+      bool stored = fits && batch.WriteRow([&] { return ImportRow(state, csv.m_rows[r]); });
       results.push_back(stored ? 0 : 1);
-      // A full disk fails every row after this one too: the batch ends here, and a later
-      // import continues with this row. SQLite may have ended the transaction itself.
-      if ((!stored && CSQLite3DBEx::IsOutOfSpace(failure)) || !user.InTransaction()) {
-        if (CSQLite3DBEx::IsOutOfSpace(failure)) spaceFailure = failure;
-        stopped = true;
-        break;
-      }
+      if (batch.Stopped()) break;
     }
-    CSQLite3DBEx::ResetLastFailure();
-    int commitCode = SQLITE_OK;
-    bool committed = user.InTransaction() && (!packageId || packages.SetRowsStored(packageId, int64_t(r - first))) &&
-                     (commitCode = user.Commit()) == SQLITE_OK;
-    if (!committed) {
-      // The commit's own code (it throws nothing), else the failed write's.
-      int failure = commitCode != SQLITE_OK ? commitCode : CSQLite3DBEx::LastFailureCode();
-      if (CSQLite3DBEx::IsOutOfSpace(failure)) spaceFailure = failure;
-      // Nothing of the batch is stored: its rows are counted failed and the import stops.
-      if (user.InTransaction()) user.Rollback();
+    // Nothing of a batch whose commit fails is stored: its rows are counted failed.
+    if (!batch.Commit([&] { return !packageId || packages.SetRowsStored(packageId, int64_t(r - first)); }))
       std::fill(results.begin(), results.end(), 1);
-      stopped = true;
-    }
     // The task row hears of the rows once they are committed, never under the lock.
     for (int failed : results) CNotifyContext::SendNotify(notify, WM_TASK_ITEM_DONE, failed);
   }
-  if (stopped) {
-    CString reason = m_db.StoreFailureText(spaceFailure);
+  if (batch.Stopped()) {
+    CString reason = batch.FailureText();
     CProgramLog::Error("导入CSV：%s", reason.GetString());
     CNotifyContext::SendNotify(notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(reason.GetString()));
   }
@@ -358,7 +339,7 @@ void CCsvExchangeDB::ImportPicPathCell(ImportState& state, CGoodsInfo& g, CStrin
     return;
   }
   CString copy = m_host.MakePicturePath(StateOf(state.mode), g.num_iid.ToString());
-  if (!CopyPicture(cell, copy)) return;
+  if (!CopyPicture(cell, copy, state.folder)) return;
   g.picfilepath = copy;
   g.pic_md5 = GetFileMD5String(copy);
   if (state.mode == 1) m_db.SaveLocalItemImage(g.num_iid.ToString(), "", copy, 0);

@@ -14,6 +14,7 @@
 #include "csvexchange/CsvPackageFormat.h"
 #include "foundation/FileUtil.h"
 #include "foundation/LocalDescPictures.h"
+#include "foundation/PictureFile.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
@@ -131,12 +132,14 @@ void DropLocalPicturesOfDescriptions(CGoodsInfo& goods, std::vector<CString>* dr
   DropLocalWapDescPictures(goods.wireless_desc, dropped);
 }
 
-bool CCsvExchangeDB::CopyPicture(const CString& source, const CString& target) {
-  // Copied pictures are uploaded to the seller's public picture space: only a file whose
-  // content is a picture is taken.
-  if (source.IsEmpty() || target.IsEmpty() || !IsPictureFileContent(source)) return false;
+bool CCsvExchangeDB::CopyPicture(const CString& source, const CString& target, const char* folder) {
+  // Copied pictures are uploaded to the seller's public picture space: only a picture of the
+  // package's folder is taken, and it is copied from the file that was checked (a link
+  // swapped in after the checks by name is not followed).
+  CPictureFile picture;
+  if (source.IsEmpty() || target.IsEmpty() || !picture.Open(source) || !picture.IsInsideFolder(folder)) return false;
   CreateDirectoryPath(target);
-  return CopyFile(source, target, FALSE) != FALSE;
+  return picture.CopyTo(target);
 }
 
 int CCsvExchangeDB::ImportPackagePictures(const char* folder, CGoodsInfo& goods, int mode) {
@@ -196,7 +199,7 @@ int CCsvExchangeDB::ImportPackagePictures(const char* folder, CGoodsInfo& goods,
         continue;
       }
       CString copy = m_host.MakePropPicturePath(state, number, 1, id);
-      if (!CopyPicture(file, copy)) continue;
+      if (!CopyPicture(file, copy, folder)) continue;
       if (mode == 1) m_db.SaveLocalItemPropImage(number, "", copy, e.properties, id);
       else m_db.SaveItemPropImage(number, "", copy, id, e.properties);
       continue;
@@ -209,7 +212,7 @@ int CCsvExchangeDB::ImportPackagePictures(const char* folder, CGoodsInfo& goods,
         continue;
       }
       CString copy = m_host.MakePropPicturePath(state, number, 0, e.position);
-      if (!CopyPicture(file, copy)) continue;
+      if (!CopyPicture(file, copy, folder)) continue;
       if (mode == 1) m_db.SaveLocalItemImage(number, "", copy, position);
       else m_db.SaveItemImage(number, "", copy, position, e.position);
       continue;
@@ -222,7 +225,7 @@ int CCsvExchangeDB::ImportPackagePictures(const char* folder, CGoodsInfo& goods,
       continue;
     }
     CString copy = m_host.MakePicturePath(state, number);
-    if (CopyPicture(file, copy)) {
+    if (CopyPicture(file, copy, folder)) {
       goods.picfilepath = copy;
       goods.pic_md5 = GetFileMD5String(copy);
       if (mode == 1) m_db.SaveLocalItemImage(number, "", copy, 0);

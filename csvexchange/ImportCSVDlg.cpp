@@ -239,7 +239,9 @@ void CImportCSVDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
 }
 
 void CImportCSVDlg::OnCancel() {
-  // A running import ends first; the wait keeps serving its log lines.
+  // A running import is stopped and ends first (a download under way with it); the wait
+  // keeps serving its log lines.
+  if (m_hStopEvent) SetEvent(m_hStopEvent);
   Stop();
   CDialog::OnCancel();
 }

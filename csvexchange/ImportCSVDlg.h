@@ -5,11 +5,14 @@
 // import on its own worker, writing one log line per row.
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "csvexchange/CSVFile.h"
 #include "csvexchange/ImportCSVFieldGrid.h"
 #include "foundation/GoodsNumIID.h"
+#include "foundation/PictureFile.h"
 #include "foundation/WorkThread.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -34,6 +37,7 @@
 #define IDC_IMPORTCSV_LOG 1427
 
 class CGoodsInfo;
+class CImportBatch;
 class CLocalDB;
 class ICsvExchangeHost;
 
@@ -49,7 +53,7 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   // The run over the loaded rows (on the worker).
   void ImportFile();
   // Copies the mapped fields of the row onto the stored item (itemState 8192 online, 1
-  // local) and stores it as changed: 1, or 0 when it cannot be read.
+  // local) and stores it as changed: 1, 0 when it cannot be read, -1 when the write failed.
   int UpdateMatchedItem(CGoodsNumIID number, int itemState, const CGoodsInfo& row);
   // The picture at the address in a new temporary file; its path, or empty (logged).
   // Virtual so that a harness without a network can stand in for the download.
@@ -88,17 +92,24 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   HANDLE m_hStopEvent = nullptr;
 
  private:
-  // What one row carries besides its record: the five picture texts, a 32-character 宝贝ID
-  // and the temporary files its downloads made (deleted when the row is done).
-  struct RowState {
-    CString slots[5];
-    CString iidKey;
-    std::vector<CString> temporaryFiles;
-  };
-  // A picture text classified: an address, a local file, or nothing (both empty).
+  // A picture text classified: an address, a local file, or nothing (both empty). A local
+  // file is opened once when classified, and copied from what was opened.
   struct PictureText {
     CString address;
     CString file;
+    CPictureFile picture;
+  };
+  // What one row carries besides its record: its number among the data rows, the five
+  // picture texts with the column each came from and what they were classified as, a
+  // 32-character 宝贝ID and the temporary files its downloads made (deleted when the row is
+  // done).
+  struct RowState {
+    int number = 0;
+    CString slots[5];
+    size_t slotColumns[5] = {};
+    PictureText pictures[5];
+    CString iidKey;
+    std::vector<CString> temporaryFiles;
   };
   void EnableModeControls(bool add);
   // A mapping row for every named cell of the header row: 1, or 0 after a message when the
@@ -107,17 +118,35 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   int SelectedKey(CComboBox& list);
   // One data row: its cells into a fresh record, then the add or modify step.
   void ImportRow(const CSVFile::Row& row, RowState& state);
-  void ApplyCell(int field, const CString& cell, CGoodsInfo& goods, RowState& state);
+  // false when the cell cannot be taken (a price or quantity that is no number in range).
+  bool ApplyCell(int field, const CString& cell, CGoodsInfo& goods, RowState& state);
   void AddRow(CGoodsInfo& goods, RowState& state);
   void ModifyRow(CGoodsInfo& goods, RowState& state);
   // The item the row names by the key field among the online (8192) or local (1) items;
   // 0 when there is none. preferIid: a 32-character 宝贝ID goes before the number.
   CGoodsNumIID FindItem(const CGoodsInfo& goods, const RowState& state, int itemState, bool preferIid);
   CGoodsNumIID FindByColumn(const char* column, const CString& value, int itemState);
+  // The row's picture slots classified (downloads made) before anything of the row is
+  // written; a batch is committed first when a download is to come.
+  void PrepareRowPictures(const CGoodsInfo& goods, RowState& state);
   // The row's pictures stored for the item (itemState 4 local, 8192 online).
   void StoreRowPictures(CGoodsInfo& goods, RowState& state, int itemState);
-  PictureText ClassifyPicture(const CString& text, bool hostRule, RowState& state);
-  bool CopyRowPicture(const CString& source, const CString& target);
+  PictureText ClassifyPicture(const CString& text, bool hostRule, int slot, RowState& state);
+  // The address a picture text names, or empty when it names a file.
+  CString PictureAddress(const CString& text, bool hostRule) const;
+  void OpenLocalPicture(const CString& path, int slot, const RowState& state, PictureText& out);
+  bool CopyRowPicture(const PictureText& picture, const CString& target);
+  // Asks once whether pictures named by a path outside the picture folder may be used.
+  bool AskForOutsidePictures(size_t firstRow);
+  // The row's writes as one unit of the run's batch; its lines are logged once it is
+  // committed (stored), or as failed.
+  bool WriteRow(const std::function<bool()>& write);
+  // Commits the open batch and logs what waited for it.
+  void FlushBatch();
+  // A log line of the run: held while a batch is open, logged as `failed` when the batch
+  // that holds it is not committed.
+  void Log(const CString& text, const CString& failed = CString(), bool stored = false);
+  CString CellPlace(const RowState& state, size_t column) const;
   void StoreExtraPicture(CGoodsInfo& goods, int position, const CString& url, const CString& file, int itemState);
   void AskForCategorySchema(const CGoodsInfo& goods);
   // The marketplace image host's name: "tbsystem.ini" [system] imagehostname.
@@ -135,5 +164,18 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   CLocalDB* m_pDB = nullptr;
   CString m_strPictureFolder;
   CString m_strImageHost;
+  // The run's header row, the seller's answer about pictures outside the folder, its batch,
+  // the log lines waiting for the batch's commit and the rows stored.
+  size_t m_nHeaderRow = 0;
+  bool m_bOutsidePictures = false;
+  CImportBatch* m_pBatch = nullptr;
+  struct PendingLine {
+    CString text;
+    CString failed;
+    bool stored;
+  };
+  std::vector<PendingLine> m_pending;
+  std::vector<std::pair<CString, CString>> m_pendingSchemas;  // cid, product id
+  int m_nStored = 0;
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read
 };

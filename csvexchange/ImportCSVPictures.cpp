@@ -3,8 +3,7 @@
 // (downloaded), an absolute file or a name in the CSV's picture folder.
 #include "csvexchange/ImportCSVDlg.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <string>
 
 #include "csvexchange/CsvExchangeDB.h"
@@ -12,6 +11,7 @@
 #include "csvexchange/CsvPackageFormat.h"
 #include "csvexchange/CustomCsvCells.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PictureFile.h"
 #include "foundation/ProgramLog.h"
 #include "pictures/DescImageManager.h"
 #include "pictures/ImageHelper.h"
@@ -31,14 +31,6 @@ bool CustomPictureHasScheme(const CString& text) {
   return text.Left(7).CompareNoCase("http://") == 0 || text.Left(8).CompareNoCase("https://") == 0;
 }
 
-// A file as Windows has them at a drive path: a device or a named pipe is none (reading one
-// could block the run or never end).
-bool CustomPictureIsRegularFile(const CString& path) {
-  struct stat st;
-  std::string name = ToSystemPath(path);
-  return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 CString CImportCSVDlg::ImageHostSetting() {
@@ -52,10 +44,12 @@ CString CImportCSVDlg::DownloadPictureToTemp(LPCSTR address) {
   char temporary[MAX_PATH] = {};
   MakeTempFileName(temporary);
   // Only http and https are fetched (redirects too), certificates are checked, an error
-  // status fails, and a body is taken up to the cap: only a picture becomes a file.
+  // status fails, and a body is taken up to the cap: only a picture becomes a file. The
+  // address is someone's cell: only the open web is reached, "停止" ends the transfer under
+  // way and a picture that drips fails.
   std::string body;
   xnet::CHttp http;
-  bool fetched = temporary[0] && http.GetUrl(address, "", body, m_nPictureCap) == 1;
+  bool fetched = temporary[0] && http.GetOutsideUrl(address, body, m_nPictureCap, m_hStopEvent) == 1;
   if (fetched) {
     WriteFileData(body.data(), DWORD(body.size()), temporary, FALSE);
     if (IsPictureFileContent(temporary)) return temporary;
@@ -65,23 +59,65 @@ CString CImportCSVDlg::DownloadPictureToTemp(LPCSTR address) {
   return CString();
 }
 
-CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bool hostRule, RowState& state) {
+CString CImportCSVDlg::PictureAddress(const CString& raw, bool hostRule) const {
+  CString text = raw;
+  text.Trim();
+  if (CustomPictureHasScheme(text)) return text;
+  return hostRule ? CString(ImageHostAddress(text.str(), m_strImageHost.str()).c_str()) : CString();
+}
+
+void CImportCSVDlg::PrepareRowPictures(const CGoodsInfo& g, RowState& state) {
+  // A package picture cell takes the row's pictures over.
+  if (!g.picfilepath.IsEmpty()) return;
+  // The marketplace host without its scheme is an address only for a new local item.
+  for (int slot = 0; slot < 5; ++slot) {
+    bool hostRule = slot > 0 || m_nMode == 1;
+    CString address = PictureAddress(state.slots[slot], hostRule);
+    if (!address.IsEmpty() && !g_descImageManager.IsMarketplaceImageUrl(address)) FlushBatch();
+  }
+  if (!state.slots[0].IsEmpty()) state.pictures[0] = ClassifyPicture(state.slots[0], m_nMode == 1, 0, state);
+  for (int slot = 1; slot < 5; ++slot)
+    if (state.slots[slot].GetLength() >= 3) state.pictures[slot] = ClassifyPicture(state.slots[slot], true, slot, state);
+  // A download is opened as any file is: what is copied is what was checked.
+  for (PictureText& picture : state.pictures)
+    if (!picture.file.IsEmpty() && !picture.picture.IsOpen() && !picture.picture.Open(picture.file)) picture.file.Empty();
+}
+
+void CImportCSVDlg::OpenLocalPicture(const CString& path, int slot, const RowState& state, PictureText& out) {
+  bool downloaded = std::find(state.temporaryFiles.begin(), state.temporaryFiles.end(), path) != state.temporaryFiles.end();
+  if (!out.picture.Open(path)) return;
+  // A path outside the picture folder may name any picture of the seller's: taken only when
+  // the seller said so before the run.
+  if (!downloaded && !m_bOutsidePictures && !out.picture.IsInsideFolder(m_strPictureFolder)) {
+    CString line;
+    line.Format("%s的图片%s在图片文件夹以外，未使用\r\n", CellPlace(state, state.slotColumns[slot]).GetString(),
+                path.GetString());
+    Log(line);
+    out.picture.Close();
+    return;
+  }
+  out.file = path;
+}
+
+CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bool hostRule, int slot, RowState& state) {
   PictureText out;
   CString text = raw;
   text.Trim();
-  CString address;
-  if (CustomPictureHasScheme(text)) address = text;
-  else if (hostRule) address = ImageHostAddress(text.str(), m_strImageHost.str());
+  CString address = PictureAddress(text, hostRule);
   if (address.IsEmpty()) {
     // A file is taken only when it is a picture: the item's pictures go up to the seller's
-    // public picture space. A name is one file inside the CSV's picture folder.
-    CString file;
-    if (IsLocalFilePath(text)) file = CustomPictureIsRegularFile(text) ? text : CString();
-    else if (IsPlainFileName(text)) file = CCsvExchangeDB::ResolvePackagePicture(m_strPictureFolder + text);
-    // A name of the picture folder gives only that folder's own files, never one a link
-    // leads out to.
-    if (!file.IsEmpty() && !IsLocalFilePath(text) && !IsFileInsideFolder(file, m_strPictureFolder)) file.Empty();
-    if (!file.IsEmpty() && IsPictureFileContent(file)) out.file = file;
+    // public picture space. A name is one file inside the CSV's picture folder, opened there
+    // (never through a link).
+    if (IsLocalFilePath(text)) {
+      OpenLocalPicture(text, slot, state, out);
+    } else if (IsPlainFileName(text)) {
+      CString file = CCsvExchangeDB::ResolvePackagePicture(m_strPictureFolder + text);
+      CString name = file.Mid(std::max(file.ReverseFind('/'), file.ReverseFind('\\')) + 1);
+      if (!file.IsEmpty() && out.picture.OpenInFolder(m_strPictureFolder, name) && out.picture.Size() >= 1024)
+        out.file = file;
+      else
+        out.picture.Close();
+    }
     return out;
   }
   if (g_descImageManager.IsMarketplaceImageUrl(address)) {
@@ -93,10 +129,10 @@ CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bo
   return out;
 }
 
-bool CImportCSVDlg::CopyRowPicture(const CString& source, const CString& target) {
+bool CImportCSVDlg::CopyRowPicture(const PictureText& picture, const CString& target) {
   if (target.IsEmpty()) return false;
   CreateDirectoryPath(target);
-  return CopyFile(source, target, FALSE) != FALSE;
+  return picture.picture.CopyTo(target);
 }
 
 void CImportCSVDlg::StoreRowPictures(CGoodsInfo& g, RowState& state, int itemState) {
@@ -113,15 +149,14 @@ void CImportCSVDlg::StoreRowPictures(CGoodsInfo& g, RowState& state, int itemSta
     return;
   }
   if (!state.slots[0].IsEmpty()) {
-    // The marketplace host without its scheme is an address only for a new local item.
-    PictureText main = ClassifyPicture(state.slots[0], itemState == 4 && m_nMode == 1, state);
+    const PictureText& main = state.pictures[0];
     if (!main.address.IsEmpty()) {
       g.pic_path = main.address;
       g.picfilepath.Empty();
     } else if (!main.file.IsEmpty()) {
       CString target = m_pHost->MakePicturePath(itemState, number);
       bool stored = target == main.file;
-      if (!stored && CopyRowPicture(main.file, target)) {
+      if (!stored && CopyRowPicture(main, target)) {
         g_imageHelper.PadImageToRatio(target, TRUE);
         stored = true;
       }
@@ -136,9 +171,8 @@ void CImportCSVDlg::StoreRowPictures(CGoodsInfo& g, RowState& state, int itemSta
     }
   }
   for (int position = 1; position <= 4; ++position) {
-    const CString& text = state.slots[position];
-    if (text.GetLength() < 3) continue;
-    PictureText extra = ClassifyPicture(text, true, state);
+    if (state.slots[position].GetLength() < 3) continue;
+    const PictureText& extra = state.pictures[position];
     if (!extra.address.IsEmpty()) {
       StoreExtraPicture(g, position, extra.address, CString(), itemState);
       continue;
@@ -148,7 +182,7 @@ void CImportCSVDlg::StoreRowPictures(CGoodsInfo& g, RowState& state, int itemSta
     id.Format("%d", position);
     CString target = m_pHost->MakePropPicturePath(itemState, number, 0, id);
     if (target != extra.file) {
-      if (!CopyRowPicture(extra.file, target)) continue;
+      if (!CopyRowPicture(extra, target)) continue;
       g_imageHelper.PadImageToRatio(target, TRUE);
     }
     StoreExtraPicture(g, position, CString(), target, itemState);

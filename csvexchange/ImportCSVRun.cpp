@@ -3,21 +3,32 @@
 #include "csvexchange/ImportCSVDlg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CustomCsvCells.h"
+#include "csvexchange/ImportBatch.h"
+#include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
 #include "platform/kernel/Wait.h"
+#include "platform/ui/MessageBox.h"
 #include "store/LocalDB.h"
 
 namespace {
 
 // Asks the item-list frame to reload the views of an item_state.
 constexpr UINT kImportReloadViews = 0x3337;
+// Rows stored per transaction, and how long a transaction may hold the database (the item
+// lists wait for it; the log shows its rows once it is committed).
+constexpr int kImportRowsPerBatch = 200;
+constexpr ULONGLONG kImportBatchMillis = 1000;
+// The marketplace's highest price, in yuan.
+constexpr long long kImportMaxPrice = 100000000;
 
 bool ImportRowsStopped(HANDLE stop) { return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; }
 
@@ -39,6 +50,48 @@ CString ImportLogLine(const char* format, const CString& title) {
   return line;
 }
 
+// The publishing schema of a category that is not ready is asked for.
+void AskHostForSchema(ICsvExchangeHost& host, const CString& cid, const CString& productId) {
+  if (cid.IsEmpty() || !host.IsLoggedIn() || host.CheckCategory(cid) != 0) return;
+  host.FetchCategorySchemaIfNeeded(cid, productId);
+}
+
+// Digits only, without their leading zeros ("" for none); false when something else is there.
+bool ImportDigits(const std::string& text, std::string& digits) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  size_t nonZero = text.find_first_not_of('0');
+  digits = nonZero == std::string::npos ? std::string() : text.substr(nonZero);
+  return true;
+}
+
+// Whether the digits (no leading zeros) stand for a number of at most `limit`.
+bool ImportDigitsAtMost(const std::string& digits, long long limit) {
+  return digits.size() < 19 && (digits.empty() || std::stoll(digits) <= limit);
+}
+
+// A 宝贝价格 cell: empty, or yuan written as digits with at most one '.', at most the
+// marketplace's highest price.
+bool IsImportPrice(const CString& cell) {
+  const std::string& text = cell.str();
+  if (text.empty()) return true;
+  size_t dot = text.find('.');
+  std::string whole, fraction;
+  if (!ImportDigits(text.substr(0, dot), whole) || text == ".") return false;
+  if (dot != std::string::npos && !ImportDigits(text.substr(dot + 1), fraction)) return false;
+  if (!ImportDigitsAtMost(whole, kImportMaxPrice)) return false;
+  return !(whole == std::to_string(kImportMaxPrice) && !fraction.empty());
+}
+
+// A 宝贝数量 cell: empty (none), or a whole number that fits the item's quantity even when
+// multiplied by the number of SKUs it is spread over.
+bool ReadImportQuantity(const CString& cell, int skus, int& quantity) {
+  std::string digits;
+  if (!ImportDigits(cell.str(), digits) || !ImportDigitsAtMost(digits, INT_MAX / std::max(skus, 1))) return false;
+  quantity = digits.empty() ? 0 : std::stoi(digits);
+  return true;
+}
+
 }  // namespace
 
 void CImportCSVDlg::ImportFile() {
@@ -53,30 +106,122 @@ void CImportCSVDlg::ImportFile() {
          (m_rows[header][0] == "version 1.00" || m_rows[header][0] == "title"))
     ++header;
   size_t first = header + 1;
+  m_nHeaderRow = header;
   CString count;
   count.Format("读取csv文件，共有%d条记录\r\n", int(m_rows.size() > header ? m_rows.size() - first : 0));
   AppendLog(count);
-  for (size_t r = first; r < m_rows.size(); ++r) {
+  m_bOutsidePictures = AskForOutsidePictures(first);
+  // Rows are stored in batches; a full disk stops the run, and only what was committed is
+  // reported stored.
+  CImportBatch batch(*m_pDB);
+  m_pBatch = &batch;
+  m_nStored = 0;
+  for (size_t r = first; r < m_rows.size() && !batch.Stopped(); ++r) {
     if (ImportRowsStopped(m_hStopEvent)) {
+      FlushBatch();
       AppendLog("取消导入csv文件操作.......\r\n");
       break;
     }
     RowState state;
+    state.number = int(r - first + 1);
     ImportRow(m_rows[r], state);
+    if (batch.Rows() >= kImportRowsPerBatch || batch.Age() >= kImportBatchMillis || batch.Stopped()) FlushBatch();
     for (const CString& temporary : state.temporaryFiles) DeleteFile(temporary);
   }
+  FlushBatch();
+  m_pBatch = nullptr;
   SendEndNotices();
-  AppendLog("导入CSV完成");
+  if (!batch.Stopped()) {
+    AppendLog("导入CSV完成");
+    return;
+  }
+  CString reason = batch.FailureText(), summary;
+  summary.Format("导入CSV中断，已保存%d条记录", m_nStored);
+  AppendLog(reason + "\r\n");
+  AppendLog(summary);
+  AfxMessageBox(reason + "\n\n" + summary, MB_OK | MB_ICONWARNING);
+}
+
+bool CImportCSVDlg::AskForOutsidePictures(size_t firstRow) {
+  // Pictures named by a path of this disk outside the CSV's picture folder: a CSV made by
+  // someone else may name any picture of the seller's, which would go up with the item.
+  std::vector<CString> paths;
+  for (size_t r = firstRow; r < m_rows.size(); ++r) {
+    CSVFile::Row row = m_rows[r];
+    for (size_t i = 0; i < m_mapping.size() && i < row.size(); ++i) {
+      if (m_mapping[i] < 7 || m_mapping[i] > 11) continue;
+      CString text = row[i];
+      text.Trim();
+      CPictureFile picture;
+      if (!IsLocalFilePath(text) || !picture.Open(text) || picture.IsInsideFolder(m_strPictureFolder)) continue;
+      if (std::find(paths.begin(), paths.end(), text) == paths.end()) paths.push_back(text);
+    }
+  }
+  if (paths.empty()) return false;
+  const size_t kShown = 5;
+  CString list;
+  for (size_t i = 0; i < paths.size() && i < kShown; ++i) list += paths[i] + "\n";
+  if (paths.size() > kShown) list += "……\n";
+  CString text;
+  text.Format("CSV文件中有%d个图片使用了图片文件夹以外的本地路径：\n%s这些图片会随宝贝上传到淘宝，是否使用？",
+              int(paths.size()), list.GetString());
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void CImportCSVDlg::Log(const CString& text, const CString& failed, bool stored) {
+  if (m_pBatch && m_pBatch->IsOpen())
+    m_pending.push_back({text, failed.IsEmpty() ? text : failed, stored});
+  else
+    AppendLog(text);
+}
+
+bool CImportCSVDlg::WriteRow(const std::function<bool()>& write) {
+  if (!m_pBatch) return write();
+  return m_pBatch->WriteRow(write);
+}
+
+void CImportCSVDlg::FlushBatch() {
+  // The log (a window of the interface thread) and the schema requests wait until the batch
+  // no longer holds the database.
+  bool committed = !m_pBatch || m_pBatch->Commit();
+  std::vector<PendingLine> lines;
+  lines.swap(m_pending);
+  for (const PendingLine& line : lines) {
+    AppendLog(committed ? line.text : line.failed);
+    if (committed && line.stored) ++m_nStored;
+  }
+  std::vector<std::pair<CString, CString>> schemas;
+  schemas.swap(m_pendingSchemas);
+  for (const auto& schema : schemas) AskHostForSchema(*m_pHost, schema.first, schema.second);
+}
+
+CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
+  CString caption = m_nHeaderRow < m_rows.size() ? m_rows[m_nHeaderRow][column] : CString();
+  CString place;
+  place.Format("第%d条记录“%s”列", state.number, caption.GetString());
+  return place;
 }
 
 void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
   // Every row starts from an empty record: a short row takes nothing of the one before.
   CGoodsInfo goods;
+  // A download must not run while a batch holds the database.
+  for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i)
+    if (m_mapping[i] == 6 && !row[i].IsEmpty()) FlushBatch();
   for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i) {
     if (m_mapping[i] == 0) continue;
     CString cell = row[i];
     if (cell.Right(1) == "\t") cell = cell.Left(cell.GetLength() - 1);
-    ApplyCell(m_mapping[i], cell, goods, state);
+    if (m_mapping[i] >= 6 && m_mapping[i] <= 11) state.slotColumns[std::max(m_mapping[i] - 7, 0)] = i;
+    // A price or quantity that is no number means a row that is not what its header says
+    // (its cells shifted, say): nothing of it is stored.
+    if (!ApplyCell(m_mapping[i], cell, goods, state)) {
+      CString line;
+      line.Format("%s的“%s”不是有效的%s，此行未导入\r\n", CellPlace(state, i).GetString(),
+                  TruncateMbcsToCString(cell, 60).GetString(), m_mapping[i] == 3 ? "价格" : "数量");
+      Log(line);
+      return;
+    }
   }
   for (CString* text : {&goods.price, &goods.post_fee, &goods.express_fee, &goods.ems_fee, &goods.increment,
                         &goods.item_weight, &goods.item_size})
@@ -87,7 +232,7 @@ void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
   for (const CString& address : dropped) {
     CString line;
     line.Format("去掉描述中的本机图片 %s 标题:%s\r\n", address.GetString(), goods.title.GetString());
-    AppendLog(line);
+    Log(line);
   }
   if (m_nMode == 1)
     AddRow(goods, state);
@@ -96,21 +241,29 @@ void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
   AskForCategorySchema(goods);
 }
 
-void CImportCSVDlg::ApplyCell(int field, const CString& cell, CGoodsInfo& g, RowState& state) {
+bool CImportCSVDlg::ApplyCell(int field, const CString& cell, CGoodsInfo& g, RowState& state) {
   switch (field) {
     case 1: g.title = cell; break;
     case 2: g.cid = cell; break;
-    case 3:
-      g.price = cell;
-      g.sku_prices = SpreadOverSkuEntries(g.sku_prices.str(), cell.str());
+    case 3: {
+      CString price = cell;
+      price.Trim();
+      if (!IsImportPrice(price)) return false;
+      g.price = price;
+      g.sku_prices = SpreadOverSkuEntries(g.sku_prices.str(), price.str());
       break;
-    case 4:
-      g.num = atoi(cell);
+    }
+    case 4: {
+      CString quantity = cell;
+      quantity.Trim();
+      int skus = g.sku_quantities.IsEmpty() ? 1 : CountSkuEntries(g.sku_quantities.str());
+      if (!ReadImportQuantity(quantity, skus, g.num)) return false;
       if (!g.sku_quantities.IsEmpty()) {
-        g.num *= CountSkuEntries(g.sku_quantities.str());
-        g.sku_quantities = SpreadOverSkuEntries(g.sku_quantities.str(), cell.str());
+        g.num *= skus;
+        g.sku_quantities = SpreadOverSkuEntries(g.sku_quantities.str(), quantity.str());
       }
       break;
+    }
     case 5: g.desc = cell; break;
     case 6: {
       CString file = DownloadPictureToTemp(cell);
@@ -148,6 +301,7 @@ void CImportCSVDlg::ApplyCell(int field, const CString& cell, CGoodsInfo& g, Row
     case 26: g.picfilepath = cell; break;
     default: break;  // 14 视频 is stored nowhere
   }
+  return true;
 }
 
 void CImportCSVDlg::AddRow(CGoodsInfo& g, RowState& state) {
@@ -155,18 +309,24 @@ void CImportCSVDlg::AddRow(CGoodsInfo& g, RowState& state) {
   if (m_bOnlineFilter) found = FindItem(g, state, 8192, false);
   if (found.GetValue() == 0 && m_bLocalFilter) found = FindItem(g, state, 1, false);
   if (found.GetValue() != 0) {
-    AppendLog(ImportLogLine("匹配到一条记录 标题:%s\r\n", g.title));
+    Log(ImportLogLine("匹配到一条记录 标题:%s\r\n", g.title));
     return;
   }
-  AppendLog(ImportLogLine("新增一条记录 标题:%s\r\n", g.title));
   g.edit_state = 9;
   g.item_state = 4;
   g.num_iid = CGoodsNumIID(LONGLONG(m_pHost->NewLocalItemId()));
-  StoreRowPictures(g, state, 4);
-  g.img_num = 0;
-  g.delivery_type = 0;
-  g.delivery_time.Empty();
-  m_pDB->InsertItemAndNotify(&g, 0);
+  PrepareRowPictures(g, state);
+  bool stored = WriteRow([&] {
+    StoreRowPictures(g, state, 4);
+    g.img_num = 0;
+    g.delivery_type = 0;
+    g.delivery_time.Empty();
+    return m_pDB->InsertItemAndNotify(&g, 0) > 0;
+  });
+  // Said once it is so: a row the store refused is no new record.
+  CString failed = ImportLogLine("新增记录失败 标题:%s\r\n", g.title);
+  if (stored) Log(ImportLogLine("新增一条记录 标题:%s\r\n", g.title), failed, true);
+  else Log(failed);
 }
 
 void CImportCSVDlg::ModifyRow(CGoodsInfo& g, RowState& state) {
@@ -181,11 +341,14 @@ void CImportCSVDlg::ModifyRow(CGoodsInfo& g, RowState& state) {
     if (found.GetValue() == 0) continue;
     g.num_iid = found;
     g.item_state = place.pictures;
-    StoreRowPictures(g, state, place.pictures);
-    UpdateMatchedItem(found, place.table, g);
+    PrepareRowPictures(g, state);
+    WriteRow([&] {
+      StoreRowPictures(g, state, place.pictures);
+      return UpdateMatchedItem(found, place.table, g) > 0;
+    });
     return;
   }
-  AppendLog(ImportLogLine("跳过一条无修改记录 标题:%s\r\n", g.title));
+  Log(ImportLogLine("跳过一条无修改记录 标题:%s\r\n", g.title));
 }
 
 CGoodsNumIID CImportCSVDlg::FindItem(const CGoodsInfo& g, const RowState& state, int itemState, bool preferIid) {
@@ -197,8 +360,9 @@ CGoodsNumIID CImportCSVDlg::FindItem(const CGoodsInfo& g, const RowState& state,
       if (byNumber && m_pDB->CountItem(g.num_iid, itemState) > 0) return g.num_iid;
       return CGoodsNumIID();
     }
-    case 2: return FindByColumn("title", Base64EncodeString(g.title), itemState);
-    case 3: return FindByColumn("outer_id", g.outer_id, itemState);
+    // An empty key names no item: it would match any item without a title or outer id.
+    case 2: return g.title.IsEmpty() ? CGoodsNumIID() : FindByColumn("title", Base64EncodeString(g.title), itemState);
+    case 3: return g.outer_id.IsEmpty() ? CGoodsNumIID() : FindByColumn("outer_id", g.outer_id, itemState);
     default: return CGoodsNumIID();
   }
 }
@@ -260,14 +424,20 @@ int CImportCSVDlg::UpdateMatchedItem(CGoodsNumIID number, int itemState, const C
     }
   }
   item.edit_state = 8;
-  db->UpdateItemAndNotify(&item, 0);
-  AppendLog(ImportLogLine("修改一条记录 标题:%s\r\n", item.title));
+  CString failed = ImportLogLine("修改记录失败 标题:%s\r\n", item.title);
+  if (db->UpdateItemAndNotify(&item, 0) <= 0) {
+    Log(failed);
+    return -1;
+  }
+  Log(ImportLogLine("修改一条记录 标题:%s\r\n", item.title), failed, true);
   return 1;
 }
 
 void CImportCSVDlg::AskForCategorySchema(const CGoodsInfo& g) {
-  if (g.cid.IsEmpty() || !m_pHost->IsLoggedIn() || m_pHost->CheckCategory(g.cid) != 0) return;
-  m_pHost->FetchCategorySchemaIfNeeded(g.cid, g.product_id);
+  if (m_pBatch && m_pBatch->IsOpen())
+    m_pendingSchemas.emplace_back(g.cid, g.product_id);
+  else
+    AskHostForSchema(*m_pHost, g.cid, g.product_id);
 }
 
 void CImportCSVDlg::SendEndNotices() {

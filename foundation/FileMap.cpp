@@ -29,7 +29,10 @@ int CFileMap::Create(DWORD sizeLow, const char* path, DWORD sizeHigh) {
 // Opens (or, with create, makes anew) the file and maps it whole, at least minimum bytes.
 int CFileMap::MapFile(const char* path, bool writable, bool create, uint64_t minimum) {
   if (!path || m_view || m_hMapping) return 0;
-  DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  // Only a file made here is written through its view: an existing file is opened for
+  // reading alone, so a file the seller may read but not write maps too. `writable` keeps
+  // the design's sharing (no other writer) for Open.
+  DWORD access = create ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   DWORD share = create ? 0 : writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE file = CreateFile(path, access, share, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);

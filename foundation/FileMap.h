@@ -10,12 +10,13 @@ class CFileMap {
   CFileMap& operator=(const CFileMap&) = delete;
   ~CFileMap();
 
-  // Maps an existing, non-empty file. The file is opened for reading and writing and shared
-  // for reading only, so a read-only file, or one that another open holds for writing,
-  // fails. 0 also when a mapping is already open or the path is NULL; 1 on success.
+  // Maps an existing, non-empty file for reading. The file is opened for reading and shared
+  // for reading only, so one that another open of this program holds for writing fails; a
+  // file the seller may read but not write maps. 0 also when a mapping is already open or
+  // the path is NULL; 1 on success.
   int Open(const char* path);
-  // The same, opening the file for reading only: a read-only file maps too. Linux cannot
-  // tell a file another program holds open, so readers that only read use this form.
+  // The same, sharing the file for writing too. Linux cannot tell a file another program
+  // holds open, so readers that only read use this form.
   int OpenReadOnly(const char* path);
   // Creates the file anew (truncating an existing one) and maps it read-write over the larger
   // of the requested size and the file's size; NULL path: an unnamed mapping of the size

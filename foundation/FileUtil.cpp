@@ -146,7 +146,7 @@ std::string ReadFileToString(const char* path) {
 
 CString ReadTextFileAsAnsi(const char* path) {
   CFileMap map;
-  if (!map.Open(path)) return CString();
+  if (!map.OpenReadOnly(path)) return CString();
   size_t size = map.GetSize();
   const auto* bytes = reinterpret_cast<const unsigned char*>(map.GetPointer(0, 0));
   if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {

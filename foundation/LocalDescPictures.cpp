@@ -1,39 +1,44 @@
 #include "foundation/LocalDescPictures.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 
 #include "foundation/HtmlDocument.h"
 #include "foundation/UrlCoding.h"
+#include "platform/base/LocalFileAddress.h"
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-std::string Lower(const char* text) {
-  std::string out(text ? text : "");
+std::string Lower(const std::string& text) {
+  std::string out(text);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return out;
 }
 
+// Entities that some HTML reader decodes into a character that can make an address local (a
+// separator, a colon, a blank): numeric ones, and the names a newer reader knows. Such a text
+// is always parsed.
+const char* const kAddressEntities[] = {"&#", "&sol", "&bsol", "&colon", "&tab", "&newline"};
+
 // Whether the HTML may hold a local picture at all, decided without parsing it (most
-// descriptions hold none): a "file:" anywhere, an entity that could spell an address's first
-// characters, or a src or background attribute whose value begins with '/'.
+// descriptions hold none). The text is looked at as the reader and the address rule see it
+// (the entities this program decodes, then percent escapes): a "file:" anywhere, or a src or
+// background attribute whose value begins with a separator behind blanks, control characters
+// and quotes.
 bool MayHoldLocalPicture(const char* html) {
-  std::string text = Lower(html);
-  if (text.find("file:") != std::string::npos || text.find("&#") != std::string::npos ||
-      text.find("&sol") != std::string::npos)
-    return true;
+  std::string raw = Lower(html ? html : "");
+  for (const char* entity : kAddressEntities)
+    if (raw.find(entity) != std::string::npos) return true;
+  std::string text = Lower(UrlDecode(HtmlEntityDecode(html).c_str()).str());
+  if (text.find("file:") != std::string::npos) return true;
   for (const char* name : {"src", "background"}) {
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
       size_t i = at + strlen(name);
-      while (i < text.size() && IsSpace(text[i])) ++i;
+      while (i < text.size() && IsAddressBlank(text[i])) ++i;
       if (i >= text.size() || text[i] != '=') continue;
       ++i;
-      while (i < text.size() && (IsSpace(text[i]) || text[i] == '"' || text[i] == '\'')) ++i;
+      while (i < text.size() && (IsAddressBlank(text[i]) || text[i] == '"' || text[i] == '\'')) ++i;
       if (i < text.size() && (text[i] == '/' || text[i] == '\\')) return true;
     }
   }
@@ -42,12 +47,7 @@ bool MayHoldLocalPicture(const char* html) {
 
 }  // namespace
 
-bool IsLocalPictureAddress(const char* address) {
-  if (!address) return false;
-  while (IsSpace(*address)) ++address;
-  if (strncasecmp(address, "file:", 5) == 0) return true;
-  return address[0] == '/' && address[1] != '/';
-}
+bool IsLocalPictureAddress(const char* address, CString* file) { return IsLocalFileAddress(address, file); }
 
 namespace {
 
@@ -92,6 +92,28 @@ int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
   return count;
 }
 
+namespace {
+
+// The decimal character references of ASCII characters ("&#47;"), which the XML reader
+// decodes and HtmlEntityDecode leaves: only ASCII can make an address local.
+std::string DecodeAsciiDecimalReferences(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t digits = 0;
+    unsigned value = 0;
+    while (text.compare(i, 2, "&#") == 0 && digits < 4 && i + 2 + digits < text.size() &&
+           text[i + 2 + digits] >= '0' && text[i + 2 + digits] <= '9')
+      value = value * 10 + unsigned(text[i + 2 + digits++] - '0');
+    if (digits > 0 && value < 0x80 && i + 2 + digits < text.size() && text[i + 2 + digits] == ';') {
+      out += char(value);
+      i += 2 + digits;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // The text of an element's value as the XML reader gives it: CDATA sections unwrapped and
 // entities decoded (decoding inside CDATA too only ever drops more).
 std::string WapValue(std::string value) {
@@ -100,19 +122,27 @@ std::string WapValue(std::string value) {
     value = value.substr(0, at) + value.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9) +
             (end == std::string::npos ? std::string() : value.substr(end + 3));
   }
-  return HtmlEntityDecode(value.c_str());
+  return DecodeAsciiDecimalReferences(HtmlEntityDecode(value.c_str()));
+}
+
+// Whether the value of a picture element names a local file as the mover reads it: the text
+// as it stands, or, when that does not read as XML, with its entities decoded first, which
+// decodes the value twice.
+bool IsLocalWapValue(const std::string& value) {
+  return IsLocalPictureAddress(WapValue(value).c_str()) ||
+         IsLocalPictureAddress(WapValue(HtmlEntityDecode(value.c_str())).c_str());
 }
 
 // One pass over the mobile description; it is written back when the pass dropped some.
-static int DropLocalWapDescPicturesOnce(CString& wapDesc, std::vector<CString>* dropped) {
+int DropLocalWapDescPicturesOnce(CString& wapDesc, std::vector<CString>* dropped) {
   std::string text = wapDesc.GetString();
-  std::string lower = Lower(text.c_str());
+  std::string lower = Lower(text);
   int count = 0;
   size_t at = 0;
   while ((at = lower.find("<img", at)) != std::string::npos) {
     char next = at + 4 < lower.size() ? lower[at + 4] : '\0';
     size_t open = lower.find('>', at);
-    if ((next != '>' && next != '/' && !IsSpace(next)) || open == std::string::npos || lower[open - 1] == '/') {
+    if ((next != '>' && next != '/' && !IsAddressBlank(next)) || open == std::string::npos || lower[open - 1] == '/') {
       at += 4;
       continue;
     }
@@ -120,7 +150,7 @@ static int DropLocalWapDescPicturesOnce(CString& wapDesc, std::vector<CString>* 
     size_t end = close == std::string::npos ? std::string::npos : lower.find('>', close);
     if (end == std::string::npos) break;
     std::string value = text.substr(open + 1, close - open - 1);
-    if (!IsLocalPictureAddress(WapValue(value).c_str())) {
+    if (!IsLocalWapValue(value)) {
       at = end;
       continue;
     }
@@ -133,10 +163,28 @@ static int DropLocalWapDescPicturesOnce(CString& wapDesc, std::vector<CString>* 
   return count;
 }
 
+// The mover reads a mobile description that does not read as XML with its entities decoded,
+// which can make picture elements of escaped markup. When that decoded text shows a local
+// picture, it stands for the description from here on and is scrubbed in turn.
+bool DecodeWhenItShowsLocalPictures(CString& wapDesc) {
+  CString decoded = HtmlEntityDecodeCString(wapDesc);
+  if (decoded == wapDesc) return false;
+  CString probe = decoded;
+  if (DropLocalWapDescPicturesOnce(probe, nullptr) == 0) return false;
+  wapDesc = decoded;
+  return true;
+}
+
+}  // namespace
+
 // Taking an element out joins the texts around it, which can make a new picture element: the
-// scrub runs again over what it wrote until nothing more goes (each pass drops at least one).
+// scrub runs again over what it wrote until nothing more goes (each pass drops at least one,
+// and each decoding makes the text shorter).
 int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped) {
   int count = 0;
-  for (int more; (more = DropLocalWapDescPicturesOnce(wapDesc, dropped)) > 0;) count += more;
-  return count;
+  for (;;) {
+    int more = DropLocalWapDescPicturesOnce(wapDesc, dropped);
+    count += more;
+    if (more == 0 && !DecodeWhenItShowsLocalPictures(wapDesc)) return count;
+  }
 }

@@ -9,9 +9,12 @@
 
 #include "platform/base/String.h"
 
-// True when the address (spaces around it ignored) names a file of this machine: a "file:"
-// address in any case, or an absolute path ("/x", never "//host").
-bool IsLocalPictureAddress(const char* address);
+// True when the address names a file of this machine, by the one rule of
+// platform/base/LocalFileAddress.h (blanks and control characters around it ignored, percent
+// escapes decoded once: a "file:" address in any case, or an absolute path "/x" or "\\x",
+// never "//host"); `file` gets the file's path when the address gives one. The scrub below,
+// the description picture mover and the views all decide by it.
+bool IsLocalPictureAddress(const char* address, CString* file = nullptr);
 
 // Drops from the HTML every img whose src, and every background attribute whose value, is a
 // local picture address; appends the dropped addresses to `dropped`. The number dropped; the
@@ -19,5 +22,6 @@ bool IsLocalPictureAddress(const char* address);
 int DropLocalDescPictures(CString& html, std::vector<CString>* dropped);
 
 // The same for a mobile description ("<wapDesc><img>address</img>...</wapDesc>"): every img
-// child naming a local picture is removed.
+// child naming a local picture is removed, its value read as the mover reads it (entities
+// decoded once, or twice where the text does not read as XML).
 int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped);

@@ -1,10 +1,12 @@
 #include "foundation/TextList.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "foundation/Base64.h"
 #include "foundation/Md5.h"
@@ -105,6 +107,69 @@ int SplitToStdList(char separator, const char* text, std::list<std::string>& out
     pos = found + 1;
   }
   return int(out.size());
+}
+
+namespace {
+
+// The ids of a comma-separated list, each trimmed of blanks, empty entries left out.
+std::vector<std::string> ListIds(const CString& list) {
+  std::vector<std::string> ids;
+  const std::string& s = list.str();
+  for (size_t pos = 0; pos <= s.size();) {
+    size_t comma = s.find(',', pos);
+    if (comma == std::string::npos) comma = s.size();
+    size_t first = s.find_first_not_of(" \t", pos);
+    if (first != std::string::npos && first < comma) {
+      size_t last = s.find_last_not_of(" \t", comma - 1);
+      ids.push_back(s.substr(first, last - first + 1));
+    }
+    pos = comma + 1;
+  }
+  return ids;
+}
+
+std::string TrimmedId(const char* id) {
+  std::string s = id ? id : "";
+  size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// The list's own form: outer commas when it begins with one (blanks aside) or holds no id.
+bool HasOuterCommas(const CString& list) {
+  const std::string& s = list.str();
+  size_t first = s.find_first_not_of(" \t");
+  return first == std::string::npos || s[first] == ',';
+}
+
+CString JoinIds(const std::vector<std::string>& ids, bool outerCommas) {
+  std::string out;
+  for (const std::string& id : ids) out += (out.empty() && !outerCommas ? "" : ",") + id;
+  if (outerCommas && !out.empty()) out += ',';
+  return CString(out.c_str());
+}
+
+}  // namespace
+
+BOOL AddIdToList(CString& list, const char* id) {
+  const std::string wanted = TrimmedId(id);
+  if (wanted.empty() || wanted.find(',') != std::string::npos) return FALSE;
+  std::vector<std::string> ids = ListIds(list);
+  for (const std::string& held : ids)
+    if (held == wanted) return FALSE;
+  ids.push_back(wanted);
+  list = JoinIds(ids, HasOuterCommas(list));
+  return TRUE;
+}
+
+BOOL RemoveIdFromList(CString& list, const char* id) {
+  const std::string unwanted = TrimmedId(id);
+  std::vector<std::string> ids = ListIds(list);
+  const size_t before = ids.size();
+  ids.erase(std::remove(ids.begin(), ids.end(), unwanted), ids.end());
+  if (unwanted.empty() || ids.size() == before) return FALSE;
+  list = JoinIds(ids, HasOuterCommas(list));
+  return TRUE;
 }
 
 int StringArrayToULongArray(const CStringArray& in, CDWordArray& out) {

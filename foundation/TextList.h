@@ -17,6 +17,13 @@
 int SplitString(char separator, const CString& text, CStringArray& out);
 // The same into a list, empty pieces skipped; returns the list's size.
 int SplitToStdList(char separator, const char* text, std::list<std::string>& out);
+// Whole ids in a comma-separated id list, whichever form the list has: "1001,1003" as the
+// marketplace hands it out, ",1001,1003," as the category pickers write it, with blanks or
+// empty entries. A changed list keeps its form (outer commas when it began with one, or was
+// empty) and loses blanks and empty entries; a list left without ids becomes empty. Each
+// returns TRUE when the list changed; an unchanged list is left exactly as it was.
+BOOL AddIdToList(CString& list, const char* id);
+BOOL RemoveIdFromList(CString& list, const char* id);
 int StringArrayToULongArray(const CStringArray& in, CDWordArray& out);
 int SumCommaList(const CString& text);
 void RemoveBlankStrings(CStringArray& strings);

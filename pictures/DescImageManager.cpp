@@ -10,6 +10,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
+#include "foundation/LocalDescPictures.h"
 #include "foundation/Md5.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
@@ -139,7 +140,8 @@ int CDescImageManager::ParseCdnImageUrl(const char* url, CString& ownerId, CStri
 
 DescImageClass CDescImageManager::Classify(const char* url, const char* sellerUserId) const {
   if (IsLocalImageUrl(url, nullptr)) return DescImageClass::Local;
-  if (strlen(url) <= 10) return DescImageClass::Other;
+  // A local address that names no file to take is left alone: it is never fetched either.
+  if (strlen(url) <= 10 || IsLocalPictureAddress(url)) return DescImageClass::Other;
   CString owner, name;
   if (ParseCdnImageUrl(url, owner, name))
     return owner == (sellerUserId ? sellerUserId : "") ? DescImageClass::Own : DescImageClass::OtherSeller;
@@ -256,14 +258,9 @@ CString CDescImageManager::RunHtmlToWapDesc(const char* html, const char* fallba
 }
 
 int IsLocalImageUrl(const char* url, CString* path) {
-  if (!url || strlen(url) < 11) return 0;
-  const char* rest = nullptr;
-  if (strncasecmp(url, "file://", 7) == 0 && url[7] == '/')
-    rest = url + 7;
-  else if (url[0] == '/' && url[1] != '/')
-    rest = url;
-  if (!rest) return 0;
-  if (path) *path = UrlDecode(rest);
+  CString file;
+  if (!url || strlen(url) < 11 || !IsLocalPictureAddress(url, &file) || file.IsEmpty()) return 0;
+  if (path) *path = file;
   return 1;
 }
 

@@ -68,8 +68,8 @@ class CDescImageManager {
   int RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out);
 };
 
-// 1 when the address names a local file: "file://" (any case) and an absolute path, or an
-// absolute path, of at least 11 characters; the path percent-decoded into `path`.
+// 1 when the address, of at least 11 characters, names a local file by the rule of
+// foundation/LocalDescPictures.h and gives its path; the path (percent-decoded) into `path`.
 int IsLocalImageUrl(const char* url, CString* path);
 // 1 when a background value names a local file: at least 11 characters, not beginning with
 // "http" (any case), and local by the rule above; the decoded path into `path`.

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
-#include "foundation/CodePage.h"
+#include "foundation/LocalDescPictures.h"
+#include "foundation/PictureFile.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
 #include "pictures/PicturesHost.h"
@@ -90,7 +92,9 @@ int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalImage(const char* categoryId, 
 
 int CMoveImagesOfGoodsDescWorkProcDlg::DownloadFile(const char* url, const char* path) {
   CTBService* service = Service();
-  return service && service->DownloadFileSync(url, path, m_hCancelEvent) == 0 ? 1 : 0;
+  // The address came with the description: only the open web is reached, and the cancel
+  // ends the transfer under way.
+  return service && service->DownloadOutsideFileSync(url, path, m_hCancelEvent) == 0 ? 1 : 0;
 }
 
 CString CMoveImagesOfGoodsDescWorkProcDlg::LookUp(const CString& key) const {
@@ -129,14 +133,16 @@ int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalCached(const CString& path, CS
 CString CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalFitted(const CString& key, const CString& path) {
   CString url = LookUp(key);
   if (!url.IsEmpty()) return url;
-  if (GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES || !IsPictureFile(path)) {
+  // The copy is made from the file that was checked, never from what its name leads to later.
+  CPictureFile picture;
+  if (!picture.Open(path)) {
     m_errorText.Format("%s文件不存在", path.GetString());
     return CString();
   }
   CString name;
   int cut = path.ReverseFind('/');
   CString copy = m_tempFolder + UniqueDownloadName(cut >= 0 ? path.Mid(cut + 1) : path);
-  if (!CopyFile(path, copy, FALSE)) return CString();
+  if (!picture.CopyTo(copy)) return CString();
   g_imageHelper.FitImageForDesc(copy, "");
   url = UploadAndRemember(key, copy);
   DeleteFile(copy);
@@ -404,7 +410,9 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChildFitted(const tag_XMLEleme
   } else if (kind == DescImageClass::Own || kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
     CString key = DecodeAndRepairUrl(src);
     url = MoveRemoteFitted(key, kind);
-    if (url.IsEmpty() && kind == DescImageClass::Own) return WapDescElement("img", key);
+    // The decoded address stays only while it is no local file to the next reader, who
+    // decodes it once more.
+    if (url.IsEmpty() && kind == DescImageClass::Own && !IsLocalPictureAddress(key)) return WapDescElement("img", key);
   } else {
     return WapDescElement("img", src);
   }
@@ -450,7 +458,11 @@ int CParseHtmlWorkProcDlg::HtmlToWapDesc() {
         text += WapDescElement("img", path);
         any = true;
       } else if (src.GetLength() > 10) {
-        text += WapDescElement("img", DecodeAndRepairUrl(src));
+        // The decoded address goes in only while the mobile description's reader, who
+        // decodes it once more, takes it for no local file.
+        CString web = DecodeAndRepairUrl(src);
+        if (IsLocalPictureAddress(web)) continue;
+        text += WapDescElement("img", web);
         any = true;
       }
     }

@@ -84,7 +84,9 @@ bool PrepareMainPicture(CTBService& service, CGoodsInfo& item, CNotifyContext* c
   if (target.IsEmpty()) return true;
   CreateDirectoryPath(target);
   HANDLE cancel = ctx ? ctx->m_hCancelEvent : nullptr;
-  if (service.DownloadFileSync(address, target, cancel) != 0) return true;
+  // Another seller's picture is named by item data that may come from a package or a CSV:
+  // fetched as an outside address, never from this machine or its network.
+  if (service.DownloadOutsideFileSync(address, target, cancel) != 0) return true;
   item.picfilepath = target;
   return service.UploadLocalMainPicture(&item, ctx);
 }

@@ -13,6 +13,7 @@
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
+#include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
 #include "service/SchemaCopySteps.h"
 #include "service/ServiceHost.h"
@@ -135,6 +136,37 @@ void CopyTemplateGroups(FieldMap* target, FieldMap* templ, const char* templateN
   }
 }
 
+// What identifies the new item of a renewal or a fission: the title and outer_id of the map
+// that goes out (a Tmall map names the outer_id "outer_id"), with the item it comes from.
+CPublishSentMark NewItemSent(int kind, const char* source, const FieldMap* sent, const CString& title) {
+  CPublishSentMark mark;
+  mark.kind = kind;
+  mark.source = source ? source : "";
+  mark.title = title;
+  mark.outerId = FieldText(sent, "outerId");
+  if (mark.outerId.IsEmpty()) mark.outerId = FieldText(sent, "outer_id");
+  return mark;
+}
+
+// The mark stored for the new item of a renewal or a fission; an empty one (number 0) when
+// none is stored.
+CPublishSentMark StoredNewItemMark(const CPublishSentMark& key) {
+  CPublishSentMark stored;
+  if (CLocalDB* db = GetServiceHost().LocalDB()) publishsent::FindNewItem(*db, key.kind, key.source, key.title, stored);
+  return stored;
+}
+
+int RemoveRunsHere() { return GetServiceHost().SynchRemoveItem() ? 1 : 0; }
+
+// The staged pictures joined to the fission's new item (nothing without its number).
+void JoinFissionPictures(CTBService& service, const CGoodsNumIID& prototype, const CString& newItemId,
+                         CNotifyContext* notify) {
+  if (newItemId.IsEmpty()) return;
+  CGoodsNumIID target;
+  target.SetFromString(newItemId);
+  service.JointFissionImages(prototype, target, notify, 1);
+}
+
 // Only the first picture of the item's picture group stays (the fission's new items get
 // theirs joined from the staged rows afterwards).
 void KeepFirstPicture(FieldMap* fields) {
@@ -201,9 +233,17 @@ int32_t CTBService::CopyUpdateItem(TopSchema::FieldMap* templateFields, const ch
                         notify, runHere);
 }
 
+// A renewal whose answer was unclear is settled online before anything is sent again, and
+// the old item is deleted only once its new copy is known online.
 int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   CGoodsInfo item;
   if (!ReadSendableItem(*this, numIid, kOnlineItemState, item, notify)) return kStoppedBeforeSend;
+  CPublishSentMark renewal = NewItemSent(kSentRenewal, numIid, nullptr, CString());
+  if (int settled = SettleNewItemSent(renewal, notify); settled != 0) {
+    if (settled < 0) return int32_t(TOP_E_FAILED);
+    CompleteRenewal(renewal, notify, RemoveRunsHere());
+    return 1;
+  }
   CLocalDB* db = GetServiceHost().LocalDB();
   CFieldMapOwner edit(GetEditSchemaFieldMap(numIid));
   if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
@@ -212,27 +252,37 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   CString price = FieldText(edit.map, "price");
   TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "item_type", TopSchema::FIELD_TYPE_SINGLE_CHECK, "b");
   // Without a publish schema the item goes out as its edit schema describes it.
-  std::string schema;
   CFieldMapOwner publish(GetPublishSchemaFieldMap(item.cid, item.product_id, notify));
   if (publish.map) {
     TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*publish.map, *edit.map);
     WriteWirelessDesc(publish.map, db->GetItemWirelessDesc(item.num_iid, kOnlineItemState),
                       db->GetItemDesc(item.num_iid, kOnlineItemState), item.pic_path, 0);
-    schema = ParamText(publish.map);
-  } else {
-    schema = ParamText(edit.map);
   }
+  const FieldMap* sent = publish.map ? publish.map : edit.map;
   if (price.IsEmpty()) price = item.price;
-  CPublishSubmitParams params = PublishSubmitParams(item, schema.c_str(), OnlineSource(numIid, price), *this);
+  CString title = FieldText(sent, "title");
+  renewal = NewItemSent(kSentRenewal, numIid, sent, title.IsEmpty() ? item.title : title);
+  CPublishSubmitParams params = PublishSubmitParams(item, ParamText(sent).c_str(), OnlineSource(numIid, price), *this);
   // No local item number: the reply changes no local record.
-  int32_t result = SubmitPublishDistribute(params, nullptr, notify, 1);
-  if (result == 1) DeleteItem(numIid, notify, GetServiceHost().SynchRemoveItem() ? 1 : 0);
+  CString newItemId;
+  int32_t result = SubmitPublishDistributeForNewItem(params, renewal, notify, newItemId);
+  if (result == 1) CompleteRenewal(StoredNewItemMark(renewal), notify, RemoveRunsHere());
   return result;
 }
 
+// A title whose submit answer was unclear is settled online first; a new item found there
+// gets the staged pictures instead of a second copy.
 int32_t CTBService::PublishFissionItem(const char* prototype, const char* title, CNotifyContext* notify) {
   CGoodsInfo item;
   if (!ReadSendableItem(*this, prototype, kOnlineItemState, item, notify)) return kStoppedBeforeSend;
+  const CString newTitle = title ? title : "";
+  CPublishSentMark fission = NewItemSent(kSentFission, prototype, nullptr, newTitle);
+  if (int settled = SettleNewItemSent(fission, notify); settled != 0) {
+    if (settled < 0) return int32_t(TOP_E_FAILED);
+    JoinFissionPictures(*this, item.num_iid, fission.itemId, notify);
+    FinishNewItemSent(fission);
+    return 1;
+  }
   CLocalDB* db = GetServiceHost().LocalDB();
   CFieldMapOwner edit(GetEditSchemaFieldMap(prototype));
   if (!edit.map) return StopBeforeSend(notify, kNoEditSchemaText);
@@ -241,28 +291,25 @@ int32_t CTBService::PublishFissionItem(const char* prototype, const char* title,
   KeepFirstPicture(edit.map);
   CString price = FieldText(edit.map, "price");
   TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "item_type", TopSchema::FIELD_TYPE_SINGLE_CHECK, "b");
-  TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "title", TopSchema::FIELD_TYPE_INPUT, title ? title : "");
-  std::string schema;
+  TopSchema::CTopSchemaUtil::SetMapFieldValue(edit.map, "title", TopSchema::FIELD_TYPE_INPUT, newTitle.GetString());
   CFieldMapOwner publish(GetPublishSchemaFieldMap(item.cid, item.product_id, notify));
   if (publish.map) {
     TopSchema::theItemSchemaHelper.CopySchemaFieldValues(*publish.map, *edit.map);
     KeepFirstPicture(publish.map);
-    TopSchema::CTopSchemaUtil::SetMapFieldValue(publish.map, "title", TopSchema::FIELD_TYPE_INPUT, title ? title : "");
+    TopSchema::CTopSchemaUtil::SetMapFieldValue(publish.map, "title", TopSchema::FIELD_TYPE_INPUT, newTitle.GetString());
     WriteWirelessDesc(publish.map, db->GetItemWirelessDesc(item.num_iid, kOnlineItemState),
                       db->GetItemDesc(item.num_iid, kOnlineItemState), item.pic_path, 0);
-    schema = ParamText(publish.map);
-  } else {
-    schema = ParamText(edit.map);
   }
+  const FieldMap* sent = publish.map ? publish.map : edit.map;
   if (price.IsEmpty()) price = item.price;
-  item.title = title ? title : "";
-  CPublishSubmitParams params = PublishSubmitParams(item, schema.c_str(), OnlineSource(prototype, price), *this);
+  fission = NewItemSent(kSentFission, prototype, sent, newTitle);
+  item.title = newTitle;
+  CPublishSubmitParams params = PublishSubmitParams(item, ParamText(sent).c_str(), OnlineSource(prototype, price), *this);
   CString newItemId;
-  int32_t result = SubmitPublishDistributeForNewItem(params, notify, newItemId);
-  if (result == 1 && !newItemId.IsEmpty()) {
-    CGoodsNumIID target;
-    target.SetFromString(newItemId);
-    JointFissionImages(item.num_iid, target, notify, 1);
+  int32_t result = SubmitPublishDistributeForNewItem(params, fission, notify, newItemId);
+  if (result == 1) {
+    JoinFissionPictures(*this, item.num_iid, newItemId, notify);
+    FinishNewItemSent(StoredNewItemMark(fission));
   }
   return result;
 }

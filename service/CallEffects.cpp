@@ -7,10 +7,11 @@
 namespace {
 
 // The catalogue's calls that create something; a new builder of such a call is added here.
+// A listing ("alibaba.item.operate.upshelf") is not one: listing an item that is on sale
+// already creates nothing, so a listing whose reply was lost is asked again like a read.
 const char* const kCreatingMethods[] = {
     "alibaba.item.publish.submit",             // a new item
     "alibaba.item.publish.distribute.submit",  // a new item
-    "alibaba.item.operate.upshelf",            // a listing (relist)
     "taobao.product.add",                      // a standard product
     "tmall.product.schema.add",                // a standard product
     "taobao.picture.upload",                   // a picture in the picture space

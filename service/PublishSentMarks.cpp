@@ -27,23 +27,66 @@ bool ParseTime(const char* text, long long& seconds) {
 
 }  // namespace
 
-bool Mark(CLocalDB& db, const CPublishSentMark& mark) {
-  CString sql = "insert or replace into publishsent(num_iid,title,outer_id,senttime) values(" +
-                SqlQuote(mark.numIid.ToString()) + "," + SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," +
-                SqlQuote(mark.sentTime) + ");";
-  return db.UserExecDML(sql) > 0;
+namespace {
+
+const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid";
+
+// The key of a new item's mark: the renewed item, or the prototype and title.
+CString NewItemKey(int kind, const char* source, const char* title) {
+  CString key = "kind=" + SqlQuote(std::to_string(kind).c_str()) + " and source=" + SqlQuote(source ? source : "");
+  if (kind == kSentFission) key += " and title=" + SqlQuote(title ? title : "");
+  return key;
+}
+
+bool ReadMark(CLocalDB& db, const CString& where, CPublishSentMark& mark) {
+  CppSQLite3Table t = db.UserGetTable(CString("select ") + kMarkColumns + " from publishsent where " + where +
+                                      " order by num_iid limit 1;");
+  if (t.NumRows() < 1) return false;
+  t.SetRow(0);
+  mark.numIid.SetFromString(t.GetStringField(0, ""));
+  mark.title = t.GetStringField(1, "");
+  mark.outerId = t.GetStringField(2, "");
+  mark.sentTime = t.GetStringField(3, "");
+  mark.kind = t.GetIntField(4, kSentLocalItem);
+  mark.source = t.GetStringField(5, "");
+  mark.itemId = t.GetStringField(6, "");
+  return true;
+}
+
+}  // namespace
+
+bool Mark(CLocalDB& db, CPublishSentMark& mark) {
+  CString values = SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," + SqlQuote(mark.sentTime) + "," +
+                   SqlQuote(std::to_string(mark.kind).c_str()) + "," + SqlQuote(mark.source) + "," +
+                   SqlQuote(mark.itemId) + ");";
+  if (mark.kind == kSentLocalItem)
+    return db.UserExecDML(CString("insert or replace into publishsent(") + kMarkColumns + ") values(" +
+                          SqlQuote(mark.numIid.ToString()) + "," + values) > 0;
+  // One statement: the older mark of the same new item keeps its number, else the next
+  // number below every other.
+  CString key = NewItemKey(mark.kind, mark.source, mark.title);
+  CString number = "coalesce((select num_iid from publishsent where " + key +
+                   "),(select min(0,ifnull(min(num_iid),0))-1 from publishsent))";
+  if (db.UserExecDML(CString("insert or replace into publishsent(") + kMarkColumns + ") values(" + number + "," +
+                     values) <= 0)
+    return false;
+  CPublishSentMark stored;
+  if (!ReadMark(db, key, stored)) return false;
+  mark.numIid = stored.numIid;
+  return true;
 }
 
 bool Find(CLocalDB& db, const CGoodsNumIID& numIid, CPublishSentMark& mark) {
-  CppSQLite3Table t = db.UserGetTable("select title,outer_id,senttime from publishsent where num_iid=" +
-                                      SqlQuote(numIid.ToString()) + ";");
-  if (t.NumRows() < 1) return false;
-  t.SetRow(0);
-  mark.numIid = numIid;
-  mark.title = t.GetStringField(0, "");
-  mark.outerId = t.GetStringField(1, "");
-  mark.sentTime = t.GetStringField(2, "");
-  return true;
+  return ReadMark(db, "num_iid=" + SqlQuote(numIid.ToString()), mark);
+}
+
+bool FindNewItem(CLocalDB& db, int kind, const char* source, const char* title, CPublishSentMark& mark) {
+  return ReadMark(db, NewItemKey(kind, source, title), mark);
+}
+
+bool SetItemId(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId) {
+  return db.UserExecDML("update publishsent set itemid=" + SqlQuote(itemId) + " where num_iid=" +
+                        SqlQuote(numIid.ToString()) + ";") > 0;
 }
 
 void Clear(CLocalDB& db, const CGoodsNumIID& numIid) {

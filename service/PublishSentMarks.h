@@ -1,10 +1,16 @@
 #pragma once
-// The marks of submits whose outcome may be unknown. Before a local item's publish submit
-// leaves, the item is marked sent in the user database (a row of "publishsent", committed at
-// once, so it survives a kill); a clear answer of the platform removes the mark. A mark that
-// is still there (a reply lost or cut, a program killed with the submit on the wire) means
-// the item may be online already: before it is sent again it is looked up in the seller's
-// item lists (publishing/README.md).
+// The marks of submits whose outcome may be unknown. Before a publish submit leaves, what it
+// makes is marked sent in the user database (a row of "publishsent", committed at once, so
+// it survives a kill); a clear answer of the platform removes the mark. A mark that is still
+// there (a reply lost or cut, a program killed with the submit on the wire) means the item
+// may be online already: before it is sent again it is looked up in the seller's item lists
+// (publishing/README.md).
+//
+// A local item's publish is marked by the item's number. A new item without a local record
+// (a renewal, a fission) is marked by what identifies it: the renewed item, or the fission's
+// prototype and title; such a mark has a number of its own below zero, so it never takes the
+// place of a local item's, and it keeps the new item's number once the item is known online
+// until what follows the submit (the old item's delete, the pictures' joints) is done.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
@@ -13,20 +19,31 @@
 
 class CLocalDB;
 
+// What a mark stands for (the "kind" column).
+enum PublishSentKind { kSentLocalItem = 0, kSentRenewal = 1, kSentFission = 2 };
+
 struct CPublishSentMark {
-  CGoodsNumIID numIid;
-  CString title;     // GBK, as sent
+  CGoodsNumIID numIid;  // the local item; for a new item's mark, the mark's own number
+  CString title;        // GBK, as sent
   CString outerId;
-  CString sentTime;  // the platform's clock when the submit left, "yyyy-mm-dd hh:mm:ss"
+  CString sentTime;     // the platform's clock when the submit left, "yyyy-mm-dd hh:mm:ss"
+  int kind = kSentLocalItem;
+  CString source;       // the renewed item or the fission's prototype
+  CString itemId;       // the new item, once known online
 };
 
 namespace publishsent {
 
-// Writes the mark (replacing an older one of the item); false when it could not be stored,
-// and then the submit must not leave.
-bool Mark(CLocalDB& db, const CPublishSentMark& mark);
+// Writes the mark (replacing an older one of the same item); false when it could not be
+// stored, and then the submit must not leave. A new item's mark gets its number here.
+bool Mark(CLocalDB& db, CPublishSentMark& mark);
 // The item's mark; false when it has none.
 bool Find(CLocalDB& db, const CGoodsNumIID& numIid, CPublishSentMark& mark);
+// The mark of a new item: a renewal's by the renewed item, a fission's by prototype and
+// title; false when there is none.
+bool FindNewItem(CLocalDB& db, int kind, const char* source, const char* title, CPublishSentMark& mark);
+// The new item is known online as itemId; false when that could not be stored.
+bool SetItemId(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId);
 void Clear(CLocalDB& db, const CGoodsNumIID& numIid);
 // The new item's id in a submit reply that was cut short: only a whole "<item_id>digits
 // </item_id>" counts (a cut inside the id names no item); empty otherwise.

@@ -6,6 +6,7 @@
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
+#include "foundation/LocalDescPictures.h"
 #include "foundation/UrlCoding.h"
 #include "transport/TopResponse.h"
 
@@ -34,8 +35,6 @@ std::vector<CString> CutText(const CString& text) {
     pieces.push_back(FromWideString(wide.Mid(at, kTextPieceChars)));
   return pieces;
 }
-
-bool IsLocalPicture(const CString& src) { return !src.IsEmpty() && src[0] == '/'; }
 
 // An element's own text: only elements whose content holds no further markup, so a text is
 // taken once, from the element that holds it.
@@ -93,21 +92,24 @@ std::vector<CDescEntry> ReadDescription(const char* html, bool cutTexts,
     CHtmlElement element = all.Item(i);
     CString src = element.GetAttribute("src");
     if (!src.IsEmpty()) {
-      if (!IsLocalPicture(src)) {
+      // A file of this machine, by the program's one rule, goes up; any other address is
+      // the picture's address.
+      CString file;
+      if (!IsLocalPictureAddress(src, &file)) {
         entries.push_back({true, src});
         continue;
       }
-      auto known = uploaded.find(src);
+      auto known = uploaded.find(file);
       if (known != uploaded.end()) {
         entries.push_back({true, known->second});
         continue;
       }
-      DWORD size = GetFileSizeByName(src);
+      DWORD size = file.IsEmpty() ? 0 : GetFileSizeByName(file);
       CString url;
-      if (size == 0 || spent + size > kPictureBudget || upload(src, url) != 0 || url.IsEmpty())
+      if (size == 0 || spent + size > kPictureBudget || upload(file, url) != 0 || url.IsEmpty())
         continue;
       spent += size;
-      uploaded[src] = url;
+      uploaded[file] = url;
       entries.push_back({true, url});
       continue;
     }

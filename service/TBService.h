@@ -50,6 +50,7 @@
 #include <vector>
 
 struct CRedownloadJobBlock;
+struct CPublishSentMark;
 
 // The block of a joint picture request (a publishing step): where the picture goes in the
 // item's list, and the local file it came from (may be empty), copied once the row changed.
@@ -397,19 +398,34 @@ class CTBService : public CTBSafeHttp,
   int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
   // The marked item in the seller's lists (on sale, then in stock), by outer_id or title,
   // listed after it was sent: 1 found (its id), 0 not there, -1 the lists could not be read.
-  int FindSentItemOnline(const struct CPublishSentMark& mark, HANDLE cancel, CString& itemId);
-  // At start-up: every sent mark a killed run left is looked up online; items found are
-  // recorded published, marks of items not online go, marks that could not be checked stay
-  // for the item's next publish. The number of marks settled.
+  int FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, CString& itemId);
+  // At start-up: every sent mark a killed run left is looked up online; local items found are
+  // recorded published, a renewal found completes (its old item deleted), a fission found
+  // keeps its mark for its next run; marks of items not online go, marks that could not be
+  // checked stay for the item's next publish. The number of marks looked up and settled.
   int SettleSentMarks();
   // The same for alibaba.item.publish.submit (no source_item_info). Nothing calls it.
   int32_t SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
                         CNotifyContext* notify, int runHere);
-  // SubmitPublishDistribute run here for an item that has no local record: the reply changes
-  // no local item, and on success the new item's number lands in newItemId (the out slot of
-  // the request's record). 1 on success, else the result code.
-  int32_t SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, CNotifyContext* notify,
-                                            CString& newItemId);
+  // SubmitPublishDistribute run here for a new item that has no local record (a renewal, a
+  // fission): marked sent by what identifies it (newItem: kind, source, title, outer_id)
+  // before it leaves, nothing sent when the mark cannot be stored. The reply changes no local
+  // item; on success the new item's number lands in newItemId (the out slot of the request's
+  // record) and the mark keeps it until the caller's follow-up ends it (FinishNewItemSent,
+  // CompleteRenewal). 1 on success, else the result code.
+  int32_t SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, const CPublishSentMark& newItem,
+                                            CNotifyContext* notify, CString& newItemId);
+  // Before a new item without a local record is sent: its mark (by kind, source and, for a
+  // fission, title) settled. 0 when it may be sent (no mark, or not online), 1 when it is
+  // online (mark filled in with the stored mark and the item's number; the row says it was
+  // checked online, the context's step ended), -1 when the check failed (the row says so,
+  // the mark kept).
+  int SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify);
+  // What follows a new item's submit is done: its mark goes.
+  void FinishNewItemSent(const CPublishSentMark& mark);
+  // A renewal's new copy is online: the renewed item is deleted (with the run-here flag),
+  // unless its record is gone already; the mark goes once the record has.
+  void CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere);
   // The reply of both submits: refusals raise the publish blockers and mark the local item
   // failed (edit_state 14); a success marks it uploaded (item_state 8). 1 on success, else
   // the result code; the context is released with 12854.

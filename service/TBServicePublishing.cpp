@@ -52,6 +52,10 @@ struct CPublishSubmitParam : CTopCallbackParam {
   CString catId;
   // Out slot: where a successful reply leaves the new item's number (requests run here only).
   CString* newItemId = nullptr;
+  // The submit's sent mark, when one was stored: the local item's number, or a new item's
+  // mark number.
+  bool marked = false;
+  CGoodsNumIID markRow;
 };
 
 CLocalDB* PublishingDb() { return GetServiceHost().LocalDB(); }
@@ -291,45 +295,74 @@ void ReportFailed(CLocalDB* db, const CGoodsNumIID& numIid, bool hasItem, CNotif
   if (hasItem && db) db->SetItemError(numIid, kPublishLocalState, text, kPublishFailedState);
 }
 
-// The mark of the item about to be sent: its title and outer_id as the record holds them and
-// the platform's clock now. false when the item has no record or the mark could not be stored.
-bool MarkSent(CLocalDB& db, const CGoodsNumIID& numIid, CString& reason) {
+// The row's end when an item stops before its submit: the failure in words.
+void ReportStopped(CLocalDB* db, const CGoodsNumIID& numIid, bool hasItem, CNotifyContext* notify, const char* text) {
+  AddRefContext(notify);
+  ReportFailed(db, numIid, hasItem, notify, text);
+  NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+}
+
+// The row of a marked item that was found online instead of being sent again.
+void TellCheckedOnline(CNotifyContext* notify) {
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>(kPublishUnknownCheckedText));
+}
+
+// The mark stored with the platform's clock now; false (the row told, nothing sent) when it
+// could not be stored.
+bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContext* notify) {
+  mark.sentTime = MakeRequestTimestamp();
+  if (publishsent::Mark(db, mark)) return true;
+  ReportStopped(&db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db.StoreFailureText());
+  return false;
+}
+
+// The mark of the local item about to be sent: its title and outer_id as the record holds
+// them. false when the item has no record (nothing to look up later) or the mark failed.
+bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, CNotifyContext* notify, CPublishSentMark& mark,
+                   bool& stopped) {
   CGoodsInfo item;
-  if (db.GetItem(numIid, kPublishLocalState, &item) <= 0) return true;  // no local record: nothing to look up later
-  CPublishSentMark mark;
+  if (db.GetItem(numIid, kPublishLocalState, &item) <= 0) return false;
   mark.numIid = numIid;
   mark.title = item.title;
   mark.outerId = item.outer_id;
-  mark.sentTime = MakeRequestTimestamp();
-  if (publishsent::Mark(db, mark)) return true;
-  reason = CString(kPublishMarkFailedText) + db.StoreFailureText();
-  return false;
+  stopped = !StoreMark(db, mark, true, notify);
+  return !stopped;
+}
+
+bool OldItemStored(CLocalDB& db, const CString& numIid) {
+  CppSQLite3Table t = db.UserGetTable("select num_iid from items where num_iid=" + SqlQuote(numIid) + " limit 1;");
+  return t.NumRows() > 0;
 }
 
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
                           CNotifyContext* notify, int runHere,
-                          const std::function<CString()>& build, CString* newItemId = nullptr) {
+                          const std::function<CString()>& build, CString* newItemId = nullptr,
+                          const CPublishSentMark* newItem = nullptr) {
   CGoodsNumIID number;
   number.SetFromString(numIid ? numIid : "");
   bool hasItem = numIid && *numIid;
   CLocalDB* db = PublishingDb();
+  CPublishSentMark mark;
+  bool marked = false, stopped = false;
   if (hasItem && db) {
     // A submit of this item whose outcome is unknown is settled first: never a second copy.
     int settled = service.SettlePublishSent(number, notify);
     if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
-    CString reason;
-    if (!MarkSent(*db, number, reason)) {
-      AddRefContext(notify);
-      ReportFailed(db, number, true, notify, reason);
-      NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
-      return int32_t(TOP_E_FAILED);
-    }
+    marked = MarkLocalItem(*db, number, notify, mark, stopped);
+  } else if (newItem && db) {
+    mark = *newItem;
+    marked = StoreMark(*db, mark, false, notify);
+    stopped = !marked;
   }
+  if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
   p->newItemId = newItemId;
   p->numIid = numIid ? numIid : "";
   p->catId = catId ? catId : "";
   p->num_iid.SetFromString(p->numIid);
+  p->marked = marked;
+  p->markRow = mark.numIid;
   CTopRequest r;
   r.notify = notify;
   r.gateway = kGatewayTop;
@@ -369,6 +402,8 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
       CXMLElement item(c);
       if (mark.title != RecordField(item, "title")) continue;
       if (!mark.outerId.IsEmpty() && mark.outerId != RecordField(item, "outer_id")) continue;
+      // A renewed item or a prototype has the title of what was made from it.
+      if (!mark.source.IsEmpty() && mark.source == RecordField(item, "num_iid")) continue;
       const char* listed = RecordField(item, "list_time");
       if (!publishsent::ListedAfter(*listed ? listed : RecordField(item, "modified"), mark.sentTime)) continue;
       itemId = RecordField(item, "num_iid");
@@ -391,14 +426,48 @@ int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* no
   AddRefContext(notify);
   if (found > 0) {
     RecordPublished(this, db, numIid, itemId, notify);
-    CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
-    CNotifyContext::SendNotify(notify, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>(kPublishUnknownCheckedText));
+    TellCheckedOnline(notify);
   } else {
-    CString text = CString(kPublishUnknownCheckFailedText) + GetLastErrorText();
-    ReportFailed(db, numIid, true, notify, text);
+    ReportFailed(db, numIid, true, notify, CString(kPublishUnknownCheckFailedText) + GetLastErrorText());
   }
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
   return found > 0 ? 1 : -1;
+}
+
+int CTBService::SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify) {
+  CLocalDB* db = PublishingDb();
+  CPublishSentMark stored;
+  if (!db || !publishsent::FindNewItem(*db, mark.kind, mark.source, mark.title, stored)) return 0;
+  if (stored.itemId.IsEmpty()) {
+    int found = FindSentItemOnline(stored, notify ? notify->m_hCancelEvent : nullptr, stored.itemId);
+    if (found == 0) {
+      publishsent::Clear(*db, stored.numIid);
+      return 0;
+    }
+    if (found < 0) {
+      ReportStopped(db, stored.numIid, false, notify, CString(kPublishUnknownCheckFailedText) + GetLastErrorText());
+      return -1;
+    }
+    publishsent::SetItemId(*db, stored.numIid, stored.itemId);
+  }
+  mark = stored;
+  // The row says the task's success, as for a clear answer: the new item is online.
+  AddRefContext(notify);
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+  NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+  return 1;
+}
+
+void CTBService::FinishNewItemSent(const CPublishSentMark& mark) {
+  if (CLocalDB* db = PublishingDb(); db && mark.numIid.GetValue() < 0) publishsent::Clear(*db, mark.numIid);
+}
+
+void CTBService::CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere) {
+  CLocalDB* db = PublishingDb();
+  if (!db || OldItemStored(*db, mark.source)) DeleteItem(mark.source, notify, runHere);
+  // The delete's reply removes the old record; until then the mark stays, so that no retry
+  // makes another copy.
+  if (db && !OldItemStored(*db, mark.source)) FinishNewItemSent(mark);
 }
 
 int CTBService::SettleSentMarks() {
@@ -411,12 +480,22 @@ int CTBService::SettleSentMarks() {
     CGoodsNumIID numIid;
     numIid.SetFromString(t.GetStringField(0, ""));
     CPublishSentMark mark;
-    CString itemId;
     if (!publishsent::Find(*db, numIid, mark)) continue;
-    int found = FindSentItemOnline(mark, nullptr, itemId);
-    if (found > 0) RecordPublished(this, db, numIid, itemId, nullptr);
+    // A new item already known online waits for what follows it: the renewal's delete, or
+    // the fission run again.
+    int found = 1;
+    if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
+      found = FindSentItemOnline(mark, nullptr, mark.itemId);
+      settled += found >= 0;
+    }
     if (found == 0) publishsent::Clear(*db, numIid);
-    settled += found >= 0;
+    if (found <= 0) continue;
+    if (mark.kind == kSentLocalItem) {
+      RecordPublished(this, db, numIid, mark.itemId, nullptr);
+      continue;
+    }
+    publishsent::SetItemId(*db, numIid, mark.itemId);
+    if (mark.kind == kSentRenewal) CompleteRenewal(mark, nullptr, 1);
   }
   return settled;
 }
@@ -430,14 +509,15 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
   });
 }
 
-int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, CNotifyContext* notify,
+int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params,
+                                                      const CPublishSentMark& newItem, CNotifyContext* notify,
                                                       CString& newItemId) {
   newItemId.Empty();
   return SendPublishSubmit(*this, nullptr, params.cat_id, notify, 1, [&] {
     return MakePublishDistributeSubmitRequest(params.market, params.cat_id, params.spu_id,
                                               params.barcode, params.schema,
                                               params.source_item_info);
-  }, &newItemId);
+  }, &newItemId, &newItem);
 }
 
 int32_t CTBService::SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
@@ -463,15 +543,15 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
     CLocalDB* db = PublishingDb();
     bool hasItem = !p.numIid.IsEmpty();
     CString itemId = cutItemId;
-    if (unknown && hasItem && db && service) {
+    if (unknown && (hasItem || p.marked) && db && service) {
       CPublishSentMark mark;
-      int found = publishsent::Find(*db, p.num_iid, mark)
+      int found = p.marked && publishsent::Find(*db, p.markRow, mark)
                       ? service->FindSentItemOnline(mark, p.m_notify ? p.m_notify->m_hCancelEvent : nullptr, itemId)
                       : 0;
       if (found <= 0) {
         CString text = found == 0 ? CString(kPublishUnknownNotOnlineText)
                                   : CString(kPublishUnknownCheckFailedText) + reply.errorText;
-        if (found == 0) publishsent::Clear(*db, p.num_iid);
+        if (found == 0 && p.marked) publishsent::Clear(*db, p.markRow);
         ReportFailed(db, p.num_iid, hasItem, p.m_notify, text);
         result = int32_t(TOP_E_FAILED);
         return;
@@ -483,7 +563,7 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
         if (reply.code == TOP_E_NEEDS_VERIFICATION) service->SetVerified(0);
       }
       // The platform answered: nothing was made, the mark goes.
-      if (hasItem && db && !unknown) publishsent::Clear(*db, p.num_iid);
+      if (p.marked && db && !unknown) publishsent::Clear(*db, p.markRow);
       ReportFailed(db, p.num_iid, hasItem, p.m_notify, reply.errorText);
       return;
     }
@@ -492,9 +572,14 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
       itemId = id ? id : "";
     }
     if (p.newItemId) *p.newItemId = itemId;
-    if (hasItem) RecordPublished(service, db, p.num_iid, itemId, p.m_notify);
+    if (hasItem)
+      RecordPublished(service, db, p.num_iid, itemId, p.m_notify);
+    else if (p.marked && db)
+      publishsent::SetItemId(*db, p.markRow, itemId);  // the caller's follow-up ends the mark
     CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
-    if (unknown)
+    // A local item's row says its record was settled online; a new item's says the task's
+    // success.
+    if (unknown && hasItem)
       CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_RESULT_TEXT,
                                  reinterpret_cast<LPARAM>(kPublishUnknownCheckedText));
   });

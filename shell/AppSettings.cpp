@@ -3,6 +3,7 @@
 // override, so one build talks to the marketplace or to a local stand-in.
 #include "foundation/FileUtil.h"
 #include "platform/base/Profile.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "shell/MerchoraApp.h"
 
 #include <cstring>
@@ -51,6 +52,10 @@ void CMerchoraApp::ReadSettings() {
   g_taobaoItemsGetPageSize = ReadInt("system", "taobao_items_get_pagesize", 200, ini);
   g_taobaoShortItemsGetPageSize = ReadInt("system", "taobao_shortitems_get_pagesize", 100, ini);
   m_movepicture = ReadInt("system", "movepicture", 1, ini);
+  // Pictures named by outside data (CSV cells, foreign description pictures) are fetched
+  // from the open web only; 1 lets them come from this machine's loopback too, where the
+  // demo marketplace serves its pictures. Off by default.
+  SetOutsideFetchesMayUseLoopback(ReadInt("system", "allow_loopback_pictures", 0, ini) != 0);
 
   m_plugUrl = ReadText("plug", "url", "", ini);
   m_plugUrlFlag = m_plugUrl.GetLength() > 10 ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "shell/EditorHost.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
+#include "store/windows/CatsTreeCtrl.h"
 #include "shell/AppBatchHost.h"
 #include "shell/AppAutoServicesHost.h"
 #include "shell/AppCsvExchangeHost.h"
@@ -213,6 +214,7 @@ BOOL CMerchoraApp::StartUp() {
   RegisterAppAutoServicesHost(this);
   CTBService& service = Service();
   SetCategoryMap(&service);
+  InstallCategoryTreeReload();
   SetStoreService(&service);
   RegisterEditorHost();
   TopSecurityClient().SetHttpClient(&service);
@@ -311,6 +313,7 @@ BOOL CMerchoraApp::CreateMainFrame() {
 
 int CMerchoraApp::ExitInstance() {
   m_startPhase = kPhaseBefore;
+  CCatsTreeCtrl::SetReloadJob(nullptr);
   CTransportContext::Get().SetSessionInvalidHandler(nullptr);
   if (m_service) m_service->StopService();
   if (m_hSingleInstance) {

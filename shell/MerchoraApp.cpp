@@ -10,6 +10,7 @@
 #include "pictures/windows/GoodsDescImageManageFrame.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "service/PropsAndPropValuesManage.h"
+#include "service/ServiceJobs.h"
 #include "service/ShellOpen.h"
 #include "shell/AppBatchHost.h"
 #include "shell/AppAutoServicesHost.h"
@@ -305,9 +306,18 @@ void CMerchoraApp::DeleteTreeBranch(CTreeCtrl* tree, HTREEITEM item) {
 }
 
 void CMerchoraApp::ReloadItemCategories() {
-  if (!m_worker) return;
-  char* block = new char[20]();
-  if (!m_worker->PostWork(WORK_RELOAD_ITEM_CATEGORIES, 0, block)) delete[] block;
+  CTBService* worker = GetService();
+  if (!worker) return;
+  auto* block = new CCategoryReloadJobBlock;
+  if (!worker->PostWork(kJobReloadCategoryTree, 0, block)) delete block;
+}
+
+void CMerchoraApp::InstallCategoryTreeReload() {
+  CCatsTreeCtrl::SetReloadJob([this](CCatsTreeCtrl*) { ReloadItemCategories(); });
+}
+
+void CMerchoraApp::FillCategoryTree() {
+  if (CCatsTreeCtrl* tree = GetCategoryTree()) FillCategoryTree(tree, TVI_ROOT, "0");
 }
 
 // ---- windows ----------------------------------------------------------------------------------

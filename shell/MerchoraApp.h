@@ -34,14 +34,10 @@ class CTBService;
 class CFrameWnd;
 class CTreeCtrl;
 class CWnd;
-class CWorkThread;
 class CHtmlBrowse;
 class CTBService;
 class CGoodsDetailFrame;
 class CGoodsInfo;
-
-// The service worker's job that fills the shared category tree (a zeroed 20-byte block).
-#define WORK_RELOAD_ITEM_CATEGORIES 13632
 
 // The watermark record of [water] (filled, used by nothing).
 struct CWaterMarkSettings {
@@ -129,7 +125,6 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   void SetSeller(const char* nick, const char* userId, const char* shopType);
   // The database manager and the service worker the fillers and jobs use.
   void SetLocalDB(CLocalDB* db) { m_db = db; }
-  void SetServiceWorker(CWorkThread* worker) { m_worker = worker; }
   // The service's category node map the category fillers keep and read (start-up points it
   // at the marketplace service object).
   void SetCategoryMap(CPropsAndPropValuesManage* map) { m_categoryMap = map; }
@@ -177,6 +172,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   void DeleteTreeBranch(CTreeCtrl* tree, HTREEITEM item);
   // Posts job 13632 to the service worker.
   void ReloadItemCategories();
+  // The shared category tree's reload (after a category download) posts job 13632.
+  void InstallCategoryTreeReload();
 
   // ---- windows ------------------------------------------------------------------------------
   // An HTML display frame of its own with the text; NULL when it could not be made.
@@ -217,6 +214,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   void ExportMainPictureFiles(int itemState, CArray<CGoodsNumIID>* items, const char* folder, HWND progress,
                               HANDLE cancel) override;
   void ImportCsvPackage(const char* path, int mode, CNotifyContext* notify, HANDLE cancel) override;
+  // Job 13632: the main frame's category tree from the root, and with it the category map.
+  void FillCategoryTree() override;
 
   // ---- IStoreHost -------------------------------------------------------------------------
   HWND GetGoodsFrameWnd() const override { return m_hGoodsFrame.load(); }
@@ -311,7 +310,6 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   mutable std::mutex m_pictureCategoryLock;
   CString m_pictureCategoryId = "0";
   CLocalDB* m_db = nullptr;
-  CWorkThread* m_worker = nullptr;
   CPropsAndPropValuesManage* m_categoryMap = nullptr;
   mutable ::CShopInfo m_shopInfo;
   std::optional<CTBHttpSettings> m_serviceSettings;

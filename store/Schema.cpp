@@ -305,7 +305,7 @@ const TableDef kUserTablesAfterPlan[] = {
     // Publish submits whose outcome is not yet known (see the publishing service).
     {"publishsent",
      "create table publishsent(num_iid integer primary key, title varchar(256), outer_id varchar(64), "
-     "senttime varchar(24));",
+     "senttime varchar(24), kind integer default 0, source varchar(32) default '', itemid varchar(32) default '');",
      kNone, nullptr},
     // Package imports: the package by its digest and the last row committed from it.
     {"csvimport",
@@ -313,6 +313,32 @@ const TableDef kUserTablesAfterPlan[] = {
      "digest varchar(32), lastrow integer, totalrows integer);",
      kNone, nullptr},
 };
+
+// Columns that tables made by earlier versions lack, added at the next open with their
+// defaults; the older rows read as the defaults say.
+const struct LaterColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+} kLaterUserColumns[] = {
+    // Marks of new items without a local record (renewals, fissions) beside the local items'.
+    {"publishsent", "kind", "kind integer default 0"},
+    {"publishsent", "source", "source varchar(32) default ''"},
+    {"publishsent", "itemid", "itemid varchar(32) default ''"},
+};
+
+void AddLaterColumns(CSQLite3DBEx& db)
+{
+    for (const LaterColumn& c : kLaterUserColumns) {
+        CString probe;
+        probe.Format("select count(*) from pragma_table_info('%s') where name='%s';", c.table, c.column);
+        if (db.CppSQLite3DB::ExecScalar(probe) > 0)
+            continue;
+        CString add;
+        add.Format("alter table %s add column %s;", c.table, c.definition);
+        db.CppSQLite3DB::ExecDML(add);
+    }
+}
 
 }  // namespace
 
@@ -334,6 +360,7 @@ void CLocalDB::CreateUserTables(CSQLite3DBEx& db)
         SeedPlanTime(db);
     }
     EnsureTables(db, kUserTablesAfterPlan, std::size(kUserTablesAfterPlan));
+    AddLaterColumns(db);
     // Imports find existing items by title or outer id row after row, and the picture-link
     // manager counts links item by item; databases made before these indexes get them at
     // their next open.

@@ -77,6 +77,12 @@ NetRequest MakeNetRequest(const HttpRequestParam& r) {
   if (!r.caFile.IsEmpty()) n.caFile = GbkToUtf8(r.caFile.str());
   n.maxReplyBytes = r.maxReplyBytes;
   n.freshConnection = r.onceOnly != 0;
+  if (r.outsideAddress) {
+    HttpTransferLimits limits = GetHttpTransferLimits();
+    n.outsideAddress = true;
+    n.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+    if (n.lowSpeedMs == 0 || n.lowSpeedMs > limits.outsideLowSpeedMs) n.lowSpeedMs = limits.outsideLowSpeedMs;
+  }
   return n;
 }
 

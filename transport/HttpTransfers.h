@@ -62,6 +62,10 @@ struct HttpRequestParam {
   // A call that creates something on the marketplace: once its request may have been
   // written it is never sent again, whatever came back.
   int32_t onceOnly = 0;
+  // An address that came from outside data (a foreign picture of a description): it and
+  // every redirect reach only the open web (platform/net/NetDestinationGuard.h), and its
+  // reply is cut off sooner when slow (HttpTransferLimits::outsideLowSpeedMs).
+  int32_t outsideAddress = 0;
 };
 
 class CHttpTransfers;
@@ -76,6 +80,9 @@ struct HttpTransferLimits {
   uint32_t overallFactor = 4;
   uint32_t lowSpeedBytesPerSecond = 1024;
   uint32_t waitGraceMs = 5000;
+  // A transfer of an outside address fails once slower than lowSpeedBytesPerSecond for this
+  // long (or the request time-out, when shorter): a picture that drips holds no run.
+  uint32_t outsideLowSpeedMs = 30000;
 };
 void SetHttpTransferLimits(const HttpTransferLimits& limits);
 HttpTransferLimits GetHttpTransferLimits();

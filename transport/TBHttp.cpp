@@ -469,6 +469,13 @@ DWORD CTBHttp::DownloadFileSync(const char* address, const char* localPath, HAND
   return RunDownload(r);
 }
 
+DWORD CTBHttp::DownloadOutsideFileSync(const char* address, const char* localPath, HANDLE cancel) {
+  HttpRequestParam r = MakeGetRequest(address, kFormHeaders, cancel);
+  r.outputFile = localPath;
+  r.outsideAddress = 1;
+  return RunDownload(r);
+}
+
 DWORD CTBHttp::GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect,
                           HANDLE cancel) {
   HttpRequestParam r = MakeGetRequest(address, kBrowserHeaders, cancel);

@@ -122,6 +122,10 @@ class CTBHttp : public CHttpTransfers {
   int32_t DownloadFile(const char* address, const char* localPath, HttpRequestCallback callback,
                        void* userData, HANDLE cancel, int runHere);
   DWORD DownloadFileSync(const char* address, const char* localPath, HANDLE cancel);
+  // The same for an address that came from outside data (a foreign picture of a
+  // description): only the open web is reached, redirects included, and a slow reply is cut
+  // off (HttpRequestParam::outsideAddress). The cancel event ends the transfer under way.
+  DWORD DownloadOutsideFileSync(const char* address, const char* localPath, HANDLE cancel);
   // buffer/capacity in, lengths out.
   DWORD GetUrlSync(const char* address, HttpTransferData& reply, CString& redirect, HANDLE cancel);
 

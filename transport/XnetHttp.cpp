@@ -1,6 +1,7 @@
 #include "transport/XnetHttp.h"
 
 #include "platform/kernel/Kernel.h"
+#include "platform/net/NetDestinationGuard.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,12 @@ size_t ReadFileChunk(char* data, size_t size, size_t n, void* user) {
   return fread(data, size, n, static_cast<FILE*>(user));
 }
 
+// Called while the transfer runs (at least about once a second, also while it waits for a
+// byte): a set cancel event ends it.
+int StopWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return WaitForSingleObject(static_cast<HANDLE>(cancel), 0) == WAIT_OBJECT_0 ? 1 : 0;
+}
+
 // One easy handle with the options every transfer shares. Only http and https are spoken,
 // also when a redirect points elsewhere (an address read from an imported file must never
 // reach file:// or any other protocol).
@@ -44,6 +51,7 @@ struct Transfer {
   curl_slist* headers = nullptr;
   BodySink body{nullptr, 0};
   char error[CURL_ERROR_SIZE + 1] = {0};
+  std::atomic<bool> refused{false};  // a destination outside the open web was refused
   ~Transfer() {
     if (curl) curl_easy_cleanup(curl);
     if (headers) curl_slist_free_all(headers);
@@ -76,6 +84,16 @@ bool Configure(Transfer& t, const HttpRequest& request, HttpResponse* response,
   SET(CURLOPT_PROTOCOLS_STR, "http,https");
   SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   SET(CURLOPT_URL, request.GetUrl().c_str());
+  if (request.IsOutsideAddress() && !GuardOutsideDestinations(c, &t.refused)) return false;
+  if (request.GetLowSpeedBytes() > 0 && request.GetLowSpeedSeconds() > 0) {
+    SET(CURLOPT_LOW_SPEED_LIMIT, request.GetLowSpeedBytes());
+    SET(CURLOPT_LOW_SPEED_TIME, request.GetLowSpeedSeconds());
+  }
+  if (HANDLE cancel = request.GetCancelEvent()) {
+    SET(CURLOPT_NOPROGRESS, 0L);
+    SET(CURLOPT_XFERINFOFUNCTION, StopWhenCancelled);
+    SET(CURLOPT_XFERINFODATA, cancel);
+  }
   t.body = BodySink{&body, request.GetMaxBodyBytes()};
   if (t.body.max) SET(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.body.max));
   SET(CURLOPT_WRITEFUNCTION, AppendBody);
@@ -227,6 +245,15 @@ std::string BodyText(const HttpResponse& response) {
   return std::string(d.begin(), d.end());
 }
 
+// A GET on the calling thread: 1 with the body in out, or 0x80000000 with out untouched.
+int RunGet(std::shared_ptr<HttpRequest> request, std::string& out) {
+  auto response = std::make_shared<HttpResponse>();
+  HttpClient::GetInstance().SendImmediate(request, response);
+  if (!response->IsSucceed()) return int(0x80000000u);
+  out = BodyText(*response);
+  return 1;
+}
+
 struct CPostUrlRequestAndWaitResponseParamContext {
   DWORD result = 0x80000000u;
   HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -269,11 +296,17 @@ int CHttp::GetUrl(const char* url, std::string& out) { return GetUrl(url, "", ou
 int CHttp::GetUrl(const char* url, const char* header, std::string& out, size_t maxBytes) {
   auto request = MakeRequest(HttpRequest::Type::GET, url, header, nullptr);
   request->SetMaxBodyBytes(maxBytes);
-  auto response = std::make_shared<HttpResponse>();
-  HttpClient::GetInstance().SendImmediate(request, response);
-  if (!response->IsSucceed()) return int(0x80000000u);
-  out = BodyText(*response);
-  return 1;
+  return RunGet(request, out);
+}
+
+int CHttp::GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HANDLE cancel) {
+  if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) return int(0x80000000u);
+  auto request = MakeRequest(HttpRequest::Type::GET, url, "", nullptr);
+  request->SetMaxBodyBytes(maxBytes);
+  request->SetOutsideAddress(true);
+  request->SetCancelEvent(cancel);
+  request->SetLowSpeedLimit(kOutsideLowSpeedBytes, kOutsideLowSpeedSeconds);
+  return RunGet(request, out);
 }
 
 int CHttp::PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,

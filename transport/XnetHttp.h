@@ -1,7 +1,8 @@
 // A small general HTTP client over libcurl's easy interface, apart from the marketplace
 // client: request and response records, one process-wide engine with its task pool, and a
 // facade of six text operations. Only http and https addresses are fetched (redirects
-// included); a status outside 200-299 is a failed transfer.
+// included); a status outside 200-299 is a failed transfer. Addresses from outside data are
+// kept to the open web and may be cut off by a cancel event and a low-speed limit.
 #pragma once
 
 #include "platform/base/String.h"
@@ -41,6 +42,20 @@ class HttpRequest {
   // A body longer than this fails the transfer (0: no limit).
   void SetMaxBodyBytes(size_t bytes) { maxBody_ = bytes; }
   size_t GetMaxBodyBytes() const { return maxBody_; }
+  // An address that came from outside data: it and every redirect reach only the open web
+  // (platform/net/NetDestinationGuard.h).
+  void SetOutsideAddress(bool outside) { outside_ = outside; }
+  bool IsOutsideAddress() const { return outside_; }
+  // The transfer ends as failed soon after the event is set (null: none).
+  void SetCancelEvent(HANDLE cancel) { cancel_ = cancel; }
+  HANDLE GetCancelEvent() const { return cancel_; }
+  // A reply slower than bytesPerSecond for that many seconds fails (0: no such limit).
+  void SetLowSpeedLimit(long bytesPerSecond, long seconds) {
+    lowSpeedBytes_ = bytesPerSecond;
+    lowSpeedSeconds_ = seconds;
+  }
+  long GetLowSpeedBytes() const { return lowSpeedBytes_; }
+  long GetLowSpeedSeconds() const { return lowSpeedSeconds_; }
 
  private:
   Type type_ = Type::UNKNOWN;
@@ -51,6 +66,10 @@ class HttpRequest {
   std::vector<std::string> headers_;
   std::string uploadFile_;
   size_t maxBody_ = 0;
+  bool outside_ = false;
+  HANDLE cancel_ = nullptr;
+  long lowSpeedBytes_ = 0;
+  long lowSpeedSeconds_ = 0;
 };
 
 class HttpResponse {
@@ -112,6 +131,13 @@ class CHttp {
   virtual int GetUrl(const char* url, std::string& out);
   // The same with a bound: a body of more than maxBytes bytes is a failure.
   virtual int GetUrl(const char* url, const char* header, std::string& out, size_t maxBytes);
+  // A GET of an address that came from outside data (a picture cell of an imported file),
+  // bounded as above: only the open web is reached, the transfer ends soon after `cancel` is
+  // set, and a reply slower than kOutsideLowSpeedBytes a second for kOutsideLowSpeedSeconds
+  // fails. 1 or 0x80000000 as GetUrl.
+  virtual int GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HANDLE cancel);
+  static constexpr long kOutsideLowSpeedBytes = 1024;
+  static constexpr long kOutsideLowSpeedSeconds = 30;
   virtual int PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,
                                             HANDLE cancel, std::string& out);
   virtual void PostUrlRequest(const char* url, const char* header, const std::string& body, int runHere);

@@ -2,14 +2,19 @@
 // cycles' ends driven by the services themselves: alternating cycles whose direction the
 // table keeps across a restart, the item-by-item way, the waits between cycles, a pause in the
 // middle of a cycle, the set read again while a cycle runs, the refusals of an empty list,
-// the changes of list times that no request makes, and the two settings dialogs.
+// the changes of list times that no request makes, and the two settings dialogs. Then what
+// the fast relist took off sale coming back on sale: listings whose replies break, refused
+// listings kept and listed first, stops, a closing window and a restart.
 #include "autoservices/tests/MarketServicesFixture.h"
 
 #include "autoservices/AutoSpeedShelfDlg.h"
 #include "autoservices/AutoSpeedShelfFrame.h"
 #include "autoservices/AutoUpdateListTimeDlg.h"
 #include "autoservices/AutoUpdateListTimeFrame.h"
+#include "foundation/TextList.h"
 #include "itemlists/tests/ShopItems.h"
+
+#include <map>
 
 namespace fast_relist_service_test {
 
@@ -32,11 +37,14 @@ class FastRelistServiceTest : public MarketServicesTest {
                shelfType, itemState, curState, singleWait, cycleWait);
     ASSERT_EQ(db.UserExecDML(sql), 1);
   }
-  void SetGoods(const std::vector<const char*>& numbers) {
+  // The set, each item titled "宝贝<number>" and on sale (8192) unless its state is given.
+  void SetGoods(const std::vector<const char*>& numbers, const std::map<std::string, int>& states = {}) {
     db.UserExecDML("delete from autoshelfgoods;");
     for (const char* n : numbers) {
+      auto state = states.find(n);
       CString sql;
-      sql.Format("insert into autoshelfgoods(num_iid,num,item_state,title) values('%s',5,8192,'');", n);
+      sql.Format("insert into autoshelfgoods(num_iid,num,item_state,title) values('%s',5,%d,'%s');", n,
+                 state == states.end() ? 8192 : state->second, Base64EncodeString(CString("宝贝") + n).GetString());
       ASSERT_EQ(db.UserExecDML(sql), 1);
     }
   }
@@ -333,6 +341,239 @@ TEST_F(ShelfDialogsTest, Pictures) {
   UiPumpFor(150);
   UiTestSavePng(change.m_hWnd, "list_time_change_settings");
   change.DestroyWindow();
+}
+
+
+// ---- what the service took off sale goes back on sale --------------------------------------
+
+const char kUp[] = "alibaba.item.operate.upshelf";
+const char kDown[] = "alibaba.item.operate.downshelf";
+
+// The marketplace's shelf state of the items, moved where the platform carries an operation
+// out (a refused one moves nothing), and the listings carried out per item.
+class FastRelistOnSaleTest : public FastRelistServiceTest {
+ protected:
+  void SetUp() override {
+    FastRelistServiceTest::SetUp();
+    for (const char* m : {kUp, kDown}) {
+      auto inner = gateway.Handler(m);
+      const bool up = std::string(m) == kUp;
+      gateway.SetMethod(
+          m,
+          [this, inner, up](fakes::FakeGateway& g, const fakes::GatewayRequest& r) {
+            fakes::MethodReply reply = inner(g, r);
+            if (reply.xml.find("<result>success</result>") != std::string::npos) {
+              std::lock_guard<std::mutex> lock(shelfMutex);
+              onSale[r.Param("item_id")] = up;
+              listings[r.Param("item_id")] += up;
+            }
+            return reply;
+          },
+          fakes::FakeGateway::SessionRule::Needed);
+    }
+  }
+  // The transport as the program has it, with its attempts and time-outs given.
+  void UseTransport(int repetitions, DWORD timeout) {
+    CTBHttpSettings s = SettingsForGateway(gateway.Port());
+    s.threads = 2;
+    s.repetitions = repetitions;
+    s.requestTimeout = s.sessionTimeout = timeout;
+    service = std::make_unique<CTBService>(s);
+    SetStoreService(service.get());
+    decrypting.client.SetHttpClient(service.get());
+    host.service = service.get();
+  }
+  void SetGoodsOnSale(const std::vector<const char*>& numbers, const std::map<std::string, int>& states = {}) {
+    SetGoods(numbers, states);
+    std::lock_guard<std::mutex> lock(shelfMutex);
+    for (const char* n : numbers) onSale[n] = !states.count(n);
+  }
+  std::vector<std::string> OffSale() {
+    std::lock_guard<std::mutex> lock(shelfMutex);
+    std::vector<std::string> off;
+    for (const auto& [id, up] : onSale)
+      if (!up) off.push_back(id);
+    return off;
+  }
+  int Listings(const std::string& id) {
+    std::lock_guard<std::mutex> lock(shelfMutex);
+    return listings[id];
+  }
+  void RefuseListing(int64_t id, bool refuse) {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    if (refuse)
+      walks.refusals.insert({kUp, id});
+    else
+      walks.refusals.erase({kUp, id});
+  }
+  // The items owed a listing as stored with the settings.
+  std::string Owed() {
+    CppSQLite3Table t = db.UserGetTable("select ifnull(memo,'') from autoshelfconfig where id=1;");
+    return t.NumRows() ? t.GetStringField(0, "") : "";
+  }
+
+  std::mutex shelfMutex;
+  std::map<std::string, bool> onSale;
+  std::map<std::string, int> listings;
+};
+
+struct ListingFault {
+  const char* name;
+  fakes::GatewayFault fault;
+  bool carriedOut;  // the platform listed the item before the reply broke
+};
+
+void PrintTo(const ListingFault& f, std::ostream* os) { *os << f.name; }
+
+fakes::GatewayFault FaultOf(fakes::GatewayFault::Kind kind, int ms = 0) { return fakes::GatewayFault::Of(kind, ms); }
+
+const ListingFault kListingFaults[] = {
+    {"cut_after_acting", FaultOf(fakes::GatewayFault::Kind::Truncated), true},
+    {"http500_after_acting", FaultOf(fakes::GatewayFault::Kind::Http500), true},
+    {"http502", FaultOf(fakes::GatewayFault::Kind::NotXml), false},
+    {"dropped", FaultOf(fakes::GatewayFault::Kind::Drop), false},
+    {"empty", FaultOf(fakes::GatewayFault::Kind::Empty), false},
+    {"busy", fakes::GatewayFault::Busy(), false},
+    {"call_limited", fakes::GatewayFault::CallLimited(), false},
+    {"stall_past_timeout", FaultOf(fakes::GatewayFault::Kind::Delay, 1500), true},
+};
+
+class FastRelistListingFaults : public FastRelistOnSaleTest,
+                                public testing::WithParamInterface<std::tuple<ListingFault, int>> {};
+
+// The listing cycle after a delisting one, its first listing broken: the listing is asked
+// again, by the transport within its attempts or, without any, before the cycle ends.
+// Nothing stays off sale and the log holds only the cycles' lines; a listing the platform
+// carried out before its reply broke is carried out twice, which lists the item once.
+TEST_P(FastRelistListingFaults, NothingStaysOffSale) {
+  const auto& [c, repetitions] = GetParam();
+  UseTransport(repetitions, 1000);
+  Configure(1, 1, 0);
+  SetGoodsOnSale({"1001", "1002", "1003"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(OffSale(), (std::vector<std::string>{"1001", "1002", "1003"}));
+  EXPECT_EQ(Owed(), "1001,1002,1003");
+  fakes::GatewayFault fault = c.fault;
+  fault.method = kUp;
+  gateway.PushFault(fault);
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{});
+  EXPECT_EQ(Listings("1001"), c.carriedOut ? 2 : 1);
+  EXPECT_EQ(Listings("1002"), 1);
+  EXPECT_EQ(Listings("1003"), 1);
+  EXPECT_EQ(LogLines(frame), (std::vector<std::string>{kNextRound, kNextRound}));
+  EXPECT_EQ(Owed(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FastRelistListingFaults,
+                         testing::Combine(testing::ValuesIn(kListingFaults), testing::Values(0, 9999)),
+                         [](const testing::TestParamInfo<std::tuple<ListingFault, int>>& i) {
+                           return std::string(std::get<0>(i.param).name) +
+                                  (std::get<1>(i.param) ? "_transport_repeats" : "_sent_once");
+                         });
+
+// A listing the platform refuses, and refuses again before the cycle ends, is logged with the
+// item's number and title and kept with the settings; the next cycle lists it first, before
+// it delists the set.
+TEST_F(FastRelistOnSaleTest, ARefusedListingIsLoggedKeptAndListedFirstByTheNextCycle) {
+  Configure(1, 1, 0);
+  SetGoodsOnSale({"1001", "1002", "1003"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  RefuseListing(1002, true);
+  ClearOperations();
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "up 1002", "up 1003", "up 1002"}));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{"1002"});
+  EXPECT_EQ(LogLines(frame), (std::vector<std::string>{kNextRound, "宝贝编号1002 宝贝1002 上架失败，下一轮或停止服务时再上架",
+                                                       kNextRound}));
+  EXPECT_EQ(Owed(), "1002");
+
+  RefuseListing(1002, false);
+  ClearOperations();
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1002", "down 1001", "down 1002", "down 1003"}));
+  EXPECT_EQ(Owed(), "1001,1002,1003");
+}
+
+// A stop lists, once the cycle in hand has ended, what the service took off sale: after a
+// delisting cycle, and in the middle of a listing one. An item chosen from the warehouse is
+// left there.
+TEST_F(FastRelistOnSaleTest, AStopListsWhatTheServiceTookOffSale) {
+  Watchdog dog(60);
+  Configure(1, 1, 0);
+  SetGoodsOnSale({"1001", "1002", "1003"}, {{"1003", 128}});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(Owed(), "1001,1002");
+  ClearOperations();
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, 30000));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "up 1002"}));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{"1003"});
+
+  // Started again, the service delists (the direction stored at the last tick), then a stop
+  // comes while the listing cycle's first item is on its way.
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  walks.operationDelayMs = 300;
+  ClearOperations();
+  Tick(frame);
+  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty() && OffSale().size() == 1; }, 30000));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{"1003"});
+  EXPECT_EQ(Count(frame, "任务退出"), 1);
+}
+
+// The window closing while a stop's listings are on their way ends them at once; what was
+// not listed stays stored for the next start.
+TEST_F(FastRelistOnSaleTest, ClosingTheWindowEndsTheListingsOfAStop) {
+  Watchdog dog(60);
+  Configure(1, 1, 0);
+  SetGoodsOnSale({"1001", "1002", "1003"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  walks.operationDelayMs = 3000;
+  ClearOperations();
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  frame->DestroyWindow();
+  EXPECT_EQ(Operations(), std::vector<std::string>{"up 1001"});
+  EXPECT_EQ(Owed(), "1001,1002,1003");
+}
+
+// A kept item stays kept through a stop whose listing is refused too, and through a restart of
+// the program; the first cycle after the restart lists it first.
+TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
+  Configure(1, 1, 0);
+  SetGoodsOnSale({"1001", "1002"});
+  RefuseListing(1001, true);
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  ASSERT_TRUE(Cycle(frame));
+  EXPECT_EQ(Owed(), "1001");
+  const std::string failed = "宝贝编号1001 宝贝1001 上架失败，下一轮或停止服务时再上架";
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, failed) == 2; }, 30000));
+  EXPECT_EQ(Owed(), "1001");
+
+  Restart(frame);
+  RefuseListing(1001, false);
+  ClearOperations();
+  auto* again = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(again->StartService(), 1);
+  EXPECT_EQ(again->GetOwedItems(), std::vector<CGoodsNumIID>{CGoodsNumIID(1001)});
+  ASSERT_TRUE(Cycle(again));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "up 1002"}));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{});
+  EXPECT_EQ(Owed(), "");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "autoservices/AutoTradeRateDlg.h"
 #include "autoservices/AutoTradeRateFrame.h"
 
+#include <algorithm>
+#include <map>
+
 namespace trade_rate_service_test {
 
 using namespace autoservices_market;
@@ -139,6 +142,66 @@ TEST_F(TradeRateServiceTest, WhoIsRatedWithWhatAndTheLog) {
                 "订单:1005 商品:T 买家:bu*** 交易成功时间:" + EndText(60) + " 评价成功"}));
   EXPECT_EQ(std::string(frame->GetLog().GetLogText()).find("买家小王子乐"), std::string::npos);
   EXPECT_EQ(IntOf("select count(*) from items;"), 0);
+}
+
+// A check rates every unrated trade though a rated trade leaves the list under it: it reads
+// a page again after ratings and moves on past a page with nothing to rate, and it ends once
+// it has seen as many trades as it first counted, so trades that stay (too old, refused) do
+// not hold it. A rating whose reply broke is logged as unknown; the next check's list settles
+// it: one the platform carried out has left, one it never got is rated then.
+TEST_F(TradeRateServiceTest, TheRatingPages) {
+  std::vector<fakes::FakeTrade> all;
+  for (int i = 0; i < 100; ++i) all.push_back(Trade(std::to_string(70000 + i).c_str(), i < 50 ? 30LL * 86400 : 3600));
+  trades.SetTrades(all);
+  trades.RefuseRating("70060");
+  for (auto kind : {fakes::GatewayFault::Kind::Truncated, fakes::GatewayFault::Kind::Drop}) {
+    fakes::GatewayFault broken = fakes::GatewayFault::Of(kind);
+    broken.method = "taobao.traderate.add";
+    gateway.PushFault(broken);  // the first two ratings: 70050 carried out, 70051 never got
+  }
+  SetSettings(15, 0, "x");
+  auto pages = [&] {
+    std::vector<int> out;
+    for (const fakes::FakeSoldQuery& q : trades.SoldQueries()) out.push_back(q.pageNo);
+    return out;
+  };
+  // Each logged rating as "<tid> <outcome>".
+  auto outcomes = [](CAutoTradeRateFrame* f) {
+    std::vector<std::string> out;
+    for (const std::string& l : LogLines(f))
+      out.push_back(l.substr(std::string("订单:").size(), 5) + " " + l.substr(l.rfind(' ') + 1));
+    return out;
+  };
+  auto ratedTids = [&] {
+    std::map<std::string, int> by;
+    for (const fakes::FakeRating& r : trades.Ratings()) ++by[r.tid];
+    return by;
+  };
+  CAutoTradeRateFrame* frame = Check([](CAutoTradeRateFrame* f) { return LogLines(f).size() >= 50; });
+  ASSERT_TRUE(UiPumpUntil([&] { return pages().size() >= 3; }, 30000));
+  UiPumpFor(300);
+  EXPECT_EQ(pages(), (std::vector<int>{1, 2, 2}));
+  std::vector<std::string> first = outcomes(frame);
+  ASSERT_EQ(first.size(), 50u);
+  EXPECT_EQ(first[0], "70050 评价结果未知");
+  EXPECT_EQ(first[1], "70051 评价结果未知");
+  EXPECT_EQ(first[10], "70060 评价失败");
+  EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& o) { return o.find("评价成功") != std::string::npos; }), 47);
+  // What the platform got: every young trade but 70051, none of the old ones.
+  std::map<std::string, int> rated = ratedTids();
+  EXPECT_EQ(rated.size(), 49u);
+  EXPECT_EQ(rated.begin()->first, "70050");
+  EXPECT_EQ(rated.count("70051"), 0u);
+
+  trades.ClearCalls();
+  Tick(frame);
+  ASSERT_TRUE(UiPumpUntil([&] { return LogLines(frame).size() >= 52; }, 30000));
+  UiPumpFor(300);
+  EXPECT_EQ(pages(), (std::vector<int>{1, 2}));
+  std::vector<std::string> second = outcomes(frame);
+  EXPECT_EQ(std::vector<std::string>(second.begin() + 50, second.end()),
+            (std::vector<std::string>{"70051 评价成功", "70060 评价失败"}));
+  EXPECT_EQ(ratedTids(), (std::map<std::string, int>{{"70051", 1}, {"70060", 1}}));
 }
 
 // A read that fails and a page without trades end the check with their line; without

@@ -1,16 +1,35 @@
 // Fuzz target: what the batch views read from outside. The input is a picture-link file's
-// text, a file name and an item's mobile description at once.
+// text, a file name, an item's mobile description and its shop-category list at once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "batch/BatchPicUrlList.h"
 #include "batch/BatchUpdateGoodsPicView.h"
+#include "batch/BatchUpdateGoodsSellcatView.h"
 #include "batch/BatchUpdateGoodsWirelessDescView.h"
 #include "schema/WapDescReader.h"
 #include "store/GoodsInfo.h"
+
+namespace {
+
+// The entries of a comma-separated list, trimmed of blanks, empty ones left out.
+std::vector<std::string> ListEntries(const char* list) {
+  std::vector<std::string> entries;
+  std::stringstream in{std::string(list)};
+  for (std::string entry; std::getline(in, entry, ',');) {
+    const size_t first = entry.find_first_not_of(" \t");
+    if (first != std::string::npos) entries.push_back(entry.substr(first, entry.find_last_not_of(" \t") - first + 1));
+  }
+  return entries;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -50,5 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   RemoveWirelessDescTexts(&goods, &view);
   RemoveWirelessDescPictures(&goods, &view);
+
+  // A shop category added to the list is one whole entry of it; removed again, it is gone and
+  // every other entry is there as it was.
+  CBatchUpdateGoodsSellcatView sellcat;
+  sellcat.m_strCats = "1007,";
+  goods.seller_cids = text.c_str();
+  std::vector<std::string> others = ListEntries(text.c_str());
+  others.erase(std::remove(others.begin(), others.end(), "1007"), others.end());
+  sellcat.m_nOperation = CBatchUpdateGoodsSellcatView::kAdd;
+  ApplySellerCatsToGoods(&goods, &sellcat);
+  const std::vector<std::string> added = ListEntries(goods.seller_cids);
+  if (std::find(added.begin(), added.end(), "1007") == added.end()) abort();
+  sellcat.m_nOperation = CBatchUpdateGoodsSellcatView::kRemove;
+  ApplySellerCatsToGoods(&goods, &sellcat);
+  if (ListEntries(goods.seller_cids) != others) abort();
   return 0;
 }

@@ -41,7 +41,7 @@ class ItemImgsTest : public BatchToolTest {
     for (int i = 0; i < count; ++i) {
       char name[16];
       snprintf(name, sizeof name, "/p%02d.jpg", i);
-      std::ofstream(folder + name) << "picture " << i;
+      std::ofstream(folder + name) << "\xFF\xD8\xFF\xE0picture " << i;
     }
     return folder;
   }
@@ -143,7 +143,7 @@ TEST_F(ItemImgsTest, MainPicturesAreDealtFourAnItemAndWrittenOverTheExistingRows
   EXPECT_EQ(File(1, "104"), six[4]);
   EXPECT_EQ("/old.jpg", six[5]);
   EXPECT_EQ("/old.jpg", six[6]);
-  EXPECT_EQ("picture 5", ReadWhole(File(1, "102")));
+  EXPECT_EQ("\xFF\xD8\xFF\xE0picture 5", ReadWhole(File(1, "102")));
   ASSERT_EQ(1u, tools.tasks.size());
   EXPECT_EQ(kOnline, tools.tasks[0].itemState);
   EXPECT_EQ((std::vector<LONGLONG>{Key(0), Key(1)}), tools.tasks[0].keys);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "batch/BatchNumberOperations.h"
@@ -32,6 +33,74 @@ TEST(BatchRoundedPrice, FloatAndDoubleStepsOfEachMode) {
       {7.25f, 9, "7.250000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatRoundedPrice(c.x, c.mode), CString(c.text)) << c.x << " mode " << c.mode;
+}
+
+// A price an item holds has its fen within the 32-bit range, whichever rounding writes it;
+// beyond it the written text would be clamped.
+TEST(BatchRoundedPrice, FitsWhereTheItemCanHoldIt) {
+  struct Case {
+    float x;
+    int mode;
+    BOOL fits;
+  } cases[] = {
+      {7.25f, 0, TRUE},          {20000000.0f, 0, TRUE},    {99999999999.0f, 0, FALSE}, {-99999999999.0f, 0, FALSE},
+      {-20000000.0f, 0, TRUE},   {30000000.0f, 0, FALSE},   {20000000.0f, 2, TRUE},     {22000000.0f, 2, FALSE},
+      {100000000.0f, 1, FALSE},  {3e10f, 4, FALSE},         {std::nanf(""), 0, FALSE},  {1e39f, 0, FALSE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundedPriceFits(c.x, c.mode), c.fits) << c.x << " mode " << c.mode;
+    // What fits is written as it is: no clamped text.
+    if (c.fits) EXPECT_NE(FormatRoundedPrice(c.x, c.mode).Find("2147483"), 0) << c.x;
+  }
+  BOOL beyond = FALSE;
+  CString skuPrices = "10,20";
+  ApplyPriceToSkuPrices(skuPrices, kBatchMultiply, 1000000.0f, 0, &beyond);
+  EXPECT_FALSE(beyond);
+  ApplyPriceToSkuPrices(skuPrices, kBatchMultiply, 1000.0f, 0, &beyond);
+  EXPECT_TRUE(beyond);
+}
+
+// Integer results are exact in 64 bits (a 32-bit overflow shows), held to that range beyond.
+TEST(BatchIntOperation, ExactResultsAndWhatTheSkuQuantitiesHold) {
+  struct Case {
+    LONGLONG value;
+    int operation;
+    LONGLONG operand;
+    BOOL done;
+    LONGLONG result;
+  } cases[] = {
+      {2000000000, kBatchMultiply, 2, TRUE, 4000000000LL},
+      {2000000000, kBatchAdd, 500000000, TRUE, 2500000000LL},
+      {0, kBatchNewValue, 99999999999LL, TRUE, 99999999999LL},
+      {-7, kBatchDivide, 2, TRUE, -3},
+      {LLONG_MAX, kBatchMultiply, LLONG_MAX, TRUE, LLONG_MAX},
+      {LLONG_MIN, kBatchSubtract, LLONG_MAX, TRUE, LLONG_MIN},
+      {5, kBatchDivide, 0, FALSE, 0},
+      {5, 9, 1, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    LONGLONG result = 0;
+    EXPECT_EQ(IntOperationResult(c.value, c.operation, c.operand, &result), c.done) << c.value << " op " << c.operation;
+    EXPECT_EQ(result, c.result) << c.value << " op " << c.operation;
+  }
+  struct SkuCase {
+    const char* quantities;
+    int operation;
+    LONGLONG operand;
+    BOOL beyond;
+  } skuCases[] = {
+      {"5,3", kBatchAdd, 1, FALSE},
+      {"1500000000,1", kBatchMultiply, 2, TRUE},             // one entry beyond
+      {"1200000000,1200000000", kBatchAdd, 1, TRUE},         // the sum beyond
+      {"1200000000,1200000000", kBatchSubtract, 2000000000, FALSE},
+      {"5,3", kBatchNewValue, 99999999999LL, TRUE},
+  };
+  for (const SkuCase& c : skuCases) {
+    CString quantities = c.quantities;
+    BOOL beyond = FALSE;
+    ApplyNumToSkuQuantities(quantities, c.operation, c.operand, &beyond);
+    EXPECT_EQ(beyond, c.beyond) << c.quantities << " op " << c.operation;
+  }
 }
 
 TEST(BatchDecimalText, OnlyALeadingDecimalNumberCounts) {

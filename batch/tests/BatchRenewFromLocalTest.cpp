@@ -5,6 +5,8 @@
 // the dialog's ends without a match, without local items and without a part.
 #include "batch/tests/BatchToolsFixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <fstream>
 #include <thread>
@@ -51,9 +53,11 @@ class RenewBatchHost : public ToolBatchHost {
   }
   int Run(const char* kind, HWND owner, const char* category, const char* desc, CString& out) {
     runs.push_back({kind, category, desc, owner, std::this_thread::get_id() != uiThread});
+    if (!moveTexts) return 0;
     out = CString("moved ") + kind;
     return 1;
   }
+  bool moveTexts = true;
   CLocalDB* db = nullptr;
   std::vector<WPARAM>* reloads = nullptr;
   std::thread::id uiThread = std::this_thread::get_id();
@@ -316,6 +320,55 @@ TEST_F(RenewTest, LocalItemsAreDeletedBeforeTheTaskAndTheListsReload) {
   EXPECT_EQ((std::vector<WPARAM>{1}), goodsFrame.reloads);
   EXPECT_EQ((std::vector<std::vector<std::string>>{{std::to_string(Key(401))}}), Rows("select num_iid from local_items;"));
   EXPECT_TRUE(Rows("select id from local_itemimg;").empty());
+}
+
+// A copy the disk has no room for is told, with the folder whose disk is full: that listed
+// item keeps its texts, picture rows and picture file and is not uploaded, and its local item
+// stays; the copies that fit are renewed as usual.
+TEST_F(RenewTest, ACopyThatIsNotStoredIsToldAndNeitherUploadedNorItsLocalItemDeleted) {
+  std::string picture = dir_ + "local.jpg";
+  std::ofstream(picture, std::ios::binary) << "new";
+  for (int i = 0; i < 3; ++i) {
+    StoreOnline(i, "7", ("线上 " + std::to_string(i)).c_str());
+    StoreLocal(100 + i, "7", ("本地 " + std::to_string(i)).c_str());
+  }
+  db.SetItemDesc(Key(101), kLocal, ("<p>" + std::string(300000, 'd') + "</p>").c_str());
+  UserExecWithParams(&db, "update local_items set picfilepath=?1;", {picture.c_str()});
+  db.SaveItemImage(std::to_string(Key(1)).c_str(), "https://img.example.com/old.jpg", "", 1, "");
+  std::string listedFile = renewLists.MakePicturePathByNumIid(kOnline, Key(1)).GetString();
+  CreateDirectoryIfMissing(renewLists.folder);
+  std::ofstream(listedFile, std::ios::binary) << "old";
+  renewHost.moveTexts = false;
+  Open({0, 1, 2});
+  Match();
+  TickParts({IDC_RENEW_TITLE, IDC_RENEW_MAIN_PICTURES, IDC_RENEW_DESC});
+  // Room for the short copies, not for the long description.
+  db.UserExecDML("vacuum;");
+  int pages = std::stoi(Rows("PRAGMA page_count;")[0][0]);
+  db.UserExecDML(("PRAGMA max_page_count=" + std::to_string(pages + 8) + ";").c_str());
+  Save();
+  db.UserExecDML("PRAGMA max_page_count=1073741823;");
+
+  ASSERT_EQ(1u, renewHost.tasks.size());
+  EXPECT_EQ((std::vector<LONGLONG>{Key(0), Key(2)}), renewHost.tasks[0].keys);
+  EXPECT_EQ(CString("本地 0"), Listed(0).title);
+  EXPECT_EQ(CString("线上 1"), Listed(1).title);
+  EXPECT_EQ(CString("本地 2"), Listed(2).title);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{std::to_string(Key(101))}}), Rows("select num_iid from local_items;"));
+  EXPECT_EQ(1u, Rows(("select id from itemimg where num_iid='" + std::to_string(Key(1)) + "';").c_str()).size());
+  std::ifstream kept(listedFile, std::ios::binary);
+  EXPECT_EQ("old", std::string(std::istreambuf_iterator<char>(kept), {}));
+  EXPECT_FALSE(FileExists((listedFile + ".renew").c_str()));
+  std::string from0 = std::to_string(Key(100)), from2 = std::to_string(Key(102));
+  EXPECT_EQ((std::vector<std::string>{"main " + from0 + " 1 " + std::to_string(Key(0)) + " 8192",
+                                      "main " + from2 + " 1 " + std::to_string(Key(2)) + " 8192"}),
+            renewLists.copies);
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::string::npos, boxes[0].text.find("有 1 个宝贝的翻新没有保存到数据库")) << boxes[0].text;
+  EXPECT_NE(std::string::npos, boxes[0].text.find("\r\n线上 1\r\n")) << boxes[0].text;
+  // The store's words for a full disk, naming the database's folder.
+  EXPECT_NE(std::string::npos, boxes[0].text.find(db.StoreFailureText(SQLITE_FULL).GetString())) << boxes[0].text;
+  EXPECT_EQ("ok", Rows("PRAGMA integrity_check;")[0][0]);
 }
 
 // The report: five columns after the row number, no check column, and a menu of the field

@@ -1,9 +1,13 @@
 // The other-base-information and shop-category tabs as a seller uses them: each row's refusal
 // and value, the rows that leave an item holding the value unmarked, the location and origin
-// combos following one another, and the shop categories set, added and removed.
+// combos following one another, and the shop categories set, added and removed, stored and
+// uploaded.
+#include <iterator>
+
 #include "batch/BatchUpdateGoodsBaseInfoView.h"
 #include "batch/BatchUpdateGoodsSellcatView.h"
 #include "batch/tests/BatchEditTabsFixture.h"
+#include "schema/ItemParamBuilder.h"
 
 namespace batchtest {
 namespace batch_update_goods_base_info_views_test {
@@ -180,10 +184,13 @@ TEST_F(BaseInfoViewsTest, TheCityListFollowsTheProvince) {
   UiTestSavePng(view->m_hWnd, "batch_editor_base_info_rows");
 }
 
-// Adding and removing category 12 as whole entries; a new list from the ticked leaves only.
+// Adding and removing category 12 as whole entries, on lists as the pickers write them
+// (",5,") and as the marketplace hands them out ("5,112"), each keeping its form; a new list
+// from the ticked leaves only.
 TEST_F(BaseInfoViewsTest, ShopCategoriesAreSetAddedAndRemoved) {
-  const char* const lists[] = {"", ",5,", ",12,", ",112,", ",5,12,7,"};
-  OpenItems(5, [&](int i, CGoodsInfo& g) { g.seller_cids = lists[i]; });
+  const char* const lists[] = {"", ",5,", ",12,", ",112,", ",5,12,7,", "5,112", "12", " 5 , 12 ", "5,7,"};
+  constexpr int kLists = static_cast<int>(std::size(lists));
+  OpenItems(kLists, [&](int i, CGoodsInfo& g) { g.seller_cids = lists[i]; });
   auto* view = ShowTab<Sellcat>(kSellcatTab);
   ASSERT_NE(view, nullptr);
   std::vector<std::string> entries;
@@ -203,10 +210,11 @@ TEST_F(BaseInfoViewsTest, ShopCategoriesAreSetAddedAndRemoved) {
   view->SendDlgItemMessage(Sellcat::kAddCombo, CB_SETCURSEL, 0);
   Press(view, Sellcat::kApply);
   std::vector<std::string> added;
-  for (int i = 0; i < 5; ++i) added.push_back(Record(i).seller_cids.GetString());
-  EXPECT_EQ(added, (std::vector<std::string>{",12,", ",5,12,", ",12,", ",112,12,", ",5,12,7,"}));
+  for (int i = 0; i < kLists; ++i) added.push_back(Record(i).seller_cids.GetString());
+  EXPECT_EQ(added, (std::vector<std::string>{",12,", ",5,12,", ",12,", ",112,12,", ",5,12,7,", "5,112,12", "12",
+                                             " 5 , 12 ", "5,7,12"}));
 
-  for (int i = 0; i < 5; ++i) Record(i).seller_cids = lists[i];
+  for (int i = 0; i < kLists; ++i) Record(i).seller_cids = lists[i];
   view->CheckDlgButton(Sellcat::kAddCat, BST_UNCHECKED);
   view->CheckDlgButton(Sellcat::kRemoveCat, BST_CHECKED);
   Press(view, Sellcat::kApply);
@@ -214,9 +222,9 @@ TEST_F(BaseInfoViewsTest, ShopCategoriesAreSetAddedAndRemoved) {
   view->SendDlgItemMessage(Sellcat::kRemoveCombo, CB_SETCURSEL, 0);
   Press(view, Sellcat::kApply);
   std::vector<std::string> removed;
-  for (int i = 0; i < 5; ++i) removed.push_back(Record(i).seller_cids.GetString());
-  EXPECT_EQ(removed, (std::vector<std::string>{"", ",5,", "", ",112,", ",5,7,"}));
-  EXPECT_EQ(EditStates(), (std::vector<int>{8, 8, 8, 8, 8}));
+  for (int i = 0; i < kLists; ++i) removed.push_back(Record(i).seller_cids.GetString());
+  EXPECT_EQ(removed, (std::vector<std::string>{"", ",5,", "", ",112,", ",5,7,", "5,112", "", "5", "5,7,"}));
+  EXPECT_EQ(EditStates(), std::vector<int>(kLists, 8));
 
   // A new list: nothing ticked empties every list; a ticked parent counts only by its leaves.
   view->CheckDlgButton(Sellcat::kRemoveCat, BST_UNCHECKED);
@@ -240,6 +248,24 @@ TEST_F(BaseInfoViewsTest, ShopCategoriesAreSetAddedAndRemoved) {
   view->MoveWindow(0, 0, 600, 420);
   UiPumpFor(100);
   UiTestSavePng(view->m_hWnd, "batch_editor_shop_categories_form");
+}
+
+// A list as the download stores it, one category added in the editor and confirmed: the
+// stored list holds every id whole, and the item's upload names each of them.
+TEST_F(BaseInfoViewsTest, ADownloadedShopCategoryListIsStoredAndUploadedWhole) {
+  OpenItems(1, [](int, CGoodsInfo& g) { g.seller_cids = "5,112"; });
+  auto* view = ShowTab<Sellcat>(kSellcatTab);
+  ASSERT_NE(view, nullptr);
+  view->CheckDlgButton(Sellcat::kAddCat, BST_CHECKED);
+  view->SendDlgItemMessage(Sellcat::kAddCombo, CB_SETCURSEL, 2);  // 连衣裙 7
+  Press(view, Sellcat::kApply);
+  frame->SaveAllChanges();
+  ASSERT_FALSE(IsOpen());
+  CGoodsInfo stored = Stored(Key(0));
+  EXPECT_EQ(stored.seller_cids, CString("5,112,7"));
+  CString xml;
+  BuildItemParamXml(xml, ITEMFIELD_SHOPCAT, &stored);
+  EXPECT_NE(xml.Find("<values><value>5</value><value>112</value><value>7</value></values>"), -1) << xml.GetString();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The price, quantity and rebate-ratio tabs as a seller uses them: what each refuses (with its
-// one box, changing nothing) and what it applies to the loaded items; then the editor over
-// fifty items pictured for review: the three tabs, the context menu, saving and the question
-// before discarding.
+// one box, changing nothing: a choice missing, a result no item can hold) and what it applies
+// to the loaded items; then the editor over fifty items pictured for review: the three tabs,
+// the context menu, saving and the question before discarding.
 #include "batch/tests/BatchFrameFixture.h"
 
 #include "batch/BatchUpdateGoodsAuctionPointView.h"
@@ -119,6 +119,98 @@ TEST_F(BatchViewsTest, EachTabRefusesWithItsBoxOrApplies) {
     EXPECT_EQ(g->num, c.num);
     EXPECT_EQ(g->sku_quantities, CString(c.skuQuantities));
     EXPECT_EQ(g->auction_point, CString(c.point));
+    answer = IDYES;
+    frame->DestroyWindow();
+    ASSERT_FALSE(IsOpen());
+  }
+}
+
+// A result no item can hold is refused before anything changes: one box names the items
+// beyond the range (the first five by number and title, and how many in all) and every
+// loaded record stays as it was. A result within the range applies.
+TEST_F(BatchViewsTest, AResultBeyondWhatAnItemHoldsIsRefusedNamingTheItems) {
+  constexpr int kItems = 7;
+  struct Case {
+    const char* name;
+    const char* tab;
+    int radio, edit;
+    const char* text;
+    int apply;
+    std::function<void(int, CGoodsInfo&)> shape;
+    const char* what;  // the box's opening words; nullptr: the operation applies
+    std::vector<int> beyond;  // the items named, in order
+  } cases[] = {
+      {"new price 99999999999", kPriceTab, Price::kNewPrice, Price::kNewPriceEdit, "99999999999", Price::kApply,
+       nullptr, "修改后的价格(最高21474836.47元)", {0, 1, 2, 3, 4, 5, 6}},
+      {"price times a million, the dearer items", kPriceTab, Price::kMultiplyPrice, Price::kNewPriceEdit + 3,
+       "1000000", Price::kApply, [](int i, CGoodsInfo& g) { g.price = i % 3 ? "10.00" : "30.00"; },
+       "修改后的价格(最高21474836.47元)", {0, 3, 6}},
+      {"one SKU price beyond", kPriceTab, Price::kAddPrice, Price::kNewPriceEdit + 1, "1", Price::kApply,
+       [](int i, CGoodsInfo& g) {
+         if (i != 4) return;
+         g.sku_num = 2;
+         g.sku_prices = "50.00,99999999999";
+       },
+       "修改后的价格(最高21474836.47元)", {4}},
+      {"subtracting below the range", kPriceTab, Price::kSubtractPrice, Price::kNewPriceEdit + 2, "99999999999",
+       Price::kApply, nullptr, "修改后的价格(最高21474836.47元)", {0, 1, 2, 3, 4, 5, 6}},
+      {"new quantity 99999999999", kNumTab, Num::kNewNum, Num::kNewNumEdit, "99999999999", Num::kApply, nullptr,
+       "修改后的数量(最多2147483647件)", {0, 1, 2, 3, 4, 5, 6}},
+      {"adding to a large quantity", kNumTab, Num::kNewNum + 1, Num::kNewNumEdit + 1, "2000000000", Num::kApply,
+       [](int i, CGoodsInfo& g) { g.num = i == 5 ? 200000000 : 10; }, "修改后的数量(最多2147483647件)", {5}},
+      {"SKU quantities whose sum overflows", kNumTab, Num::kNewNum + 1, Num::kNewNumEdit + 1, "1", Num::kApply,
+       [](int i, CGoodsInfo& g) {
+         if (i != 2) return;
+         g.sku_num = 2;
+         g.sku_quantities = "1200000000,1200000000";
+       },
+       "修改后的数量(最多2147483647件)", {2}},
+      {"new rebate 99999999999", kPointTab, Point::kNewPoint, Point::kNewPointEdit, "99999999999", Point::kApply,
+       nullptr, "修改后的返点比例", {0, 1, 2, 3, 4, 5, 6}},
+      {"within the range", kPriceTab, Price::kMultiplyPrice, Price::kNewPriceEdit + 3, "2", Price::kApply,
+       [](int, CGoodsInfo& g) { g.price = "10000000.00"; }, nullptr, {}},
+  };
+  StoreShopItems(kItems);
+  std::vector<LONGLONG> ids;
+  for (int i = 0; i < kItems; ++i) ids.push_back(Key(i));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Open(ids), nullptr);
+    std::vector<CGoodsInfo> before;
+    for (int i = 0; i < kItems; ++i) {
+      CGoodsInfo& g = *frame->GetRecordAt(i);
+      g.sku_num = 0;
+      if (c.shape) c.shape(i, g);
+      before.push_back(g);
+    }
+    boxes.clear();
+    Apply(c.tab, c.radio, c.edit, c.text, c.apply);
+    if (!c.what) {
+      EXPECT_TRUE(boxes.empty()) << BoxTexts();
+      EXPECT_EQ(frame->GetState(), CBatchUpdateGoodsFrame::kEditsPending);
+      EXPECT_EQ(frame->GetRecordAt(0)->price, CString("20000000.00"));
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      const std::string& text = boxes[0].text;
+      EXPECT_EQ(text.rfind(std::string(c.what) + "超出了宝贝能保存的范围，本次修改没有执行", 0), 0u) << text;
+      EXPECT_NE(text.find("超出范围的宝贝共" + std::to_string(c.beyond.size()) + "个"), std::string::npos) << text;
+      for (size_t k = 0; k < c.beyond.size(); ++k) {
+        const CGoodsInfo& g = before[size_t(c.beyond[k])];
+        const std::string line = "\n" + std::string(g.num_iid.ToString().GetString()) + "  " + g.title.GetString();
+        EXPECT_EQ(text.find(line) != std::string::npos, k < 5) << line;
+      }
+      EXPECT_EQ(text.find("……") != std::string::npos, c.beyond.size() > 5);
+      EXPECT_EQ(frame->GetState(), CBatchUpdateGoodsFrame::kClean);
+      for (int i = 0; i < kItems; ++i) {
+        const CGoodsInfo& g = *frame->GetRecordAt(i);
+        EXPECT_EQ(g.edit_state, before[i].edit_state) << i;
+        EXPECT_EQ(g.price, before[i].price) << i;
+        EXPECT_EQ(g.sku_prices, before[i].sku_prices) << i;
+        EXPECT_EQ(g.num, before[i].num) << i;
+        EXPECT_EQ(g.sku_quantities, before[i].sku_quantities) << i;
+        EXPECT_EQ(g.auction_point, before[i].auction_point) << i;
+      }
+    }
     answer = IDYES;
     frame->DestroyWindow();
     ASSERT_FALSE(IsOpen());

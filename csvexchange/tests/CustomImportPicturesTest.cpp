@@ -7,15 +7,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
 #include <memory>
 
 #include "foundation/ProgramLog.h"
 #include "pictures/ImageHelper.h"
 #include "platform/base/Profile.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "tests/fakes/FakePictureHost.h"
 
 namespace custom_import_pictures_test {
@@ -39,6 +43,9 @@ class CustomImportPictures : public CustomCsvTest {
  protected:
   void SetUp() override {
     CustomCsvTest::SetUp();
+    // The fake servers serve the pictures on this machine, which outside addresses may reach
+    // only so.
+    SetOutsideFetchesMayUseLoopback(true);
     gateway.Start();
     pictures = std::make_unique<fakes::FakePictureHost>(gateway, kCap + 16 * 1024);
     temporary = dir_ + "tmp";
@@ -53,6 +60,7 @@ class CustomImportPictures : public CustomCsvTest {
     if (oldTmp.empty()) unsetenv("TMPDIR");
     else setenv("TMPDIR", oldTmp.c_str(), 1);
     gateway.Stop();
+    SetOutsideFetchesMayUseLoopback(false);
     CustomCsvTest::TearDown();
   }
   // The item's picture rows: "position," each, in order.
@@ -71,6 +79,26 @@ class CustomImportPictures : public CustomCsvTest {
   fakes::FakeGateway gateway;
   std::unique_ptr<fakes::FakePictureHost> pictures;
   std::string temporary, oldTmp;
+};
+
+// While it lives, a file written past 64 MiB fails instead of filling the disk.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = m_old;
+    limit.rlim_cur = 64u << 20;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_oldHandler);
+  }
+
+ private:
+  struct rlimit m_old {};
+  sighandler_t m_oldHandler;
 };
 
 }  // namespace
@@ -154,6 +182,58 @@ TEST_F(CustomImportPictures, PictureCellsInEveryVariant) {
   EXPECT_NE(log.find("下载图片文件失败" + pictures->FileRedirectAddress()), std::string::npos);
 }
 
+// A picture cell naming this machine (the fake server on 127.0.0.1), directly or by a
+// redirect, is fetched only while loopback is allowed, as the demo and these tests allow it:
+// otherwise it is no picture and the server hears nothing.
+TEST_F(CustomImportPictures, AddressesOfThisMachineAreFetchedOnlyWithTheSetting) {
+  gateway.SetResource("/go", 302, "text/plain", "", {{"Location", pictures->JpegAddress()}});
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2"}, {"裙", pictures->JpegAddress(), gateway.BaseUrl() + "/go"}});
+  for (bool allowed : {false, true}) {
+    db.UserExecDML("delete from local_items;delete from local_itemimg;");
+    custom.counter = 1000;
+    SetOutsideFetchesMayUseLoopback(allowed);
+    size_t heard = gateway.Requests().size();
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("in.csv")));
+    import.AddMode(false, false);
+    import.Run();
+    EXPECT_EQ(allowed ? heard + 3 : heard, gateway.Requests().size()) << allowed;
+    EXPECT_EQ(Item(1001, 4).picfilepath.IsEmpty(), !allowed) << allowed;
+    EXPECT_EQ(Rows(1001, 4), allowed ? "0,1," : "") << allowed;
+  }
+}
+
+// A picture that answers a byte a second holds neither "停止" nor the close box: the transfer
+// under way ends with them, and the row's other picture cells are not fetched.
+TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
+  gateway.SetPage("/slow.jpg", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    fakes::HttpReply r;
+    r.contentType = "image/jpeg";
+    r.body = Jpeg(4000, 2);
+    r.fault = fakes::HttpReply::Fault::Drip;
+    r.dripMs = 1000;
+    r.dripLimitMs = 40000;
+    return r;
+  });
+  std::string slow = gateway.BaseUrl() + "/slow.jpg";
+  WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2", "主图3"}, {"裙", slow, slow, slow}, {"衫", slow, slow, slow}});
+  for (int how : {IDOK, IDCANCEL}) {
+    auto import = std::make_unique<ImportDialog>();
+    ASSERT_EQ(1, import->Load(Path("in.csv")));
+    import->AddMode(false, false);
+    Press(import->dialog, IDOK);
+    ASSERT_TRUE(UiPumpUntil([&] { return gateway.Requests().size() > 0; }, 10000));
+    UiPumpUntil([] { return false; }, 500);
+    auto pressed = std::chrono::steady_clock::now();
+    Press(import->dialog, how);  // "停止", or the close box
+    EXPECT_TRUE(UiPumpUntil([&] { return import->dialog.GetRunState() == 0; }, 60000)) << how;
+    import.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5)) << how;
+    EXPECT_EQ(1u, gateway.Requests().size()) << how;
+    gateway.ClearRequests();
+  }
+}
+
 // The image host's name is a setting: a text holding it (and no scheme) becomes its address.
 TEST_F(CustomImportPictures, ImageHostNameIsASetting) {
   std::string ini = dir_ + "tbsystem.ini";
@@ -226,6 +306,101 @@ TEST_F(CustomImportPictures, NothingOfTheDiskOutsideThePictureFolder) {
   bool said = false;
   for (const std::string& line : log) said = said || line.find("file:///home/seller/id-card.jpg") != std::string::npos;
   EXPECT_TRUE(said);
+}
+
+// A picture named by a path outside the CSV's picture folder is taken only when the seller
+// says so, asked once before the run; a path inside the folder is never asked about.
+TEST_F(CustomImportPictures, PicturesOutsideTheFolderOnlyWhenTheSellerSaysSo) {
+  mkdir(Path("pics").c_str(), 0700);
+  mkdir(Path("private").c_str(), 0700);
+  std::string secret = Jpeg(4000, 9), own = Jpeg(3000, 3);
+  Put(Path("private/id-card.jpg"), secret);
+  Put(Path("pics/own.jpg"), own);
+  const std::string outside = Path("private/id-card.jpg"), inside = Path("pics/own.jpg");
+  struct Case {
+    int answer;
+    CsvRows rows;
+    bool asked;
+    const char* mainRows;    // the picture rows of the first item
+    const char* secondRows;  // and of the second
+    bool mainIsSecret;
+  };
+  const Case cases[] = {
+      {IDYES, {{"宝贝名称", "主图1", "主图2"}, {"裙", outside, inside}, {"衫", "", outside}}, true, "0,1,", "1,", true},
+      {IDNO, {{"宝贝名称", "主图1", "主图2"}, {"裙", outside, inside}, {"衫", "", outside}}, true, "1,", "", false},
+      {IDNO, {{"宝贝名称", "主图1", "主图2"}, {"裙", inside, inside}}, false, "0,1,", "", false},
+  };
+  for (const Case& c : cases) {
+    db.UserExecDML("delete from local_items;delete from local_itemimg;");
+    unlink(host.MakePicturePath(4, "1001").GetString());
+    custom.counter = 1000;
+    std::vector<std::string> asked;
+    UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT type) {
+      asked.push_back(text.GetString());
+      EXPECT_EQ(type & MB_DEFBUTTON2, UINT(MB_DEFBUTTON2));  // No unless the seller chooses Yes
+      return c.answer;
+    });
+    WriteCsv(Path("pics.csv"), c.rows);
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("pics.csv")));
+    import.AddMode(false, false);
+    std::vector<std::string> log = import.Run();
+    UiSetMessageBoxHook(nullptr);
+    ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << c.answer;
+    if (c.asked) {
+      EXPECT_NE(asked[0].find("CSV文件中有1个图片使用了图片文件夹以外的本地路径"), std::string::npos) << asked[0];
+      EXPECT_NE(asked[0].find(outside), std::string::npos) << asked[0];
+    }
+    EXPECT_EQ(Rows(1001, 4), c.mainRows) << c.answer;
+    EXPECT_EQ(Rows(1002, 4), c.secondRows) << c.answer;
+    EXPECT_EQ(Read(host.MakePicturePath(4, "1001").GetString()) == secret, c.mainIsSecret) << c.answer;
+    if (c.answer == IDNO && c.asked) {
+      auto said = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+      EXPECT_TRUE(said("第1条记录“主图1”列的图片" + outside + "在图片文件夹以外，未使用"));
+      EXPECT_TRUE(said("第2条记录“主图2”列的图片" + outside + "在图片文件夹以外，未使用"));
+    }
+  }
+}
+
+// A picture is copied from the file that was checked: a name of the picture folder swapped
+// for a link after the checks (to a private picture, or to /dev/zero that would fill the
+// disk) changes nothing; a package picture cell refuses the link.
+TEST_F(CustomImportPictures, APictureIsCopiedAsItWasChecked) {
+  FileSizeLimit limit;
+  mkdir(Path("pics").c_str(), 0700);
+  mkdir(Path("private").c_str(), 0700);
+  std::string secret = Jpeg(4000, 9), own = Jpeg(3000, 3);
+  Put(Path("private/id-card.jpg"), secret);
+  struct Case {
+    const char* column;
+    const char* cell;
+    std::string swappedTo;
+    std::string stored;  // the main picture file afterwards
+  };
+  const Case cases[] = {
+      {"主图1", "own", Path("private/id-card.jpg"), own},
+      {"主图1", "own", "/dev/zero", own},
+      {"新图片", "own:1:0:|;", Path("private/id-card.jpg"), ""},
+      {"新图片", "own:1:0:|;", "/dev/zero", ""},
+  };
+  for (const Case& c : cases) {
+    db.UserExecDML("delete from local_items;delete from local_itemimg;");
+    unlink(host.MakePicturePath(4, "1001").GetString());
+    custom.counter = 1000;
+    unlink(Path("pics/own.jpg").c_str());
+    Put(Path("pics/own.jpg"), own);
+    custom.onPicturePath = [&] {
+      unlink(Path("pics/own.jpg").c_str());
+      symlink(c.swappedTo.c_str(), Path("pics/own.jpg").c_str());
+    };
+    WriteCsv(Path("pics.csv"), {{"宝贝名称", c.column}, {"裙", c.cell}});
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("pics.csv")));
+    import.AddMode(false, false);
+    import.Run();
+    custom.onPicturePath = nullptr;
+    EXPECT_TRUE(Read(host.MakePicturePath(4, "1001").GetString()) == c.stored) << c.column << " " << c.swappedTo;
+  }
 }
 
 }  // namespace custom_import_pictures_test

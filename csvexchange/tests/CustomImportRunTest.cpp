@@ -183,6 +183,153 @@ TEST_F(CustomImportRun, ModifyChangesOnlyTheMappedFields) {
   EXPECT_EQ(LocalCount(), 1);
 }
 
+// An empty title or outer id names no item: in modify mode the row changes nothing (not the
+// first item that has no title or outer id either), in add mode the filter lets it be added.
+TEST_F(CustomImportRun, AnEmptyKeyMatchesNoItem) {
+  Stored(701, 1, "甲", "");
+  Stored(702, 1, "", "B-2");
+  struct Case {
+    int mode, key;
+    std::vector<std::string> row;  // 宝贝名称, 商家编码, 宝贝价格
+    const char* line;
+  };
+  const Case cases[] = {
+      {2, 3, {"别人的标题", "", "1.00"}, "跳过一条无修改记录 标题:别人的标题"},
+      {2, 2, {"", "X-9", "1.00"}, "跳过一条无修改记录 标题:"},
+      {1, 3, {"新款", "", "1.00"}, "新增一条记录 标题:新款"},
+      {1, 2, {"", "X-9", "1.00"}, "新增一条记录 标题:"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log = Import({{"宝贝名称", "商家编码", "宝贝价格"}, c.row}, [&](ImportDialog& d) {
+      if (c.mode == 1) d.AddMode(false, true, c.key);
+      else d.ModifyMode(c.key, true);
+    });
+    ASSERT_EQ(log.size(), 3u) << c.line;
+    EXPECT_EQ(log[1], c.line);
+  }
+  CGoodsInfo first = Item(701, 1), second = Item(702, 1);
+  EXPECT_EQ(first.title, CString("甲"));
+  EXPECT_EQ(first.price, CString("9.90"));
+  EXPECT_EQ(second.outer_id, CString("B-2"));
+  EXPECT_EQ(second.price, CString("9.90"));
+  EXPECT_EQ(UserInt("select count(*) from local_items where item_state=4;"), 2);
+}
+
+// A price or quantity that is no number, or out of range, means the row's cells are not what
+// the header says (a stray quote shifted them): the row is not stored, and the log names
+// the row and the cell.
+TEST_F(CustomImportRun, ARowWithoutANumberWhereOneBelongsIsNotStored) {
+  CsvRows rows = {{"宝贝名称", "销售属性组合", "宝贝价格", "宝贝数量"},
+                  {"改\"引号\"", "", "A-", "680000000032"},
+                  {"数量超界", "", "12.5", "680000000032"},
+                  {"负数", "", "12", "-1"},
+                  {"价格超界", "", "100000000.01", "1"},
+                  {"指数", "", "1e5", "1"},
+                  {"两个点", "", "1.2.3", "1"},
+                  {"乘上SKU超界", "10:5:A1:1:2;12::B2:1:3;", "1", "1073741824"},
+                  {"最高", "", "100000000.00", "2147483647"},
+                  {"空", "", " ", ""}};
+  for (int mode : {1, 2}) {
+    db.UserExecDML("delete from local_items;");
+    custom.counter = 1000;
+    if (mode == 2)
+      for (size_t r = 1; r < rows.size(); ++r) Stored(LONGLONG(7000 + r), 1, rows[r][0].c_str());
+    std::vector<std::string> log = Import(rows, [&](ImportDialog& d) {
+      if (mode == 1) d.AddMode(false, false);
+      else d.ModifyMode(2, true);
+    });
+    const char* done = mode == 1 ? "新增一条记录 标题:" : "修改一条记录 标题:";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "读取csv文件，共有9条记录",
+                       "第1条记录“宝贝价格”列的“A-”不是有效的价格，此行未导入",
+                       "第2条记录“宝贝数量”列的“680000000032”不是有效的数量，此行未导入",
+                       "第3条记录“宝贝数量”列的“-1”不是有效的数量，此行未导入",
+                       "第4条记录“宝贝价格”列的“100000000.01”不是有效的价格，此行未导入",
+                       "第5条记录“宝贝价格”列的“1e5”不是有效的价格，此行未导入",
+                       "第6条记录“宝贝价格”列的“1.2.3”不是有效的价格，此行未导入",
+                       "第7条记录“宝贝数量”列的“1073741824”不是有效的数量，此行未导入",
+                       std::string(done) + "最高",
+                       std::string(done) + "空",
+                       "导入CSV完成"}))
+        << mode;
+    if (mode == 1) {
+      EXPECT_EQ(LocalCount(), 2);
+      CGoodsInfo highest = Item(1001, 4), empty = Item(1002, 4);
+      EXPECT_EQ(highest.price, CString("100000000.00"));
+      EXPECT_EQ(highest.num, 2147483647);
+      EXPECT_EQ(empty.price, CString(""));
+      EXPECT_EQ(empty.num, 0);
+    } else {
+      EXPECT_EQ(UserInt("select count(*) from local_items where price='9.90' and num=3;"), 7);
+    }
+  }
+}
+
+// A disk that fills up part-way stops the run: what the log says stored is what was stored
+// (a failed commit fails its whole batch), the seller is told which folder's disk is full, and
+// once there is room again the same file is imported whole.
+TEST_F(CustomImportRun, AFullDiskStopsTheRunAndTheLogCountsWhatWasStored) {
+  const int kRows = 260;  // more than one batch
+  CsvRows rows = {{"宝贝名称", "宝贝描述", "商家编码"}};
+  for (int i = 0; i < kRows; ++i)
+    rows.push_back({"款式" + std::to_string(i), "<p>" + std::string(3000, char('a' + i % 26)) + "</p>", "F-" + std::to_string(i)});
+  auto limit = [&](int room) {
+    db.UserExecDML("PRAGMA max_page_count=1073741823;");
+    db.UserExecDML("vacuum;");
+    int pages = UserInt("PRAGMA page_count;");
+    db.UserExecDML(("PRAGMA max_page_count=" + std::to_string(pages + room) + ";").c_str());
+  };
+  auto count = [](const std::vector<std::string>& log, const char* start) {
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+  };
+  auto told = [&](const std::vector<std::string>& log, int stored) {
+    EXPECT_NE(std::find(log.begin(), log.end(), "导入CSV中断，已保存" + std::to_string(stored) + "条记录"), log.end());
+    bool named = false;
+    for (const std::string& l : log) named = named || (l.find("磁盘已满") != std::string::npos && l.find(dir_) != std::string::npos);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(count(log, "导入CSV完成"), 0);
+  };
+  for (int room : {2, 300}) {
+    SCOPED_TRACE(room);
+    db.UserExecDML("delete from local_items;");
+    limit(room);
+    size_t boxesBefore = Boxes().size();
+    std::vector<std::string> log = Import(rows, [](ImportDialog& d) { d.AddMode(false, false); });
+    int stored = LocalCount();
+    EXPECT_EQ(count(log, "新增一条记录"), stored);
+    EXPECT_LT(stored, kRows);
+    EXPECT_EQ(stored > 0, room > 2);  // room for the first batch only
+    int failed = count(log, "新增记录失败");
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(stored + failed, kRows);  // the rows after the failed one are not tried
+    told(log, stored);
+    ASSERT_EQ(Boxes().size(), boxesBefore + 1);
+    EXPECT_NE(Boxes().back().find("磁盘已满"), std::string::npos);
+    EXPECT_EQ(UserText("PRAGMA integrity_check;"), "ok");
+  }
+  // Changes of stored items, each growing its description.
+  db.UserExecDML("PRAGMA max_page_count=1073741823;");
+  db.UserExecDML("delete from local_items;");
+  for (int i = 0; i < kRows; ++i) Stored(9000 + i, 1, ("旧" + std::to_string(i)).c_str(), ("F-" + std::to_string(i)).c_str());
+  limit(230);
+  std::vector<std::string> log = Import(rows, [](ImportDialog& d) { d.ModifyMode(3, true); });
+  int changed = UserInt("select count(*) from local_items where edit_state=8;");
+  EXPECT_EQ(count(log, "修改一条记录"), changed);
+  EXPECT_GT(changed, 0);
+  EXPECT_LT(changed, kRows);
+  int failed = count(log, "修改记录失败");
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(changed + failed, kRows);
+  told(log, changed);
+
+  db.UserExecDML("PRAGMA max_page_count=1073741823;");
+  db.UserExecDML("delete from local_items;");
+  log = Import(rows, [](ImportDialog& d) { d.AddMode(false, false); });
+  EXPECT_EQ(count(log, "新增一条记录"), kRows);
+  EXPECT_EQ(LocalCount(), kRows);
+  EXPECT_EQ(log.back(), "导入CSV完成");
+}
+
 // In modify mode a 32-character 宝贝ID is looked up as text, never read as a number.
 TEST_F(CustomImportRun, ModifyFindsALongIdAsText) {
   Stored(7002, 8192, "长编号款", "");

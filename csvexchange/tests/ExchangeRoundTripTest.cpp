@@ -4,6 +4,7 @@
 #include "csvexchange/tests/CustomCsvFixture.h"
 
 #include <climits>
+#include <regex>
 
 #include "csvexchange/CsvPackageFormat.h"
 #include "foundation/NotifyContext.h"
@@ -244,8 +245,20 @@ TEST_F(ExchangeRoundTrip, PackageBringsEveryFieldBack) {
   }
 }
 
+// The custom import takes a row only when its 宝贝价格 cell is a price and its 宝贝数量 a whole
+// number (the export writes it before the SKU cells, so it is not spread over them): any
+// other row is taken for one whose cells shifted.
+bool CustomImportTakes(const CGoodsInfo& sent) {
+  CString price = Promised(Cell::kBare, sent.price);
+  const bool isPrice = std::regex_match(price.str(), std::regex("[0-9]*(\\.[0-9]*)?")) && price != "." &&
+                       atof(price) <= 100000000;
+  return isPrice && sent.num >= 0;
+}
+
 // The custom export with every field, imported back as new local items: the fields the
-// import maps by the export's own names (邮费模版ID included) as promised, SKUs reversed.
+// import maps by the export's own names (邮费模版ID included) as promised, SKUs reversed; a
+// row whose price or quantity is no number the import can take is refused, nothing of it
+// stored.
 TEST_F(ExchangeRoundTrip, CustomCsvBringsEveryMappedFieldBack) {
   StoreItems();
   {
@@ -256,13 +269,18 @@ TEST_F(ExchangeRoundTrip, CustomCsvBringsEveryMappedFieldBack) {
   ASSERT_EQ(1, import.Load(Path("c.csv")));
   import.AddMode(false, false);
   import.Run();
+  std::vector<CGoodsInfo> taken;
+  for (INT_PTR k = 0; k < numbers.GetSize(); ++k) {
+    CGoodsInfo sent = Item(numbers[k].GetValue(), 1);
+    if (k % 2 == 1 || CustomImportTakes(sent)) taken.push_back(sent);
+  }
+  ASSERT_LT(taken.size(), size_t(numbers.GetSize()));  // the table holds rows to refuse
   std::vector<CGoodsInfo> back = NewItems();
-  ASSERT_EQ(size_t(numbers.GetSize()), back.size());
-  for (size_t k = 0; k < back.size(); k += 2) {
-    CGoodsInfo sent = Item(numbers[INT_PTR(k)].GetValue(), 1);
-    SCOPED_TRACE(sent.num_iid.ToString().GetString());
-    ExpectShared(sent, back[k], true);
-    EXPECT_STREQ("海外款", back[k + 1].title);
+  ASSERT_EQ(taken.size(), back.size());
+  for (size_t k = 0; k < back.size(); ++k) {
+    SCOPED_TRACE(taken[k].num_iid.ToString().GetString());
+    if (taken[k].title == "海外款") EXPECT_STREQ("海外款", back[k].title);
+    else ExpectShared(taken[k], back[k], true);
   }
 }
 

@@ -292,6 +292,22 @@ TEST_F(PackageImport, ARowWhoseSkusAreNotWholeFails) {
   EXPECT_NE(std::string::npos, Read(log).find("\"乱\"的销售属性组合不能读成完整的SKU")) << Read(log);
 }
 
+// A package another program wrote with a line break or a TAB bare inside a cell: neither part
+// of the cut row, nor the widened one, becomes an item; the rows around them do.
+TEST_F(PackageImport, ARowThatDoesNotFitTheHeaderIsNoItem) {
+  std::string log = Path("import.log");
+  CProgramLog::Open(log.c_str(), 300);
+  WritePackage(Path("cut.csv"), {{{kColTitle, "前"}},
+                                 {{kColTitle, "断"}, {kColBarcode, "6901234\r\n567890"}, {kColOuterId, "CUT"}},
+                                 {{kColTitle, "宽"}, {kColBarcode, "6901234\t567890"}},
+                                 {{kColTitle, "后"}}});
+  Import(Path("cut.csv"), 1);
+  CProgramLog::Close();
+  EXPECT_EQ(2, UserInt("select count(*) from local_items;"));
+  EXPECT_EQ(0, UserInt("select count(*) from local_items where outer_id<>'';"));
+  EXPECT_NE(std::string::npos, Read(log).find("列数与表头不符")) << Read(log);
+}
+
 // While the program closes the item list hears nothing and the local view is not shown.
 TEST_F(PackageImport, NoReloadWhileExiting) {
   WritePackage(Path("p.csv"), {{{kColTitle, "好"}}});
@@ -303,7 +319,8 @@ TEST_F(PackageImport, NoReloadWhileExiting) {
 }
 
 // The pictures a package names: extensions and names in any case, small files, web
-// addresses, names, paths and links that would leave the folder and files that are no pictures.
+// addresses, names, paths and links that would leave the folder (or could: any link) and
+// files that are no pictures.
 TEST_F(PackageImport, PackagePictures) {
   const std::string hexA(32, 'a'), hexB(32, 'b'), hexC(32, 'c'), hexE(32, 'e');
   std::string folder = Path("pkg/");
@@ -337,7 +354,8 @@ TEST_F(PackageImport, PackagePictures) {
       {"absolute path outside", kColPicture, hexA.substr(0, 8) + ":1:0:|" + Path("photo.jpg") + ";", "", ""},
       {"picture path outside", kColPicPath, Path("photo.jpg"), "", ""},
       {"link out of the folder", kColPicture, hexF + ":1:0:|;", "", ""},
-      {"link within the folder", kColPicture, hexD + ":1:0:|;", Jpeg(1200, 2), "<copy>"},
+      // A link is never followed: it could be swapped to lead anywhere after the checks.
+      {"link within the folder", kColPicture, hexD + ":1:0:|;", "", ""},
       {"picture path inside", kColPicPath, folder + "inside.jpg", Jpeg(1500, 6), "<copy>"},
       {"picture path, no picture", kColPicPath, Path("notpic.txt"), "", ""},
       {"web cell", kColPicture, "http://img.example/x.jpg;", "", "http://img.example/x.jpg"},

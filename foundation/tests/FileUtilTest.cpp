@@ -1,7 +1,10 @@
 #include "foundation/FileUtil.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@ class FileUtilTest : public ScratchProgramDirTest {
  protected:
   FileUtilTest() : ScratchProgramDirTest("merchora-fileutil-") {}
   void TearDown() override {
+    if (!immutable_.empty()) SetImmutable(immutable_, false);
     unsetenv("TMPDIR");
     ScratchProgramDirTest::TearDown();
   }
@@ -36,6 +40,29 @@ class FileUtilTest : public ScratchProgramDirTest {
     return stat((dir_ + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   bool Exists(const std::string& name) const { return access((dir_ + name).c_str(), F_OK) == 0; }
+  // Makes the file one this process may read but not write: its mode for anyone, and for
+  // root (whom modes do not stop) the immutable flag. False where that cannot be done.
+  bool MakeReadOnly(const std::string& name) {
+    std::string path = dir_ + name;
+    chmod(path.c_str(), 0444);
+    if (geteuid() != 0) return true;
+    if (!SetImmutable(path, true)) return false;
+    immutable_ = path;
+    return true;
+  }
+
+ private:
+  static bool SetImmutable(const std::string& path, bool on) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+  }
+  std::string immutable_;  // cleared again at the end of the test
 };
 
 }  // namespace
@@ -231,6 +258,17 @@ TEST_F(FileUtilTest, FileMapCreateReadWrite) {
   ASSERT_EQ(ro.OpenReadOnly((dir_ + "ro").c_str()), 1);
   EXPECT_EQ(ro.Write("z", 1, DWORD(0)), 0u);
   EXPECT_EQ(std::string(ro.GetPointer(0, 0), 9), "read only");
+}
+
+// A title or link file the seller may read but not write (a colleague's, or on a read-only
+// share) is read and mapped whole, never taken for an empty one.
+TEST_F(FileUtilTest, AFileTheSellerMayOnlyReadIsRead) {
+  Put("titles.txt", "\xEF\xBB\xBFtitle one\r\ntitle two\r\n");
+  if (!MakeReadOnly("titles.txt")) GTEST_SKIP() << "no immutable flag on this file system";
+  EXPECT_EQ(CString("title one\r\ntitle two\r\n"), ReadTextFileAsAnsi((dir_ + "titles.txt").c_str()));
+  CFileMap map;
+  EXPECT_EQ(1, map.Open((dir_ + "titles.txt").c_str()));
+  EXPECT_EQ(25u, map.GetSize());
 }
 
 }  // namespace file_util_test

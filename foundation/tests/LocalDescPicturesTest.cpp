@@ -27,6 +27,8 @@ TEST(LocalDescPicturesTest, DescriptionsKeepNoLocalPicture) {
       {"<img src=\" /home/seller/a.jpg\"><img src=\"https://img.example/b.jpg\">", 1, "img.example/b.jpg", "seller"},
       {"<IMG SRC='&#47;etc&#47;shadow.jpg'>", 1, "", "shadow"},
       {"<table background=\"file:///home/seller/bg.jpg\"><tr><td>t</td></tr></table>", 1, "<td>t</td>", "bg.jpg"},
+      {"<img src=\"\v/home/seller/a.jpg\"><img src=\"%2Fhome/seller/b.jpg\">", 2, "", "seller"},
+      {"<table background=\"\x01\\home\\bg.jpg\"><tr><td>t</td></tr></table>", 1, "<td>t</td>", "bg.jpg"},
       {"<img src=\"//img.example/c.jpg\"><p>plain</p>", 0, "//img.example/c.jpg", ""},
       {"<p>no pictures here, a path /home/x in the text</p>", 0, "/home/x", ""},
       // Writing the document back drops the control characters, which makes the second
@@ -55,6 +57,7 @@ TEST(LocalDescPicturesTest, MobileDescriptionsKeepNoLocalPicture) {
        "<wapDesc><img>https://img.example/x.jpg</img></wapDesc>"},
       {"<wapDesc><img><![CDATA[/etc/x.jpg]]></img></wapDesc>", "<wapDesc></wapDesc>"},
       {"<wapDesc><img>&#x2F;etc/x.jpg</img><imgx>/a</imgx></wapDesc>", "<wapDesc><imgx>/a</imgx></wapDesc>"},
+      {"<wapDesc><img>&#47;etc/x.jpg</img><img>\v%2Fetc/y.jpg</img></wapDesc>", "<wapDesc></wapDesc>"},
       // Taking the inner picture out makes "<img" and what follows it one more local picture.
       {"<wapDesc><img<img>/a.jpg</img>>/b.jpg</img></wapDesc>", "<wapDesc></wapDesc>"},
   };

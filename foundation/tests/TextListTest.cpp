@@ -19,6 +19,43 @@ std::vector<std::string> Items(const CStringArray& a) {
   return out;
 }
 
+// Whole ids whatever the list's form; a changed list keeps its form, an unchanged one is left
+// as it was.
+TEST(TextList, IdListsAddAndRemoveWholeIds) {
+  struct Case {
+    const char* list;
+    bool add;
+    const char* id;
+    BOOL changed;
+    const char* after;
+  } cases[] = {
+      {"1001,1003", true, "1007", TRUE, "1001,1003,1007"},
+      {"1004", true, "1007", TRUE, "1004,1007"},
+      {"1001,10071", true, "1007", TRUE, "1001,10071,1007"},
+      {",1001,1003,", true, "1007", TRUE, ",1001,1003,1007,"},
+      {"", true, "1007", TRUE, ",1007,"},
+      {" , ", true, "1007", TRUE, ",1007,"},
+      {" 1001 , ,1003", true, "1007", TRUE, "1001,1003,1007"},
+      {"1001,1007", true, "1007", FALSE, "1001,1007"},
+      {" 1007 ,", true, " 1007", FALSE, " 1007 ,"},
+      {"1001", true, "", FALSE, "1001"},
+      {"1001", true, "7,8", FALSE, "1001"},
+      {"1004", false, "1004", TRUE, ""},
+      {",1004,", false, "1004", TRUE, ""},
+      {"1001,1003", false, "1001", TRUE, "1003"},
+      {",5,12,7,", false, "12", TRUE, ",5,7,"},
+      {"12,5,12", false, "12", TRUE, "5"},
+      {"1001, 1003 ", false, "1003", TRUE, "1001"},
+      {",112,", false, "12", FALSE, ",112,"},
+      {"1001,1003", false, "", FALSE, "1001,1003"},
+  };
+  for (const Case& c : cases) {
+    CString list = c.list;
+    EXPECT_EQ(c.add ? AddIdToList(list, c.id) : RemoveIdFromList(list, c.id), c.changed) << c.list << " " << c.id;
+    EXPECT_EQ(list, CString(c.after)) << c.list << (c.add ? " + " : " - ") << c.id;
+  }
+}
+
 TEST(TextList, SplitStringKeepsInnerAndLeadingEmptiesButNoTrailingOne) {
   using V = std::vector<std::string>;
   struct Case {

@@ -102,6 +102,20 @@ BOOL IsWebAddress(const CString& address) {
   return address.Left(7).CompareNoCase("http://") == 0 || address.Left(8).CompareNoCase("https://") == 0;
 }
 
+// Every field the form stores (StoreRecord).
+CString CGoodsInfo::* const kFormTexts[] = {
+    &CGoodsInfo::title,          &CGoodsInfo::outer_id,       &CGoodsInfo::stuff_status,   &CGoodsInfo::has_showcase,
+    &CGoodsInfo::has_warranty,   &CGoodsInfo::has_invoice,    &CGoodsInfo::seller_cids,    &CGoodsInfo::type,
+    &CGoodsInfo::increment,      &CGoodsInfo::price,          &CGoodsInfo::has_discount,   &CGoodsInfo::approve_status,
+    &CGoodsInfo::list_time,      &CGoodsInfo::auto_repost,    &CGoodsInfo::location_city,  &CGoodsInfo::location_state,
+    &CGoodsInfo::freight_payer,  &CGoodsInfo::postage_id,     &CGoodsInfo::post_fee,       &CGoodsInfo::express_fee,
+    &CGoodsInfo::ems_fee,        &CGoodsInfo::pic_path,       &CGoodsInfo::picfilepath,    &CGoodsInfo::pic_md5,
+    &CGoodsInfo::auction_point,  &CGoodsInfo::item_weight,    &CGoodsInfo::item_size,      &CGoodsInfo::sell_point,
+    &CGoodsInfo::barcode,        &CGoodsInfo::qualification,  &CGoodsInfo::global_stock_type,
+    &CGoodsInfo::global_stock_country};
+int CGoodsInfo::* const kFormNumbers[] = {
+    &CGoodsInfo::num, &CGoodsInfo::sell_promise, &CGoodsInfo::newprepay, &CGoodsInfo::sub_stock};
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CGoodsDetailBaseInfoView, CFormView)
@@ -433,15 +447,42 @@ void CGoodsDetailBaseInfoView::EnableOverseasFields(int enable) {
 
 BOOL CGoodsDetailBaseInfoView::ExchangeItemData(CGoodsInfo* goods, int direction) {
   if (direction == 0) {
+    m_bUntouchedForm = FALSE;
     if (goods) LoadRecord(*goods);
     else ClearForNewItem();
     UpdateData(FALSE);
+    if (goods) KeepUntouchedForm(*goods);
     return TRUE;
   }
   // A value the seller typed that is not taken (a quantity that is no number) stores nothing.
   if (!UpdateData(TRUE)) return FALSE;
-  if (goods) StoreRecord(*goods);
+  if (goods) StoreChangedFields(*goods);
   return TRUE;
+}
+
+// The form shows some codes only approximately (an unset stock counting as the shop's
+// default, no fees under a postage template, a template the list does not hold): what it
+// stores untouched is kept, read back from the controls as they show the record, so that a
+// save stores only the fields the seller changed.
+void CGoodsDetailBaseInfoView::KeepUntouchedForm(const CGoodsInfo& loaded) {
+  m_untouchedForm.CopyFrom(loaded);
+  if (!UpdateData(TRUE)) return;
+  StoreRecord(m_untouchedForm);
+  m_bUntouchedForm = TRUE;
+}
+
+void CGoodsDetailBaseInfoView::StoreChangedFields(CGoodsInfo& g) {
+  if (!m_bUntouchedForm) {
+    StoreRecord(g);
+    return;
+  }
+  CGoodsInfo now;
+  now.CopyFrom(g);
+  StoreRecord(now);
+  for (CString CGoodsInfo::*field : kFormTexts)
+    if (now.*field != m_untouchedForm.*field) g.*field = now.*field;
+  for (int CGoodsInfo::*field : kFormNumbers)
+    if (now.*field != m_untouchedForm.*field) g.*field = now.*field;
 }
 
 void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {

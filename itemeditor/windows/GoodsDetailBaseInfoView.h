@@ -89,8 +89,9 @@ class CGoodsDetailBaseInfoView : public CFormView {
   ~CGoodsDetailBaseInfoView() override;
 
   // Direction 0 loads the record (NULL: clears the form for a new item); direction 1 reads
-  // the controls and, with a record, writes the form's fields into it. FALSE when the
-  // controls could not be read (a quantity that is no number): the record is left as it was.
+  // the controls and, with a record, writes into it the form's fields the seller changed
+  // since the load (all of them for a new item). FALSE when the controls could not be read
+  // (a quantity that is no number): the record is left as it was.
   BOOL ExchangeItemData(CGoodsInfo* goods, int direction);
   void SetOwner(CGoodsDetailFrame* owner) { m_pOwner = owner; }
   void ShowPicture(LPCSTR path);
@@ -140,6 +141,11 @@ class CGoodsDetailBaseInfoView : public CFormView {
   void LoadRecord(const CGoodsInfo& g);
   void ClearForNewItem();
   void StoreRecord(CGoodsInfo& g);
+  // After a record is shown: what the form would store untouched.
+  void KeepUntouchedForm(const CGoodsInfo& loaded);
+  // The fields the form stores that differ from what it would store untouched; every field
+  // for a new item.
+  void StoreChangedFields(CGoodsInfo& g);
   void LoadLinks(const CGoodsInfo& g);
   void ShowError(const CString& errormemo);
   void SetDateTimeNow();
@@ -157,6 +163,8 @@ class CGoodsDetailBaseInfoView : public CFormView {
   CDateTimeCtrl m_wndDate;
   CDateTimeCtrl m_wndTime;
   std::map<int, std::unique_ptr<CComboBox>> m_combos;
+  CGoodsInfo m_untouchedForm;
+  BOOL m_bUntouchedForm = FALSE;
 
  public:
   // The form values (one per exchanged control) and the texts no control shows.

@@ -31,6 +31,7 @@ void CGoodsDetailFrameTab::LoadPropertyPage(BOOL withAliases) {
   page->SetPropsString(g.props, g.property_alias);
   page->SetInputProps(g.input_pids, g.input_str);
   page->SetSkus(g.price, g.sku_num, g.sku_properties, g.sku_quantities, g.sku_prices, g.sku_outer_ids);
+  KeepUntouchedPropertyPage();
 }
 
 void CGoodsDetailFrameTab::ClearPages() {
@@ -43,6 +44,7 @@ void CGoodsDetailFrameTab::ClearPages() {
 
 void CGoodsDetailFrameTab::LoadTabPage(int index) {
   m_nLoaded = index;
+  m_bUntouchedProperties = FALSE;
   if (!m_pOwner) return;
   switch (index) {
     case kTabBaseInfo:
@@ -141,29 +143,79 @@ BOOL CGoodsDetailFrameTab::ConfirmNoSkuIsLost(CGoodsProperty& page) {
   return FALSE;
 }
 
+namespace {
+
+// What the property page gives back, in the record's fields.
+void ReadPropertyPage(CGoodsProperty& page, CGoodsInfo& out) {
+  for (CString* s : {&out.cid, &out.reply_property_alias, &out.props, &out.input_pids, &out.input_str,
+                     &out.sku_properties, &out.sku_prices, &out.sku_quantities, &out.sku_outer_ids})
+    s->Empty();
+  out.cid.Format("%u", page.GetCid());
+  out.reply_property_alias = page.GetPropertyAlias();
+  out.props = page.GetPropsString();
+  out.brand = page.GetBrandText();
+  out.material = page.GetMaterialText();
+  page.GetInputProps(out.input_pids, out.input_str);
+  out.sku_num = page.GetSkus(out.sku_properties, out.sku_prices, out.sku_quantities, out.sku_outer_ids);
+}
+
+// The page's two groups of fields; each is taken whole, so that its lists stay parallel.
+CString CGoodsInfo::* const kPropertyFields[] = {&CGoodsInfo::cid,        &CGoodsInfo::reply_property_alias,
+                                                 &CGoodsInfo::props,      &CGoodsInfo::input_pids,
+                                                 &CGoodsInfo::input_str,  &CGoodsInfo::brand,
+                                                 &CGoodsInfo::material};
+CString CGoodsInfo::* const kSkuFields[] = {&CGoodsInfo::sku_properties, &CGoodsInfo::sku_prices,
+                                            &CGoodsInfo::sku_quantities, &CGoodsInfo::sku_outer_ids};
+
+template <size_t N>
+bool SameFields(const CGoodsInfo& a, const CGoodsInfo& b, CString CGoodsInfo::* const (&fields)[N]) {
+  for (CString CGoodsInfo::*field : fields)
+    if (a.*field != b.*field) return false;
+  return true;
+}
+
+template <size_t N>
+void CopyFields(CGoodsInfo& to, const CGoodsInfo& from, CString CGoodsInfo::* const (&fields)[N]) {
+  for (CString CGoodsInfo::*field : fields) to.*field = from.*field;
+}
+
+}  // namespace
+
+// The page writes its texts in a form of its own (the properties reordered, a closing ';'):
+// what it gives back untouched is kept, so a save changes only the groups the seller edited.
+void CGoodsDetailFrameTab::KeepUntouchedPropertyPage() {
+  CGoodsProperty* page = m_pOwner ? m_pOwner->GetPropertyPage() : nullptr;
+  m_bUntouchedProperties = page != nullptr;
+  if (page) ReadPropertyPage(*page, m_untouchedProperties);
+}
+
+void CGoodsDetailFrameTab::StorePropertyPage(CGoodsProperty& page, CGoodsInfo& goods) {
+  CGoodsInfo now;
+  ReadPropertyPage(page, now);
+  const bool untouched = m_bUntouchedProperties != FALSE;
+  const bool propertiesChanged = !untouched || !SameFields(now, m_untouchedProperties, kPropertyFields);
+  if (propertiesChanged) CopyFields(goods, now, kPropertyFields);
+  // A record read from a reply carries value aliases the stored names do not hold yet.
+  if (propertiesChanged || !m_record.reply_property_alias.IsEmpty())
+    goods.property_alias = MergePropertyAliases(goods, m_record.property_alias);
+  if (!untouched || now.sku_num != m_untouchedProperties.sku_num || !SameFields(now, m_untouchedProperties, kSkuFields)) {
+    CopyFields(goods, now, kSkuFields);
+    goods.sku_num = now.sku_num;
+  }
+}
+
 BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
   if (!goods) return FALSE;
   goods->CopyFrom(m_record);
   goods->sold_quantity = m_record.sold_quantity;
   if (!m_pOwner) return TRUE;
   if ((m_nLoaded & kPageBaseInfo) && m_pOwner->GetBaseInfoPage()) {
-    goods->picfilepath.Empty();
     if (!m_pOwner->GetBaseInfoPage()->ExchangeItemData(goods, 1)) return FALSE;
   }
   CGoodsProperty* page = m_pOwner->GetPropertyPage();
   if ((m_nLoaded & kPageProperties) && page) {
     if (!ConfirmNoSkuIsLost(*page)) return FALSE;
-    for (CString* s : {&goods->cid, &goods->reply_property_alias, &goods->props, &goods->input_pids, &goods->input_str,
-                       &goods->sku_properties, &goods->sku_prices, &goods->sku_quantities, &goods->sku_outer_ids})
-      s->Empty();
-    goods->cid.Format("%u", page->GetCid());
-    goods->reply_property_alias = page->GetPropertyAlias();
-    goods->props = page->GetPropsString();
-    goods->brand = page->GetBrandText();
-    goods->material = page->GetMaterialText();
-    page->GetInputProps(goods->input_pids, goods->input_str);
-    goods->sku_num = page->GetSkus(goods->sku_properties, goods->sku_prices, goods->sku_quantities, goods->sku_outer_ids);
-    goods->property_alias = MergePropertyAliases(*goods, m_record.property_alias);
+    StorePropertyPage(*page, *goods);
   }
   if (m_nLoaded & kPageDescription) goods->desc = m_pOwner->GetDescHtml();
   if (!goods->sku_quantities.IsEmpty()) {

@@ -50,7 +50,13 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
   void LoadPropertyPage(BOOL withAliases);
   void ClearPages();
   BOOL ConfirmNoSkuIsLost(CGoodsProperty& page);
+  // After the property page is shown: what it gives back untouched.
+  void KeepUntouchedPropertyPage();
+  // The page's groups of fields the seller changed since it was shown (all without a load).
+  void StorePropertyPage(CGoodsProperty& page, CGoodsInfo& goods);
   CGoodsDetailFrame* m_pOwner = nullptr;
   CGoodsInfo m_record;
   int m_nLoaded = 0;
+  CGoodsInfo m_untouchedProperties;
+  BOOL m_bUntouchedProperties = FALSE;
 };

@@ -16,6 +16,7 @@
 #include "pictures/ImageHelper.h"
 #include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
 #include "pictures/PicturesHost.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
@@ -62,6 +63,9 @@ class DescImageJobsTest : public AccountTest {
   static void SetUpTestSuite() { UiTestInitialize(); }
   void SetUp() override {
     AccountTest::SetUp();
+    // The fake servers serve the pictures on this machine, which outside addresses may reach
+    // only so.
+    SetOutsideFetchesMayUseLoopback(true);
     account.dataDir = (dir_ + "seller").c_str();  // ASCII, so the test can list it
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
@@ -91,6 +95,7 @@ class DescImageJobsTest : public AccountTest {
   }
   void TearDown() override {
     SetPicturesHost(nullptr);
+    SetOutsideFetchesMayUseLoopback(false);
     AccountTest::TearDown();
   }
   static void WriteFile(const std::string& path, const std::string& bytes) {

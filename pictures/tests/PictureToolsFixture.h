@@ -15,6 +15,7 @@
 #include "foundation/tests/ScratchProgramDir.h"
 #include "pictures/ImageHelper.h"
 #include "platform/shell/FileDialog.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"

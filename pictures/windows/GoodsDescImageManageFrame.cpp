@@ -303,7 +303,7 @@ bool CGoodsDescImageManageFrame::MoveOne(CHtmlElement& element, const char* attr
       // Each download has a file of its own in the temporary folder, gone after its upload.
       copy = tempFolder + UniqueDownloadName(name);
       CTBService* service = Service();
-      if (service && service->DownloadFileSync(key, copy, m_hCancelEvent) == 0) url = UploadFile(copy);
+      if (service && service->DownloadOutsideFileSync(key, copy, m_hCancelEvent) == 0) url = UploadFile(copy);
       DeleteFile(copy);
     }
     if (!url.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "platform/net/NetSession.h"
 
+#include "platform/net/NetDestinationGuard.h"
 #include "platform/net/WorkWhileWaiting.h"
 
 #include <algorithm>
@@ -87,6 +88,7 @@ constexpr int64_t kRunHereCheckMs = 5;
 
 struct NetTransferAccess {
   static uint32_t MapResult(CNetTransfer* t, CURLcode rc) {
+    if (rc != CURLE_OK && t->refusedDestination_.load()) return NET_ERROR_ACCESS_DENIED;
     switch (rc) {
       case CURLE_OK:
         return NET_OK;
@@ -338,6 +340,7 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
     curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   }
+  if (r.outsideAddress && !GuardOutsideDestinations(e, &t->refusedDestination_)) return false;
   if (r.lowSpeedBytesPerSecond && r.lowSpeedMs) {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(r.lowSpeedBytesPerSecond));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((r.lowSpeedMs + 999) / 1000));

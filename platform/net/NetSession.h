@@ -10,7 +10,8 @@
 // session unless a request brings its own cookie header, proxies named in the environment
 // are ignored, certificates are checked for https, and the connect, send and receive
 // time-outs measure inactivity. A request may add an overall limit and a low-speed
-// cut-off of its own (NetRequest).
+// cut-off of its own, and may be kept to the open web when its address came from outside
+// data (NetRequest).
 #pragma once
 
 #include "platform/net/NetTransfer.h"

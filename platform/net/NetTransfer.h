@@ -4,6 +4,7 @@
 // session's engine thread, or the thread that called RunHere).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,10 @@ struct NetRequest {
   // A connection of its own, closed afterwards: the engine never sends the request a second
   // time over a fresh connection after a reused one turned out dead.
   bool freshConnection = false;
+  // An address that came from outside data: it and every redirect reach only the open web
+  // (NetDestinationGuard.h); a refused destination ends the transfer with
+  // NET_ERROR_ACCESS_DENIED.
+  bool outsideAddress = false;
 };
 
 class CNetSession;
@@ -133,6 +138,7 @@ class CNetTransfer {
   bool truncated_ = false;
   uint64_t maxReplyBytes_ = 0;
   bool tooLarge_ = false;
+  std::atomic<bool> refusedDestination_{false};  // set by the guard of outside addresses
 
   bool counted_ = false;   // in RunningCount: handed to the engine or run here
   bool launched_ = false;  // handed to the engine, which ends it

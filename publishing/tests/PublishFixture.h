@@ -14,6 +14,7 @@
 #include "foundation/TextList.h"
 #include "pictures/DescImageManager.h"
 #include "pictures/ImageHelper.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "schema/SchemaCache.h"
 #include "schema/SchemaHost.h"
 #include "schema/SchemaReplyText.h"
@@ -135,8 +136,11 @@ class PublishTest : public AccountTest {
     requests = std::make_unique<FakeSchemaRequests>(*service);
     TopSchema::CSchemaHost::SetProductSchemaRequests(requests.get());
     TopSchema::CSchemaHost::SetSellerType("C");
+    // Other sellers' pictures come from the fake's picture hosts on this machine.
+    SetOutsideFetchesMayUseLoopback(true);
   }
   void TearDown() override {
+    SetOutsideFetchesMayUseLoopback(false);
     TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
     publish.Hold(false);
     service.reset();

@@ -143,6 +143,16 @@ TEST_F(PublishItemTest, MainPictureRoads) {
   // The other seller's picture was fetched into the item's own local picture.
   CString local = app.MakePicturePathByNumIid(1, CGoodsNumIID(kItem + 3));
   EXPECT_TRUE(FileExists(local));
+
+  // Item data names another seller's picture on this machine: without the setting that
+  // allows loopback it is not fetched, so nothing of this machine goes up.
+  SetOutsideFetchesMayUseLoopback(false);
+  ++number;
+  AddItem(number, "T", foreign, "");
+  size_t before = space.Uploads().size();
+  ASSERT_TRUE(Run([&](CNotifyContext* ctx) { Svc().PublishItem(std::to_string(number).c_str(), ctx, 0); }));
+  EXPECT_EQ(before, space.Uploads().size());
+  EXPECT_FALSE(FileExists(app.MakePicturePathByNumIid(1, CGoodsNumIID(number))));
 }
 
 // Failures before the submit: one 12856 with the reason, the item marked failed, "中断传输"

@@ -7,7 +7,9 @@
 #include "foundation/CodePage.h"
 #include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
+#include "transport/TopResponse.h"
 
+#include <algorithm>
 #include <map>
 
 namespace unknown_outcome_test {
@@ -109,17 +111,196 @@ TEST_P(UnknownOutcome, EachItemOnlineOnceAndRecordedSo) {
   EXPECT_EQ(kCount * 1, UserCount("select count(*) from local_itemimg;"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UnknownOutcome,
-    ::testing::Values(Case{"cut", Of(Kind::Truncated), true, false},
-                      Case{"cut_in_item_id", Of(Kind::CutInItemId), true, true},
-                      Case{"http500_after_made", Of(Kind::Http500), true, true},
-                      Case{"reply_after_timeout", Of(Kind::Delay, 11000), true, true},
-                      Case{"dropped", Of(Kind::Drop), false, false}, Case{"empty", Of(Kind::Empty), false, false},
-                      Case{"http502", Of(Kind::NotXml), false, false},
-                      Case{"call_limited", OnSubmit(fakes::GatewayFault::CallLimited()), false, false},
-                      Case{"busy", OnSubmit(fakes::GatewayFault::Busy()), false, false}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+const Case kFaultCases[] = {
+    {"cut", Of(Kind::Truncated), true, false},
+    {"cut_in_item_id", Of(Kind::CutInItemId), true, true},
+    {"http500_after_made", Of(Kind::Http500), true, true},
+    {"reply_after_timeout", Of(Kind::Delay, 11000), true, true},
+    {"dropped", Of(Kind::Drop), false, false},
+    {"empty", Of(Kind::Empty), false, false},
+    {"http502", Of(Kind::NotXml), false, false},
+    {"call_limited", OnSubmit(fakes::GatewayFault::CallLimited()), false, false},
+    {"busy", OnSubmit(fakes::GatewayFault::Busy()), false, false},
+};
+std::string CaseName(const ::testing::TestParamInfo<Case>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnknownOutcome, ::testing::ValuesIn(kFaultCases), CaseName);
+
+// New items without a local record: renewals of online items (republished, the old item
+// then deleted) and fissions of a prototype into new titles, each submit answered unclearly
+// as in the table, then sent again as the seller retries what did not say success.
+class NewItemTest : public PublishTaskTest {
+ protected:
+  static constexpr int64_t kPrototype = 9911;
+
+  void SetUp() override {
+    PublishTaskTest::SetUp();
+    gateway.SetMethod(
+        "alibaba.item.operate.delete",
+        [this](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
+          std::lock_guard<std::mutex> lock(deleteMutex);
+          std::string id = r.Param("item_id");
+          deletes.push_back(id);
+          if (refuseDeletes > 0 && refuseDeletes--)
+            return fakes::MethodReply{fakes::FakeGateway::ErrorXml("15", "Remote service error", "isv.item-operate-refused")};
+          return fakes::MethodReply{"<alibaba_item_operate_delete_response><result>success</result>"
+                                    "</alibaba_item_operate_delete_response>"};
+        },
+        fakes::FakeGateway::SessionRule::Needed);
+    AddOnline(kPrototype, "原形宝贝", false);
+  }
+  static std::string Field(const std::string& id, const std::string& type, const std::string& inner) {
+    return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + inner + "</field>";
+  }
+  // An online item (its record and its edit schema); in the shop, listed now, when asked:
+  // the same title listed after a send must not count as its new copy.
+  void AddOnline(int64_t n, const char* title, bool inShop = true) {
+    CGoodsInfo item;
+    item.num_iid = CGoodsNumIID(n);
+    item.item_state = 0x2000;
+    item.cid = kPublishCid;
+    item.title = title;
+    item.price = "45.00";
+    ASSERT_GT(db.UserExecDML(db.InsertItem(&item)), 0);
+    std::string utf8 = AnsiToUtf8String(title).GetString();
+    schemas->SetEditSchema(std::to_string(n), "<itemRule>" +
+                                                  Field("title", "input", "<value>" + utf8 + "</value>") +
+                                                  Field("price", "input", "<value>45.00</value>") + "</itemRule>");
+    if (!inShop) return;
+    fakes::FakeItem online;
+    online.numIid = n;
+    online.title = utf8;
+    online.listTime = online.modified = gateway.PlatformNowText();
+    gateway.Shop().AddItem(online);
+  }
+  // An item of that title made online now, as a killed run's submit may have left it.
+  void MadeOnline(int64_t n, const char* title) {
+    fakes::FakeItem online;
+    online.numIid = n;
+    online.title = AnsiToUtf8String(title).GetString();
+    online.listTime = online.modified = gateway.PlatformNowText();
+    gateway.Shop().AddItem(online);
+  }
+  // A mark a killed run left, its item not yet known online.
+  void LeaveMark(int kind, int64_t source, const char* title) {
+    CPublishSentMark mark;
+    mark.kind = kind;
+    mark.source = std::to_string(source).c_str();
+    mark.title = title;
+    mark.sentTime = gateway.PlatformNowText().c_str();
+    ASSERT_TRUE(publishsent::Mark(db, mark));
+    ASSERT_LT(mark.numIid.GetValue(), 0);
+  }
+  int Copies(const char* title) { return SubmitsOf("<value>" + std::string(AnsiToUtf8String(title)) + "</value>"); }
+  int DeletesOf(int64_t n) {
+    std::lock_guard<std::mutex> lock(deleteMutex);
+    return int(std::count(deletes.begin(), deletes.end(), std::to_string(n)));
+  }
+  bool Stored(int64_t n) { return UserCount(("select count(*) from items where num_iid=" + std::to_string(n) + ";").c_str()) > 0; }
+  int Marks() { return UserCount("select count(*) from publishsent;"); }
+
+  std::mutex deleteMutex;
+  std::vector<std::string> deletes;
+  int refuseDeletes = 0;
+};
+
+class NewItemOutcome : public NewItemTest, public ::testing::WithParamInterface<Case> {};
+
+// Each renewal and each fission title ends online once; a failure is said only when the item
+// is not online, and the old item of a renewal is deleted once, after its copy is online.
+TEST_P(NewItemOutcome, EachNewItemOnlineOnceAndTheRenewedItemDeletedOnce) {
+  Watchdog dog(300);
+  const Case& c = GetParam();
+  const int64_t kRenewed = 9501;
+  AddOnline(kRenewed, "翻新的宝贝");
+  gateway.PushFault(c.fault);
+  int32_t first = Svc().RenewItem(std::to_string(kRenewed).c_str(), nullptr);
+  EXPECT_EQ(first == 1, Copies("翻新的宝贝") == 1) << first;
+  EXPECT_EQ(first == 1 ? 1 : 0, DeletesOf(kRenewed));
+  if (first != 1) EXPECT_EQ(1, Svc().RenewItem(std::to_string(kRenewed).c_str(), nullptr));
+  EXPECT_EQ(1, Copies("翻新的宝贝"));
+  EXPECT_EQ(1, DeletesOf(kRenewed));
+  EXPECT_FALSE(Stored(kRenewed));
+  // Renewed once more, the old item is gone: nothing is sent.
+  EXPECT_EQ(int32_t(0x80000000), Svc().RenewItem(std::to_string(kRenewed).c_str(), nullptr));
+
+  gateway.PushFault(c.fault);
+  first = Svc().PublishFissionItem(std::to_string(kPrototype).c_str(), "裂变新标题", nullptr);
+  EXPECT_EQ(first == 1, Copies("裂变新标题") == 1) << first;
+  if (first != 1) EXPECT_EQ(1, Svc().PublishFissionItem(std::to_string(kPrototype).c_str(), "裂变新标题", nullptr));
+  EXPECT_EQ(1, Copies("裂变新标题"));
+  EXPECT_EQ(0, Copies("原形宝贝"));
+  EXPECT_EQ(0, Marks());
+  // A title fissioned again on purpose, with a clear answer, is a new item.
+  EXPECT_EQ(1, Svc().PublishFissionItem(std::to_string(kPrototype).c_str(), "裂变新标题", nullptr));
+  EXPECT_EQ(2, Copies("裂变新标题"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NewItemOutcome, ::testing::ValuesIn(kFaultCases), CaseName);
+
+// Marks a killed run left: at the next start a renewal found online is finished (its old
+// item deleted once) and one not online forgotten; a fission found online keeps its mark,
+// so that running the title again joins its pictures instead of sending a second copy.
+TEST_F(NewItemTest, AKilledRunsMarksAreSettledAtStartAndItsRetriesMakeNoSecondCopy) {
+  Watchdog dog(300);
+  AddOnline(9601, "翻新后被杀");
+  AddOnline(9602, "翻新未到达");
+  LeaveMark(kSentRenewal, 9601, "翻新后被杀");
+  LeaveMark(kSentRenewal, 9602, "翻新未到达");
+  LeaveMark(kSentFission, kPrototype, "裂变后被杀");
+  MadeOnline(600000096001LL, "翻新后被杀");
+  MadeOnline(600000096003LL, "裂变后被杀");
+
+  EXPECT_EQ(3, Svc().SettleSentMarks());
+  EXPECT_EQ(1, DeletesOf(9601));
+  EXPECT_FALSE(Stored(9601));
+  EXPECT_EQ(0, DeletesOf(9602));
+  CPublishSentMark kept;
+  ASSERT_TRUE(publishsent::FindNewItem(db, kSentFission, std::to_string(kPrototype).c_str(), "裂变后被杀", kept));
+  EXPECT_EQ(CString("600000096003"), kept.itemId);
+  EXPECT_EQ(1, Marks());
+  // A later start leaves the settled fission alone.
+  EXPECT_EQ(0, Svc().SettleSentMarks());
+
+  // The seller retries: the finished renewal has nothing left, the one never made is sent,
+  // the fission title found online is not sent again.
+  EXPECT_EQ(int32_t(0x80000000), Svc().RenewItem("9601", nullptr));
+  EXPECT_EQ(1, Svc().RenewItem("9602", nullptr));
+  EXPECT_EQ(1, Svc().PublishFissionItem(std::to_string(kPrototype).c_str(), "裂变后被杀", nullptr));
+  EXPECT_EQ(0, Copies("翻新后被杀"));
+  EXPECT_EQ(1, Copies("翻新未到达"));
+  EXPECT_EQ(0, Copies("裂变后被杀"));
+  EXPECT_EQ(1, DeletesOf(9601));
+  EXPECT_EQ(1, DeletesOf(9602));
+  EXPECT_EQ(0, Marks());
+}
+
+// A renewal whose old item could not be deleted keeps its mark: the retry deletes the old
+// item without sending another copy. A mark that cannot be checked online stops the retry.
+TEST_F(NewItemTest, ARenewalIsFinishedByItsRetryAndNotSentWhileItCannotBeChecked) {
+  Watchdog dog(300);
+  AddOnline(9701, "删除失败的翻新");
+  refuseDeletes = 1;
+  EXPECT_EQ(1, Svc().RenewItem("9701", nullptr));
+  EXPECT_TRUE(Stored(9701));
+  EXPECT_EQ(1, Marks());
+  EXPECT_EQ(1, Svc().RenewItem("9701", nullptr));
+  EXPECT_EQ(1, Copies("删除失败的翻新"));
+  EXPECT_EQ(2, DeletesOf(9701));
+  EXPECT_FALSE(Stored(9701));
+  EXPECT_EQ(0, Marks());
+
+  AddOnline(9702, "核对失败的翻新");
+  LeaveMark(kSentRenewal, 9702, "核对失败的翻新");
+  fakes::GatewayFault refused = fakes::GatewayFault::Error("15", "Remote service error", "isv.invalid-permission");
+  refused.method = "taobao.items.onsale.get";
+  gateway.PushFault(refused, fakes::FakeGateway::kForever);
+  EXPECT_EQ(int32_t(TOP_E_FAILED), Svc().RenewItem("9702", nullptr));
+  gateway.ClearFaults();
+  EXPECT_EQ(0, Copies("核对失败的翻新"));
+  EXPECT_EQ(0, DeletesOf(9702));
+  EXPECT_EQ(1, Marks());
+}
 
 class SentMarks : public PublishTaskTest {};
 

@@ -162,16 +162,17 @@ TEST_F(PictureSpaceTest, TheUnissuedQueriesStoreWhatTheyRead) {
   EXPECT_EQ(4, w.Count("owner 12934 4"));
 }
 
-// A description with one local picture (used twice) and a long text: the picture goes up
-// once, the text is cut into pieces of 500 characters.
+// A description with one local picture (used three times, once as a "file:" address with a
+// blank before it) and a long text: the picture goes up once, the text is cut
+// into pieces of 500 characters.
 TEST_F(PictureSpaceTest, TheMobileDescriptionUploadsItsPictureOnceAndCutsLongTexts) {
   std::string picture = MakeFile("desc.jpg", 2000);
   std::string text;
   for (int i = 0; i < 1200; ++i) text += i % 2 ? "好" : "a";
   std::string html = "<p>" + text + "</p><p><img src=\"" + picture + "\"></p><p><img src=\"" + picture +
-                     "\"><img src=\"https://img.fake.example/x.jpg\"></p>";
+                     "\"><img src=\" file://" + picture + "\"><img src=\"https://img.fake.example/x.jpg\"></p>";
   CString itemParam, wapDesc;
-  EXPECT_EQ(6, service->BuildWirelessDescXml(html.c_str(), itemParam, wapDesc));
+  EXPECT_EQ(7, service->BuildWirelessDescXml(html.c_str(), itemParam, wapDesc));
   EXPECT_EQ(1, Uploads());
   std::string wap = wapDesc.GetString();
   EXPECT_EQ(0u, wap.find("<wapDesc><txt>"));
@@ -180,13 +181,14 @@ TEST_F(PictureSpaceTest, TheMobileDescriptionUploadsItsPictureOnceAndCutsLongTex
   EXPECT_EQ(3u, pieces);
   EXPECT_NE(std::string::npos, wap.find("<img>https://img.fake.example/space/8001.jpg</img>"
                                         "<img>https://img.fake.example/space/8001.jpg</img>"
+                                        "<img>https://img.fake.example/space/8001.jpg</img>"
                                         "<img>https://img.fake.example/x.jpg</img></wapDesc>"));
   std::string param = itemParam.GetString();
   EXPECT_NE(std::string::npos, param.find("<value>descForMobile</value>"));
   EXPECT_NE(std::string::npos, param.find("<value>image</value>"));
 
   CString uncut;
-  EXPECT_EQ(4, service->BuildWapDescXml(html.c_str(), uncut));
+  EXPECT_EQ(5, service->BuildWapDescXml(html.c_str(), uncut));
 }
 
 // The request of a picture made ready before its upload is what goes out, once, for that file

@@ -56,13 +56,14 @@ TEST_F(UnclearReplies, TheCatalogueMarksTheCallsThatCreateSomething) {
   } cases[] = {
       {s.MakePublishDistributeSubmitRequest("taobao", "50010", "", "", "<itemParam/>", "{}"), true},
       {s.MakePublishSubmitRequest("taobao", "50010", "", "", "<itemParam/>"), true},
-      {s.MakeOperateUpshelfRequest("601", 1), true},
       {s.MakeItemSkuAddRequest(601, "1:2", "3", "9.9", ""), true},
       {s.MakeProductAddRequest(product), true},
       {s.MakeProductSchemaAddRequest("50010", "1", "x"), true},
       {s.MakeEditSubmitRequest("601", "<itemParam/>", "50010", ""), false},
       {s.MakeItemSkuUpdateRequest(601, "1:2", "3", "9.9", ""), false},
       {s.MakeOperateDownshelfRequest("601"), false},
+      // Listing an item already on sale creates nothing: a lost listing is asked again.
+      {s.MakeOperateUpshelfRequest("601", 1), false},
       {s.MakeItemsSellerListGetRequest("title", "601"), false},
       {s.MakeTimeGetRequest(), false},
   };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <tuple>
 
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/MessageBox.h"
@@ -149,6 +150,41 @@ TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
     EXPECT_FALSE(service->IsRunning());  // the frame's destruction stops the worker
   }
   CCatsTreeCtrl::SetReloadJob(nullptr);
+}
+
+// The shared category tree and the category names the windows show (the item editor's
+// 商品类目, the category-name command) are filled by the service worker from the stored
+// categories at start-up, and again after a category download.
+TEST_F(MainFrameServiceTest, CategoryTreeAndNamesFilledAtStartAndAfterADownload) {
+  WithService();
+  SetServiceHost(&app);
+  app.SetCategoryMap(service.get());
+  app.InstallCategoryTreeReload();
+  // Stored before: 女装 > 连衣裙.
+  for (const auto& [cid, parent, name, isParent] :
+       {std::tuple{"16", "0", "女装", 1}, std::tuple{"50010850", "16", "连衣裙", 0}}) {
+    CString sql;
+    sql.Format("insert into itemcate(cid,parent_cid,name,is_parent,status) values('%s','%s','%s',%d,'normal');", cid,
+               parent, Base64EncodeString(name).GetString(), isParent);
+    ASSERT_EQ(1, db.SystemExecDML(sql));
+  }
+  app.m_nOnlineLogin = 0;
+  Open();
+  ASSERT_TRUE(UiPumpUntil([&] { return app.LookupCategoryName(50010850) == "连衣裙"; }, 60000));
+  EXPECT_EQ(frame->GetCategoryTree()->GetCount(), 2u);
+  EXPECT_STREQ(service->LookupNodePath(50010850), "女装>>连衣裙");
+  frame->DestroyWindow();
+
+  // A first start online downloads the categories; the tree is filled from them.
+  catalogue.MakeItemCats(3);
+  db.SystemExecDML("delete from sysconfig where name='logintime' or name='itemcatsmodified';");
+  app.m_nOnlineLogin = 1;
+  Open();
+  ASSERT_TRUE(UiPumpUntil([&] { return app.LookupCategoryName(50000003) == "cat2"; }, 60000));
+  EXPECT_EQ(gateway.CountMethod("taobao.itemcats.get"), 1);
+  frame->DestroyWindow();
+  CCatsTreeCtrl::SetReloadJob(nullptr);
+  SetServiceHost(&account);
 }
 
 // The end of an item download's row makes the on-sale pane count its shop categories again:

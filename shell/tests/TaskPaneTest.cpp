@@ -6,7 +6,9 @@
 #include <QtWidgets/QTreeView>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/NotifyContext.h"
 #include "platform/kernel/Kernel.h"
@@ -124,6 +126,35 @@ TEST_F(TaskPaneTest, CountsTextsAndEnds) {
   NotifyAndReleaseContext(job, WM_TASK_FINISHED);
   EXPECT_EQ(Text(t), "会话已过期");
   UiTestSavePng(frame->m_hWnd, "task_pane_failed");
+}
+
+// The done count is what was stored: with a total given, items reported done twice (a walk's
+// pages overlap on their edges) stop at the total less the failed ones, whichever comes
+// first; without a total every report counts.
+TEST_F(TaskPaneTest, TheDoneCountStopsAtTheTotalLessTheFailures) {
+  const struct {
+    const char* name;
+    int total;  // -1: none given
+    std::vector<int> reports;
+    int done, failed;
+  } cases[] = {
+      {"an item reported twice", 5, {0, 0, 0, 0, 0, 0}, 5, 0},
+      {"a failure after the second report", 5, {0, 0, 0, 0, 0, 1}, 4, 1},
+      {"a failure first", 5, {1, 0, 0, 0, 0, 0}, 4, 1},
+      {"each item once", 5, {0, 1, 0, 0}, 3, 1},
+      {"no total", -1, {0, 0, 0, 1}, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNotifyContext* job = Start("下载出售中的宝贝", 0);
+    if (c.total >= 0) Send(job, WM_TASK_TOTAL, c.total);
+    for (int failed : c.reports) Send(job, WM_TASK_ITEM_DONE, failed);
+    CTaskReportRecord* t = Task(job);
+    EXPECT_EQ(t->GetDoneCount(), c.done);
+    EXPECT_EQ(std::string(t->GetCellText(CTaskReportRecord::kColumnDone)), std::to_string(c.done));
+    EXPECT_EQ(t->GetFailedCount(), c.failed);
+    NotifyAndReleaseContext(job, WM_TASK_FINISHED);
+  }
 }
 
 TEST_F(TaskPaneTest, WithoutATotalTheRowRunsUntilItsEnd) {

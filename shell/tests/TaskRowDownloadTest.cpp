@@ -81,6 +81,29 @@ TEST_F(TaskRowDownloadTest, EachStateEndsItsRowWithItsCounts) {
   UiTestSavePng(frame->m_hWnd, "task_pane_three_state_download");
 }
 
+// The walk moves a time window whose edge it reads again, so an item on the edge of two pages
+// is stored twice; the row counts what was stored, in a first run and in a second one over the
+// stored shop.
+TEST_F(TaskRowDownloadTest, TheDoneCountIsWhatWasStored) {
+  walkHost.itemsPageSize = 10;
+  walks.Add(45, 700000400001LL, kNewest, false);
+  CTBService& service = WalkService();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CNotifyContext* context = frame->AddTask("下载出售中的宝贝", 8192);
+    ASSERT_NE(context, nullptr);
+    const int id = int(context->m_wParam);
+    service.GetItemsList(8192, 1, nullptr, context, 1);
+    CDownloadTaskReportCtrl* report = frame->GetReport();
+    ASSERT_TRUE(UiPumpUntil([&] { return !report->FindTask(id)->IsRunning(); }, 120000));
+    CTaskReportRecord* row = report->FindTask(id);
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnTotal), "45");
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnDone), "45");
+    EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnFailed), "0");
+    EXPECT_EQ(45, UserCount("select count(*) from items;"));
+  }
+}
+
 }  // namespace
 
 }  // namespace task_row_download_test

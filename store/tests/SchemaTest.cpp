@@ -151,6 +151,30 @@ TEST_F(SchemaTest, ItemMatchingColumnsAreIndexed)
     }
 }
 
+// The sent-marks table of an earlier version gains the columns of new-item marks at the next
+// open, once; its rows stay, read as marks of local items.
+TEST_F(SchemaTest, AnEarlierMarkTableGainsItsColumnsAndKeepsItsRows)
+{
+    {
+        CLocalDB db;
+        OpenAccount(db);
+        db.UserExecDML("drop table publishsent;"
+                       "create table publishsent(num_iid integer primary key, title varchar(256), "
+                       "outer_id varchar(64), senttime varchar(24));"
+                       "insert into publishsent values(7,'dA==','o7','2024-05-01 10:00:00');");
+    }
+    for (int open = 0; open < 2; ++open) {
+        CLocalDB db;
+        OpenAccount(db);
+        CppSQLite3Table t = db.UserGetTable("select num_iid,title,outer_id,senttime,kind,source,itemid from publishsent;");
+        ASSERT_EQ(t.NumRows(), 1);
+        std::string row;
+        for (int c = 0; c < t.NumFields(); ++c)
+            row += std::string(t.GetStringField(c, "<null>")) + "|";
+        EXPECT_EQ(row, "7|dA==|o7|2024-05-01 10:00:00|0|||");
+    }
+}
+
 TEST_F(SchemaTest, ReopenOfCompleteSystemDatabaseChangesNothing)
 {
     std::string before;

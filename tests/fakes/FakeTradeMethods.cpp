@@ -24,6 +24,16 @@ int IntParam(const GatewayRequest& r, const char* name, int fallback) {
   return text.empty() ? fallback : atoi(text.c_str());
 }
 
+// Whether the trade is in the rate state a query asks for.
+bool InRateState(const FakeTrade& t, const std::string& rateStatus) {
+  if (rateStatus == "RATE_UNBUYER") return !t.buyerRated;
+  if (rateStatus == "RATE_UNSELLER") return !t.sellerRated;
+  if (rateStatus == "RATE_BUYER_UNSELLER") return t.buyerRated && !t.sellerRated;
+  if (rateStatus == "RATE_UNBUYER_SELLER") return !t.buyerRated && t.sellerRated;
+  if (rateStatus == "RATE_BUYER_SELLER") return t.buyerRated && t.sellerRated;
+  return true;
+}
+
 }  // namespace
 
 FakeTradeMethods::FakeTradeMethods(FakeGateway& gateway, std::string key, int version)
@@ -40,10 +50,13 @@ FakeTradeMethods::FakeTradeMethods(FakeGateway& gateway, std::string key, int ve
     soldQueries_.push_back(query);
     const size_t size = query.pageSize > 0 ? size_t(query.pageSize) : 40;
     const size_t first = query.pageNo > 1 ? size_t(query.pageNo - 1) * size : 0;
+    std::vector<const FakeTrade*> asked;
+    for (const FakeTrade& t : trades_)
+      if (InRateState(t, query.rateStatus)) asked.push_back(&t);
     std::string trades;
-    for (size_t i = first; i < trades_.size() && i < first + size; ++i) trades += TradeXml(trades_[i], query.fields, now);
+    for (size_t i = first; i < asked.size() && i < first + size; ++i) trades += TradeXml(*asked[i], query.fields, now);
     std::string inner;
-    if (total_ != -2) inner += TextElement("total_results", std::to_string(total_ == -1 ? int(trades_.size()) : total_));
+    if (total_ != -2) inner += TextElement("total_results", std::to_string(total_ == -1 ? int(asked.size()) : total_));
     if (!trades.empty()) inner = "<trades list=\"true\">" + trades + "</trades>" + inner;
     return MethodReply{ReplyOf(r.Param("method"), inner)};
   }, FakeGateway::SessionRule::Needed);
@@ -55,6 +68,11 @@ FakeTradeMethods::FakeTradeMethods(FakeGateway& gateway, std::string key, int ve
       return MethodReply{FakeGateway::ErrorXml("15", "Remote service error", "isv.trade-rate-refused",
                                                "\xe8\xaf\xa5\xe8\xae\xa2\xe5\x8d\x95\xe4\xb8\x8d\xe8\x83\xbd"
                                                "\xe8\xaf\x84\xe4\xbb\xb7")};  // 该订单不能评价
+    // Accepted: a seller's rating takes the trade out of the lists of trades the seller has
+    // not rated (also when the reply then comes without its rating).
+    if (r.Param("role") == "seller")
+      for (FakeTrade& t : trades_)
+        if (t.tid == r.Param("tid")) t.sellerRated = true;
     if (ratingsWithoutResult_) return MethodReply{ReplyOf(r.Param("method"), "")};
     return MethodReply{ReplyOf(r.Param("method"), "<trade_rate>" + TextElement("created", "2026-12-14 10:00:00") +
                                                       TextElement("tid", r.Param("tid")) + "</trade_rate>")};

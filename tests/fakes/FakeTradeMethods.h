@@ -26,6 +26,9 @@ struct FakeTrade {
   std::string receiverCity;
   bool hasOrders = true;
   std::vector<FakeOrder> orders;
+  // Who has rated the trade: the buyer has unless a test says otherwise; the seller has once
+  // a rating of the seller's was accepted.
+  bool buyerRated = true, sellerRated = false;
 };
 
 // One rating call as the fake understood it (UTF-8).
@@ -47,7 +50,9 @@ class FakeTradeMethods {
   FakeTradeMethods(FakeGateway& gateway, std::string key, int version);
 
   // The trades in reply order. A page holds page_size of them (40 when not sent) from
-  // (page_no - 1) * page_size on.
+  // (page_no - 1) * page_size on, counted among the trades in the asked rate state
+  // ("rate_status": RATE_UNBUYER, RATE_UNSELLER, RATE_BUYER_UNSELLER, RATE_UNBUYER_SELLER,
+  // RATE_BUYER_SELLER; none or another value: all), as the platform pages them.
   void SetTrades(std::vector<FakeTrade> trades);
   // The "total_results" of the page; -1 (default): the number of trades; -2: none sent.
   void SetTotal(int total);

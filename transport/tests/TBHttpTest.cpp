@@ -1,6 +1,7 @@
 // The marketplace client against the fake gateway: pools, repetitions of transient replies,
 // faults, cancellation, stopping, logging.
 #include "platform/kernel/Kernel.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "tests/fakes/FakeGateway.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
@@ -90,6 +91,7 @@ class TBHttpTest : public ::testing::Test {
     ctx.ResetSessionInvalid();
   }
   void TearDown() override {
+    SetOutsideFetchesMayUseLoopback(false);
     client.reset();
     gateway.Stop();
     CTransportContext::Get().netSleepTime = 6000;
@@ -626,6 +628,55 @@ TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
   EXPECT_EQ(0u, c2.GetUrlSync((base + "/auth").c_str(), reply, redirect, nullptr));
   EXPECT_EQ(CString((base + "/container?code=abc&state=1").c_str()), redirect);
   EXPECT_EQ("<html>ok</html>", std::string(buffer, reply.replyLength));
+}
+
+// A foreign picture of a description names this machine (the fake gateway on 127.0.0.1):
+// refused unless loopback is allowed; and a picture that drips ends at the outside low-speed
+// limit, long before the request time-out's, or at once when cancelled.
+TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
+  CTBHttpSettings settings = Settings();
+  settings.requestTimeout = 60000;
+  CTBHttp& c = Client(settings);
+  gateway.SetResource("/pic/1.jpg", 200, "image/jpeg", std::string("\xff\xd8\xff\xe0jpeg", 8));
+  gateway.SetPage("/pic/slow.jpg", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    fakes::HttpReply r;
+    r.contentType = "image/jpeg";
+    r.body = std::string(4000, 'x');
+    r.fault = fakes::HttpReply::Fault::Drip;
+    r.dripMs = 1000;
+    r.dripLimitMs = 30000;
+    return r;
+  });
+  std::string base = "http://127.0.0.1:" + std::to_string(gateway.Port());
+  std::string file = "/tmp/tbhttp_outside_" + std::to_string(getpid()) + ".jpg";
+  EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/1.jpg").c_str(), file.c_str(), nullptr));
+  EXPECT_TRUE(gateway.Requests().empty());
+  EXPECT_NE(0, access(file.c_str(), F_OK));
+
+  SetOutsideFetchesMayUseLoopback(true);
+  EXPECT_EQ(0u, c.DownloadOutsideFileSync((base + "/pic/1.jpg").c_str(), file.c_str(), nullptr));
+  EXPECT_EQ(0, access(file.c_str(), F_OK));
+  unlink(file.c_str());
+
+  HttpTransferLimits limits = GetHttpTransferLimits(), quick = limits;
+  quick.outsideLowSpeedMs = 1000;
+  SetHttpTransferLimits(quick);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/slow.jpg").c_str(), file.c_str(), nullptr));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+  SetHttpTransferLimits(limits);
+
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread stop([cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    SetEvent(cancel);
+  });
+  started = std::chrono::steady_clock::now();
+  EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/slow.jpg").c_str(), file.c_str(), cancel));
+  stop.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  CloseHandle(cancel);
+  EXPECT_NE(0, access(file.c_str(), F_OK));
 }
 
 TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {

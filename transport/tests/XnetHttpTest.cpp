@@ -1,9 +1,13 @@
 // The download client against a local server.
 #include "platform/kernel/Kernel.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "tests/fakes/FakeGateway.h"
 #include "transport/XnetHttp.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
+#include <thread>
 
 namespace {
 
@@ -19,6 +23,7 @@ class XnetHttpTest : public ::testing::Test {
     gateway.SetResource("/moved.jpg", 302, "text/plain", "", {{"Location", "/pic.jpg"}});
     gateway.SetResource("/sneaky.jpg", 302, "text/plain", "", {{"Location", "file:///etc/passwd"}});
   }
+  void TearDown() override { SetOutsideFetchesMayUseLoopback(false); }
   std::string Url(const char* path) { return gateway.BaseUrl() + path; }
 
   fakes::FakeGateway gateway;
@@ -83,6 +88,59 @@ TEST_F(XnetHttpTest, PostsAndTheirResults) {
   EXPECT_EQ(int(0x80000000u), http.PostUrlRequestAndWaitResponse(Url("/pic.jpg").c_str(), "", "e=5", cancel, out));
   EXPECT_EQ("untouched", out);
   CloseHandle(cancel);
+}
+
+// A picture of someone's file names this machine (the fake server on 127.0.0.1), directly or
+// by a redirect: refused unless loopback is allowed, as the demo and the tests allow it.
+TEST_F(XnetHttpTest, OutsideAddressesReachOnlyTheOpenWeb) {
+  std::string out = "untouched";
+  EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/pic.jpg").c_str(), out, 0, nullptr));
+  EXPECT_EQ("untouched", out);
+  EXPECT_TRUE(gateway.Requests().empty());
+  SetOutsideFetchesMayUseLoopback(true);
+  EXPECT_EQ(1, http.GetOutsideUrl(Url("/moved.jpg").c_str(), out, 0, nullptr));
+  EXPECT_EQ(jpeg, out);
+  gateway.SetResource("/private.jpg", 302, "text/plain", "",
+                      {{"Location", "http://0.0.0.0:" + std::to_string(gateway.Port()) + "/pic.jpg"}});
+  EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/private.jpg").c_str(), out, 0, nullptr));
+}
+
+// A picture that answers a byte a second: a set cancel event ends its transfer within a
+// second or so, and a low-speed limit ends it by itself.
+TEST_F(XnetHttpTest, ASlowPictureEndsOnCancelAndBelowTheLowSpeedLimit) {
+  gateway.SetPage("/slow.jpg", [this](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    fakes::HttpReply r;
+    r.contentType = "image/jpeg";
+    r.body = jpeg;
+    r.fault = fakes::HttpReply::Fault::Drip;
+    r.dripMs = 1000;
+    r.dripLimitMs = 30000;
+    return r;
+  });
+  SetOutsideFetchesMayUseLoopback(true);
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread stop([cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    SetEvent(cancel);
+  });
+  auto started = std::chrono::steady_clock::now();
+  std::string out = "untouched";
+  EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/slow.jpg").c_str(), out, 0, cancel));
+  stop.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/pic.jpg").c_str(), out, 0, cancel));  // already set
+  EXPECT_EQ("untouched", out);
+  CloseHandle(cancel);
+
+  auto request = std::make_shared<xnet::HttpRequest>();
+  request->SetRequestType(xnet::HttpRequest::Type::GET);
+  request->SetUrl(Url("/slow.jpg"));
+  request->SetLowSpeedLimit(1024, 1);
+  auto response = std::make_shared<xnet::HttpResponse>();
+  started = std::chrono::steady_clock::now();
+  xnet::HttpClient::GetInstance().SendImmediate(request, response);
+  EXPECT_FALSE(response->IsSucceed());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(DetailTest, BasePageCodesBothWays) {
        },
        [](const CGoodsInfo& g) {
          EXPECT_EQ(g.type, CString("auction"));
-         EXPECT_EQ(g.increment, CString(""));
+         EXPECT_EQ(g.increment, CString("0"));  // untouched, stored as it was
        }},
       {"auction with increment 5",
        [](CGoodsInfo& g) {
@@ -85,8 +85,11 @@ TEST_F(DetailTest, BasePageCodesBothWays) {
          EXPECT_EQ(g.approve_status, CString("onsale"));
          EXPECT_EQ(g.list_time, CString("2026-03-01 10:00:00"));
        }},
-      {"stock counting unset, ordinary shop", [](CGoodsInfo& g) { g.sub_stock = 0; }, {{V::kSubStock, "拍下减库存"}},
-       nullptr, [](const CGoodsInfo& g) { EXPECT_EQ(g.sub_stock, 1); }},
+      {"stock counting unset, ordinary shop, untouched", [](CGoodsInfo& g) { g.sub_stock = 0; },
+       {{V::kSubStock, "拍下减库存"}}, nullptr, [](const CGoodsInfo& g) { EXPECT_EQ(g.sub_stock, 0); }},
+      {"stock counting unset, chosen", [](CGoodsInfo& g) { g.sub_stock = 0; }, {},
+       [](DetailTest& t) { SelectCombo(t.Form(), V::kSubStock, 1); },
+       [](const CGoodsInfo& g) { EXPECT_EQ(g.sub_stock, 2); }},
       {"stock counting at payment", [](CGoodsInfo& g) { g.sub_stock = 2; }, {{V::kSubStock, "付款减库存"}}, nullptr,
        [](const CGoodsInfo& g) { EXPECT_EQ(g.sub_stock, 2); }},
       {"seller pays", [](CGoodsInfo& g) { g.freight_payer = "seller"; }, {}, [](DetailTest& t) {
@@ -157,13 +160,14 @@ TEST_F(DetailTest, BasePageCodesBothWays) {
     EXPECT_EQ(out.desc, g.desc);
     EXPECT_EQ(out.title, g.title);
   }
-  // A Tmall shop counts stock at payment when the item does not say.
+  // A Tmall shop shows stock counted at payment when the item does not say, and stores the
+  // item's own value while the seller leaves it.
   app->sellerType = "B";
   CGoodsInfo g = Dress(560000000001LL, 8192);
   g.sub_stock = 0;
   window->SetItem(&g);
   EXPECT_EQ(Text(V::kSubStock), CString("付款减库存"));
-  EXPECT_EQ(Collect().sub_stock, 2);
+  EXPECT_EQ(Collect().sub_stock, 0);
 }
 
 // Only visited pages contribute; the SKU lists set quantity and price; short SKU keys drop
@@ -589,12 +593,10 @@ TEST_F(DetailTest, SavingKeepsTheSkusAndBrandTheCatalogueDoesNotList) {
   EXPECT_EQ(stored.sku_prices, g.sku_prices);
   EXPECT_EQ(stored.sku_outer_ids, g.sku_outer_ids);
   EXPECT_EQ(stored.num, 32);
-  EXPECT_EQ(stored.props,
-            CString("20000:3275069;20608:102;1627207:28338;1627207:4266701;20509:28314;20509:28315;20509:3727387;"));
+  // The properties were not touched: stored as they were.
+  EXPECT_EQ(stored.props, g.props);
   EXPECT_EQ(stored.brand, CString("Zara"));
-  EXPECT_EQ(stored.property_alias,
-            CString("20000:3275069:品牌:Zara;20608:102:风格:甜美;1627207:28338:颜色分类:深蓝;"
-                    "1627207:4266701:颜色分类:米白;20509:28314:尺码:S;20509:28315:尺码:M;20509:3727387:尺码:XXL"));
+  EXPECT_EQ(stored.property_alias, g.property_alias);
 
   CGoodsInfo broken = g;
   broken.num_iid = 560000000091LL;

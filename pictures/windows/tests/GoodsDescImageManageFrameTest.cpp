@@ -12,6 +12,7 @@
 #include "pictures/tests/FakePicturesHost.h"
 #include "pictures/windows/GoodsDescImageManageFrame.h"
 #include "pictures/windows/GoodsDescImageOperateWnd.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NcHitTest.h"
 #include "platform/ui/UiApp.h"
@@ -56,6 +57,9 @@ class GoodsDescImageManageFrameTest : public AccountTest {
   static void SetUpTestSuite() { UiTestInitialize(); }
   void SetUp() override {
     AccountTest::SetUp();
+    // The fake servers serve the pictures on this machine, which outside addresses may reach
+    // only so.
+    SetOutsideFetchesMayUseLoopback(true);
     Service();
     pictures.service = service.get();
     SetPicturesHost(&pictures);
@@ -83,6 +87,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
     UiSetModalDialogHook(nullptr);
     UiSetMessageBoxHook(nullptr);
     SetPicturesHost(nullptr);
+    SetOutsideFetchesMayUseLoopback(false);
     AccountTest::TearDown();
   }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/LocalFileAddress.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/web/HtmlEditDialogs.h"
 
@@ -363,11 +364,14 @@ HRESULT CHtmlEditView::ExecImage(long opt, const HtmlCommandArg& arg) {
     alt = dialog.m_strAltText;
   }
   if (source.IsEmpty()) return E_FAIL;
-  // A local file (an absolute path) is written as its file address; the page, which may load
-  // no file address, shows it through the address the view serves this one file at.
-  if (source[0] == '/') source = "file://" + source;
-  CString shown = source;
-  if (source.Left(8).CompareNoCase("file:///") == 0) shown = ServeLocalPicture(source.Mid(7));
+  // A local file (by the rule every reader of picture addresses follows) is shown through the
+  // address the view serves this one file at, as the page may load no file address; an
+  // absolute path is written as its file address.
+  CString file, shown = source;
+  if (IsLocalFileAddress(source, &file) && !file.IsEmpty()) {
+    if (source[0] == '/') source = "file://" + source;
+    shown = ServeLocalPicture(file);
+  }
   BOOL ok = FALSE;
   CStringW answer = Call(Wide(u"window.__mer.image(" + JsString(shown) + u", " + JsString(alt) + u")"), &ok);
   return ok && answer == CStringW(u"1") ? S_OK : E_FAIL;

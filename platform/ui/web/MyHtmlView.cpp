@@ -1,11 +1,11 @@
 #include "platform/ui/web/MyHtmlView.h"
 
-#include <QtCore/QByteArray>
 #include <QtGui/QGuiApplication>
 
 #include <cstring>
 #include <strings.h>
 
+#include "platform/base/LocalFileAddress.h"
 #include "platform/ui/Face.h"
 
 IMPLEMENT_DYNCREATE(CMyHtmlView, CHtmlView)
@@ -68,17 +68,14 @@ int PictureSourceEnd(const CString& html, int from, char quote) {
   return html.GetLength();
 }
 
-// The local file a picture's source names, or empty.
+// The local file a picture's source names (the one rule of every reader of picture
+// addresses), or empty.
 CString LocalPictureFile(CString source) {
   source.Replace("&amp;", "&");
   source.Replace("&quot;", "\"");
-  if (source.Left(7).CompareNoCase("file://") == 0) {
-    source = source.Mid(7);
-    QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray(source.GetString(), source.GetLength()));
-    source = CString(decoded.constData(), static_cast<int>(decoded.size()));
-  }
-  if (source.GetLength() < 2 || source[0] != '/' || source[1] == '/') return CString();
-  return source;
+  CString file;
+  IsLocalFileAddress(source, &file);
+  return file;
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ class CMyHtmlView : public CHtmlView {
   // document; nothing is loaded while the browser has no document.
   void LoadHtml(LPCSTR text);
   void SetCallback(HtmlCommandCallback callback, DWORD_PTR userValue);
-  // The text with the sources of its pictures (<img src>) that name a local file (an absolute
-  // path or a "file://" address) replaced by addresses under which this view serves that file,
-  // as long as it is a picture. Other sources stay as written.
+  // The text with the sources of its pictures (<img src>) that name a local file (by the rule
+  // of platform/base/LocalFileAddress.h) replaced by addresses under which this view serves
+  // that file, as long as it is a picture. Other sources stay as written.
   CString ServeLocalPictures(const CString& html);
   void PrintPreview();
   void Print();
@@ -52,9 +52,9 @@ class CMyHtmlView : public CHtmlView {
 
 // True when the address starts with the internal command prefix "about:tb_zvk" in any case.
 bool IsHtmlCommandAddress(LPCSTR address);
-// A picture source (<img src>) of a text that names a local file by absolute path or "file://"
-// address: the value's place in the text [begin, end) and the file (entities and percent
-// escapes decoded). In text order, never overlapping.
+// A picture source (<img src>) of a text that names a local file by the rule of
+// platform/base/LocalFileAddress.h: the value's place in the text [begin, end) and the file
+// ("&amp;" and "&quot;" and percent escapes decoded). In text order, never overlapping.
 struct LocalPictureSource {
   int begin;
   int end;

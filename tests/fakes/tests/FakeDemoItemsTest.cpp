@@ -281,6 +281,46 @@ TEST_F(DemoMarketTest, DelistingQuantitiesAndPicturesChangeTheShop) {
   EXPECT_NE(std::string::npos, categories.find(U8(u8"宝贝主图"))) << categories;
 }
 
+// The demo's finished trades as the automatic rating reads them: a trade the seller rated
+// leaves the lists of trades the seller has not rated (their totals and pages counted without
+// it) and is found among those both sides rated; unfiltered, all stay.
+TEST_F(DemoMarketTest, ASellersRatingTakesTheTradeOutOfTheUnratedLists) {
+  struct Page {
+    std::vector<std::string> tids;
+    int total = -1;
+  };
+  auto sold = [&](const char* rateStatus, int pageNo = 1, int pageSize = 40) {
+    Fields params = {{"fields", "tid"}, {"status", "TRADE_FINISHED"}, {"page_no", std::to_string(pageNo)},
+                     {"page_size", std::to_string(pageSize)}};
+    if (*rateStatus) params["rate_status"] = rateStatus;
+    std::unique_ptr<fakes::XmlNode> root = fakes::ParseMiniXml(Call("taobao.trades.sold.get", params));
+    Page page;
+    if (!root) return page;
+    if (const fakes::XmlNode* total = root->Child("total_results")) page.total = atoi(total->text.c_str());
+    if (const fakes::XmlNode* trades = root->Child("trades"))
+      for (const auto& t : trades->children)
+        if (const fakes::XmlNode* tid = t->Child("tid")) page.tids.push_back(tid->text);
+    return page;
+  };
+  const std::vector<std::string> all = sold("RATE_UNSELLER").tids;
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(sold("RATE_BUYER_UNSELLER").tids, all);
+  EXPECT_TRUE(sold("RATE_BUYER_SELLER").tids.empty());
+
+  std::string reply = Call("taobao.traderate.add",
+                           {{"tid", all[0]}, {"role", "seller"}, {"result", "good"}, {"content", "x"}});
+  ASSERT_NE(std::string::npos, reply.find("<trade_rate>")) << reply;
+  for (const char* unrated : {"RATE_UNSELLER", "RATE_BUYER_UNSELLER"}) {
+    SCOPED_TRACE(unrated);
+    Page left = sold(unrated);
+    EXPECT_EQ(left.tids, (std::vector<std::string>{all[1], all[2]}));
+    EXPECT_EQ(left.total, 2);
+    EXPECT_EQ(sold(unrated, 2, 1).tids, std::vector<std::string>{all[2]});
+  }
+  EXPECT_EQ(sold("RATE_BUYER_SELLER").tids, std::vector<std::string>{all[0]});
+  EXPECT_EQ(sold("").tids, all);
+}
+
 TEST_F(DemoMarketTest, RefusalsCarryChineseTexts) {
   struct Case {
     const char* method;
