@@ -20,6 +20,7 @@
 #include "autoservices/AutoServiceFrame.h"
 #include "autoservices/OwedListings.h"
 
+class CNotifyContext;
 class CTBService;
 
 class CAutoSpeedShelfFrame : public CAutoServiceFrame {
