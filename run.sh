@@ -10,8 +10,9 @@
 #
 # Without a display, or with --check, the offscreen check runs instead: the same start-up
 # against the demo marketplace in a fresh folder of its own, then a seller's day through the
-# program's windows (download, lists, editor, upload, publish, package), with pictures of
-# every window; it prints "check: OK" or names the step that failed.
+# program's windows (download, lists, editor, upload, publish, package, then the batch editor,
+# custom CSV, picture tools, timed services and fission), with pictures of every window; it
+# prints "check: OK" or names the step that failed.
 #
 # With --items N the demo marketplace holds a shop of N items (50000: a big shop for trying
 # long lists), in a demo folder of its own, ~/.local/share/merchora-demo-N.

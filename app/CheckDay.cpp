@@ -7,6 +7,7 @@
 #include "foundation/CodePage.h"
 #include "itemlists/BatchGoodsReportRecord.h"
 #include "itemlists/GoodsReportCtrl.h"
+#include "pictures/PictureCategorySelectDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
@@ -66,6 +67,16 @@ void Choose(CTreeCtrl& tree, const char* text) {
 CBatchGoodsReportRecord* RecordAt(CGoodsReportCtrl* report, int row) {
   CXTPReportRow* r = report->GetRows()->GetAt(row);
   return r && !r->IsGroupRow() ? dynamic_cast<CBatchGoodsReportRecord*>(r->GetRecord()) : nullptr;
+}
+
+bool AnswerPictureCategory(CDialog* dialog, const char* category, const char* png) {
+  if (!dynamic_cast<CPictureCategorySelectDlg*>(dialog)) return false;
+  auto* tree = static_cast<CTreeCtrl*>(dialog->GetDlgItem(IDC_PICCAT_TREE));
+  WaitFor([&] { return FindNode(*tree, category) != nullptr; }, 30, "the picture categories");
+  tree->SelectItem(FindNode(*tree, category));
+  if (png) Png(dialog->m_hWnd, png);
+  Click(dialog->m_hWnd, IDOK);
+  return true;
 }
 
 HWND FindShownWindowIf(const std::function<bool(HWND)>& match) {

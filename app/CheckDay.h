@@ -39,6 +39,9 @@ HTREEITEM FindNode(CTreeCtrl& tree, const char* text);
 void Choose(CTreeCtrl& tree, const char* text);
 // The item row of the report's visible row, or nullptr for a group row.
 CBatchGoodsReportRecord* RecordAt(CGoodsReportCtrl* report, int row);
+// The picture-space category picker answered with the category (a picture of it taken under
+// the name `png`, when given); false for any other dialog.
+bool AnswerPictureCategory(CDialog* dialog, const char* category, const char* png);
 // The first visible top-level window of this thread of the class T, or nullptr.
 template <class T>
 T* FindShownWindow();
@@ -79,6 +82,7 @@ class CCheckDay {
 
 template <class T>
 T* FindShownWindow() {
-  HWND found = FindShownWindowIf([](HWND hwnd) { return dynamic_cast<T*>(CWnd::FromHandlePermanent(hwnd)) != nullptr; });
+  HWND found =
+      FindShownWindowIf([](HWND hwnd) { return dynamic_cast<T*>(CWnd::FromHandlePermanent(hwnd)) != nullptr; });
   return found ? dynamic_cast<T*>(CWnd::FromHandlePermanent(found)) : nullptr;
 }

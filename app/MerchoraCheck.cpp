@@ -3,10 +3,11 @@
 // 127.0.0.1, makes a fresh program folder of its own whose settings point at it, fetches an
 // authorisation code as a browser would (the authorisation page, its "授权" link, the maker's
 // page), types the code into the code dialog, presses "开始" and waits for the main frame;
-// then walks the seller's day through the program's windows (CSellersDay), exits, starts
-// again through the stored-logins dialog, finds the day's work listed and exits again. Every
-// window is written as a PNG. It prints "check: OK" and returns 0, or names the failing step
-// and returns 1; past its time limit it ends itself, so it never hangs.
+// then walks the seller's day through the program's windows (CSellersDay) and its tools
+// (CToolsDay), exits, starts again through the stored-logins dialog, finds the day's work
+// listed and the service that was running running again, and exits again. Every window is
+// written as a PNG. It prints "check: OK" and returns 0, or names the failing step and
+// returns 1; past its time limit it ends itself, so it never hangs.
 #include <curl/curl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
       [&](CMerchoraApp& app) {
         Step("lists: the day's work listed after the restart");
         CSellersDay(app, market, folder).CheckListsAfterRestart(edited);
-        Step("relist: the service that was running runs again after the restart");
+        Step("list time: the list-time service that was running runs again after the restart");
         CToolsDay(app, market, folder).CheckServicesAfterRestart();
       });
   if (!second) Fail("the second start-up ended before the main frame");

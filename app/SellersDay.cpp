@@ -23,7 +23,6 @@
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/ReportFilterTextDlg.h"
-#include "pictures/PictureCategorySelectDlg.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TaskDialog.h"
@@ -307,15 +306,7 @@ void CSellersDay::PublishCopy() {
     Png(d.m_hWnd, "check_verification_probe");
     d.ClickButton(1);
   });
-  OnDialogs([](CDialog* dialog) {
-    auto* picker = dynamic_cast<CPictureCategorySelectDlg*>(dialog);
-    if (!picker) return;
-    auto* tree = static_cast<CTreeCtrl*>(dialog->GetDlgItem(IDC_PICCAT_TREE));
-    WaitFor([&] { return FindNode(*tree, "宝贝主图") != nullptr; }, 30, "the picture categories");
-    tree->SelectItem(FindNode(*tree, "宝贝主图"));
-    Png(dialog->m_hWnd, "check_picture_category");
-    Click(dialog->m_hWnd, IDOK);
-  });
+  OnDialogs([](CDialog* dialog) { AnswerPictureCategory(dialog, "宝贝主图", "check_picture_category"); });
   ExpectBoxes({{"宝贝PC描述和手机描述中图片，是否执行图片搬家？", IDNO}});
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, 33098);
   CUploadTaskFrame* task = WatchUploadTask("the new item");

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "app/CheckSupport.h"
 #include "app/DemoMarket.h"
@@ -27,8 +26,6 @@
 #include "csvexchange/ExportCSVDlg.h"
 #include "csvexchange/ExportCSVFieldReport.h"
 #include "csvexchange/ImportCSVDlg.h"
-#include "foundation/TextList.h"
-#include "itemlists/BatchGoodsReportRecord.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
@@ -36,7 +33,6 @@
 #include "pictures/ImageHelper.h"
 #include "pictures/ImageSize211Dlg.h"
 #include "pictures/ImageUploadDlg.h"
-#include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/PictureFileListDlg.h"
 #include "pictures/PictureToolDlg.h"
 #include "pictures/windows/GoodsDescImageManageFrame.h"
@@ -109,7 +105,8 @@ std::vector<int> SortedCents(const std::vector<std::string>& prices) {
 }
 
 std::string ReplaceAll(std::string text, const std::string& find, const std::string& by) {
-  for (size_t at = 0; (at = text.find(find, at)) != std::string::npos; at += by.size()) text.replace(at, find.size(), by);
+  for (size_t at = 0; (at = text.find(find, at)) != std::string::npos; at += by.size())
+    text.replace(at, find.size(), by);
   return text;
 }
 
@@ -175,6 +172,26 @@ std::string CellValue(std::string cell) {
   return cell;
 }
 
+// The custom CSV file rewritten with the cell of `column` set to `value` in the rows whose cell
+// of `keyColumn` holds `key`; false when no row does.
+bool SetCsvCell(const std::string& path, size_t keyColumn, const std::string& key, size_t column,
+                const std::string& value) {
+  std::vector<std::string> lines = Split(Utf16LeToUtf8(ReadFile(path)), '\n');
+  bool edited = false;
+  for (std::string& line : lines) {
+    std::vector<std::string> cells = Cells(line);
+    if (cells.size() <= std::max(keyColumn, column) || CellValue(cells[keyColumn]) != key) continue;
+    cells[column] = value;
+    line.clear();
+    for (size_t c = 0; c < cells.size(); ++c) line += (c ? "\t" : "") + cells[c];
+    edited = true;
+  }
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  if (edited) std::ofstream(path, std::ios::binary | std::ios::trunc) << Utf8ToUtf16Le(text);
+  return edited;
+}
+
 // The page of a tab control whose window is of the class T, selected as a click selects it.
 template <class T>
 T* ShowTab(CXTPTabControl& tabs) {
@@ -189,19 +206,6 @@ T* ShowTab(CXTPTabControl& tabs) {
 
 std::string ListText(CListCtrl& list, int row, int column) { return list.GetItemText(row, column).GetString(); }
 
-// The picture-space category picker answered with the day's category; false for any other
-// dialog.
-bool AnswerPictureCategory(CDialog* dialog, const char* png) {
-  auto* picker = dynamic_cast<CPictureCategorySelectDlg*>(dialog);
-  if (!picker) return false;
-  auto* tree = static_cast<CTreeCtrl*>(dialog->GetDlgItem(IDC_PICCAT_TREE));
-  WaitFor([&] { return FindNode(*tree, kPictureCategory) != nullptr; }, 30, "the picture categories");
-  tree->SelectItem(FindNode(*tree, kPictureCategory));
-  if (png) Png(dialog->m_hWnd, png);
-  Click(dialog->m_hWnd, IDOK);
-  return true;
-}
-
 // The whole rows of the items table, by item number, without the columns a save stamps.
 std::map<std::string, std::string> ItemRows(CLocalDB& db) {
   static const std::set<std::string> kStamps = {"edit_state", "edit_dt"};
@@ -211,7 +215,8 @@ std::map<std::string, std::string> ItemRows(CLocalDB& db) {
     table.SetRow(r);
     std::string row;
     for (int c = 0; c < table.NumFields(); ++c)
-      if (!kStamps.count(table.FieldName(c))) row += std::string(table.FieldName(c)) + "=" + table.GetStringField(c, "") + "\n";
+      if (!kStamps.count(table.FieldName(c)))
+        row += std::string(table.FieldName(c)) + "=" + table.GetStringField(c, "") + "\n";
     rows[table.GetStringFieldByName("num_iid", "")] = row;
   }
   return rows;
@@ -253,7 +258,8 @@ std::vector<CGoodsNumIID> CToolsDay::TakeItems(size_t count, Skus skus) {
   for (const CString& number : Column(sql)) {
     CGoodsNumIID n;
     n.SetFromString(number);
-    bool taken = std::any_of(m_taken.begin(), m_taken.end(), [&](const CGoodsNumIID& t) { return t.GetValue() == n.GetValue(); });
+    bool taken = std::any_of(m_taken.begin(), m_taken.end(),
+                             [&](const CGoodsNumIID& t) { return t.GetValue() == n.GetValue(); });
     // The item the editor changed keeps its title for the restart.
     if (taken || Stored(n).title.Find("秋冬新款") >= 0) continue;
     items.push_back(n);
@@ -277,10 +283,13 @@ CGoodsReportCtrl* CToolsDay::OnSaleListWith(const std::vector<CGoodsNumIID>& ite
     report->GetFilterDlg()->GetDlgItem(IDC_FILTER_EDIT)->SetWindowText("");
     UiPumpFor(200);
   }
-  WaitFor([&] {
-    return report->IsLoaded() &&
-           std::all_of(items.begin(), items.end(), [&](const CGoodsNumIID& n) { return report->FindRecord(n) != nullptr; });
-  }, 60, "the on-sale list to show the step's items");
+  WaitFor(
+      [&] {
+        return report->IsLoaded() && std::all_of(items.begin(), items.end(), [&](const CGoodsNumIID& n) {
+                 return report->FindRecord(n) != nullptr;
+               });
+      },
+      60, "the on-sale list to show the step's items");
   return report;
 }
 
@@ -296,7 +305,8 @@ void CToolsDay::BatchEdit() {
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kBatchEditCommand);
   CBatchUpdateGoodsFrame* batch = nullptr;
   WaitFor([&] { return (batch = FindShownWindow<CBatchUpdateGoodsFrame>()) != nullptr; }, 20, "the batch editor");
-  if (WindowText(batch->m_hWnd) != "批量修改商品信息") Fail("the batch editor is titled " + Utf8(WindowText(batch->m_hWnd).c_str()));
+  if (WindowText(batch->m_hWnd) != "批量修改商品信息")
+    Fail("the batch editor is titled " + Utf8(WindowText(batch->m_hWnd).c_str()));
   WaitFor([&] { return batch->GetReport() && batch->GetReport()->GetRows()->GetCount() == int(m_batch.size()); }, 20,
           "the batch editor to list the ticked items");
 
@@ -323,8 +333,10 @@ void CToolsDay::BatchEdit() {
     if (Cents(after.price) != Cents(before[i].price) + kPriceRaiseCents)
       Fail("the stored price " + std::string(after.price.GetString()) + " is not " + kPriceRaise + " above " +
            before[i].price.GetString());
-    std::vector<std::string> old = Split(before[i].sku_prices.GetString(), ','), now = Split(after.sku_prices.GetString(), ',');
-    if (old.size() != now.size() || int(now.size()) != after.sku_num) Fail("the batch editor changed the number of SKU prices");
+    std::vector<std::string> old = Split(before[i].sku_prices.GetString(), ','),
+                             now = Split(after.sku_prices.GetString(), ',');
+    if (old.size() != now.size() || int(now.size()) != after.sku_num)
+      Fail("the batch editor changed the number of SKU prices");
     for (size_t s = 0; s < old.size(); ++s)
       if (Cents(now[s].c_str()) != Cents(old[s].c_str()) + kPriceRaiseCents)
         Fail("the SKU price " + now[s] + " is not " + kPriceRaise + " above " + old[s]);
@@ -348,7 +360,8 @@ void CToolsDay::UploadBatch() {
     if (int n = m_market.CountTitled(title); n != 1)
       Fail("the demo marketplace lists " + std::to_string(n) + " items titled \"" + title + "\"");
     CDemoMarket::Item online = m_market.Find(m_batch[i].GetValue());
-    if (online.fields["title"] != title) Fail("the demo marketplace shows the title \"" + online.fields["title"] + "\"");
+    if (online.fields["title"] != title)
+      Fail("the demo marketplace shows the title \"" + online.fields["title"] + "\"");
     std::vector<std::string> onlinePrices;
     for (auto& sku : online.skus) onlinePrices.push_back(sku["price"]);
     if (int(online.skus.size()) != stored.sku_num ||
@@ -390,29 +403,17 @@ void CToolsDay::ExportCustomCsv() {
     Fail("the custom CSV file's header is \"" + (lines.empty() ? std::string() : lines[0]) + "\"");
   int rows = int(std::count_if(lines.begin() + 1, lines.end(), [](const std::string& l) { return l.size() > 1; }));
   if (rows != int(m_csvItems.size()))
-    Fail("the custom CSV file holds " + std::to_string(rows) + " rows for " + std::to_string(m_csvItems.size()) + " items");
+    Fail("the custom CSV file holds " + std::to_string(rows) + " rows for " + std::to_string(m_csvItems.size()) +
+         " items");
 }
 
 void CToolsDay::ImportCustomCsv() {
   Step("CSV: one price changed in the file and imported in modify mode by outer id through the custom import dialog");
   const CGoodsInfo changed = Stored(m_csvItems[1]);
   const std::string newPrice = Money(Cents(changed.price) + kCsvRaiseCents);
-  // The seller's edit: the price cell of the item's row.
-  std::string text = Utf16LeToUtf8(ReadFile(m_csvPath));
-  std::vector<std::string> lines = Split(text, '\n');
-  bool edited = false;
-  for (std::string& line : lines) {
-    std::vector<std::string> cells = Cells(line);
-    if (cells.size() < 3 || CellValue(cells[2]) != changed.outer_id.GetString()) continue;
-    cells[1] = newPrice;
-    line.clear();
-    for (size_t c = 0; c < cells.size(); ++c) line += (c ? "\t" : "") + cells[c];
-    edited = true;
-  }
-  if (!edited) Fail("the custom CSV file has no row with the outer id " + std::string(changed.outer_id.GetString()));
-  std::string changedText;
-  for (size_t i = 0; i < lines.size(); ++i) changedText += (i ? "\n" : "") + lines[i];
-  std::ofstream(m_csvPath, std::ios::binary | std::ios::trunc) << Utf8ToUtf16Le(changedText);
+  // The seller's edit: the price cell (column 1) of the row whose outer id (column 2) is the item's.
+  if (!SetCsvCell(m_csvPath, 2, changed.outer_id.GetString(), 1, newPrice))
+    Fail("the custom CSV file has no row with the outer id " + std::string(changed.outer_id.GetString()));
 
   std::map<std::string, std::string> before = ItemRows(m_app.GetLocalDB());
   std::string log;
@@ -429,9 +430,10 @@ void CToolsDay::ImportCustomCsv() {
     Press(hwnd, IDC_IMPORTCSV_MODIFY);
     Pick(hwnd, IDC_IMPORTCSV_MODIFY_KEY, 2);
     Click(hwnd, IDOK);
-    WaitFor([&] { return dialog->GetRunState() == 0 && WholeText(::GetDlgItem(hwnd, IDC_IMPORTCSV_LOG)).find("导入CSV完成") != std::string::npos; },
+    HWND logWnd = ::GetDlgItem(hwnd, IDC_IMPORTCSV_LOG);
+    WaitFor([&] { return dialog->GetRunState() == 0 && WholeText(logWnd).find("导入CSV完成") != std::string::npos; },
             30, "the custom import to end");
-    log = WholeText(::GetDlgItem(hwnd, IDC_IMPORTCSV_LOG));
+    log = WholeText(logWnd);
     Png(hwnd, "check_custom_import");
     Click(hwnd, IDCANCEL);
   });
@@ -448,7 +450,9 @@ void CToolsDay::ImportCustomCsv() {
   std::string changedNumber = m_csvItems[1].ToString().GetString();
   for (const auto& [number, row] : before) {
     std::string expected = row;
-    if (number == changedNumber) expected = ReplaceAll(row, "\nprice=" + std::string(changed.price.GetString()) + "\n", "\nprice=" + newPrice + "\n");
+    if (number == changedNumber)
+      expected =
+          ReplaceAll(row, "\nprice=" + std::string(changed.price.GetString()) + "\n", "\nprice=" + newPrice + "\n");
     if (now[number] != expected) Fail("the import changed the stored item " + number + " beyond the one price");
   }
 }
@@ -463,7 +467,8 @@ void CToolsDay::PadPictures() {
   const double frame[3] = {240, 240, 230}, fill[3] = {200, 80, 60};
   for (const auto& size : sizes) {
     std::string path = folder + "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".jpg";
-    std::ofstream(path, std::ios::binary) << fakes::JpegWithBox(size[0], size[1], frame, fill, 10, 10, size[0] - 20, size[1] - 20);
+    std::ofstream(path, std::ios::binary)
+        << fakes::JpegWithBox(size[0], size[1], frame, fill, 10, 10, size[0] - 20, size[1] - 20);
     m_pictures.push_back(path);
   }
   std::sort(m_pictures.begin(), m_pictures.end());
@@ -484,7 +489,8 @@ void CToolsDay::PadPictures() {
     Click(hwnd, IDC_TOOL_START);
     WaitFor([&] { return dialog->GetJobState() == CPictureToolDlg::kFinished; }, 60, "the pictures to be padded");
     UiPumpFor(200);
-    for (int row = 0; row < list.GetItemCount(); ++row) results.push_back(ListText(list, row, CPictureFileListDlg::kResultColumn));
+    for (int row = 0; row < list.GetItemCount(); ++row)
+      results.push_back(ListText(list, row, CPictureFileListDlg::kResultColumn));
     Png(hwnd, "check_picture_square");
     Click(hwnd, IDC_TOOL_START);
   });
@@ -496,7 +502,8 @@ void CToolsDay::PadPictures() {
     int w = 0, h = 0;
     GetImageDimensions(m_pictures[i].c_str(), w, h);
     if (results[i] != "成功" || w != h || w == 0)
-      Fail(m_pictures[i] + " is " + std::to_string(w) + " x " + std::to_string(h) + " after the tool said " + Utf8(results[i].c_str()));
+      Fail(m_pictures[i] + " is " + std::to_string(w) + " x " + std::to_string(h) + " after the tool said " +
+           Utf8(results[i].c_str()));
   }
 }
 
@@ -510,13 +517,14 @@ void CToolsDay::UploadPictures() {
   });
   std::vector<std::string> results, links;
   OnDialogs([&](CDialog* shownDialog) {
-    if (AnswerPictureCategory(shownDialog, nullptr)) return;
+    if (AnswerPictureCategory(shownDialog, kPictureCategory, nullptr)) return;
     auto* dialog = dynamic_cast<CImageUploadDlg*>(shownDialog);
     if (!dialog) Fail("an unexpected dialog came up in the picture upload");
     HWND hwnd = dialog->m_hWnd;
     Click(hwnd, IDC_BATCH_ADD_FILES);
     CListCtrl& list = dialog->GetFileList();
-    if (list.GetItemCount() != int(chosen.size())) Fail("the upload dialog lists " + std::to_string(list.GetItemCount()) + " files");
+    if (list.GetItemCount() != int(chosen.size()))
+      Fail("the upload dialog lists " + std::to_string(list.GetItemCount()) + " files");
     Click(hwnd, IDC_UPLOAD_START);
     WaitFor([&] { return dialog->GetRunState() == CPictureBatchDlg::kFinished; }, 60, "the pictures' upload");
     UiPumpFor(200);
@@ -553,14 +561,16 @@ void CToolsDay::MoveDescPicture() {
   const std::string foreign = listed[0].GetString();
   HWND bar = mover->GetOperateWnd()->m_hWnd;
   OnDialogs([](CDialog* dialog) {
-    if (!AnswerPictureCategory(dialog, "check_picture_category_mover")) Fail("an unexpected dialog came up in the mover");
+    if (!AnswerPictureCategory(dialog, kPictureCategory, "check_picture_category_mover"))
+      Fail("an unexpected dialog came up in the mover");
   });
   Click(bar, IDC_DESCIMAGE_SELECT_ALL);
   Click(bar, IDC_DESCIMAGE_START);
   OnDialogs(nullptr);
   WaitFor([&] { return mover->GetMoveState() == 2; }, 60, "the picture to be moved");
   UiPumpFor(300);
-  if (ListText(*mover->GetListCtrl(), 0, 1) != "上传成功") Fail("the mover's row reads " + Utf8(ListText(*mover->GetListCtrl(), 0, 1).c_str()));
+  if (ListText(*mover->GetListCtrl(), 0, 1) != "上传成功")
+    Fail("the mover's row reads " + Utf8(ListText(*mover->GetListCtrl(), 0, 1).c_str()));
   Png(mover->m_hWnd, "check_desc_picture_mover");
   HWND window = mover->m_hWnd;
   Click(bar, IDC_DESCIMAGE_START);
@@ -568,7 +578,8 @@ void CToolsDay::MoveDescPicture() {
   std::vector<std::string> space = m_market.SpacePictures();
   auto moved = [&](const std::string& desc) {
     return desc.find(foreign) == std::string::npos &&
-           std::any_of(space.begin(), space.end(), [&](const std::string& p) { return desc.find(p) != std::string::npos; });
+           std::any_of(space.begin(), space.end(),
+                       [&](const std::string& p) { return desc.find(p) != std::string::npos; });
   };
   if (!moved(Stored(item).desc.GetString())) Fail("the stored description still shows the other site's picture");
   std::string online = m_market.Find(item.GetValue()).fields["desc"];
@@ -578,7 +589,7 @@ void CToolsDay::MoveDescPicture() {
 // ---- timed services -------------------------------------------------------------------------------
 
 void CToolsDay::SpreadListTimes() {
-  Step("relist: list times spread over three ticked items by the list-time dialog from the services' clock");
+  Step("list time: list times spread over three ticked items by the list-time dialog from the services' clock");
   std::vector<CGoodsNumIID> items = TakeItems(3, kWithSkus);
   CGoodsReportCtrl* report = OnSaleListWith(items);
   CheckOnly(report, items);
@@ -599,7 +610,8 @@ void CToolsDay::SpreadListTimes() {
   // The default plan's first open slot begins at ten, one item every fifteen minutes.
   const int64_t day = ServiceLocalMidnight(m_clock);
   std::set<int64_t> expected = {day + 36000, day + 36900, day + 37800}, planned;
-  CppSQLite3Table tasks = m_app.GetLocalDB().UserGetTable("select num_iid,listtime from intelligentgoodslisttime where status=0;");
+  CppSQLite3Table tasks =
+      m_app.GetLocalDB().UserGetTable("select num_iid,listtime from intelligentgoodslisttime where status=0;");
   for (int r = 0; r < tasks.NumRows(); ++r) {
     tasks.SetRow(r);
     CGoodsNumIID n;
@@ -616,7 +628,7 @@ void CToolsDay::SpreadListTimes() {
 }
 
 void CToolsDay::StartListTimeService() {
-  Step("relist: the list-time service shown and started");
+  Step("list time: the list-time service shown and started");
   Main().SendMessage(WM_COMMAND, kListTimeServiceCommand);
   CAutoServiceFrame* service = Main().GetShopFrame()->GetListTimeFrame();
   WaitFor([&] { return service->IsWindowVisible(); }, 10, "the list-time service's window");
@@ -661,19 +673,23 @@ void CToolsDay::FastRelist() {
   m_app.GetLocalDB().UserExecDML(keep);
   if (Count("select count(*) from autoshelfgoods;") != 2) Fail("the fast relist's set does not hold the two items");
   Click(bar, IDC_AUTOSERVICE_START_STOP);
-  if (!relist->IsServiceRunning()) Fail("the fast relist did not start: " + Utf8(WholeText(relist->GetLog().m_hWnd).c_str()));
-  WaitFor([&] { return WholeText(relist->GetLog().m_hWnd).find("任务执行完成，即将开始下一轮") != std::string::npos; }, 60,
-          "the fast relist's cycle to end");
+  if (!relist->IsServiceRunning())
+    Fail("the fast relist did not start: " + Utf8(WholeText(relist->GetLog().m_hWnd).c_str()));
+  WaitFor([&] { return WholeText(relist->GetLog().m_hWnd).find("任务执行完成，即将开始下一轮") != std::string::npos; },
+          60, "the fast relist's cycle to end");
   for (const CGoodsNumIID& n : items)
     if (m_market.Find(n.GetValue()).fields["approve_status"] != "instock")
       Fail("the fast relist's cycle left " + std::string(n.ToString().GetString()) + " on sale");
   Png(relist->m_hWnd, "check_fast_relist");
   Click(bar, IDC_AUTOSERVICE_START_STOP);
   if (relist->IsServiceRunning()) Fail("the fast relist did not stop");
-  WaitFor([&] {
-    return std::all_of(items.begin(), items.end(),
-                       [&](const CGoodsNumIID& n) { return m_market.Find(n.GetValue()).fields["approve_status"] == "onsale"; });
-  }, 60, "both items of the fast relist on sale again after the stop");
+  WaitFor(
+      [&] {
+        return std::all_of(items.begin(), items.end(), [&](const CGoodsNumIID& n) {
+          return m_market.Find(n.GetValue()).fields["approve_status"] == "onsale";
+        });
+      },
+      60, "both items of the fast relist on sale again after the stop");
   UiPumpFor(300);
   relist->DestroyWindow();
   delete relist;
@@ -688,7 +704,7 @@ void CToolsDay::Fission() {
   const CString titles[] = {base + " 裂变甲款", base + " 裂变乙款"};
   bool shown = false;
   OnDialogs([&](CDialog* shownDialog) {
-    if (AnswerPictureCategory(shownDialog, nullptr)) return;
+    if (AnswerPictureCategory(shownDialog, kPictureCategory, nullptr)) return;
     auto* dialog = dynamic_cast<CPlugLieBianDlg*>(shownDialog);
     if (!dialog) Fail("an unexpected dialog came up in the fission");
     shown = true;
@@ -698,7 +714,8 @@ void CToolsDay::Fission() {
       dialog->SetDlgItemText(IDC_PLUGLIEBIAN_NEW_TITLE, title);
       Click(hwnd, IDC_PLUGLIEBIAN_ADD);
     }
-    if (dialog->GetTitleList().GetCount() != 2) Fail("the fission dialog lists " + std::to_string(dialog->GetTitleList().GetCount()) + " titles");
+    if (dialog->GetTitleList().GetCount() != 2)
+      Fail("the fission dialog lists " + std::to_string(dialog->GetTitleList().GetCount()) + " titles");
     Png(hwnd, "check_fission");
     Click(hwnd, IDOK);
   });
@@ -725,6 +742,7 @@ void CToolsDay::CheckServicesAfterRestart() {
   Main().SendMessage(WM_COMMAND, kListTimeServiceCommand);
   WaitFor([&] { return service->IsWindowVisible(); }, 10, "the list-time service's window");
   std::string state = WindowText(service->GetOperateWnd()->GetDlgItem(IDC_AUTOSERVICE_STATE)->m_hWnd);
-  if (state.find("任务运行中") == std::string::npos) Fail("the list-time service's window says \"" + Utf8(state.c_str()) + "\"");
+  if (state.find("任务运行中") == std::string::npos)
+    Fail("the list-time service's window says \"" + Utf8(state.c_str()) + "\"");
   Png(service->m_hWnd, "check_list_time_service_again");
 }

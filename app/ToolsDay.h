@@ -48,10 +48,10 @@ class CToolsDay : public CCheckDay {
   CGoodsReportCtrl* OnSaleListWith(const std::vector<CGoodsNumIID>& items);
 
   std::vector<CGoodsNumIID> m_taken;
-  std::vector<CGoodsNumIID> m_batch;  // the items the batch editor changed
-  std::vector<CString> m_batchTitles;  // their new titles
+  std::vector<CGoodsNumIID> m_batch;     // the items the batch editor changed
+  std::vector<CString> m_batchTitles;    // their new titles
   std::vector<CGoodsNumIID> m_csvItems;  // the items exported to the custom CSV file
   std::string m_csvPath;
   std::vector<std::string> m_pictures;  // the folder's pictures, padded to squares
-  int64_t m_clock = 0;  // where the services' clock stands
+  int64_t m_clock = 0;                  // where the services' clock stands
 };
