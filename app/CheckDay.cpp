@@ -8,6 +8,7 @@
 #include "itemlists/BatchGoodsReportRecord.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "pictures/PictureCategorySelectDlg.h"
+#include "platform/shell/FileDialog.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
@@ -77,6 +78,18 @@ bool AnswerPictureCategory(CDialog* dialog, const char* category, const char* pn
   if (png) Png(dialog->m_hWnd, png);
   Click(dialog->m_hWnd, IDOK);
   return true;
+}
+
+void AnswerChoosers(const std::vector<std::string>& paths) {
+  if (paths.empty()) {
+    SetFileChooserHook(nullptr);
+    return;
+  }
+  SetFileChooserHook([paths](const FileChooserRequest&, FileChooserAnswer* answer) {
+    answer->paths.clear();
+    for (const std::string& p : paths) answer->paths.emplace_back(p.begin(), p.end());
+    return true;
+  });
 }
 
 HWND FindShownWindowIf(const std::function<bool(HWND)>& match) {

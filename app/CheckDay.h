@@ -42,6 +42,9 @@ CBatchGoodsReportRecord* RecordAt(CGoodsReportCtrl* report, int row);
 // The picture-space category picker answered with the category (a picture of it taken under
 // the name `png`, when given); false for any other dialog.
 bool AnswerPictureCategory(CDialog* dialog, const char* category, const char* png);
+// Every file chooser answered with the paths, as the seller picks them (the check's own files,
+// whose paths are ASCII); none: the choosers are left to nobody again.
+void AnswerChoosers(const std::vector<std::string>& paths);
 // The first visible top-level window of this thread of the class T, or nullptr.
 template <class T>
 T* FindShownWindow();

@@ -23,7 +23,6 @@
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/ReportFilterTextDlg.h"
-#include "platform/shell/FileDialog.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
@@ -332,17 +331,13 @@ void CSellersDay::PublishCopy() {
 void CSellersDay::ExportAndImport() {
   Step("package: the items on sale exported as a package and imported back as new items");
   std::string package = m_folder + "shop-package.csv";
-  SetFileChooserHook([package](const FileChooserRequest&, FileChooserAnswer* answer) {
-    std::u16string path(package.begin(), package.end());
-    answer->paths = {path};
-    return true;
-  });
+  AnswerChoosers({package});
   Main().SendMessage(WM_COMMAND, 33136);
   WaitFor([&] { return fs::exists(package) && fs::file_size(package) > 0; }, 60, "the package file");
   UiPumpFor(500);
   int localBefore = Count("select count(*) from local_items;");
   Main().SendMessage(WM_COMMAND, 33016);
-  SetFileChooserHook(nullptr);
+  AnswerChoosers({});
   CDownloadTaskFrame* pane = Main().GetShopFrame()->GetTaskFrame();
   WaitFor([&] { return RunningRows(pane) == 0 && Count("select count(*) from local_items;") >= localBefore + m_onsale; },
           90, "the package import to store every item");

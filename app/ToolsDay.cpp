@@ -37,7 +37,6 @@
 #include "pictures/PictureToolDlg.h"
 #include "pictures/windows/GoodsDescImageManageFrame.h"
 #include "pictures/windows/GoodsDescImageOperateWnd.h"
-#include "platform/shell/FileDialog.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApp.h"
 #include "publishing/PlugLieBianDlg.h"
@@ -243,7 +242,7 @@ void CToolsDay::Walk() {
   Fission();
   WatchUploadTasks(false);
   OnDialogs(nullptr);
-  SetFileChooserHook(nullptr);
+  AnswerChoosers({});
   ExpectBoxes({});
 }
 
@@ -417,10 +416,7 @@ void CToolsDay::ImportCustomCsv() {
 
   std::map<std::string, std::string> before = ItemRows(m_app.GetLocalDB());
   std::string log;
-  SetFileChooserHook([this](const FileChooserRequest&, FileChooserAnswer* answer) {
-    answer->paths = {std::u16string(m_csvPath.begin(), m_csvPath.end())};
-    return true;
-  });
+  AnswerChoosers({m_csvPath});
   OnDialogs([&](CDialog* shownDialog) {
     auto* dialog = dynamic_cast<CImportCSVDlg*>(shownDialog);
     if (!dialog) Fail("an unexpected dialog came up during the import");
@@ -439,7 +435,7 @@ void CToolsDay::ImportCustomCsv() {
   });
   Main().SendMessage(WM_COMMAND, kCustomImportCommand);
   OnDialogs(nullptr);
-  SetFileChooserHook(nullptr);
+  AnswerChoosers({});
   if (log.empty()) Fail("the custom import command showed no dialog");
   CGoodsInfo after = Stored(m_csvItems[1]);
   if (after.price.GetString() != newPrice)
@@ -472,11 +468,7 @@ void CToolsDay::PadPictures() {
     m_pictures.push_back(path);
   }
   std::sort(m_pictures.begin(), m_pictures.end());
-  SetFileChooserHook([folder](const FileChooserRequest& request, FileChooserAnswer* answer) {
-    if (request.kind != FileChooserRequest::Folder) Fail("the picture tool asked for a file, not a folder");
-    answer->paths = {std::u16string(folder.begin(), folder.end())};
-    return true;
-  });
+  AnswerChoosers({folder});
   std::vector<std::string> results;
   OnDialogs([&](CDialog* shownDialog) {
     auto* dialog = dynamic_cast<CImageSize211Dlg*>(shownDialog);
@@ -496,7 +488,7 @@ void CToolsDay::PadPictures() {
   });
   Main().SendMessage(WM_COMMAND, kPadSquareCommand);
   OnDialogs(nullptr);
-  SetFileChooserHook(nullptr);
+  AnswerChoosers({});
   if (results.size() != m_pictures.size()) Fail("the picture tool showed no dialog");
   for (size_t i = 0; i < results.size(); ++i) {
     int w = 0, h = 0;
@@ -510,11 +502,7 @@ void CToolsDay::PadPictures() {
 void CToolsDay::UploadPictures() {
   Step("picture: two padded pictures uploaded into the picture space (dialog 1272) and found there");
   const std::vector<std::string> chosen(m_pictures.begin(), m_pictures.begin() + 2);
-  SetFileChooserHook([chosen](const FileChooserRequest&, FileChooserAnswer* answer) {
-    answer->paths.clear();
-    for (const std::string& p : chosen) answer->paths.emplace_back(p.begin(), p.end());
-    return true;
-  });
+  AnswerChoosers(chosen);
   std::vector<std::string> results, links;
   OnDialogs([&](CDialog* shownDialog) {
     if (AnswerPictureCategory(shownDialog, kPictureCategory, nullptr)) return;
@@ -537,7 +525,7 @@ void CToolsDay::UploadPictures() {
   });
   Main().SendMessage(WM_COMMAND, kPictureUploadCommand);
   OnDialogs(nullptr);
-  SetFileChooserHook(nullptr);
+  AnswerChoosers({});
   if (results.size() != chosen.size()) Fail("the picture upload command showed no dialog");
   std::vector<std::string> space = m_market.SpacePictures();
   for (size_t i = 0; i < results.size(); ++i)
