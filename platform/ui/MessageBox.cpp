@@ -49,10 +49,14 @@ QMessageBox::Icon IconFor(UINT type) {
 
 HWND UiBoxOwner(HWND owner) {
   if (owner && IsWindow(owner)) return GetAncestor(owner, GA_ROOT);
+  // A box without an owner belongs to the window it was raised from, as MFC finds one: the
+  // calling thread's active window (the batch editor whose button was pressed), else of the
+  // main window and the windows it owns the one active last.
+  if (HWND active = GetActiveWindow()) return active;
   CWnd* main = AfxGetMainWnd();
   if ((!main || !main->GetSafeHwnd()) && AfxGetApp()) main = AfxGetApp()->GetMainWnd();
   HWND h = main ? main->GetSafeHwnd() : nullptr;
-  return h && IsWindowVisible(h) ? GetAncestor(h, GA_ROOT) : nullptr;
+  return h && IsWindowVisible(h) ? GetLastActivePopup(GetAncestor(h, GA_ROOT)) : nullptr;
 }
 
 void UiSetMessageBoxHook(MessageBoxHook hook) {
@@ -87,7 +91,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   bool ownerEnabled = owner && IsWindowEnabled(owner);
   if (ownerEnabled) EnableWindow(owner, FALSE);
   QString qtitle = UiQString(title), qbody = UiQString(body);
-  UiRef over = UiFind(UiBoxOwner(owner));
+  HWND boxOwner = UiBoxOwner(owner);
+  UiRef over = UiFind(boxOwner);
   // The GUI side shows the box without blocking; this thread runs its own modal loop until
   // the answer comes back.
   int result = UiRunModalFace([=](std::function<void(int)> answer) {
@@ -110,6 +115,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     box->show();
   }, dismissed);
   if (ownerEnabled) EnableWindow(owner, TRUE);
+  // The box gone, its window is active again, as Windows activates the owner of a window
+  // that closes: the desktop must not hand the keyboard (and the top) to another window.
+  if (boxOwner && IsWindowVisible(boxOwner)) UiActivateTopLevel(boxOwner);
   return result;
 }
 
