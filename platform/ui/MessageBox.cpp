@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -33,6 +35,20 @@ std::vector<ButtonDef> ButtonsFor(UINT type) {
     case MB_RETRYCANCEL: return {{IDRETRY, "重试(&R)"}, {IDCANCEL, "取消"}};
     default: return {{IDOK, "确定"}};
   }
+}
+
+// Room the desktop takes in a box's title bar beside the caption: its icon and buttons.
+constexpr int kTitleBarAllowance = 100;
+
+// Makes the box at least as wide as its caption needs, as Windows sizes a message box: a
+// short text must not leave the caption cut to "…".
+void FitCaption(QMessageBox* box, const QString& title) {
+  QFont bold = box->font();
+  bold.setBold(true);
+  int width = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarAllowance;
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 QMessageBox::Icon IconFor(UINT type) {
@@ -90,7 +106,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int dismissed = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   bool ownerEnabled = owner && IsWindowEnabled(owner);
   if (ownerEnabled) EnableWindow(owner, FALSE);
-  QString qtitle = UiQString(title), qbody = UiQString(body);
+  // An empty caption would show the executable's name (the desktop's choice): the program's
+  // own caption stands there instead.
+  QString qtitle = UiQString(title.IsEmpty() ? CString(AfxGetAppName()) : title), qbody = UiQString(body);
   HWND boxOwner = UiBoxOwner(owner);
   UiRef over = UiFind(boxOwner);
   // The GUI side shows the box without blocking; this thread runs its own modal loop until
@@ -108,6 +126,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       b->setProperty("merchoraId", buttons[i].id);
       if (static_cast<int>(i) == defaultIndex) box->setDefaultButton(b);
     }
+    FitCaption(box, qtitle);
     // A button's click comes before the box finishes.
     QObject::connect(box, &QMessageBox::buttonClicked,
                      [answer](QAbstractButton* b) { answer(b->property("merchoraId").toInt()); });
