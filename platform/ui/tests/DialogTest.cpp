@@ -154,9 +154,9 @@ TEST_F(DialogTest, MessageBoxFromWorkerAnsweredByHook) {
   EXPECT_EQ(hookThread.load(), worker);
 }
 
-// The program's own boxes carry the application's name: AfxMessageBox and a window's box
-// without a caption (Win32's box without one says "错误"); a box with an empty caption shows
-// the name too (the desktop would show the executable's), and is wide enough for its caption.
+// The program's own boxes carry the application's name: AfxMessageBox (a box without a
+// caption says "错误", as Windows' does); a box with an empty caption shows the name too (the
+// desktop would show the executable's), and is wide enough for its caption.
 TEST_F(DialogTest, BoxesCarryTheProgramsCaption) {
   CString before = AfxGetAppName();
   AfxSetAppName("Zarvik网店管理软件");
@@ -172,7 +172,7 @@ TEST_F(DialogTest, BoxesCarryTheProgramsCaption) {
   wnd.MessageBox("添加失败", "错误提示");
   ::MessageBox(nullptr, "下载失败", nullptr, MB_OK);
   UiSetMessageBoxHook(nullptr);
-  EXPECT_EQ(captions, (std::vector<CString>{"Zarvik网店管理软件", "Zarvik网店管理软件", "错误提示", "错误"}));
+  EXPECT_EQ(captions, (std::vector<CString>{"Zarvik网店管理软件", "错误", "错误提示", "错误"}));
 
   for (const char* caption : {"", "Zarvik网店管理软件"}) {
     QString title;
