@@ -11,8 +11,11 @@
 #include <QtCore/QTranslator>
 #include <QtGui/QFileSystemModel>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/shell/FileDialog.h"
@@ -97,6 +100,9 @@ class CChineseFileColumns : public QIdentityProxyModel {
   }
 };
 
+// The item view's margins around a cell's text and a little air.
+constexpr int kDateColumnMargins = 16;
+
 QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
   auto* dialog = new QFileDialog(parent, Q(request.title));
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -106,6 +112,11 @@ QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
   dialog->setProxyModel(new CChineseFileColumns(dialog));
+  // The date column as wide as a whole date and time (Qt's default width cut it).
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    int dateTime = list->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59"));
+    list->header()->resizeSection(3, std::max(list->header()->sectionSize(3), dateTime + kDateColumnMargins));
+  }
   if (!request.initialDir.empty()) dialog->setDirectory(Q(request.initialDir));
   switch (request.kind) {
     case FileChooserRequest::Folder:

@@ -12,6 +12,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QLineEdit>
 
 #include <atomic>
@@ -83,6 +85,10 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
   EXPECT_EQ(cell(QStringLiteral("a.csv"), 2), QStringLiteral("CSV 文件"));
   EXPECT_EQ(cell(QStringLiteral("pictures"), 1), QString());
   EXPECT_EQ(cell(QStringLiteral("pictures"), 2), QStringLiteral("文件夹"));
+  // The date column holds a whole date and time.
+  auto* tree = qobject_cast<QTreeView*>(files);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(tree->header()->sectionSize(3), tree->fontMetrics().horizontalAdvance(date) + 6);
   if (const char* png = getenv("MERCHORA_PNG_DIR")) {
     dialog->resize(720, 420);
     dialog->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/file_chooser_open.png"));
