@@ -255,7 +255,7 @@ void CGoodsFrame::DownloadAgain(UINT nID, const CArray<CGoodsNumIID>& keys, int 
 void CGoodsFrame::StartAllItemsTask(BOOL delist) {
   IItemListsHost* host = GetItemListsHost();
   CNotifyContext* context =
-      host ? host->AddDownloadTask(delist ? "下架  所有线上出售  中商品" : "上架  所有线上仓库  中商品", 0x10000) : nullptr;
+      host ? host->AddDownloadTask(delist ? "下架 所有线上出售 中商品" : "上架 所有线上仓库 中商品", 0x10000) : nullptr;
   if (!context) return;
   context->m_bEnabled = 0;
   if (delist) host->DelistAllOnsale(context);

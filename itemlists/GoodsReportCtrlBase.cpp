@@ -1,8 +1,11 @@
 #include "itemlists/GoodsReportCtrlBase.h"
 
+#include <algorithm>
+
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/QualityIcons.h"
+#include "itemlists/ReportFields.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiObject.h"
@@ -309,8 +312,24 @@ void CGoodsReportCtrlBase::OnToggleFilterDlg() {
     m_wndFilterDlg.ShowAt(0, 0, 0);
     return;
   }
+  // Beside the title column, the one searched, which the box would cover at the client's
+  // left; as far right as the screen lets it.
   CPoint p(5, 5);
+  int left = 0;
+  CXTPReportColumns* columns = GetColumns();
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    CXTPReportColumn* column = columns->GetAt(i);
+    if (!column->IsVisible()) continue;
+    left += column->GetWidth();
+    if (column->GetCaption() == g_reportFields[0].caption) {
+      p.x = left + 5;
+      break;
+    }
+  }
   ClientToScreen(&p);
+  CRect box;
+  m_wndFilterDlg.GetWindowRect(&box);
+  p.x = std::max<LONG>(0, std::min<LONG>(p.x, GetSystemMetrics(SM_CXSCREEN) - box.Width()));
   m_wndFilterDlg.ShowAt(1, p.x, p.y);
 }
 

@@ -49,7 +49,7 @@ std::unique_ptr<Bitmap> PadOnto(Bitmap* picture, int w, int h, int x, int y) {
 
 // The padding of the two file jobs: k = min(W / w, H / h) (1 on these canvases), centred
 // across the shorter direction.
-int PadIntoFile(LPCSTR source, LPCSTR output, bool square) {
+int PadIntoFile(LPCSTR source, LPCSTR output, bool square, bool png) {
   std::unique_ptr<Bitmap> picture(LoadImageFile(source));
   if (!picture || Empty(*picture)) return 0;
   int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
@@ -70,7 +70,8 @@ int PadIntoFile(LPCSTR source, LPCSTR output, bool square) {
     g.DrawImage(picture.get(), (W - dw) / 2, 0, dw, dh);
   else
     g.DrawImage(picture.get(), 0, (H - dh) / 2, dw, dh);
-  return SaveBitmapAsJpegFile(canvas.get(), output) ? 1 : 0;
+  bool saved = png ? SaveImageAsPng(canvas.get(), Wide(output).GetString()) : SaveBitmapAsJpegFile(canvas.get(), output);
+  return saved ? 1 : 0;
 }
 
 // The source drawn over the whole canvas, mirrored left to right when asked.
@@ -116,19 +117,31 @@ void GetImageDimensions(LPCSTR path, int& width, int& height) {
 
 DWORD GetFileSizeByPath(LPCSTR path) { return GetFileSizeByName(path); }
 
+namespace {
+
+bool Saved(Status status, LPCWSTR path) {
+  if (status == Ok) return true;
+  std::printf("%d Attempt to save %s failed.\n", static_cast<int>(status),
+              FromWideString(CStringW(path ? path : u""), CP_UTF8).GetString());
+  return false;
+}
+
+}  // namespace
+
 bool SaveImageAsJpeg(Image* image, LPCWSTR path, LONG quality) {
   if (!image) return false;
   CLSID jpeg;
   GetEncoderClsid(u"image/jpeg", &jpeg);
   LONG value = quality;
   EncoderParameters params{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, &value}}};
-  Status status = image->Save(path, &jpeg, quality < 0 ? nullptr : &params);
-  if (status != Ok) {
-    std::printf("%d Attempt to save %s failed.\n", static_cast<int>(status),
-                FromWideString(CStringW(path ? path : u""), CP_UTF8).GetString());
-    return false;
-  }
-  return true;
+  return Saved(image->Save(path, &jpeg, quality < 0 ? nullptr : &params), path);
+}
+
+bool SaveImageAsPng(Image* image, LPCWSTR path) {
+  if (!image) return false;
+  CLSID png;
+  GetEncoderClsid(u"image/png", &png);
+  return Saved(image->Save(path, &png, nullptr), path);
 }
 
 bool SaveBitmapAsJpegFile(Image* image, LPCSTR path) { return SaveImageAsJpeg(image, Wide(path).GetString(), 100); }
@@ -186,9 +199,13 @@ int CImageHelper::PadImageTo3x4InPlace(LPCSTR path) const {
   return SaveReplacing(canvas.get(), path, 100) ? 1 : 0;
 }
 
-int CImageHelper::PadImageToSquareFile(LPCSTR source, LPCSTR output) const { return PadIntoFile(source, output, true); }
+int CImageHelper::PadImageToSquareFile(LPCSTR source, LPCSTR output, BOOL png) const {
+  return PadIntoFile(source, output, true, png != FALSE);
+}
 
-int CImageHelper::PadImageTo3x4File(LPCSTR source, LPCSTR output) const { return PadIntoFile(source, output, false); }
+int CImageHelper::PadImageTo3x4File(LPCSTR source, LPCSTR output, BOOL png) const {
+  return PadIntoFile(source, output, false, png != FALSE);
+}
 
 int CImageHelper::FitImageForDesc(LPCSTR source, LPCSTR output) const {
   bool inPlace = IsEmpty(output);

@@ -25,9 +25,10 @@ class CImageHelper {
   BOOL KeepsRatio(LPCSTR path, BOOL keep34) const;
   // Pads the file in place onto a white 3:4 canvas unless it is 3:4 already; 1 or 0.
   int PadImageTo3x4InPlace(LPCSTR path) const;
-  // The source padded to 1:1 or 3:4 written to the output (never the source); 1 or 0.
-  int PadImageToSquareFile(LPCSTR source, LPCSTR output) const;
-  int PadImageTo3x4File(LPCSTR source, LPCSTR output) const;
+  // The source padded to 1:1 or 3:4 written to the output (never the source) as a JPEG, or
+  // as a PNG when asked; 1 or 0.
+  int PadImageToSquareFile(LPCSTR source, LPCSTR output, BOOL png = FALSE) const;
+  int PadImageTo3x4File(LPCSTR source, LPCSTR output, BOOL png = FALSE) const;
   // Fits the picture to the widths descriptions take (620 to 1500, at most 2000 high): 1 when
   // a fitted picture was written, 0 when none was needed (a separate output then receives a
   // copy) or the picture has no size, -1 when it cannot be processed (nothing is written and
@@ -79,6 +80,8 @@ DWORD GetFileSizeByPath(LPCSTR path);
 // standard output, when the save failed.
 bool SaveImageAsJpeg(Gdiplus::Image* image, LPCWSTR path, LONG quality);
 bool SaveBitmapAsJpegFile(Gdiplus::Image* image, LPCSTR path);
+// PNG; false, with the same trace line, when the save failed.
+bool SaveImageAsPng(Gdiplus::Image* image, LPCWSTR path);
 // The height of the text laid out in a box of the width and 2000 pixels.
 Gdiplus::REAL MeasureTextHeight(Gdiplus::Graphics* graphics, LPCWSTR text, const Gdiplus::Font* font,
                                 const Gdiplus::StringFormat* format, Gdiplus::REAL width);

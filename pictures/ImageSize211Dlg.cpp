@@ -54,8 +54,8 @@ CString CImageSize211Dlg::SkipReason(int w, int h) const {
   return CString();
 }
 
-int CImageSize211Dlg::PadInto(LPCSTR source, LPCSTR output) const {
-  return g_imageHelper.PadImageToSquareFile(source, output);
+int CImageSize211Dlg::PadInto(LPCSTR source, LPCSTR output, BOOL png) const {
+  return g_imageHelper.PadImageToSquareFile(source, output, png);
 }
 
 CString CImageSize211Dlg::PadFile(const CString& path) const {
@@ -63,7 +63,12 @@ CString CImageSize211Dlg::PadFile(const CString& path) const {
   GetImageDimensions(path, w, h);
   CString skip = SkipReason(w, h);
   if (!skip.IsEmpty()) return skip;
-  int result = RewritePictureFile(path, [&](LPCSTR output) { return PadInto(path, output); });
+  // The seller's file keeps its name (what points at it stays valid), so what is written into
+  // it follows the name.
+  CString extension = path.Right(4);
+  extension.MakeLower();
+  const BOOL png = extension == ".png";
+  int result = RewritePictureFile(path, [&](LPCSTR output) { return PadInto(path, output, png); });
   return result > 0 ? "成功" : "失败";
 }
 

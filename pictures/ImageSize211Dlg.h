@@ -1,6 +1,7 @@
 // Dialog 1271 as "本地图片变更为1：1": pads picture files in place onto white squares. A
 // picture that is square already is passed over, and with the option 1321 ("跳过图片3：4")
-// ticked one of 3:4 as well.
+// ticked one of 3:4 as well. A file keeps its name, and its bytes are what the name says: a
+// ".png" file is written as a PNG, every other one as a JPEG.
 #pragma once
 
 #include "pictures/PictureFileListDlg.h"
@@ -23,8 +24,9 @@ class CImageSize211Dlg : public CPictureFileListDlg {
 
   // The row's result when the picture of w x h is passed over, else empty.
   virtual CString SkipReason(int w, int h) const;
-  // Writes the padded picture to the output; above 0 when written.
-  virtual int PadInto(LPCSTR source, LPCSTR output) const;
+  // Writes the padded picture to the output, as a PNG when asked, else a JPEG; above 0 when
+  // written.
+  virtual int PadInto(LPCSTR source, LPCSTR output, BOOL png) const;
 
   CString m_strCaption = "本地图片变更为1：1";
   CString m_strSkipText = "跳过图片3：4";

@@ -14,6 +14,6 @@ CString CImageSize234Dlg::SkipReason(int w, int h) const {
   return CString();
 }
 
-int CImageSize234Dlg::PadInto(LPCSTR source, LPCSTR output) const {
-  return g_imageHelper.PadImageTo3x4File(source, output);
+int CImageSize234Dlg::PadInto(LPCSTR source, LPCSTR output, BOOL png) const {
+  return g_imageHelper.PadImageTo3x4File(source, output, png);
 }

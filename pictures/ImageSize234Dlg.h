@@ -11,5 +11,5 @@ class CImageSize234Dlg : public CImageSize211Dlg {
 
  protected:
   CString SkipReason(int w, int h) const override;
-  int PadInto(LPCSTR source, LPCSTR output) const override;
+  int PadInto(LPCSTR source, LPCSTR output, BOOL png) const override;
 };

@@ -250,6 +250,21 @@ bool CTBService::StoreDownloadedItem(tag_XMLElement* element, int itemState, int
   return true;
 }
 
+// A new item that is stored already came in earlier, mostly in the same download: a window of
+// the list repeats the last item of the one before, and the page is judged before that item's
+// first store is done. The same version of an item stored as the marketplace has it (淘宝同步,
+// 淘宝(更新), 淘宝(新增)) keeps its state; a newer version, or one written over a local state,
+// is 淘宝(更新).
+namespace {
+
+int RepeatEditState(CLocalDB& db, const CGoodsInfo& goods) {
+  CGoodsInfo stored;
+  if (db.GetItem(goods.num_iid, goods.item_state, &stored) != 1 || stored.modified != goods.modified) return 2;
+  return stored.edit_state >= 1 && stored.edit_state <= 3 ? stored.edit_state : 2;
+}
+
+}  // namespace
+
 bool CTBService::StoreQueuedItem(tag_XMLElement* element, const CItemsDetailQueuedRequest& r) {
   CGoodsInfo goods;
   if (!ParseItemXml(r.picture_mode == 2 ? 1 : 0, element, &goods, r.m_notify)) return false;
@@ -266,7 +281,7 @@ bool CTBService::StoreQueuedItem(tag_XMLElement* element, const CItemsDetailQueu
   LockService();
   if (db->CountItem(goods.num_iid, 16) > 0) {
     UnlockService();
-    goods.edit_state = 2;
+    goods.edit_state = RepeatEditState(*db, goods);
     return db->UpdateDownloadedItem(&goods, r.previous_state, r.m_notify) >= 0;
   }
   goods.edit_state = 3;

@@ -53,7 +53,9 @@ CMerchoraApp* g_pMerchoraApp = nullptr;
 
 CMerchoraApp& TheApp() { return *g_pMerchoraApp; }
 
-CMerchoraApp::CMerchoraApp() : m_buildId(MERCHORA_BUILD_ID) { g_pMerchoraApp = this; }
+// The application's name is the product's title, as the main window shows it: the caption of
+// the program's own message boxes.
+CMerchoraApp::CMerchoraApp() : CWinAppEx("Zarvik网店管理软件"), m_buildId(MERCHORA_BUILD_ID) { g_pMerchoraApp = this; }
 
 // The windows and the pools are gone by now (ExitInstance); the service goes before the
 // database manager it writes into.

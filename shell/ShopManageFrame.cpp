@@ -252,10 +252,20 @@ int CShopManageFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CShopManageFrame::CreateServiceFrames() {
-  auto makeService = [this](CAutoServiceFrame* frame, const char* title) {
+  // Centred over the same window the service frames would stand exactly one over the other:
+  // each next one is a cascade step (a caption and a frame) further down and to the right,
+  // as Windows places a new frame.
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  int offset = 0;
+  auto makeService = [this, step, &offset](CAutoServiceFrame* frame, const char* title) {
     if (frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, this)) {
       frame->UpdateWindow();
       frame->CenterWindow();
+      CRect place;
+      frame->GetWindowRect(&place);
+      frame->SetWindowPos(nullptr, place.left + offset, place.top + offset, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      offset += step;
     }
     return frame;
   };

@@ -1,12 +1,15 @@
 // The merchant-code, postage and publish-mode tabs as a seller uses them: what each refuses,
 // what it writes into the loaded items and which items it leaves unmarked; the GBK-safe
 // replacing of merchant codes on its own, as one table.
+#include <QtWidgets/QTabBar>
+
 #include "batch/BatchOuterIdText.h"
 #include "batch/BatchUpdateGoodsApprovestatusView.h"
 #include "batch/BatchUpdateGoodsOuteridView.h"
 #include "batch/BatchUpdateGoodsPostageView.h"
 #include "batch/tests/BatchEditTabsFixture.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/Face.h"
 
 #include <cstdio>
 
@@ -216,6 +219,14 @@ TEST_F(FieldViewsTest, PostageTemplatesAndFees) {
   view->MoveWindow(0, 0, 620, 460);
   UiPumpFor(100);
   UiTestSavePng(view->m_hWnd, "batch_editor_postage_express_fees");
+  // The three fee kinds fit their control: none hides behind the scroll arrows.
+  UiFlushFaceCalls();
+  QWidget* face = UiFind(kinds->m_hWnd)->face;
+  ASSERT_NE(face, nullptr);
+  QTabBar* bar = face->findChild<QTabBar*>();
+  ASSERT_EQ(bar->count(), 3);
+  EXPECT_GE(bar->tabRect(0).left(), 0);
+  EXPECT_LE(bar->tabRect(2).right(), face->width()) << bar->tabRect(2).right();
   // The templates' id texts go with the view (the sanitizer sees a leak or a double free).
 }
 

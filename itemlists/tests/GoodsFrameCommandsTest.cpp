@@ -338,6 +338,7 @@ TEST_F(GoodsFrameCommandsTest, DownloadsAgainReserveTheirRowType) {
   EXPECT_EQ(app.runs[1].view, 8192);
   Command(32041);
   EXPECT_EQ(app.runs.back().text, "delist all 0");
+  EXPECT_EQ(app.rows.back(), (std::pair<std::string, DWORD>{"下架 所有线上出售 中商品", 0x10000}));
 
   app.refuseRows = true;
   app.runs.clear();

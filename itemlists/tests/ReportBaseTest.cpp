@@ -253,6 +253,27 @@ TEST_F(ReportBaseTest, FloatingWindowsFollowTheReport) {
   EXPECT_EQ(r.IsFilterDlgVisible(), 1);
 }
 
+// The filter box opens beside the title column, never over it; on a narrow screen it keeps
+// inside the screen.
+TEST_F(ReportBaseTest, FilterBoxLeavesTheTitleColumnFree) {
+  r.SendMessage(WM_COMMAND, ID_REPORT_FILTERDLG);
+  ASSERT_EQ(r.IsFilterDlgVisible(), 1);
+  UiFlushFaceCalls();
+  QHeaderView* header = static_cast<QTreeView*>(UiFind(r.m_hWnd)->face.data())->header();
+  int title = -1;
+  for (int section = 0; section < header->count(); ++section)
+    if (header->model()->headerData(section, Qt::Horizontal).toString() == QString::fromUtf8(u8"标题")) title = section;
+  ASSERT_GE(title, 0);
+  CPoint titleRight(header->sectionViewportPosition(title) + header->sectionSize(title), 0);
+  r.ClientToScreen(&titleRight);
+  CRect box;
+  r.GetFilterDlg()->GetWindowRect(&box);
+  EXPECT_GE(box.left, titleRight.x);
+  EXPECT_LE(box.right, GetSystemMetrics(SM_CXSCREEN));
+  UiTestSavePng(host.m_hWnd, "goods_report_filter_beside_title");
+  r.SendMessage(WM_COMMAND, ID_REPORT_FILTERDLG);
+}
+
 TEST_F(ReportBaseTest, GroupBoxToggleAndConsumedCommand) {
   r.SendMessage(WM_COMMAND, ID_REPORT_GROUPBOX);
   EXPECT_TRUE(r.IsGroupByVisible());

@@ -46,6 +46,7 @@ class LocalPictureToolsTest : public PictureToolsTest {
   LocalPictureToolsTest() : PictureToolsTest("local_picture_tools_") {}
 
   static bool IsJpeg(const std::string& gbk) { return Bytes(gbk).compare(0, 3, "\xFF\xD8\xFF") == 0; }
+  static bool IsPng(const std::string& gbk) { return Bytes(gbk).compare(0, 8, "\x89PNG\r\n\x1A\n") == 0; }
   // Starts the job and waits for its end.
   static bool Run(CPictureToolDlg& dlg) {
     Click(dlg, IDC_TOOL_START);
@@ -130,7 +131,9 @@ TEST_F(LocalPictureToolsTest, EachTargetGetsItsResultAndOnlyRewrittenFilesChange
       EXPECT_EQ(dlg->GetTargetList().GetItemText(i, 2).GetLength(), 19) << kTargets[i];  // the time it was reached
       if (*c.sizes[i]) {
         EXPECT_EQ(Size(path), c.sizes[i]) << kTargets[i];
-        EXPECT_TRUE(IsJpeg(path)) << kTargets[i];  // a.png too
+        // The padding tools write what the file's name says; the watermark tool a JPEG.
+        bool png = c.tool < 2 && std::string(kTargets[i]) == "a.png";
+        EXPECT_TRUE(png ? IsPng(path) : IsJpeg(path)) << kTargets[i];
         EXPECT_NE(Bytes(path), before[size_t(i)]) << kTargets[i];
       } else {
         EXPECT_EQ(Bytes(path), before[size_t(i)]) << kTargets[i];

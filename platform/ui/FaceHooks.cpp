@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/base/SystemTime.h"
 #include "platform/kernel/Thread.h"
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
@@ -40,9 +41,23 @@ struct FaceClass {
   FaceFactory factory = nullptr;
 };
 
-std::mutex g_hooksMutex;  // guards the two tables below
+std::mutex g_hooksMutex;  // guards the three tables below
 std::unordered_map<std::string, FaceClass> g_faceClasses;
 std::vector<HWND> g_topLevels;  // z-order: the last is on top
+std::vector<HWND> g_activated;  // top-level windows in the order they were activated, the last most recently
+// The window the program activated last, until the desktop reports it active, and when.
+HWND g_awaitedActivation = nullptr;
+DWORD g_awaitedSince = 0;
+// How long the desktop's reports of other windows count as older than the program's activation.
+constexpr DWORD kActivationEchoMs = 1000;
+
+void NoteActivatedLocked(HWND hwnd) {
+  if (std::find(g_topLevels.begin(), g_topLevels.end(), hwnd) == g_topLevels.end()) return;
+  std::erase(g_activated, hwnd);
+  g_activated.push_back(hwnd);
+  std::erase(g_topLevels, hwnd);
+  g_topLevels.push_back(hwnd);
+}
 
 std::string Lower(LPCSTR s) {
   std::string r = s ? s : "";
@@ -83,6 +98,11 @@ QWidget* MakeFace(const UiRef& w, const FaceParams& params, QWidget* parentFace)
     if ((params.style & WS_POPUP) && !(params.style & (WS_CAPTION | WS_THICKFRAME)))
       flags |= Qt::X11BypassWindowManagerHint;
     if (params.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    // An owned window stays above its owner, as on Windows. X11 desktops keep a window above
+    // its transient parent only when it is of a dialog-like type, so an owned overlapped
+    // window (a frame opened over the main window) is made a dialog; popups are tools already.
+    if (params.owner && !(params.style & WS_POPUP) && (flags & Qt::WindowType_Mask) == Qt::Window)
+      flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
     face->setWindowFlags(flags);
     face->setAttribute(Qt::WA_ShowWithoutActivating, true);
     face->setWindowTitle(params.caption);
@@ -178,6 +198,8 @@ void DestroyHook(HWND hwnd, std::shared_ptr<void> face) {
   {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
     std::erase(g_topLevels, hwnd);
+    std::erase(g_activated, hwnd);
+    if (g_awaitedActivation == hwnd) g_awaitedActivation = nullptr;
   }
   UiPostGui([w] {
     if (QWidget* widget = w->face) {
@@ -227,6 +249,36 @@ void UiRaiseTopLevel(HWND hwnd) {
   if (it == g_topLevels.end()) return;
   g_topLevels.erase(it);
   g_topLevels.push_back(hwnd);
+}
+
+void UiNoteActivated(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
+  NoteActivatedLocked(hwnd);
+  g_awaitedActivation = hwnd;
+  g_awaitedSince = GetTickCount();
+}
+
+void UiNoteDesktopActivation(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
+  if (g_awaitedActivation == hwnd) {
+    g_awaitedActivation = nullptr;
+  } else if (g_awaitedActivation && GetTickCount() - g_awaitedSince < kActivationEchoMs) {
+    return;  // the desktop has not caught up with the program's activation yet
+  }
+  NoteActivatedLocked(hwnd);
+}
+
+HWND UiLastActivated(const std::function<bool(HWND)>& which) {
+  std::vector<HWND> order;
+  {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    order.assign(g_activated.rbegin(), g_activated.rend());
+  }
+  // A hidden or minimised window has lost the activation, as on Windows.
+  for (HWND h : order) {
+    if (IsWindowVisible(h) && !IsIconic(h) && which(h)) return h;
+  }
+  return nullptr;
 }
 
 // The desktop keeps an owned window above its owner (and shows it with it) by its transient

@@ -2,6 +2,7 @@
 // to its owning thread; the pointer position; and the keyboard focus, kept per thread (as
 // Windows keeps it per input queue: GetFocus answers for the calling thread's windows).
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <unordered_map>
@@ -102,11 +103,23 @@ void OnQtFocusChanged(QWidget*, QWidget* now) {
   MoveFocus(from, to);
 }
 
+// The desktop activated a face's window (the person clicked it, or it followed an activation
+// the program asked for): the window is the active one now, and on top.
+void OnQtWindowActivated(QWindow* window) {
+  if (!window) return;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowHandle() != window) continue;
+    if (HWND hwnd = UiWindowOfWidget(top)) UiNoteDesktopActivation(hwnd);
+    return;
+  }
+}
+
 }  // namespace
 
 void UiWatchQtFocus() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QObject::connect(app, &QApplication::focusChanged, &OnQtFocusChanged);
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, &OnQtWindowActivated);
   }
 }
 

@@ -2,6 +2,7 @@
 // non-client insets of a face, where a face sits, and the list of top-level windows.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Face.h"
@@ -22,6 +23,20 @@ void UiPlaceFace(const UiRef& w);
 // The top-level windows with a face, the one on top first.
 std::vector<HWND> UiTopLevelsTopFirst();
 void UiRaiseTopLevel(HWND hwnd);
+
+// Which top-level window was activated last (FaceHooks.cpp). UiNoteActivated: the program
+// activates the window; it is active and on top at once. UiNoteDesktopActivation: the
+// desktop reports a face's window active (the person clicked it, or the program's activation
+// went through); until the desktop reports the window the program activated last, for a
+// second at most, its reports of other windows are older news and change nothing.
+// UiLastActivated answers the visible, unminimised window among those `which` accepts that
+// was activated most recently.
+void UiNoteActivated(HWND hwnd);
+void UiNoteDesktopActivation(HWND hwnd);
+HWND UiLastActivated(const std::function<bool(HWND)>& which);
+// Activates a top-level window as Windows does (Placement.cpp): it comes to the top of the
+// z-order and its face up in front with the keyboard, as the desktop allows.
+void UiActivateTopLevel(HWND hwnd);
 
 // Makes a top-level face transient for its owner's top-level face (GUI thread): the desktop
 // keeps it above the owner. UiOwnerFace answers the owner's face (or null).

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -35,6 +37,20 @@ std::vector<ButtonDef> ButtonsFor(UINT type) {
   }
 }
 
+// Room the desktop takes in a box's title bar beside the caption: its icon and buttons.
+constexpr int kTitleBarAllowance = 100;
+
+// Makes the box at least as wide as its caption needs, as Windows sizes a message box: a
+// short text must not leave the caption cut to "…".
+void FitCaption(QMessageBox* box, const QString& title) {
+  QFont bold = box->font();
+  bold.setBold(true);
+  int width = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarAllowance;
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 QMessageBox::Icon IconFor(UINT type) {
   switch (type & MB_ICONMASK) {
     case MB_ICONHAND: return QMessageBox::Critical;
@@ -49,10 +65,14 @@ QMessageBox::Icon IconFor(UINT type) {
 
 HWND UiBoxOwner(HWND owner) {
   if (owner && IsWindow(owner)) return GetAncestor(owner, GA_ROOT);
+  // A box without an owner belongs to the window it was raised from, as MFC finds one: the
+  // calling thread's active window (the batch editor whose button was pressed), else of the
+  // main window and the windows it owns the one active last.
+  if (HWND active = GetActiveWindow()) return active;
   CWnd* main = AfxGetMainWnd();
   if ((!main || !main->GetSafeHwnd()) && AfxGetApp()) main = AfxGetApp()->GetMainWnd();
   HWND h = main ? main->GetSafeHwnd() : nullptr;
-  return h && IsWindowVisible(h) ? GetAncestor(h, GA_ROOT) : nullptr;
+  return h && IsWindowVisible(h) ? GetLastActivePopup(GetAncestor(h, GA_ROOT)) : nullptr;
 }
 
 void UiSetMessageBoxHook(MessageBoxHook hook) {
@@ -86,8 +106,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int dismissed = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   bool ownerEnabled = owner && IsWindowEnabled(owner);
   if (ownerEnabled) EnableWindow(owner, FALSE);
-  QString qtitle = UiQString(title), qbody = UiQString(body);
-  UiRef over = UiFind(UiBoxOwner(owner));
+  // An empty caption would show the executable's name (the desktop's choice): the program's
+  // own caption stands there instead.
+  QString qtitle = UiQString(title.IsEmpty() ? CString(AfxGetAppName()) : title), qbody = UiQString(body);
+  HWND boxOwner = UiBoxOwner(owner);
+  UiRef over = UiFind(boxOwner);
   // The GUI side shows the box without blocking; this thread runs its own modal loop until
   // the answer comes back.
   int result = UiRunModalFace([=](std::function<void(int)> answer) {
@@ -103,6 +126,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       b->setProperty("merchoraId", buttons[i].id);
       if (static_cast<int>(i) == defaultIndex) box->setDefaultButton(b);
     }
+    FitCaption(box, qtitle);
     // A button's click comes before the box finishes.
     QObject::connect(box, &QMessageBox::buttonClicked,
                      [answer](QAbstractButton* b) { answer(b->property("merchoraId").toInt()); });
@@ -110,6 +134,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     box->show();
   }, dismissed);
   if (ownerEnabled) EnableWindow(owner, TRUE);
+  // The box gone, its window is active again, as Windows activates the owner of a window
+  // that closes: the desktop must not hand the keyboard (and the top) to another window.
+  if (boxOwner && IsWindowVisible(boxOwner)) UiActivateTopLevel(boxOwner);
   return result;
 }
 

@@ -249,26 +249,56 @@ static bool ShowMaximizedOrRestored(HWND hwnd, int cmd, LONG style) {
   return true;
 }
 
-BOOL ShowWindow(HWND hwnd, int cmd) {
-  if (!IsWindow(hwnd)) return FALSE;
-  LONG style = UiStyleOf(hwnd);
-  BOOL wasVisible = (style & WS_VISIBLE) != 0;
+// A popup without caption or sizing border (a tip) is never activated: it stands beside the
+// window that has the keyboard.
+static bool Activatable(LONG style) {
+  return !UiIsChildStyle(style) && (!(style & WS_POPUP) || (style & (WS_CAPTION | WS_THICKFRAME)));
+}
+
+static bool ShowActivates(int cmd) {
+  return cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_SHOW || cmd == SW_RESTORE;
+}
+
+void UiActivateTopLevel(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  if (!w || !Activatable(UiStyleOf(hwnd))) return;
+  UiNoteActivated(hwnd);
+  UiPostFace(w, [](QWidget* face) {
+    face->raise();
+    face->activateWindow();
+  });
+}
+
+// Shows or hides the window; TRUE when it was visible before.
+static bool ShowOrHide(HWND hwnd, int cmd, LONG style) {
+  bool wasVisible = (style & WS_VISIBLE) != 0;
   if (ShowMinimizedOrRestored(hwnd, cmd, style)) return wasVisible;
   if (ShowMaximizedOrRestored(hwnd, cmd, style)) return wasVisible;
   bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
-  if (show == static_cast<bool>(wasVisible)) return wasVisible;
+  if (show == wasVisible) return wasVisible;
   SetWindowLongPtr(hwnd, GWL_STYLE, show ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE));
   SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-  // A top-level window shown as Windows activates it comes up on top (of its owner too).
-  bool raise = show && !UiIsChildStyle(style) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
-  if (raise) UiRaiseTopLevel(hwnd);
+  // The desktop gives the keyboard to the window as it maps it only when Windows would
+  // activate it.
+  bool quiet = !ShowActivates(cmd);
   if (UiRef w = UiFind(hwnd)) {
-    UiPostFace(w, [show, raise](QWidget* face) {
+    UiPostFace(w, [show, quiet](QWidget* face) {
+      if (show && face->isWindow()) face->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
       face->setVisible(show);
-      if (raise) face->raise();
     });
     if (show) UiInvalidate(w.get());
   }
+  return wasVisible;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (!IsWindow(hwnd)) return FALSE;
+  LONG style = UiStyleOf(hwnd);
+  BOOL wasVisible = ShowOrHide(hwnd, cmd, style) ? TRUE : FALSE;
+  // A top-level window shown as Windows activates it (also one already shown, behind others)
+  // comes up in front, above its owner too, and gets the keyboard.
+  if (ShowActivates(cmd) && !UiIsChildStyle(style) && IsWindowVisible(hwnd) && !IsIconic(hwnd))
+    UiActivateTopLevel(hwnd);
   return wasVisible;
 }
 
@@ -357,12 +387,39 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && !(UiStyleOf(hwnd) & WS_DISABLED); }
 
+// A top-level window brought to the top is activated, as on Windows; a child only goes
+// above its siblings.
 BOOL BringWindowToTop(HWND hwnd) {
   UiRef w = UiFind(hwnd);
   if (!w) return IsWindow(hwnd);
-  UiRaiseTopLevel(hwnd);
+  LONG style = UiStyleOf(hwnd);
+  if (Activatable(style) && IsWindowVisible(hwnd)) {
+    UiActivateTopLevel(hwnd);
+    return TRUE;
+  }
+  if (!UiIsChildStyle(style)) UiRaiseTopLevel(hwnd);
   UiPostFace(w, [](QWidget* face) { face->raise(); });
   return TRUE;
+}
+
+HWND GetActiveWindow() {
+  DWORD thread = GetCurrentThreadId();
+  return UiLastActivated([thread](HWND h) { return GetWindowThreadProcessId(h, nullptr) == thread; });
+}
+
+HWND GetForegroundWindow() {
+  return UiLastActivated([](HWND) { return true; });
+}
+
+HWND GetLastActivePopup(HWND owner) {
+  if (!IsWindow(owner)) return nullptr;
+  HWND last = UiLastActivated([owner](HWND h) {
+    for (HWND o = h; o; o = GetWindow(o, GW_OWNER)) {
+      if (o == owner) return true;
+    }
+    return false;
+  });
+  return last ? last : owner;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) { return BringWindowToTop(hwnd); }

@@ -3,6 +3,7 @@
 // by the GUI side without blocking; the calling thread runs its modal loop until the answer
 // is posted back, as message boxes do.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QIdentityProxyModel>
 #include <QtCore/QLibraryInfo>
@@ -10,8 +11,11 @@
 #include <QtCore/QTranslator>
 #include <QtGui/QFileSystemModel>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/shell/FileDialog.h"
@@ -67,21 +71,37 @@ class CChooserWords : public QTranslator {
   QHash<QString, QString> m_words;
 };
 
-// The file list's dates in Chinese: Qt writes them in the system locale, which is C (English)
-// on most desktops the program runs on.
-class CChineseDates : public QIdentityProxyModel {
+// What the file list's type column says, as Windows names a type it has no name for: "文件夹",
+// "CSV 文件" after the extension, "文件" without one.
+QString ChineseFileType(const QFileInfo& info) {
+  if (info.isDir()) return QStringLiteral("文件夹");
+  QString suffix = info.suffix();
+  return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
+}
+
+// The file list's sizes, types and dates in Chinese, as Windows shows them: Qt writes them in
+// the system locale, which is C (English) on most desktops the program runs on.
+class CChineseFileColumns : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::DisplayRole && index.column() == 3) {
-      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
-        QLocale chinese(QLocale::Chinese, QLocale::China);
-        return chinese.toString(files->lastModified(mapToSource(index)), QStringLiteral("yyyy/M/d H:mm"));
-      }
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files || role != Qt::DisplayRole) return QIdentityProxyModel::data(index, role);
+    QLocale chinese(QLocale::Chinese, QLocale::China);
+    QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+      case 1:  // whole kilobytes, rounded up
+        if (files->isDir(source)) return QString();
+        return chinese.toString((files->size(source) + 1023) / 1024) + QStringLiteral(" KB");
+      case 2: return ChineseFileType(files->fileInfo(source));
+      case 3: return chinese.toString(files->lastModified(source), QStringLiteral("yyyy/M/d H:mm"));
+      default: return QIdentityProxyModel::data(index, role);
     }
-    return QIdentityProxyModel::data(index, role);
   }
 };
+
+// The item view's margins around a cell's text and a little air.
+constexpr int kDateColumnMargins = 16;
 
 QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
   auto* dialog = new QFileDialog(parent, Q(request.title));
@@ -91,7 +111,12 @@ QFileDialog* MakeDialog(const FileChooserRequest& request, QWidget* parent) {
   // "csv文件(*.csv)" already names its patterns; Qt shows the description alone.
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-  dialog->setProxyModel(new CChineseDates(dialog));
+  dialog->setProxyModel(new CChineseFileColumns(dialog));
+  // The date column as wide as a whole date and time (Qt's default width cut it).
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    int dateTime = list->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59"));
+    list->header()->resizeSection(3, std::max(list->header()->sectionSize(3), dateTime + kDateColumnMargins));
+  }
   if (!request.initialDir.empty()) dialog->setDirectory(Q(request.initialDir));
   switch (request.kind) {
     case FileChooserRequest::Folder:
@@ -123,7 +148,8 @@ class CQtFileChooser : public IFileChooserProvider {
  public:
   bool Choose(const FileChooserRequest& request, FileChooserAnswer* answer) override {
     auto result = std::make_shared<FileChooserAnswer>();
-    UiRef owner = UiFind(UiBoxOwner(request.owner));
+    HWND ownerWindow = UiBoxOwner(request.owner);
+    UiRef owner = UiFind(ownerWindow);
     int chosen = UiRunModalFace([request, result, owner](std::function<void(int)> done) {
       QWidget* parent = nullptr;
       if (owner) parent = owner->face ? owner->face->window() : nullptr;
@@ -144,6 +170,8 @@ class CQtFileChooser : public IFileChooserProvider {
         box->open();
       }
     }, IDCANCEL);
+    // As after a message box: the window the chooser was opened over is active again.
+    if (ownerWindow && IsWindowVisible(ownerWindow)) UiActivateTopLevel(ownerWindow);
     if (chosen != IDOK) return false;
     *answer = *result;
     return true;

@@ -369,6 +369,9 @@ class ReportView : public QTreeView {
         m_header(new ReportHeader(hwnd, this)), m_groupBox(new GroupByBox(hwnd, this)) {
     setHeader(m_header);
     setModel(m_model);
+    // Cells and header in the report's font, the one the program measures its columns with:
+    // the desktop's default font is wider and cut a date-time that fits its column.
+    setFont(GdiQFont(nullptr));
     QFontMetrics metrics(GdiQFont(nullptr));
     m_model->SetHeights(std::max(20, metrics.height() + 6), metrics.height());
     m_groupBox->hide();
@@ -383,6 +386,9 @@ class ReportView : public QTreeView {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     header()->setStretchLastSection(false);
+    // The columns are as wide as the program makes them: Qt's own minimum follows the widest
+    // glyph of the font (some 40 pixels of a CJK font), wider than a check-box column.
+    header()->setMinimumSectionSize(kMinColumnWidth);
     header()->setSectionsMovable(true);
     header()->setSectionsClickable(true);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -597,6 +603,7 @@ class ReportView : public QTreeView {
       m_frozen->setFrameShape(QFrame::NoFrame);
       m_frozen->header()->setSectionsMovable(false);
       m_frozen->header()->setStretchLastSection(false);
+      m_frozen->header()->setMinimumSectionSize(kMinColumnWidth);
       m_frozen->header()->setDefaultAlignment(header()->defaultAlignment());
       QObject::connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
       QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
@@ -674,6 +681,7 @@ class ReportView : public QTreeView {
   }
   bool m_applying = false;
   static constexpr int kGroupBoxHeight = 28;
+  static constexpr int kMinColumnWidth = 4;
 
  protected:
   // The group-by box takes a strip above the header.

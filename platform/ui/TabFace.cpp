@@ -28,10 +28,17 @@ constexpr int kDefaultFixedWidth = 96;
 constexpr int kDefaultMinWidth = 54;
 
 // A tab character in a caption moves on to the next stop, eight average characters apart,
-// as the caption's text is drawn with tabs expanded.
+// as the caption's text is drawn with tabs expanded. The average is Windows' of a font, that
+// of its Latin letters: a CJK font's own average is a full-width character's, which made the
+// three fee kinds of the postage form wider than their control.
+int TabStop(const QFontMetrics& fm) {
+  int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return std::max(1, (letters / 26 + 1) / 2 * 8);
+}
+
 QString ExpandTabs(const QString& text, const QFontMetrics& fm) {
   if (!text.contains(QChar('\t'))) return text;
-  int stop = std::max(1, fm.averageCharWidth() * 8);
+  int stop = TabStop(fm);
   QString out;
   for (QChar c : text) {
     if (c != QChar('\t')) {

@@ -118,8 +118,15 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL IsWindowEnabled(HWND hWnd);
+// Bringing a top-level window to the top activates it.
 BOOL BringWindowToTop(HWND hWnd);
 BOOL SetForegroundWindow(HWND hWnd);
+// The activation, as the program and the person on the desktop gave it: the calling thread's
+// active window, the active window of any thread, and of a window and the windows it owns
+// the one active last (the window itself when none of them was).
+HWND GetActiveWindow();
+HWND GetForegroundWindow();
+HWND GetLastActivePopup(HWND hWnd);
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL UpdateWindow(HWND hWnd);

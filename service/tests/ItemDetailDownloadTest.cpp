@@ -229,10 +229,15 @@ TEST_F(ItemDetails, SingleItemReadsParseTheWholeItem) {
   s.GetItemSellerAndSave("800000008001", 0x1000000, 0, task.MakeContext());
   ASSERT_TRUE(task.WaitEnded());
   EXPECT_EQ("3", ItemValue(800000008001LL, "edit_state"));
-  TaskWindows row;
-  s.GetItemSellerQueued("800000008001", 8192, 1, 0, 1, 0, row.MakeContext());
-  ASSERT_TRUE(row.WaitEnded());
-  EXPECT_EQ("2", ItemValue(800000008001LL, "edit_state"));
+  // Fetched again as a new item: the same version keeps its state, a newer one is updated.
+  for (const char* modified : {kTime, "2026-04-01 08:00:00"}) {
+    Item(0).modified = modified;
+    TaskWindows row;
+    s.GetItemSellerQueued("800000008001", 8192, 1, 0, 1, 0, row.MakeContext());
+    ASSERT_TRUE(row.WaitEnded());
+    EXPECT_EQ(modified == kTime ? "3" : "2", ItemValue(800000008001LL, "edit_state")) << modified;
+  }
+  Item(0).modified = kTime;
   EXPECT_NE(std::string::npos, LastOf("taobao.item.seller.get").Param("fields").find(",desc,wireless_desc"));
 
   CItemsOnsaleQuery q;

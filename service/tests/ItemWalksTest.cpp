@@ -5,6 +5,8 @@
 #include "tests/fakes/FakeDemo.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace item_walks_test {
 
@@ -307,6 +309,28 @@ TEST_F(ItemWalks, ComparingWalkDecidesByTheStoredRow) {
   EXPECT_EQ("onsale", ItemValue(710000000003LL, "approve_status"));
   EXPECT_EQ("8192", ItemValue(710000000003LL, "item_state"));
   EXPECT_EQ("3", ItemValue(710000000004LL, "edit_state"));
+}
+
+// A shop downloaded whole by the comparing walk: an item that a new window repeats is fetched
+// again when its first store is not done yet as its page is judged; it stays 淘宝(新增), as
+// every other item does, and a second download with nothing changed changes no item.
+TEST_F(ItemWalks, RepeatedItemsOfANewShopStayNewAndNothingChangedChangesNothing) {
+  walks.Add(450, 730000000001LL, kNewest, false);
+  // Detail replies come late, so the next window's page is judged before they are stored.
+  gateway.SetMethod("taobao.items.seller.list.get", [&](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return fakes::MethodReply{walks.SellerListXml(r)};
+  }, fakes::FakeGateway::SessionRule::Needed);
+  CItemsDownloadFilter f;
+  f.mark_synced = 0;
+  f.picture_mode = 0;
+  Walk([&](CTBService& s, CNotifyContext* c) { s.RefreshItemStates(8192, 0x20 | 0x2 | 0x1, 1, &f, c, 1); });
+  EXPECT_EQ(2, DetailAsks()["730000000200"]);  // the repeat was fetched again
+  EXPECT_EQ(450, UserCount("select count(*) from items where edit_state=3;"));
+  gateway.ClearRequests();
+  Walk([&](CTBService& s, CNotifyContext* c) { s.RefreshItemStates(8192, 0x20 | 0x2 | 0x1, 1, &f, c, 1); });
+  EXPECT_TRUE(DetailAsks().empty());
+  EXPECT_EQ(450, UserCount("select count(*) from items where edit_state=3;"));
 }
 
 TEST_F(ItemWalks, ComparingWalkOptionsTable) {

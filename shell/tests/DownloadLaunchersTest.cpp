@@ -98,9 +98,9 @@ const int kAllStates = 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x2000;
 
 TEST_F(DownloadLaunchers, SixStatesGiveSixRowsInTableOrderAndSixWalks) {
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::ListOnly, Choose(kAllStates)));
-  EXPECT_EQ((std::vector<std::string>{"下载  定时上架  中的商品", "下载  从未上架  中的商品",
-                                      "下载  我下架的  中商品", "下载  全部卖完  中的商品",
-                                      "下载  违规待处理  中的商品", "下载  所有线上出售  中商品"}),
+  EXPECT_EQ((std::vector<std::string>{"下载 定时上架 中的商品", "下载 从未上架 中的商品",
+                                      "下载 我下架的 中商品", "下载 全部卖完 中的商品",
+                                      "下载 违规待处理 中的商品", "下载 所有线上出售 中商品"}),
             RowNames());
   ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
   EXPECT_EQ(1, gateway.CountMethod("taobao.items.onsale.get"));
@@ -161,6 +161,7 @@ TEST_F(DownloadLaunchers, EachRowsEndReachesTheMainWindow) {
   ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "主窗口", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
   host.main = &main;
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x100 | 0x2000)));
+  EXPECT_EQ((std::vector<std::string>{"下载 定时上架 的商品", "下载 所有线上出售 商品"}), RowNames());
   ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0 && main.finished.size() == 2; }, 60000));
   std::sort(main.finished.begin(), main.finished.end());
   EXPECT_EQ((std::vector<LPARAM>{0x400, 0x10000}), main.finished);
@@ -185,7 +186,7 @@ TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
   AnswerBoxesByHook();
   answer = IDYES;
   EXPECT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
-  EXPECT_EQ((std::vector<std::string>{"删除  所有线上出售  中商品"}), RowNames());
+  EXPECT_EQ((std::vector<std::string>{"删除 所有线上出售 中商品"}), RowNames());
 }
 
 // Command 33119 as the seller gives it: the delete launcher reads the real dialog's states,
@@ -215,7 +216,7 @@ TEST_F(DownloadLaunchers, DeleteLauncherReadsTheRealDialog) {
   });
   DeleteOnlineGoods();
   UiSetModalDialogHook(nullptr);
-  EXPECT_EQ((std::vector<std::string>{"删除  我下架的  中商品", "删除  所有线上出售  中商品"}), RowNames());
+  EXPECT_EQ((std::vector<std::string>{"删除 我下架的 中商品", "删除 所有线上出售 中商品"}), RowNames());
   ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
   EXPECT_EQ(std::vector<std::string>{"dress"}, ParamsOf("taobao.items.onsale.get", "q"));
   EXPECT_EQ(std::vector<std::string>{"off_shelf"}, ParamsOf("taobao.items.inventory.get", "banner"));

@@ -429,6 +429,24 @@ TEST_F(MainFrameTest, ShopFramePanesAndShortcutMessages) {
   EXPECT_FALSE(shop->GetDescModeFrame()->IsWindowVisible());
 }
 
+// The two service frames open one cascade step apart, not exactly one over the other.
+TEST_F(MainFrameTest, ServiceFramesOpenACascadeStepApart) {
+  Open();
+  frame->SendMessage(WM_COMMAND, 33083);
+  frame->SendMessage(WM_COMMAND, 33084);
+  ASSERT_TRUE(shop->GetListTimeFrame()->IsWindowVisible());
+  ASSERT_TRUE(shop->GetRateFrame()->IsWindowVisible());
+  CRect listTime, rate;
+  shop->GetListTimeFrame()->GetWindowRect(&listTime);
+  shop->GetRateFrame()->GetWindowRect(&rate);
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  EXPECT_EQ(rate.left, listTime.left + step);
+  EXPECT_EQ(rate.top, listTime.top + step);
+  EXPECT_EQ(rate.Width(), listTime.Width());
+  UiTestSavePng(shop->GetListTimeFrame()->GetSafeHwnd(), "service_frame_list_time");
+  UiTestSavePng(shop->GetRateFrame()->GetSafeHwnd(), "service_frame_rating");
+}
+
 // The tools menu's local picture tools and the folder builder open without a parent: the main
 // window owns them, and each closes by its close box.
 TEST_F(MainFrameTest, PictureToolCommandsOpenTheToolsOwnedByTheMainWindow) {

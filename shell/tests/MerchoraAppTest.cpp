@@ -23,6 +23,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
@@ -139,6 +140,17 @@ TEST_F(MerchoraAppTest, PicturePathsFollowTheItemStateAndTheId) {
   EXPECT_STREQ(app.GetPictureCategoryId(), "0");
   app.SetPictureCategoryId("");
   EXPECT_STREQ(app.GetPictureCategoryId(), "0");
+}
+
+TEST_F(MerchoraAppTest, TheProgramsBoxesCarryTheProductsTitle) {
+  CString caption;
+  UiSetMessageBoxHook([&](HWND, const CString&, const CString& c, UINT) {
+    caption = c;
+    return IDOK;
+  });
+  AfxMessageBox("请输入增加数量");
+  UiSetMessageBoxHook(nullptr);
+  EXPECT_EQ(caption, CString("Zarvik网店管理软件"));
 }
 
 TEST_F(MerchoraAppTest, CopyItemPicturesCopiesRowsAndFiles) {

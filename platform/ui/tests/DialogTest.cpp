@@ -3,6 +3,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/Controls.h"
@@ -150,6 +152,49 @@ TEST_F(DialogTest, MessageBoxFromWorkerAnsweredByHook) {
   UiSetMessageBoxHook(nullptr);
   EXPECT_EQ(answer, IDYES);
   EXPECT_EQ(hookThread.load(), worker);
+}
+
+// The program's own boxes carry the application's name: AfxMessageBox (a box without a
+// caption says "错误", as Windows' does); a box with an empty caption shows the name too (the
+// desktop would show the executable's), and is wide enough for its caption.
+TEST_F(DialogTest, BoxesCarryTheProgramsCaption) {
+  CString before = AfxGetAppName();
+  AfxSetAppName("Zarvik网店管理软件");
+  CWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "宝贝列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+  std::vector<CString> captions;
+  UiSetMessageBoxHook([&](HWND, const CString&, const CString& caption, UINT) {
+    captions.push_back(caption);
+    return IDOK;
+  });
+  AfxMessageBox("请输入增加数量");
+  wnd.MessageBox("请输入查找字符串");
+  wnd.MessageBox("添加失败", "错误提示");
+  ::MessageBox(nullptr, "下载失败", nullptr, MB_OK);
+  UiSetMessageBoxHook(nullptr);
+  EXPECT_EQ(captions, (std::vector<CString>{"Zarvik网店管理软件", "错误", "错误提示", "错误"}));
+
+  for (const char* caption : {"", "Zarvik网店管理软件"}) {
+    QString title;
+    int width = 0, needed = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !title.isEmpty()) return;
+      title = box->windowTitle();
+      width = box->width();
+      QFont bold = box->font();
+      bold.setBold(true);
+      needed = QFontMetrics(bold).horizontalAdvance(title);
+      box->buttons().first()->click();
+    });
+    closer.start(10);
+    ::MessageBox(wnd.m_hWnd, "请输入", caption, MB_OK);
+    EXPECT_EQ(title, QString::fromUtf8(u8"Zarvik网店管理软件")) << caption;
+    EXPECT_GT(width, needed + 64) << caption;
+  }
+  wnd.DestroyWindow();
+  AfxSetAppName(before);
 }
 
 TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {

@@ -12,6 +12,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QLineEdit>
 
 #include <atomic>
@@ -42,6 +44,7 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
     QFile f(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
   std::string folder = QDir::toNativeSeparators(dir.path()).toStdString();
 
   std::atomic<bool> done{false};
@@ -65,12 +68,27 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
   EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
   auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
   ASSERT_NE(files, nullptr);
-  UiPumpUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 3; }, 30000);
-  // Qt's own words and the list's dates are Chinese too, whatever the system's locale.
+  // The filter shows the csv files and the folder.
+  UiPumpUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 4; }, 30000);
+  // Qt's own words and the list's types and dates are Chinese too, whatever the system's locale.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
   QString date = files->model()->index(0, 3, files->rootIndex()).data().toString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}$")).match(date).hasMatch())
       << date.toStdString();
+  auto cell = [&](const QString& name, int column) {
+    for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row)
+      if (files->model()->index(row, 0, files->rootIndex()).data().toString() == name)
+        return files->model()->index(row, column, files->rootIndex()).data().toString();
+    return QString();
+  };
+  EXPECT_EQ(cell(QStringLiteral("a.csv"), 1), QStringLiteral("0 KB"));
+  EXPECT_EQ(cell(QStringLiteral("a.csv"), 2), QStringLiteral("CSV 文件"));
+  EXPECT_EQ(cell(QStringLiteral("pictures"), 1), QString());
+  EXPECT_EQ(cell(QStringLiteral("pictures"), 2), QStringLiteral("文件夹"));
+  // The date column holds a whole date and time.
+  auto* tree = qobject_cast<QTreeView*>(files);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(tree->header()->sectionSize(3), tree->fontMetrics().horizontalAdvance(date) + 6);
   if (const char* png = getenv("MERCHORA_PNG_DIR")) {
     dialog->resize(720, 420);
     dialog->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("/file_chooser_open.png"));

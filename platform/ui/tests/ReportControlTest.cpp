@@ -2,16 +2,19 @@
 // chooser, frozen columns, notifications, and a report owned by another thread.
 #include <gtest/gtest.h>
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
 #include <atomic>
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ReportControl.h"
@@ -254,6 +257,27 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
   ASSERT_NE(column, nullptr);
   EXPECT_EQ(column->GetItemIndex(), 0);
   UiTestSavePng(host.m_hWnd, "report_frozen_columns_scrolled");
+}
+
+// The face shows the columns as wide as the program made them (a narrow check-box column
+// too) and writes the cells in the font the program measured them with, so a date-time in a
+// column fitted to it is shown whole.
+TEST_F(ReportControlTest, ColumnsShowWhatTheirMeasuredWidthHolds) {
+  const char* dateTime = "2026-12-20 16:53:00";
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+  int fitted = dc.GetTextExtent(dateTime).cx + 14;
+  host.report.GetReportHeader()->SetAutoColumnSizing(FALSE);
+  host.report.GetColumns()->Find(0)->SetWidth(18);
+  host.report.GetColumns()->Find(2)->SetWidth(fitted);
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  ASSERT_TRUE(UiPumpUntil([&] { return view->header()->sectionSize(2) == fitted; }, 5000));
+  EXPECT_EQ(view->header()->sectionSize(0), 18);
+  // What Qt's item delegate takes for the text and its margins.
+  int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  EXPECT_LE(QFontMetrics(view->font()).horizontalAdvance(QString::fromLatin1(dateTime)) + margins, fitted);
 }
 
 TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {

@@ -120,10 +120,12 @@ TEST_F(TabControlTest, FixedMinimumAndTabStopWidths) {
       tab.DestroyWindow();
       continue;
     }
-    // Tab characters move on to stops eight average characters apart: each caption as shown
-    // ends on a stop (within a blank), the second kind one stop further for its extra tab.
+    // Tab characters move on to stops eight average characters (of the Latin letters, as
+    // Windows averages a font) apart: each caption as shown ends on a stop (within a blank),
+    // the second kind one stop further for its extra tab.
     QFontMetrics fm = bar->fontMetrics();
-    int stop = fm.averageCharWidth() * 8, blank = fm.horizontalAdvance(QChar(' '));
+    int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int stop = (letters / 26 + 1) / 2 * 8, blank = fm.horizontalAdvance(QChar(' '));
     for (int i : {0, 2}) {
       int advance = fm.horizontalAdvance(bar->tabText(i));
       EXPECT_LT(advance % stop, blank) << i;
