@@ -1,5 +1,7 @@
 #include "batch/BatchUpdateGoodsDescSearchView.h"
 
+#include <algorithm>
+
 #include "foundation/CodePage.h"
 
 IMPLEMENT_DYNAMIC(CBatchUpdateGoodsDescSearchView, CBatchUpdateGoodsDescView)
@@ -36,5 +38,11 @@ void CBatchUpdateGoodsDescSearchView::EnableIgnoreBoxes(BOOL enable) {
 }
 
 void CBatchUpdateGoodsDescSearchView::PlaceRow(const int* ids, int count, int y, int w) {
-  for (int k = 0; k < count; ++k) PlaceControl(ids[k], 5 + k * w, y, w - 2, 15);
+  CRect client;
+  GetClientRect(&client);
+  // The last box (the longest caption, "使用正则表达式") may take the rest of the row.
+  for (int k = 0; k < count; ++k) {
+    const int x = 5 + k * w;
+    PlaceControl(ids[k], x, y, k + 1 == count ? std::max(w - 2, client.Width() - 5 - x) : w - 2, 15);
+  }
 }

@@ -58,7 +58,11 @@ CStringW CBatchUpdateGoodsTitleSearchView::ToSearchText(const CString& typed) co
 
 void CBatchUpdateGoodsTitleSearchView::PlaceOptionRow(int y, int cx, int count, int divisor, int most) {
   const int width = std::min(cx / divisor, most);
-  for (int k = 0; k < count; ++k) Place(kTitleSearchOptionIds[k], 10 + k * width, y, width, 20);
+  // The last box (the longest caption, "使用正则表达式") may take the rest of the row.
+  for (int k = 0; k < count; ++k) {
+    const int x = 10 + k * width;
+    Place(kTitleSearchOptionIds[k], x, y, k + 1 == count ? std::max(width, cx - 10 - x) : width, 20);
+  }
 }
 
 void CBatchUpdateGoodsTitleSearchView::PlaceApplyButton(int cx, int cy) { Place(kApply, cx - 125, cy - 25, 120, 20); }

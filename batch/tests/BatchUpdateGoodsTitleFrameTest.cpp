@@ -2,8 +2,12 @@
 // and the editor handed to each, the boxes that the regular expression and the removal radios
 // grey, every refusal with its box (changing nothing), the sell-point captions, the title-file
 // chooser; and pictures of the views for review.
+#include <QtWidgets/QWidget>
+
 #include <algorithm>
 
+#include "batch/BatchUpdateGoodsDescFrame.h"
+#include "batch/BatchUpdateGoodsDescSearchView.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "batch/BatchUpdateGoodsTitleFindAndReplaceOfInterZoneView.h"
 #include "batch/BatchUpdateGoodsTitleFindAndReplaceView.h"
@@ -15,6 +19,7 @@
 #include "batch/tests/TitleFrameFixture.h"
 #include "foundation/CodePage.h"
 #include "platform/shell/FileDialog.h"
+#include "platform/ui/Face.h"
 
 namespace batchtest {
 namespace batch_update_goods_title_frame_test {
@@ -116,6 +121,27 @@ TEST_F(TitleFrameTest, TheRegularExpressionAndTheRemovalRadiosGreyWhatTheyMakePo
   EXPECT_EQ(remove->m_nRegExp, 1);
   EXPECT_EQ(remove->m_nIgnoreCase, 1);
   EXPECT_EQ(remove->m_nIgnoreNewline, 1);
+}
+
+// The option row's last box shows its whole caption ("使用正则表达式") at the editor's size,
+// in the title and the description views alike.
+TEST_F(TitleFrameTest, TheRegularExpressionBoxShowsItsWholeCaption) {
+  StoreShopItems(1);
+  ASSERT_NE(Open({Key(0)}), nullptr);
+  frame->MoveWindow(0, 0, 800, 600);
+  CBatchUpdateGoodsTitleTabView* title = View(0, kReplaceTab);
+  Show(0, title);
+  auto* desc = dynamic_cast<CBatchUpdateGoodsDescSearchView*>(
+      dynamic_cast<CBatchUpdateGoodsDescFrame*>(TabWindow("  宝贝描述  "))->GetView(0));
+  ASSERT_NE(desc, nullptr);
+  desc->MoveWindow(0, 0, 780, 200);
+  UiPumpFor(100);
+  UiFlushFaceCalls();
+  for (CWnd* view : {static_cast<CWnd*>(title), static_cast<CWnd*>(desc)}) {
+    QWidget* box = UiFind(::GetDlgItem(view->m_hWnd, Search::kRegExp))->face;
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->width(), box->sizeHint().width());
+  }
 }
 
 TEST_F(TitleFrameTest, EachRefusalShowsItsBoxAndChangesNothing) {
