@@ -144,6 +144,12 @@ bool SaveImageAsPng(Image* image, LPCWSTR path) {
   return Saved(image->Save(path, &png, nullptr), path);
 }
 
+BOOL NamesPngFile(const char* path) {
+  CString extension = CString(path ? path : "").Right(4);
+  extension.MakeLower();
+  return extension == ".png";
+}
+
 bool SaveBitmapAsJpegFile(Image* image, LPCSTR path) { return SaveImageAsJpeg(image, Wide(path).GetString(), 100); }
 
 REAL MeasureTextHeight(Graphics* graphics, LPCWSTR text, const Font* font, const StringFormat* format, REAL width) {
@@ -287,12 +293,14 @@ std::unique_ptr<Bitmap> ComposeWatermark(Bitmap* source, BOOL mirror, Bitmap* wa
   return canvas;
 }
 
-int CImageHelper::ComposeWatermarkFile(LPCSTR source, BOOL mirror, LPCSTR watermark, BOOL stretch, LPCSTR output) const {
+int CImageHelper::ComposeWatermarkFile(LPCSTR source, BOOL mirror, LPCSTR watermark, BOOL stretch, LPCSTR output,
+                                       BOOL png) const {
   std::unique_ptr<Bitmap> picture(LoadImageFile(source));
   std::unique_ptr<Bitmap> mark(LoadImageFile(watermark));
   if (!picture || !mark) return 0;
   std::unique_ptr<Bitmap> canvas = ComposeWatermark(picture.get(), mirror, mark.get(), stretch);
-  return SaveBitmapAsJpegFile(canvas.get(), output) ? 1 : 0;
+  bool saved = png ? SaveImageAsPng(canvas.get(), Wide(output).GetString()) : SaveBitmapAsJpegFile(canvas.get(), output);
+  return saved ? 1 : 0;
 }
 
 int CImageHelper::MakeAntiTheftGifFile(LPCSTR source, BOOL mirror, LPCSTR overlay, LPCSTR second, LPCSTR output) const {

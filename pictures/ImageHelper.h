@@ -38,8 +38,10 @@ class CImageHelper {
   int TextToImageFile(LPCSTR text, LPCSTR output) const;
 
   // The source (mirrored left to right when asked) with the watermark laid over it, stretched
-  // over the whole picture or at its natural size from the top-left corner; 1 or 0.
-  int ComposeWatermarkFile(LPCSTR source, BOOL mirror, LPCSTR watermark, BOOL stretch, LPCSTR output) const;
+  // over the whole picture or at its natural size from the top-left corner, as a JPEG or, when
+  // asked, a PNG; 1 or 0.
+  int ComposeWatermarkFile(LPCSTR source, BOOL mirror, LPCSTR watermark, BOOL stretch, LPCSTR output,
+                           BOOL png = FALSE) const;
   // A two-frame GIF: the source (mirrored when asked) under the stretched overlay, then the
   // second picture at the source's size; delays 0 and 240 s, played twice. 1 or 0.
   int MakeAntiTheftGifFile(LPCSTR source, BOOL mirror, LPCSTR overlay, LPCSTR second, LPCSTR output) const;
@@ -82,6 +84,10 @@ bool SaveImageAsJpeg(Gdiplus::Image* image, LPCWSTR path, LONG quality);
 bool SaveBitmapAsJpegFile(Gdiplus::Image* image, LPCSTR path);
 // PNG; false, with the same trace line, when the save failed.
 bool SaveImageAsPng(Gdiplus::Image* image, LPCWSTR path);
+// Whether a picture rewritten under this name is written as a PNG: the tools that change the
+// seller's files keep each file's name (what points at it stays valid), so the bytes follow
+// the name: ".png" in any case.
+BOOL NamesPngFile(const char* path);
 // The height of the text laid out in a box of the width and 2000 pixels.
 Gdiplus::REAL MeasureTextHeight(Gdiplus::Graphics* graphics, LPCWSTR text, const Gdiplus::Font* font,
                                 const Gdiplus::StringFormat* format, Gdiplus::REAL width);

@@ -22,7 +22,7 @@ REGISTER_DIALOG_TEMPLATE(kImageMarkWaterDlgTemplate);
 
 int MarkPictureFile(const CString& path, BOOL mirror, const CString& watermark, BOOL stretch) {
   return RewritePictureFile(path, [&](LPCSTR output) {
-    return g_imageHelper.ComposeWatermarkFile(path, mirror, watermark, stretch, output) == 1 ? 1 : 0;
+    return g_imageHelper.ComposeWatermarkFile(path, mirror, watermark, stretch, output, NamesPngFile(path)) == 1 ? 1 : 0;
   });
 }
 

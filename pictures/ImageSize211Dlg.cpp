@@ -63,11 +63,7 @@ CString CImageSize211Dlg::PadFile(const CString& path) const {
   GetImageDimensions(path, w, h);
   CString skip = SkipReason(w, h);
   if (!skip.IsEmpty()) return skip;
-  // The seller's file keeps its name (what points at it stays valid), so what is written into
-  // it follows the name.
-  CString extension = path.Right(4);
-  extension.MakeLower();
-  const BOOL png = extension == ".png";
+  const BOOL png = NamesPngFile(path);
   int result = RewritePictureFile(path, [&](LPCSTR output) { return PadInto(path, output, png); });
   return result > 0 ? "成功" : "失败";
 }

@@ -131,8 +131,8 @@ TEST_F(LocalPictureToolsTest, EachTargetGetsItsResultAndOnlyRewrittenFilesChange
       EXPECT_EQ(dlg->GetTargetList().GetItemText(i, 2).GetLength(), 19) << kTargets[i];  // the time it was reached
       if (*c.sizes[i]) {
         EXPECT_EQ(Size(path), c.sizes[i]) << kTargets[i];
-        // The padding tools write what the file's name says; the watermark tool a JPEG.
-        bool png = c.tool < 2 && std::string(kTargets[i]) == "a.png";
+        // Every tool writes what the file's name says.
+        bool png = std::string(kTargets[i]) == "a.png";
         EXPECT_TRUE(png ? IsPng(path) : IsJpeg(path)) << kTargets[i];
         EXPECT_NE(Bytes(path), before[size_t(i)]) << kTargets[i];
       } else {
