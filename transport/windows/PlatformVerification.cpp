@@ -1,5 +1,6 @@
 #include "transport/windows/PlatformVerification.h"
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TaskDialog.h"
 #include "transport/RequestParams.h"
@@ -58,7 +59,12 @@ int CheckPlatformVerification(IPlatformVerificationHost& host, CNotifyContext* n
   CString greeting = CString("亲爱的商家：") + host.SellerNick();
   int asked = 0;
   while (true) {
-    CProbeSubmitResult r = host.SubmitPublishDistribute(probe, notify);
+    CProbeSubmitResult r;
+    {
+      // The seller sees the wait cursor while the probe asks the marketplace.
+      CWaitCursor wait;
+      r = host.SubmitPublishDistribute(probe, notify);
+    }
     if (r.code == TOP_E_BLOCKED) {
       ShowProbeDialog(nullptr, "账号风险监测", TD_ERROR_ICON, greeting, "您的人脸核验次数已达上限，请明天再来！！",
                       nullptr, {{"我知道了", kProbeCancelButton}});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TaskDialog.h"
@@ -30,6 +31,7 @@ class TestHost : public IPlatformVerificationHost {
   CString SellerNick() override { return "demo_seller"; }
   CString ShopType() override { return shopType; }
   CProbeSubmitResult SubmitPublishDistribute(const CPublishSubmitParams& p, CNotifyContext*) override {
+    waitCursorDuringSubmit.push_back(GetCursor() == LoadCursor(nullptr, IDC_WAIT));
     CProbeSubmitResult r = SubmitPublishDistributeHere(m_client, p, nullptr);
     if (r.code == TOP_E_NEEDS_VERIFICATION) needsVerificationFlag = 1, verified = 0;
     if (r.code == TOP_E_BLOCKED) blockedFlag = 1;
@@ -45,6 +47,7 @@ class TestHost : public IPlatformVerificationHost {
   CString shopType = "C";
   int verified = 0, needsVerificationFlag = 0, blockedFlag = 0;
   std::vector<CString> opened;
+  std::vector<bool> waitCursorDuringSubmit;
   CWnd* mainFrame = nullptr;
 
  private:
@@ -172,11 +175,15 @@ TEST_F(PlatformVerificationTest, VerificationNeededTwiceThenPassed) {
 TEST_F(PlatformVerificationTest, OrdinaryErrorPassesAtOnceWithoutAMessage) {
   host->shopType = "B";
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.item-publish-error", "category error"));
+  const HCURSOR before = GetCursor();
   EXPECT_EQ(1, CheckPlatformVerification(*host, nullptr));
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(1, host->verified);
   EXPECT_EQ("tmall", gateway.Requests().back().Param("market"));
+  // The submit runs under the wait cursor, which ends with it.
+  EXPECT_EQ(host->waitCursorDuringSubmit, std::vector<bool>{true});
+  EXPECT_EQ(before, GetCursor());
 }
 
 TEST_F(PlatformVerificationTest, SellerGivesUpOrVerificationFails) {
