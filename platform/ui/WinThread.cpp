@@ -1,5 +1,8 @@
 #include "platform/ui/WinThread.h"
 
+#include <vector>
+
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/NcHitTest.h"
 #include "platform/ui/WinApp.h"
 
@@ -116,6 +119,20 @@ BOOL CWinThread::OnIdle(LONG lCount) {
   if (lCount <= 0) {
     CWnd* main = m_pMainWnd;
     if (main && main->m_hWnd && ::IsWindowVisible(main->m_hWnd)) AfxIdleUpdateWindow(main);
+    // Every other visible frame of the thread too (the tool frames the main window owns):
+    // their bars are updated as the main window's are.
+    std::vector<HWND> frames;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM list) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&frames));
+    for (HWND hwnd : frames) {
+      auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(hwnd));
+      if (frame && frame != main && ::IsWindow(hwnd) && ::IsWindowVisible(hwnd)) AfxIdleUpdateWindow(frame);
+    }
   }
   return lCount < 0;
 }

@@ -189,6 +189,40 @@ TEST_F(WinThreadTest, ApplicationLoopIdlesAndEndsWithTheMainWindow) {
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// A frame beside the main window (a tool frame it owns) takes part in the idle update as the
+// main window does; a hidden one does not.
+std::atomic<int> g_toolIdle{0}, g_hiddenIdle{0};
+class CountingFrame : public CFrameWnd {
+ public:
+  explicit CountingFrame(std::atomic<int>* counter) : m_counter(counter) {}
+  LRESULT OnIdleUpdate(WPARAM, LPARAM) {
+    ++*m_counter;
+    return 0;
+  }
+  std::atomic<int>* m_counter;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CountingFrame, CFrameWnd)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
+END_MESSAGE_MAP()
+
+TEST_F(WinThreadTest, OwnedFramesTakePartInTheIdleUpdate) {
+  ExitApp app;
+  auto* frame = new QuitAfterIdleFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+  app.m_pMainWnd = frame;
+  auto* tool = new CountingFrame(&g_toolIdle);
+  ASSERT_TRUE(tool->Create(nullptr, "工具", WS_OVERLAPPEDWINDOW, CRect(20, 20, 200, 150), frame));
+  tool->ShowWindow(SW_SHOW);
+  auto* hidden = new CountingFrame(&g_hiddenIdle);
+  ASSERT_TRUE(hidden->Create(nullptr, "隐藏", WS_OVERLAPPEDWINDOW, CRect(40, 40, 200, 150), frame));
+  frame->ShowWindow(SW_SHOW);
+  PostMessage(frame->m_hWnd, WM_NULL, 0, 0);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_GE(g_toolIdle, 1);
+  EXPECT_EQ(g_hiddenIdle, 0);
+}
+
 TEST_F(WinThreadTest, StartUpCallsOfTheDesignSucceed) {
   INITCOMMONCONTROLSEX icc{8, ICC_WIN95_CLASSES};
   EXPECT_TRUE(InitCommonControlsEx(&icc));
