@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "PlainTable.h"
+#include "ShopListBench.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/tests/ShopItems.h"
@@ -41,24 +42,6 @@ constexpr int kItems = 50000;
 const char kQuery[] = "select * from items where item_state >= 16 and item_state <= 2048 order by num_iid";
 const int kStates[] = {32, 64, 128, 256, 512, 1024, 2048};
 
-// A warehouse item: the shop's item with the SKU, property and extended texts a downloaded
-// item carries.
-CGoodsInfo WarehouseItem(int i) {
-  CGoodsInfo g = liststest::ShopItem(i, kStates[i % 7]);
-  g.num_iid = 560000000000LL + i;
-  g.seller_cids = ",1234567,7654321,";
-  g.props = "20000:3275069;1627207:28320;20509:28314";
-  g.property_alias = "1627207:28320:颜色分类:白色;20509:28314:尺码:S";
-  g.edit_state = i % 9 == 0 ? 2 : 1;
-  g.sku_properties = "1627207:28320;20509:28314,1627207:28320;20509:28315";
-  g.sku_prices = g.price + "," + g.price;
-  g.sku_quantities = "5,5";
-  g.brand = "优品";
-  g.item_weight = "0.5";
-  g.wireless_desc = "<wapDesc><txt>一段手机描述</txt></wapDesc>";
-  return g;
-}
-
 // The heap in use, in KB: what the rows take is the growth while they are made.
 long HeapKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
@@ -74,11 +57,6 @@ struct OursResult {
 };
 
 QTreeView* FaceOf(CWnd& wnd) { return static_cast<QTreeView*>(UiFind(wnd.m_hWnd)->face.data()); }
-
-template <typename Done>
-void PumpUntil(Done done) {
-  while (!done()) UiPumpFor(1);
-}
 
 OursResult RunOurs() {
   OursResult result;
@@ -100,10 +78,10 @@ OursResult RunOurs() {
   auto start = BenchClock::now();
   auto t = start;
   report->Reload(0);
-  PumpUntil([&] { return report->GetRows()->GetCount() > 0; });
+  BenchPumpUntil([&] { return report->GetRows()->GetCount() > 0; });
   BenchShowFirstScreen(view);
   result.firstScreen = BenchMs(start);
-  PumpUntil([&] { return report->GetRows()->GetCount() == kItems && !report->GetProgressCtrl()->IsWindowVisible(); });
+  BenchPumpUntil([&] { return report->GetRows()->GetCount() == kItems && !report->GetProgressCtrl()->IsWindowVisible(); });
   Step("ours", "Reload to the last row (0x498)", BenchMs(t));
   result.rowsKb = HeapKb() - before;
 
@@ -164,16 +142,6 @@ class KeywordProxy : public QSortFilterProxyModel {
   }
 };
 
-QString Base64Text(const unsigned char* text) {
-  QByteArray bytes = QByteArray::fromBase64(QByteArray(reinterpret_cast<const char*>(text)));
-  return UiQString(bytes.constData(), static_cast<int>(bytes.size()));
-}
-
-QString Text(sqlite3_stmt* s, int column) {
-  const unsigned char* text = sqlite3_column_text(s, column);
-  return text ? UiQString(reinterpret_cast<const char*>(text)) : QString();
-}
-
 double RunPlain(const std::string& dbPath, long* rowsKb) {
   long before = HeapKb();
   auto start = BenchClock::now();
@@ -186,9 +154,9 @@ double RunPlain(const std::string& dbPath, long* rowsKb) {
   sqlite3_prepare_v2(db, "select title,num,price,list_time,delist_time,edit_state,edit_dt from items "
                          "where item_state >= 16 and item_state <= 2048 order by num_iid", -1, &s, nullptr);
   while (sqlite3_step(s) == SQLITE_ROW) {
-    model->rows.push_back({Base64Text(sqlite3_column_text(s, 0)), QString::number(sqlite3_column_int(s, 1)),
-                           QString::number(sqlite3_column_double(s, 2), 'f', 2), Text(s, 3), Text(s, 4),
-                           QString::number(sqlite3_column_int(s, 5)), Text(s, 6)});
+    model->rows.push_back({BenchBase64Text(sqlite3_column_text(s, 0)), QString::number(sqlite3_column_int(s, 1)),
+                           QString::number(sqlite3_column_double(s, 2), 'f', 2), BenchColumnText(s, 3),
+                           BenchColumnText(s, 4), QString::number(sqlite3_column_int(s, 5)), BenchColumnText(s, 6)});
   }
   sqlite3_finalize(s);
   sqlite3_close(db);
@@ -241,13 +209,7 @@ int main() {
   {
     CLocalDB db;
     db.OpenUserDB(dbPath.c_str());
-    CString batch = "begin transaction;";
-    for (int i = 0; i < kItems; ++i) {
-      CGoodsInfo g = WarehouseItem(i);
-      batch += db.InsertItem(&g) + ";";
-    }
-    batch += "commit;";
-    db.UserExecDML(batch);
+    BenchFillStore(db, kItems, [](int i) { return BenchShopItem(i, kStates[i % 7]); });
     db.CloseUserDB();
   }
   CLocalDB db;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "PlainTable.h"
+#include "ShopListBench.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsICONFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
@@ -70,21 +71,7 @@ std::vector<Change> MakeChanges(std::vector<int>& states) {
   return changes;
 }
 
-class BenchStoreHost : public IStoreHost {
- public:
-  bool IsExiting() const override { return false; }
-  HWND GetGoodsFrameWnd() const override { return frame; }
-  CString MakePicturePath(int, const char*) const override { return CString(); }
-  CString GetShopType() const override { return "C"; }
-  HWND frame = nullptr;
-};
-
 void Step(const char* who, const char* what, double ms) { std::printf("%-5s %-50s %8.0f ms\n", who, what, ms); }
-
-template <typename Done>
-void PumpUntil(Done done) {
-  while (!done()) UiPumpFor(1);
-}
 
 // --- ours ------------------------------------------------------------------------------------
 
@@ -100,7 +87,7 @@ double RunOurs(CLocalDB& db, const std::vector<Change>& changes, const std::map<
   for (UINT command : {32854u, 32855u, 32856u}) frame->ShowView(command, "banner");
   frame->ShowView(32851, "线上仓库");
   CGoodsReportCtrl* warehouse = reports->GetReportOfView(4080);
-  PumpUntil([&] {
+  BenchPumpUntil([&] {
     for (int v : kBanners) {
       CGoodsReportCtrl* r = reports->GetReportOfView(v);
       if (r->GetProgressCtrl()->IsWindowVisible() || r->GetRows()->GetCount() == 0) return false;
@@ -121,9 +108,9 @@ double RunOurs(CLocalDB& db, const std::vector<Change>& changes, const std::map<
     done = true;
   });
   // The frame stays responsive: the GUI thread keeps pumping while the notices come.
-  PumpUntil([&] { return done.load(); });
+  BenchPumpUntil([&] { return done.load(); });
   worker.join();
-  PumpUntil([&] {
+  BenchPumpUntil([&] {
     if (warehouse->GetRows()->GetCount() != kItems + kInserts) return false;
     for (int v : kBanners) {
       if (reports->GetReportOfView(v)->GetRows()->GetCount() != finalCounts.at(v)) return false;
@@ -137,7 +124,7 @@ double RunOurs(CLocalDB& db, const std::vector<Change>& changes, const std::map<
   t = BenchClock::now();
   frame->SendMessage(WM_GOODS_SWITCH_MODE, 1, 0);
   CGoodsICONFrame* icons = frame->GetIconFrame();
-  PumpUntil([&] { return icons->GetPerPage() > 0 && icons->GetClientView()->GetTileCount() == std::min(icons->GetPerPage(), kItems + kInserts); });
+  BenchPumpUntil([&] { return icons->GetPerPage() > 0 && icons->GetClientView()->GetTileCount() == std::min(icons->GetPerPage(), kItems + kInserts); });
   *thumbnailMs = BenchMs(t);
   std::printf("ours  first thumbnail page: %d tiles of %d items, %d pages\n", icons->GetClientView()->GetTileCount(),
               icons->GetTotal(), icons->GetPages());

@@ -152,11 +152,16 @@ int CBatchGoodsReportRecord::CompareItem(CXTPReportColumn* pColumn, CXTPReportRe
     return CXTPReportRecord::CompareItem(pColumn, pOther, pCompared);
   *pCompared = TRUE;
   if (KindOfColumn(column) == kText) {
-    auto text = [column](CBatchGoodsReportRecord* row) -> CString {
+    // A sort compares each row many times: the kept texts are read in place, only a made
+    // cell's caption is copied.
+    auto text = [column](CBatchGoodsReportRecord* row, CString& caption) -> const char* {
       CXTPReportRecordItem* cell = row->MadeCell(column);
-      return cell ? cell->GetCaption(nullptr) : CString(row->KeptText(SlotOf(column)));
+      if (!cell) return row->KeptText(SlotOf(column));
+      caption = cell->GetCaption(nullptr);
+      return caption;
     };
-    return std::strcmp(text(this), text(other));
+    CString mine, theirs;
+    return std::strcmp(text(this, mine), text(other, theirs));
   }
   auto value = [column](CBatchGoodsReportRecord* row) {
     CXTPReportRecordItem* cell = row->MadeCell(column);
@@ -175,6 +180,9 @@ void CBatchGoodsReportRecord::SetCellNumber(int column, double value) {
 }
 
 void CBatchGoodsReportRecord::ClearCellTexts() {
+  // Room for a row's texts at once (CompactTexts gives back the rest): appended one by one
+  // they would move several times.
+  m_texts.reserve(1024);
   m_texts.assign(1, '\0');
   m_textAt.fill(0);
 }

@@ -49,6 +49,7 @@ int CGoodsQueryRows::ReadFromTable(CGoodsInfo* goods, int max) {
   int n = 0;
   for (; n < max && m_next < m_count; ++n, ++m_next) {
     m_table.SetRow(m_next);
+    goods[n] = CGoodsInfo();
     ItemFromTableRow(m_table, &goods[n], 0);
   }
   return n;
@@ -61,6 +62,7 @@ int CGoodsQueryRows::ReadFromQuery(CGoodsInfo* goods, int max) {
   try {
     // The cursor stands on the row to read: the first one since Open, later the one stepped to.
     while (n < max && !m_query.Eof()) {
+      goods[n] = CGoodsInfo();
       ItemFromQueryRow(m_query, &goods[n++], 0);
       ++m_next;
       m_query.NextRow();

@@ -28,8 +28,9 @@ class CGoodsQueryRows {
   CGoodsQueryRows& operator=(const CGoodsQueryRows&) = delete;
 
   int Count() const { return m_count; }
-  // Up to `max` next rows into goods[0..], without the description; how many were read
-  // (fewer at the end of the result or when reading fails).
+  // Up to `max` next rows into goods[0..], each record made afresh (a row sets only what it
+  // holds: one without extended fields must not show the previous row's), without the
+  // description; how many were read (fewer at the end of the result or when reading fails).
   int Read(CGoodsInfo* goods, int max);
 
  private:

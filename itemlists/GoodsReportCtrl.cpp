@@ -10,6 +10,7 @@
 #include "foundation/XmlTree.h"
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/ItemListMessages.h"
+#include "platform/base/SystemTime.h"
 #include "store/CppSQLite3.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
@@ -450,16 +451,17 @@ void CGoodsReportCtrl::OnWork(ULONG_PTR code, DWORD number, LPVOID) {
 
 namespace {
 
-// Rows per 0x501 message: the first rows one by one, so that they show at once and a new
-// reload stops the load after the row it came with; then more at a time as the load goes on,
-// since every message waits for the report's thread.
-int BatchSize(int sent) { return std::max(1, std::min(256, sent / 16)); }
+// Rows per 0x501 message: the first rows one by one, so that they show at once, then as many
+// as went before, up to kMaxBatch. Every message waits for the report's thread, and on a busy
+// machine a wait costs more than the rows it brings: a load of n rows takes about
+// log2(kMaxBatch) + n / kMaxBatch messages.
+constexpr int kMaxBatch = 2048;
+int BatchSize(int sent) { return std::clamp(sent, 1, kMaxBatch); }
 
 }  // namespace
 
 void CGoodsReportCtrl::FillRowsFromTable(CGoodsQueryRows& rows) {
-  int count = rows.Count();
-  CallReport(kWorkerProgressBegin, count);
+  CallReport(kWorkerProgressBegin, rows.Count());
   // Two batches of records serve the whole load: while the report takes one, the next is
   // read into the other. The description is never read for a list.
   std::vector<CGoodsInfo> batches[2];
@@ -469,7 +471,6 @@ void CGoodsReportCtrl::FillRowsFromTable(CGoodsQueryRows& rows) {
     return rows.Read(batch.data(), size);
   };
   bool stopped = false;
-  int stride = count / 100 > 0 ? count / 100 : 1;
   int sent = 0;
   int current = 0;
   int size = BatchSize(0);
@@ -479,9 +480,8 @@ void CGoodsReportCtrl::FillRowsFromTable(CGoodsQueryRows& rows) {
     int nextSize = BatchSize(sent + read);
     std::future<int> next;
     if (read == size) next = std::async(std::launch::async, readInto, 1 - current, nextSize);
+    // The report moves its progress bar as it takes the rows.
     ::SendMessage(m_hWnd, WM_GOODSREPORT_ROWADDED, reinterpret_cast<WPARAM>(batches[current].data()), read);
-    // The bar moves in steps of one in a hundred rows, whatever the batch.
-    for (int pos = (sent / stride + 1) * stride; pos <= sent + read; pos += stride) CallReport(kWorkerProgressPos, pos);
     sent += read;
     int nextRead = next.valid() ? next.get() : 0;
     if (LoadStopped()) {
@@ -514,6 +514,9 @@ void CGoodsReportCtrl::LoadRowsNow(CppSQLite3Table& table) {
 
 // The bar lies along the bottom edge of the rows, 15 pixels high, over them.
 void CGoodsReportCtrl::ShowProgress(int rows) {
+  m_nLoadedRows = 0;
+  m_nProgressStride = rows / 100 > 0 ? rows / 100 : 1;
+  m_dwProgressMoved = GetTickCount();
   if (!m_wndProgress.m_hWnd) return;
   m_wndProgress.SetRange32(0, rows);
   m_wndProgress.SetPos(0);
@@ -530,13 +533,28 @@ LRESULT CGoodsReportCtrl::OnLoadStart(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGoodsReportCtrl::OnRowAdded(WPARAM wParam, LPARAM lParam) {
   const auto* rows = reinterpret_cast<const CGoodsInfo*>(wParam);
-  LPARAM count = lParam > 1 ? lParam : 1;
-  for (LPARAM i = 0; i < count; ++i) {
+  int count = lParam > 1 ? static_cast<int>(lParam) : 1;
+  for (int i = 0; i < count; ++i) {
     AddLoadedRow(&rows[i]);
     // A reload asked for meanwhile stops the load after this row.
-    if (i + 1 < count && WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) break;
+    if (i + 1 < count && WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) return 0;
   }
+  AdvanceProgress(count);
   return 0;
+}
+
+// The bar moves to the rows taken so far in whole hundredths of the load, at most once in
+// m_dwProgressInterval: every move repaints the bar and the rows beneath it, which costs more
+// than taking a thousand rows.
+void CGoodsReportCtrl::AdvanceProgress(int rows) {
+  m_nLoadedRows += rows;
+  if (!m_wndProgress.m_hWnd) return;
+  DWORD now = GetTickCount();
+  if (now - m_dwProgressMoved < m_dwProgressInterval) return;
+  int pos = m_nLoadedRows - m_nLoadedRows % m_nProgressStride;
+  if (pos <= m_wndProgress.GetPos()) return;
+  m_wndProgress.SetPos(pos);
+  m_dwProgressMoved = now;
 }
 
 void CGoodsReportCtrl::AddLoadedRow(const CGoodsInfo* goods) {
@@ -555,9 +573,6 @@ LRESULT CGoodsReportCtrl::OnWorkerCall(WPARAM wParam, LPARAM lParam) {
   switch (static_cast<GoodsReportWorkerCall>(wParam)) {
     case kWorkerStatusText: SetStatusText(static_cast<int>(lParam)); break;
     case kWorkerProgressBegin: ShowProgress(static_cast<int>(lParam)); break;
-    case kWorkerProgressPos:
-      if (m_wndProgress.m_hWnd) m_wndProgress.SetPos(static_cast<int>(lParam));
-      break;
     case kWorkerProgressEnd:
       if (m_wndProgress.m_hWnd) m_wndProgress.ShowWindow(SW_HIDE);
       break;

@@ -3,9 +3,9 @@
 // per view; its rows are loaded from an SQL query on the user database by the report's own
 // worker thread, so that only the newest of several reloads runs and the checked items stay
 // checked across a reload. The worker never touches the report: it hands the rows (read from
-// the statement as they come, in batches that grow as the load goes on), the status texts,
-// the progress and the check work to the report's thread by SendMessage, in order
-// (WM_GOODSREPORT_*).
+// the statement as they come, in batches that double as the load goes on), the status texts,
+// the progress bar's range and the check work to the report's thread by SendMessage, in
+// order (WM_GOODSREPORT_*); the report moves the bar as it takes the rows.
 
 #include <atomic>
 #include <memory>
@@ -27,8 +27,8 @@ class CppSQLite3Table;
 // The worker's requests to the report (wParam of WM_GOODSREPORT_WORKERCALL).
 enum GoodsReportWorkerCall {
   kWorkerStatusText = 1,     // lParam the state of SetStatusText
-  kWorkerProgressBegin = 2,  // lParam the number of rows: the bar appears at 0
-  kWorkerProgressPos = 3,    // lParam the rows read so far
+  kWorkerProgressBegin = 2,  // lParam the number of rows: the bar appears at 0 (the report
+                             // moves it as it takes the rows)
   kWorkerProgressEnd = 4,    // the bar goes
   kWorkerCollectChecked = 5, // lParam a CArray<CGoodsNumIID>* that gets the checked keys
   kWorkerCheckItems = 6,     // lParam a CArray<CGoodsNumIID>*: those rows are checked again
@@ -116,6 +116,8 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   void FillRowsFromTable(CGoodsQueryRows& rows);
   // OnRowAdded's work for one row: added, and the report repopulated at the doubling steps.
   void AddLoadedRow(const CGoodsInfo* goods);
+  // OnRowAdded's progress: `rows` more of the load were taken.
+  void AdvanceProgress(int rows);
   LRESULT CallReport(GoodsReportWorkerCall call, LPARAM arg);
   void CheckDuplicatesInGroups();
   void ShowProgress(int rows);
@@ -138,6 +140,10 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   int m_nDefaultCount = 0;
   const int* m_pDefaultColumns = nullptr;
   CMenu m_menu;
+  int m_nProgressStride = 1;         // a hundredth of the load's rows
+  int m_nLoadedRows = 0;             // rows of the load taken so far
+  DWORD m_dwProgressMoved = 0;       // when the bar last moved
+  DWORD m_dwProgressInterval = 250;  // ms at least between two moves of the bar
 
  private:
   void IndexRecord(CBatchGoodsReportRecord* row);
@@ -149,7 +155,6 @@ class CGoodsReportCtrl : public CGoodsReportCtrlBase, public CWorkThread {
   // keys have one record, so the index takes one small entry per row.
   std::unordered_map<LONGLONG, CBatchGoodsReportRecord*> m_index;
   std::unordered_map<LONGLONG, std::vector<CBatchGoodsReportRecord*>> m_olderRows;
-  int m_nProgressStride = 1;
   std::atomic<bool> m_bLoaderStopping{false};
 };
 

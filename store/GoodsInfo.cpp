@@ -2,10 +2,15 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
+#include "foundation/XmlParser.h"
 #include "foundation/XmlTree.h"
 #include "store/CppSQLite3.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 void CGoodsInfo::CopyFrom(const CGoodsInfo& other)
 {
@@ -97,26 +102,15 @@ void AppendElement(CString& out, const char* name, int value)
     AppendElement(out, name, n.GetString());
 }
 
-// The extended fields from the Base64 XML of column expandiid; a block that does not parse
-// falls back to the two legacy columns.
-template <class Row>
-void ReadExtendedFields(const Row& row, CGoodsInfo* g)
+// The extended fields from the text `value` gives for each element name (NULL: none).
+template <class Value>
+void SetExtendedFields(Value value, CGoodsInfo* g)
 {
-    const char* encoded = row.GetStringFieldByName("expandiid", "");
-    if (*encoded == '\0')
-        return;
-    CString xml = Base64DecodeString(encoded);
-    char* utf8 = AnsiToUtf8(xml.GetString());
-    tag_XMLElement* root = utf8 ? XML2Tree(utf8, static_cast<int>(strlen(utf8)), 1) : nullptr;
-    delete[] utf8;
-    if (root == nullptr) {
-        g->global_stock_type = row.GetStringFieldByName("expandid", "");
-        g->global_stock_country = encoded;
-        return;
-    }
-    CXMLElement nav(root);
-    auto text = [&](const char* name) { return CString(nav.GetEnumValue(name, 15)); };
-    auto number = [&](const char* name) { return static_cast<int>(nav.GetEnumNumberValue(name, 15)); };
+    auto text = [&](const char* name) {
+        const char* v = value(name);
+        return CString(v ? v : "");
+    };
+    auto number = [&](const char* name) { return static_cast<int>(xmltree::ReadUnsigned32(value(name))); };
     g->global_stock_type = text("global_stock_type");
     g->global_stock_country = text("global_stock_country");
     g->sell_promise = number("sell_promise");
@@ -136,6 +130,127 @@ void ReadExtendedFields(const Row& row, CGoodsInfo* g)
     g->sku_ids = text("sku_ids");
     g->delivery_type = number("delivery_type");
     g->delivery_time = text("delivery_time");
+}
+
+bool IsNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// One element's text as the parser would give it back in GBK, from `p` up to its "<", added
+// to `out`: the three entities the writer makes are read, anything the parser could read
+// otherwise (another reference, a control character, '>', a byte that is not part of a GBK
+// character, a character that does not come back the same through UTF-8) makes it false.
+bool ReadPlainText(const char*& p, std::string& out)
+{
+    size_t from = out.size();
+    bool wide = false;
+    for (;;) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '<')
+            break;
+        if (c == '&') {
+            if (strncmp(p, "&amp;", 5) == 0)
+                out += '&', p += 5;
+            else if (strncmp(p, "&lt;", 4) == 0)
+                out += '<', p += 4;
+            else if (strncmp(p, "&gt;", 4) == 0)
+                out += '>', p += 4;
+            else
+                return false;
+        } else if (c >= 0x81 && c <= 0xFE) {
+            unsigned char trail = static_cast<unsigned char>(p[1]);
+            if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+                return false;
+            out.append(p, 2);
+            p += 2;
+            wide = true;
+        } else if (c >= 0x80 || c == '>' || (c < 0x20 && c != '\t' && c != '\n')) {
+            return false;
+        } else {
+            out += static_cast<char>(c);
+            ++p;
+        }
+    }
+    if (!wide)
+        return true;
+    const char* text = out.c_str() + from;
+    char* utf8 = AnsiToUtf8(text);
+    char* back = utf8 ? CXmlParser::Utf8ToMultiByte(utf8) : nullptr;
+    bool same = back && strcmp(text, back) == 0;
+    delete[] utf8;
+    delete[] back;
+    return same;
+}
+
+// The extended fields of a block as BuildExtendedFieldXml writes it: "<xml>", elements that
+// hold text only, "</xml>". The parser costs a list of thousands of items most of its time;
+// any other shape is left to it (false). An element named twice counts the first time, as a
+// search of the tree finds it.
+bool ReadWrittenExtendedFields(const char* xml, CGoodsInfo* g)
+{
+    if (strncmp(xml, "<xml>", 5) != 0)
+        return false;
+    const char* p = xml + 5;
+    // The texts one after another in one buffer; each element's name and where its text starts.
+    std::string texts;
+    texts.reserve(strlen(p));
+    std::vector<std::pair<std::string_view, size_t>> elements;
+    elements.reserve(24);
+    for (;;) {
+        if (strcmp(p, "</xml>") == 0)
+            break;
+        if (*p != '<')
+            return false;
+        const char* name = ++p;
+        while (IsNameChar(*p))
+            ++p;
+        std::string_view element(name, size_t(p - name));
+        // A name starts with a letter or '_' (a digit there does not parse).
+        if (element.empty() || (*name >= '0' && *name <= '9') || *p != '>')
+            return false;
+        ++p;
+        elements.emplace_back(element, texts.size());
+        if (!ReadPlainText(p, texts))
+            return false;
+        if (p[1] != '/' || strncmp(p + 2, name, element.size()) != 0 || p[2 + element.size()] != '>')
+            return false;
+        p += 3 + element.size();
+        texts += '\0';
+    }
+    SetExtendedFields(
+        [&](const char* name) -> const char* {
+            for (const auto& [element, at] : elements) {
+                if (element == name)
+                    return texts.c_str() + at;
+            }
+            return nullptr;
+        },
+        g);
+    return true;
+}
+
+// The extended fields from the Base64 XML of column expandiid; a block that does not parse
+// falls back to the two legacy columns.
+template <class Row>
+void ReadExtendedFields(const Row& row, CGoodsInfo* g)
+{
+    const char* encoded = row.GetStringFieldByName("expandiid", "");
+    if (*encoded == '\0')
+        return;
+    CString xml = Base64DecodeString(encoded);
+    if (ReadWrittenExtendedFields(xml.GetString(), g))
+        return;
+    char* utf8 = AnsiToUtf8(xml.GetString());
+    tag_XMLElement* root = utf8 ? XML2Tree(utf8, static_cast<int>(strlen(utf8)), 1) : nullptr;
+    delete[] utf8;
+    if (root == nullptr) {
+        g->global_stock_type = row.GetStringFieldByName("expandid", "");
+        g->global_stock_country = encoded;
+        return;
+    }
+    CXMLElement nav(root);
+    SetExtendedFields([&](const char* name) { return nav.GetEnumValue(name, 15); }, g);
     FreeXmlNodePtr(root);
 }
 

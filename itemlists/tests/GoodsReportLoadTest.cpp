@@ -59,35 +59,38 @@ class GatedReport : public CGoodsReportCtrl {
     loading = false;
     return result;
   }
-  LRESULT OnCall(WPARAM w, LPARAM l) {
-    if (w == kWorkerProgressPos) progress.push_back(static_cast<int>(l));
-    return OnWorkerCall(w, l);
-  }
   LRESULT OnRow(WPARAM w, LPARAM l) {
+    ++batches;
     largestBatch = std::max(largestBatch, static_cast<int>(l));
-    LRESULT result = OnRowAdded(w, l);
-    if (GetRecords()->GetCount() == reloadAtRow) {
-      reloadAtRow = -1;
+    // A reload asked for while the worker waits to hand over the batch of this row.
+    if (GetRecords()->GetCount() + 1 == reloadBeforeRow) {
+      reloadBeforeRow = -1;
       Reload(0);
     }
-    if (GetRecords()->GetCount() == 17 && scrollAt17) SetTopRow(5);
+    LRESULT result = OnRowAdded(w, l);
+    progress.push_back(GetProgressCtrl()->GetPos());
+    if (GetRecords()->GetCount() >= 17 && scrollAfter17) {
+      scrollAfter17 = false;
+      SetTopRow(5);
+    }
     return result;
   }
+  void SetProgressInterval(DWORD ms) { m_dwProgressInterval = ms; }
   HANDLE gate;
   std::atomic<int> queries{0};
   std::vector<int> recordsAtBegin, populatedAt, topAtPopulate, progress;
+  int batches = 0;
   int largestBatch = 0;
   int ends = 0;
-  int reloadAtRow = -1;
+  int reloadBeforeRow = -1;
   bool loading = false;
-  bool scrollAt17 = false;
+  bool scrollAfter17 = false;
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(GatedReport, CGoodsReportCtrl)
   ON_MESSAGE(WM_GOODSREPORT_LOADBEGIN, OnBegin)
   ON_MESSAGE(WM_GOODSREPORT_LOADEND, OnEnd)
   ON_MESSAGE(WM_GOODSREPORT_ROWADDED, OnRow)
-  ON_MESSAGE(WM_GOODSREPORT_WORKERCALL, OnCall)
 END_MESSAGE_MAP()
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
@@ -141,14 +144,14 @@ TEST_F(GoodsReportLoadTest, TwoQuickReloadsRunOneQuery) {
 
 TEST_F(GoodsReportLoadTest, AReloadDuringALoadStopsItAfterTheCurrentRow) {
   store.Insert(Items(0, 40));
-  r.reloadAtRow = 5;
+  r.reloadBeforeRow = 9;  // the batch of rows 9 to 16
   r.Reload(0);
   ASSERT_TRUE(PumpUntil([&] { return r.ends >= 1; }));
   // The bar goes after the end message.
   PumpUntil([&] { return !r.GetProgressCtrl()->IsWindowVisible(); });
   UiPumpFor(100);
-  // The first load ended at its fifth row without 0x498; the second began afresh.
-  EXPECT_EQ(r.recordsAtBegin, (std::vector<int>{0, 5}));
+  // The first load ended at its ninth row without 0x498; the second began afresh.
+  EXPECT_EQ(r.recordsAtBegin, (std::vector<int>{0, 9}));
   EXPECT_EQ(r.ends, 1);
   EXPECT_EQ(r.queries.load(), 2);
   EXPECT_EQ(r.GetRows()->GetCount(), 40);
@@ -178,26 +181,65 @@ TEST_F(GoodsReportLoadTest, ChecksSurviveAReloadOnlyWhenAsked) {
 
 TEST_F(GoodsReportLoadTest, RowsAppearInDoublingStepsWithTheTopRowKept) {
   store.Insert(Items(0, 80));
-  r.scrollAt17 = true;
+  r.scrollAfter17 = true;
   LoadAndWait(0);
   EXPECT_EQ(r.populatedAt, (std::vector<int>{3, 8, 17, 34, 67, 80}));
-  // Scrolled to row 5 after 17 rows: the repopulations after it kept that top row.
+  // Scrolled to row 5 once 17 rows were in: the repopulations after it kept that top row.
+  EXPECT_EQ(r.topAtPopulate[3], 5);
   EXPECT_EQ(r.topAtPopulate[4], 5);
   EXPECT_EQ(r.topAtPopulate[5], 5);
 }
 
-TEST_F(GoodsReportLoadTest, LongLoadsArriveInBatchesInOrderWithTheBarInHundredths) {
+// A load of n rows costs the worker about log2 n waits for the report's thread, not one a row;
+// the bar moves with the rows taken, in whole hundredths, at most once an interval.
+TEST_F(GoodsReportLoadTest, LongLoadsArriveInFewBatchesInOrderWithTheBarInHundredths) {
   store.Insert(Items(0, 600));
+  r.SetProgressInterval(0);
   LoadAndWait(0);
   ASSERT_EQ(r.GetRows()->GetCount(), 600);
-  EXPECT_GT(r.largestBatch, 1);
+  EXPECT_LE(r.batches, 11);  // 1, 1, 2, 4, ... 256, then the 88 left
+  EXPECT_EQ(r.largestBatch, 256);
   for (int i = 0; i < 600; ++i) {
     auto* row = static_cast<CBatchGoodsReportRecord*>(r.GetRows()->GetAt(i)->GetRecord());
     ASSERT_EQ(row->GetNumIid().GetValue(), ShopItem(i).num_iid.GetValue()) << i;
   }
-  std::vector<int> steps;
-  for (int pos = 6; pos <= 600; pos += 6) steps.push_back(pos);
-  EXPECT_EQ(r.progress, steps);
+  // Batches of rows 1, 2, 3-4, 5-8, ...: the bar at the hundredths (6 rows) reached.
+  std::vector<int> expected;
+  for (int taken : {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 600}) expected.push_back(taken - taken % 6);
+  EXPECT_EQ(r.progress, expected);
+  // An interval longer than the load: the bar stays where it began.
+  r.SetProgressInterval(60000);
+  r.progress.clear();
+  LoadAndWait(0);
+  EXPECT_EQ(r.progress, std::vector<int>(r.progress.size(), 0));
+}
+
+// Each row's record is made afresh: a row whose extended fields were never stored shows none,
+// not those of the row read before it.
+TEST_F(GoodsReportLoadTest, ARowWithoutExtendedFieldsShowsNoneOfTheRowBefore) {
+  std::vector<CGoodsInfo> items = Items(0, 4);
+  for (CGoodsInfo& g : items) {
+    g.brand = "优品";
+    g.material = "雪纺";
+    g.sold_quantity = 12;
+  }
+  store.Insert(items);
+  CString sql;
+  // The third row: its record is the first row's, used again (two batches serve a load).
+  sql.Format("update local_items set expandiid='' where num_iid=%lld;", ShopItem(2).num_iid.GetValue());
+  ASSERT_EQ(store.db.UserExecDML(sql), 1);
+  LoadAndWait(0);
+  auto caption = [&](int item, int column) {
+    return CString(r.FindRecord(ShopItem(item).num_iid)->GetCell(column)->GetCaption(nullptr));
+  };
+  for (int item : {0, 1, 3}) {
+    EXPECT_EQ(caption(item, 39), "优品");
+    EXPECT_EQ(caption(item, 40), "雪纺");
+    EXPECT_EQ(caption(item, 34), "12");
+  }
+  EXPECT_EQ(caption(2, 39), "");
+  EXPECT_EQ(caption(2, 40), "");
+  EXPECT_EQ(caption(2, 34), "0");
 }
 
 TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {

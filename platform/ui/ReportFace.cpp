@@ -44,9 +44,10 @@ class ReportModel : public QAbstractTableModel {
     return layout.headers.size() == m_layout.headers.size() && layout.groupRow == m_layout.groupRow &&
            layout.previewLines == m_layout.previewLines && layout.depth == m_layout.depth;
   }
-  void Update(const ReportLayout& layout) {
+  // The rows from `first` to `last` are those in sight (Refresh).
+  void Update(const ReportLayout& layout, int first, int last) {
     m_layout = layout;
-    Refresh();
+    Refresh(first, last);
     if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
   }
   void RemoveRow(int row, const ReportLayout& layout) {
@@ -70,11 +71,17 @@ class ReportModel : public QAbstractTableModel {
     m_cache.clear();
     endResetModel();
   }
-  void Refresh() {
+  // Every row may read differently now: what was read goes, and the change is told for the
+  // rows from `first` to `last`, those in sight, which are all a view draws (the caller has the
+  // views repaint). Told for every row, each view would measure every row of a report of tens
+  // of thousands against its viewport.
+  void Refresh(int first, int last) {
     m_directCells.clear();
     m_cache.clear();
     m_requested.clear();
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    first = std::max(first, 0);
+    last = std::min(last, rowCount() - 1);
+    if (first <= last && columnCount() > 0) emit dataChanged(index(first, 0), index(last, columnCount() - 1));
   }
   void Store(int first, std::vector<ReportRowCells>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) m_cache[first + static_cast<int>(i)] = std::move(rows[i]);
@@ -509,13 +516,25 @@ class ReportView : public QTreeView {
     m_applying = applying;
   }
   ReportModel* Model() const { return m_model; }
+  // The first and last rows the viewport shows (the last row when it is not filled).
+  std::pair<int, int> RowsInSight() const {
+    QModelIndex top = indexAt(QPoint(0, 0));
+    QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    return {top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : m_model->rowCount() - 1};
+  }
+  // The rows drawn again by this view and by the frozen columns' view over it.
+  void RepaintRows() {
+    viewport()->update();
+    if (m_frozen) m_frozen->viewport()->update();
+  }
 
   // A new layout with the owner's selection and top row: the model changes in place when its
   // shape stays, else it is reset and the selection and scroll position are put back.
   void Apply(const ReportLayout& layout, const std::vector<int>& selected, int focused, int top) {
     if (m_model->SameShape(layout) && m_model->rowCount() > 0) {
       m_applying = true;
-      m_model->Update(layout);
+      auto [first, last] = RowsInSight();
+      m_model->Update(layout, first, last);
       ShowGroupBox(layout);
       setEditTriggers(layout.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
@@ -526,7 +545,7 @@ class ReportView : public QTreeView {
         ApplyWidths();
       }
       m_applying = false;
-      viewport()->update();
+      RepaintRows();
       return;
     }
     Apply(layout);
@@ -904,8 +923,9 @@ void UiReportRemoveRow(HWND hwnd, int row, const ReportLayout& layout) {
 
 void UiReportRefresh(HWND hwnd) {
   PostView(UiFind(hwnd), [](ReportView* v) {
-    v->Model()->Refresh();
-    v->viewport()->update();
+    auto [first, last] = v->RowsInSight();
+    v->Model()->Refresh(first, last);
+    v->RepaintRows();
   });
 }
 

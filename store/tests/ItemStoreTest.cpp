@@ -3,8 +3,10 @@
 
 #include "store/tests/StoreFixture.h"
 
+#include "foundation/CodePage.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
+#include "foundation/XmlTree.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/user/WinUser.h"
 #include "store/StoreHost.h"
@@ -272,6 +274,103 @@ TEST_F(ItemStoreTest, RowReaders)
     ItemFromTableRow(first, &h, 0);
     EXPECT_TRUE(h.dynamic_field.IsEmpty());  // only a later column counts
     EXPECT_EQ(h.num_iid.GetValue(), 8);
+}
+
+// The extended fields as the parser reads them: the tree of the block's UTF-8, each field the
+// first element of its name; a block that does not parse gives the legacy columns.
+CGoodsInfo ParsedExtendedFields(const std::string& xml)
+{
+    CGoodsInfo g;
+    char* utf8 = AnsiToUtf8(xml.c_str());
+    tag_XMLElement* root = XML2Tree(utf8, int(strlen(utf8)), 1);
+    delete[] utf8;
+    if (root == nullptr) {
+        g.global_stock_type = "7";
+        g.global_stock_country = Base64EncodeString(xml.c_str(), int(xml.size()));
+        return g;
+    }
+    CXMLElement nav(root);
+    for (const auto& [name, field] : {std::pair{"global_stock_type", &CGoodsInfo::global_stock_type},
+                                      {"global_stock_country", &CGoodsInfo::global_stock_country},
+                                      {"sell_point", &CGoodsInfo::sell_point}, {"item_weight", &CGoodsInfo::item_weight},
+                                      {"item_size", &CGoodsInfo::item_size}, {"after_sale_id", &CGoodsInfo::after_sale_id},
+                                      {"barcode", &CGoodsInfo::barcode}, {"input_custom_cpv", &CGoodsInfo::input_custom_cpv},
+                                      {"brand", &CGoodsInfo::brand}, {"material", &CGoodsInfo::material},
+                                      {"qualification", &CGoodsInfo::qualification}, {"sku_ids", &CGoodsInfo::sku_ids},
+                                      {"delivery_time", &CGoodsInfo::delivery_time}})
+        g.*field = nav.GetEnumValue(name, 15);
+    for (const auto& [name, field] : {std::pair{"sell_promise", &CGoodsInfo::sell_promise},
+                                      {"newprepay", &CGoodsInfo::newprepay}, {"violation", &CGoodsInfo::violation},
+                                      {"sub_stock", &CGoodsInfo::sub_stock}, {"sold_quantity", &CGoodsInfo::sold_quantity},
+                                      {"delivery_type", &CGoodsInfo::delivery_type}})
+        g.*field = int(nav.GetEnumNumberValue(name, 15));
+    FreeXmlNodePtr(root);
+    return g;
+}
+
+// Blocks as the store writes them are read without the parser: every block reads as the
+// parser reads it, whatever its shape.
+TEST_F(ItemStoreTest, ExtendedFieldsReadAsTheParserReadsThem)
+{
+    CGoodsInfo written = MakeItem(1, 4096);  // every field set, "&", "<" and ">" among them
+    written.brand = "优品";
+    written.material = "纯棉\t雪纺\n";
+    written.delivery_time = " 3 ";
+    std::string build = BuildExtendedFieldXml(written).GetString();
+    auto replaced = [&](const char* from, const char* to) {
+        std::string text = build;
+        text.replace(text.find(from), strlen(from), to);
+        return text;
+    };
+    const std::string blocks[] = {
+        build,
+        BuildExtendedFieldXml(CGoodsInfo()).GetString(),
+        "<xml><brand>优品</brand><brand>second</brand><sold_quantity>7</sold_quantity></xml>",  // first one
+        "<xml><unknown>1</unknown><material>丝</material><sell_promise>-3</sell_promise></xml>",
+        "<xml><sold_quantity> 12x</sold_quantity><violation>99999999999</violation><newprepay>abc</newprepay></xml>",
+        "<xml><brand/><material></material></xml>",
+        replaced("<brand>", "<brand a=\"1\">"),
+        replaced("优品", "&quot;&#20013;&amp;"),
+        replaced("优品", "a\r\nb"),
+        replaced("优品", "a\x01" "b"),                // does not parse: the legacy columns
+        replaced("优品", "a>b]]>c"),
+        replaced("优品", "\x81 lone"),             // not a GBK character
+        replaced("优品", "\x80\xff"),
+        replaced("优品", "\xa1\x7f"),
+        replaced("<brand>", "<brand><b>in</b>"),   // an element inside
+        replaced("</brand>", "</brand>\n"),
+        replaced("<brand>", "<1brand>"),
+        "<?xml version=\"1.0\"?>" + build,
+        build + "\n",
+        "<root><brand>b</brand></root>",
+        build.substr(0, build.size() - 3),
+        "<xml></xml>",
+    };
+    for (const std::string& xml : blocks) {
+        SCOPED_TRACE(xml);
+        db.UserExecDML("delete from items;");
+        CString encoded = Base64EncodeString(xml.c_str(), int(xml.size()));
+        CString sql;
+        sql.Format("insert into items(num_iid,item_state,expandid,expandiid) values(9,4096,7,'%s');", encoded.GetString());
+        ASSERT_EQ(db.UserExecDML(sql), 1);
+        CppSQLite3Table t = db.UserGetTable("select * from items;");
+        CGoodsInfo read;
+        ItemFromTableRow(t, &read, 0);
+        CGoodsInfo parsed = ParsedExtendedFields(xml);
+        for (auto f : {&CGoodsInfo::global_stock_type, &CGoodsInfo::global_stock_country, &CGoodsInfo::sell_point,
+                       &CGoodsInfo::item_weight, &CGoodsInfo::item_size, &CGoodsInfo::after_sale_id, &CGoodsInfo::barcode,
+                       &CGoodsInfo::input_custom_cpv, &CGoodsInfo::brand, &CGoodsInfo::material,
+                       &CGoodsInfo::qualification, &CGoodsInfo::sku_ids, &CGoodsInfo::delivery_time})
+            EXPECT_EQ(read.*f, parsed.*f);
+        for (auto f : {&CGoodsInfo::sell_promise, &CGoodsInfo::newprepay, &CGoodsInfo::violation, &CGoodsInfo::sub_stock,
+                       &CGoodsInfo::sold_quantity, &CGoodsInfo::delivery_type})
+            EXPECT_EQ(read.*f, parsed.*f);
+    }
+    // The block written reads back as it was written.
+    CGoodsInfo back = ParsedExtendedFields(build);
+    EXPECT_EQ(back.brand, written.brand);
+    EXPECT_EQ(back.material, written.material);
+    EXPECT_EQ(back.sold_quantity, 42);
 }
 
 // The caller's column list becomes the select list: only item columns may pass.

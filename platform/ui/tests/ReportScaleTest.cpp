@@ -37,23 +37,45 @@ class ReportScaleTest : public ::testing::Test {
   static void SetUpTestSuite() { UiTestInitialize(); }
 };
 
-TEST_F(ReportScaleTest, WorkersReportScrolledToItsEndShowsItsLastRows) {
-  std::atomic<HWND> remote{nullptr};
-  std::atomic<bool> quit{false};
-  std::thread ui([&] {
+// A report of many rows owned by a thread of its own, which runs its message loop and the
+// sorts by the first column asked of it.
+class WorkersReport {
+ public:
+  explicit WorkersReport(int rows) : m_thread([this, rows] { Run(rows); }) {}
+  ~WorkersReport() {
+    m_quit = true;
+    m_thread.join();
+  }
+  // Its face once the report is filled (null when it never was).
+  QTreeView* Face() {
+    if (!UiPumpUntil([&] { return m_hwnd.load() != nullptr; }, 60000)) return nullptr;
+    UiFlushFaceCalls();
+    return static_cast<QTreeView*>(UiFind(m_hwnd)->face.data());
+  }
+  HWND Hwnd() const { return m_hwnd; }
+  std::atomic<int> sorts{0};
+
+ private:
+  void Run(int rows) {
     CXTPReportControl report;
     report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
-    Fill(report, 70000);
-    remote = report.m_hWnd;
+    Fill(report, rows);
+    m_hwnd = report.m_hWnd;
     MSG msg;
-    while (!quit) {
+    while (!m_quit) {
       while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      for (; sorts > 0; --sorts) report.SortByColumn(report.GetColumns()->Find(0));
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
-  });
-  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() != nullptr; }, 60000));
-  UiFlushFaceCalls();
-  auto* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
+  }
+  std::atomic<HWND> m_hwnd{nullptr};
+  std::atomic<bool> m_quit{false};
+  std::thread m_thread;
+};
+
+TEST_F(ReportScaleTest, WorkersReportScrolledToItsEndShowsItsLastRows) {
+  WorkersReport worker(70000);
+  QTreeView* view = worker.Face();
   ASSERT_NE(view, nullptr);
   view->scrollToBottom();
   QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 1);
@@ -62,9 +84,37 @@ TEST_F(ReportScaleTest, WorkersReportScrolledToItsEndShowsItsLastRows) {
     view->viewport()->repaint();
     return view->model()->data(last).toString() == QString::fromUtf8("\xE5\xAE\x9D\xE8\xB4\x9D 69999");
   }, 20000));
-  UiTestSavePng(remote, "report_70000_worker_end");
-  quit = true;
-  ui.join();
+  UiTestSavePng(worker.Hwnd(), "report_70000_worker_end");
+}
+
+// A sort puts other records in the same rows: the face is told of the rows in sight only (a
+// signal for every row costs each view a measure of every row), yet every row reads anew, those
+// in sight at once and those the worker had handed over already once they are scrolled to, and
+// the selection moves with its record.
+TEST_F(ReportScaleTest, ASortShowsTheNewRowsInSightAndWhereverTheViewScrolls) {
+  WorkersReport worker(20000);
+  QTreeView* view = worker.Face();
+  ASSERT_NE(view, nullptr);
+  auto shows = [&](int row, const char* utf8) {
+    return UiPumpUntil([&] {
+      view->viewport()->repaint();
+      return view->model()->data(view->model()->index(row, 1)).toString() == QString::fromUtf8(utf8);
+    }, 20000);
+  };
+  int last = view->model()->rowCount() - 1;
+  view->scrollToBottom();
+  ASSERT_TRUE(shows(last, "\xE5\xAE\x9D\xE8\xB4\x9D 19999"));  // handed over and kept
+  view->scrollToTop();
+  ASSERT_TRUE(shows(0, "\xE5\xAE\x9D\xE8\xB4\x9D 00000"));
+  view->selectionModel()->select(view->model()->index(10, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  worker.sorts = 2;  // by number: up (as they are), then down
+  EXPECT_TRUE(shows(0, "\xE5\xAE\x9D\xE8\xB4\x9D 19999"));
+  // The selected record stays selected where the sort put it.
+  EXPECT_TRUE(UiPumpUntil([&] { return view->selectionModel()->isRowSelected(last - 10, QModelIndex()); }, 20000));
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+  view->scrollToBottom();
+  EXPECT_TRUE(shows(last, "\xE5\xAE\x9D\xE8\xB4\x9D 00000"));
 }
 
 TEST_F(ReportScaleTest, SelectionOfManyRowsIsTheOwnersAndSurvivesARemoval) {
