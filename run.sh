@@ -62,7 +62,7 @@ fi
 BUILD_DIR=${MERCHORA_RUN_BUILD_DIR:-$ROOT/build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERCHORA_SANITIZE=OFF \
   -DMERCHORA_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target merchora merchora_check fake_gateway
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target merchora upverk merchora_check fake_gateway
 
 # A copy replaces the old file by rename, so a copy that is running keeps its own file.
 install_binary() {  # source, target folder
@@ -72,7 +72,7 @@ install_binary() {  # source, target folder
   mv -f "$target.new.$$" "$target"
 }
 BIN=$BUILD_DIR/bin
-for b in app/merchora app/merchora_check tests/fakes/fake_gateway; do
+for b in app/merchora app/upverk app/merchora_check tests/fakes/fake_gateway; do
   install_binary "$BUILD_DIR/$b" "$BIN"
 done
 
@@ -94,6 +94,8 @@ if [ -f "$HOME_DIR/tbsystem.ini" ] && grep -qi '^\[gateway\]' "$HOME_DIR/tbsyste
     echo "--items is for the demo marketplace; $HOME_DIR names a marketplace of its own." >&2
     exit 2
   fi
+  # The updater goes beside the program, which starts it from its own folder.
+  install_binary "$BIN/upverk" "$HOME_DIR"
   install_binary "$BIN/merchora" "$HOME_DIR"
   exec "$HOME_DIR/merchora"
 fi
@@ -101,6 +103,7 @@ fi
 # ---- the demo marketplace ---------------------------------------------------------------------
 # A shop of another size keeps its own folder, so its items never mix with the small shop's.
 DEMO_DIR=$HOME/.local/share/merchora-demo${ITEMS:+-$ITEMS}
+install_binary "$BIN/upverk" "$DEMO_DIR"
 install_binary "$BIN/merchora" "$DEMO_DIR"
 FAKE_OUT=$(mktemp)
 "$BIN/fake_gateway" --demo ${ITEMS:+--items "$ITEMS"} >"$FAKE_OUT" &
