@@ -445,8 +445,8 @@ TEST_F(MerchoraAppTest, ItemListsOpenOnlyWebAddresses) {
   EXPECT_EQ(host.ItemPageBase(), "https://item.taobao.com");
 }
 
-// The item list's 1:1 picture command opens its log-view task through the service (none
-// without one).
+// The item lists' output task (here the 1:1 picture task, which no command starts) opens its
+// log view through the service (none without one).
 TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
   std::atomic<HWND> opened{nullptr};
   std::atomic<CUploadTaskOutputFrame*> frame{nullptr};
