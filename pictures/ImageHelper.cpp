@@ -47,6 +47,11 @@ std::unique_ptr<Bitmap> PadOnto(Bitmap* picture, int w, int h, int x, int y) {
   return canvas;
 }
 
+// A rewritten picture as a PNG when asked, else as a JPEG of the best quality.
+bool SaveAsPngOrJpeg(Image* image, LPCSTR output, bool png) {
+  return png ? SaveImageAsPng(image, Wide(output).GetString()) : SaveBitmapAsJpegFile(image, output);
+}
+
 // The padding of the two file jobs: k = min(W / w, H / h) (1 on these canvases), centred
 // across the shorter direction.
 int PadIntoFile(LPCSTR source, LPCSTR output, bool square, bool png) {
@@ -70,8 +75,7 @@ int PadIntoFile(LPCSTR source, LPCSTR output, bool square, bool png) {
     g.DrawImage(picture.get(), (W - dw) / 2, 0, dw, dh);
   else
     g.DrawImage(picture.get(), 0, (H - dh) / 2, dw, dh);
-  bool saved = png ? SaveImageAsPng(canvas.get(), Wide(output).GetString()) : SaveBitmapAsJpegFile(canvas.get(), output);
-  return saved ? 1 : 0;
+  return SaveAsPngOrJpeg(canvas.get(), output, png) ? 1 : 0;
 }
 
 // The source drawn over the whole canvas, mirrored left to right when asked.
@@ -299,8 +303,7 @@ int CImageHelper::ComposeWatermarkFile(LPCSTR source, BOOL mirror, LPCSTR waterm
   std::unique_ptr<Bitmap> mark(LoadImageFile(watermark));
   if (!picture || !mark) return 0;
   std::unique_ptr<Bitmap> canvas = ComposeWatermark(picture.get(), mirror, mark.get(), stretch);
-  bool saved = png ? SaveImageAsPng(canvas.get(), Wide(output).GetString()) : SaveBitmapAsJpegFile(canvas.get(), output);
-  return saved ? 1 : 0;
+  return SaveAsPngOrJpeg(canvas.get(), output, png != FALSE) ? 1 : 0;
 }
 
 int CImageHelper::MakeAntiTheftGifFile(LPCSTR source, BOOL mirror, LPCSTR overlay, LPCSTR second, LPCSTR output) const {
