@@ -51,12 +51,19 @@ DWORD g_awaitedSince = 0;
 // How long the desktop's reports of other windows count as older than the program's activation.
 constexpr DWORD kActivationEchoMs = 1000;
 
+// Puts a top-level window on top of the z-order; false when it is none.
+bool RaiseLocked(HWND hwnd) {
+  auto it = std::find(g_topLevels.begin(), g_topLevels.end(), hwnd);
+  if (it == g_topLevels.end()) return false;
+  g_topLevels.erase(it);
+  g_topLevels.push_back(hwnd);
+  return true;
+}
+
 void NoteActivatedLocked(HWND hwnd) {
-  if (std::find(g_topLevels.begin(), g_topLevels.end(), hwnd) == g_topLevels.end()) return;
+  if (!RaiseLocked(hwnd)) return;
   std::erase(g_activated, hwnd);
   g_activated.push_back(hwnd);
-  std::erase(g_topLevels, hwnd);
-  g_topLevels.push_back(hwnd);
 }
 
 std::string Lower(LPCSTR s) {
@@ -245,10 +252,7 @@ std::vector<HWND> UiTopLevelsTopFirst() {
 
 void UiRaiseTopLevel(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_hooksMutex);
-  auto it = std::find(g_topLevels.begin(), g_topLevels.end(), hwnd);
-  if (it == g_topLevels.end()) return;
-  g_topLevels.erase(it);
-  g_topLevels.push_back(hwnd);
+  RaiseLocked(hwnd);
 }
 
 void UiNoteActivated(HWND hwnd) {
