@@ -34,9 +34,10 @@ void UiRaiseTopLevel(HWND hwnd);
 void UiNoteActivated(HWND hwnd);
 void UiNoteDesktopActivation(HWND hwnd);
 HWND UiLastActivated(const std::function<bool(HWND)>& which);
-// Activates a top-level window as Windows does (Placement.cpp): it comes to the top of the
-// z-order and its face up in front with the keyboard, as the desktop allows.
-void UiActivateTopLevel(HWND hwnd);
+// Activates a visible top-level window as Windows does (Placement.cpp): it comes to the top of
+// the z-order and its face up in front with the keyboard, as the desktop allows. False, and
+// nothing done, for a hidden window, a child or a window never activated (a tip).
+bool UiActivateTopLevel(HWND hwnd);
 
 // Makes a top-level face transient for its owner's top-level face (GUI thread): the desktop
 // keeps it above the owner. UiOwnerFace answers the owner's face (or null).

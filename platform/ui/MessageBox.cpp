@@ -136,7 +136,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (ownerEnabled) EnableWindow(owner, TRUE);
   // The box gone, its window is active again, as Windows activates the owner of a window
   // that closes: the desktop must not hand the keyboard (and the top) to another window.
-  if (boxOwner && IsWindowVisible(boxOwner)) UiActivateTopLevel(boxOwner);
+  UiActivateTopLevel(boxOwner);
   return result;
 }
 

@@ -259,14 +259,15 @@ static bool ShowActivates(int cmd) {
   return cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_SHOW || cmd == SW_RESTORE;
 }
 
-void UiActivateTopLevel(HWND hwnd) {
+bool UiActivateTopLevel(HWND hwnd) {
   UiRef w = UiFind(hwnd);
-  if (!w || !Activatable(UiStyleOf(hwnd))) return;
+  if (!w || !Activatable(UiStyleOf(hwnd)) || !IsWindowVisible(hwnd)) return false;
   UiNoteActivated(hwnd);
   UiPostFace(w, [](QWidget* face) {
     face->raise();
     face->activateWindow();
   });
+  return true;
 }
 
 // Shows or hides the window; TRUE when it was visible before.
@@ -297,8 +298,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   BOOL wasVisible = ShowOrHide(hwnd, cmd, style) ? TRUE : FALSE;
   // A top-level window shown as Windows activates it (also one already shown, behind others)
   // comes up in front, above its owner too, and gets the keyboard.
-  if (ShowActivates(cmd) && !UiIsChildStyle(style) && IsWindowVisible(hwnd) && !IsIconic(hwnd))
-    UiActivateTopLevel(hwnd);
+  if (ShowActivates(cmd) && !IsIconic(hwnd)) UiActivateTopLevel(hwnd);
   return wasVisible;
 }
 
@@ -392,12 +392,8 @@ BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && !(UiStyleOf(hwnd) & W
 BOOL BringWindowToTop(HWND hwnd) {
   UiRef w = UiFind(hwnd);
   if (!w) return IsWindow(hwnd);
-  LONG style = UiStyleOf(hwnd);
-  if (Activatable(style) && IsWindowVisible(hwnd)) {
-    UiActivateTopLevel(hwnd);
-    return TRUE;
-  }
-  if (!UiIsChildStyle(style)) UiRaiseTopLevel(hwnd);
+  if (UiActivateTopLevel(hwnd)) return TRUE;
+  if (!UiIsChildStyle(UiStyleOf(hwnd))) UiRaiseTopLevel(hwnd);
   UiPostFace(w, [](QWidget* face) { face->raise(); });
   return TRUE;
 }

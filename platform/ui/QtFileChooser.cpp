@@ -171,7 +171,7 @@ class CQtFileChooser : public IFileChooserProvider {
       }
     }, IDCANCEL);
     // As after a message box: the window the chooser was opened over is active again.
-    if (ownerWindow && IsWindowVisible(ownerWindow)) UiActivateTopLevel(ownerWindow);
+    UiActivateTopLevel(ownerWindow);
     if (chosen != IDOK) return false;
     *answer = *result;
     return true;
