@@ -435,8 +435,9 @@ BOOL CAtlRegExp<CharTraits>::Match(const RECHAR* szIn, const RECHAR* szLimit, CA
                                    const RECHAR** ppszEnd) const {
   using Pcre = RegExpPcre<RECHAR>;
   if (pContext) pContext->m_bLimitReached = false;
-  if (m_bLiteral && szIn && szLimit && szLimit >= szIn && pContext) return MatchLiteral(szIn, szLimit, pContext, ppszEnd);
-  if (!m_pCode || !szIn || !szLimit || szLimit < szIn || !pContext) return FALSE;
+  if (!szIn || !szLimit || szLimit < szIn || !pContext) return FALSE;
+  if (m_bLiteral) return MatchLiteral(szIn, szLimit, pContext, ppszEnd);
+  if (!m_pCode) return FALSE;
   typename Pcre::Context* context = RegExpSharedContext<Pcre>();
   const uint32_t pairs = static_cast<uint32_t>(m_nGroups) + 1;
   typename Pcre::Data* data = RegExpThreadScratch<Pcre>::OfThisThread().DataFor(pairs);
