@@ -96,8 +96,6 @@ bool OutsideFetchMayConnect(const char* numericAddress) {
 
 void SetOutsideFetchesMayUseLoopback(bool allowed) { g_loopbackAllowed = allowed; }
 
-bool OutsideFetchesMayUseLoopback() { return g_loopbackAllowed.load(); }
-
 bool GuardOutsideDestinations(void* curl, std::atomic<bool>* refused) {
   CURL* e = static_cast<CURL*>(curl);
   return curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenGuardedSocket) == CURLE_OK &&

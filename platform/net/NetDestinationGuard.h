@@ -25,7 +25,6 @@ bool OutsideFetchMayConnect(const char* numericAddress);
 // the program's settings turn it on ("tbsystem.ini" [system] allow_loopback_pictures, for the
 // demo marketplace and the tests, whose pictures are served on loopback). Any thread.
 void SetOutsideFetchesMayUseLoopback(bool allowed);
-bool OutsideFetchesMayUseLoopback();
 
 // Puts the guard on a libcurl easy handle (CURL*): a destination refused fails the transfer
 // (libcurl's CURLE_COULDNT_CONNECT or CURLE_ABORTED_BY_CALLBACK) and sets *refused, which
