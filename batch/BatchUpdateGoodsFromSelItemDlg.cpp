@@ -90,10 +90,7 @@ void CBatchUpdateGoodsFromSelItemDlg::ListTargets() {
 // ---- the buttons ---------------------------------------------------------------------------
 
 void CBatchUpdateGoodsFromSelItemDlg::PickSources(const char* caption, const char* sql) {
-  if (m_bRunning) {
-    SetEvent(m_hCancelEvent);
-    return;
-  }
+  if (StopRunningJob()) return;
   IItemListsHost* lists = GetItemListsHost();
   CArray<CGoodsNumIID> chosen;
   if (!lists || lists->SelectGoods(this, sql, caption, chosen) != 1 || chosen.GetSize() <= 0) return;
