@@ -1,9 +1,7 @@
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
 
-#include "batch/BatchUpdateReportCtrl.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
-#include "itemlists/ItemListMessages.h"
 #include "itemlists/ItemListsHost.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
