@@ -189,9 +189,10 @@ BOOL IntOperationResult(LONGLONG value, int operation, LONGLONG operand, LONGLON
   return TRUE;
 }
 
-BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result) {
+BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result, BOOL* beyondRange) {
   LONGLONG r = 0;
   if (!IntOperationResult(value, operation, operand, &r)) return FALSE;
+  if (beyondRange && !FitsInt32(r)) *beyondRange = TRUE;
   if (result) *result = SaturateToInt32(r);
   return TRUE;
 }
@@ -199,13 +200,13 @@ BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result) 
 int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* beyondRange) {
   LONGLONG sum = 0;
   skuQuantities = RewriteListEntries(skuQuantities, [&](const std::string& entry) {
-    LONGLONG r = 0;
-    if (!IntOperationResult(IntegerTextToInt(entry.c_str()), operation, operand, &r)) return CString(entry.c_str());
-    if (beyondRange && !FitsInt32(r)) *beyondRange = TRUE;
+    int r = 0;
+    if (!ApplyIntOperation(IntegerTextToInt(entry.c_str()), operation, operand, &r, beyondRange))
+      return CString(entry.c_str());
     CString text;
     if (r > 0) {
-      text.Format("%d", SaturateToInt32(r));
-      sum += SaturateToInt32(r);
+      text.Format("%d", r);
+      sum += r;
     }
     return text;
   });

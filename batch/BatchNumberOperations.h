@@ -55,8 +55,9 @@ float ApplyPriceOperation(float price, int operation, float operand);
 // value after the operation in integer arithmetic (division truncates toward zero), exact
 // within the 64-bit range and held to it; FALSE for an unknown operation or a division by 0.
 BOOL IntOperationResult(LONGLONG value, int operation, LONGLONG operand, LONGLONG* result);
-// The same held to the 32-bit range.
-BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result);
+// The same held to the 32-bit range; beyondRange, when given, is set when the exact result
+// lies beyond it.
+BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result, BOOL* beyondRange = nullptr);
 // Each comma-separated entry (an empty one counts 0) becomes its result in decimal when above
 // 0 and empty otherwise; an entry an operation cannot apply to stays as it is. The sum of the
 // entries written, held to the 32-bit range. beyondRange, when given, is set when an entry's

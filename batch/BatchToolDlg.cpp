@@ -54,6 +54,12 @@ BOOL CBatchToolDlg::StartJob(ULONG_PTR job) {
   return FALSE;
 }
 
+BOOL CBatchToolDlg::StopRunningJob() {
+  if (!m_bRunning) return FALSE;
+  SetEvent(m_hCancelEvent);
+  return TRUE;
+}
+
 bool CBatchToolDlg::Cancelled() const {
   return m_hCancelEvent && WaitForSingleObject(m_hCancelEvent, 0) == WAIT_OBJECT_0;
 }

@@ -44,6 +44,9 @@ class CBatchToolDlg : public CXTPResizeDialog, public CWorkThread {
   void StartTool();
   // A job posted to the worker, marked running; FALSE when it could not be posted.
   BOOL StartJob(ULONG_PTR job);
+  // A job's button clicked while a job runs asks that job to stop: TRUE then, and the click
+  // does nothing more.
+  BOOL StopRunningJob();
   bool Cancelled() const;
   LRESULT Ask(int request, WPARAM index = 0, void* data = nullptr);
 
@@ -53,15 +56,15 @@ class CBatchToolDlg : public CXTPResizeDialog, public CWorkThread {
   // The worker ends (its requests served meanwhile) before the report goes.
   void OnDestroy();
 
-  CProgressCtrl m_progress;
   std::atomic<int> m_bRunning{0};
-  HANDLE m_hCancelEvent = nullptr;
   OVERLAPPED m_jobArea{};  // the job's block; never read
 
   DECLARE_MESSAGE_MAP()
 
  private:
   CRect ReportPlace();
+  CProgressCtrl m_progress;
+  HANDLE m_hCancelEvent = nullptr;
   CGoodsReportCtrlBase* m_pToolReport = nullptr;  // NULL once its window is gone
   LRESULT OnWorkerRequest(WPARAM wParam, LPARAM lParam);
 };

@@ -1,7 +1,5 @@
 #include "batch/BatchUpdateGoodsAuctionPointView.h"
 
-#include <climits>
-
 #include "batch/BatchNumberOperations.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "store/GoodsInfo.h"
@@ -51,9 +49,9 @@ void CBatchUpdateGoodsAuctionPointView::OnApply() {
 
 BOOL AuctionPointBeyondRange(const CGoodsInfo& goods, void* view) {
   auto* point = static_cast<CBatchUpdateGoodsAuctionPointView*>(view);
-  LONGLONG result = 0;
-  return IntOperationResult(IntegerTextToInt(goods.auction_point), point->m_nOperation, point->m_nOperand, &result) &&
-         (result > INT_MAX || result < INT_MIN);
+  BOOL beyond = FALSE;
+  ApplyIntOperation(IntegerTextToInt(goods.auction_point), point->m_nOperation, point->m_nOperand, nullptr, &beyond);
+  return beyond;
 }
 
 BOOL ApplyAuctionPointToGoods(CGoodsInfo* goods, void* view) {

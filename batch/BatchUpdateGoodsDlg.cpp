@@ -210,10 +210,7 @@ void CBatchUpdateGoodsDlg::StartRenewJob(ULONG_PTR job, const char* caption, int
 }
 
 void CBatchUpdateGoodsDlg::OnMatch() {
-  if (m_bRunning) {
-    SetEvent(m_hCancelEvent);
-    return;
-  }
+  if (StopRunningJob()) return;
   m_bForce = IsDlgButtonChecked(IDC_RENEW_FORCE) == BST_CHECKED;
   StartRenewJob(RENEW_MATCH_JOB, "停止匹配", IDC_RENEW_MATCH);
 }
@@ -221,10 +218,7 @@ void CBatchUpdateGoodsDlg::OnMatch() {
 // The parts and the deletion are read here, on the dialog's thread; an empty choice is told
 // here too, and no job starts.
 void CBatchUpdateGoodsDlg::OnSave() {
-  if (m_bRunning) {
-    SetEvent(m_hCancelEvent);
-    return;
-  }
+  if (StopRunningJob()) return;
   m_dwMask = GetPartsMask();
   if (!m_dwMask) {
     AfxMessageBox("请勾选翻新宝贝内容", MB_ICONINFORMATION);

@@ -1,9 +1,7 @@
 #include "batch/BatchUpdateGoodsFromSelItemDlg.h"
 
-#include "batch/BatchUpdateReportCtrl.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
-#include "itemlists/ItemListMessages.h"
 #include "itemlists/ItemListsHost.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -90,10 +88,7 @@ void CBatchUpdateGoodsFromSelItemDlg::ListTargets() {
 // ---- the buttons ---------------------------------------------------------------------------
 
 void CBatchUpdateGoodsFromSelItemDlg::PickSources(const char* caption, const char* sql) {
-  if (m_bRunning) {
-    SetEvent(m_hCancelEvent);
-    return;
-  }
+  if (StopRunningJob()) return;
   IItemListsHost* lists = GetItemListsHost();
   CArray<CGoodsNumIID> chosen;
   if (!lists || lists->SelectGoods(this, sql, caption, chosen) != 1 || chosen.GetSize() <= 0) return;

@@ -1,7 +1,5 @@
 #include "batch/BatchUpdateGoodsNumView.h"
 
-#include <climits>
-
 #include "batch/BatchNumberOperations.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "store/GoodsInfo.h"
@@ -53,25 +51,30 @@ void CBatchUpdateGoodsNumView::OnApply() {
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyNumToGoods, this);
 }
 
-BOOL NumBeyondRange(const CGoodsInfo& goods, void* view) {
-  auto* num = static_cast<CBatchUpdateGoodsNumView*>(view);
-  if (goods.sku_num > 0) {
-    BOOL beyond = FALSE;
-    CString skuQuantities = goods.sku_quantities;
-    ApplyNumToSkuQuantities(skuQuantities, num->m_nOperation, num->m_nOperand, &beyond);
-    return beyond;
+namespace {
+
+// The view's operation on an item's quantity: on its SKU quantities when it has SKUs, the
+// quantity then their sum. beyondRange as ApplyIntOperation and ApplyNumToSkuQuantities set it.
+BOOL ApplyNum(const CBatchUpdateGoodsNumView& view, int skuNum, int& num, CString& skuQuantities, BOOL* beyondRange) {
+  if (skuNum > 0) {
+    num = ApplyNumToSkuQuantities(skuQuantities, view.m_nOperation, view.m_nOperand, beyondRange);
+    return TRUE;
   }
-  LONGLONG result = 0;
-  return IntOperationResult(goods.num, num->m_nOperation, num->m_nOperand, &result) &&
-         (result > INT_MAX || result < INT_MIN);
+  return ApplyIntOperation(num, view.m_nOperation, view.m_nOperand, &num, beyondRange);
+}
+
+}  // namespace
+
+BOOL NumBeyondRange(const CGoodsInfo& goods, void* view) {
+  int num = goods.num;
+  CString skuQuantities = goods.sku_quantities;
+  BOOL beyond = FALSE;
+  ApplyNum(*static_cast<CBatchUpdateGoodsNumView*>(view), goods.sku_num, num, skuQuantities, &beyond);
+  return beyond;
 }
 
 BOOL ApplyNumToGoods(CGoodsInfo* goods, void* view) {
   auto* num = static_cast<CBatchUpdateGoodsNumView*>(view);
   if (!goods || !num) return FALSE;
-  if (goods->sku_num > 0) {
-    goods->num = ApplyNumToSkuQuantities(goods->sku_quantities, num->m_nOperation, num->m_nOperand);
-    return TRUE;
-  }
-  return ApplyIntOperation(goods->num, num->m_nOperation, num->m_nOperand, &goods->num);
+  return ApplyNum(*num, goods->sku_num, goods->num, goods->sku_quantities, nullptr);
 }

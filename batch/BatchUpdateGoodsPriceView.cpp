@@ -93,28 +93,35 @@ void CBatchUpdateGoodsPriceView::OnApply() {
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyPriceToGoods, this);
 }
 
+namespace {
+
+// The view's operation on an item's price and, with SKUs, on its SKU prices. beyondRange,
+// when given, is set when a price written is not one an item holds.
+void ApplyPrices(const CBatchUpdateGoodsPriceView& view, int skuNum, CString& price, CString& skuPrices,
+                 BOOL* beyondRange) {
+  const float p = DecimalTextToFloat(price);
+  if (skuNum > 0) {
+    // "Every SKU price to the item's price" takes the price as it was before this change.
+    const float operand = view.m_nOperation == kBatchSkuPricesFromItem ? p : view.m_fOperand;
+    ApplyPriceToSkuPrices(skuPrices, view.m_nOperation, operand, view.m_nRoundMode, beyondRange);
+  }
+  const float result = ApplyPriceOperation(p, view.m_nOperation, view.m_fOperand);
+  if (beyondRange && !RoundedPriceFits(result, view.m_nRoundMode)) *beyondRange = TRUE;
+  price = FormatRoundedPrice(result, view.m_nRoundMode);
+}
+
+}  // namespace
+
 BOOL PriceBeyondRange(const CGoodsInfo& goods, void* view) {
-  auto* price = static_cast<CBatchUpdateGoodsPriceView*>(view);
-  const float p = DecimalTextToFloat(goods.price);
-  if (!RoundedPriceFits(ApplyPriceOperation(p, price->m_nOperation, price->m_fOperand), price->m_nRoundMode))
-    return TRUE;
-  if (goods.sku_num <= 0) return FALSE;
+  CString price = goods.price, skuPrices = goods.sku_prices;
   BOOL beyond = FALSE;
-  CString skuPrices = goods.sku_prices;
-  const float operand = price->m_nOperation == kBatchSkuPricesFromItem ? p : price->m_fOperand;
-  ApplyPriceToSkuPrices(skuPrices, price->m_nOperation, operand, price->m_nRoundMode, &beyond);
+  ApplyPrices(*static_cast<CBatchUpdateGoodsPriceView*>(view), goods.sku_num, price, skuPrices, &beyond);
   return beyond;
 }
 
 BOOL ApplyPriceToGoods(CGoodsInfo* goods, void* view) {
   auto* price = static_cast<CBatchUpdateGoodsPriceView*>(view);
   if (!goods || !price) return FALSE;
-  const float p = DecimalTextToFloat(goods->price);
-  if (goods->sku_num > 0) {
-    // "Every SKU price to the item's price" takes the price as it was before this change.
-    const float operand = price->m_nOperation == kBatchSkuPricesFromItem ? p : price->m_fOperand;
-    ApplyPriceToSkuPrices(goods->sku_prices, price->m_nOperation, operand, price->m_nRoundMode);
-  }
-  goods->price = FormatRoundedPrice(ApplyPriceOperation(p, price->m_nOperation, price->m_fOperand), price->m_nRoundMode);
+  ApplyPrices(*price, goods->sku_num, goods->price, goods->sku_prices, nullptr);
   return TRUE;
 }

@@ -238,10 +238,7 @@ int CBatchUpdateItemImgsDlg::LoadPictureLinks(const char* text) {
 // ---- saving --------------------------------------------------------------------------------
 
 void CBatchUpdateItemImgsDlg::OnSave(int job) {
-  if (m_bRunning) {
-    SetEvent(m_hCancelEvent);
-    return;
-  }
+  if (StopRunningJob()) return;
   if (m_nTotalDealt <= 0) {
     MessageBox("请先加载用于替换的图片", nullptr, MB_OK);
     return;

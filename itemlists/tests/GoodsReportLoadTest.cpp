@@ -190,7 +190,7 @@ TEST_F(GoodsReportLoadTest, RowsAppearInDoublingStepsWithTheTopRowKept) {
   EXPECT_EQ(r.topAtPopulate[5], 5);
 }
 
-// A load of n rows costs the worker about log2 n waits for the report's thread, not one a row;
+// A load costs the worker a wait for the report's thread per doubling batch, not one a row;
 // the bar moves with the rows taken, in whole hundredths, at most once an interval.
 TEST_F(GoodsReportLoadTest, LongLoadsArriveInFewBatchesInOrderWithTheBarInHundredths) {
   store.Insert(Items(0, 600));
