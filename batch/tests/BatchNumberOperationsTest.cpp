@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "batch/BatchNumberOperations.h"
@@ -45,12 +46,14 @@ TEST(BatchRoundedPrice, FitsWhereTheItemCanHoldIt) {
   } cases[] = {
       {7.25f, 0, TRUE},          {20000000.0f, 0, TRUE},    {99999999999.0f, 0, FALSE}, {-99999999999.0f, 0, FALSE},
       {-20000000.0f, 0, TRUE},   {30000000.0f, 0, FALSE},   {20000000.0f, 2, TRUE},     {22000000.0f, 2, FALSE},
-      {100000000.0f, 1, FALSE},  {3e10f, 4, FALSE},         {std::nanf(""), 0, FALSE},  {1e39f, 0, FALSE},
+      {100000000.0f, 1, FALSE},  {3e10f, 4, FALSE},         {std::nanf(""), 0, FALSE},  {std::numeric_limits<float>::infinity(), 0, FALSE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RoundedPriceFits(c.x, c.mode), c.fits) << c.x << " mode " << c.mode;
     // What fits is written as it is: no clamped text.
-    if (c.fits) EXPECT_NE(FormatRoundedPrice(c.x, c.mode).Find("2147483"), 0) << c.x;
+    if (c.fits) {
+      EXPECT_NE(FormatRoundedPrice(c.x, c.mode).Find("2147483"), 0) << c.x;
+    }
   }
   BOOL beyond = FALSE;
   CString skuPrices = "10,20";
