@@ -15,6 +15,7 @@
 #include "service/PictureRowWrites.h"
 #include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
+#include "service/SchemaCopySteps.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
@@ -331,8 +332,9 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, CNotifyContext* not
 }
 
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
-  CppSQLite3Table t = db.UserGetTable("select num_iid from items where num_iid=" + SqlQuote(numIid) + " limit 1;");
-  return t.NumRows() > 0;
+  CGoodsNumIID number;
+  number.SetFromString(numIid);
+  return db.CountItem(number, schemacopy::kOnlineItemState) > 0;
 }
 
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
