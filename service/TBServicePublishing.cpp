@@ -340,7 +340,7 @@ bool OldItemStored(CLocalDB& db, const CString& numIid) {
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
                           CNotifyContext* notify, int runHere,
                           const std::function<CString()>& build, CString* newItemId = nullptr,
-                          const CPublishSentMark* newItem = nullptr) {
+                          CPublishSentMark* newItem = nullptr) {
   CGoodsNumIID number;
   number.SetFromString(numIid ? numIid : "");
   bool hasItem = numIid && *numIid;
@@ -353,9 +353,9 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
     if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
     marked = MarkLocalItem(*db, number, notify, mark, stopped);
   } else if (newItem && db) {
-    mark = *newItem;
-    marked = StoreMark(*db, mark, false, notify);
+    marked = StoreMark(*db, *newItem, false, notify);
     stopped = !marked;
+    mark = *newItem;
   }
   if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
@@ -512,7 +512,7 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
 }
 
 int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params,
-                                                      const CPublishSentMark& newItem, CNotifyContext* notify,
+                                                      CPublishSentMark& newItem, CNotifyContext* notify,
                                                       CString& newItemId) {
   newItemId.Empty();
   return SendPublishSubmit(*this, nullptr, params.cat_id, notify, 1, [&] {
