@@ -123,7 +123,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CString GetUserDataDir() const { return m_userDataDir; }
   void SetUserDataDir(const char* dir) { m_userDataDir = dir ? dir : ""; }
   void SetSeller(const char* nick, const char* userId, const char* shopType);
-  // The database manager and the service worker the fillers and jobs use.
+  // The database manager the fillers and jobs use.
   void SetLocalDB(CLocalDB* db) { m_db = db; }
   // The service's category node map the category fillers keep and read (start-up points it
   // at the marketplace service object).
