@@ -50,12 +50,6 @@ std::string Utf8(const CString& text) { return AnsiToUtf8String(text).GetString(
 
 void OnDialogs(std::function<void(CDialog*)> hand) { UiSetModalDialogHook(std::move(hand)); }
 
-std::string WindowText(HWND hwnd) {
-  char text[1024] = {0};
-  ::GetWindowText(hwnd, text, sizeof text);
-  return text;
-}
-
 HTREEITEM FindNode(CTreeCtrl& tree, const char* text) { return FindNodeBelow(tree, text, TVI_ROOT); }
 
 void Choose(CTreeCtrl& tree, const char* text) {

@@ -304,8 +304,8 @@ void CToolsDay::BatchEdit() {
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kBatchEditCommand);
   CBatchUpdateGoodsFrame* batch = nullptr;
   WaitFor([&] { return (batch = FindShownWindow<CBatchUpdateGoodsFrame>()) != nullptr; }, 20, "the batch editor");
-  if (WindowText(batch->m_hWnd) != "批量修改商品信息")
-    Fail("the batch editor is titled " + Utf8(WindowText(batch->m_hWnd).c_str()));
+  if (WholeText(batch->m_hWnd) != "批量修改商品信息")
+    Fail("the batch editor is titled " + Utf8(WholeText(batch->m_hWnd).c_str()));
   WaitFor([&] { return batch->GetReport() && batch->GetReport()->GetRows()->GetCount() == int(m_batch.size()); }, 20,
           "the batch editor to list the ticked items");
 
@@ -729,7 +729,7 @@ void CToolsDay::CheckServicesAfterRestart() {
   if (Main().GetShopFrame()->GetRateFrame()->IsServiceRunning()) Fail("the rating service runs, though it never ran");
   Main().SendMessage(WM_COMMAND, kListTimeServiceCommand);
   WaitFor([&] { return service->IsWindowVisible(); }, 10, "the list-time service's window");
-  std::string state = WindowText(service->GetOperateWnd()->GetDlgItem(IDC_AUTOSERVICE_STATE)->m_hWnd);
+  std::string state = WholeText(service->GetOperateWnd()->GetDlgItem(IDC_AUTOSERVICE_STATE)->m_hWnd);
   if (state.find("任务运行中") == std::string::npos)
     Fail("the list-time service's window says \"" + Utf8(state.c_str()) + "\"");
   Png(service->m_hWnd, "check_list_time_service_again");
