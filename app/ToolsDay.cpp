@@ -257,10 +257,8 @@ std::vector<CGoodsNumIID> CToolsDay::TakeItems(size_t count, Skus skus) {
   for (const CString& number : Column(sql)) {
     CGoodsNumIID n;
     n.SetFromString(number);
-    bool taken = std::any_of(m_taken.begin(), m_taken.end(),
-                             [&](const CGoodsNumIID& t) { return t.GetValue() == n.GetValue(); });
     // The item the editor changed keeps its title for the restart.
-    if (taken || Stored(n).title.Find("秋冬新款") >= 0) continue;
+    if (Holds(m_taken, n) || Stored(n).title.Find("秋冬新款") >= 0) continue;
     items.push_back(n);
     m_taken.push_back(n);
     if (items.size() == count) return items;
@@ -604,8 +602,7 @@ void CToolsDay::SpreadListTimes() {
     tasks.SetRow(r);
     CGoodsNumIID n;
     n.SetFromString(tasks.GetStringField(0, ""));
-    if (std::none_of(items.begin(), items.end(), [&](const CGoodsNumIID& i) { return i.GetValue() == n.GetValue(); }))
-      Fail("a list-time task was written for an item that was not ticked");
+    if (!Holds(items, n)) Fail("a list-time task was written for an item that was not ticked");
     planned.insert(atoll(tasks.GetStringField(1, "0")));
   }
   if (planned != expected) {
