@@ -50,10 +50,8 @@ std::string Utf8(const CString& text) { return AnsiToUtf8String(text).GetString(
 
 void OnDialogs(std::function<void(CDialog*)> hand) { UiSetModalDialogHook(std::move(hand)); }
 
-std::string WindowText(HWND hwnd) {
-  char text[1024] = {0};
-  ::GetWindowText(hwnd, text, sizeof text);
-  return text;
+bool Holds(const std::vector<CGoodsNumIID>& items, const CGoodsNumIID& item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
 }
 
 HTREEITEM FindNode(CTreeCtrl& tree, const char* text) { return FindNodeBelow(tree, text, TVI_ROOT); }
@@ -180,11 +178,8 @@ CGoodsReportCtrl* CCheckDay::ShowLocal() {
 }
 
 void CCheckDay::CheckOnly(CGoodsReportCtrl* report, const std::vector<CGoodsNumIID>& items) {
-  auto wanted = [&](const CGoodsNumIID& n) {
-    return std::any_of(items.begin(), items.end(), [&](const CGoodsNumIID& i) { return i.GetValue() == n.GetValue(); });
-  };
   for (int i = 0; i < report->GetRows()->GetCount(); ++i)
-    if (CBatchGoodsReportRecord* r = RecordAt(report, i)) r->SetChecked(wanted(r->GetNumIid()));
+    if (CBatchGoodsReportRecord* r = RecordAt(report, i)) r->SetChecked(Holds(items, r->GetNumIid()));
   CArray<CGoodsNumIID> checked;
   if (report->GetCheckedItems(checked) != int(items.size()))
     Fail("only " + std::to_string(checked.GetSize()) + " of " + std::to_string(items.size()) +

@@ -31,8 +31,8 @@ std::string Utf8(const CString& text);
 // Dialogs shown modally while a step runs: the step's hand acts on each once it is shown
 // (on the dialog's own thread, inside its modal loop); nullptr ends it.
 void OnDialogs(std::function<void(CDialog*)> hand);
-// The text of a window.
-std::string WindowText(HWND hwnd);
+// True when the item is one of the items.
+bool Holds(const std::vector<CGoodsNumIID>& items, const CGoodsNumIID& item);
 // The first node of the tree (depth first) with the text, or nullptr.
 HTREEITEM FindNode(CTreeCtrl& tree, const char* text);
 // The node chosen as the seller clicks it: the tree tells its pane.

@@ -34,7 +34,7 @@ void Press(HWND dialog, int id);
 // An entry of a drop-down list chosen as the seller chooses it: the selection, then
 // CBN_SELCHANGE to the list's parent.
 void Pick(HWND dialog, int id, int index);
-// The whole text of a window (an edit or a log of any length).
+// The text of a window, however long (a caption, an edit, a log).
 std::string WholeText(HWND hwnd);
 
 // The message boxes a step expects: each box whose text starts with one of the texts is

@@ -248,7 +248,7 @@ void CSellersDay::UploadEdit() {
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, 33098);
   CUploadTaskFrame* task = WatchUploadTask("the edit");
   Png(task->m_hWnd, "check_upload_window");
-  std::string title = WindowText(task->m_hWnd);
+  std::string title = WholeText(task->m_hWnd);
   CloseUploadTask(task);
   CGoodsInfo stored;
   m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &stored);

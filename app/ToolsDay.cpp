@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "csvexchange/ExportCSVDlg.h"
 #include "csvexchange/ExportCSVFieldReport.h"
 #include "csvexchange/ImportCSVDlg.h"
+#include "foundation/CodePage.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
@@ -112,36 +114,15 @@ std::string ReplaceAll(std::string text, const std::string& find, const std::str
 // ---- UTF-16 files (the custom CSV file is UTF-16LE with a byte-order mark) ----------------------
 
 std::string Utf16LeToUtf8(const std::string& bytes) {
-  std::string out;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    unsigned c = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | c >> 6);
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | c >> 12);
-      out += char(0x80 | (c >> 6 & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  std::u16string units(bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2, u'\0');
+  memcpy(units.data(), bytes.data() + 2, units.size() * 2);
+  CString text = FromWideString(CStringW(units), CP_UTF8);
+  return std::string(text.GetString(), size_t(text.GetLength()));
 }
 
 std::string Utf8ToUtf16Le(const std::string& text) {
-  std::string out = "\xFF\xFE";
-  for (size_t i = 0; i < text.size();) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    unsigned c = b;
-    size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
-    if (length == 2) c = (b & 0x1F) << 6 | (text[i + 1] & 0x3F);
-    if (length == 3) c = (b & 0x0F) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F);
-    out += char(c & 0xFF);
-    out += char(c >> 8);
-    i += length;
-  }
-  return out;
+  CStringW units = ToWideString(CString(text.c_str(), int(text.size())), CP_UTF8);
+  return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(units.GetString()), size_t(units.GetLength()) * 2);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -257,10 +238,8 @@ std::vector<CGoodsNumIID> CToolsDay::TakeItems(size_t count, Skus skus) {
   for (const CString& number : Column(sql)) {
     CGoodsNumIID n;
     n.SetFromString(number);
-    bool taken = std::any_of(m_taken.begin(), m_taken.end(),
-                             [&](const CGoodsNumIID& t) { return t.GetValue() == n.GetValue(); });
     // The item the editor changed keeps its title for the restart.
-    if (taken || Stored(n).title.Find("秋冬新款") >= 0) continue;
+    if (Holds(m_taken, n) || Stored(n).title.Find("秋冬新款") >= 0) continue;
     items.push_back(n);
     m_taken.push_back(n);
     if (items.size() == count) return items;
@@ -304,8 +283,8 @@ void CToolsDay::BatchEdit() {
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kBatchEditCommand);
   CBatchUpdateGoodsFrame* batch = nullptr;
   WaitFor([&] { return (batch = FindShownWindow<CBatchUpdateGoodsFrame>()) != nullptr; }, 20, "the batch editor");
-  if (WindowText(batch->m_hWnd) != "批量修改商品信息")
-    Fail("the batch editor is titled " + Utf8(WindowText(batch->m_hWnd).c_str()));
+  if (WholeText(batch->m_hWnd) != "批量修改商品信息")
+    Fail("the batch editor is titled " + Utf8(WholeText(batch->m_hWnd).c_str()));
   WaitFor([&] { return batch->GetReport() && batch->GetReport()->GetRows()->GetCount() == int(m_batch.size()); }, 20,
           "the batch editor to list the ticked items");
 
@@ -604,8 +583,7 @@ void CToolsDay::SpreadListTimes() {
     tasks.SetRow(r);
     CGoodsNumIID n;
     n.SetFromString(tasks.GetStringField(0, ""));
-    if (std::none_of(items.begin(), items.end(), [&](const CGoodsNumIID& i) { return i.GetValue() == n.GetValue(); }))
-      Fail("a list-time task was written for an item that was not ticked");
+    if (!Holds(items, n)) Fail("a list-time task was written for an item that was not ticked");
     planned.insert(atoll(tasks.GetStringField(1, "0")));
   }
   if (planned != expected) {
@@ -729,7 +707,7 @@ void CToolsDay::CheckServicesAfterRestart() {
   if (Main().GetShopFrame()->GetRateFrame()->IsServiceRunning()) Fail("the rating service runs, though it never ran");
   Main().SendMessage(WM_COMMAND, kListTimeServiceCommand);
   WaitFor([&] { return service->IsWindowVisible(); }, 10, "the list-time service's window");
-  std::string state = WindowText(service->GetOperateWnd()->GetDlgItem(IDC_AUTOSERVICE_STATE)->m_hWnd);
+  std::string state = WholeText(service->GetOperateWnd()->GetDlgItem(IDC_AUTOSERVICE_STATE)->m_hWnd);
   if (state.find("任务运行中") == std::string::npos)
     Fail("the list-time service's window says \"" + Utf8(state.c_str()) + "\"");
   Png(service->m_hWnd, "check_list_time_service_again");

@@ -9,6 +9,7 @@
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
 #include "service/TBService.h"
+#include "store/LocalDB.h"
 
 IMPLEMENT_DYNCREATE(CAutoSpeedShelfFrame, CAutoServiceFrame)
 
@@ -16,6 +17,9 @@ namespace {
 
 // The worker's job that lists the owed items after a stop (cycles are AUTOSERVICE_WORK_JOB).
 constexpr ULONG_PTR kListOwedJob = AUTOSERVICE_WORK_JOB + 1;
+
+// An item no longer in the set is looked up among the online items.
+constexpr int kOnSaleState = 8192;
 
 // The item states of the warehouse banners (16 to 4080): an item chosen from there is off sale
 // where the seller keeps it, and the service owes it no listing.
@@ -243,17 +247,10 @@ bool CAutoSpeedShelfFrame::BelongsOnSale(const GoodsList& goods, CGoodsNumIID nu
 
 void CAutoSpeedShelfFrame::LogListingFailed(const GoodsList& goods, CGoodsNumIID number) {
   CString title;
-  if (const Goods* g = Find(goods, number)) {
+  if (const Goods* g = Find(goods, number))
     title = g->title;
-  } else {
-    CString sql;
-    sql.Format("select title from items where num_iid='%lld';", static_cast<long long>(number.GetValue()));
-    CppSQLite3Table row = AutoServiceTable(sql);
-    if (row.NumRows() > 0) {
-      row.SetRow(0);
-      title = Base64DecodeString(row.GetStringField(0, ""));
-    }
-  }
+  else if (CLocalDB* db = AutoServiceDB())
+    title = db->GetItemTitle(number, kOnSaleState);
   CString line;
   line.Format("宝贝编号%s %s 上架失败，下一轮或停止服务时再上架", number.ToString().GetString(), title.GetString());
   AppendLog(line);

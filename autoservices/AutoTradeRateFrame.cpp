@@ -34,11 +34,10 @@ const char* RateStatusOf(int rateType) {
 // A rating whose reply broke or never came (cut, an error page, none, no rating in it) may
 // have been carried out: it is logged as unknown, and the next check's list settles it, as a
 // trade the seller rated leaves that list. Any other failure is the platform's refusal.
-const char* RatingLineFormat(DWORD result) {
-  if (result == 0) return "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价成功";
-  if (result == TOP_E_FAILED || result == TOP_E_NOT_XML || result == TOP_E_UNEXPECTED_ROOT)
-    return "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价结果未知";
-  return "订单:%s 商品:%s 买家:%s 交易成功时间:%s 评价失败";
+const char* RatingOutcome(DWORD result) {
+  if (result == 0) return "评价成功";
+  if (result == TOP_E_FAILED || result == TOP_E_NOT_XML || result == TOP_E_UNEXPECTED_ROOT) return "评价结果未知";
+  return "评价失败";
 }
 
 }  // namespace
@@ -136,8 +135,8 @@ bool CAutoTradeRateFrame::RateFinishedTrades(CTradesQuery& query, RateCheck& che
       DWORD result = trade->orders_count < 2 ? service->AddTradeRate(rate, GetStopEvent())
                                              : service->AddTradeRateList(rate, GetStopEvent());
       CString line;
-      line.Format(RatingLineFormat(result), trade->tid.GetString(), trade->title.GetString(),
-                  MaskSecondHalf(trade->buyer_nick).GetString(), trade->end_time.GetString());
+      line.Format("订单:%s 商品:%s 买家:%s 交易成功时间:%s %s", trade->tid.GetString(), trade->title.GetString(),
+                  MaskSecondHalf(trade->buyer_nick).GetString(), trade->end_time.GetString(), RatingOutcome(result));
       AppendLog(line);
       rated = true;
     }

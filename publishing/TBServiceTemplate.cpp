@@ -148,14 +148,6 @@ CPublishSentMark NewItemSent(int kind, const char* source, const FieldMap* sent,
   return mark;
 }
 
-// The mark stored for the new item of a renewal or a fission; an empty one (number 0) when
-// none is stored.
-CPublishSentMark StoredNewItemMark(const CPublishSentMark& key) {
-  CPublishSentMark stored;
-  if (CLocalDB* db = GetServiceHost().LocalDB()) publishsent::FindNewItem(*db, key.kind, key.source, key.title, stored);
-  return stored;
-}
-
 int RemoveRunsHere() { return GetServiceHost().SynchRemoveItem() ? 1 : 0; }
 
 // The staged pictures joined to the fission's new item (nothing without its number).
@@ -266,7 +258,7 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   // No local item number: the reply changes no local record.
   CString newItemId;
   int32_t result = SubmitPublishDistributeForNewItem(params, renewal, notify, newItemId);
-  if (result == 1) CompleteRenewal(StoredNewItemMark(renewal), notify, RemoveRunsHere());
+  if (result == 1) CompleteRenewal(renewal, notify, RemoveRunsHere());
   return result;
 }
 
@@ -309,7 +301,7 @@ int32_t CTBService::PublishFissionItem(const char* prototype, const char* title,
   int32_t result = SubmitPublishDistributeForNewItem(params, fission, notify, newItemId);
   if (result == 1) {
     JoinFissionPictures(*this, item.num_iid, newItemId, notify);
-    FinishNewItemSent(StoredNewItemMark(fission));
+    FinishNewItemSent(fission);
   }
   return result;
 }

@@ -25,10 +25,6 @@ bool ParseTime(const char* text, long long& seconds) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid";
 
 // The key of a new item's mark: the renewed item, or the prototype and title.
@@ -56,20 +52,21 @@ bool ReadMark(CLocalDB& db, const CString& where, CPublishSentMark& mark) {
 }  // namespace
 
 bool Mark(CLocalDB& db, CPublishSentMark& mark) {
-  CString values = SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," + SqlQuote(mark.sentTime) + "," +
-                   SqlQuote(std::to_string(mark.kind).c_str()) + "," + SqlQuote(mark.source) + "," +
-                   SqlQuote(mark.itemId) + ");";
-  if (mark.kind == kSentLocalItem)
-    return db.UserExecDML(CString("insert or replace into publishsent(") + kMarkColumns + ") values(" +
-                          SqlQuote(mark.numIid.ToString()) + "," + values) > 0;
-  // One statement: the older mark of the same new item keeps its number, else the next
-  // number below every other.
-  CString key = NewItemKey(mark.kind, mark.source, mark.title);
-  CString number = "coalesce((select num_iid from publishsent where " + key +
-                   "),(select min(0,ifnull(min(num_iid),0))-1 from publishsent))";
-  if (db.UserExecDML(CString("insert or replace into publishsent(") + kMarkColumns + ") values(" + number + "," +
-                     values) <= 0)
-    return false;
+  const bool newItem = mark.kind != kSentLocalItem;
+  CString key, number = SqlQuote(mark.numIid.ToString());
+  if (newItem) {
+    // One statement: the older mark of the same new item keeps its number, else the next
+    // number below every other.
+    key = NewItemKey(mark.kind, mark.source, mark.title);
+    number = "coalesce((select num_iid from publishsent where " + key +
+             "),(select min(0,ifnull(min(num_iid),0))-1 from publishsent))";
+  }
+  CString sql = CString("insert or replace into publishsent(") + kMarkColumns + ") values(" + number + "," +
+                SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," + SqlQuote(mark.sentTime) + "," +
+                SqlQuote(std::to_string(mark.kind).c_str()) + "," + SqlQuote(mark.source) + "," +
+                SqlQuote(mark.itemId) + ");";
+  if (db.UserExecDML(sql) <= 0) return false;
+  if (!newItem) return true;
   CPublishSentMark stored;
   if (!ReadMark(db, key, stored)) return false;
   mark.numIid = stored.numIid;

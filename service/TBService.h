@@ -409,11 +409,12 @@ class CTBService : public CTBSafeHttp,
                         CNotifyContext* notify, int runHere);
   // SubmitPublishDistribute run here for a new item that has no local record (a renewal, a
   // fission): marked sent by what identifies it (newItem: kind, source, title, outer_id)
-  // before it leaves, nothing sent when the mark cannot be stored. The reply changes no local
-  // item; on success the new item's number lands in newItemId (the out slot of the request's
-  // record) and the mark keeps it until the caller's follow-up ends it (FinishNewItemSent,
-  // CompleteRenewal). 1 on success, else the result code.
-  int32_t SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, const CPublishSentMark& newItem,
+  // before it leaves, nothing sent when the mark cannot be stored; newItem gets the stored
+  // mark's number. The reply changes no local item; on success the new item's number lands
+  // in newItemId (the out slot of the request's record) and the mark keeps it until the
+  // caller's follow-up ends it (FinishNewItemSent, CompleteRenewal). 1 on success, else the
+  // result code.
+  int32_t SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params, CPublishSentMark& newItem,
                                             CNotifyContext* notify, CString& newItemId);
   // Before a new item without a local record is sent: its mark (by kind, source and, for a
   // fission, title) settled. 0 when it may be sent (no mark, or not online), 1 when it is

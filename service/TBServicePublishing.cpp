@@ -15,6 +15,7 @@
 #include "service/PictureRowWrites.h"
 #include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
+#include "service/SchemaCopySteps.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
@@ -331,14 +332,15 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, CNotifyContext* not
 }
 
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
-  CppSQLite3Table t = db.UserGetTable("select num_iid from items where num_iid=" + SqlQuote(numIid) + " limit 1;");
-  return t.NumRows() > 0;
+  CGoodsNumIID number;
+  number.SetFromString(numIid);
+  return db.CountItem(number, schemacopy::kOnlineItemState) > 0;
 }
 
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
                           CNotifyContext* notify, int runHere,
                           const std::function<CString()>& build, CString* newItemId = nullptr,
-                          const CPublishSentMark* newItem = nullptr) {
+                          CPublishSentMark* newItem = nullptr) {
   CGoodsNumIID number;
   number.SetFromString(numIid ? numIid : "");
   bool hasItem = numIid && *numIid;
@@ -351,9 +353,9 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
     if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
     marked = MarkLocalItem(*db, number, notify, mark, stopped);
   } else if (newItem && db) {
-    mark = *newItem;
-    marked = StoreMark(*db, mark, false, notify);
+    marked = StoreMark(*db, *newItem, false, notify);
     stopped = !marked;
+    mark = *newItem;
   }
   if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
@@ -510,7 +512,7 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
 }
 
 int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params,
-                                                      const CPublishSentMark& newItem, CNotifyContext* notify,
+                                                      CPublishSentMark& newItem, CNotifyContext* notify,
                                                       CString& newItemId) {
   newItemId.Empty();
   return SendPublishSubmit(*this, nullptr, params.cat_id, notify, 1, [&] {

@@ -45,7 +45,7 @@ void CMerchoraApp::ReadSettings() {
   m_specialimgoperate = ReadInt("system", "specialimgoperate", 0, ini);
   m_use_edit_fast_update = ReadInt("system", "use_edit_fast_update", 1, ini);
   m_synch_remove_item = ReadInt("system", "synch_remove_item", 1, ini);
-  m_dbrowlimitnum = ReadInt("system", "dbrowlimitnum", 90000, ini);
+  m_dbrowlimitnum = ReadInt("system", "dbrowlimitnum", kDefaultRowLimit, ini);
   m_viewuploaderroriteminirregularlist = ReadInt("system", "viewuploaderroriteminirregularlist", 0, ini);
   m_uploaditemlimited = ReadInt("system", "uploaditemlimited", 0, ini);
   m_additemanddownload = ReadInt("system", "additemanddownload", 0, ini);

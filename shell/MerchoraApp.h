@@ -123,7 +123,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CString GetUserDataDir() const { return m_userDataDir; }
   void SetUserDataDir(const char* dir) { m_userDataDir = dir ? dir : ""; }
   void SetSeller(const char* nick, const char* userId, const char* shopType);
-  // The database manager and the service worker the fillers and jobs use.
+  // The database manager the fillers and jobs use.
   void SetLocalDB(CLocalDB* db) { m_db = db; }
   // The service's category node map the category fillers keep and read (start-up points it
   // at the marketplace service object).
@@ -221,6 +221,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   HWND GetGoodsFrameWnd() const override { return m_hGoodsFrame.load(); }
 
   // ---- IItemListsHost -----------------------------------------------------------------------
+  // [system] dbrowlimitnum: the most rows a list query reads; kDefaultRowLimit when not set.
+  static constexpr int kDefaultRowLimit = 90000;
   int RowLimit() const override { return m_dbrowlimitnum; }
   int ListUploadErrorsAsViolations() const override { return m_viewuploaderroriteminirregularlist; }
   CString ListsShopId() const override { return GetShopId(); }
@@ -273,7 +275,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   int m_customCredential = 0;
   CUserLoginRecord m_login;
   // Settings of [system], [plug], [log], [water].
-  int m_dbrowlimitnum = 90000;
+  int m_dbrowlimitnum = kDefaultRowLimit;
   int m_viewuploaderroriteminirregularlist = 0;
   int m_notychservice = 0;
   int m_wirelessdesccheck = 1;

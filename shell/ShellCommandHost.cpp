@@ -21,5 +21,5 @@ CString IShellCommandHost::ProgramFile() { return ProgramFolder() + "merchora"; 
 
 int IShellCommandHost::RowLimit() {
   CMerchoraApp* app = App();
-  return app ? app->RowLimit() : 90000;
+  return app ? app->RowLimit() : CMerchoraApp::kDefaultRowLimit;
 }

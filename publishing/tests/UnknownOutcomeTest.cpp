@@ -166,12 +166,7 @@ class NewItemTest : public PublishTaskTest {
     schemas->SetEditSchema(std::to_string(n), "<itemRule>" +
                                                   Field("title", "input", "<value>" + utf8 + "</value>") +
                                                   Field("price", "input", "<value>45.00</value>") + "</itemRule>");
-    if (!inShop) return;
-    fakes::FakeItem online;
-    online.numIid = n;
-    online.title = utf8;
-    online.listTime = online.modified = gateway.PlatformNowText();
-    gateway.Shop().AddItem(online);
+    if (inShop) MadeOnline(n, title);
   }
   // An item of that title made online now, as a killed run's submit may have left it.
   void MadeOnline(int64_t n, const char* title) {
