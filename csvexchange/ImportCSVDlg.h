@@ -164,9 +164,9 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   CLocalDB* m_pDB = nullptr;
   CString m_strPictureFolder;
   CString m_strImageHost;
-  // The run's header row, the seller's answer about pictures outside the folder, its batch,
-  // the log lines waiting for the batch's commit and the rows stored.
-  size_t m_nHeaderRow = 0;
+  // The seller's answer about pictures outside the folder, the run's batch, the log lines
+  // waiting for the batch's commit and the rows stored (the run's header row is the reader's
+  // m_nHeaderRow).
   bool m_bOutsidePictures = false;
   CImportBatch* m_pBatch = nullptr;
   struct PendingLine {

@@ -106,7 +106,7 @@ void CImportCSVDlg::ImportFile() {
          (m_rows[header][0] == "version 1.00" || m_rows[header][0] == "title"))
     ++header;
   size_t first = header + 1;
-  m_nHeaderRow = header;
+  m_nHeaderRow = int(header);
   CString count;
   count.Format("读取csv文件，共有%d条记录\r\n", int(m_rows.size() > header ? m_rows.size() - first : 0));
   AppendLog(count);
@@ -196,7 +196,7 @@ void CImportCSVDlg::FlushBatch() {
 }
 
 CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
-  CString caption = m_nHeaderRow < m_rows.size() ? m_rows[m_nHeaderRow][column] : CString();
+  CString caption = size_t(m_nHeaderRow) < m_rows.size() ? m_rows[size_t(m_nHeaderRow)][column] : CString();
   CString place;
   place.Format("第%d条记录“%s”列", state.number, caption.GetString());
   return place;
