@@ -205,9 +205,6 @@ CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
 void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
   // Every row starts from an empty record: a short row takes nothing of the one before.
   CGoodsInfo goods;
-  // A download must not run while a batch holds the database.
-  for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i)
-    if (m_mapping[i] == 6 && !row[i].IsEmpty()) FlushBatch();
   for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i) {
     if (m_mapping[i] == 0) continue;
     CString cell = row[i];
@@ -265,12 +262,7 @@ bool CImportCSVDlg::ApplyCell(int field, const CString& cell, CGoodsInfo& g, Row
       break;
     }
     case 5: g.desc = cell; break;
-    case 6: {
-      CString file = DownloadPictureToTemp(cell);
-      if (!file.IsEmpty()) state.temporaryFiles.push_back(file);
-      state.slots[0] = file;
-      break;
-    }
+    case 6: state.slots[0] = DownloadRowPicture(cell, state); break;
     case 7: case 8: case 9: case 10: case 11: state.slots[field - 7] = cell; break;
     case 12: g.props = cell; break;
     case 13: g.postage_id = cell; break;
