@@ -26,10 +26,12 @@ bool TakesDelimiter(char c, char& delimiter) {
   return delimiter == c;
 }
 
+// Whether a quote before i closes the quotes. A NUL there is text inside them, as it is once
+// the delimiter is decided: an undecided delimiter (0) is no character to match.
 bool EndsQuote(const char* t, uint32_t n, uint32_t i, char delimiter) {
   if (i >= n) return true;
   char c = t[i];
-  return IsLineBreak(c) || c == delimiter || (delimiter == 0 && (c == '\t' || c == ','));
+  return IsLineBreak(c) || (delimiter != 0 ? c == delimiter : c == '\t' || c == ',');
 }
 
 // What follows a cell's text at i, outside quotes: the end, the delimiter or a line break.

@@ -147,7 +147,6 @@ int CImportCSVDlg::LoadCsvFile() {
     }
     if (row[0] == "version 1.00" || row[0] == "title") continue;
     if (!AddHeaderColumns(row)) return 0;
-    m_nHeaderRow = int(r);
     break;
   }
   m_grid.Refresh();

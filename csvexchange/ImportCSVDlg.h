@@ -127,13 +127,14 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   CGoodsNumIID FindItem(const CGoodsInfo& goods, const RowState& state, int itemState, bool preferIid);
   CGoodsNumIID FindByColumn(const char* column, const CString& value, int itemState);
   // The row's picture slots classified (downloads made) before anything of the row is
-  // written; a batch is committed first when a download is to come.
+  // written.
   void PrepareRowPictures(const CGoodsInfo& goods, RowState& state);
   // The row's pictures stored for the item (itemState 4 local, 8192 online).
   void StoreRowPictures(CGoodsInfo& goods, RowState& state, int itemState);
   PictureText ClassifyPicture(const CString& text, bool hostRule, int slot, RowState& state);
-  // The address a picture text names, or empty when it names a file.
-  CString PictureAddress(const CString& text, bool hostRule) const;
+  // The picture at the address in a new temporary file, kept for the end of the row (see
+  // DownloadPictureToTemp); the open batch is committed first.
+  CString DownloadRowPicture(const CString& address, RowState& state);
   void OpenLocalPicture(const CString& path, int slot, const RowState& state, PictureText& out);
   bool CopyRowPicture(const PictureText& picture, const CString& target);
   // Asks once whether pictures named by a path outside the picture folder may be used.
@@ -164,9 +165,9 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   CLocalDB* m_pDB = nullptr;
   CString m_strPictureFolder;
   CString m_strImageHost;
-  // The run's header row, the seller's answer about pictures outside the folder, its batch,
-  // the log lines waiting for the batch's commit and the rows stored.
-  size_t m_nHeaderRow = 0;
+  // The seller's answer about pictures outside the folder, the run's batch, the log lines
+  // waiting for the batch's commit and the rows stored (the run's header row is the reader's
+  // m_nHeaderRow).
   bool m_bOutsidePictures = false;
   CImportBatch* m_pBatch = nullptr;
   struct PendingLine {

@@ -59,28 +59,21 @@ CString CImportCSVDlg::DownloadPictureToTemp(LPCSTR address) {
   return CString();
 }
 
-CString CImportCSVDlg::PictureAddress(const CString& raw, bool hostRule) const {
-  CString text = raw;
-  text.Trim();
-  if (CustomPictureHasScheme(text)) return text;
-  return hostRule ? CString(ImageHostAddress(text.str(), m_strImageHost.str()).c_str()) : CString();
+CString CImportCSVDlg::DownloadRowPicture(const CString& address, RowState& state) {
+  // A download must not run while a batch holds the database: the batch is committed first.
+  if (!address.IsEmpty()) FlushBatch();
+  CString file = DownloadPictureToTemp(address);
+  if (!file.IsEmpty()) state.temporaryFiles.push_back(file);
+  return file;
 }
 
 void CImportCSVDlg::PrepareRowPictures(const CGoodsInfo& g, RowState& state) {
   // A package picture cell takes the row's pictures over.
   if (!g.picfilepath.IsEmpty()) return;
   // The marketplace host without its scheme is an address only for a new local item.
-  for (int slot = 0; slot < 5; ++slot) {
-    bool hostRule = slot > 0 || m_nMode == 1;
-    CString address = PictureAddress(state.slots[slot], hostRule);
-    if (!address.IsEmpty() && !g_descImageManager.IsMarketplaceImageUrl(address)) FlushBatch();
-  }
   if (!state.slots[0].IsEmpty()) state.pictures[0] = ClassifyPicture(state.slots[0], m_nMode == 1, 0, state);
   for (int slot = 1; slot < 5; ++slot)
     if (state.slots[slot].GetLength() >= 3) state.pictures[slot] = ClassifyPicture(state.slots[slot], true, slot, state);
-  // A download is opened as any file is: what is copied is what was checked.
-  for (PictureText& picture : state.pictures)
-    if (!picture.file.IsEmpty() && !picture.picture.IsOpen() && !picture.picture.Open(picture.file)) picture.file.Empty();
 }
 
 void CImportCSVDlg::OpenLocalPicture(const CString& path, int slot, const RowState& state, PictureText& out) {
@@ -103,7 +96,9 @@ CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bo
   PictureText out;
   CString text = raw;
   text.Trim();
-  CString address = PictureAddress(text, hostRule);
+  CString address;
+  if (CustomPictureHasScheme(text)) address = text;
+  else if (hostRule) address = ImageHostAddress(text.str(), m_strImageHost.str());
   if (address.IsEmpty()) {
     // A file is taken only when it is a picture: the item's pictures go up to the seller's
     // public picture space. A name is one file inside the CSV's picture folder, opened there
@@ -124,8 +119,9 @@ CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bo
     out.address = address;
     return out;
   }
-  out.file = DownloadPictureToTemp(address);
-  if (!out.file.IsEmpty()) state.temporaryFiles.push_back(out.file);
+  // A download is opened as any file is: what is copied is what was checked.
+  out.file = DownloadRowPicture(address, state);
+  if (!out.file.IsEmpty() && !out.picture.Open(out.file)) out.file.Empty();
   return out;
 }
 

@@ -106,7 +106,7 @@ void CImportCSVDlg::ImportFile() {
          (m_rows[header][0] == "version 1.00" || m_rows[header][0] == "title"))
     ++header;
   size_t first = header + 1;
-  m_nHeaderRow = header;
+  m_nHeaderRow = int(header);
   CString count;
   count.Format("读取csv文件，共有%d条记录\r\n", int(m_rows.size() > header ? m_rows.size() - first : 0));
   AppendLog(count);
@@ -196,7 +196,7 @@ void CImportCSVDlg::FlushBatch() {
 }
 
 CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
-  CString caption = m_nHeaderRow < m_rows.size() ? m_rows[m_nHeaderRow][column] : CString();
+  CString caption = size_t(m_nHeaderRow) < m_rows.size() ? m_rows[size_t(m_nHeaderRow)][column] : CString();
   CString place;
   place.Format("第%d条记录“%s”列", state.number, caption.GetString());
   return place;
@@ -205,9 +205,6 @@ CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
 void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
   // Every row starts from an empty record: a short row takes nothing of the one before.
   CGoodsInfo goods;
-  // A download must not run while a batch holds the database.
-  for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i)
-    if (m_mapping[i] == 6 && !row[i].IsEmpty()) FlushBatch();
   for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i) {
     if (m_mapping[i] == 0) continue;
     CString cell = row[i];
@@ -265,12 +262,7 @@ bool CImportCSVDlg::ApplyCell(int field, const CString& cell, CGoodsInfo& g, Row
       break;
     }
     case 5: g.desc = cell; break;
-    case 6: {
-      CString file = DownloadPictureToTemp(cell);
-      if (!file.IsEmpty()) state.temporaryFiles.push_back(file);
-      state.slots[0] = file;
-      break;
-    }
+    case 6: state.slots[0] = DownloadRowPicture(cell, state); break;
     case 7: case 8: case 9: case 10: case 11: state.slots[field - 7] = cell; break;
     case 12: g.props = cell; break;
     case 13: g.postage_id = cell; break;

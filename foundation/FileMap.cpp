@@ -9,31 +9,31 @@
 
 CFileMap::~CFileMap() { Close(); }
 
-int CFileMap::Open(const char* path) { return MapFile(path, true, false, 0) ? 1 : 0; }
+int CFileMap::Open(const char* path) { return MapFile(path, false, false, 0) ? 1 : 0; }
 
-int CFileMap::OpenReadOnly(const char* path) { return MapFile(path, false, false, 0) ? 1 : 0; }
+int CFileMap::OpenReadOnly(const char* path) { return MapFile(path, true, false, 0) ? 1 : 0; }
 
 int CFileMap::Create(DWORD sizeLow, const char* path, DWORD sizeHigh) {
   if (m_view || m_hMapping) return 0;
   uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
-  if (path) return MapFile(path, true, true, size);
+  if (path) return MapFile(path, false, true, size);
   // The unnamed form: a temporary file that is gone from the folder as soon as it is
   // mapped, so only the mapping holds it.
   char temp[MAX_PATH] = {};
   MakeTempFileName(temp);
-  int ok = size > 0 ? MapFile(temp, true, true, size) : 0;
+  int ok = size > 0 ? MapFile(temp, false, true, size) : 0;
   DeleteFile(temp);
   return ok;
 }
 
 // Opens (or, with create, makes anew) the file and maps it whole, at least minimum bytes.
-int CFileMap::MapFile(const char* path, bool writable, bool create, uint64_t minimum) {
+// Only a file made here is written through its view: an existing file is opened for reading
+// alone, so a file the seller may read but not write maps too. An existing file is shared
+// for reading, and for writing too when othersMayWrite.
+int CFileMap::MapFile(const char* path, bool othersMayWrite, bool create, uint64_t minimum) {
   if (!path || m_view || m_hMapping) return 0;
-  // Only a file made here is written through its view: an existing file is opened for
-  // reading alone, so a file the seller may read but not write maps too. `writable` keeps
-  // the design's sharing (no other writer) for Open.
   DWORD access = create ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  DWORD share = create ? 0 : writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD share = create ? 0 : othersMayWrite ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
   HANDLE file = CreateFile(path, access, share, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
@@ -47,12 +47,11 @@ int CFileMap::MapFile(const char* path, bool writable, bool create, uint64_t min
     CloseHandle(file);
     return 0;
   }
-  bool writeView = writable && create;
-  HANDLE mapping = CreateFileMapping(file, nullptr, writeView ? PAGE_READWRITE : PAGE_READONLY,
+  HANDLE mapping = CreateFileMapping(file, nullptr, create ? PAGE_READWRITE : PAGE_READONLY,
                                      static_cast<DWORD>(mapped >> 32), static_cast<DWORD>(mapped), nullptr);
   CloseHandle(file);  // the mapping keeps the file open
   if (!mapping) return 0;
-  void* view = MapViewOfFile(mapping, writeView ? FILE_MAP_WRITE | FILE_MAP_READ : FILE_MAP_READ, 0, 0, 0);
+  void* view = MapViewOfFile(mapping, create ? FILE_MAP_WRITE | FILE_MAP_READ : FILE_MAP_READ, 0, 0, 0);
   if (!view) {
     CloseHandle(mapping);
     return 0;
@@ -60,7 +59,7 @@ int CFileMap::MapFile(const char* path, bool writable, bool create, uint64_t min
   m_hMapping = mapping;
   m_view = static_cast<char*>(view);
   m_size = mapped;
-  m_writable = writeView;
+  m_writable = create;
   return 1;
 }
 

@@ -39,7 +39,7 @@ class CFileMap {
   char* GetPointer(DWORD offsetLow, DWORD offsetHigh) const;
 
  private:
-  int MapFile(const char* path, bool writable, bool create, uint64_t minimum);
+  int MapFile(const char* path, bool othersMayWrite, bool create, uint64_t minimum);
   // What may be copied at the offset, at most count.
   DWORD Clamp(DWORD count, uint64_t offset) const;
 

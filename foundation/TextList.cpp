@@ -111,28 +111,21 @@ int SplitToStdList(char separator, const char* text, std::list<std::string>& out
 
 namespace {
 
-// The ids of a comma-separated list, each trimmed of blanks, empty entries left out.
-std::vector<std::string> ListIds(const CString& list) {
-  std::vector<std::string> ids;
-  const std::string& s = list.str();
-  for (size_t pos = 0; pos <= s.size();) {
-    size_t comma = s.find(',', pos);
-    if (comma == std::string::npos) comma = s.size();
-    size_t first = s.find_first_not_of(" \t", pos);
-    if (first != std::string::npos && first < comma) {
-      size_t last = s.find_last_not_of(" \t", comma - 1);
-      ids.push_back(s.substr(first, last - first + 1));
-    }
-    pos = comma + 1;
-  }
-  return ids;
-}
-
 std::string TrimmedId(const char* id) {
   std::string s = id ? id : "";
   size_t first = s.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// The ids of a comma-separated list, each trimmed of blanks, empty entries left out.
+std::vector<std::string> ListIds(const CString& list) {
+  std::list<std::string> entries;
+  SplitToStdList(',', list, entries);
+  std::vector<std::string> ids;
+  for (const std::string& entry : entries)
+    if (std::string id = TrimmedId(entry.c_str()); !id.empty()) ids.push_back(id);
+  return ids;
 }
 
 // The list's own form: outer commas when it begins with one (blanks aside) or holds no id.

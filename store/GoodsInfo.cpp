@@ -158,7 +158,7 @@ bool ReadPlainText(const char*& p, std::string& out)
                 out += '>', p += 4;
             else
                 return false;
-        } else if (c >= 0x81 && c <= 0xFE) {
+        } else if (IsGbkLeadByte(c)) {
             unsigned char trail = static_cast<unsigned char>(p[1]);
             if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
                 return false;

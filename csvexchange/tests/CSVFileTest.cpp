@@ -34,6 +34,8 @@ TEST(CSVFileParse, Tokenizer) {
       {"a\tb\t\r\nc", "a|b|/c"},                     // a trailing delimiter: an empty cell
       {"a\tb", "a|b"},                               // a last line without a break
       {std::string("a\tb\r\nc\0d\te", 11), "a|b/c"}, // NUL ends the text
+      {std::string("\"\"\0\"\tb", 6), "\"|b"},       // but inside quotes it is text, and
+      {std::string("x\t\"\"\0\"\tb", 8), "x|\"|b"},  // so is a quote before it
       {"a\rb\rc", "a/b/c"},                          // bare CR lines
       {"\"open\tx\r\ny", "open\tx\r\ny"},            // an unterminated quote takes the rest
       {"", ""},

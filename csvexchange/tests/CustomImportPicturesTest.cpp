@@ -20,6 +20,7 @@
 #include "pictures/ImageHelper.h"
 #include "platform/base/Profile.h"
 #include "platform/net/NetDestinationGuard.h"
+#include "store/CppSQLite3.h"
 #include "tests/fakes/FakePictureHost.h"
 
 namespace custom_import_pictures_test {
@@ -231,6 +232,34 @@ TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5)) << how;
     EXPECT_EQ(1u, gateway.Requests().size()) << how;
     gateway.ClearRequests();
+  }
+}
+
+// A picture is fetched only once the rows before it are committed: the batch that holds the
+// database (and so the item lists) never waits on a download.
+TEST_F(CustomImportPictures, RowsBeforeADownloadAreCommittedFirst) {
+  std::vector<int> seen;  // the items another connection saw at each request
+  gateway.SetPage("/counted.jpg", [&](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    CppSQLite3DB other;
+    other.Open(Path("user.db").c_str());
+    seen.push_back(other.ExecScalar("select count(*) from local_items;"));
+    fakes::HttpReply r;
+    r.contentType = "image/jpeg";
+    r.body = Jpeg(4000, 2);
+    return r;
+  });
+  const std::string address = gateway.BaseUrl() + "/counted.jpg";
+  for (const char* column : {"外网图片链接", "主图1", "主图3"}) {
+    db.UserExecDML("delete from local_items;delete from local_itemimg;");
+    custom.counter = 1000;
+    seen.clear();
+    WriteCsv(Path("in.csv"), {{"宝贝名称", column}, {"甲", ""}, {"乙", address}, {"丙", ""}, {"丁", address}});
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("in.csv")));
+    import.AddMode(false, false);
+    import.Run();
+    EXPECT_EQ(seen, (std::vector<int>{1, 3})) << column;
+    EXPECT_EQ(UserInt("select count(*) from local_items;"), 4) << column;
   }
 }
 

@@ -8,63 +8,30 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <string>
-#include <utility>
 
-#include "foundation/CodePage.h"
 #include "foundation/TextList.h"
-#include "foundation/XmlTree.h"
 #include "store/CppSQLite3.h"
 #include "store/GoodsInfo.h"
+#include "store/tests/ParsedExtendedFields.h"
+
+using namespace storetest;
 
 namespace {
-
-CString CGoodsInfo::*const kTexts[] = {
-    &CGoodsInfo::global_stock_type, &CGoodsInfo::global_stock_country, &CGoodsInfo::sell_point,
-    &CGoodsInfo::item_weight,       &CGoodsInfo::item_size,            &CGoodsInfo::after_sale_id,
-    &CGoodsInfo::barcode,           &CGoodsInfo::input_custom_cpv,     &CGoodsInfo::brand,
-    &CGoodsInfo::material,          &CGoodsInfo::qualification,        &CGoodsInfo::sku_ids,
-    &CGoodsInfo::delivery_time};
-const char* const kTextNames[] = {"global_stock_type", "global_stock_country", "sell_point", "item_weight",
-                                  "item_size", "after_sale_id", "barcode", "input_custom_cpv", "brand",
-                                  "material", "qualification", "sku_ids", "delivery_time"};
-int CGoodsInfo::*const kNumbers[] = {&CGoodsInfo::sell_promise, &CGoodsInfo::newprepay, &CGoodsInfo::violation,
-                                     &CGoodsInfo::sub_stock, &CGoodsInfo::sold_quantity, &CGoodsInfo::delivery_type};
-const char* const kNumberNames[] = {"sell_promise", "newprepay", "violation", "sub_stock", "sold_quantity",
-                                    "delivery_type"};
 
 std::string Block(const uint8_t* data, size_t size) {
   if (size == 0 || (data[0] & 1)) return std::string(reinterpret_cast<const char*>(data) + (size ? 1 : 0), size ? size - 1 : 0);
   CGoodsInfo g;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   size_t field = 0, from = 0;
-  for (size_t i = 0; i <= rest.size() && field < std::size(kTexts); ++i) {
+  for (size_t i = 0; i <= rest.size() && field < std::size(kExtendedTexts); ++i) {
     if (i < rest.size() && rest[i] != '\x1f') continue;
-    g.*kTexts[field++] = CString(rest.data() + from, int(i - from));
+    g.*kExtendedTexts[field++].member = CString(rest.data() + from, int(i - from));
     from = i + 1;
   }
   g.sold_quantity = int(size);
   return BuildExtendedFieldXml(g).GetString();
-}
-
-// The parser's reading: the tree of the block's UTF-8, each field the first element of its
-// name; a block that does not parse gives the legacy columns (expandid 7 and the Base64 text).
-CGoodsInfo Parsed(const char* xml, const CString& encoded) {
-  CGoodsInfo g;
-  char* utf8 = AnsiToUtf8(xml);
-  tag_XMLElement* root = utf8 ? XML2Tree(utf8, int(strlen(utf8)), 1) : nullptr;
-  delete[] utf8;
-  if (!root) {
-    g.global_stock_type = "7";
-    g.global_stock_country = encoded;
-    return g;
-  }
-  CXMLElement nav(root);
-  for (size_t i = 0; i < std::size(kTexts); ++i) g.*kTexts[i] = nav.GetEnumValue(kTextNames[i], 15);
-  for (size_t i = 0; i < std::size(kNumbers); ++i) g.*kNumbers[i] = int(nav.GetEnumNumberValue(kNumberNames[i], 15));
-  FreeXmlNodePtr(root);
-  return g;
 }
 
 }  // namespace
@@ -85,16 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CGoodsInfo read;
   ItemFromTableRow(table, &read, 0);
   // The readers decode the Base64 as a text: up to its first zero.
-  CGoodsInfo parsed = Parsed(Base64DecodeString(encoded.GetString()).GetString(), encoded);
-  for (size_t i = 0; i < std::size(kTexts); ++i) {
-    if (read.*kTexts[i] == parsed.*kTexts[i]) continue;
-    fprintf(stderr, "%s: read [%s], parsed [%s]\n", kTextNames[i], (read.*kTexts[i]).GetString(),
-            (parsed.*kTexts[i]).GetString());
+  CGoodsInfo parsed = ParsedExtendedFields(Base64DecodeString(encoded.GetString()).GetString(), encoded);
+  for (const ExtendedTextField& f : kExtendedTexts) {
+    if (read.*f.member == parsed.*f.member) continue;
+    fprintf(stderr, "%s: read [%s], parsed [%s]\n", f.name, (read.*f.member).GetString(), (parsed.*f.member).GetString());
     abort();
   }
-  for (size_t i = 0; i < std::size(kNumbers); ++i) {
-    if (read.*kNumbers[i] == parsed.*kNumbers[i]) continue;
-    fprintf(stderr, "%s: read %d, parsed %d\n", kNumberNames[i], read.*kNumbers[i], parsed.*kNumbers[i]);
+  for (const ExtendedNumberField& f : kExtendedNumbers) {
+    if (read.*f.member == parsed.*f.member) continue;
+    fprintf(stderr, "%s: read %d, parsed %d\n", f.name, read.*f.member, parsed.*f.member);
     abort();
   }
   return 0;

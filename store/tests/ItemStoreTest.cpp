@@ -2,11 +2,10 @@
 // items, notices to a window of another thread, deletion, SKU texts and sources.
 
 #include "store/tests/StoreFixture.h"
+#include "store/tests/ParsedExtendedFields.h"
 
-#include "foundation/CodePage.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
-#include "foundation/XmlTree.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/user/WinUser.h"
 #include "store/StoreHost.h"
@@ -21,6 +20,7 @@
 
 namespace item_store_test {
 
+using storetest::ParsedExtendedFields;
 using storetest::StoreFixture;
 
 namespace {
@@ -276,38 +276,6 @@ TEST_F(ItemStoreTest, RowReaders)
     EXPECT_EQ(h.num_iid.GetValue(), 8);
 }
 
-// The extended fields as the parser reads them: the tree of the block's UTF-8, each field the
-// first element of its name; a block that does not parse gives the legacy columns.
-CGoodsInfo ParsedExtendedFields(const std::string& xml)
-{
-    CGoodsInfo g;
-    char* utf8 = AnsiToUtf8(xml.c_str());
-    tag_XMLElement* root = XML2Tree(utf8, int(strlen(utf8)), 1);
-    delete[] utf8;
-    if (root == nullptr) {
-        g.global_stock_type = "7";
-        g.global_stock_country = Base64EncodeString(xml.c_str(), int(xml.size()));
-        return g;
-    }
-    CXMLElement nav(root);
-    for (const auto& [name, field] : {std::pair{"global_stock_type", &CGoodsInfo::global_stock_type},
-                                      {"global_stock_country", &CGoodsInfo::global_stock_country},
-                                      {"sell_point", &CGoodsInfo::sell_point}, {"item_weight", &CGoodsInfo::item_weight},
-                                      {"item_size", &CGoodsInfo::item_size}, {"after_sale_id", &CGoodsInfo::after_sale_id},
-                                      {"barcode", &CGoodsInfo::barcode}, {"input_custom_cpv", &CGoodsInfo::input_custom_cpv},
-                                      {"brand", &CGoodsInfo::brand}, {"material", &CGoodsInfo::material},
-                                      {"qualification", &CGoodsInfo::qualification}, {"sku_ids", &CGoodsInfo::sku_ids},
-                                      {"delivery_time", &CGoodsInfo::delivery_time}})
-        g.*field = nav.GetEnumValue(name, 15);
-    for (const auto& [name, field] : {std::pair{"sell_promise", &CGoodsInfo::sell_promise},
-                                      {"newprepay", &CGoodsInfo::newprepay}, {"violation", &CGoodsInfo::violation},
-                                      {"sub_stock", &CGoodsInfo::sub_stock}, {"sold_quantity", &CGoodsInfo::sold_quantity},
-                                      {"delivery_type", &CGoodsInfo::delivery_type}})
-        g.*field = int(nav.GetEnumNumberValue(name, 15));
-    FreeXmlNodePtr(root);
-    return g;
-}
-
 // Blocks as the store writes them are read without the parser: every block reads as the
 // parser reads it, whatever its shape.
 TEST_F(ItemStoreTest, ExtendedFieldsReadAsTheParserReadsThem)
@@ -356,18 +324,14 @@ TEST_F(ItemStoreTest, ExtendedFieldsReadAsTheParserReadsThem)
         CppSQLite3Table t = db.UserGetTable("select * from items;");
         CGoodsInfo read;
         ItemFromTableRow(t, &read, 0);
-        CGoodsInfo parsed = ParsedExtendedFields(xml);
-        for (auto f : {&CGoodsInfo::global_stock_type, &CGoodsInfo::global_stock_country, &CGoodsInfo::sell_point,
-                       &CGoodsInfo::item_weight, &CGoodsInfo::item_size, &CGoodsInfo::after_sale_id, &CGoodsInfo::barcode,
-                       &CGoodsInfo::input_custom_cpv, &CGoodsInfo::brand, &CGoodsInfo::material,
-                       &CGoodsInfo::qualification, &CGoodsInfo::sku_ids, &CGoodsInfo::delivery_time})
-            EXPECT_EQ(read.*f, parsed.*f);
-        for (auto f : {&CGoodsInfo::sell_promise, &CGoodsInfo::newprepay, &CGoodsInfo::violation, &CGoodsInfo::sub_stock,
-                       &CGoodsInfo::sold_quantity, &CGoodsInfo::delivery_type})
-            EXPECT_EQ(read.*f, parsed.*f);
+        CGoodsInfo parsed = ParsedExtendedFields(xml.c_str(), encoded);
+        for (const auto& f : storetest::kExtendedTexts)
+            EXPECT_EQ(read.*f.member, parsed.*f.member) << f.name;
+        for (const auto& f : storetest::kExtendedNumbers)
+            EXPECT_EQ(read.*f.member, parsed.*f.member) << f.name;
     }
     // The block written reads back as it was written.
-    CGoodsInfo back = ParsedExtendedFields(build);
+    CGoodsInfo back = ParsedExtendedFields(build.c_str(), CString());
     EXPECT_EQ(back.brand, written.brand);
     EXPECT_EQ(back.material, written.material);
     EXPECT_EQ(back.sold_quantity, 42);
