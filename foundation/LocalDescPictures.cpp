@@ -1,5 +1,6 @@
 #include "foundation/LocalDescPictures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -94,19 +95,33 @@ int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
 
 namespace {
 
-// The decimal character references of ASCII characters ("&#47;"), which the XML reader
-// decodes and HtmlEntityDecode leaves: only ASCII can make an address local.
-std::string DecodeAsciiDecimalReferences(const std::string& text) {
+// The value of a digit in the base, or -1.
+int ReferenceDigit(char c, unsigned base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The character references of ASCII characters, decimal or hexadecimal and with any number
+// of leading zeros ("&#47;", "&#00047;", "&#x000002F;"), as the XML reader decodes them:
+// only ASCII can make an address local.
+std::string DecodeAsciiCharacterReferences(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    size_t digits = 0;
+    size_t at = i + 2;
+    unsigned base = 10;
+    if (text.compare(i, 2, "&#") == 0 && at < text.size() && (text[at] == 'x' || text[at] == 'X')) {
+      base = 16;
+      ++at;
+    }
+    const size_t first = at;
     unsigned value = 0;
-    while (text.compare(i, 2, "&#") == 0 && digits < 4 && i + 2 + digits < text.size() &&
-           text[i + 2 + digits] >= '0' && text[i + 2 + digits] <= '9')
-      value = value * 10 + unsigned(text[i + 2 + digits++] - '0');
-    if (digits > 0 && value < 0x80 && i + 2 + digits < text.size() && text[i + 2 + digits] == ';') {
+    for (int d; text.compare(i, 2, "&#") == 0 && at < text.size() && (d = ReferenceDigit(text[at], base)) >= 0; ++at)
+      value = std::min(value * base + unsigned(d), 0x110000u);  // past Unicode it stays past
+    if (at > first && value < 0x80 && at < text.size() && text[at] == ';') {
       out += char(value);
-      i += 2 + digits;
+      i = at;
     } else {
       out += text[i];
     }
@@ -122,7 +137,9 @@ std::string WapValue(std::string value) {
     value = value.substr(0, at) + value.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9) +
             (end == std::string::npos ? std::string() : value.substr(end + 3));
   }
-  return DecodeAsciiDecimalReferences(HtmlEntityDecode(value.c_str()));
+  // The ASCII references first: HtmlEntityDecode stops after six hexadecimal digits, where
+  // the XML reader reads "&#x000002F;" whole. Decoding more than the reader does only drops more.
+  return HtmlEntityDecode(DecodeAsciiCharacterReferences(value).c_str());
 }
 
 // Whether the value of a picture element names a local file as the mover reads it: the text

@@ -58,6 +58,8 @@ TEST(LocalDescPicturesTest, MobileDescriptionsKeepNoLocalPicture) {
       {"<wapDesc><img><![CDATA[/etc/x.jpg]]></img></wapDesc>", "<wapDesc></wapDesc>"},
       {"<wapDesc><img>&#x2F;etc/x.jpg</img><imgx>/a</imgx></wapDesc>", "<wapDesc><imgx>/a</imgx></wapDesc>"},
       {"<wapDesc><img>&#47;etc/x.jpg</img><img>\v%2Fetc/y.jpg</img></wapDesc>", "<wapDesc></wapDesc>"},
+      {"<wapDesc><img>&#00047;etc/x.jpg</img><img>&#x000002F;etc/y.jpg</img><img>&#X2f;z.jpg</img></wapDesc>",
+       "<wapDesc></wapDesc>"},
       // Taking the inner picture out makes "<img" and what follows it one more local picture.
       {"<wapDesc><img<img>/a.jpg</img>>/b.jpg</img></wapDesc>", "<wapDesc></wapDesc>"},
   };
