@@ -208,7 +208,7 @@ TEST_F(AutoServiceFrameTest, TheButtonAndARefusedStart) {
 // The first tick comes a second after the start; a tick delivered by hand reaches the
 // service; a period beyond the timer's range is held at its maximum.
 TEST_F(AutoServiceFrameTest, TheTimerTicksAndItsPeriods) {
-  Watchdog dog(30);
+  Watchdog dog;
   TestService* s = Make();
   auto started = std::chrono::steady_clock::now();
   s->StartService();
@@ -253,7 +253,7 @@ TEST_F(AutoServiceFrameTest, CloseHidesAndTheServiceRunsOn) {
 // a gate until another thread has seen the event and been answered by the frame's thread;
 // the cycle's log lines still arrive. The service's row keeps status 1.
 TEST_F(AutoServiceFrameTest, DestructionWaitsForTheCycleWhileTheThreadHandlesMessages) {
-  Watchdog dog(60);
+  Watchdog dog;
   TestService* s = Make();
   s->StartService();
   s->CloseGate();
@@ -289,7 +289,7 @@ TEST_F(AutoServiceFrameTest, DestructionWaitsForTheCycleWhileTheThreadHandlesMes
 // Cycles run one after the other with a copy of the template's items; the template itself
 // stays as it was.
 TEST_F(AutoServiceFrameTest, CyclesNeverOverlap) {
-  Watchdog dog(60);
+  Watchdog dog;
   TestService* s = Make();
   CServiceWorkItem& work = s->GetWorkTemplate();
   for (long long n : {11LL, 12LL, 13LL}) work.m_items.Add(CGoodsNumIID(n));
@@ -334,7 +334,7 @@ TEST_F(AutoServiceFrameTest, TheLogHoldsAThousandLines) {
 
 // The worker logs while the user clears: the count always says what the pane holds.
 TEST_F(AutoServiceFrameTest, TheCountFollowsThePaneWhileTheWorkerLogsAndTheUserClears) {
-  Watchdog dog(120);
+  Watchdog dog;
   TestService* s = Make();
   s->linesPerCycle = 700;
   CServiceWorkItem& work = s->GetWorkTemplate();

@@ -158,7 +158,7 @@ TEST_F(FastRelistServiceTest, APauseEndsTheCycle) {
 // The set is read again (as a start after a pause does) while a cycle is on its way: the
 // cycle goes on with the set it began with.
 TEST_F(FastRelistServiceTest, ARereadDuringACycleLeavesItItsSet) {
-  Watchdog dog(60);
+  Watchdog dog;
   walks.operationDelayMs = 200;
   Configure(1, 1, 2, 0, 3600);
   SetGoods({"1001", "1002", "1003"});
@@ -503,7 +503,7 @@ TEST_F(FastRelistOnSaleTest, ARefusedListingIsLoggedKeptAndListedFirstByTheNextC
 // delisting cycle, and in the middle of a listing one. An item chosen from the warehouse is
 // left there.
 TEST_F(FastRelistOnSaleTest, AStopListsWhatTheServiceTookOffSale) {
-  Watchdog dog(60);
+  Watchdog dog;
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002", "1003"}, {{"1003", 128}});
   auto* frame = Make<CAutoSpeedShelfFrame>();
@@ -533,7 +533,7 @@ TEST_F(FastRelistOnSaleTest, AStopListsWhatTheServiceTookOffSale) {
 // The window closing while a stop's listings are on their way ends them at once; what was
 // not listed stays stored for the next start.
 TEST_F(FastRelistOnSaleTest, ClosingTheWindowEndsTheListingsOfAStop) {
-  Watchdog dog(60);
+  Watchdog dog;
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002", "1003"});
   auto* frame = Make<CAutoSpeedShelfFrame>();

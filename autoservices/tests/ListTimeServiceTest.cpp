@@ -150,7 +150,7 @@ TEST_F(ListTimeServiceTest, FailedDelistAndFailedRelist) {
 // The program ends while an item's delist is on its way: that item is listed again, the next
 // one is not touched.
 TEST_F(ListTimeServiceTest, ExitDuringACycleCompletesThePair) {
-  Watchdog dog(60);
+  Watchdog dog;
   walks.operationDelayMs = 300;
   AddTasks({{"1001", 0, 0}, {"1002", 0, 0}, {"1003", 3600, 0}});
   auto* frame = Make<CIntelligentGoodsListTimeServiceFrame>();

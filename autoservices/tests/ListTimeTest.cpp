@@ -214,7 +214,7 @@ TEST_F(ListTimeTest, ItemsPerStepAndTheWeekdayOfEachDay) {
 // A slot with no item per step places nothing and lets the placing end; minutes below 0
 // count as 0 (every remaining item at the slot's start).
 TEST_F(ListTimeTest, PlanValuesThatPlaceNothing) {
-  Watchdog dog(60);
+  Watchdog dog;
   db.UserExecDML("update plantime set commitnum=0 where plantype=3 and starttime=36000;");
   db.UserExecDML("update plantime set week1=-15 where plantype=3 and starttime=39600;");
   std::vector<std::string> times = Place(5, At(kYear, kMonth, kMonday, 9, 0));
@@ -249,7 +249,7 @@ TEST_F(ListTimeTest, PastAndMissingStartDatesAreRefused) {
 // upload once; closing asks the item lists (another thread's window) to reload, only after a
 // save.
 TEST_F(ListTimeTest, TheRecordsDialogWritesUploadsAndAsksForAReload) {
-  Watchdog dog(60);
+  Watchdog dog;
   std::vector<WPARAM> reloads;
   std::mutex reloadMutex;
   WindowThread goods([&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {

@@ -112,7 +112,7 @@ class EditTaskTest : public PublishTaskTest {
 // Ten changed items through the full edit, the schema edit and the selected fields (fast and
 // schema masks): the marketplace's items end equal to the records, each record updated.
 TEST_F(EditTaskTest, ChangedItemsReachTheMarketplace) {
-  Watchdog dog(300);
+  Watchdog dog;
   struct Pass {
     DWORD kind;
     const char* mask;
@@ -164,7 +164,7 @@ TEST_F(EditTaskTest, ChangedItemsReachTheMarketplace) {
 
 // Which path a partial update takes, by the shop's seller type and the mask.
 TEST_F(EditTaskTest, PartialUpdateRouting) {
-  Watchdog dog(300);
+  Watchdog dog;
   struct Case {
     const char* shop;
     const char* mask;
@@ -193,7 +193,7 @@ TEST_F(EditTaskTest, PartialUpdateRouting) {
 // The main picture: an address goes out as it is and nothing is written for it; a local file
 // goes up as a padded copy, its address replaces it in the row and the seller's file stays.
 TEST_F(EditTaskTest, MainPictureFromAnAddressOrAFile) {
-  Watchdog dog(120);
+  Watchdog dog;
   std::string address = "https://img.fake.example/bao/given.jpg";
   AddOnline(7301, "地址主图", address);
   std::string file = Picture("wide.jpg", 160, 90, 3);
@@ -221,7 +221,7 @@ TEST_F(EditTaskTest, MainPictureFromAnAddressOrAFile) {
 // A main picture that cannot go up ends the item before its edit, once; a partial update
 // without the picture bit touches no picture.
 TEST_F(EditTaskTest, FailedMainPictureAndMasksWithoutPictures) {
-  Watchdog dog(120);
+  Watchdog dog;
   std::string notPicture = dir_ + "note.txt";
   std::ofstream(notPicture) << "no picture";
   AddOnline(7401, "坏主图", notPicture);
@@ -245,7 +245,7 @@ TEST_F(EditTaskTest, FailedMainPictureAndMasksWithoutPictures) {
 
 // An edit schema that is empty or no XML fails the item openly.
 TEST_F(EditTaskTest, UnusableEditSchemaFailsTheItem) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddOnline(7501, "空规则");
   AddOnline(7502, "坏规则");
   edits->PushEmptySchema();
@@ -263,7 +263,7 @@ TEST_F(EditTaskTest, UnusableEditSchemaFailsTheItem) {
 // With one transport thread the schema replies upload pictures, fetch the category and send
 // their edits without waiting on that thread.
 TEST_F(EditTaskTest, OnePoolThreadDoesNotDeadlock) {
-  Watchdog dog(120);
+  Watchdog dog;
   CTBHttpSettings s = SettingsForGateway(gateway.Port());
   s.threads = 1;
   s.requestTimeout = 10000;
@@ -286,7 +286,7 @@ TEST_F(EditTaskTest, OnePoolThreadDoesNotDeadlock) {
 
 // The video, the delivery time and the run-here net-data update, each sent once.
 TEST_F(EditTaskTest, VideoDeliveryTimeAndRunHereUpdate) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddOnline(7701, "视频");
   TaskWindows row;
   Svc().UpdateMainVideo("7701", "v-88", row.MakeContext(), 1);
@@ -310,7 +310,7 @@ TEST_F(EditTaskTest, VideoDeliveryTimeAndRunHereUpdate) {
 // The PC description's pictures moved into the picture space: the rewritten description goes
 // out by the fast method; nothing to move sends nothing.
 TEST_F(EditTaskTest, DescriptionMoveThenEdit) {
-  Watchdog dog(120);
+  Watchdog dog;
   phost.pictureChoice = CPictureCategoryChoice{"77", "上新"};
   phost.mover = [](const std::string&, CString& out) {
     out = "<p>moved &amp; <img src=\"https://img.fake.example/space/1.jpg\"></p>";

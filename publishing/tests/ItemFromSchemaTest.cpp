@@ -115,7 +115,7 @@ class ItemFromSchemaTest : public PublishTaskTest {
 // picture is uploaded and sent. SKUs without the price group take the record's price and
 // lose their ids. The upstream source names the local item with the template's price.
 TEST_F(ItemFromSchemaTest, TemplatePublishKeepsTheChosenGroups) {
-  Watchdog dog(300);
+  Watchdog dog;
   AddOnline(9911, "模板宝贝");
   db.SetItemDesc(CGoodsNumIID(9911), 0x2000, "<p>模板描述 A&amp;B</p>");
   OnlineSchema templ{U8(u8"模板标题"), "88.00", {"https://img.example.com/t0.jpg"}, {{"31", "90.00"}, {"32", "91.00"}}, ""};
@@ -176,7 +176,7 @@ TEST_F(ItemFromSchemaTest, TemplatePublishKeepsTheChosenGroups) {
 // deletes the old item only once the new one was accepted, with either delete mode; a
 // refused renewal keeps the old item.
 TEST_F(ItemFromSchemaTest, RenewalDeletesTheOldItemOnlyAfterSuccess) {
-  Watchdog dog(300);
+  Watchdog dog;
   struct Case {
     int64_t number;
     int synch;
@@ -217,7 +217,7 @@ TEST_F(ItemFromSchemaTest, RenewalDeletesTheOldItemOnlyAfterSuccess) {
 // A category without a publish schema: a renewal still goes out, as its edit schema; a
 // template publish into that category stops with the reason on its row.
 TEST_F(ItemFromSchemaTest, WithoutPublishSchema) {
-  Watchdog dog(300);
+  Watchdog dog;
   fakes::GatewayFault missing = fakes::GatewayFault::Error("15", "Remote service error", "isv.category-invalid", "no schema");
   missing.method = "alibaba.item.publish.schema.distribute.get";
   missing.forever = true;
@@ -246,7 +246,7 @@ TEST_F(ItemFromSchemaTest, WithoutPublishSchema) {
 
 // An item that stops before anything is sent shows why and "中断传输", and completes once.
 TEST_F(ItemFromSchemaTest, StopsBeforeSendingSayWhy) {
-  Watchdog dog(300);
+  Watchdog dog;
   AddOnline(7402, "满类目", "50040");
   Svc().AddFullCategory("50040");
   AddOnline(7403, "无编辑规则");  // the fake knows no edit schema of it
@@ -311,7 +311,7 @@ class EditFromSchemaTest : public ItemFromSchemaTest {
 // Each chosen group of the template replaces the item's own at the marketplace; the others
 // stay the item's. SKUs without the price group take the item's own price and no SKU id.
 TEST_F(EditFromSchemaTest, CopyUpdateGroupsAsATable) {
-  Watchdog dog(300);
+  Watchdog dog;
   AddListed(9911, U8(u8"模板标题"), "88.00", "<p>模板描述 A&amp;B</p>",
             {{{"skuId", "31"}, {"skuPrice", "90.00"}, {"skuStock", "3"}},
              {{"skuId", "32"}, {"skuPrice", "91.00"}, {"skuStock", "4"}}},
@@ -372,7 +372,7 @@ TEST_F(EditFromSchemaTest, CopyUpdateGroupsAsATable) {
 // One online item's schema onto another, with and without deleting the source; in a Tmall
 // shop nothing is fetched or sent.
 TEST_F(EditFromSchemaTest, CopyFromSource) {
-  Watchdog dog(120);
+  Watchdog dog;
   for (int64_t n : {6201, 6202, 6203, 6204})
     AddListed(n, U8(u8"标题") + std::to_string(n), "35.00", "<p>源描述 & 说明</p>",
               {{{"skuId", std::to_string(n)}, {"skuPrice", "36.00"}, {"skuStock", "2"}}});
@@ -400,7 +400,7 @@ TEST_F(EditFromSchemaTest, CopyFromSource) {
 // The 3:4 pictures: only the places given are written, each address escaped once; the
 // item's earlier 3:4 pictures go.
 TEST_F(EditFromSchemaTest, ThreeToFourPictures) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddListed(6301, U8(u8"三比四"), "35.00", "", {});
   fakes::FakeOnlineItem item = Listed(6301);
   item.threeToFour = {"https://img.example.com/old0.jpg", "https://img.example.com/old1.jpg"};

@@ -186,7 +186,7 @@ TEST_F(PlugLieBianTest, ThePrototypeIsANumberOrTheNumberOfAnItemAddress) {
 }
 
 TEST_F(PlugLieBianTest, PicturesAreStagedOncePerPrototypeAndTheRowsBecomeTheTask) {
-  Watchdog dog(120);
+  Watchdog dog;
   StorePrototype();
   HWND hwnd = StartWith("9911", {"裂变一号", "", "裂变二号"});
   ASSERT_NE(hwnd, nullptr);
@@ -219,7 +219,7 @@ TEST_F(PlugLieBianTest, PicturesAreStagedOncePerPrototypeAndTheRowsBecomeTheTask
 }
 
 TEST_F(PlugLieBianTest, APrototypeNotStoredIsFetchedFromTheMarketplace) {
-  Watchdog dog(120);
+  Watchdog dog;
   fakes::FakeItem online;
   online.numIid = 7788;
   online.title = U8(u8"网上的原形");
@@ -237,7 +237,7 @@ TEST_F(PlugLieBianTest, APrototypeNotStoredIsFetchedFromTheMarketplace) {
 }
 
 TEST_F(PlugLieBianTest, TheFissionTaskPublishesOneItemPerTitleAndJoinsTheStagedPictures) {
-  Watchdog dog(300);
+  Watchdog dog;
   runFission = true;
   StorePrototype();
   // A local item numbered like the first staging row.
@@ -268,7 +268,7 @@ TEST_F(PlugLieBianTest, TheFissionTaskPublishesOneItemPerTitleAndJoinsTheStagedP
 }
 
 TEST_F(PlugLieBianTest, ARefusedJointShowsItsError) {
-  Watchdog dog(300);
+  Watchdog dog;
   runFission = true;
   StorePrototype();
   fakes::GatewayFault refused = fakes::GatewayFault::Error("15", "Remote service error", "isv.item-joint-error", "joint refused");

@@ -54,7 +54,7 @@ class PublishItemTest : public PublishTest {
 // list pictures but the main one sent, another seller's property picture dropped, the
 // submit naming the new addresses, and the item marked uploaded.
 TEST_F(PublishItemTest, LocalPicturesGoUpBeforeTheSubmit) {
-  Watchdog dog(120);
+  Watchdog dog;
   std::string main = Picture("main.jpg", 300, 200);
   std::string mainBytes = ReadFileToString(main.c_str());
   AddItem(kItem, "标题 & <新品>", "", main);
@@ -102,7 +102,7 @@ TEST_F(PublishItemTest, LocalPicturesGoUpBeforeTheSubmit) {
 
 // Where the main picture comes from decides what is fetched and sent.
 TEST_F(PublishItemTest, MainPictureRoads) {
-  Watchdog dog(120);
+  Watchdog dog;
   std::string own = publish.CdnFolder("2200001") + "own.jpg";
   std::string foreign = publish.AddCdnPicture("3300", "theirs.jpg", fakes::FakeJpeg(200, 300));
   std::string missing = publish.AddMissingCdnPicture("3300", "gone.jpg");
@@ -158,7 +158,7 @@ TEST_F(PublishItemTest, MainPictureRoads) {
 // Failures before the submit: one 12856 with the reason, the item marked failed, "中断传输"
 // for the itemParam road only, one completion, no request.
 TEST_F(PublishItemTest, FailuresBeforeTheSubmit) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddItem(kItem, "T", "", "", false);
   for (bool withSchema : {false, true}) {
     SCOPED_TRACE(withSchema);
@@ -174,7 +174,7 @@ TEST_F(PublishItemTest, FailuresBeforeTheSubmit) {
 
 // A category found full refuses its next item before any request; the reset lets it go.
 TEST_F(PublishItemTest, FullCategoryRefusesTheNextItemWithoutARequest) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddItem(kItem, "满类目", "", "");
   AddItem(kItem + 1, "T", "", "");
   publish.RefuseWhen(U8(u8"满类目"), fakes::FakePublishMethods::Code15("IC_QUANTITY_ITEM_CAT_TOO_LARGE"));
@@ -191,7 +191,7 @@ TEST_F(PublishItemTest, FullCategoryRefusesTheNextItemWithoutARequest) {
 // The schema road: the category's publish schema filled with the record passes the
 // marketplace's check of ids, types and required fields.
 TEST_F(PublishItemTest, SchemaRoadSubmitsTheFilledPublishSchema) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddItem(kItem, "按规则发布", "", Picture("main.jpg", 120, 120));
   AddPictureRow(kItem, 1, Picture("one.jpg", 90, 90));
   ASSERT_TRUE(Publish(kItem, true));
@@ -231,7 +231,7 @@ class PictureTaskTest : public PublishItemTest {
 }  // namespace
 
 TEST_F(PictureTaskTest, SquareMainPictures) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddOnlinePictures({{100, 100}, {90, 120}, {200, 100}});
   // Picture 3 is made square and joined, but the joint fails: picture 3 stays.
   auto jointFault = fakes::GatewayFault::Error("15", "Remote service error", "isv.item-joint-error", "no");
@@ -245,7 +245,7 @@ TEST_F(PictureTaskTest, SquareMainPictures) {
 }
 
 TEST_F(PictureTaskTest, AllSquarePicturesUploadNothingAndStillSucceed) {
-  Watchdog dog(60);
+  Watchdog dog;
   AddOnlinePictures({{100, 100}, {120, 120}});
   ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().MakeSquareMainImage(CGoodsNumIID(kItem), "77", c); }, 0x200));
   EXPECT_TRUE(space.Uploads().empty());
@@ -253,7 +253,7 @@ TEST_F(PictureTaskTest, AllSquarePicturesUploadNothingAndStillSucceed) {
 }
 
 TEST_F(PictureTaskTest, AntiTheftPicturesReplaceTheItemsPictures) {
-  Watchdog dog(120);
+  Watchdog dog;
   std::string mark = Picture("mark.png", 40, 40, 3);
   CAntiTheftImageOptions options;
   options.buildimgtype = 1;
@@ -273,7 +273,7 @@ TEST_F(PictureTaskTest, AntiTheftPicturesReplaceTheItemsPictures) {
 
 // The routines nothing calls yet, each on its main road.
 TEST_F(PictureTaskTest, RoutinesNothingCallsYet) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddItem(kItem, "T", "", Picture("main.jpg", 70, 70));
   // The main picture from an address is joined as the major picture; from a file, uploaded.
   std::string own = publish.CdnFolder("2200001") + "x.jpg";

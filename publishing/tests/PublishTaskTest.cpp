@@ -18,7 +18,7 @@ namespace publish_task_test {
 // property pictures, mobile descriptions and awkward titles: each item is submitted once,
 // with the record's values and the addresses the picture space issued, and ends uploaded.
 TEST_F(PublishTaskTest, ItemsOfBothKindsArePublishedOnceEach) {
-  Watchdog dog(300);
+  Watchdog dog;
   SetTaskNum(4);
   for (DWORD kind : {DWORD(UPLOAD_TASK_PUBLISH_NEW), DWORD(UPLOAD_TASK_PUBLISH_NEW_EX)}) {
     SCOPED_TRACE(kind);
@@ -80,7 +80,7 @@ TEST_F(PublishTaskTest, ItemsOfBothKindsArePublishedOnceEach) {
 
 // Replies of the marketplace, one item each, in a task that sends one item at a time.
 TEST_F(PublishTaskTest, RepliesAsATable) {
-  Watchdog dog(300);
+  Watchdog dog;
   SetTaskNum(1);
   struct Case {
     std::string title;
@@ -150,7 +150,7 @@ TEST_F(PublishTaskTest, RepliesAsATable) {
 // A platform that asks for a face verification, and a session the platform no longer
 // accepts: the item fails, the state follows, the session handler runs once.
 TEST_F(PublishTaskTest, VerificationAndExpiredSession) {
-  Watchdog dog(120);
+  Watchdog dog;
   SetTaskNum(1);
   int sessionCalls = 0;
   CTransportContext::Get().SetSessionInvalidHandler([&](const CString&) { ++sessionCalls; });
@@ -179,7 +179,7 @@ TEST_F(PublishTaskTest, VerificationAndExpiredSession) {
 // A stop while two submits are under way: the two are waited for and end uploaded, the
 // items not yet started are untouched.
 TEST_F(PublishTaskTest, StopMidwayWaitsForSubmitsUnderWay) {
-  Watchdog dog(120);
+  Watchdog dog;
   SetTaskNum(2);
   for (int i = 0; i < 6; ++i) AddItem(8501 + i, "停止" + std::to_string(i), "", Picture("s" + std::to_string(i) + ".jpg", 50, 50));
   publish.Hold(true);
@@ -201,7 +201,7 @@ TEST_F(PublishTaskTest, StopMidwayWaitsForSubmitsUnderWay) {
 // Closing the window while submits are held: the window goes at once, the replies that come
 // afterwards are still stored.
 TEST_F(PublishTaskTest, CloseDuringSubmitsKeepsTheReplies) {
-  Watchdog dog(120);
+  Watchdog dog;
   SetTaskNum(2);
   for (int i = 0; i < 3; ++i) AddItem(8601 + i, "关闭" + std::to_string(i), "", "");
   publish.Hold(true);
@@ -223,7 +223,7 @@ class RunnerTest : public PublishTaskTest {};
 
 // Each kind reaches its own procedure.
 TEST_F(RunnerTest, KindsReachTheirProcedures) {
-  Watchdog dog(300);
+  Watchdog dog;
   struct Case {
     DWORD kind;
     const char* method;  // a request the step sends, or NULL: the item fails with the text
@@ -259,7 +259,7 @@ TEST_F(RunnerTest, KindsReachTheirProcedures) {
 // The publish kinds move the description pictures only when asked; a failed move ends the
 // item before its procedure, once.
 TEST_F(RunnerTest, DescriptionMovesBeforeAPublish) {
-  Watchdog dog(300);
+  Watchdog dog;
   AddItem(8801, "搬家", "", "");
   db.SetItemWirelessDesc("8801", 1, "<wapDesc><img>/tmp/a.jpg</img></wapDesc>");
   // Asked Yes: both passes run, each stores its rewritten text, the item is published.
@@ -294,7 +294,7 @@ TEST_F(RunnerTest, DescriptionMovesBeforeAPublish) {
 
 // A template publish whose mask names the PC or mobile description never moves pictures.
 TEST_F(RunnerTest, TemplateMaskWithDescriptionsMovesNothing) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddItem(8811, "模板", "", "");
   // The template item's edit schema: a listed item of the fake shop.
   CGoodsInfo templ;
@@ -318,7 +318,7 @@ TEST_F(RunnerTest, TemplateMaskWithDescriptionsMovesNothing) {
 
 // The picture check repairs both descriptions, one result per pass, one completion.
 TEST_F(RunnerTest, DescriptionCheckReportsEachPass) {
-  Watchdog dog(120);
+  Watchdog dog;
   AddItem(8821, "检测", "", "");
   db.SetItemWirelessDesc("8821", 1, "<wapDesc><img>/tmp/a.jpg</img></wapDesc>");
   phost.mover = [](const std::string& which, CString& out) {
@@ -337,7 +337,7 @@ TEST_F(RunnerTest, DescriptionCheckReportsEachPass) {
 
 // Two pictures: the swap always exchanges pictures 0 and 1, through copies.
 TEST_F(RunnerTest, MainPictureSwapOfTwoPictures) {
-  Watchdog dog(120);
+  Watchdog dog;
   srand(7);
   for (int i = 0; i < 2; ++i) {
     std::string id = std::to_string(951 + i);

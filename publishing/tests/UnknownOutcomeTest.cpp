@@ -63,7 +63,7 @@ class UnknownOutcome : public PublishTaskTest, public ::testing::WithParamInterf
 };
 
 TEST_P(UnknownOutcome, EachItemOnlineOnceAndRecordedSo) {
-  Watchdog dog(300);
+  Watchdog dog;
   SetTaskNum(2);
   const Case& c = GetParam();
   const int64_t first = 9101;
@@ -204,7 +204,7 @@ class NewItemOutcome : public NewItemTest, public ::testing::WithParamInterface<
 // Each renewal and each fission title ends online once; a failure is said only when the item
 // is not online, and the old item of a renewal is deleted once, after its copy is online.
 TEST_P(NewItemOutcome, EachNewItemOnlineOnceAndTheRenewedItemDeletedOnce) {
-  Watchdog dog(300);
+  Watchdog dog;
   const Case& c = GetParam();
   const int64_t kRenewed = 9501;
   AddOnline(kRenewed, "翻新的宝贝");
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, NewItemOutcome, ::testing::ValuesIn(kFaultCases
 // item deleted once) and one not online forgotten; a fission found online keeps its mark,
 // so that running the title again joins its pictures instead of sending a second copy.
 TEST_F(NewItemTest, AKilledRunsMarksAreSettledAtStartAndItsRetriesMakeNoSecondCopy) {
-  Watchdog dog(300);
+  Watchdog dog;
   AddOnline(9601, "翻新后被杀");
   AddOnline(9602, "翻新未到达");
   LeaveMark(kSentRenewal, 9601, "翻新后被杀");
@@ -273,7 +273,7 @@ TEST_F(NewItemTest, AKilledRunsMarksAreSettledAtStartAndItsRetriesMakeNoSecondCo
 // A renewal whose old item could not be deleted keeps its mark: the retry deletes the old
 // item without sending another copy. A mark that cannot be checked online stops the retry.
 TEST_F(NewItemTest, ARenewalIsFinishedByItsRetryAndNotSentWhileItCannotBeChecked) {
-  Watchdog dog(300);
+  Watchdog dog;
   AddOnline(9701, "删除失败的翻新");
   refuseDeletes = 1;
   EXPECT_EQ(1, Svc().RenewItem("9701", nullptr));
@@ -310,7 +310,7 @@ TEST_F(SentMarks, OnlyAWholeIdInACutReplyCounts) {
 // Marks found at the next publish (a run killed with the submits on the wire): an item the
 // platform made is recorded published without a second submit; one it never got is sent.
 TEST_F(SentMarks, AMarkLeftByAKilledRunIsSettledOnlineFirst) {
-  Watchdog dog(120);
+  Watchdog dog;
   SetTaskNum(1);
   AddItem(9201, "已在线上的宝贝", "", Picture("a.jpg", 80, 80));
   AddItem(9202, "从未到达的宝贝", "", Picture("b.jpg", 80, 80));
@@ -370,7 +370,7 @@ TEST_F(SentMarks, TheNextStartSettlesTheMarksALaterPublishWouldFind) {
 
 // The seller's lists cannot be read: the mark stays, nothing is sent, the row says why.
 TEST_F(SentMarks, ACheckThatFailsKeepsTheMarkAndSendsNothing) {
-  Watchdog dog(120);
+  Watchdog dog;
   SetTaskNum(1);
   AddItem(9301, "核对失败的宝贝", "", Picture("c.jpg", 80, 80));
   CPublishSentMark mark;

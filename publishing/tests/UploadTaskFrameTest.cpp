@@ -25,7 +25,7 @@ CBatchTaskReportRecord* Row(ScriptedItems& items, int index) {
 }  // namespace
 
 TEST_F(UploadTaskTest, OneSlotRunsItemsStrictlyOneAfterAnother) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum(1);
   ScriptedItems items;
   items.step = ReportSuccess;
@@ -57,7 +57,7 @@ TEST_F(UploadTaskTest, OneSlotRunsItemsStrictlyOneAfterAnother) {
 }
 
 TEST_F(UploadTaskTest, ThreeSlotsNeverHaveMoreThanThreeItemsInFlight) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum(3);
   ScriptedItems items;
   items.step = [](CNotifyContext* context, int i) {
@@ -81,7 +81,7 @@ TEST_F(UploadTaskTest, ThreeSlotsNeverHaveMoreThanThreeItemsInFlight) {
 // Stopped with items in flight: nothing new starts, those in flight end and report, and every
 // one of them saw the stop through its own cancel event, still valid after the window went.
 TEST_F(UploadTaskTest, StopLetsItemsInFlightEndAndStartsNoNewOne) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum(3);
   ScriptedItems items;
   std::atomic<int> sawStop{0};
@@ -112,7 +112,7 @@ TEST_F(UploadTaskTest, StopLetsItemsInFlightEndAndStartsNoNewOne) {
 
 // Running means the worker has not returned: with one slot it waits for the second item's.
 TEST_F(UploadTaskTest, ClosingARunningTaskAsksAndNoKeepsIt) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum(1);
   ScriptedItems items;
   items.CloseGate();
@@ -135,7 +135,7 @@ TEST_F(UploadTaskTest, ClosingARunningTaskAsksAndNoKeepsIt) {
 // one pool thread is stuck sending to a busy window of another thread: nothing hangs, later
 // sends find no window, and each item's cancel event is still a valid, signalled event.
 TEST_F(UploadTaskTest, ClosingWhileEveryoneSendsToTheWindowDoesNotDeadlock) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum(4);
   std::mutex busyMutex;
   std::condition_variable busyCv;
@@ -177,7 +177,7 @@ TEST_F(UploadTaskTest, ClosingWhileEveryoneSendsToTheWindowDoesNotDeadlock) {
 }
 
 TEST_F(UploadTaskTest, OnlyAFinishedDeleteTaskTellsTheItemListToReload) {
-  Watchdog dog(60);
+  Watchdog dog;
   std::mutex logMutex;
   std::vector<std::pair<WPARAM, DWORD>> reloads;
   DWORD taskThread = 0;
@@ -204,7 +204,7 @@ TEST_F(UploadTaskTest, OnlyAFinishedDeleteTaskTellsTheItemListToReload) {
 }
 
 TEST_F(UploadTaskTest, AMinimizedWindowIsRestoredWhenTheLastItemCompletes) {
-  Watchdog dog(60);
+  Watchdog dog;
   ScriptedItems items;
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 2);
@@ -221,7 +221,7 @@ TEST_F(UploadTaskTest, AMinimizedWindowIsRestoredWhenTheLastItemCompletes) {
 // Rows: the decoded title of a stored item, the missing-item text, and a double click that
 // opens the item's detail window on the task's own thread.
 TEST_F(UploadTaskTest, RowsNameTheItemsAndADoubleClickOpensTheDetailWindow) {
-  Watchdog dog(60);
+  Watchdog dog;
   AddLocalItem(1001, "春季新款 T恤 & <短袖>");
   ScriptedItems items;
   items.CloseGate();
@@ -257,7 +257,7 @@ TEST_F(UploadTaskTest, RowsNameTheItemsAndADoubleClickOpensTheDetailWindow) {
 // The fission task lists the staged copies, each standing for the prototype item; without a
 // marketplace service its rows stay pending.
 TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
-  Watchdog dog(60);
+  Watchdog dog;
   const char* titles[] = {"裂变一号", "裂变二号", "裂变三号"};
   for (int i = 0; i < 3; ++i) {
     CString sql;
@@ -286,7 +286,7 @@ TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
 // Pictures for review: a running task of 30 items (done rows, rows in progress, one row with
 // a two-line error), the same task finished, and a stopped one.
 TEST_F(UploadTaskTest, TaskWindowPictures) {
-  Watchdog dog(90);
+  Watchdog dog;
   for (int i = 0; i < 30; ++i) {
     CString title;
     title.Format("2025夏季新款纯棉短袖T恤 男女同款 第%d款", i + 1);

@@ -77,7 +77,7 @@ class LaunchTest : public AccountTest {
 };
 
 TEST_F(LaunchTest, DeleteAnsweredNoStartsNothing) {
-  Watchdog dog(60);
+  Watchdog dog;
   ScriptedItems items;
   boxAnswer = IDNO;
   EXPECT_EQ(service->StartDeleteOnlineTask(0x2000, Items(3)), 0);
@@ -95,7 +95,7 @@ TEST_F(LaunchTest, DeleteAnsweredNoStartsNothing) {
 }
 
 TEST_F(LaunchTest, PublishingStopsAtADeclinedMeterOrAFailedProbe) {
-  Watchdog dog(60);
+  Watchdog dog;
   ScriptedItems items;
   // The meter is on and has nothing left: its own box, 0, nothing asked of the platform.
   account.uploadItemLimited = 1;
@@ -118,7 +118,7 @@ TEST_F(LaunchTest, PublishingStopsAtADeclinedMeterOrAFailedProbe) {
 // category is the task's parameter text and the application's upload category, the task
 // value is 1. Without a category choice the launch ends silently.
 TEST_F(LaunchTest, PublishTaskTakesThePictureCategoryAndTheMoveAnswer) {
-  Watchdog dog(60);
+  Watchdog dog;
   ScriptedItems items;
   EXPECT_EQ(service->StartPublishNewItemsTask(1, Items(2)), 0);  // no category chosen
   EXPECT_TRUE(NoTask(items));
@@ -136,7 +136,7 @@ TEST_F(LaunchTest, PublishTaskTakesThePictureCategoryAndTheMoveAnswer) {
 }
 
 TEST_F(LaunchTest, AMissingTemplateItemEndsTheLaunchWithOneBox) {
-  Watchdog dog(60);
+  Watchdog dog;
   ScriptedItems items;
   phost.templateChoice = CTemplateFieldsChoice{"99999999", 0x1000 | 0x400, "77"};
   EXPECT_FALSE(StartUploadTask(UPLOAD_TASK_COPY_UPDATE, "复制更新宝贝", 1, Items(1), nullptr, nullptr));
@@ -146,7 +146,7 @@ TEST_F(LaunchTest, AMissingTemplateItemEndsTheLaunchWithOneBox) {
 
 // A template item the store lacks is fetched from the marketplace; once stored the task starts.
 TEST_F(LaunchTest, ATemplateItemFetchedFromTheMarketplaceStartsTheTask) {
-  Watchdog dog(60);
+  Watchdog dog;
   fakes::FakeItem online;
   online.numIid = 77001;
   online.title = "template";
@@ -160,7 +160,7 @@ TEST_F(LaunchTest, ATemplateItemFetchedFromTheMarketplaceStartsTheTask) {
 }
 
 TEST_F(LaunchTest, FieldMaskKindsTagTheTitleAndKeepTheMask) {
-  Watchdog dog(60);
+  Watchdog dog;
   {
     ScriptedItems items;
     EXPECT_EQ(service->StartUpdateFieldsTask(1, Items(1), 0x1 | 0x800 | 0x20), 0);
@@ -180,7 +180,7 @@ TEST_F(LaunchTest, FieldMaskKindsTagTheTitleAndKeepTheMask) {
 }
 
 TEST_F(LaunchTest, OptionDialogsCompleteTheParameterText) {
-  Watchdog dog(60);
+  Watchdog dog;
   struct Case {
     DWORD kind;
     std::function<void()> script;

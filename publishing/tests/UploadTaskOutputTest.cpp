@@ -156,7 +156,7 @@ LRESULT Send(CUploadTaskOutputFrame* frame, UINT message, WPARAM wParam, const c
 }
 
 TEST_F(OutputTaskTest, TheItemListsSquarePictureTaskOpensAnEmptyLogAndStepMessagesWriteTheirLines) {
-  Watchdog dog(60);
+  Watchdog dog;
   EXPECT_EQ(service.StartBatchOutputTask("更新本地宝贝图片为1:1主图", OUTPUT_TASK_SQUARE_LOCAL_PICTURES), 0);
   ASSERT_TRUE(UiPumpUntil([&] { return !Windows().empty(); }, 20000));
   CUploadTaskOutputFrame* frame = nullptr;
@@ -216,7 +216,7 @@ TEST_F(OutputTaskTest, TheItemListsSquarePictureTaskOpensAnEmptyLogAndStepMessag
 }
 
 TEST_F(OutputTaskTest, TheLogIsClearedWhenItPassesAThousandLines) {
-  Watchdog dog(120);
+  Watchdog dog;
   CUploadTaskOutputFrame* frame = nullptr;
   ASSERT_NE(frame = Launch(OUTPUT_TASK_SQUARE_LOCAL_PICTURES, "更新本地宝贝图片为1:1主图"), nullptr);
   char text[32];
@@ -238,7 +238,7 @@ TEST_F(OutputTaskTest, TheLogIsClearedWhenItPassesAThousandLines) {
 // The local items upload reads its range from "tbuserupdate.ini"; an item numbered 0 logs
 // nothing but still completes.
 TEST_F(OutputTaskTest, LocalItemsComeFromTheConfiguredRange) {
-  Watchdog dog(120);
+  Watchdog dog;
   for (int i = 1; i <= 12; ++i) {
     CString sql;
     sql.Format("insert into local_items(id,num_iid,title) values(%d,'%d','');", i, i == 5 ? 0 : 800 + i);
@@ -277,7 +277,7 @@ TEST_F(OutputTaskTest, LocalItemsComeFromTheConfiguredRange) {
 // The option dialog's cancel ends the launch; moving description pictures asks for the
 // category, whose cancel ends it too and whose choice becomes the uploads' category.
 TEST_F(OutputTaskTest, TheLocalItemsLaunchAsksForItsOptionsAndTheCategory) {
-  Watchdog dog(60);
+  Watchdog dog;
   EXPECT_FALSE(StartUploadOutputTask(OUTPUT_TASK_LOCAL_ITEMS, "上传本地宝贝", nullptr));
   outputHost.paramsChoice = 0x10 | 0x4 | 1;
   EXPECT_FALSE(StartUploadOutputTask(OUTPUT_TASK_LOCAL_ITEMS, "上传本地宝贝", nullptr));
@@ -299,7 +299,7 @@ TEST_F(OutputTaskTest, TheLocalItemsLaunchAsksForItsOptionsAndTheCategory) {
 }
 
 TEST_F(OutputTaskTest, RenewRowsCopyEachStagedItemFromItsSource) {
-  Watchdog dog(60);
+  Watchdog dog;
   auto stage = [&](int id, const char* src, const char* des, int state) {
     CString sql;
     sql.Format(
@@ -340,7 +340,7 @@ TEST_F(OutputTaskTest, RenewRowsCopyEachStagedItemFromItsSource) {
 // would clear its other 3:4 pictures online) and says why; a row without paths still sends
 // five empty addresses.
 TEST_F(OutputTaskTest, ThreeToFourRowsSendOnlyWhatEveryGivenPathYields) {
-  Watchdog dog(60);
+  Watchdog dog;
   std::string square = Picture("main.jpg", 400, 400);
   std::string refused = Picture("refused.jpg", 300, 100);
   std::string notPicture = dir_ + "notes.jpg";
@@ -396,7 +396,7 @@ TEST_F(OutputTaskTest, ThreeToFourRowsSendOnlyWhatEveryGivenPathYields) {
 // A running task asks before it closes; the stop button lets the rows in flight end (12934
 // completes a row as 12854 does), starts no new one and never shows "(任务完成)".
 TEST_F(OutputTaskTest, StopAndTheCloseQuestion) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum(1);
   for (int i = 1; i <= 3; ++i) {
     CString sql;
@@ -450,7 +450,7 @@ TEST_F(OutputTaskTest, StopAndTheCloseQuestion) {
 }
 
 TEST_F(OutputTaskTest, ReplaceMainPicturePathSetsThePathOfTheChosenItems) {
-  Watchdog dog(60);
+  Watchdog dog;
   Stage("insert into local_items(num_iid,picfilepath,pic_path,pic_md5) values('1','','http://a','m1');");
   const int states[] = {16, 4095, 4096, 16383, 16384};
   for (int s : states) {
@@ -508,7 +508,7 @@ TEST_F(OutputTaskTest, ReplaceMainPicturePathSetsThePathOfTheChosenItems) {
 
 // For review: the log of a renew run with Chinese titles, an error line and the finish.
 TEST_F(OutputTaskTest, LogViewPicture) {
-  Watchdog dog(60);
+  Watchdog dog;
   const char* titles[][2] = {
       {"2025夏季新款纯棉短袖T恤 男女同款", "旧款短袖T恤"},
       {"真丝连衣裙 & 雪纺半身裙 套装", "雪纺连衣裙"},

@@ -73,7 +73,7 @@ void RunJob(CNotifyContext* job, Start&& start) {
 class CallRoadTest : public ServiceTest {};
 
 TEST_F(CallRoadTest, AJobOfSeveralRequestsThatAllSucceedCompletesOnce) {
-  Watchdog dog(60);
+  Watchdog dog;
   CTBService& s = Service();
   TaskWindows w;
   CNotifyContext* job = w.MakeContext();
@@ -86,7 +86,7 @@ TEST_F(CallRoadTest, AJobOfSeveralRequestsThatAllSucceedCompletesOnce) {
 }
 
 TEST_F(CallRoadTest, AJobWhoseRequestsAllFailReportsEachAndCompletesOnce) {
-  Watchdog dog(60);
+  Watchdog dog;
   CTBService& s = Service();
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.invalid-parameter",
                                         "\xe5\x8f\x82\xe6\x95\xb0\xe9\x94\x99\xe8\xaf\xaf"),  // 参数错误
@@ -124,7 +124,7 @@ TEST_F(CallRoadTest, ARefusingSenderCompletesTheJobAtOnceWithoutACallback) {
 // Stopped pools refuse the queue, stopped transfers refuse to start: each request still
 // reaches its callback once, as a failure without a reply.
 TEST_F(CallRoadTest, StoppedPoolsOrTransfersStillEndEveryJobOnce) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum("3");
   for (int stopTransfers = 0; stopTransfers < 2; ++stopTransfers) {
     CTBService& s = Service();
@@ -147,7 +147,7 @@ TEST_F(CallRoadTest, StoppedPoolsOrTransfersStillEndEveryJobOnce) {
 }
 
 TEST_F(CallRoadTest, ACallbackStartingTheNextRequestKeepsTheJobOpenUntilTheLast) {
-  Watchdog dog(60);
+  Watchdog dog;
   CTBService& s = Service();
   TaskWindows w;
   CNotifyContext* job = w.MakeContext();
@@ -159,7 +159,7 @@ TEST_F(CallRoadTest, ACallbackStartingTheNextRequestKeepsTheJobOpenUntilTheLast)
 }
 
 TEST_F(CallRoadTest, OneTaskSlotLetsOneDownloadRunAtATime) {
-  Watchdog dog(60);
+  Watchdog dog;
   SetTaskNum("1");
   std::atomic<int> running{0}, most{0};
   gateway.SetMethod("taobao.time.get", [&](fakes::FakeGateway&, const fakes::GatewayRequest&) {

@@ -58,7 +58,7 @@ const std::vector<std::string> kUploaded = {"notify 12849 0", "notify 12848 0", 
                                             "owner 12854 4"};
 
 TEST_F(ItemPictureTest, UploadAtPositionZeroOrNoneAlsoReplacesTheMainPicture) {
-  Watchdog dog(60);
+  Watchdog dog;
   const std::string digest = fakes::Md5Hex(kBytes);
   for (const char* position : {"0", ""}) {
     SCOPED_TRACE(position);
@@ -81,7 +81,7 @@ TEST_F(ItemPictureTest, UploadAtPositionZeroOrNoneAlsoReplacesTheMainPicture) {
 }
 
 TEST_F(ItemPictureTest, UploadAtPositionTwoTouchesOnlyItsRowAndCopy) {
-  Watchdog dog(60);
+  Watchdog dog;
   service->UploadItemImage(601, "", "2", 0, 0, picture.c_str(), w.MakeContext(), 0);
   ASSERT_TRUE(w.WaitFor("owner 12854 4"));
   EXPECT_EQ(w.Log(), kUploaded);
@@ -93,7 +93,7 @@ TEST_F(ItemPictureTest, UploadAtPositionTwoTouchesOnlyItsRowAndCopy) {
 }
 
 TEST_F(ItemPictureTest, AMissingFilePostsNothingAndReleasesAtOnce) {
-  Watchdog dog(60);
+  Watchdog dog;
   std::string missing = dir_ + "none.jpg";
   EXPECT_EQ(int32_t(TOP_E_FAILED),
             service->UploadItemImage(601, "", "0", 1, 0, missing.c_str(), w.MakeContext(), 0));
@@ -107,7 +107,7 @@ TEST_F(ItemPictureTest, AMissingFilePostsNothingAndReleasesAtOnce) {
 }
 
 TEST_F(ItemPictureTest, PropertyPictureOfAMissingFileIsRefusedByTheMarketplace) {
-  Watchdog dog(60);
+  Watchdog dog;
   std::string missing = dir_ + "none.jpg";
   service->UploadPropImage(601, "1627207:28320", "", "", missing.c_str(), w.MakeContext(), 0);
   ASSERT_TRUE(w.WaitFor("owner 12854 4"));
@@ -120,7 +120,7 @@ TEST_F(ItemPictureTest, PropertyPictureOfAMissingFileIsRefusedByTheMarketplace) 
 }
 
 TEST_F(ItemPictureTest, PropertyPictureKeepsItsRowAndCopy) {
-  Watchdog dog(60);
+  Watchdog dog;
   service->UploadPropImage(601, "1627207:28320", "", "", picture.c_str(), w.MakeContext(), 0);
   ASSERT_TRUE(w.WaitFor("owner 12854 4"));
   EXPECT_EQ(w.Log(), kUploaded);
@@ -133,7 +133,7 @@ TEST_F(ItemPictureTest, PropertyPictureKeepsItsRowAndCopy) {
 // A reply without url or id counts as success and stores nothing; an id that is not a
 // number names no file, so nothing is stored or copied for it either.
 TEST_F(ItemPictureTest, RepliesWithoutAUsablePictureStoreNothing) {
-  Watchdog dog(60);
+  Watchdog dog;
   struct Case {
     bool bare;
     std::string id;
@@ -156,7 +156,7 @@ TEST_F(ItemPictureTest, RepliesWithoutAUsablePictureStoreNothing) {
 }
 
 TEST_F(ItemPictureTest, DeletesRemoveTheRowTheReplyNames) {
-  Watchdog dog(60);
+  Watchdog dog;
   db.UserExecDML("insert into itemimg(id,num_iid,url,position,state) values('88',601,'u',1,1);");
   db.UserExecDML("insert into itemimg(id,num_iid,url,position,state) values('89',601,'u',2,1);");
   db.UserExecDML("insert into itempropimg(id,num_iid,url,properties,state) values('90',601,'u','1:2',1);");
@@ -177,7 +177,7 @@ TEST_F(ItemPictureTest, DeletesRemoveTheRowTheReplyNames) {
 }
 
 TEST_F(ItemPictureTest, JointReplies) {
-  Watchdog dog(60);
+  Watchdog dog;
   auto sendJoint = [&](CNotifyContext* notify, const char* path) {
     auto* p = new CJointImgParam;
     p->num_iid = 601;
@@ -208,7 +208,7 @@ TEST_F(ItemPictureTest, JointReplies) {
 }
 
 TEST_F(ItemPictureTest, SynchronousUploadGivesTheAddressOrTheReason) {
-  Watchdog dog(60);
+  Watchdog dog;
   CString out;
   EXPECT_EQ(0u, service->UploadItemImageSync("601", "1", 0, picture.c_str(), nullptr, out));
   EXPECT_STREQ(out, "https://img.fake.example/bao/5001.jpg");
@@ -219,7 +219,7 @@ TEST_F(ItemPictureTest, SynchronousUploadGivesTheAddressOrTheReason) {
 }
 
 TEST_F(ItemPictureTest, APublishedItemBecomesAnOnlineItemWithTheLocalContent) {
-  Watchdog dog(60);
+  Watchdog dog;
   CGoodsInfo local;
   local.num_iid = 7;
   local.item_state = 1;

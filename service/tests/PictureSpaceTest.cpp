@@ -43,7 +43,7 @@ class PictureSpaceTest : public AccountTest {
 };
 
 TEST_F(PictureSpaceTest, TheSizeLimitIsTwentyMebibytesInclusive) {
-  Watchdog dog(120);
+  Watchdog dog;
   std::string exact = MakeFile("exact.jpg", 20971520);
   std::string over = MakeFile("over.jpg", 20971521);
   CString url = "earlier";

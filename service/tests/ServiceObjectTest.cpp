@@ -21,7 +21,7 @@ long long MillisSince(Clock::time_point start) {
 }  // namespace
 
 TEST_F(ServiceTest, TaskSlotsFollowTheSetting) {
-  Watchdog dog(60);
+  Watchdog dog;
   EXPECT_EQ(FreeSlots(Service()), 32);  // no key
   SetTaskNum("3");
   EXPECT_EQ(FreeSlots(Service()), 3);

@@ -69,7 +69,7 @@ TEST_F(AccountTest, NoticesRotateIntoTheFirstStatusPane) {
   s.SetLinks("https://merchora.example/a;https://merchora.example/b");
   // An opener that hands what it was given through a pipe (it runs on its own, so the test
   // waits for its line, not for a moment).
-  Watchdog dog(60);
+  Watchdog dog;
   std::string opener = dir_ + "opener.sh", opened = dir_ + "opened.fifo";
   ASSERT_EQ(mkfifo(opened.c_str(), 0600), 0);
   std::string script = "#!/bin/sh\necho \"$1\" > '" + opened + "'\n";

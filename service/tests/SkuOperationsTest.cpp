@@ -56,7 +56,7 @@ class SkuOperationsTest : public AccountTest {
 };
 
 TEST_F(SkuOperationsTest, TheMatchedSkuGetsItsPriceThenItsQuantity) {
-  Watchdog dog(60);
+  Watchdog dog;
   StoreSkus("A:X;B:Y,A:Z;B:Y", "1,2");
   int result = 0;
   EXPECT_EQ((std::vector<std::string>{"A:Z;B:Y|9.90|-", "A:Z;B:Y|-|7"}), Edit("A:Z;9.90;7;none", &result));
@@ -69,7 +69,7 @@ TEST_F(SkuOperationsTest, TheMatchedSkuGetsItsPriceThenItsQuantity) {
 // Keep-only: the other SKUs not at zero yet get "0", in list order, after the price and the
 // matched quantity; the step ends after the last of them.
 TEST_F(SkuOperationsTest, KeepOnlyZeroesTheOtherSkusInOrder) {
-  Watchdog dog(60);
+  Watchdog dog;
   StoreSkus("A:1,A:2,A:3", "5,0,3");
   EXPECT_EQ((std::vector<std::string>{"A:1|8.00|-", "A:1|-|5", "A:3|-|0"}), Edit("A:1;8.00;5;check"));
   EXPECT_EQ(4, w.Count("notify 12848 0"));
@@ -79,7 +79,7 @@ TEST_F(SkuOperationsTest, KeepOnlyZeroesTheOtherSkusInOrder) {
 
 // A failed price request stops the item: no quantity request, the reason and edit_state 14.
 TEST_F(SkuOperationsTest, AFailedPriceSendsNothingMore) {
-  Watchdog dog(60);
+  Watchdog dog;
   StoreSkus("A:1,A:2", "5,3");
   fakes::GatewayFault f = fakes::GatewayFault::Error("15", "Remote service error", "isv.price-error", "bad price");
   f.method = "taobao.item.sku.update";
@@ -93,7 +93,7 @@ TEST_F(SkuOperationsTest, AFailedPriceSendsNothingMore) {
 
 // Parameter texts as the task option dialog may leave them.
 TEST_F(SkuOperationsTest, ShortParameterTextsAndMissingSkusFail) {
-  Watchdog dog(60);
+  Watchdog dog;
   struct Case {
     const char* properties;
     const char* params;

@@ -132,7 +132,7 @@ class TmallPublishTest : public AccountTest {
 };
 
 TEST_F(TmallPublishTest, AMatchedProductThatAcceptsItemsIsPublishedWithItsId) {
-  Watchdog dog(60);
+  Watchdog dog;
   for (const char* match : {"111,222", "111"}) {
     SCOPED_TRACE(match);
     products.SetMatchResult(match);
@@ -161,7 +161,7 @@ TEST_F(TmallPublishTest, AMatchedProductThatAcceptsItemsIsPublishedWithItsId) {
 }
 
 TEST_F(TmallPublishTest, AProductMustAcceptItems) {
-  Watchdog dog(60);
+  Watchdog dog;
   struct Case {
     const char* value;  // NULL: the product's schema has no such field
     bool published;
@@ -180,7 +180,7 @@ TEST_F(TmallPublishTest, AProductMustAcceptItems) {
 
 // No product matches: one is created; an add reply naming none publishes with product "0".
 TEST_F(TmallPublishTest, NoMatchCreatesAProduct) {
-  Watchdog dog(60);
+  Watchdog dog;
   products.SetMatchResult("");
   products.SetAddedProductId("-");
   EXPECT_EQ(77, Publish());
@@ -193,7 +193,7 @@ TEST_F(TmallPublishTest, NoMatchCreatesAProduct) {
 // An empty add schema refuses the item without a reason and lists the category: the next
 // item of it goes out with product "0" and no product request.
 TEST_F(TmallPublishTest, AnEmptyAddSchemaListsTheCategory) {
-  Watchdog dog(60);
+  Watchdog dog;
   products.SetMatchResult("");
   products.AddCategoryWithoutAddSchema(kCid);
   EXPECT_EQ(int32_t(0x80000000), Publish());
@@ -211,7 +211,7 @@ TEST_F(TmallPublishTest, AnEmptyAddSchemaListsTheCategory) {
 }
 
 TEST_F(TmallPublishTest, ACategoryWithoutProductsIsPublishedWithProductZero) {
-  Watchdog dog(60);
+  Watchdog dog;
   products.AddCategoryWithoutProducts(kCid);
   EXPECT_EQ(77, Publish());
   EXPECT_EQ(1, gateway.CountMethod("tmall.product.match.schema.get"));
@@ -222,7 +222,7 @@ TEST_F(TmallPublishTest, ACategoryWithoutProductsIsPublishedWithProductZero) {
 }
 
 TEST_F(TmallPublishTest, TheMainPictureAndTheListTime) {
-  Watchdog dog(60);
+  Watchdog dog;
   // An address that is not https and no local file: refused before any product request.
   StoreItem("http://img.example/a.jpg", "", "");
   EXPECT_EQ(int32_t(0x80000000), Publish());
@@ -241,7 +241,7 @@ TEST_F(TmallPublishTest, TheMainPictureAndTheListTime) {
 
 // A blocked account is refused before the item is read: nothing is recorded on it.
 TEST_F(TmallPublishTest, ARefusalBeforeTheItemIsReadRecordsNothing) {
-  Watchdog dog(60);
+  Watchdog dog;
   tmall->m_bNoPermission = 1;
   EXPECT_EQ(int32_t(0x80000000), Publish());
   EXPECT_EQ((std::vector<std::string>{

@@ -122,7 +122,7 @@ const char* kServerErrorPage =
 bool IsConnectionFault(GatewayFault::Kind kind) {
   using Kind = GatewayFault::Kind;
   return kind == Kind::Truncated || kind == Kind::Delay || kind == Kind::Drip ||
-         kind == Kind::Drop || kind == Kind::Empty;
+         kind == Kind::Drop || kind == Kind::Empty || kind == Kind::Held;
 }
 
 }  // namespace
@@ -518,6 +518,9 @@ HttpReply FakeGateway::Handle(const HttpRequest& http) {
       case GatewayFault::Kind::Delay:
         reply.delayMs = fault.delayMs;
         break;
+      case GatewayFault::Kind::Held:
+        reply.held = true;
+        break;
       case GatewayFault::Kind::Drip:
         reply.fault = HttpReply::Fault::Drip;
         reply.dripMs = fault.delayMs;
@@ -576,6 +579,7 @@ HttpReply FakeGateway::WithTransportFault(HttpReply reply) {
   switch (fault.kind) {
     case GatewayFault::Kind::Truncated: reply.fault = HttpReply::Fault::Truncate; break;
     case GatewayFault::Kind::Delay: reply.delayMs = fault.delayMs; break;
+    case GatewayFault::Kind::Held: reply.held = true; break;
     case GatewayFault::Kind::Drop: reply.fault = HttpReply::Fault::Drop; break;
     case GatewayFault::Kind::Empty: reply.body.clear(); break;
     default:

@@ -49,6 +49,7 @@ struct GatewayFault {
     Indented,     // the real reply with tabs and line breaks between its elements
     Http500,      // the method carried out, then answered with HTTP 500 and an error page
     CutInItemId,  // the method carried out, its reply cut a few digits into <item_id>
+    Held,         // the real reply once the test calls ReleaseHeld() (or the gateway stops)
   };
   Kind kind = Kind::ErrorReply;
   std::string code, msg, subCode, subMsg;
@@ -131,6 +132,9 @@ class FakeGateway {
   static constexpr int kForever = -1;
   void PushFault(const GatewayFault& fault, int times = 1);
   void ClearFaults();
+  // Lets every reply held by a Held fault go; HeldCount() tells how many wait now.
+  void ReleaseHeld() { server_.ReleaseHeld(); }
+  int HeldCount() const { return server_.HeldCount(); }
 
   FakeShop& Shop() { return shop_; }
 

@@ -100,6 +100,23 @@ bool HttpServer::Pause(int ms) {
   return !stopCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
 }
 
+bool HttpServer::Hold() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const unsigned seen = releases_;
+  ++held_;
+  stopCv_.wait(lock, [&] { return stopping_.load() || releases_ != seen; });
+  --held_;
+  return !stopping_;
+}
+
+void HttpServer::ReleaseHeld() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++releases_;
+  }
+  stopCv_.notify_all();
+}
+
 void HttpServer::AcceptLoop() {
   while (!stopping_) {
     if (active_.load() >= kMaxConnections) {
@@ -230,6 +247,7 @@ void HttpServer::Serve(int fd, std::shared_ptr<std::atomic<bool>> done) {
   for (int served = 0; !stopping_ && ReadRequest(fd, buffer, request, served > 0, &tooLarge); ++served) {
     HttpReply reply = handler_(request);
     if (reply.delayMs > 0 && !Pause(reply.delayMs)) break;
+    if (reply.held && !Hold()) break;
     if (reply.fault == HttpReply::Fault::Drop) break;
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + StatusText(reply.status) +
                        "\r\nContent-Type: " + reply.contentType +

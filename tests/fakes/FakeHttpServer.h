@@ -39,6 +39,7 @@ struct HttpReply {
   std::string body;
   Fault fault = Fault::None;
   int delayMs = 0;   // wait this long before answering (ends early when the server stops)
+  bool held = false; // wait for ReleaseHeld() before answering (ends early when the server stops)
   int dripMs = 200;
   int dripLimitMs = 60000;
   size_t cutAt = 0;  // Truncate: the body bytes sent before the cut (0: half of them)
@@ -62,6 +63,11 @@ class HttpServer {
   int Port() const { return port_; }
   // Sleeps up to ms; returns early (false) when the server is stopping.
   bool Pause(int ms);
+  // Replies that ask to be held wait until this is called: a test keeps a request in flight
+  // for exactly as long as it needs, however slow the machine. HeldCount() tells how many
+  // replies wait now.
+  void ReleaseHeld();
+  int HeldCount() const { return held_.load(); }
 
  private:
   void AcceptLoop();
@@ -82,6 +88,10 @@ class HttpServer {
   std::thread acceptThread_;
   std::mutex mutex_;
   std::condition_variable stopCv_;
+  unsigned releases_ = 0;  // ReleaseHeld() calls, under mutex_
+  std::atomic<int> held_{0};
+  // Waits for the next ReleaseHeld(); false when the server stops first.
+  bool Hold();
   struct Connection {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;

@@ -181,7 +181,7 @@ TEST(SendMessage, SentMessagesAreDeliveredInsidePeekMessageBeforePostedOnes) {
 // Senders that send again as soon as they are answered always keep one message waiting; the
 // posted message still gets its turn once the sent messages that were waiting are delivered.
 TEST(SendMessage, SendersThatSendAgainAtOnceDoNotStarvePostedMessages) {
-  Watchdog dog(20);
+  Watchdog dog;
   std::atomic<bool> stop{false};
   std::atomic<int> delivered{0}, running{3};
   Handler handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {

@@ -13,12 +13,14 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/user/WinUser.h"
+#include "tests/support/TestWaits.h"
 
 // Ends the test program with a message when a test that could deadlock has not finished in
-// time, so that a broken wait shows up as a failure instead of a hung test run.
+// time, so that a broken wait shows up as a failure instead of a hung test run. The time is
+// the one of every watchdog (tests/support/TestWaits.h), far past any healthy run.
 class Watchdog {
  public:
-  explicit Watchdog(int seconds = 30)
+  explicit Watchdog(int seconds = kWatchdogSeconds)
       : m_thread([this, seconds] {
           std::unique_lock<std::mutex> lock(m_mutex);
           if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "tests/support/TestWaits.h"
+
 namespace fake_gateway_test {
 
 namespace {
@@ -31,7 +35,7 @@ class FakeGatewayTest : public ::testing::Test {
     CNetTransfer* t = session.Start(r, nullptr, nullptr);
     EXPECT_NE(nullptr, t);
     if (!t) return "";
-    t->WaitFinished(10000);
+    t->WaitFinished(kEventWaitMs);
     std::string reply(t->ReplyBuffer() ? t->ReplyBuffer() : "", t->ReplyLength());
     session.Release(t);
     return reply;
@@ -127,6 +131,21 @@ TEST_F(FakeGatewayTest, FaultsApplyInOrderToTheMethodsTheyName) {
   EXPECT_NE(std::string::npos, limited.find("<code>7</code>"));
   EXPECT_NE(std::string::npos, limited.find("<sub_code>accesscontrol.limited-by-app-access-count</sub_code>"));
   EXPECT_NE(std::string::npos, limited.find("<sub_msg>"));
+}
+
+// A held reply stays on the wire until the test lets it go, however long that takes.
+TEST_F(FakeGatewayTest, HeldReplyWaitsForItsRelease) {
+  std::string body = SignedBody({{"app_key", "12345678"}, {"method", "taobao.time.get"}}, "secret-1");
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Held));
+  auto reply = std::async(std::launch::async, [&] { return Post(body); });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+  while (gateway.HeldCount() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(1, gateway.HeldCount());
+  EXPECT_EQ(std::future_status::timeout, reply.wait_for(std::chrono::milliseconds(QuietMs(200))));
+  gateway.ReleaseHeld();
+  EXPECT_NE(std::string::npos, reply.get().find("time_get_response"));
+  EXPECT_EQ(0, gateway.HeldCount());
 }
 
 // What the platform refuses before a method runs, in its own codes.
