@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>  // std::chrono (<chrono> holds a literal GBK cannot encode)
 #include <vector>
 
 #include "platform/kernel/Kernel.h"
+#include "tests/support/TestWaits.h"
 
 namespace completion_port_test {
 
@@ -55,7 +57,7 @@ TEST(CompletionPort, PacketsComeOutInPostingOrderWithAllThreeParts) {
   EXPECT_EQ(reinterpret_cast<LPOVERLAPPED>(&area), overlapped);
 
   overlapped = reinterpret_cast<LPOVERLAPPED>(&area);
-  EXPECT_FALSE(GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, 20));
+  EXPECT_FALSE(GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, QuietMs(20)));
   EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), GetLastError());
   EXPECT_EQ(nullptr, overlapped);
   CloseHandle(port);
@@ -78,12 +80,13 @@ TEST(CompletionPort, ThreeWaitersShareTheJobsInPostingOrderAndCloseEndsThem) {
   // close the port under them.
   auto object = HandleTable::Instance().LookupAs<CCompletionPortObject>(port);
   ASSERT_TRUE(object);
-  for (int spin = 0; spin < 60000 && !(g_taken == kJobs && object->WaitingThreads() == 3); ++spin)
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+  while (!(g_taken == kJobs && object->WaitingThreads() == 3) && std::chrono::steady_clock::now() < deadline)
     Sleep(1);
   ASSERT_EQ(kJobs, g_taken.load());
   ASSERT_EQ(3, object->WaitingThreads());
   ASSERT_TRUE(CloseHandle(port));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, 10000))
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(3, threads, TRUE, kEventWaitMs))
       << "closing the port must end every waiter";
 
   std::vector<bool> seen(kJobs + 1, false);

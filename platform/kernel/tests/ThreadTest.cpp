@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/kernel/Kernel.h"
+#include "tests/support/TestWaits.h"
 
 namespace thread_test {
 
@@ -36,9 +37,9 @@ TEST(Thread, ExitCodeIsStillActiveUntilTheThreadEndsThenItsResult) {
   DWORD code = 0;
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(STILL_ACTIVE, code);
-  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 20));
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, QuietMs(20)));
   SetEvent(event);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kEventWaitMs));
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(7u, code);
   // A thread handle stays signalled: it is not consumed by a wait.
@@ -56,10 +57,10 @@ TEST(Thread, SuspendedThreadRunsOnlyAfterResume) {
   ASSERT_NE(nullptr, thread);
   EXPECT_NE(0u, id);
   EXPECT_EQ(id, GetThreadId(thread));
-  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 30));
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, QuietMs(30)));
   EXPECT_EQ(0, g_ran.load());
   EXPECT_EQ(1u, ResumeThread(thread));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kEventWaitMs));
   EXPECT_EQ(1, g_ran.load());
   DWORD code = 0;
   GetExitCodeThread(thread, &code);
@@ -72,7 +73,7 @@ TEST(Thread, SuspendedThreadRunsOnlyAfterResume) {
 TEST(Thread, IdsAreDistinctAndMatchTheCreatorsView) {
   DWORD reported = 0, created = 0;
   HANDLE thread = CreateThread(nullptr, 0, ReportOwnId, &reported, 0, &created);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kEventWaitMs));
   EXPECT_EQ(created, reported);
   EXPECT_NE(GetCurrentThreadId(), created);
   EXPECT_EQ(GetCurrentThreadId(), GetThreadId(GetCurrentThread()));
@@ -102,7 +103,7 @@ DWORD WINAPI UseThreadLocal(LPVOID) {
 
 TEST(Thread, HandleIsSignalledOnlyAfterTheThreadsOwnCleanup) {
   HANDLE thread = CreateThread(nullptr, 0, UseThreadLocal, nullptr, 0, nullptr);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kEventWaitMs));
   EXPECT_TRUE(g_cleanedUp.load());
   CloseHandle(thread);
 }
@@ -132,7 +133,7 @@ TEST(CriticalSection, RecursiveAndExclusive) {
   CountJob job{&cs, &counter};
   HANDLE threads[4];
   for (HANDLE& t : threads) t = CreateThread(nullptr, 0, CountUnderLock, &job, 0, nullptr);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(4, threads, TRUE, 20000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(4, threads, TRUE, kEventWaitMs));
   EXPECT_EQ(8000, counter);
   for (HANDLE t : threads) CloseHandle(t);
 
@@ -183,7 +184,7 @@ TEST(Interlocked, NoIncrementIsLostAcrossThreads) {
   LONG counter = 0;
   HANDLE threads[4];
   for (HANDLE& t : threads) t = CreateThread(nullptr, 0, IncrementMany, &counter, 0, nullptr);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(4, threads, TRUE, 20000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(4, threads, TRUE, kEventWaitMs));
   EXPECT_EQ(40000, counter);
   for (HANDLE t : threads) CloseHandle(t);
 }

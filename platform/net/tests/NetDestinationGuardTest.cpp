@@ -9,6 +9,7 @@
 
 #include "platform/net/NetSession.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 
 namespace net_destination_guard_test {
 
@@ -53,7 +54,7 @@ class NetDestinationGuardTransfers : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(0, gateway.Start());
-    ASSERT_TRUE(session.Open(NetTimeouts{5000, 5000, 5000}, "top-sdk-c"));
+    ASSERT_TRUE(session.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, kEventWaitMs}, "top-sdk-c"));
     gateway.SetResource("/camera.jpg", 200, "image/jpeg", "snapshot");
   }
   void TearDown() override {
@@ -69,7 +70,7 @@ class NetDestinationGuardTransfers : public ::testing::Test {
     CNetTransfer* t = session.Start(r, nullptr, &error);
     EXPECT_NE(nullptr, t) << error;
     if (!t) return error;
-    EXPECT_EQ(0, t->WaitFinished(10000));
+    EXPECT_EQ(0, t->WaitFinished(kEventWaitMs));
     uint32_t code = t->Code();
     if (body) *body = std::string(t->ReplyBuffer(), t->ReplyLength());
     session.Release(t);

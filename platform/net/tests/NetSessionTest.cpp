@@ -2,6 +2,7 @@
 #include "platform/net/NetSession.h"
 #include "platform/net/WorkWhileWaiting.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,13 @@ class NetSessionTest : public ::testing::Test {
     CNetTransfer* t = session.Start(request, nullptr, &error);
     EXPECT_NE(nullptr, t) << "set-up failed with " << error;
     if (!t) return nullptr;
-    EXPECT_EQ(0, t->WaitFinished(10000));
+    EXPECT_EQ(0, t->WaitFinished(kEventWaitMs));
     *code = t->Code();
     return t;
   }
 
-  NetTimeouts timeouts{5000, 5000, 5000};
+  // Ordinary exchanges: no pause of a slow machine may count as the peer's silence.
+  NetTimeouts timeouts{kEventWaitMs, kEventWaitMs, kEventWaitMs};
   fakes::FakeGateway gateway;
   CNetSession session;
 };
@@ -145,7 +147,7 @@ TEST_F(NetSessionTest, OwnLimitsEndDripsAndCutBodiesAreMarked) {
     r.overallMs = c.overallMs;
     r.lowSpeedBytesPerSecond = c.lowSpeedBytes;
     r.lowSpeedMs = c.lowSpeedMs;
-    t = Run(r, &code);  // the drip would last a minute; the wait is ten seconds
+    t = Run(r, &code);  // the drip would last a minute
     ASSERT_NE(nullptr, t);
     EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), code) << c.overallMs;
     session.Release(t);
@@ -269,20 +271,19 @@ TEST_F(NetSessionTest, ProxiesFromTheEnvironmentAreIgnored) {
 
 TEST_F(NetSessionTest, ReceiveInactivityEndsTheTransfer) {
   CNetSession quick;
-  ASSERT_TRUE(quick.Open(NetTimeouts{2000, 2000, 300}, "t"));
-  // The reply would come long after the 300 ms of silence the session allows; the server's
-  // pause ends early when it stops.
-  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 20000));
+  ASSERT_TRUE(quick.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, 300}, "t"));
+  // The reply is held past the 300 ms of silence the session allows, until the gateway stops.
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held));
   NetRequest r = GatewayPost();
   CNetTransfer* t = quick.Start(r, nullptr, nullptr);
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, t->WaitFinished(15000));
+  EXPECT_EQ(0, t->WaitFinished(kEventWaitMs));
   EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), t->Code());
   quick.Release(t);
 }
 
 TEST_F(NetSessionTest, ReleaseAbortsARunningTransferAndReportsOnce) {
-  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 5000));
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held));
   std::atomic<int> calls{0};
   std::atomic<uint32_t> seen{0};
   NetRequest r = GatewayPost();
@@ -291,8 +292,8 @@ TEST_F(NetSessionTest, ReleaseAbortsARunningTransferAndReportsOnce) {
     seen = code;
   }, nullptr);
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(258, t->WaitFinished(200));
-  session.Release(t);  // must return well before the delayed reply
+  EXPECT_EQ(258, t->WaitFinished(QuietMs(200)));
+  session.Release(t);  // returns while the reply is still held
   EXPECT_EQ(1, calls.load());
   EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load());
   EXPECT_EQ(0, session.RunningCount());
@@ -339,7 +340,9 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
       {"wait limit", true, false, 200, 258},
   };
   for (const Case& c : cases) {
-    if (c.delayed) gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 8000));
+    // A delayed reply is held until the case is over: only the cancel or the wait's limit can
+    // end the wait for it.
+    if (c.delayed) gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held));
     std::atomic<int> calls{0};
     std::atomic<uint32_t> seen{1};
     std::thread::id completedOn;
@@ -354,7 +357,6 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
     std::function<bool()> cancelled;
     if (c.cancelSoon) cancelled = [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100); };
     EXPECT_EQ(c.expected, session.RunHere(t, cancelled, c.waitMs)) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
     EXPECT_EQ(c.expected == 0 ? 1 : 0, calls.load()) << c.name;
     if (c.expected == 0) {
       EXPECT_EQ(0u, seen.load()) << c.name;
@@ -365,6 +367,7 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
     EXPECT_EQ(1, calls.load()) << c.name;
     if (c.expected != 0) EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load()) << c.name;
     EXPECT_EQ(0, session.RunningCount()) << c.name;
+    gateway.ReleaseHeld();
   }
 
   std::atomic<int> calls{0};
@@ -385,7 +388,7 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
   login.url = Url("/login");
   t = session.Prepare(login, nullptr, nullptr);
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, session.RunHere(t, nullptr, 5000));
+  EXPECT_EQ(0, session.RunHere(t, nullptr, kEventWaitMs));
   session.Release(t);
   NetRequest page;
   page.url = Url("/page");
@@ -398,18 +401,17 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
 
 // Closing the session ends a transfer another thread runs itself, as it ends the engine's.
 TEST_F(NetSessionTest, CloseEndsATransferRunOnItsOwnThread) {
-  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 8000));
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held));
   NetRequest r = GatewayPost();
   std::atomic<uint32_t> seen{1};
   CNetTransfer* t = session.Prepare(r, [&](uint32_t code, CNetTransfer&) { seen = code; }, nullptr);
   ASSERT_NE(nullptr, t);
   std::atomic<int> result{-5};
   std::thread runner([&] { result = session.RunHere(t, nullptr, 0xFFFFFFFFu); });
-  while (gateway.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto start = std::chrono::steady_clock::now();
+  // The reply is held until the gateway stops: only the close can end the runner's wait.
+  while (gateway.HeldCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   session.Close();
   runner.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ(0, result.load());
   EXPECT_EQ(uint32_t(NET_ERROR_OPERATION_ABORTED), seen.load());
   session.Release(t);
@@ -427,7 +429,7 @@ TEST_F(NetSessionTest, WorkWhileWaitingRunsOnceInTheWaitOfItsScope) {
       log.push_back(std::string("reply ") + name);
     }, nullptr);
     ASSERT_NE(nullptr, t);
-    EXPECT_EQ(0, session.RunHere(t, nullptr, 5000));
+    EXPECT_EQ(0, session.RunHere(t, nullptr, kEventWaitMs));
     session.Release(t);
   };
   {

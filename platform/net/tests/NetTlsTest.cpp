@@ -1,6 +1,7 @@
 // Certificates are checked for https: a server with a certificate nobody vouches for is
 // refused before any byte of the request is sent.
 #include "platform/net/NetSession.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ class SelfSignedServer {
 TEST(NetTlsTest, UntrustedCertificateIsRefused) {
   SelfSignedServer server;
   CNetSession session;
-  ASSERT_TRUE(session.Open(NetTimeouts{5000, 5000, 5000}, "t"));
+  ASSERT_TRUE(session.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, kEventWaitMs}, "t"));
   std::string body = "session=secret";
   NetRequest r;
   r.post = true;
@@ -91,7 +92,7 @@ TEST(NetTlsTest, UntrustedCertificateIsRefused) {
   uint32_t error = 0;
   CNetTransfer* t = session.Start(r, nullptr, &error);
   ASSERT_NE(nullptr, t);
-  ASSERT_EQ(0, t->WaitFinished(10000));
+  ASSERT_EQ(0, t->WaitFinished(kEventWaitMs));
   EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_SECURITY_FAILURE), t->Code());
   EXPECT_EQ(0u, t->ReplyLength());
   session.Release(t);

@@ -13,6 +13,7 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/shell/Process.h"
+#include "tests/support/TestWaits.h"
 
 // Environment a crash-child program reads: where its standard error goes, and whether it
 // gives up root's right to write into folders it may not write to.
@@ -36,7 +37,7 @@ inline std::string ReadWholeFile(const std::string& path) {
 // stderrFile. A child still running after timeoutMs is killed (exit code 128 + SIGKILL).
 inline CrashChildResult RunCrashChild(const char* program, const char* mode, const std::string& dir,
                                       const std::string& stderrFile, bool dropFolderRights = false,
-                                      DWORD timeoutMs = 120000) {
+                                      DWORD timeoutMs = kEventWaitMs) {
   // The sanitizers leave the fatal signals to the process, so that what the filter passes on
   // meets the system's default action, as it would without them.
   static const char kOwnSignals[] =
@@ -64,7 +65,6 @@ inline CrashChildResult RunCrashChild(const char* program, const char* mode, con
   setenv("ASAN_OPTIONS", baseAsan.c_str(), 1);
   setenv("TSAN_OPTIONS", baseTsan.c_str(), 1);
   if (!result.started) return result;
-  // Generous: a loaded two-core machine writing a report of a sanitized process.
   if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
     kill(static_cast<pid_t>(pi.dwProcessId), SIGKILL);
     WaitForSingleObject(pi.hProcess, INFINITE);

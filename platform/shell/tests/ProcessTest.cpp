@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel/Kernel.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class ProcessTest : public ::testing::Test {
                          nullptr, directory, &si, &m_info);
   }
   DWORD WaitForEnd() {
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_info.hProcess, 120000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_info.hProcess, kEventWaitMs));
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(m_info.hProcess, &code));
     return code;

@@ -10,11 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/SystemTime.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/GlobalMemory.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/shell/ShellLink.h"
+#include "tests/support/TestWaits.h"
 
 namespace shell_test {
 
@@ -39,7 +41,7 @@ TEST(ShellExecute, HandsTheTargetOverAsOneArgumentWithoutAShell) {
   SetShellOpenProgram("mkdir");
   std::string name = "shell-open-" + std::to_string(getpid()) + " a;b $(touch pwned) `x` 'q\"";
   EXPECT_GT(Code(ShellExecute(nullptr, "open", name.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 32);
-  for (int i = 0; i < 3000 && !Exists(name); ++i) Sleep(10);  // up to 30 s on a loaded machine
+  for (DWORD start = GetTickCount(); !Exists(name) && GetTickCount() - start < kEventWaitMs;) Sleep(10);
   EXPECT_TRUE(Exists(name));
   EXPECT_FALSE(Exists("pwned"));
   rmdir(name.c_str());
@@ -66,7 +68,7 @@ TEST(ShellExecute, TheWatchedOpenerTellsHowItEnded) {
     std::promise<int> ended;
     EXPECT_GT(Code(ShellExecuteWatched("http://example.com/", [&](int s) { ended.set_value(s); })), 32);
     std::future<int> result = ended.get_future();
-    ASSERT_EQ(std::future_status::ready, result.wait_for(std::chrono::seconds(60)));
+    ASSERT_EQ(std::future_status::ready, result.wait_for(std::chrono::seconds(kEventWaitSeconds)));
     EXPECT_EQ(status, result.get());
   }
   SetShellOpenProgram(nullptr);
@@ -150,7 +152,7 @@ TEST(Clipboard, GbkTextRoundTripsAndOnlyOneThreadHasItOpen) {
 
   BOOL otherOpened = TRUE;
   HANDLE other = CreateThread(nullptr, 0, TryOpen, &otherOpened, 0, nullptr);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(other, 5000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(other, kEventWaitMs));
   CloseHandle(other);
   EXPECT_FALSE(otherOpened);
 

@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/TestWaits.h"
 
 namespace bars_thread_test {
 
@@ -99,14 +100,14 @@ TEST(BarsThreadTest, FrameOnItsOwnThreadFollowsAWorkersMessages) {
   UiTestInitialize();
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(UploadThread));
   ASSERT_NE(thread, nullptr);
-  ASSERT_TRUE(UiPumpUntil([] { return g_frame.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_frame.load() != nullptr; }, kEventWaitMs));
   AfxBeginThread(Worker, nullptr);
   // The GUI thread keeps painting while it asks the frame's thread about its state.
-  ASSERT_TRUE(UiPumpUntil([] { return ::SendMessage(g_frame.load(), kAskState, 0, 0) == 1; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([] { return ::SendMessage(g_frame.load(), kAskState, 0, 0) == 1; }, kEventWaitMs));
   UiPumpFor(50);
   UiTestSavePng(g_frame.load(), "bars_on_ui_thread");
   ::PostMessage(g_frame.load(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_frame.load()); }, 20000));
+  EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_frame.load()); }, kEventWaitMs));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/HyperLink.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace buttons_test {
 
@@ -54,7 +55,7 @@ class ButtonsTest : public ::testing::Test {
   void ClickAndWait(CWnd& button) {
     size_t before = host.clicked.size();
     UiTestClick(button.m_hWnd, POINT{6, 10});
-    ASSERT_TRUE(UiPumpUntil([&] { return host.clicked.size() == before + 1; }, 15000));
+    ASSERT_TRUE(UiPumpUntil([&] { return host.clicked.size() == before + 1; }, kEventWaitMs));
   }
   Host host;
 };
@@ -145,7 +146,7 @@ class Opener {
     rmdir(dir_.c_str());
   }
   // The line the opener wrote; the caller's loop runs meanwhile (the click is a message to
-  // handle), at most a minute.
+  // handle).
   std::string Opened() {
     std::string line;
     UiPumpUntil([&] {
@@ -153,7 +154,7 @@ class Opener {
       ssize_t n = read(fd_, buf, sizeof(buf));
       if (n > 0) line.append(buf, static_cast<size_t>(n));
       return line.find('\n') != std::string::npos;
-    }, 60000);
+    }, kEventWaitMs);
     return line;
   }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace combo_list_test {
 
@@ -77,7 +78,7 @@ class ComboListTest : public ::testing::Test {
   // The seller opens the list (a click on the arrow or F4 asks Qt for the popup).
   void Open(CComboBox& combo) {
     FaceOf(combo)->showPopup();
-    ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(combo)->view()->isVisible(); }, 15000));
+    ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(combo)->view()->isVisible(); }, kEventWaitMs));
   }
   Host host;
 };
@@ -114,8 +115,8 @@ TEST_F(ComboListTest, DroppedListNotificationsComeInWindowsOrder) {
     } else {
       Key(FaceOf(combo), c.key);
     }
-    ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= c.codes.size(); }, 15000)) << c.what;
-    UiPumpFor(30);
+    ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= c.codes.size(); }, kEventWaitMs)) << c.what;
+    UiPumpFor(QuietMs(30));
     EXPECT_EQ(host.codes, c.codes) << c.what;
     EXPECT_EQ(combo.GetCurSel(), c.after) << c.what;
     EXPECT_FALSE(combo.GetDroppedState()) << c.what;
@@ -134,7 +135,7 @@ TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
   QAbstractItemView* view = FaceOf(phrases)->view();
   view->setCurrentIndex(view->model()->index(2, 0));
   Key(view, Qt::Key_Return);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 4; }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 4; }, kEventWaitMs));
   EXPECT_EQ(host.chosen, 12);
   EXPECT_EQ(phrases.GetCount(), 1);
   CString text;
@@ -144,9 +145,9 @@ TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
   host.codes.clear();
   phrases.ShowDropDown(TRUE);
   EXPECT_EQ(host.codes, std::vector<UINT>{kDrop});
-  ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(phrases)->view()->isVisible(); }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(phrases)->view()->isVisible(); }, kEventWaitMs));
   phrases.ShowDropDown(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 3; }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 3; }, kEventWaitMs));
   EXPECT_EQ(host.codes, (std::vector<UINT>{kDrop, kCancel, kClose}));
 }
 
@@ -160,7 +161,7 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
   edit->setFocus();
   Key(edit, Qt::Key_A, QStringLiteral("a"));
   Key(edit, Qt::Key_B, QStringLiteral("b"));
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 2; }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(host.codes, (std::vector<UINT>{CBN_EDITCHANGE, CBN_EDITCHANGE}));
   CString text;
   combo.GetWindowText(text);
@@ -168,8 +169,8 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
   // A pick puts the entry's text in the edit part: no edit change.
   host.codes.clear();
   Key(FaceOf(combo), Qt::Key_Down);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 2; }, 15000));
-  UiPumpFor(30);
+  ASSERT_TRUE(UiPumpUntil([&] { return host.codes.size() >= 2; }, kEventWaitMs));
+  UiPumpFor(QuietMs(30));
   EXPECT_EQ(host.codes, (std::vector<UINT>{kOk, kChange}));
   combo.GetWindowText(text);
   EXPECT_EQ(text, CString("红色"));
@@ -200,7 +201,7 @@ TEST_F(ComboListTest, ChoosingWhatTheBoxShowsLeavesTheFaceAndTypedTextIsReplaced
   edit->setFocus();
   edit->end(false);
   Key(edit, Qt::Key_X, QStringLiteral("x"));
-  ASSERT_TRUE(UiPumpUntil([&] { return !host.codes.empty(); }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.codes.empty(); }, kEventWaitMs));
   combo.SetCurSel(1);
   EXPECT_EQ(FaceOf(combo)->lineEdit()->text(), QStringLiteral("蓝色"));
   combo.SetWindowText("自定义颜色");

@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/TestWaits.h"
 
 namespace command_bars_test {
 
@@ -129,7 +130,7 @@ TEST_F(CommandBarsTest, IdleUpdateSetsToolbarAndStatusItemsAndIsSilentWhenNothin
   UiPumpFor(50);
   LONG before = UiFaceCallCount();
   AfxIdleUpdateWindow(frame);
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(UiFaceCallCount(), before);
 }
 
@@ -139,7 +140,7 @@ TEST_F(CommandBarsTest, ClicksAndMenuChoicesArriveAsCommandsOnTheFrame) {
   CRect split = frame->split->GetRect();
   ASSERT_FALSE(split.IsRectEmpty());
   UiTestClick(frame->toolBar->m_hWnd, CPoint(split.left + 8, split.CenterPoint().y));
-  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, kEventWaitMs));
   EXPECT_EQ(g_commands[0], kSplitCmd);
   int menus = 0;
   UiSetPopupMenuHook([&](HMENU menu, HWND owner) -> UINT {
@@ -149,7 +150,7 @@ TEST_F(CommandBarsTest, ClicksAndMenuChoicesArriveAsCommandsOnTheFrame) {
     return kMenuCmd;
   });
   UiTestClick(frame->toolBar->m_hWnd, CPoint(split.right - 4, split.CenterPoint().y));
-  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(g_commands[1], kMenuCmd);
   EXPECT_EQ(g_commandThreads[1], ::GetCurrentThreadId());
@@ -158,7 +159,7 @@ TEST_F(CommandBarsTest, ClicksAndMenuChoicesArriveAsCommandsOnTheFrame) {
   AfxIdleUpdateWindow(frame);
   CRect exportRect = Control(kExportCmd)->GetRect();
   UiTestClick(frame->toolBar->m_hWnd, exportRect.CenterPoint());
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(g_commands.size(), 2u);
 }
 
@@ -281,7 +282,7 @@ TEST(ToolBarTest, ResourceButtonsSeparatorsCarryingControlsAndCutTooltips) {
   CRect button;
   bar.GetItemRect(4, &button);
   UiTestClick(bar.m_hWnd, button.CenterPoint());
-  EXPECT_TRUE(UiPumpUntil([&] { return frame->commands.size() == 1; }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return frame->commands.size() == 1; }, kEventWaitMs));
   frame->DestroyWindow();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace controls_test {
 
@@ -152,7 +153,7 @@ TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
   ASSERT_NE(slider, nullptr);
   ASSERT_NE(qobject_cast<QSlider*>(UiFind(slider)->face), nullptr);
   UiTestClick(slider, POINT{20, 12});
-  EXPECT_TRUE(UiPumpUntil([] { return g_sliderClicks.load() == 1; }, 5000));
+  EXPECT_TRUE(UiPumpUntil([] { return g_sliderClicks.load() == 1; }, kEventWaitMs));
   DestroyWindow(slider);
 }
 
@@ -165,14 +166,14 @@ TEST_F(ControlsTest, AChildMadeHiddenStaysHiddenWhenItsParentShows) {
     children.push_back(CreateWindowEx(0, cls, "", WS_CHILD | WS_BORDER | ES_MULTILINE, 10, 10 + 30 * (id - 50), 200, 24,
                                       host.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), nullptr, nullptr));
   host.ShowWindow(SW_SHOW);
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   for (HWND child : children) {
     ASSERT_NE(nullptr, child);
     ASSERT_NE(nullptr, UiFind(child)->face.data());
     EXPECT_FALSE(UiFind(child)->face->isVisible()) << "child " << ::GetDlgCtrlID(child);
   }
   ::ShowWindow(children[0], SW_SHOW);
-  EXPECT_TRUE(UiPumpUntil([&] { return UiFind(children[0])->face->isVisible(); }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return UiFind(children[0])->face->isVisible(); }, kEventWaitMs));
   for (HWND child : children) ::DestroyWindow(child);
 }
 
@@ -223,21 +224,21 @@ TEST_F(ControlsTest, DesktopMovesReachTheWindowAndTheCloseBoxCloses) {
   int sizesBefore = frame->sizes;
   // The desktop moves and sizes the window (a drag on its caption or border).
   UiFind(hwnd)->face->setGeometry(300, 200, 420, 320);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->moves > 0 && frame->sizes > sizesBefore; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->moves > 0 && frame->sizes > sizesBefore; }, kEventWaitMs));
   CRect r;
   frame->GetWindowRect(&r);
   EXPECT_EQ(r, CRect(300, 200, 720, 520));
   // Moves the program makes are not reported back as news.
   int moves = frame->moves;
   frame->MoveWindow(50, 60, 420, 320);
-  UiPumpFor(30);
+  UiPumpFor(QuietMs(30));
   EXPECT_EQ(frame->moves, moves);
   // A click on the close box at the caption's right end.
   RECT insets = UiNonClientInsets(static_cast<LONG>(frame->GetStyle()), static_cast<LONG>(frame->GetExStyle()));
   int caption = insets.top - insets.left;
   POINT box{420 - insets.right - caption / 2 - insets.left, insets.left + caption / 2 - insets.top};
   UiTestClick(hwnd, box);
-  EXPECT_TRUE(UiPumpUntil([&] { return gone; }, 3000));
+  EXPECT_TRUE(UiPumpUntil([&] { return gone; }, kEventWaitMs));
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -250,7 +251,7 @@ TEST_F(ControlsTest, FocusMovedByTheUserReachesTheWindows) {
   EXPECT_EQ(::GetFocus(), first.m_hWnd);
   QApplication::setActiveWindow(UiFind(host.m_hWnd)->face);
   UiFind(second.m_hWnd)->face->setFocus(Qt::MouseFocusReason);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.focusGained == 1; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.focusGained == 1; }, kEventWaitMs));
   EXPECT_EQ(::GetFocus(), second.m_hWnd);
 }
 
@@ -260,11 +261,11 @@ TEST_F(ControlsTest, TreeTellsTheParentWhenTheUserOpensAnItem) {
   HTREEITEM parent = tree.InsertItem("女装");
   tree.InsertItem("连衣裙", parent);
   tree.Expand(parent, TVE_EXPAND);  // the program's expansion is not announced
-  UiPumpFor(30);
+  UiPumpFor(QuietMs(30));
   EXPECT_EQ(host.expansions, 0);
   auto* face = static_cast<QTreeWidget*>(UiFind(tree.m_hWnd)->face.data());
   face->collapseItem(face->topLevelItem(0));  // the user closes it
-  ASSERT_TRUE(UiPumpUntil([&] { return host.expansions == 1; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.expansions == 1; }, kEventWaitMs));
   EXPECT_EQ(host.lastAction, static_cast<UINT>(TVE_COLLAPSE));
   EXPECT_FALSE(tree.GetItemState(parent, TVIS_EXPANDED) & TVIS_EXPANDED);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace cursor_test {
 
@@ -78,7 +79,7 @@ TEST_F(CursorTest, TheCaptureTakesEveryClickInItsOwnCoordinatesUntilReleased) {
   EXPECT_EQ(SetCapture(a), nullptr);
   EXPECT_EQ(GetCapture(), a);
   UiTestClick(b, POINT{5, 6});
-  ASSERT_TRUE(UiPumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, kEventWaitMs));
   std::vector<Seen> downs = Of(WM_LBUTTONDOWN);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0].hwnd, a);
@@ -96,7 +97,7 @@ TEST_F(CursorTest, TheCaptureTakesEveryClickInItsOwnCoordinatesUntilReleased) {
 
   g_seen.clear();
   UiTestClick(b, POINT{5, 6});
-  ASSERT_TRUE(UiPumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, kEventWaitMs));
   ASSERT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
   EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].hwnd, b);
   DestroyWindow(frame);

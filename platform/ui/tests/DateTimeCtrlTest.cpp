@@ -10,6 +10,7 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace date_time_ctrl_test {
 
@@ -62,7 +63,7 @@ TEST(DateTimeCtrl, OnlyTheSellersChangeIsToldAndNoneNeedsItsStyle) {
   ASSERT_TRUE(UiPumpUntil([] {
     Drain();
     return !g_changes.empty();
-  }, 10000));
+  }, kEventWaitMs));
   ASSERT_EQ(g_changes.size(), 1u);
   EXPECT_EQ(g_changes[0].dwFlags, static_cast<DWORD>(GDT_VALID));
   EXPECT_EQ(g_changes[0].st.wDay, 15);

@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace dialog_test {
 
@@ -49,7 +50,7 @@ class NameDialog : public CDialog {
   HANDLE readyEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   ~NameDialog() override { CloseHandle(readyEvent); }
   HWND WaitReady() {
-    WaitForSingleObject(readyEvent, 30000);
+    WaitForSingleObject(readyEvent, kEventWaitMs);
     return ready.load();
   }
   BOOL OnInitDialog() override {
@@ -222,7 +223,7 @@ TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {
     answer = MessageBox(nullptr, "上传完成，是否查看结果？", "操作提示", MB_YESNO | MB_ICONQUESTION);
     done = true;
   });
-  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
   t.join();
   EXPECT_EQ(answer, IDNO);
   EXPECT_EQ(seenText, QString::fromUtf8(u8"上传完成，是否查看结果？"));
@@ -277,7 +278,7 @@ TEST_F(DialogTest, OwnedWindowsAreTransientForTheirOwnersTopLevelWindow) {
     MessageBox(owner, "下载完成", "操作提示", MB_OK);
     done = true;
   });
-  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
   t.join();
   EXPECT_TRUE(seen);
   EXPECT_EQ(boxParent, frameFace->windowHandle());
@@ -303,7 +304,7 @@ TEST_F(DialogTest, MessageBoxTextIsPlainText) {
     MessageBox(nullptr, "<a href=\"file:///etc/passwd\">会话失效</a>", "错误提示", MB_OK | MB_ICONERROR);
     done = true;
   });
-  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
   t.join();
   EXPECT_EQ(Qt::PlainText, seenFormat);
   EXPECT_EQ(QString::fromUtf8(u8"<a href=\"file:///etc/passwd\">会话失效</a>"), seenText);

@@ -9,6 +9,7 @@
 #include "platform/ui/DockingPane.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace docking_pane_test {
 
@@ -162,7 +163,7 @@ TEST_F(DockingPaneTest, DraggingTheEdgeResizesThePane) {
   HWND group = ::WindowFromPoint(edge);
   ASSERT_NE(group, nullptr);
   UiTestDrag(group, CPoint(before.Width() - 2, 300), CPoint(before.Width() + 58, 300));
-  ASSERT_TRUE(UiPumpUntil([&] { return nav->GetPaneRect().Width() >= 250; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return nav->GetPaneRect().Width() >= 250; }, kEventWaitMs));
   EXPECT_EQ(LeftOver().left, nav->GetPaneRect().right + 2);
 }
 

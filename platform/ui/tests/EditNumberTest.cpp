@@ -11,6 +11,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace edit_number_test {
 
@@ -36,7 +37,7 @@ TEST(EditNumber, TypedLettersAreRefusedAndTheProgramsTextIsKept) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     GetWindowText(edit, text, sizeof(text));
     return strcmp(text, "123") == 0;
-  }, 10000)) << text;
+  }, kEventWaitMs)) << text;
   SetWindowText(edit, "12件");
   GetWindowText(edit, text, sizeof(text));
   EXPECT_STREQ(text, "12件");

@@ -15,6 +15,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
+#include "tests/support/TestWaits.h"
 
 namespace edit_view_test {
 
@@ -119,7 +120,7 @@ TEST_F(EditViewTest, ClipboardMessagesAndFirstVisibleLine) {
   EXPECT_TRUE(UiPumpUntil([&] {
     UiGuiWait([&] { shown = qobject_cast<QPlainTextEdit*>(w->face.data())->verticalScrollBar()->value(); });
     return shown == 40;
-  }, 5000)) << shown;
+  }, kEventWaitMs)) << shown;
 }
 
 TEST_F(EditViewTest, FindAndReplaceDialogs) {

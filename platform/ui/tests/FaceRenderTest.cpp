@@ -18,6 +18,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace face_render_test {
 
@@ -83,7 +84,7 @@ TEST_F(FaceRenderTest, WorkerPaintedWindowGrabbedRightAfterItAppeared) {
     }
     w.DestroyWindow();
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return wnd.load() != nullptr; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return wnd.load() != nullptr; }, kEventWaitMs));
   std::string path = QDir::temp().filePath(QStringLiteral("merchora-grab-%1.png").arg(QCoreApplication::applicationPid())).toStdString();
   ASSERT_TRUE(UiSaveWindowPng(wnd, path.c_str()));
   QImage image(QString::fromStdString(path));

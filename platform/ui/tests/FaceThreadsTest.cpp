@@ -23,6 +23,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace face_threads_test {
 
@@ -80,7 +81,7 @@ TEST_F(FaceThreadsTest, LifetimeCases) {
       current = h;
       long before = asked;
       // Pumping: the worker's sent messages (WM_SETTEXT, WM_SIZE) are answered meanwhile.
-      UiPumpUntil([&] { return asked >= before + 2; }, 10000);
+      UiPumpUntil([&] { return asked >= before + 2; }, kEventWaitMs);
       DestroyWindow(h);
     }
     stop = true;
@@ -93,10 +94,10 @@ TEST_F(FaceThreadsTest, WorkersChildGoesWithItsGuiThreadParent) {
   HWND frame = MakePlain(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   std::atomic<HWND> child{nullptr};
   UiTestThread worker([&] { child = MakePlain(frame, WS_CHILD | WS_VISIBLE); });
-  ASSERT_TRUE(UiPumpUntil([&] { return child.load() != nullptr; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return child.load() != nullptr; }, kEventWaitMs));
   DestroyWindow(frame);
   // The child goes on its own thread; meanwhile the GUI thread does not wait for it.
-  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(child.load()); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(child.load()); }, kEventWaitMs));
   worker.Stop();
 }
 
@@ -110,11 +111,11 @@ TEST_F(FaceThreadsTest, TemporaryCWndStaysWithItsThread) {
   std::thread worker([&] {
     CWnd* temp = CWnd::FromHandle(gui);
     SetEvent(made);
-    WaitForSingleObject(destroyed, 30000);
+    WaitForSingleObject(destroyed, kEventWaitMs);
     seen = temp->m_hWnd;  // still this thread's object
     EXPECT_FALSE(temp->PostMessage(WM_NULL));
   });
-  WaitForSingleObject(made, 30000);
+  WaitForSingleObject(made, kEventWaitMs);
   DestroyWindow(gui);
   SetEvent(destroyed);
   worker.join();
@@ -135,7 +136,7 @@ TEST_F(FaceThreadsTest, WorkerCreatesWindowWhileGuiThreadWaitsWithoutPumping) {
     SetEvent(created);
     DestroyWindow(made.load());
   });
-  EXPECT_EQ(WaitForSingleObject(created, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(created, kEventWaitMs), WAIT_OBJECT_0);
   worker.join();
   UiPumpFor(0);
   CloseHandle(created);
@@ -154,7 +155,7 @@ TEST_F(FaceThreadsTest, GuiWaitsForUiThreadThatDestroysItsReport) {
       WaitForSingleObject(stop, INFINITE);
     }  // the report's window goes with the object
   });
-  ASSERT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(ready, kEventWaitMs), WAIT_OBJECT_0);
   SetEvent(stop);
   worker.join();  // the GUI thread blocks, not pumping, until the worker has ended
   UiPumpFor(0);
@@ -197,7 +198,7 @@ TEST_F(FaceThreadsTest, WorkerModalDialogInsideMessageTheGuiThreadSent) {
   UiTestThread worker([&] {
     target = CreateWindowEx(0, "FaceThreadsAsk", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return target.load() != nullptr; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return target.load() != nullptr; }, kEventWaitMs));
   QTimer person;
   QObject::connect(&person, &QTimer::timeout, [&] {
     HWND dlg = g_askDialog.load();
@@ -209,7 +210,7 @@ TEST_F(FaceThreadsTest, WorkerModalDialogInsideMessageTheGuiThreadSent) {
   });
   person.start(10);
   DWORD_PTR result = 0;
-  EXPECT_TRUE(SendMessageTimeout(target, WM_APP + 2, 0, 0, SMTO_NORMAL, 20000, &result));
+  EXPECT_TRUE(SendMessageTimeout(target, WM_APP + 2, 0, 0, SMTO_NORMAL, kEventWaitMs, &result));
   EXPECT_EQ(result, static_cast<DWORD_PTR>(IDOK));
   person.stop();
   PostMessage(target, WM_CLOSE, 0, 0);
@@ -253,12 +254,12 @@ void AnswerTwoBoxes(bool firstFirst) {
   QString second = QString::fromUtf8(firstFirst ? "\xE4\xBB\xBB\xE5\x8A\xA1\xE4\xBA\x8C" : "\xE4\xBB\xBB\xE5\x8A\xA1\xE4\xB8\x80");
   int firstIndex = firstFirst ? 0 : 1;
   // Both boxes up, and both workers' timers seen ticking meanwhile.
-  ASSERT_TRUE(UiPumpUntil([&] { return BoxTitled(first) && BoxTitled(second) && g_ticks[0] > 10 && g_ticks[1] > 10; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return BoxTitled(first) && BoxTitled(second) && g_ticks[0] > 10 && g_ticks[1] > 10; }, kEventWaitMs));
   BoxTitled(first)->buttons().front()->click();
-  EXPECT_TRUE(UiPumpUntil([&] { return done[firstIndex].load() == 1; }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return done[firstIndex].load() == 1; }, kEventWaitMs));
   EXPECT_EQ(done[1 - firstIndex].load(), 0);
   BoxTitled(second)->buttons().front()->click();
-  EXPECT_TRUE(UiPumpUntil([&] { return done[0] && done[1]; }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return done[0] && done[1]; }, kEventWaitMs));
   for (auto& t : workers) t.join();
   EXPECT_GT(ticksDuring[0].load(), 5);
   EXPECT_GT(ticksDuring[1].load(), 5);

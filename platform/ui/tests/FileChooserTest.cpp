@@ -25,6 +25,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace file_chooser_test {
 
@@ -63,13 +64,13 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
     done = true;
   });
   QFileDialog* dialog = nullptr;
-  ASSERT_TRUE(UiPumpUntil([&] { return (dialog = ShownFileDialog()) != nullptr; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return (dialog = ShownFileDialog()) != nullptr; }, kEventWaitMs));
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导入csv文件"));
   EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
   auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
   ASSERT_NE(files, nullptr);
   // The filter shows the csv files and the folder.
-  UiPumpUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 4; }, 30000);
+  UiPumpUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 4; }, kEventWaitMs);
   // Qt's own words and the list's types and dates are Chinese too, whatever the system's locale.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
   QString date = files->model()->index(0, 3, files->rootIndex()).data().toString();
@@ -98,7 +99,7 @@ TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
   ASSERT_NE(name, nullptr);
   name->setText(QStringLiteral("\"a.csv\" \"b.csv\" \"c.csv\""));
   static_cast<QDialog*>(dialog)->accept();
-  ASSERT_TRUE(UiPumpUntil([&] { return done.load(); }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
   worker.join();
   EXPECT_EQ(result, IDOK);
   ASSERT_EQ(paths.size(), 3u);

@@ -29,6 +29,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/TestWaits.h"
 
 namespace form_view_test {
 
@@ -344,7 +345,7 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
   ASSERT_NE(thread, nullptr);
   thread->m_bAutoDelete = FALSE;
   thread->ResumeThread();
-  ASSERT_TRUE(UiPumpUntil([] { return Signalled(g_demoReady); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return Signalled(g_demoReady); }, kEventWaitMs));
   DemoFrame* frame = g_demo;
   HWND frameHwnd = frame->m_hWnd;
   auto* thumbs = static_cast<ThumbView*>(frame->inner.GetPane(0, 0));
@@ -354,10 +355,10 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
   // A worker fills the view with posted messages while this thread paints.
   CWinThread* worker = AfxBeginThread(FillThumbs, thumbsHwnd);
   ASSERT_NE(worker, nullptr);
-  ASSERT_TRUE(UiPumpUntil([] { return g_thumbs == 14; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_thumbs == 14; }, kEventWaitMs));
   // Posted after the paints the additions asked for: once it is handled, they are done.
   PostMessage(thumbsHwnd, kSync, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([] { return g_syncs == 1; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_syncs == 1; }, kEventWaitMs));
   EXPECT_TRUE(GetWindowLongPtr(thumbsHwnd, GWL_STYLE) & WS_VSCROLL);
   EXPECT_FALSE(IsWindowVisible(frame->inner.GetPane(1, 0)->m_hWnd));
   char title[64] = {0};
@@ -375,7 +376,7 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
     return kEditCmd;
   });
   UiTestRightClick(thumbsHwnd, POINT{60, 60});
-  ASSERT_TRUE(UiPumpUntil([] { return g_edits == 1; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_edits == 1; }, kEventWaitMs));
   UiSetPopupMenuHook(nullptr);
   EXPECT_TRUE(statesRight);
 
@@ -393,14 +394,14 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
   poll.start(20);
   auto* form = static_cast<ItemForm*>(frame->outer.GetPane(0, 0));
   PostMessage(formHwnd, WM_COMMAND, kSaveCmd, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return form->refused == 1; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return form->refused == 1; }, kEventWaitMs));
   poll.stop();
   EXPECT_TRUE(boxSeen);
   EXPECT_EQ(form->focusAfterRefusal.load(), GetDlgItem(formHwnd, kQuantity));
 
   // Closing the frame ends its thread.
   PostMessage(frameHwnd, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return Signalled(thread->m_hThread); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Signalled(thread->m_hThread); }, kEventWaitMs));
   EXPECT_FALSE(IsWindow(frameHwnd));
   delete thread;
   CloseHandle(g_demoReady);

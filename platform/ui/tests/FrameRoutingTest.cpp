@@ -14,6 +14,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/TestWaits.h"
 
 namespace frame_routing_test {
 
@@ -212,11 +213,11 @@ TEST_F(FrameRoutingTest, APressMakesAViewActiveUnlessItDeclines) {
   ASSERT_EQ(frame->GetActiveView(), view);
   second->answer = MA_NOACTIVATE;
   UiTestClick(second->m_hWnd, POINT{10, 10});
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(frame->GetActiveView(), view);
   second->answer = 0;
   UiTestClick(second->m_hWnd, POINT{10, 10});
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetActiveView() == second; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetActiveView() == second; }, kEventWaitMs));
   g_calls.clear();
   frame->SendMessage(WM_COMMAND, kViewCmd, 0);
   EXPECT_EQ(g_calls.size(), 1u);

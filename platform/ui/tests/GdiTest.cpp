@@ -13,6 +13,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace gdi_test {
 
@@ -85,7 +86,7 @@ TEST_F(GdiTest, AnotherThreadsTextKeepsItsColourAndLooksAsDrawnDirectly) {
     heights[2] = draw(RGB(255, 0, 0), 200, 0);  // laid from the kept picture
     done = true;
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return done.load(); }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
   worker.join();
   int direct = draw(RGB(255, 0, 0), 0, 20);  // the GUI thread draws it itself
   EXPECT_GT(direct, 0);

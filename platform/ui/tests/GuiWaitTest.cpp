@@ -17,6 +17,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace gui_wait_test {
 
@@ -68,7 +69,7 @@ TEST(GuiWait, QtPaintsAndRunsTimersWhileTheGuiThreadWaitsForAWorker) {
   bool quitSeen = false;
   DWORD start = GetTickCount();
   while (MsgWaitForMultipleObjects(1, &worker, FALSE, 500, QS_ALLINPUT) != WAIT_OBJECT_0) {
-    if (GetTickCount() - start > 20000) {
+    if (GetTickCount() - start > kEventWaitMs) {
       ADD_FAILURE() << "the worker never saw Qt's events";
       state.giveUp = true;
     }
@@ -113,11 +114,11 @@ TEST(GuiWait, ALoopStartedByQtCodeDuringTheWaitStillTakesMessages) {
   QTimer::singleShot(10, [&] {
     timerRan = true;
     PostMessage(target, WM_USER + 5, 0, 0);
-    innerLoopDone = UiPumpUntil([&] { return handled.load() == 1; }, 10000);
+    innerLoopDone = UiPumpUntil([&] { return handled.load() == 1; }, kEventWaitMs);
   });
   HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   DWORD start = GetTickCount();
-  while (!timerRan && GetTickCount() - start < 10000) MsgWaitForMultipleObjects(1, &never, FALSE, 100, 0);
+  while (!timerRan && GetTickCount() - start < kEventWaitMs) MsgWaitForMultipleObjects(1, &never, FALSE, 100, 0);
   EXPECT_TRUE(timerRan);
   EXPECT_TRUE(innerLoopDone);
   CloseHandle(never);
@@ -137,7 +138,7 @@ void CallFaceWhileOthersSendAndPost(HWND target, std::atomic<int>& sent, std::at
     // Another thread sends to the caller's window; the answer comes once it was handled.
     std::thread([target, done] {
       LRESULT handled = SendMessage(target, WM_USER + 6, 0, 0);
-      UiPostGui([done, handled] { QTimer::singleShot(30, qApp, [done, handled] { done(handled == 66 ? 1 : 2); }); });
+      UiPostGui([done, handled] { QTimer::singleShot(QuietMs(30), qApp, [done, handled] { done(handled == 66 ? 1 : 2); }); });
     }).detach();
   }, -1);
   EXPECT_EQ(answer, 1);
@@ -187,7 +188,7 @@ TEST(GuiWait, AFaceCallHandlesSentMessagesButLeavesPostedOnesAndTimers) {
         run();
         finished = true;
       });
-      EXPECT_TRUE(UiPumpUntil([&] { return finished.load(); }, 20000));
+      EXPECT_TRUE(UiPumpUntil([&] { return finished.load(); }, kEventWaitMs));
       other.join();
     }
   }

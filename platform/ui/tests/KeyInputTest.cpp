@@ -20,6 +20,7 @@
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestWaits.h"
 
 namespace key_input_test {
 
@@ -66,7 +67,7 @@ class KeyInputTest : public ::testing::Test {
                                   nullptr);
         },
         [this] { DestroyWindow(m_hwnd); });
-    ASSERT_TRUE(UiPumpUntil([this] { return m_hwnd.load() != nullptr; }, 10000));
+    ASSERT_TRUE(UiPumpUntil([this] { return m_hwnd.load() != nullptr; }, kEventWaitMs));
     UiFlushFaceCalls();
     m_face = UiFind(m_hwnd)->face;
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -83,7 +84,7 @@ class KeyInputTest : public ::testing::Test {
     UiPumpUntil([&] {
       std::lock_guard<std::mutex> lock(g_mutex);
       return g_seen.size() >= count;
-    }, 10000);
+    }, kEventWaitMs);
     std::lock_guard<std::mutex> lock(g_mutex);
     Seen seen = g_seen;
     g_seen.clear();

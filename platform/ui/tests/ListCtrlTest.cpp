@@ -10,6 +10,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace list_ctrl_test {
 
@@ -120,7 +121,7 @@ TEST_F(ListCtrlTest, TheSellersClickSelectsTicksAndTellsItemAndSubItem) {
   ASSERT_TRUE(UiPumpUntil([&] {
     Drain();
     return !g_notices.empty() && g_notices.back().code == NM_CLICK;
-  }, 10000));
+  }, kEventWaitMs));
   EXPECT_EQ(g_notices.back().item, 1);
   EXPECT_EQ(g_notices.back().subItem, 2);
   EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
@@ -137,7 +138,7 @@ TEST_F(ListCtrlTest, TheSellersClickSelectsTicksAndTellsItemAndSubItem) {
   ASSERT_TRUE(UiPumpUntil([&] {
     Drain();
     return list.GetCheck(2) == TRUE;
-  }, 10000));
+  }, kEventWaitMs));
   ASSERT_FALSE(g_notices.empty());
   EXPECT_EQ(g_notices[0].oldState & LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(1));
   EXPECT_EQ(g_notices[0].newState & LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(2));

@@ -15,6 +15,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace list_label_edit_test {
 
@@ -215,7 +216,7 @@ TEST_F(ListLabelEditTest, TheSubclassedEditorKeepsToItsCellAndTheTextComesBackBy
 
     HWND hwnd = list.edit.m_hWnd;
     ::PostMessage(hwnd, WM_KEYDOWN, VK_RETURN, 0);
-    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs));
     EXPECT_EQ(list.ended.back(), c.typed);
     EXPECT_STREQ(list.GetItemText(1, c.column), c.cell);
     EXPECT_STREQ(list.GetItemText(1, 0), "红色");  // the parent did not take the text as the label
@@ -229,7 +230,7 @@ TEST_F(ListLabelEditTest, EscapeCancelsLosingTheFocusKeepsAndTheParentMayTakeThe
   list.edit.SetWindowText("1");
   HWND first = list.edit.m_hWnd;
   ::PostMessage(first, WM_KEYDOWN, VK_ESCAPE, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(first); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(first); }, kEventWaitMs));
   EXPECT_EQ(list.ended.back(), "<none>");
   EXPECT_STREQ(list.GetItemText(2, kPriceColumn), "109.00");
 
@@ -237,7 +238,7 @@ TEST_F(ListLabelEditTest, EscapeCancelsLosingTheFocusKeepsAndTheParentMayTakeThe
   list.edit.SetWindowText("88");
   HWND second = list.edit.m_hWnd;
   list.SetFocus();  // the seller clicked elsewhere
-  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(second); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(second); }, kEventWaitMs));
   EXPECT_EQ(list.ended.back(), "88");
   EXPECT_STREQ(list.GetItemText(2, kPriceColumn), "88");
 
@@ -248,7 +249,7 @@ TEST_F(ListLabelEditTest, EscapeCancelsLosingTheFocusKeepsAndTheParentMayTakeThe
   list.edit.SetWindowText("黑色");
   HWND third = list.edit.m_hWnd;
   ::PostMessage(third, WM_KEYDOWN, VK_RETURN, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(third); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(third); }, kEventWaitMs));
   EXPECT_STREQ(list.GetItemText(3, 0), "黑色");
   EXPECT_STREQ(list.GetItemText(3, 4), "黑色");
 
@@ -270,7 +271,7 @@ TEST_F(ListLabelEditTest, CustomDrawnCellsAreThePicturesTheParentDrewOnTheListsT
   list.drawnCells = 0;
   list.Invalidate();
   list.SetItemText(0, 4, "HS-02");  // any change paints again
-  ASSERT_TRUE(UiPumpUntil([&] { return list.drawnCells >= 4 * 5; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return list.drawnCells >= 4 * 5; }, kEventWaitMs));
   for (DWORD t : list.drawThreads) EXPECT_EQ(t, GetCurrentThreadId());
   Drain();
   auto* view = static_cast<QTableView*>(UiFind(list.m_hWnd)->face.data());
@@ -299,8 +300,8 @@ TEST_F(ListLabelEditTest, ADragOnARowStartsOnceAndTheTableShowsACellInEdit) {
   ASSERT_TRUE(UiPumpUntil([&] {
     Drain();
     return !page.drags.empty();
-  }, 10000));
-  UiPumpFor(50);
+  }, kEventWaitMs));
+  UiPumpFor(QuietMs(50));
   Drain();
   ASSERT_EQ(page.drags.size(), 1u);
   EXPECT_EQ(page.drags[0].iItem, 1);

@@ -16,6 +16,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/TestWaits.h"
 
 namespace list_thread_test {
 
@@ -118,7 +119,7 @@ CString TextOf(HWND list, int row) {
 TEST(ListThreadTest, AWorkerFillsTheListOnItsThreadWhereItDrawsAndEdits) {
   UiTestInitialize();
   ASSERT_NE(AfxBeginThread(RUNTIME_CLASS(ListThread)), nullptr);
-  ASSERT_TRUE(UiPumpUntil([] { return g_page.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_page.load() != nullptr; }, kEventWaitMs));
   AfxBeginThread(FillRows, nullptr);
   HWND list = g_list.load();
   auto rowsShown = [list] {
@@ -126,7 +127,7 @@ TEST(ListThreadTest, AWorkerFillsTheListOnItsThreadWhereItDrawsAndEdits) {
     auto* view = w ? static_cast<QTableView*>(w->face.data()) : nullptr;
     return view ? view->model()->rowCount() : -1;
   };
-  ASSERT_TRUE(UiPumpUntil([&] { return rowsShown() == kRows; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return rowsShown() == kRows; }, kEventWaitMs));
   EXPECT_EQ(g_inserts.load(), kRows);
   EXPECT_EQ(TextOf(list, kRows - 1), "宝贝 299");
 
@@ -134,7 +135,7 @@ TEST(ListThreadTest, AWorkerFillsTheListOnItsThreadWhereItDrawsAndEdits) {
   ASSERT_TRUE(UiPumpUntil([] {
     std::lock_guard<std::mutex> lock(g_drawMutex);
     return !g_drawThreads.empty();
-  }, 20000));
+  }, kEventWaitMs));
   {
     std::lock_guard<std::mutex> lock(g_drawMutex);
     EXPECT_EQ(g_drawThreads, std::set<DWORD>{g_listThread.load()});
@@ -147,13 +148,13 @@ TEST(ListThreadTest, AWorkerFillsTheListOnItsThreadWhereItDrawsAndEdits) {
   EXPECT_EQ(reinterpret_cast<HWND>(::SendMessage(list, LVM_GETEDITCONTROL, 0, 0)), edit);
   ::SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("宝贝 005 改"));
   ::PostMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(edit); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(edit); }, kEventWaitMs));
   EXPECT_EQ(TextOf(list, 5), "宝贝 005 改");
 
   UiPumpFor(50);
   UiTestSavePng(g_page.load(), "list_on_ui_thread");
   ::PostMessage(g_page.load(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_page.load()); }, 20000));
+  EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_page.load()); }, kEventWaitMs));
 }
 
 }  // namespace

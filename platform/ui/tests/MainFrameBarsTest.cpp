@@ -17,6 +17,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/TestWaits.h"
 
 namespace main_frame_bars_test {
 
@@ -170,12 +171,12 @@ TEST_F(MainFrameBarsTest, RibbonSystemMenuAndSplitButtonSendTheirCommands) {
   });
   CRect system = ribbon->GetSystemButton()->GetRect();
   UiTestClick(ribbon->m_hWnd, system.CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, kEventWaitMs));
   EXPECT_EQ(g_commands[0], kExit);
   CRect split = ribbon->GetControls()->FindControl(static_cast<int>(kDownload))->GetRect();
   UiTestClick(ribbon->m_hWnd, CPoint(split.right - 4, split.CenterPoint().y));
   UiTestClick(ribbon->m_hWnd, CPoint(split.left + 10, split.CenterPoint().y));
-  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 3; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 3; }, kEventWaitMs));
   EXPECT_EQ(g_commands[1], kDownload);  // the menu's first item runs the same command
   EXPECT_EQ(g_commands[2], kDownload);
   // The right-aligned button ends at the right of the row, left of the window buttons.
@@ -234,10 +235,10 @@ TEST_F(MainFrameBarsTest, FrameThemeTakesTheCaptionAndMovesByTheTitleArea) {
   ASSERT_TRUE(UiPumpUntil([&] {
     frame->GetWindowRect(&after);
     return after.left == before.left + 40 && after.top == before.top + 30;
-  }, 5000)) << after.left << "," << after.top;
+  }, kEventWaitMs)) << after.left << "," << after.top;
   EXPECT_EQ(after.Width(), before.Width());
   EXPECT_EQ(after.Height(), before.Height());
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   EXPECT_TRUE(g_commands.empty());
   UiTestSavePng(frame->m_hWnd, "mainframe_frame_theme");
 
@@ -277,7 +278,7 @@ TEST_F(MainFrameBarsTest, ControlsWithoutRoomGoUnderTheOverflowButton) {
     return pick;
   });
   UiTestClick(ribbon->m_hWnd, more.CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([] { return !g_commands.empty(); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return !g_commands.empty(); }, kEventWaitMs));
   EXPECT_EQ(g_commands.back(), 33077u);
   EXPECT_EQ(listed.back(), "重置系统");
   // Wide again, every control is back on the bar.
@@ -295,15 +296,15 @@ TEST_F(MainFrameBarsTest, MaximiseButtonAndTitleDoubleClickMaximiseAndRestore) {
   frame->GetWindowRect(&normal);
   ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
   UiTestClick(ribbon->m_hWnd, ribbon->GetWindowButtonRect(SC_MAXIMIZE).CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) != 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) != 0; }, kEventWaitMs));
   frame->GetWindowRect(&now);
   EXPECT_EQ(now, work);
   UiTestClick(ribbon->m_hWnd, ribbon->GetTitleRect().CenterPoint(), TRUE);
-  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) == 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) == 0; }, kEventWaitMs));
   frame->GetWindowRect(&now);
   EXPECT_EQ(now, normal);
   UiTestClick(ribbon->m_hWnd, ribbon->GetTitleRect().CenterPoint(), TRUE);
-  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) != 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return (frame->GetStyle() & WS_MAXIMIZE) != 0; }, kEventWaitMs));
   frame->GetWindowRect(&now);
   EXPECT_EQ(now, work);
   EXPECT_TRUE(g_commands.empty());
@@ -315,7 +316,7 @@ TEST_F(MainFrameBarsTest, ShortcutSelectionNotifiesAndSectionsKeepTheirMinimumHe
   CRect onSale = bar.FindItem(kOnSale)->GetItemRect();
   ASSERT_FALSE(onSale.IsRectEmpty());
   UiTestClick(bar.m_hWnd, onSale.CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([&] { return !frame->selections.empty() && frame->selections.back() == kOnSale; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !frame->selections.empty() && frame->selections.back() == kOnSale; }, kEventWaitMs));
   EXPECT_TRUE(frame->sections[1].IsWindowVisible());
   EXPECT_FALSE(frame->sections[0].IsWindowVisible());
   // A second section on a short pane: each keeps its minimum height.
@@ -335,10 +336,10 @@ TEST_F(MainFrameBarsTest, TrayDoubleClickRunsTheDefaultItemAndRightClickTracksTh
   EXPECT_EQ(tray.GetTooltipText(), "Zarvik网店管理软件(demo_seller)");
   EXPECT_TRUE(tray.ShowIcon());
   // Offscreen there is no tray: the icon is made anyway and says so.
-  ASSERT_TRUE(UiPumpUntil([&] { return tray.IsTrayAvailable() >= 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return tray.IsTrayAvailable() >= 0; }, kEventWaitMs));
   EXPECT_EQ(tray.IsTrayAvailable(), 0);
   tray.PostMessage(WM_XTP_TRAYICONNOTIFY, 0, WM_LBUTTONDBLCLK);
-  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, kEventWaitMs));
   EXPECT_EQ(g_commands[0], kToggle);
   UINT shownDefault = 0;
   UiSetPopupMenuHook([&](HMENU menu, HWND) -> UINT {
@@ -347,7 +348,7 @@ TEST_F(MainFrameBarsTest, TrayDoubleClickRunsTheDefaultItemAndRightClickTracksTh
     return kExit;
   });
   tray.PostMessage(WM_XTP_TRAYICONNOTIFY, 0, WM_RBUTTONUP);
-  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(g_commands[1], kExit);
   EXPECT_NE(shownDefault, 0u);
   EXPECT_TRUE(tray.ShowBalloonTip("用户session失效,如果进行网络数据操作,请重新登录", "错误提示", NIIF_ERROR, 20000));

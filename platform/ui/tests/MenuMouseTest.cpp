@@ -25,6 +25,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace menu_mouse_test {
 
@@ -136,7 +137,7 @@ class MenuMouseTest : public ::testing::TestWithParam<Way> {
       if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     });
     else make();
-    ASSERT_TRUE(UiPumpUntil([this] { return ready.load(); }, 5000));
+    ASSERT_TRUE(UiPumpUntil([this] { return ready.load(); }, kEventWaitMs));
     ASSERT_TRUE(made);
     UiPumpFor(50);
     UiFlushFaceCalls();
@@ -184,7 +185,7 @@ class MenuMouseTest : public ::testing::TestWithParam<Way> {
       return true;
     });
     person.Start();
-    return UiPumpUntil([&] { return person.Done() && frame->commands > 0; }, 10000);
+    return UiPumpUntil([&] { return person.Done() && frame->commands > 0; }, kEventWaitMs);
   }
   static void Wait(Person& person, int ticks) {
     auto left = std::make_shared<int>(ticks);

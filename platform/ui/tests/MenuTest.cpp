@@ -16,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace menu_test {
 
@@ -79,7 +80,7 @@ class MenuTest : public ::testing::Test {
     if (frame) frame->DestroyWindow();
   }
   bool CommandArrives(UINT id) {
-    return UiPumpUntil([&] { return frame->command == id; }, 5000);
+    return UiPumpUntil([&] { return frame->command == id; }, kEventWaitMs);
   }
   OwnerFrame* frame = nullptr;
   CMenu menu;
@@ -141,12 +142,12 @@ TEST_F(MenuTest, HookPicksCancelsAndReturnsTheCommand) {
   frame->command = 0;
   UiSetPopupMenuHook([](HMENU, HWND) -> UINT { return 0; });
   EXPECT_TRUE(TrackPopupMenu(popup, 0, 200, 150, 0, frame->m_hWnd, nullptr));
-  UiPumpFor(30);
+  UiPumpFor(QuietMs(30));
   EXPECT_EQ(frame->command, 0u);
 
   UiSetPopupMenuHook([](HMENU, HWND) -> UINT { return kEdit; });
   EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 200, 150, 0, frame->m_hWnd, nullptr), static_cast<BOOL>(kEdit));
-  UiPumpFor(30);
+  UiPumpFor(QuietMs(30));
   EXPECT_EQ(frame->command, 0u);  // returned, not sent
 }
 
@@ -186,7 +187,7 @@ TEST_F(MenuTest, MenuOfAnotherThreadsWindowRunsOnThatThread) {
     owner->DestroyWindow();
     done = true;
   });
-  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
   t.join();
   EXPECT_EQ(picked.load(), kByTitle);
   EXPECT_FALSE(wrongThread);

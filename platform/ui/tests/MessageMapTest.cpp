@@ -6,6 +6,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace message_map_test {
 
@@ -102,7 +103,7 @@ TEST_F(MessageMapTest, ReflectedNotificationsReachTheControlFirst) {
   CRect r;
   ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
   UiTestClick(tree.m_hWnd, r.CenterPoint(), TRUE);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame.parentDblClks == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame.parentDblClks == 1; }, kEventWaitMs));
   EXPECT_EQ(tree.seen, 1);
 }
 
@@ -117,7 +118,7 @@ TEST_F(MessageMapTest, CommandUpdateAndPreTranslation) {
   EXPECT_TRUE(button.IsWindowEnabled());   // a handler, no update handler
   // A key message for a child passes its parents' pre-translation before dispatch.
   ::PostMessage(button.m_hWnd, WM_KEYDOWN, VK_F5, 1);
-  EXPECT_TRUE(UiPumpUntil([&] { return frame.keysSeen == 1; }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return frame.keysSeen == 1; }, kEventWaitMs));
 }
 
 TEST_F(MessageMapTest, DestroyedWindowDetachesAndIgnoresMessages) {

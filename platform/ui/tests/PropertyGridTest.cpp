@@ -20,6 +20,7 @@
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace property_grid_test {
 
@@ -247,8 +248,8 @@ TEST_F(PropertyGridTest, EditBoxTakesTypedTextOnEnterAndGivesItUpOnEscape) {
   Key(face, Qt::Key_End);
   Key(face, Qt::Key_1, "1");
   Key(face, Qt::Key_Return, "\r");
-  ASSERT_TRUE(UiPumpUntil([&] { return !number->changes.empty(); }, 10000));
-  UiPumpFor(50);
+  ASSERT_TRUE(UiPumpUntil([&] { return !number->changes.empty(); }, kEventWaitMs));
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ((std::vector<CString>{"A1001"}), number->changes);
   EXPECT_EQ(CString("A1001"), number->GetValue());
   ASSERT_EQ(host.Count(XTP_PGN_ITEMVALUE_CHANGED), 1);
@@ -258,7 +259,7 @@ TEST_F(PropertyGridTest, EditBoxTakesTypedTextOnEnterAndGivesItUpOnEscape) {
   face = FaceOf(View().GetInplaceEdit()->m_hWnd);
   Key(face, Qt::Key_2, "2");
   Key(face, Qt::Key_Escape);
-  UiPumpFor(100);
+  UiPumpFor(QuietMs(100));
   Click(fixed, false);
   EXPECT_EQ((std::vector<CString>{"A1001"}), number->changes);
   EXPECT_EQ(CString("A1001"), number->GetValue());
@@ -273,7 +274,7 @@ TEST_F(PropertyGridTest, EditBoxTakesTypedTextOnEnterAndGivesItUpOnEscape) {
   Key(face, Qt::Key_3, "3");
   UiPumpFor(50);
   Click(fixed, false);
-  ASSERT_TRUE(UiPumpUntil([&] { return number->changes.size() == 2; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return number->changes.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(CString("A10013"), number->changes.back());
 }
 
@@ -299,7 +300,7 @@ TEST_F(PropertyGridTest, DropDownPickReachesTheItemWhichMayReplaceItsChildren) {
   // Each pick reaches the item once, in the sorted (GBK) order of the list.
   auto pick = [&](int key, size_t changes) {
     Key(face, key);
-    return UiPumpUntil([&] { return brand->changes.size() == changes; }, 10000);
+    return UiPumpUntil([&] { return brand->changes.size() == changes; }, kEventWaitMs);
   };
   ASSERT_TRUE(pick(Qt::Key_Down, 1));
   ASSERT_TRUE(pick(Qt::Key_Down, 2));
@@ -337,7 +338,7 @@ TEST_F(PropertyGridTest, ProgramDrawnValueGetsItsReleasesAndKeepsItsEditorClosed
   // A click on the second box toggles it; the item gets the point in the list's coordinates.
   CRect box = styles->BoxRect(1);
   UiTestClick(View().m_hWnd, box.CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([&] { return !styles->releases.empty(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !styles->releases.empty(); }, kEventWaitMs));
   EXPECT_EQ(box.CenterPoint(), styles->releases[0]);
   EXPECT_EQ((std::vector<bool>{false, true, false}), styles->checked);
   EXPECT_TRUE(styles->IsSelected());
@@ -345,7 +346,7 @@ TEST_F(PropertyGridTest, ProgramDrawnValueGetsItsReleasesAndKeepsItsEditorClosed
   EXPECT_EQ(nullptr, View().GetInplaceList());
   // A release beside the boxes changes nothing.
   UiTestClick(View().m_hWnd, CPoint(value.right - 20, styles->LineRect(0).CenterPoint().y));
-  ASSERT_TRUE(UiPumpUntil([&] { return styles->releases.size() == 2; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return styles->releases.size() == 2; }, kEventWaitMs));
   EXPECT_EQ((std::vector<bool>{false, true, false}), styles->checked);
 }
 
@@ -397,7 +398,7 @@ TEST_F(PropertyGridTest, ClicksPassAReplacedProcedure) {
   g_listProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtr(View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
   UiTestClick(View().m_hWnd, styles->BoxRect(0).CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([&] { return !styles->releases.empty(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !styles->releases.empty(); }, kEventWaitMs));
   EXPECT_EQ(1, g_seenReleases);
   EXPECT_EQ((std::vector<bool>{true, false}), styles->checked);
   SetWindowLongPtr(View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
@@ -463,10 +464,10 @@ TEST_F(PropertyGridTest, WorksOnASecondUserInterfaceThread) {
           view = w.grid.GetGridView().m_hWnd;
         },
         [&] { worker->DestroyWindow(); });
-    ASSERT_TRUE(UiPumpUntil([&] { return view.load() != nullptr; }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return view.load() != nullptr; }, kEventWaitMs));
     UiPumpFor(50);
     UiTestClick(view, CPoint(LOWORD(box.load()), HIWORD(box.load())));
-    ASSERT_TRUE(UiPumpUntil([&] { return releasedOn.load() != 0; }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return releasedOn.load() != 0; }, kEventWaitMs));
     EXPECT_EQ(workerThread, releasedOn.load());
     // The worker measures its text through the GUI thread while it paints: let its repaint
     // finish before this thread waits for the worker to end.
@@ -475,10 +476,10 @@ TEST_F(PropertyGridTest, WorksOnASecondUserInterfaceThread) {
     EXPECT_TRUE(UiPumpUntil([&] {
       std::lock_guard<std::mutex> lock(w->m);
       return !w->invalid && !w->paintPosted;
-    }, 10000));
+    }, kEventWaitMs));
     // A paint under way ends before the worker answers (this thread serves it meanwhile).
     DWORD_PTR answer = 0;
-    SendMessageTimeout(view, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    SendMessageTimeout(view, WM_NULL, 0, 0, SMTO_NORMAL, kEventWaitMs, &answer);
   }
 }
 

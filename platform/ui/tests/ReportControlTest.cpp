@@ -21,6 +21,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
+#include "tests/support/TestWaits.h"
 
 namespace report_control_test {
 
@@ -238,7 +239,7 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
   EXPECT_EQ(header->logicalIndex(0), 0);
   EXPECT_EQ(header->logicalIndex(1), 1);
   header->moveSection(3, 2);  // among the free ones a move is taken
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetColumns()->GetAt(2)->GetItemIndex() == 3; }, 2000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetColumns()->GetAt(2)->GetItemIndex() == 3; }, kEventWaitMs));
   EXPECT_EQ(host.report.GetColumns()->GetAt(0)->GetItemIndex(), 0);
   EXPECT_EQ(host.report.GetColumns()->GetAt(1)->GetItemIndex(), 1);
   EXPECT_EQ(host.report.GetColumns()->GetAt(3)->GetItemIndex(), 2);
@@ -248,7 +249,7 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
   host.report.GetColumns()->Find(2)->SetWidth(600);
   host.report.GetColumns()->Find(3)->SetWidth(600);
   QTreeView* view = FaceOf(host.report);
-  ASSERT_TRUE(UiPumpUntil([&] { return view->horizontalScrollBar()->maximum() > 300; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return view->horizontalScrollBar()->maximum() > 300; }, kEventWaitMs));
   view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
   ASSERT_GT(view->horizontalScrollBar()->value(), 300);
   QRect first = view->visualRect(view->model()->index(0, 0));
@@ -273,7 +274,7 @@ TEST_F(ReportControlTest, ColumnsShowWhatTheirMeasuredWidthHolds) {
   host.report.GetColumns()->Find(2)->SetWidth(fitted);
   host.report.Populate();
   QTreeView* view = FaceOf(host.report);
-  ASSERT_TRUE(UiPumpUntil([&] { return view->header()->sectionSize(2) == fitted; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return view->header()->sectionSize(2) == fitted; }, kEventWaitMs));
   EXPECT_EQ(view->header()->sectionSize(0), 18);
   // What Qt's item delegate takes for the text and its margins.
   int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
@@ -290,7 +291,7 @@ TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
   QTreeView* view = FaceOf(host.report);
   QRect cell = view->visualRect(view->model()->index(1, 1));
   UiTestClick(host.report.m_hWnd, POINT{cell.center().x(), cell.center().y()}, TRUE);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, kEventWaitMs));
   EXPECT_EQ(host.doubleClicked, second);
   EXPECT_EQ(host.report.HitTest(CPoint(cell.center().x(), cell.center().y())), second);
 }
@@ -300,13 +301,13 @@ TEST_F(ReportControlTest, UserMovingTheFocusNotifiesTheParentOnce) {
   QTreeView* view = FaceOf(host.report);
   QRect cell = view->visualRect(view->model()->index(2, 1));
   UiTestClick(host.report.m_hWnd, POINT{cell.center().x(), cell.center().y()});
-  ASSERT_TRUE(UiPumpUntil([&] { return !host.focusNotices.empty(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.focusNotices.empty(); }, kEventWaitMs));
   EXPECT_EQ(host.focusNotices.back(), host.report.GetRows()->GetAt(2));
   EXPECT_EQ(host.report.GetFocusedRow(), host.report.GetRows()->GetAt(2));
   // A second click on the same row is no news.
   size_t notices = host.focusNotices.size();
   UiTestClick(host.report.m_hWnd, POINT{cell.center().x(), cell.center().y()});
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(host.focusNotices.size(), notices);
 }
 
@@ -329,11 +330,11 @@ TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
   QHeaderView* header = FaceOf(host.report)->header();
   UiPumpFor(20);
   DragSection(header, 2, QPoint(40, -10));  // into the group-by box above the header
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 5; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 5; }, kEventWaitMs));
   EXPECT_EQ(host.report.GetColumns()->GetGroupsOrder()->GetCount(), 1);
   UiTestSavePng(host.m_hWnd, "report_group_box");
   DragSection(header, 3, QPoint(300, header->height() * 6));  // far out of the header
-  ASSERT_TRUE(UiPumpUntil([&] { return !host.report.GetColumns()->Find(3)->IsVisible(); }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.report.GetColumns()->Find(3)->IsVisible(); }, kEventWaitMs));
   EXPECT_EQ(FaceOf(host.report)->model()->columnCount(), 3);
 }
 
@@ -346,12 +347,12 @@ TEST_F(ReportControlTest, GroupBoxToggledOverShownRowsAppearsAndGroups) {
   UiPumpFor(20);
   int headerTop = header->geometry().top();
   host.report.ShowGroupBy(TRUE);
-  ASSERT_TRUE(UiPumpUntil([&] { return header->geometry().top() >= headerTop + 20; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return header->geometry().top() >= headerTop + 20; }, kEventWaitMs));
   UiTestSavePng(host.m_hWnd, "report_group_box_toggled");
   DragSection(header, 2, QPoint(40, -10));  // 类目: two groups over three rows
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 5; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 5; }, kEventWaitMs));
   host.report.ShowGroupBy(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return header->geometry().top() == headerTop; }, 3000));
+  ASSERT_TRUE(UiPumpUntil([&] { return header->geometry().top() == headerTop; }, kEventWaitMs));
   // Hit tests follow: the row under a point below the header is the first row again.
   QRect first = view->visualRect(view->model()->index(0, 1));
   EXPECT_EQ(host.report.HitTest(CPoint(first.center().x(), first.center().y())), host.report.GetRows()->GetAt(0));
@@ -365,7 +366,7 @@ TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
     return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
   };
   // Once the view has its size and shared it out.
-  ASSERT_TRUE(UiPumpUntil([&] { return total() == view->viewport()->width(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return total() == view->viewport()->width(); }, kEventWaitMs));
   // Column 0 is fixed at 50; the others (300, 120, 100) share the rest as 300 : 120 : 100.
   int room = view->viewport()->width() - 50;
   EXPECT_EQ(header->sectionSize(0), 50);
@@ -384,13 +385,13 @@ TEST_F(ReportControlTest, CheckBoxItemTogglesOnItsBoxAndFilterEditFilters) {
   EXPECT_EQ(view->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Unchecked));
   QRect cell = view->visualRect(view->model()->index(1, 1));
   UiTestClick(host.report.m_hWnd, POINT{cell.left() + 8, cell.center().y()});
-  ASSERT_TRUE(UiPumpUntil([&] { return host.checks == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.checks == 1; }, kEventWaitMs));
   EXPECT_EQ(host.checkedItem, check);
   EXPECT_TRUE(check->IsChecked());
   EXPECT_EQ(view->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Checked));
   // A click on the cell's text leaves the box alone.
   UiTestClick(host.report.m_hWnd, POINT{cell.right() - 10, cell.center().y()});
-  UiPumpFor(50);
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(host.checks, 1);
 
   CXTPReportFilterEditControl filter;
@@ -474,12 +475,12 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
   ASSERT_TRUE(UiPumpUntil([&] {
     UiRef w = remote.load() ? UiFind(remote) : nullptr;
     return w && w->face;
-  }, 5000));
+  }, kEventWaitMs));
   QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
   view->viewport()->repaint();  // asks the report's thread for the rows in sight
-  EXPECT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(0, 0).data().toString()) == CString("跨线程的宝贝"); }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(0, 0).data().toString()) == CString("跨线程的宝贝"); }, kEventWaitMs));
   quit = true;
-  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, kEventWaitMs));
   ui.join();
 }
 

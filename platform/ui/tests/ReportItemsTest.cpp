@@ -25,6 +25,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/TestWaits.h"
 
 namespace report_items_test {
 
@@ -235,20 +236,20 @@ TEST_F(ReportItemsTest, GroupsCollapseByClickKeyAndDoubleClickAndPopulateKeepsTh
   // A click on the women's group button collapses it: its four rows go, the focus moves up.
   POINT button{women->GetTreeDepth() * 16 + 8, CellCentre(host.report.m_hWnd, 5, 1).y};
   UiTestClick(host.report.m_hWnd, button);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 6; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 6; }, kEventWaitMs));
   EXPECT_FALSE(women->IsExpanded());
   EXPECT_EQ(women->GetChilds()->GetAt(0)->GetIndex(), -1);
   EXPECT_EQ(host.report.GetFocusedRow(), women);
   EXPECT_EQ(g_log, std::vector<std::string>{"expanded"});
   // The right arrow on the focused group row opens it again; the left arrow closes it.
   SendKey(host.report.m_hWnd, Qt::Key_Right);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 11; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 11; }, kEventWaitMs));
   SendKey(host.report.m_hWnd, Qt::Key_Left);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 6; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 6; }, kEventWaitMs));
   // A double click on the caption opens it.
   POINT caption{200, CellCentre(host.report.m_hWnd, 5, 1).y};
   UiTestClick(host.report.m_hWnd, caption, TRUE);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 11; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetRows()->GetCount() == 11; }, kEventWaitMs));
 
   // A nested group collapsed stays collapsed across Populate, and the selection stays with
   // its record.
@@ -288,7 +289,7 @@ TEST_F(ReportItemsTest, ColumnDraggedOutOfTheGroupBoxUngroups) {
   };
   send(QEvent::MouseButtonPress, from, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, from + QPoint(0, 200), Qt::NoButton);
-  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetColumns()->GetGroupsOrder()->GetCount() == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.report.GetColumns()->GetGroupsOrder()->GetCount() == 1; }, kEventWaitMs));
   EXPECT_EQ(host.report.GetColumns()->GetGroupsOrder()->GetAt(0)->GetItemIndex(), 2);
   EXPECT_EQ(host.report.GetRows()->GetCount(), 7);
 }
@@ -369,10 +370,10 @@ TEST_F(ReportItemsTest, SelfDrawnCellsShowTheirPicturesAndGetClicksInCellCoordin
   // A click in the close box reaches the item in the cell's own coordinates.
   POINT close{cell.right() - 10, cell.center().y()};
   UiTestClick(host.report.m_hWnd, close);
-  ASSERT_TRUE(UiPumpUntil([&] { return bar->closes == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return bar->closes == 1; }, kEventWaitMs));
   EXPECT_EQ(bar->lastClick, CPoint(close.x - cell.left(), close.y - cell.top()));
   UiTestClick(host.report.m_hWnd, POINT{cell.left() + 10, cell.center().y()});
-  ASSERT_TRUE(UiPumpUntil([&] { return bar->lastClick.x == 10; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return bar->lastClick.x == 10; }, kEventWaitMs));
   EXPECT_EQ(bar->closes, 1);
 }
 
@@ -396,13 +397,13 @@ TEST_F(ReportItemsTest, EditedTextReachesTheItemBeforeTheParent) {
     return true;
   };
   ASSERT_TRUE(editIn(1, 1, "纯棉T恤 新款"));
-  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(g_log, (std::vector<std::string>{"item edit 纯棉T恤 新款", "notify value 纯棉T恤 新款"}));
-  ASSERT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(1, 1).data().toString()) == "纯棉T恤 新款"; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(1, 1).data().toString()) == "纯棉T恤 新款"; }, kEventWaitMs));
   // A number item reads the text as its value.
   ASSERT_TRUE(editIn(1, 4, "88.5"));
   auto* price = static_cast<PriceItem*>(host.report.GetRecords()->GetAt(1)->GetItem(4));
-  ASSERT_TRUE(UiPumpUntil([&] { return price->GetValue() == 88.5; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return price->GetValue() == 88.5; }, kEventWaitMs));
   EXPECT_EQ(price->GetCaption(nullptr), CString("88.50"));
   // An edit over rows made anew since it opened goes to no record: the row it names may hold
   // another record now.
@@ -418,7 +419,7 @@ TEST_F(ReportItemsTest, EditedTextReachesTheItemBeforeTheParent) {
   stale->setText(UiQString("错位的标题"));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(stale, &enter);
-  UiPumpFor(100);
+  UiPumpFor(QuietMs(100));
   EXPECT_EQ(g_log.size(), notices);
   for (int i = 0; i < host.report.GetRecords()->GetCount(); ++i)
     EXPECT_NE(host.report.GetRecords()->GetAt(i)->GetItem(1)->GetCaption(nullptr), CString("错位的标题"));
@@ -428,7 +429,7 @@ TEST_F(ReportItemsTest, EditedTextReachesTheItemBeforeTheParent) {
   args.pRow = host.report.GetRows()->GetAt(1);
   args.pColumn = host.report.GetColumns()->Find(2);
   host.report.EditItem(&args);
-  UiPumpFor(20);
+  UiPumpFor(QuietMs(20));
   EXPECT_EQ(OpenEditor(view), nullptr);
 }
 
@@ -439,11 +440,11 @@ TEST_F(ReportItemsTest, CheckBoxBesideTheCaptionTogglesThenHookThenNotice) {
   QTreeView* view = FaceOf(host.report.m_hWnd);
   QRect cell = view->visualRect(view->model()->index(3, 1));
   UiTestClick(host.report.m_hWnd, POINT{cell.left() + 8, cell.center().y()});
-  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(g_log, (std::vector<std::string>{"item checked", "notify checked"}));
   UiTestClick(host.report.m_hWnd, POINT{cell.left() + 60, cell.center().y()});  // on the caption
   UiTestClick(host.report.m_hWnd, POINT{cell.left() + 8, cell.center().y()});
-  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 4; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 4; }, kEventWaitMs));
   EXPECT_EQ(g_log[2], "item unchecked");
   EXPECT_EQ(g_log[3], "notify unchecked");
 }
@@ -464,7 +465,7 @@ TEST_F(ReportItemsTest, RecordsDraggedToANewPlace) {
   QTreeView* view = FaceOf(host.report.m_hWnd);
   QRect last = view->visualRect(view->model()->index(4, 1));
   UiTestDrag(host.report.m_hWnd, from, POINT{from.x, last.bottom() - 3});
-  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 3; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 3; }, kEventWaitMs));
   EXPECT_EQ(g_log, (std::vector<std::string>{"begin 1", "drop 1 below 真丝衬衫", "dropped 1 below 真丝衬衫"}));
   EXPECT_EQ(titles(), (std::vector<std::string>{"夏季连衣裙", "纯棉T恤", "运动短裤", "真丝衬衫", "雪纺连衣裙"}));
   EXPECT_EQ(host.report.GetRows()->GetAt(4)->GetRecord()->GetItem(1)->GetCaption(nullptr), CString("雪纺连衣裙"));
@@ -472,8 +473,8 @@ TEST_F(ReportItemsTest, RecordsDraggedToANewPlace) {
   g_log.clear();
   host.refuseDrop = 1;
   UiTestDrag(host.report.m_hWnd, CellCentre(host.report.m_hWnd, 4, 1), CellCentre(host.report.m_hWnd, 0, 1));
-  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 2; }, 5000));
-  UiPumpFor(30);
+  ASSERT_TRUE(UiPumpUntil([&] { return g_log.size() == 2; }, kEventWaitMs));
+  UiPumpFor(QuietMs(30));
   EXPECT_EQ(g_log.size(), 2u);
   EXPECT_EQ(titles()[4], "雪纺连衣裙");
 }
@@ -547,9 +548,9 @@ TEST(ReportThreadTest, SelfDrawnCellsOfAReportOnItsOwnThread) {
   UiTestInitialize();
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(TaskThread));
   ASSERT_NE(thread, nullptr);
-  ASSERT_TRUE(UiPumpUntil([] { return g_frame.load() != nullptr && g_report.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_frame.load() != nullptr && g_report.load() != nullptr; }, kEventWaitMs));
   // The face is made by a posted call.
-  ASSERT_TRUE(UiPumpUntil([] { return FaceOf(g_report.load()) != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([] { return FaceOf(g_report.load()) != nullptr; }, kEventWaitMs));
   DWORD uiThread = GetWindowThreadProcessId(g_report.load(), nullptr);
   AfxBeginThread(FeedTasks, nullptr);
   QTreeView* view = FaceOf(g_report.load());
@@ -559,15 +560,15 @@ TEST(ReportThreadTest, SelfDrawnCellsOfAReportOnItsOwnThread) {
     view->viewport()->repaint();
     QRect cell = view->visualRect(view->model()->index(2, 1));
     return view->viewport()->grab().toImage().pixelColor(cell.left() + 5, cell.center().y()) == QColor(255, 0, 0);
-  }, 20000));
+  }, kEventWaitMs));
   QRect cell = view->visualRect(view->model()->index(1, 1));
   UiTestSavePng(g_frame.load(), "report_thread_self_drawn");
   UiTestClick(g_report.load(), POINT{cell.right() - 10, cell.center().y()});
-  ASSERT_TRUE(UiPumpUntil([&] { return g_closed.load() != 0; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return g_closed.load() != 0; }, kEventWaitMs));
   EXPECT_EQ(static_cast<DWORD>(g_closed.load()), uiThread);
   EXPECT_NE(uiThread, GetCurrentThreadId());
   ::PostMessage(g_frame.load(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_frame.load()); }, 20000));
+  EXPECT_TRUE(UiPumpUntil([] { return !::IsWindow(g_frame.load()); }, kEventWaitMs));
 }
 
 // Items that count how many of them live, and a record with a run of lazy places between

@@ -13,6 +13,7 @@
 #include "platform/ui/ReportControl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace report_scale_test {
 
@@ -48,7 +49,7 @@ class WorkersReport {
   }
   // Its face once the report is filled (null when it never was).
   QTreeView* Face() {
-    if (!UiPumpUntil([&] { return m_hwnd.load() != nullptr; }, 60000)) return nullptr;
+    if (!UiPumpUntil([&] { return m_hwnd.load() != nullptr; }, kEventWaitMs)) return nullptr;
     UiFlushFaceCalls();
     return static_cast<QTreeView*>(UiFind(m_hwnd)->face.data());
   }
@@ -83,7 +84,7 @@ TEST_F(ReportScaleTest, WorkersReportScrolledToItsEndShowsItsLastRows) {
   EXPECT_TRUE(UiPumpUntil([&] {
     view->viewport()->repaint();
     return view->model()->data(last).toString() == QString::fromUtf8("\xE5\xAE\x9D\xE8\xB4\x9D 69999");
-  }, 20000));
+  }, kEventWaitMs));
   UiTestSavePng(worker.Hwnd(), "report_70000_worker_end");
 }
 
@@ -99,7 +100,7 @@ TEST_F(ReportScaleTest, ASortShowsTheNewRowsInSightAndWhereverTheViewScrolls) {
     return UiPumpUntil([&] {
       view->viewport()->repaint();
       return view->model()->data(view->model()->index(row, 1)).toString() == QString::fromUtf8(utf8);
-    }, 20000);
+    }, kEventWaitMs);
   };
   int last = view->model()->rowCount() - 1;
   view->scrollToBottom();
@@ -111,7 +112,7 @@ TEST_F(ReportScaleTest, ASortShowsTheNewRowsInSightAndWhereverTheViewScrolls) {
   worker.sorts = 2;  // by number: up (as they are), then down
   EXPECT_TRUE(shows(0, "\xE5\xAE\x9D\xE8\xB4\x9D 19999"));
   // The selected record stays selected where the sort put it.
-  EXPECT_TRUE(UiPumpUntil([&] { return view->selectionModel()->isRowSelected(last - 10, QModelIndex()); }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return view->selectionModel()->isRowSelected(last - 10, QModelIndex()); }, kEventWaitMs));
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
   view->scrollToBottom();
   EXPECT_TRUE(shows(last, "\xE5\xAE\x9D\xE8\xB4\x9D 00000"));

@@ -10,6 +10,7 @@
 #include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace rich_edit_ctrl_test {
 
@@ -102,8 +103,8 @@ TEST(RichEditCtrl, ChangesAreToldOnlyWithTheEventMask) {
     EXPECT_EQ(g_changes, 2 * told) << "mask " << mask;
     UiFlushFaceCalls();
     qobject_cast<QPlainTextEdit*>(UiFind(log.m_hWnd)->face.data())->insertPlainText(QStringLiteral("打字"));
-    if (told) ASSERT_TRUE(UiPumpUntil([] { return g_changes == 3; }, 15000));
-    UiPumpFor(30);
+    if (told) ASSERT_TRUE(UiPumpUntil([] { return g_changes == 3; }, kEventWaitMs));
+    UiPumpFor(QuietMs(30));
     EXPECT_EQ(g_changes, 3 * told) << "mask " << mask;
   }
   DestroyWindow(parent);

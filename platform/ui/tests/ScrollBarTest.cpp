@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace scroll_bar_test {
 
@@ -73,7 +74,7 @@ TEST_F(ScrollBarTest, PressesOnTheBarsPartsSendTheirCodes) {
   for (const Case& c : cases) {
     wnd.scrolls.clear();
     UiTestClick(wnd.m_hWnd, OnBar(c.y));
-    ASSERT_TRUE(UiPumpUntil([&] { return wnd.scrolls.size() >= 2; }, 5000)) << c.y;
+    ASSERT_TRUE(UiPumpUntil([&] { return wnd.scrolls.size() >= 2; }, kEventWaitMs)) << c.y;
     EXPECT_EQ(wnd.scrolls[0].code, c.code) << c.y;
     EXPECT_EQ(wnd.scrolls[1].code, static_cast<UINT>(SB_ENDSCROLL));
   }
@@ -86,7 +87,7 @@ TEST_F(ScrollBarTest, ThumbDragCarriesSixteenBitsInTheMessageAndAllInTheTrackPos
   wnd.GetClientRect(&client);
   int arrow = GetSystemMetrics(SM_CXVSCROLL);
   UiTestDrag(wnd.m_hWnd, OnBar(arrow + 3), OnBar(client.bottom + 50));
-  ASSERT_TRUE(UiPumpUntil([&] { return !wnd.scrolls.empty() && wnd.scrolls.back().code == SB_ENDSCROLL; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !wnd.scrolls.empty() && wnd.scrolls.back().code == SB_ENDSCROLL; }, kEventWaitMs));
   const Scroll* done = nullptr;
   for (const Scroll& s : wnd.scrolls) {
     if (s.code == SB_THUMBPOSITION) done = &s;

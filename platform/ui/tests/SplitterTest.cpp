@@ -9,6 +9,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/View.h"
+#include "tests/support/TestWaits.h"
 
 namespace splitter_test {
 
@@ -84,7 +85,7 @@ class SplitterTest : public ::testing::Test {
     ASSERT_TRUE(UiPumpUntil([] {
       MSG m;
       return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-    }, 5000));
+    }, kEventWaitMs));
   }
   SplitFrame* frame = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace tab_control_test {
 
@@ -85,8 +86,8 @@ TEST_F(TabControlTest, APickedTabTheParentKeepsOutStaysUnpicked) {
     host.notes.clear();
     host.keepTab = c.keep;
     ClickTab(tab.m_hWnd, c.pick);
-    if (!c.notes.empty()) ASSERT_TRUE(UiPumpUntil([&] { return host.notes.size() == c.notes.size(); }, 15000));
-    UiPumpFor(20);
+    if (!c.notes.empty()) ASSERT_TRUE(UiPumpUntil([&] { return host.notes.size() == c.notes.size(); }, kEventWaitMs));
+    UiPumpFor(QuietMs(20));
     EXPECT_EQ(host.notes, c.notes) << "pick " << c.pick << " keep " << c.keep;
     EXPECT_EQ(tab.GetCurSel(), c.after);
     EXPECT_EQ(BarOf(tab.m_hWnd)->currentIndex(), c.after);  // the face shows the owner's tab
@@ -202,12 +203,12 @@ TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides)
   // The seller's click reaches the override; refused there, nothing changes.
   pages.refuse = true;
   ClickTab(pages.m_hWnd, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return pages.selections.size() == 2; }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return pages.selections.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(pages.selections.back(), 0);
   EXPECT_EQ(pages.GetCurSel(), 1);
   pages.refuse = false;
   ClickTab(pages.m_hWnd, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetCurSel() == 0; }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetCurSel() == 0; }, kEventWaitMs));
   EXPECT_TRUE(page[0].IsWindowVisible());
 
   // A scroll arrow (the tabs do not fit a narrow control) reaches the override and changes
@@ -221,7 +222,7 @@ TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides)
   ASSERT_NE(right, nullptr);
   ASSERT_TRUE(right->isEnabled());
   right->click();
-  ASSERT_TRUE(UiPumpUntil([&] { return !pages.buttons.empty(); }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !pages.buttons.empty(); }, kEventWaitMs));
   EXPECT_EQ(pages.buttons, std::vector<UINT>{xtpTabNavigateButtonRight});
   EXPECT_EQ(pages.GetItemCount(), 3);
   EXPECT_EQ(pages.GetCurSel(), 0);
@@ -239,7 +240,7 @@ TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides)
   }
   ASSERT_NE(close, nullptr);
   close->click();
-  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetItemCount() == 2; }, 15000));
+  ASSERT_TRUE(UiPumpUntil([&] { return pages.GetItemCount() == 2; }, kEventWaitMs));
   EXPECT_EQ(pages.buttons, std::vector<UINT>{xtpTabNavigateButtonClose});
   EXPECT_EQ(pages.GetCurSel(), 0);
   EXPECT_EQ(pages.GetSelectedItem()->GetHandle(), page[1].m_hWnd);

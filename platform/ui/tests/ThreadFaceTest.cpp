@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace thread_face_test {
 
@@ -96,7 +97,7 @@ TEST_F(ThreadFaceTest, SecondUiThreadWindowIsShownClickedAndDestroyedThere) {
     loopEnded = true;
   });
 
-  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() && IsWindowVisible(remote); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() && IsWindowVisible(remote); }, kEventWaitMs));
   HWND hwnd = remote;
   // Its face is a widget of the GUI thread, made by a call the window's thread posted.
   UiFlushFaceCalls();
@@ -109,11 +110,11 @@ TEST_F(ThreadFaceTest, SecondUiThreadWindowIsShownClickedAndDestroyedThere) {
 
   int ticksBefore = ticker.paints;
   UiTestClick(hwnd, POINT{20, 20});
-  ASSERT_TRUE(UiPumpUntil([&] { return loopEnded.load(); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return loopEnded.load(); }, kEventWaitMs));
   ui.join();
   // The GUI thread's own window went on painting throughout (ticks coalesce under load, so
   // count them rather than the time).
-  EXPECT_TRUE(UiPumpUntil([&] { return ticker.paints > ticksBefore + 2; }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return ticker.paints > ticksBefore + 2; }, kEventWaitMs));
   EXPECT_EQ(clickThread.load(), remoteThread.load());
   EXPECT_EQ(paintThread.load(), remoteThread.load());
   EXPECT_NE(remoteThread.load(), GetCurrentThreadId());
@@ -142,7 +143,7 @@ TEST_F(ThreadFaceTest, FaceCallsAreServedWhileTheGuiThreadWaitsInSendMessage) {
     window.DestroyWindow();
     ended = true;
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() != nullptr; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return remote.load() != nullptr; }, kEventWaitMs));
   // WM_SETTEXT runs on the window's thread and sets the caption of its face on this thread.
   EXPECT_TRUE(SendMessage(remote, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("已改名")));
   char text[32] = {0};
@@ -153,7 +154,7 @@ TEST_F(ThreadFaceTest, FaceCallsAreServedWhileTheGuiThreadWaitsInSendMessage) {
   EXPECT_EQ(r.right - r.left, 100);
   quit = true;
   // Taking the window's face down needs the GUI thread, so it keeps serving until then.
-  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, kEventWaitMs));
   ui.join();
 }
 
@@ -170,7 +171,7 @@ TEST_F(ThreadFaceTest, WindowsLeftByAnEndingThreadLoseTheirFaces) {
     left = window.Detach();  // the object goes, the window stays with the thread
     ended = true;
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return ended.load(); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return ended.load(); }, kEventWaitMs));
   ui.join();  // the window goes with its thread, without the GUI thread's help
   UiPumpFor(50);
   EXPECT_FALSE(IsWindow(left));

@@ -11,6 +11,7 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace tree_label_edit_test {
 
@@ -75,7 +76,7 @@ class TreeLabelEditTest : public ::testing::Test {
     HWND hwnd = editor->m_hWnd;
     editor->SetWindowText(text);
     ::PostMessage(hwnd, WM_KEYDOWN, key, 0);
-    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs));
   }
 
   HWND pane = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/TestWaits.h"
 
 namespace win_thread_test {
 
@@ -107,28 +108,28 @@ TEST_F(WinThreadTest, UserInterfaceThreadRunsIdlesAndEndsWithItsMainWindow) {
   EXPECT_EQ(thread->GetThreadPriority(), THREAD_PRIORITY_BELOW_NORMAL);
   EXPECT_FALSE(Signalled(g_initDone));  // suspended: nothing ran yet
   thread->ResumeThread();
-  ASSERT_TRUE(UiPumpUntil([] { return Signalled(g_initDone); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return Signalled(g_initDone); }, kEventWaitMs));
   HWND frame = g_threadFrame;
   HWND button = GetDlgItem(frame, kToggleCmd);
 
   // Each burst of messages is followed by one idle update.
-  ASSERT_TRUE(UiPumpUntil([] { return g_idle >= 1; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([] { return g_idle >= 1; }, kEventWaitMs));
   int idles = g_idle;
   LONG faceCalls = UiFaceCallCount();
   PostMessage(frame, kPing, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return g_idle > idles; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return g_idle > idles; }, kEventWaitMs));
   EXPECT_EQ(UiFaceCallCount(), faceCalls) << "an idle update without changes reached the face";
   EXPECT_TRUE(IsWindowEnabled(button));
 
   // Nothing arrives: no idle work either.
   idles = g_idle;
-  UiPumpFor(150);
+  UiPumpFor(QuietMs(150));
   EXPECT_EQ(g_idle, idles);
 
   // A change reaches the button at the next idle update.
   g_enableToggle = false;
   PostMessage(frame, kPing, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !IsWindowEnabled(button); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !IsWindowEnabled(button); }, kEventWaitMs));
   EXPECT_GT(UiFaceCallCount(), faceCalls);
 
   // A worker drives the window with posted messages.
@@ -137,7 +138,7 @@ TEST_F(WinThreadTest, UserInterfaceThreadRunsIdlesAndEndsWithItsMainWindow) {
   worker->m_bAutoDelete = FALSE;
   ASSERT_NE(worker->m_hThread, nullptr);
   worker->ResumeThread();
-  ASSERT_TRUE(UiPumpUntil([&] { return Signalled(worker->m_hThread) && g_workerMessages == 5; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Signalled(worker->m_hThread) && g_workerMessages == 5; }, kEventWaitMs));
   DWORD workerCode = 0;
   GetExitCodeThread(worker->m_hThread, &workerCode);
   EXPECT_EQ(workerCode, 42u);
@@ -145,7 +146,7 @@ TEST_F(WinThreadTest, UserInterfaceThreadRunsIdlesAndEndsWithItsMainWindow) {
 
   // The main window's end ends the thread's loop.
   PostMessage(frame, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return Signalled(thread->m_hThread); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Signalled(thread->m_hThread); }, kEventWaitMs));
   EXPECT_TRUE(g_exited);
   EXPECT_FALSE(IsWindow(frame));
   delete thread;

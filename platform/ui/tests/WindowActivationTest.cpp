@@ -32,6 +32,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/TestWaits.h"
 
 extern char** environ;
 
@@ -117,7 +118,7 @@ TEST_F(WindowActivationTest, OpenedWindowsComeUpActiveAboveTheirOwner) {
     // The desktop keeps it above its owner.
     EXPECT_EQ(face->windowHandle()->transientParent(), FaceOf(desktop.main.m_hWnd)->windowHandle());
     EXPECT_EQ(face->windowType(), Qt::Dialog);
-    EXPECT_TRUE(UiPumpUntil([face] { return QApplication::activeWindow() == face; }, 5000));
+    EXPECT_TRUE(UiPumpUntil([face] { return QApplication::activeWindow() == face; }, kEventWaitMs));
     // The seller goes back to the main window, then opens the window again.
     ::BringWindowToTop(desktop.main.m_hWnd);
     EXPECT_EQ(GetActiveWindow(), desktop.main.m_hWnd);
@@ -134,10 +135,10 @@ TEST_F(WindowActivationTest, OpenedWindowsComeUpActiveAboveTheirOwner) {
       Open(frame, &desktop.main, "上传网络数据", SW_SHOW);
       task = frame.m_hWnd;
     }, [&] { frame.DestroyWindow(); });
-    ASSERT_TRUE(UiPumpUntil([&] { return task != nullptr; }, 5000));
+    ASSERT_TRUE(UiPumpUntil([&] { return task != nullptr; }, kEventWaitMs));
     EXPECT_EQ(GetForegroundWindow(), task);
     EXPECT_EQ(GetActiveWindow(), desktop.main.m_hWnd);  // the main thread's own
-    EXPECT_TRUE(UiPumpUntil([&] { return QApplication::activeWindow() == FaceOf(task) && FaceOf(task); }, 5000));
+    EXPECT_TRUE(UiPumpUntil([&] { return QApplication::activeWindow() == FaceOf(task) && FaceOf(task); }, kEventWaitMs));
   }
   Frame tip;
   Open(tip, &desktop.main, "", SW_SHOWNA);
@@ -165,7 +166,7 @@ TEST_F(WindowActivationTest, BoxBelongsToTheWindowThatRaisedItAndGivesBackTheKey
         AfxMessageBox("上传完成", MB_OK);
         done = true;
       });
-      EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, 10000));
+      EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
       t.join();
     } else {
       AfxMessageBox("请输入增加数量", MB_OK);
@@ -174,7 +175,7 @@ TEST_F(WindowActivationTest, BoxBelongsToTheWindowThatRaisedItAndGivesBackTheKey
     EXPECT_EQ(boxParent, editorFace->windowHandle());
     EXPECT_EQ(GetForegroundWindow(), editor.m_hWnd);
     EXPECT_EQ(UiTopLevelsTopFirst().front(), editor.m_hWnd);
-    EXPECT_TRUE(UiPumpUntil([&] { return QApplication::activeWindow() == editorFace; }, 5000));
+    EXPECT_TRUE(UiPumpUntil([&] { return QApplication::activeWindow() == editorFace; }, kEventWaitMs));
   }
   editor.DestroyWindow();
   // With the editor gone, the main window's box is the main window's.
@@ -238,7 +239,7 @@ bool Settles(const std::function<bool()>& done) {
     if (done()) return true;
     UiPumpFor(50);
     return false;
-  }, 10000);
+  }, kEventWaitMs);
 }
 
 // Run by the test below on a desktop of its own (QT_QPA_PLATFORM=xcb).

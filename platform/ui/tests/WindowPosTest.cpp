@@ -12,6 +12,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestWaits.h"
 
 namespace window_pos_test {
 
@@ -122,7 +123,7 @@ TEST_F(WindowPosTest, APersonsMoveOfATopLevelWindowAsksItToo) {
       if (s.message == WM_WINDOWPOSCHANGING && s.pos.x == 300 && s.pos.y == 120) return true;
     return false;
   };
-  ASSERT_TRUE(UiPumpUntil([&] { return asked() && g_seen.back().message == WM_WINDOWPOSCHANGED; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return asked() && g_seen.back().message == WM_WINDOWPOSCHANGED; }, kEventWaitMs));
   UiFlushFaceCalls();
   CRect r;
   ::GetWindowRect(top, &r);

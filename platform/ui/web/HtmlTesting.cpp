@@ -11,6 +11,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ BOOL UiTestSaveWindowWithHtmlViewPng(HWND hWnd, const CHtmlView& view, LPCSTR na
     QRect where(origin.x - outer.left, origin.y - outer.top, r.right - r.left, r.bottom - r.top);
     DrawDocument(image, where, html);
     ok = image.save(path, "PNG");
-  });
+  }, kEventWaitMs);
   std::remove(temp.GetString());
   return ok ? TRUE : FALSE;
 }
@@ -70,6 +71,6 @@ BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name) {
     document.drawContents(&painter, QRectF(image.rect()));
     painter.end();
     ok = image.save(path, "PNG");
-  });
+  }, kEventWaitMs);
   return ok ? TRUE : FALSE;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/base/SystemTime.h"
 #include "platform/user/MessageQueueHook.h"
 #include "platform/user/tests/UserTestSupport.h"
 
@@ -101,7 +102,8 @@ TEST(Timers, FireOnlyOnTheOwningThread) {
   EXPECT_FALSE(KillTimer(owner.hwnd(), 1));
 
   MSG msg;
-  for (int i = 0; i < 1000 && ticks < 3; ++i) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+  while (ticks < 3 && std::chrono::steady_clock::now() < deadline) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));  // never here
     SleepMs(5);
   }
@@ -133,7 +135,7 @@ TEST(Timers, ManyElapsedPeriodsYieldOneTimerMessage) {
   }
   // A destroyed window takes its timers with it.
   DestroyWindow(hwnd);
-  SleepMs(30);
+  SleepMs(QuietMs(30));
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
@@ -149,11 +151,14 @@ TEST(Timers, LongPeriodsFallDueThatFarAhead) {
     DWORD due;
   } cases[] = {{7u * 24 * 3600 * 1000, 7u * 24 * 3600 * 1000}, {0xFFFFFFF0u, USER_TIMER_MAXIMUM}};
   for (const auto& c : cases) {
+    DWORD before = GetTickCount();
     ASSERT_NE(SetTimer(hwnd, 9, c.asked, nullptr), 0u);
     DWORD next = 0;
     ASSERT_TRUE(DrainMessageQueue([](MSG&) { return false; }, nullptr, &next));
+    // What a slow machine spent between the two calls is not the timer's error.
+    DWORD spent = GetTickCount() - before;
     EXPECT_LE(next, c.due);
-    EXPECT_GT(next, c.due - 1000);
+    EXPECT_GT(next + spent, c.due - 1000);
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE));
   }
@@ -191,7 +196,7 @@ TEST(MsgWait, ObjectsComeBeforeInputAndTimeOutsAreReported) {
   Watchdog dog;
   EmptyQueue();
   HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20, QS_ALLINPUT), WAIT_TIMEOUT);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, QuietMs(20), QS_ALLINPUT), WAIT_TIMEOUT);
   SetEvent(event);
   PostMessageA(nullptr, WM_USER, 0, 0);
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
@@ -209,8 +214,8 @@ TEST(MsgWait, WakesOnlyForInputThatArrivedSinceTheQueueWasLastLookedAt) {
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_NOREMOVE));
   // The message is there, but it is old news.
-  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
-  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 30, QS_ALLINPUT, MWMO_INPUTAVAILABLE),
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, QuietMs(30), QS_ALLINPUT), WAIT_TIMEOUT);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, kEventWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE),
             WAIT_OBJECT_0);
 
   // New input from another thread ends the wait.
@@ -218,7 +223,7 @@ TEST(MsgWait, WakesOnlyForInputThatArrivedSinceTheQueueWasLastLookedAt) {
     SleepMs(20);
     PostThreadMessageA(me, WM_USER + 1, 0, 0);
   });
-  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, kEventWaitMs, QS_ALLINPUT), WAIT_OBJECT_0);
   poster.join();
   EmptyQueue();
 }
@@ -248,7 +253,7 @@ TEST(MsgWait, WakeMaskSelectsTheKindsOfInput) {
     SleepMs(30);
     answer = SendMessageA(hwnd, WM_USER, 0, 0);
   });
-  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_SENDMESSAGE), WAIT_OBJECT_0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, kEventWaitMs, QS_SENDMESSAGE), WAIT_OBJECT_0);
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // delivers the sent one first
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
@@ -256,7 +261,7 @@ TEST(MsgWait, WakeMaskSelectsTheKindsOfInput) {
   EXPECT_EQ(answer.load(), 4);
 
   ASSERT_NE(SetTimer(hwnd, 1, 20, nullptr), 0u);
-  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_TIMER), WAIT_OBJECT_0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, kEventWaitMs, QS_TIMER), WAIT_OBJECT_0);
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
   DestroyWindow(hwnd);

@@ -71,8 +71,8 @@ TEST(SendMessage, TwoThreadsSendingToEachOtherBothComplete) {
   PostMessageA(windowA, kAsk, 0, 0);
   PostMessageA(windowB, kAsk, 0, 0);
   auto fa = resultA.get_future(), fb = resultB.get_future();
-  ASSERT_EQ(fa.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  ASSERT_EQ(fb.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(fa.wait_for(std::chrono::seconds(kEventWaitSeconds)), std::future_status::ready);
+  ASSERT_EQ(fb.wait_for(std::chrono::seconds(kEventWaitSeconds)), std::future_status::ready);
   EXPECT_EQ(fa.get(), 200);
   EXPECT_EQ(fb.get(), 100);
 }
@@ -89,7 +89,7 @@ TEST(SendMessage, ReplyMessageLetsTheSenderGoOnBeforeTheHandlerReturns) {
     ReplyMessage(7);
     stateAfterReply = InSendMessageEx(nullptr);
     secondReply = ReplyMessage(8);
-    handlerSawSenderGoOn = wentOn.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    handlerSawSenderGoOn = wentOn.wait_for(std::chrono::seconds(kEventWaitSeconds)) == std::future_status::ready;
     return 99;  // ignored: the sender has its answer
   });
   EXPECT_EQ(SendMessageA(owner.hwnd(), kAsk, 0, 0), 7);
@@ -119,7 +119,7 @@ TEST(SendMessage, WindowDestroyedWhileTheMessageWaitsReturnsZeroAndRunsNothing) 
     WaitUntilSentMessageQueued();
     DestroyWindow(hwnd);
     // The sender is let go by the destruction itself, not by a later look at the queue.
-    releasedWithoutPumping = senderReturned.get_future().wait_for(std::chrono::seconds(10)) ==
+    releasedWithoutPumping = senderReturned.get_future().wait_for(std::chrono::seconds(kEventWaitSeconds)) ==
                              std::future_status::ready;
     MSG msg;
     postedAfterDestroy = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
@@ -236,7 +236,7 @@ TEST(SendMessage, TimeoutGivesUpButTheMessageIsStillDelivered) {
   EXPECT_EQ(asks.load(), 1);
 
   WindowThread answering([](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == kAsk ? 9 : -2; });
-  EXPECT_TRUE(SendMessageTimeoutA(answering.hwnd(), kAsk, 0, 0, SMTO_BLOCK, 5000, &result));
+  EXPECT_TRUE(SendMessageTimeoutA(answering.hwnd(), kAsk, 0, 0, SMTO_BLOCK, kEventWaitMs, &result));
   EXPECT_EQ(result, 9u);
 }
 

@@ -57,7 +57,7 @@ TEST(WaitProc, TheWaitEndsForAnObjectWhileTheOutsideLoopRuns) {
       while (loop.slices < 10) Sleep(1);
       SetEvent(event);
     });
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20000, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, kEventWaitMs, QS_ALLINPUT), WAIT_OBJECT_0);
     setter.join();
     EXPECT_GE(loop.slices.load(), 10);
     CloseHandle(event);
@@ -73,14 +73,14 @@ TEST(WaitProc, QueueInputAndTimersEndTheWait) {
       while (loop.slices < 4) Sleep(1);
       PostThreadMessageA(me, WM_USER, 0, 0);
     });
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20000, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, kEventWaitMs, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
     poster.join();
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
 
     UINT_PTR timer = SetTimer(nullptr, 0, 30, nullptr);
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20000, QS_TIMER), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, kEventWaitMs, QS_TIMER), WAIT_OBJECT_0 + 1);
     KillTimer(nullptr, timer);
     CloseHandle(event);
   });
@@ -98,7 +98,7 @@ TEST(WaitProc, TheTimeOutHoldsThoughTheProcedureReturnsEarly) {
     // Without the procedure the wait blocks by itself again.
     SetMessageQueueWaitProc(nullptr, nullptr);
     int before = loop.calls;
-    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, QuietMs(20), QS_ALLINPUT), WAIT_TIMEOUT);
     EXPECT_EQ(loop.calls.load(), before);
   });
 }

@@ -116,9 +116,9 @@ TEST(Window, ChildOfAnotherThreadIsDestroyedOnItsOwnThread) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
   });
-  ASSERT_EQ(WaitForSingleObject(made, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(made, kEventWaitMs), WAIT_OBJECT_0);
   EXPECT_TRUE(DestroyWindow(parent));
-  EXPECT_EQ(WaitForSingleObject(gone, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(gone, kEventWaitMs), WAIT_OBJECT_0);
   stop = true;
   worker.join();
   CloseHandle(made);

@@ -8,6 +8,7 @@
 #include "tests/fakes/FakeMakerServer.h"
 #include "tests/fakes/FakeUtf8.h"
 #include "tests/fakes/tests/RawHttp.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,13 @@ class DemoProcess {
     std::string line = Line();
     return line.rfind(prefix, 0) == 0 ? atoi(line.c_str() + prefix.size()) : 0;
   }
-  // The next line of output; empty when none came within four minutes (a big shop under the
-  // sanitizers on a busy machine takes a while to make).
+  // The next line of output; empty when none came within the wait for an event (a big shop
+  // under the sanitizers on a busy machine takes a while to make).
   std::string Line() {
     while (buffer_.find('\n') == std::string::npos) {
       pollfd p{fd_, POLLIN, 0};
       char chunk[512];
-      if (fd_ < 0 || poll(&p, 1, 240000) <= 0) return std::string();
+      if (fd_ < 0 || poll(&p, 1, int(kEventWaitMs)) <= 0) return std::string();
       ssize_t n = read(fd_, chunk, sizeof chunk);
       if (n <= 0) return std::string();
       buffer_.append(chunk, size_t(n));

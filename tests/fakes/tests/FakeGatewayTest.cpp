@@ -21,7 +21,7 @@ class FakeGatewayTest : public ::testing::Test {
     gateway.AddApp("12345678", "secret-1");
     gateway.Shop().MakeDemo(6);
     ASSERT_NE(0, gateway.Start());
-    ASSERT_TRUE(session.Open(NetTimeouts{5000, 5000, 5000}, "t"));
+    ASSERT_TRUE(session.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, kEventWaitMs}, "t"));
   }
 
   std::string Post(const std::string& body, const std::string& contentType =

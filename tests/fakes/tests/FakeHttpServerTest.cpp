@@ -1,5 +1,6 @@
 // The fakes' HTTP server under clients that ask too much: huge bodies and many connections.
 #include "tests/fakes/FakeHttpServer.h"
+#include "tests/support/TestWaits.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -38,11 +39,11 @@ class FakeHttpServerTest : public ::testing::Test {
   }
   void Send(int fd, const std::string& text) { send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
   // What arrives within waitMs (up to the end of the first reply's head and body).
-  std::string Receive(int fd, int waitMs) {
+  std::string Receive(int fd, uint32_t waitMs = kEventWaitMs) {
     std::string all;
     char buffer[4096];
     pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, waitMs) > 0) {
+    while (poll(&p, 1, int(waitMs)) > 0) {
       ssize_t n = recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       all.append(buffer, size_t(n));
@@ -74,12 +75,12 @@ TEST_F(FakeHttpServerTest, ABodyBeyondTheCapIsAnswered413AndNeverRead) {
   for (const std::string& head : heads) {
     int fd = Connect();
     Send(fd, head + std::string(1000, 'x'));
-    EXPECT_EQ(0u, Receive(fd, 5000).find("HTTP/1.1 413 ")) << head;
+    EXPECT_EQ(0u, Receive(fd).find("HTTP/1.1 413 ")) << head;
   }
   EXPECT_EQ(0, handled.load());
   int fd = Connect();
   Send(fd, "POST /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
-  EXPECT_EQ(0u, Receive(fd, 5000).find("HTTP/1.1 200 ")) << "a body within the cap is served";
+  EXPECT_EQ(0u, Receive(fd).find("HTTP/1.1 200 ")) << "a body within the cap is served";
 }
 
 // Connections beyond the cap wait in the listen queue; idle keep-alive connections give way
@@ -89,12 +90,12 @@ TEST_F(FakeHttpServerTest, ConnectionsServedAtOnceAreCapped) {
   for (size_t i = 0; i < HttpServer::kMaxConnections; ++i) {
     int fd = Connect();
     Send(fd, Get());
-    ASSERT_EQ(0u, Receive(fd, 5000).find("HTTP/1.1 200 ")) << i;
+    ASSERT_EQ(0u, Receive(fd).find("HTTP/1.1 200 ")) << i;
     idle.push_back(fd);
   }
   int late = Connect();
   Send(late, Get());
-  EXPECT_EQ(0u, Receive(late, 5000).find("HTTP/1.1 200 ")) << "idle connections did not give way";
+  EXPECT_EQ(0u, Receive(late).find("HTTP/1.1 200 ")) << "idle connections did not give way";
   for (int fd : idle) {
     close(fd);
     std::erase(sockets, fd);
@@ -107,12 +108,12 @@ TEST_F(FakeHttpServerTest, ConnectionsServedAtOnceAreCapped) {
   }
   int waiting = Connect();
   Send(waiting, Get());
-  EXPECT_EQ("", Receive(waiting, 1000)) << "a connection beyond the cap was served";
+  EXPECT_EQ("", Receive(waiting, QuietMs(1000))) << "a connection beyond the cap was served";
   Send(busy[0], "\r\n");
-  ASSERT_EQ(0u, Receive(busy[0], 5000).find("HTTP/1.1 200 "));
+  ASSERT_EQ(0u, Receive(busy[0]).find("HTTP/1.1 200 "));
   close(busy[0]);
   std::erase(sockets, busy[0]);
-  EXPECT_EQ(0u, Receive(waiting, 5000).find("HTTP/1.1 200 ")) << "the waiting connection was never served";
+  EXPECT_EQ(0u, Receive(waiting).find("HTTP/1.1 200 ")) << "the waiting connection was never served";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/net/NetSession.h"
 #include "tests/fakes/FakeMakerServer.h"
 #include "tests/fakes/tests/RawHttp.h"
+#include "tests/support/TestWaits.h"
 
 namespace fake_maker_updates_test {
 
@@ -23,7 +24,7 @@ class FakeMakerUpdates : public testing::Test {
     ASSERT_NE(0, gateway.Start());
     maker = std::make_unique<fakes::FakeMakerServer>(gateway);
     ASSERT_NE(0, maker->StartTls());
-    ASSERT_TRUE(session.Open(NetTimeouts{5000, 5000, 2000}, "t"));
+    ASSERT_TRUE(session.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, kEventWaitMs}, "t"));
   }
   void TearDown() override {
     session.Close();
@@ -43,7 +44,7 @@ class FakeMakerUpdates : public testing::Test {
     uint32_t error = 0;
     CNetTransfer* t = session.Start(r, nullptr, &error);
     if (!t) return error;
-    EXPECT_EQ(0, t->WaitFinished(20000));
+    EXPECT_EQ(0, t->WaitFinished(kEventWaitMs));
     uint32_t code = t->Truncated() ? 12030u : t->Code();
     if (body) body->assign(t->ReplyBuffer() ? t->ReplyBuffer() : "", t->ReplyLength());
     if (redirect) *redirect = t->RedirectAddress();
@@ -111,6 +112,9 @@ TEST_F(FakeMakerUpdates, FaultsReachTheClientOverTls) {
   EXPECT_EQ(0u, Get(Request(maker->UpdateFileUrl(1)), &body, &redirect));
   EXPECT_EQ(gateway.BaseUrl() + "/soft/update/plain/1", redirect);
   EXPECT_EQ(f.content, body);
+  // The stalled file ends by the client's limit on silence.
+  session.Close();
+  ASSERT_TRUE(session.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, 2000}, "t"));
   EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), Get(Request(maker->UpdateFileUrl(2))));
   EXPECT_EQ(3 + 1, maker->UpdateFileRequests());  // the redirect's plain request too
 }
@@ -118,9 +122,8 @@ TEST_F(FakeMakerUpdates, FaultsReachTheClientOverTls) {
 TEST_F(FakeMakerUpdates, OnlyTheNamedAuthorityIsTrusted) {
   ServeOne("z");
   // Reading the system's certificate store takes seconds under the sanitizers on a busy
-  // machine: the refusal, not the clock, must end this request.
-  session.Close();
-  ASSERT_TRUE(session.Open(NetTimeouts{30000, 30000, 30000}, "t"));
+  // machine: the refusal, not the clock, must end this request (the session's limits allow
+  // for it).
   NetRequest r = Request(maker->UpdateFileUrl(0));
   r.caFile.clear();  // the system's store does not know the test authority
   EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_SECURITY_FAILURE), Get(r));

@@ -13,6 +13,7 @@
 
 #include "tests/fakes/FakeAuthMethods.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 
 namespace rawhttp {
 
@@ -30,8 +31,8 @@ struct Reply {
   }
 };
 
-// The whole reply, or status 0 when the server cannot be reached (waits at most 20 s). A POST
-// body is a form unless its content type is given.
+// The whole reply, or status 0 when the server cannot be reached (each wait for more of it is
+// a wait for an event). A POST body is a form unless its content type is given.
 inline Reply Exchange(int port, const std::string& method, const std::string& target,
                       const std::string& body = std::string(), const std::string& contentType = std::string()) {
   Reply reply;
@@ -53,7 +54,7 @@ inline Reply Exchange(int port, const std::string& method, const std::string& ta
   std::string all;
   char buffer[8192];
   pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, 20000) > 0) {
+  while (poll(&p, 1, int(kEventWaitMs)) > 0) {
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     all.append(buffer, size_t(n));

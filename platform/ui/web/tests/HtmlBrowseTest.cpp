@@ -19,6 +19,7 @@
 #include "platform/ui/web/HtmlTesting.h"
 #include "tests/fakes/FakeHttpServer.h"
 #include "tests/fakes/FakePictureHost.h"
+#include "tests/support/TestWaits.h"
 
 namespace html_browse_test {
 
@@ -30,6 +31,30 @@ struct Seen {
 
 void OnCommand(LPCSTR command, LPCSTR posted, DWORD_PTR user) {
   reinterpret_cast<Seen*>(user)->commands.emplace_back(command, posted);
+}
+
+// The page's text, asked until it is the one expected: a busy engine may not answer one
+// asking in time, and that reads as an empty text.
+::testing::AssertionResult ShowsText(const CHtmlView& view, const CString& expected) {
+  CString text;
+  if (UiPumpUntil([&] { return (text = view.GetDocumentPlainText()) == expected; }, kEventWaitMs))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the page shows \"" << text.GetString() << "\"";
+}
+
+// The same for a piece of the document's HTML.
+::testing::AssertionResult HtmlHolds(const CHtmlView& view, const CString& part) {
+  CString html;
+  if (UiPumpUntil([&] { return (html = view.GetDocumentHtml()).Find(part) != -1; }, kEventWaitMs))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the document is " << html.GetString();
+}
+
+// How many pictures show, once the engine answers (-1 is no answer).
+int ShownPictures(const CHtmlView& view) {
+  int shown = -1;
+  UiPumpUntil([&] { return (shown = view.GetShownPictureCount()) >= 0; }, kEventWaitMs);
+  return shown;
 }
 
 class HtmlBrowseTest : public ::testing::Test {
@@ -47,7 +72,7 @@ class HtmlBrowseTest : public ::testing::Test {
   // Loads and waits until the engine has the document.
   void Show(LPCSTR html) {
     ASSERT_TRUE(frame->SetHtml(html));
-    ASSERT_TRUE(UiPumpUntil([&] { return frame->GetView()->IsDocumentComplete() == TRUE; }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return frame->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   }
   CHtmlBrowse* frame = nullptr;
 };
@@ -55,13 +80,13 @@ class HtmlBrowseTest : public ::testing::Test {
 TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
   CMyHtmlView* view = frame->GetView();
   ASSERT_NE(nullptr, view);
-  ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, 20000));
-  EXPECT_EQ(CString(""), view->GetDocumentPlainText());
+  ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, kEventWaitMs));
+  EXPECT_TRUE(ShowsText(*view, ""));
   frame->SetWrapHtml(1);
   // A title inside the wrapper's body stays in the body; loaded alone it goes to the head.
   Show("<title>标题</title><p>连衣裙 &amp; 半身裙</p>");
-  EXPECT_EQ(CString("连衣裙 & 半身裙"), view->GetDocumentPlainText());
-  EXPECT_NE(-1, view->GetDocumentHtml().Find("<head></head><body><title>"));
+  EXPECT_TRUE(ShowsText(*view, "连衣裙 & 半身裙"));
+  EXPECT_TRUE(HtmlHolds(*view, "<head></head><body><title>"));
   UiTestSaveHtmlViewPng(*view, "html_browse_gbk");
   // Loading disables the view until the pointer comes back over the frame.
   EXPECT_FALSE(view->IsWindowEnabled());
@@ -70,8 +95,8 @@ TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
   EXPECT_FALSE(frame->SetHtml(nullptr));
   frame->SetWrapHtml(2);  // only 1 turns wrapping on
   Show("<title>标题</title><p>片段</p>");
-  EXPECT_NE(-1, view->GetDocumentHtml().Find("<head><title>"));
-  EXPECT_EQ(CString("片段"), view->GetDocumentPlainText());
+  EXPECT_TRUE(HtmlHolds(*view, "<head><title>"));
+  EXPECT_TRUE(ShowsText(*view, "片段"));
 }
 
 TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefused) {
@@ -86,8 +111,8 @@ TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefu
   EXPECT_EQ(CString("TB_ZVKsave?id=7"), seen.commands[0].first);
   EXPECT_EQ(CString("a=1\tb=2"), seen.commands[0].second);
   view->Navigate2("http://127.0.0.1:9/away");
-  UiPumpFor(200);
-  EXPECT_EQ(CString("stay"), view->GetDocumentPlainText());
+  UiPumpFor(QuietMs(200));
+  EXPECT_TRUE(ShowsText(*view, "stay"));
   EXPECT_EQ(1u, seen.commands.size());
 
   struct Case {
@@ -127,10 +152,10 @@ TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
     ASSERT_TRUE(view.LoadDocumentText(page));
     // The hook's call is the moment of the decision; the pause after it only gives a wrong
     // decision the time to show.
-    ASSERT_TRUE(UiPumpUntil([&] { return !view.asked.empty(); }, 20000)) << c.target;
+    ASSERT_TRUE(UiPumpUntil([&] { return !view.asked.empty(); }, kEventWaitMs)) << c.target;
     EXPECT_EQ(CString(c.asked), view.asked[0]);
-    UiPumpFor(300);
-    EXPECT_EQ(CString("stay"), view.GetDocumentPlainText()) << c.target;
+    UiPumpFor(QuietMs(300));
+    EXPECT_TRUE(ShowsText(view, "stay")) << c.target;
     EXPECT_EQ(-1, view.GetLocationURL().Find("about:blank")) << c.target;
   }
   view.DestroyWindow();
@@ -140,11 +165,11 @@ TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
   frame->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&seen));
   frame->SetWrapHtml(1);
   Show("<meta http-equiv='refresh' content='0;url=about:tb_zvkrefresh'><p>stay</p>");
-  ASSERT_TRUE(UiPumpUntil([&] { return !seen.commands.empty(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !seen.commands.empty(); }, kEventWaitMs));
   EXPECT_EQ(CString("tb_zvkrefresh"), seen.commands[0].first);
-  UiPumpFor(300);
-  EXPECT_EQ(CString("stay"), frame->GetView()->GetDocumentPlainText());
-  EXPECT_NE(-1, frame->GetView()->GetDocumentHtml().Find("url=about:tb_zvkrefresh"));
+  UiPumpFor(QuietMs(300));
+  EXPECT_TRUE(ShowsText(*frame->GetView(), "stay"));
+  EXPECT_TRUE(HtmlHolds(*frame->GetView(), "url=about:tb_zvkrefresh"));
 }
 
 // Documents are not limited by the 2 MB an inline address may carry: a large query result
@@ -158,12 +183,13 @@ TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
   big += "<p>末尾</p>";
   ASSERT_GT(big.GetLength() * 3, 2 * 1024 * 1024);
   Show(big);
-  CString text = frame->GetView()->GetDocumentPlainText();
+  CString text;
+  EXPECT_TRUE(UiPumpUntil([&] { return !(text = frame->GetView()->GetDocumentPlainText()).IsEmpty(); }, kEventWaitMs));
   EXPECT_NE(-1, text.Find("499夏季连衣裙"));
   EXPECT_NE(-1, text.Find("末尾"));
   // The next document replaces it.
   Show("<p>小</p>");
-  EXPECT_EQ(CString("小"), frame->GetView()->GetDocumentPlainText());
+  EXPECT_TRUE(ShowsText(*frame->GetView(), "小"));
 }
 
 // Which picture sources name a local file: absolute paths and file addresses, quoted or not,
@@ -216,22 +242,23 @@ TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
   CMyHtmlView* view = frame->GetView();
   frame->SetWrapHtml(1);
   Show(page);
-  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, 20000));
-  UiPumpFor(300);
-  EXPECT_EQ(1, view->GetShownPictureCount());
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, kEventWaitMs));
+  UiPumpFor(QuietMs(300));
+  EXPECT_EQ(1, ShownPictures(*view));
 
   frame->SetAllowPictures(TRUE);
   Show(page);
   // The remote one and the local one under both of its names.
-  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 3; }, 20000)) << view->GetShownPictureCount();
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 3; }, kEventWaitMs)) << ShownPictures(*view);
   EXPECT_GE(fetched.load(), 1);
   EXPECT_EQ(-1, view->GetDocumentHtml().Find("ran</title>"));
   UiTestSaveHtmlViewPng(*view, "html_browse_pictures");
 
   frame->SetAllowPictures(FALSE);
   Show(page);
-  UiPumpFor(300);
-  EXPECT_EQ(1, view->GetShownPictureCount());
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, kEventWaitMs));
+  UiPumpFor(QuietMs(300));
+  EXPECT_EQ(1, ShownPictures(*view));
   server.Stop();
 }
 
@@ -243,13 +270,13 @@ TEST_F(HtmlBrowseTest, SelectAllThenCopyPutsTheTextOnTheClipboard) {
   frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);  // the pointer is back
   UiGuiWait([] { QGuiApplication::clipboard()->clear(); });
   ASSERT_TRUE(view->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_DODEFAULT));
-  ASSERT_TRUE(UiPumpUntil([&] { return view->GetSelectedText() == "夏季连衣裙"; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return view->GetSelectedText() == "夏季连衣裙"; }, kEventWaitMs));
   ASSERT_TRUE(view->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT));
   QString copied;
   EXPECT_TRUE(UiPumpUntil([&] {
     UiGuiWait([&] { copied = QGuiApplication::clipboard()->text(); });
     return copied == QString::fromUtf8(u8"夏季连衣裙");
-  }, 20000)) << copied.toStdString();
+  }, kEventWaitMs)) << copied.toStdString();
 }
 
 // Records the browser commands the keys ask for.

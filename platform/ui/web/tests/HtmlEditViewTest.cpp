@@ -23,6 +23,7 @@
 #include "platform/ui/web/HtmlEditDialogs.h"
 #include "platform/ui/web/HtmlEditView.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace html_edit_view_test {
 
@@ -99,7 +100,17 @@ std::string TinyPngFile() {
 // The editor with its script calls open to the tests.
 class EditView : public CHtmlEditView {
  public:
-  CString Eval(const char16_t* expression) { return CString(Call(CStringW(expression))); }
+  // The expression's value, asked until the engine answers: a busy engine may not answer one
+  // asking in time.
+  CString Eval(const char16_t* expression) {
+    CStringW value;
+    UiPumpUntil([&] {
+      BOOL ok = FALSE;
+      value = Call(CStringW(expression), &ok);
+      return ok == TRUE;
+    }, kEventWaitMs);
+    return CString(value);
+  }
 };
 
 class HtmlEditViewTest : public ::testing::Test {
@@ -117,14 +128,19 @@ class HtmlEditViewTest : public ::testing::Test {
     view.DestroyWindow();
     frame->DestroyWindow();
   }
+  // Read again while the engine gives no answer: a busy engine may not answer one reading in
+  // time.
   CString Body() {
     CString html;
-    EXPECT_TRUE(view.GetBodyInnerHTML(html));
+    EXPECT_TRUE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) == TRUE; }, kEventWaitMs));
     return html;
   }
+  // The editor's calls wait for a load by themselves, but only as long as one call may take;
+  // a busy machine's engine can take longer over a load, so the test waits for it.
   void Load(LPCSTR body) {
     CString document = CString("<html><head></head><body>") + body + "</body></html>";
     ASSERT_TRUE(view.SetDocumentHTML(document));
+    ASSERT_TRUE(UiPumpUntil([&] { return view.IsDocumentComplete() == TRUE; }, kEventWaitMs));
   }
   CFrameWnd* frame = nullptr;
   EditView view;
@@ -234,10 +250,10 @@ TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
        "<img src=\"missing.png\" onerror=\"this.setAttribute('data-e', '1')\">"
        "<a id=\"out\" href=\"http://127.0.0.1:9/away\">店铺</a><p>欧元€ 笑&#x1F600;</p>");
   Body();
-  UiPumpFor(300);  // time for a missing picture's error to fire
+  UiPumpFor(QuietMs(300));  // time for a missing picture's error to fire
   CString url = view.GetLocationURL();
   ASSERT_TRUE(view.ClickForTest("out"));
-  UiPumpFor(300);
+  UiPumpFor(QuietMs(300));
   CString body = Body();
   EXPECT_NE(body.Find("<p id=\"t\">静</p>"), -1) << body.GetString();
   EXPECT_EQ(body.Find("data-e=\"1\""), -1) << body.GetString();
@@ -262,7 +278,7 @@ TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
   auto widths = [&] {
     return view.Eval(u"Array.prototype.map.call(document.images, function(i){return i.complete ? i.naturalWidth : 'x';}).join()");
   };
-  ASSERT_TRUE(UiPumpUntil([&] { return widths().Find('x') < 0; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return widths().Find('x') < 0; }, kEventWaitMs));
   EXPECT_EQ(view.Eval(u"String(document.getElementById('own').naturalWidth)"), CString("0"));
   EXPECT_EQ(view.Eval(u"String(document.querySelector('img:not(#own)').naturalWidth)"), CString("1"));
   CString body = Body();
@@ -270,7 +286,7 @@ TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
   EXPECT_EQ(body.Find("merchora-doc"), -1) << body.GetString();
   // The document given back (the source view, a saved description) shows the picture again.
   Load(body);
-  ASSERT_TRUE(UiPumpUntil([&] { return widths().Find('x') < 0; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return widths().Find('x') < 0; }, kEventWaitMs));
   EXPECT_EQ(view.Eval(u"String(document.querySelector('img:not(#own)').naturalWidth)"), CString("1"));
   EXPECT_EQ(view.Eval(u"String(document.getElementById('own').naturalWidth)"), CString("0"));
   EXPECT_EQ(Body(), body);
@@ -291,8 +307,10 @@ TEST_F(HtmlEditViewTest, ADescriptionFetchesPicturesButNoOutsideStylesOrFonts) {
        "<style>@font-face{font-family:far;src:url('" + base + "/font.woff')} p{font-family:far}</style>"
        "<img src=\"" + base + "/picture.jpg\">" + style +
        "<p style=\"background:url(" + base + "/market/bg.png)\">m</p>");
-  UiPumpUntil([&] { return server.Asked("/picture.jpg") && server.Asked("/market/sheet.css"); }, 10000);
-  UiPumpFor(500);
+  UiPumpUntil([&] {
+    return server.Asked("/picture.jpg") && server.Asked("/market/sheet.css") && server.Asked("/market/bg.png");
+  }, kEventWaitMs);
+  UiPumpFor(QuietMs(500));  // time for a fetch that must not come
   EXPECT_TRUE(server.Asked("/picture.jpg"));
   EXPECT_TRUE(server.Asked("/market/sheet.css"));
   EXPECT_TRUE(server.Asked("/market/bg.png"));
