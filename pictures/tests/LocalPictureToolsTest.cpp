@@ -50,7 +50,7 @@ class LocalPictureToolsTest : public PictureToolsTest {
   // Starts the job and waits for its end.
   static bool Run(CPictureToolDlg& dlg) {
     Click(dlg, IDC_TOOL_START);
-    return UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000);
+    return UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs);
   }
   static std::vector<std::string> Column(CPictureFileListDlg& dlg, int column) {
     std::vector<std::string> texts;
@@ -287,7 +287,7 @@ TEST_F(LocalPictureToolsTest, TheStartButtonStartsOnceAndThenCloses) {
     // Started; the worker may have taken the job already.
     states.push_back(std::min(dlg.GetJobState(), int(CPictureToolDlg::kStarted)));
     EXPECT_EQ(Text(dlg, IDC_TOOL_START), "关闭");
-    EXPECT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs));
     states.push_back(dlg.GetJobState());
     Click(dlg, IDC_TOOL_START);
   });
@@ -312,9 +312,9 @@ TEST_F(LocalPictureToolsTest, APressWhileTheJobRunsStopsItBeforeTheNextTarget) {
   Click(dlg, IDC_TOOL_START);
   // Each row waits for this thread twice (its time, its result): the press comes while the
   // first or, at the latest, the second row is on its way.
-  ASSERT_TRUE(UiPumpUntil([&] { return !dlg.GetTargetList().GetItemText(0, 2).IsEmpty(); }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !dlg.GetTargetList().GetItemText(0, 2).IsEmpty(); }, kEventWaitMs));
   Click(dlg, IDC_TOOL_START);
-  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs));
   int reached = 0;
   while (reached < 5 && !dlg.GetTargetList().GetItemText(reached, 2).IsEmpty()) ++reached;
   EXPECT_GE(reached, 1);
