@@ -14,6 +14,7 @@
 #include "pictures/ImageSize211Dlg.h"
 #include "pictures/ImageSize234Dlg.h"
 #include "pictures/MarkWaterImgDirDlg.h"
+#include "platform/base/SystemTime.h"
 
 namespace picture_tools_fixture {
 namespace local_picture_tools_test {
@@ -310,9 +311,15 @@ TEST_F(LocalPictureToolsTest, APressWhileTheJobRunsStopsItBeforeTheNextTarget) {
   ASSERT_TRUE(dlg.Create(IDD_IMAGESIZE_DLG));
   for (const std::string& p : pictures) dlg.AddTarget(p.c_str());
   Click(dlg, IDC_TOOL_START);
-  // Each row waits for this thread twice (its time, its result): the press comes while the
-  // first or, at the latest, the second row is on its way.
-  ASSERT_TRUE(UiPumpUntil([&] { return !dlg.GetTargetList().GetItemText(0, 2).IsEmpty(); }, kEventWaitMs));
+  // The job reaches the rows only through messages it sends this thread, waiting on each.
+  // Taken here one at a time, the press comes while the first row is on its way: after its
+  // time, before its result.
+  const ULONGLONG end = GetTickCount64() + kEventWaitMs;
+  while (dlg.GetTargetList().GetItemText(0, 2).IsEmpty() && GetTickCount64() < end) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE)) Sleep(1);
+  }
+  ASSERT_FALSE(dlg.GetTargetList().GetItemText(0, 2).IsEmpty());
   Click(dlg, IDC_TOOL_START);
   ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs));
   int reached = 0;
