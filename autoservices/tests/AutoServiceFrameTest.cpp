@@ -212,10 +212,11 @@ TEST_F(AutoServiceFrameTest, TheTimerTicksAndItsPeriods) {
   TestService* s = Make();
   auto started = std::chrono::steady_clock::now();
   s->StartService();
-  ASSERT_TRUE(UiPumpUntil([&] { return s->ticks.load() > 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return s->ticks.load() > 0; }, kEventWaitMs));
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  // Not before its second; how much later it comes is the machine's.
   EXPECT_GE(waited.count(), 900);
-  EXPECT_LT(waited.count(), 3000);
+  EXPECT_EQ(s->GetArmedPeriod(), 1000u);
 
   const struct {
     ULONGLONG asked;
@@ -263,16 +264,16 @@ TEST_F(AutoServiceFrameTest, DestructionWaitsForTheCycleWhileTheThreadHandlesMes
   work.m_items.Add(CGoodsNumIID(1001));
   work.m_pHandler = s;
   ASSERT_TRUE(s->PostWork(work));
-  ASSERT_TRUE(UiPumpUntil([&] { return s->entered.load(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return s->entered.load(); }, kEventWaitMs));
 
   HWND frame = s->m_hWnd;
   HANDLE stop = s->GetStopEvent();
   std::atomic<bool> answered{false};
   std::atomic<int> logLinesSeen{-1};
   std::thread helper([&] {
-    if (WaitForSingleObject(stop, 20000) != WAIT_OBJECT_0) return;
+    if (WaitForSingleObject(stop, kEventWaitMs) != WAIT_OBJECT_0) return;
     DWORD_PTR result = 0;
-    answered = SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &result) != 0;
+    answered = SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_BLOCK, kEventWaitMs, &result) != 0;
     s->OpenGate();
   });
   s->DestroyWindow();
@@ -295,7 +296,7 @@ TEST_F(AutoServiceFrameTest, CyclesNeverOverlap) {
   for (long long n : {11LL, 12LL, 13LL}) work.m_items.Add(CGoodsNumIID(n));
   work.m_pHandler = s;
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(s->PostWork(work));
-  ASSERT_TRUE(UiPumpUntil([&] { return s->cycles.load() == 8; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return s->cycles.load() == 8; }, kEventWaitMs));
   EXPECT_EQ(s->maxInFlight.load(), 1);
   EXPECT_EQ(s->lastCount.load(), 3);
   EXPECT_TRUE(s->lastHandlerIsSelf.load());

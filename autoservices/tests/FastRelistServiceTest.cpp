@@ -23,6 +23,8 @@ using namespace autoservices_market;
 namespace {
 
 const char kNextRound[] = "任务执行完成，即将开始下一轮";
+const char kUp[] = "alibaba.item.operate.upshelf";
+const char kDown[] = "alibaba.item.operate.downshelf";
 
 class FastRelistServiceTest : public MarketServicesTest {
  protected:
@@ -57,7 +59,7 @@ class FastRelistServiceTest : public MarketServicesTest {
   static bool Cycle(CAutoServiceFrame* frame) {
     const int before = Count(frame, kNextRound);
     Tick(frame);
-    return UiPumpUntil([&] { return Count(frame, kNextRound) > before; }, 30000);
+    return UiPumpUntil([&] { return Count(frame, kNextRound) > before; }, kEventWaitMs);
   }
   void ClearOperations() {
     std::lock_guard<std::mutex> lock(walks.mutex);
@@ -140,14 +142,15 @@ TEST_F(FastRelistServiceTest, TheWaitBetweenCycles) {
 // A pause ends the cycle at its next wait ("任务退出") and no next cycle is timed; the
 // direction still turns.
 TEST_F(FastRelistServiceTest, APauseEndsTheCycle) {
-  Configure(1, 1, 0, 1);
+  // An hour between items: the pause comes while the cycle waits before its first item.
+  Configure(1, 1, 0, 3600);
   SetGoods({"1001", "1002"});
   auto* frame = Make<CAutoSpeedShelfFrame>();
   ASSERT_EQ(frame->StartService(), 1);
   Tick(frame);
   frame->HaltService(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, "任务退出") == 1; }, 30000));
-  UiPumpFor(50);
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, "任务退出") == 1; }, kEventWaitMs));
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(Count(frame, kNextRound), 0);
   EXPECT_FALSE(frame->IsServiceRunning());
   EXPECT_EQ(frame->GetCycleState(), 1);
@@ -159,17 +162,18 @@ TEST_F(FastRelistServiceTest, APauseEndsTheCycle) {
 // cycle goes on with the set it began with.
 TEST_F(FastRelistServiceTest, ARereadDuringACycleLeavesItItsSet) {
   Watchdog dog;
-  walks.operationDelayMs = 200;
+  HoldNext(kDown);
   Configure(1, 1, 2, 0, 3600);
   SetGoods({"1001", "1002", "1003"});
   auto* frame = Make<CAutoSpeedShelfFrame>();
   ASSERT_EQ(frame->StartService(), 1);
   Tick(frame);
-  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  ASSERT_TRUE(WaitHeld());
   // What a start reads while the cycle's first item is on its way.
   SetGoods({"2001"});
   EXPECT_EQ(frame->LoadGoodsList(), 1);
-  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, kNextRound) == 1; }, 30000));
+  gateway.ReleaseHeld();
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, kNextRound) == 1; }, kEventWaitMs));
   EXPECT_EQ(Operations(), (std::vector<std::string>{"down 1001", "down 1002", "down 1003"}));
 }
 
@@ -346,9 +350,6 @@ TEST_F(ShelfDialogsTest, Pictures) {
 
 // ---- what the service took off sale goes back on sale --------------------------------------
 
-const char kUp[] = "alibaba.item.operate.upshelf";
-const char kDown[] = "alibaba.item.operate.downshelf";
-
 // The marketplace's shelf state of the items, moved where the platform carries an operation
 // out (a refused one moves nothing), and the listings carried out per item.
 class FastRelistOnSaleTest : public FastRelistServiceTest {
@@ -421,6 +422,8 @@ struct ListingFault {
   const char* name;
   fakes::GatewayFault fault;
   bool carriedOut;  // the platform listed the item before the reply broke
+  // The transport's time-out: short where it must fire, else past any slow healthy reply.
+  DWORD requestTimeout = kEventWaitMs;
 };
 
 void PrintTo(const ListingFault& f, std::ostream* os) { *os << f.name; }
@@ -435,7 +438,7 @@ const ListingFault kListingFaults[] = {
     {"empty", FaultOf(fakes::GatewayFault::Kind::Empty), false},
     {"busy", fakes::GatewayFault::Busy(), false},
     {"call_limited", fakes::GatewayFault::CallLimited(), false},
-    {"stall_past_timeout", FaultOf(fakes::GatewayFault::Kind::Delay, 1500), true},
+    {"stall_past_timeout", FaultOf(fakes::GatewayFault::Kind::Held), true, 1000},  // no reply before the time-out
 };
 
 class FastRelistListingFaults : public FastRelistOnSaleTest,
@@ -447,7 +450,7 @@ class FastRelistListingFaults : public FastRelistOnSaleTest,
 // carried out before its reply broke is carried out twice, which lists the item once.
 TEST_P(FastRelistListingFaults, NothingStaysOffSale) {
   const auto& [c, repetitions] = GetParam();
-  UseTransport(repetitions, 1000);
+  UseTransport(repetitions, c.requestTimeout);
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002", "1003"});
   auto* frame = Make<CAutoSpeedShelfFrame>();
@@ -512,7 +515,7 @@ TEST_F(FastRelistOnSaleTest, AStopListsWhatTheServiceTookOffSale) {
   EXPECT_EQ(Owed(), "1001,1002");
   ClearOperations();
   frame->HaltService(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
   EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "up 1002"}));
   EXPECT_EQ(OffSale(), std::vector<std::string>{"1003"});
 
@@ -520,12 +523,12 @@ TEST_F(FastRelistOnSaleTest, AStopListsWhatTheServiceTookOffSale) {
   // comes while the listing cycle's first item is on its way.
   ASSERT_EQ(frame->StartService(), 1);
   ASSERT_TRUE(Cycle(frame));
-  walks.operationDelayMs = 300;
+  HoldNext(kUp);
   ClearOperations();
   Tick(frame);
-  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  ASSERT_TRUE(WaitHeld());
   frame->HaltService(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty() && OffSale().size() == 1; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty() && OffSale().size() == 1; }, kEventWaitMs));
   EXPECT_EQ(OffSale(), std::vector<std::string>{"1003"});
   EXPECT_EQ(Count(frame, "任务退出"), 1);
 }
@@ -539,10 +542,10 @@ TEST_F(FastRelistOnSaleTest, ClosingTheWindowEndsTheListingsOfAStop) {
   auto* frame = Make<CAutoSpeedShelfFrame>();
   ASSERT_EQ(frame->StartService(), 1);
   ASSERT_TRUE(Cycle(frame));
-  walks.operationDelayMs = 3000;
+  HoldNext(kUp);
   ClearOperations();
   frame->HaltService(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  ASSERT_TRUE(WaitHeld());
   frame->DestroyWindow();
   EXPECT_EQ(Operations(), std::vector<std::string>{"up 1001"});
   EXPECT_EQ(Owed(), "1001,1002,1003");
@@ -561,7 +564,7 @@ TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
   EXPECT_EQ(Owed(), "1001");
   const std::string failed = "宝贝编号1001 宝贝1001 上架失败，下一轮或停止服务时再上架";
   frame->HaltService(FALSE);
-  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, failed) == 2; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, failed) == 2; }, kEventWaitMs));
   EXPECT_EQ(Owed(), "1001");
 
   Restart(frame);

@@ -12,6 +12,8 @@
 #include "batch/SelectGoodsReportFrame.h"
 #include "itemlists/tests/ShopItems.h"
 
+#include <thread>
+
 namespace list_time_service_test {
 
 using namespace autoservices_market;
@@ -50,7 +52,7 @@ class ListTimeServiceTest : public MarketServicesTest {
   }
   // Waits for the cycle's operations and log lines (one line an operation).
   bool WaitCycle(CAutoServiceFrame* frame, size_t operations, size_t lines) {
-    return UiPumpUntil([&] { return OperationCount() >= operations && LogLines(frame).size() >= lines; }, 30000);
+    return UiPumpUntil([&] { return OperationCount() >= operations && LogLines(frame).size() >= lines; }, kEventWaitMs);
   }
 
   const int64_t kNow = At(2024, 6, 3, 10, 20);
@@ -151,13 +153,19 @@ TEST_F(ListTimeServiceTest, FailedDelistAndFailedRelist) {
 // one is not touched.
 TEST_F(ListTimeServiceTest, ExitDuringACycleCompletesThePair) {
   Watchdog dog;
-  walks.operationDelayMs = 300;
+  HoldNext("alibaba.item.operate.downshelf");
   AddTasks({{"1001", 0, 0}, {"1002", 0, 0}, {"1003", 3600, 0}});
   auto* frame = Make<CIntelligentGoodsListTimeServiceFrame>();
   frame->StartService();
   Tick(frame);
-  ASSERT_TRUE(UiPumpUntil([&] { return OperationCount() >= 1; }, 20000));
+  ASSERT_TRUE(WaitHeld());
+  // The destruction waits for the cycle, which waits for the delist's reply: it goes once the
+  // program's end has been seen.
+  std::thread replier([this, stop = frame->GetStopEvent()] {
+    if (WaitForSingleObject(stop, kEventWaitMs) == WAIT_OBJECT_0) gateway.ReleaseHeld();
+  });
   frame->DestroyWindow();
+  replier.join();
   EXPECT_EQ(Operations(), (std::vector<std::string>{"down 1001", "up 1001"}));
   // The service was running when the program ended: it starts again with the next run.
   EXPECT_EQ(IntOf("select status from autoservice where servicetype=2;"), 1);
@@ -245,7 +253,7 @@ TEST_F(ListTimeTasksDialogTest, AddingTasksThroughThePicker) {
       CArray<CGoodsNumIID> all;
       return frame->GetAllItems(all);
     };
-    if (!UiPumpUntil([&] { return rows() == 4; }, 20000)) return 0;
+    if (!UiPumpUntil([&] { return rows() == 4; }, kEventWaitMs)) return 0;
     CArray<CGoodsNumIID> tick;
     tick.Add(liststest::ShopItem(3).num_iid);
     tick.Add(liststest::ShopItem(1).num_iid);

@@ -140,6 +140,14 @@ class MarketServicesTest : public ItemDownloadTest {
     std::lock_guard<std::mutex> lock(walks.mutex);
     return walks.operations.size();
   }
+  // The next request of the method is carried out by the platform and stays on its way until
+  // the test lets its reply go (gateway.ReleaseHeld()) or the client gives it up.
+  void HoldNext(const char* method) {
+    fakes::GatewayFault held = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held);
+    held.method = method;
+    gateway.PushFault(held);
+  }
+  bool WaitHeld() { return UiPumpUntil([&] { return gateway.HeldCount() == 1; }, kEventWaitMs); }
   std::vector<std::string> Panes() {
     std::lock_guard<std::mutex> lock(host.mutex);
     return host.panes;

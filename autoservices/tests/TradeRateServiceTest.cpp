@@ -45,7 +45,7 @@ class TradeRateServiceTest : public MarketServicesTest {
     auto* frame = Make<CAutoTradeRateFrame>("自动评价服务");
     EXPECT_EQ(frame->StartService(), 1);
     Tick(frame);
-    EXPECT_TRUE(UiPumpUntil([&] { return seen(frame); }, 30000));
+    EXPECT_TRUE(UiPumpUntil([&] { return seen(frame); }, kEventWaitMs));
     return frame;
   }
   // The time text of a trade that ended that long before the test's present.
@@ -178,8 +178,8 @@ TEST_F(TradeRateServiceTest, TheRatingPages) {
     return by;
   };
   CAutoTradeRateFrame* frame = Check([](CAutoTradeRateFrame* f) { return LogLines(f).size() >= 50; });
-  ASSERT_TRUE(UiPumpUntil([&] { return pages().size() >= 3; }, 30000));
-  UiPumpFor(300);
+  ASSERT_TRUE(UiPumpUntil([&] { return pages().size() >= 3; }, kEventWaitMs));
+  UiPumpFor(QuietMs(300));  // no further page is read
   EXPECT_EQ(pages(), (std::vector<int>{1, 2, 2}));
   std::vector<std::string> first = outcomes(frame);
   ASSERT_EQ(first.size(), 50u);
@@ -195,8 +195,8 @@ TEST_F(TradeRateServiceTest, TheRatingPages) {
 
   trades.ClearCalls();
   Tick(frame);
-  ASSERT_TRUE(UiPumpUntil([&] { return LogLines(frame).size() >= 52; }, 30000));
-  UiPumpFor(300);
+  ASSERT_TRUE(UiPumpUntil([&] { return LogLines(frame).size() >= 52; }, kEventWaitMs));
+  UiPumpFor(QuietMs(300));
   EXPECT_EQ(pages(), (std::vector<int>{1, 2}));
   std::vector<std::string> second = outcomes(frame);
   EXPECT_EQ(std::vector<std::string>(second.begin() + 50, second.end()),
@@ -213,7 +213,7 @@ TEST_F(TradeRateServiceTest, FailuresRefusalAndTheWait) {
   CAutoTradeRateFrame* frame = Check([](CAutoTradeRateFrame* f) { return !LogLines(f).empty(); });
   EXPECT_EQ(LogLines(frame), (std::vector<std::string>{"读取订单列表失败"}));
   Tick(frame);
-  EXPECT_TRUE(UiPumpUntil([&] { return LogLines(frame).size() >= 2; }, 30000));
+  EXPECT_TRUE(UiPumpUntil([&] { return LogLines(frame).size() >= 2; }, kEventWaitMs));
   EXPECT_EQ(LogLines(frame)[1], "检测到没有评价需要回复");
   frame->HaltService(FALSE);
   EXPECT_EQ(IntOf("select status from autoservice where servicetype=1;"), 2);

@@ -237,9 +237,9 @@ TEST_F(CommendModeViewTest, AScriptAndAnOutsidePictureStayInert) {
   CGoodsInfo g;
   g.desc = "<p>别家的描述</p>" + picture + script;
   EXPECT_TRUE(ApplyCommendModeToGoods(&g, &options));
-  UiPumpFor(300);
+  UiPumpFor(QuietMs(300));
   pollfd waiting{listener, POLLIN, 0};
-  EXPECT_EQ(0, ::poll(&waiting, 1, 200)) << "the description's picture was fetched";
+  EXPECT_EQ(0, ::poll(&waiting, 1, int(QuietMs(200)))) << "the description's picture was fetched";
   ::close(listener);
   EXPECT_NE(g.desc.Find("<p>别家的描述</p>"), -1) << g.desc.GetString();  // the script did not empty the body
   EXPECT_NE(g.desc.Find("spy.jpg"), -1);

@@ -23,6 +23,7 @@
 #include "platform/ui/UiTesting.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "tests/support/TestWaits.h"
 
 namespace batchtest {
 // Each test file gets its own copy: the message maps below define functions, and the files

@@ -119,9 +119,10 @@ class BatchToolTest : public BatchFrameTest {
   static void Click(CWnd& dialog, int id) {
     ::SendMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(::GetDlgItem(dialog.m_hWnd, id)));
   }
-  // Serves this thread's messages until the condition holds (at most ten seconds).
+  // Serves this thread's messages until the condition holds (at most the tests' wait for an
+  // event).
   static bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
     while (std::chrono::steady_clock::now() < end) {
       MSG msg;
       while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

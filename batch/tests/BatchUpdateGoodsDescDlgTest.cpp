@@ -124,7 +124,7 @@ TEST_F(UpdateGoodsDescTest, EveryPreviewStartsFromTheDescriptionsAsRead) {
   ::SendMessage(::GetParent(list->m_hWnd), WM_COMMAND, MAKEWPARAM(list->GetDlgCtrlID(), LBN_SELCHANGE),
                 LPARAM(list->m_hWnd));
   CMyHtmlView* view = first->GetBrowse()->GetView();
-  ASSERT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText() == "热卖\n\n正文"; }, 20000))
+  ASSERT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText() == "热卖\n\n正文"; }, kEventWaitMs))
       << view->GetDocumentPlainText().GetString();
   UiTestSaveWindowWithHtmlViewPng(first->m_hWnd, *view, "batch_update_goods_desc_preview");
   UiTestSavePng(dialog.m_hWnd, "batch_update_goods_desc_dialog");

@@ -342,7 +342,7 @@ TEST_F(BatchFrameTest, RightClickMenuAndItsToggles) {
     return pick;
   });
   EXPECT_EQ(Notify(NM_RCLICK, RowOf(Key(0))), 1);
-  ASSERT_TRUE(UiPumpUntil([&] { return report->IsGroupByVisible() != FALSE; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return report->IsGroupByVisible() != FALSE; }, kEventWaitMs));
   EXPECT_EQ(items, (std::vector<UINT>{32864, 32865, 32866, 0, 32867, 0, 32868, 0, 32869, 0, 32870}));
   EXPECT_TRUE(ticked.empty());
 

@@ -263,7 +263,7 @@ TEST_F(BatchViewsTest, PicturesOfTheEditor) {
   };
   HWND confirm = frame->GetOperateWnd()->GetConfirmButton().m_hWnd;
   UiTestClick(confirm, POINT{20, 10});
-  ASSERT_TRUE(UiPumpUntil([&] { return !IsOpen(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !IsOpen(); }, kEventWaitMs));
   EXPECT_EQ(host.pumps, 50);
   CGoodsInfo saved = Stored(Key(7));
   EXPECT_EQ(saved.edit_state, 8);

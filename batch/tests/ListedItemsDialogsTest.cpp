@@ -91,7 +91,7 @@ void RealClickOnCheckBox(CTreeCtrl& tree, HTREEITEM item) {
   const BOOL before = tree.GetCheck(item);
   UiPumpFor(200);
   UiTestClick(tree.GetSafeHwnd(), box);
-  ASSERT_TRUE(UiPumpUntil([&] { return tree.GetCheck(item) != before; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return tree.GetCheck(item) != before; }, kEventWaitMs));
 }
 
 int BottomOf(CWnd* dialog, int id) {
@@ -158,7 +158,7 @@ TEST_F(ListedItemsDialogsTest, ShopCategoryTicksPresetAndResult) {
     EXPECT_EQ(lists.fitAsks[0].first, CRect(600, 300, 640, 320));
     EXPECT_EQ(lists.fitAsks[0].second, window.Size());
     // The preset comes with timer 1: the unknown 999 is passed over, parents stay as they are.
-    ASSERT_TRUE(UiPumpUntil([&] { return !Ticked(tree, tree.GetRootItem()).empty(); }, 5000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !Ticked(tree, tree.GetRootItem()).empty(); }, kEventWaitMs));
     EXPECT_EQ(Ticked(tree, tree.GetRootItem()), " 衬衫 连衣裙");
     // A parent gives its check to its direct children only.
     TickByMessage(d, tree, "男装", TRUE);

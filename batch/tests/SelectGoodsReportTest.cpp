@@ -135,7 +135,7 @@ class SelectGoodsReportTest : public BatchFrameTest {
     return KeysOf(all);
   }
   static bool WaitRows(CSelectGoodsReportDlg& dlg, const Keys& rows) {
-    return UiPumpUntil([&] { return Rows(dlg) == rows; }, 20000);
+    return UiPumpUntil([&] { return Rows(dlg) == rows; }, kEventWaitMs);
   }
   static Keys Ticked(CSelectGoodsReportDlg& dlg) {
     CArray<CGoodsNumIID> checked;
@@ -158,7 +158,7 @@ class SelectGoodsReportTest : public BatchFrameTest {
   // Shown in the picker (which itself stays hidden).
   static bool Shown(CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; }
   static bool WaitTiles(CGoodsICONFrame& icons, int n) {
-    return UiPumpUntil([&] { return icons.GetClientView()->GetTileCount() == n; }, 20000);
+    return UiPumpUntil([&] { return icons.GetClientView()->GetTileCount() == n; }, kEventWaitMs);
   }
   static Keys TickedTiles(CGoodsICONFrame& icons) {
     CArray<CGoodsNumIID> keys;

@@ -136,7 +136,7 @@ class CustomCsvTest : public CsvTest {
   // Pumps until the dialog's run is over.
   template <class Dialog>
   bool WaitIdle(Dialog& dialog) {
-    return UiPumpUntil([&] { return dialog.GetRunState() == 0; }, 60000);
+    return UiPumpUntil([&] { return dialog.GetRunState() == 0; }, kEventWaitMs);
   }
   CustomCsvHost custom;
   LogWindow goods;
@@ -173,7 +173,7 @@ class ImportDialog {
   // Presses "开始导入" and waits for the run to end; the log's lines.
   std::vector<std::string> Run() {
     Press(dialog, IDOK);
-    EXPECT_TRUE(UiPumpUntil([&] { return dialog.GetRunState() == 0; }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return dialog.GetRunState() == 0; }, kEventWaitMs));
     return Lines(Text(dialog, IDC_IMPORTCSV_LOG));
   }
   CImportCSVDlg dialog;
@@ -214,7 +214,7 @@ class ExportDialog {
   void Export(const std::string& path) {
     dialog.SetDlgItemText(IDC_EXPORTCSV_PATH, path.c_str());
     Press(dialog, IDOK);
-    EXPECT_TRUE(UiPumpUntil([&] { return dialog.GetRunState() == 0; }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return dialog.GetRunState() == 0; }, kEventWaitMs));
   }
   // The client point in the middle of the row's first cell, found by asking the report.
   CPoint RowPoint(int row, bool upper = false) {

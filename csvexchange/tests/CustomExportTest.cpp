@@ -66,9 +66,9 @@ TEST_F(CustomExport, ConfigurationRoundTripKeepsOrderTicksAndNames) {
   report.RecordAt(0)->SetExportName("标题&名称");
   report.RecordAt(7)->SetExportName("<价格>");
   report.RedrawControl();
-  ASSERT_TRUE(UiPumpUntil([&] { return report.HitTest(CPoint(40, 5)) == report.GetRows()->GetAt(0); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return report.HitTest(CPoint(40, 5)) == report.GetRows()->GetAt(0); }, kEventWaitMs));
   UiTestDrag(report.m_hWnd, first.RowPoint(7), first.RowPoint(0, true));
-  ASSERT_TRUE(UiPumpUntil([&] { return report.RecordAt(0)->GetGoodsId() == 7; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return report.RecordAt(0)->GetGoodsId() == 7; }, kEventWaitMs));
   EXPECT_EQ(report.RecordAt(1)->GetGoodsId(), 0);
   report.SaveFieldConfig(Path("fields.xml").c_str());
   std::string saved = Read(Path("fields.xml"));
@@ -234,7 +234,7 @@ TEST_F(CustomExport, StartTellsWhatIsMissing) {
     Press(export_.dialog, IDC_EXPORTCSV_BROWSE);
   }
   Press(export_.dialog, IDOK);
-  ASSERT_TRUE(UiPumpUntil([&] { return export_.dialog.GetRunState() == 0; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return export_.dialog.GetRunState() == 0; }, kEventWaitMs));
   EXPECT_EQ(ExportedText(Path("chosen.csv")).substr(0, 9), "宝贝名称\t");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"导出csv文件保存路径不能为空", "导出商品的csv字段不能为空"}));
   EXPECT_EQ(Text(export_.dialog, IDOK), CString("开始导出"));
@@ -257,18 +257,18 @@ TEST_F(CustomExport, StopEndsAfterTheCurrentItem) {
   HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> calls{0};
   custom.onPicturePath = [&] {
-    if (++calls == 2) WaitForSingleObject(release, 30000);
+    if (++calls == 2) WaitForSingleObject(release, kEventWaitMs);
   };
   export_.dialog.SetDlgItemText(IDC_EXPORTCSV_PATH, Path("out.csv").c_str());
   Press(export_.dialog, IDOK);
-  ASSERT_TRUE(UiPumpUntil([&] { return calls.load() >= 2; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return calls.load() >= 2; }, kEventWaitMs));
   EXPECT_EQ(export_.dialog.GetRunState(), 2);
   EXPECT_EQ(Text(export_.dialog, IDOK), CString("停止"));
   EXPECT_TRUE(export_.dialog.GetDlgItem(IDC_EXPORTCSV_PROGRESS)->IsWindowVisible());
   UiTestSavePng(export_.dialog.m_hWnd, "custom_csv_export");
   Press(export_.dialog, IDOK);
   SetEvent(release);
-  ASSERT_TRUE(UiPumpUntil([&] { return export_.dialog.GetRunState() == 0; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return export_.dialog.GetRunState() == 0; }, kEventWaitMs));
   CloseHandle(release);
   std::string text = ExportedText(Path("out.csv"));
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "标题\t售价\t图片\t\n");

@@ -22,6 +22,7 @@
 #include "platform/net/NetDestinationGuard.h"
 #include "store/CppSQLite3.h"
 #include "tests/fakes/FakePictureHost.h"
+#include "transport/XnetHttp.h"
 
 namespace custom_import_pictures_test {
 
@@ -223,13 +224,16 @@ TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
     ASSERT_EQ(1, import->Load(Path("in.csv")));
     import->AddMode(false, false);
     Press(import->dialog, IDOK);
-    ASSERT_TRUE(UiPumpUntil([&] { return gateway.Requests().size() > 0; }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return gateway.Requests().size() > 0; }, kEventWaitMs));
     UiPumpUntil([] { return false; }, 500);
     auto pressed = std::chrono::steady_clock::now();
     Press(import->dialog, how);  // "停止", or the close box
-    EXPECT_TRUE(UiPumpUntil([&] { return import->dialog.GetRunState() == 0; }, 60000)) << how;
+    EXPECT_TRUE(UiPumpUntil([&] { return import->dialog.GetRunState() == 0; }, kEventWaitMs)) << how;
     import.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5)) << how;
+    // Not how fast: that the press ended the transfer, which would else run until the slow
+    // reply's limit failed it.
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(xnet::CHttp::kOutsideLowSpeedSeconds / 2))
+        << how;
     EXPECT_EQ(1u, gateway.Requests().size()) << how;
     gateway.ClearRequests();
   }

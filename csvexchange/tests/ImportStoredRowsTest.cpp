@@ -7,10 +7,11 @@
 
 #include "foundation/NotifyContext.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -140,34 +141,42 @@ TEST_F(ImportStoredRows, AnInterruptedImportContinuesAndNeverStoresARowTwice) {
   EXPECT_EQ(3u, boxes.size());
 }
 
-// Rows committed to the user database so far, read by a connection of its own.
-int CommittedRows(const std::string& path) {
-  sqlite3* c = nullptr;
-  int n = -1;
-  if (sqlite3_open_v2(path.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c, "select count(*) from local_items;", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      n = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+// The application of an import that stops for good at a row, where its process is killed: a
+// file says it has got there.
+class StoppingHost : public FakeCsvHost {
+ public:
+  StoppingHost(int stopRow, std::string marker) : m_stopId(counter + stopRow), m_marker(std::move(marker)) {}
+  int NewLocalItemId() override {
+    int id = FakeCsvHost::NewLocalItemId();
+    if (id == m_stopId) {
+      close(open(m_marker.c_str(), O_CREAT | O_WRONLY, 0600));
+      for (;;) pause();
+    }
+    return id;
   }
-  sqlite3_close(c);
-  return n;
-}
 
-// The import in a process of its own on the parent's folder (run by the test below).
+ private:
+  const int m_stopId;
+  const std::string m_marker;
+};
+
+// The import in a process of its own on the parent's folder (run by the test below). The
+// import commits 200 rows at a time: it stops for good halfway through its second batch.
 TEST_F(ImportStoredRows, DISABLED_ImportInAChild) {
   const char* d = getenv("MERCHORA_IMPORT_DIR");
   if (!d) GTEST_SKIP();
   db.CloseUserDB();
   ASSERT_EQ(1, db.OpenUserDB((std::string(d) + "user.db").c_str()));
+  StoppingHost stopping(300, std::string(d) + "stopped");
+  stopping.db = &db;
+  stopping.dataDir = host.dataDir;
   auto* context = new CNotifyContext;
   AddRefContext(context);
-  Exchange().ImportCsvPackage((std::string(d) + "package.csv").c_str(), 1, context, nullptr);
+  CCsvExchangeDB(db, stopping).ImportCsvPackage((std::string(d) + "package.csv").c_str(), 1, context, nullptr);
 }
 
-// Killed once rows are committed, the import continues in the next run after the rows that
-// are there: the package ends up stored once.
+// Killed in the middle of a batch, after a batch was committed, the import continues in the
+// next run after the rows that are there: the package ends up stored once.
 TEST_F(ImportStoredRows, KilledPartWayTheNextImportContinues) {
   std::string d = dir_ + "killed/";
   mkdir(d.c_str(), 0700);
@@ -185,14 +194,17 @@ TEST_F(ImportStoredRows, KilledPartWayTheNextImportContinues) {
   pid_t pid = 0;
   ASSERT_EQ(0, posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()));
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (CommittedRows(d + "user.db") >= 200) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  bool ended = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+  while (access((d + "stopped").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (ended) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  waitpid(pid, &status, 0);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed";
   db.CloseUserDB();
   ASSERT_EQ(1, db.OpenUserDB((d + "user.db").c_str()));

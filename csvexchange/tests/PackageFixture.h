@@ -86,7 +86,7 @@ class LogWindow {
   }
   bool WaitFor(const std::string& line) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cv.wait_for(lock, std::chrono::seconds(30), [&] {
+    return m_cv.wait_for(lock, std::chrono::milliseconds(kEventWaitMs), [&] {
       for (const std::string& l : m_log)
         if (l == line) return true;
       return false;

@@ -20,6 +20,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
+#include "tests/support/TestWaits.h"
 
 namespace desc_image_jobs_test {
 
@@ -48,7 +49,7 @@ class TestPicturesHost : public IPicturesHost {
     // At the chosen check the user cancels: the dialog sets the event.
     if (++checks == cancelAfter) {
       SetEvent(reached);
-      timeoutMs = 60000;
+      timeoutMs = kEventWaitMs;
     }
     return WaitForSingleObject(object, timeoutMs) == WAIT_OBJECT_0 ? 1 : 0;
   }
@@ -350,7 +351,7 @@ TEST_F(DescImageJobsTest, TwoJobsOnTwoThreadsFetchingOneNameSendTheirOwnPicture)
   std::atomic<int> done{0};
   std::thread ta([&] { ra = manager.RunMovePcDesc(nullptr, "0", a.c_str(), outA); ++done; });
   std::thread tb([&] { rb = manager.RunMovePcDesc(nullptr, "0", b.c_str(), outB); ++done; });
-  UiPumpUntil([&] { return done.load() == 2; }, 60000);
+  UiPumpUntil([&] { return done.load() == 2; }, kEventWaitMs);
   ta.join();
   tb.join();
   ASSERT_EQ(1, ra);

@@ -17,6 +17,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace image_build_goods_dlg_test {
 
@@ -103,7 +104,7 @@ class ImageBuildGoodsDlgTest : public AccountTest {
     ASSERT_TRUE(dlg.Create(IDD_IMAGEBUILDGOODSDLG));
     for (const std::string& f : files) dlg.AddFile(f.c_str());
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BUILD_START, BN_CLICKED));
-    ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, 30000));
+    ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, kEventWaitMs));
   }
   std::string Cell(CImageBuildGoodsDlg& dlg, int row, int column) {
     return dlg.GetFileList().GetItemText(row, column).GetString();
@@ -144,7 +145,7 @@ TEST_F(ImageBuildGoodsDlgTest, WithoutTemplateEveryFileOfTheFolderBecomesALocalI
     EXPECT_EQ(Cell(dlg, i, 2), titles[i]);
   }
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BUILD_START, BN_CLICKED));
-  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, kEventWaitMs));
 
   // The template step as the seller saw it.
   ASSERT_EQ(shown.size(), 1u);

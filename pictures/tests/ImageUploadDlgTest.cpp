@@ -18,6 +18,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
+#include "tests/support/TestWaits.h"
 
 namespace image_upload_dlg_test {
 
@@ -70,7 +71,7 @@ class ImageUploadDlgTest : public AccountTest {
   }
   static void Start(CImageUploadDlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UPLOAD_START, BN_CLICKED)); }
   static bool Finished(CImageUploadDlg& dlg) {
-    return UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, 60000);
+    return UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, kEventWaitMs);
   }
   static std::string Cell(CImageUploadDlg& dlg, int row, int column) {
     return dlg.GetFileList().GetItemText(row, column).GetString();
@@ -166,18 +167,20 @@ TEST_F(ImageUploadDlgTest, EachFileGetsItsAddressOrItsReasonAndTheExportListsThe
 
 TEST_F(ImageUploadDlgTest, StartDuringTheRunStopsOnlyTheRepetitions) {
   std::vector<std::string> files = {Picture("a.jpg"), Picture("b.jpg"), Picture("c.jpg")};
-  // The first upload is slow; the second meets a busy platform.
-  auto slow = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 1500);
-  slow.method = "taobao.picture.upload";
+  // The first upload stays on its way until the second press; the second meets a busy platform.
+  auto held = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held);
+  held.method = "taobao.picture.upload";
   auto busy = fakes::GatewayFault::Busy();
   busy.method = "taobao.picture.upload";
-  gateway.PushFault(slow);
+  gateway.PushFault(held);
   gateway.PushFault(busy);
   CImageUploadDlg dlg;
   Open(dlg, files);
   Start(dlg);
-  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kRunning; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kRunning; }, kEventWaitMs));
+  ASSERT_TRUE(UiPumpUntil([&] { return gateway.HeldCount() == 1; }, kEventWaitMs));
   Start(dlg);  // during the run: the event, not the end
+  gateway.ReleaseHeld();
   ASSERT_TRUE(Finished(dlg));
   EXPECT_EQ(Cell(dlg, 0, 3), "上传成功");
   EXPECT_NE(Cell(dlg, 1, 3), "上传成功");

@@ -56,7 +56,7 @@ class ImgFolderBuilderTest : public PictureToolsTest {
     UiSetModalDialogHook([&](CDialog* work) {
       shown = true;
       if (!picture) return;
-      UiPumpUntil([&] { return !Text(*work, IDC_PROGRESS_STATUS).empty(); }, 30000);
+      UiPumpUntil([&] { return !Text(*work, IDC_PROGRESS_STATUS).empty(); }, kEventWaitMs);
       UiTestSavePng(work->m_hWnd, picture);
     });
     Click(builder, IDC_IMGFOLDER_COMPOSE);

@@ -95,7 +95,7 @@ TEST_F(ImgFolderCatalogTest, TheSelectDialogShowsTheFivePicturesAndTakesAnother)
   dlg.ShowWindow(SW_SHOW);
   // The pictures come with the timer, once the dialog is shown.
   EXPECT_TRUE(Text(dlg, kGoodsImgSlots[0].edit).empty());
-  ASSERT_TRUE(UiPumpUntil([&] { return !Text(dlg, kGoodsImgSlots[0].edit).empty(); }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !Text(dlg, kGoodsImgSlots[0].edit).empty(); }, kEventWaitMs));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(dlg, kGoodsImgSlots[i].edit), dlg.m_arrPaths[i].GetString()) << i;
   std::string white = Picture(Gbk("pics/white.jpg"), 100, 100, Gdiplus::Color(255, 255, 255));
   chooserAnswers = {{white}, {}};

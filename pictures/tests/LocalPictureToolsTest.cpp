@@ -14,6 +14,7 @@
 #include "pictures/ImageSize211Dlg.h"
 #include "pictures/ImageSize234Dlg.h"
 #include "pictures/MarkWaterImgDirDlg.h"
+#include "platform/base/SystemTime.h"
 
 namespace picture_tools_fixture {
 namespace local_picture_tools_test {
@@ -50,7 +51,7 @@ class LocalPictureToolsTest : public PictureToolsTest {
   // Starts the job and waits for its end.
   static bool Run(CPictureToolDlg& dlg) {
     Click(dlg, IDC_TOOL_START);
-    return UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000);
+    return UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs);
   }
   static std::vector<std::string> Column(CPictureFileListDlg& dlg, int column) {
     std::vector<std::string> texts;
@@ -287,7 +288,7 @@ TEST_F(LocalPictureToolsTest, TheStartButtonStartsOnceAndThenCloses) {
     // Started; the worker may have taken the job already.
     states.push_back(std::min(dlg.GetJobState(), int(CPictureToolDlg::kStarted)));
     EXPECT_EQ(Text(dlg, IDC_TOOL_START), "关闭");
-    EXPECT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs));
     states.push_back(dlg.GetJobState());
     Click(dlg, IDC_TOOL_START);
   });
@@ -310,11 +311,17 @@ TEST_F(LocalPictureToolsTest, APressWhileTheJobRunsStopsItBeforeTheNextTarget) {
   ASSERT_TRUE(dlg.Create(IDD_IMAGESIZE_DLG));
   for (const std::string& p : pictures) dlg.AddTarget(p.c_str());
   Click(dlg, IDC_TOOL_START);
-  // Each row waits for this thread twice (its time, its result): the press comes while the
-  // first or, at the latest, the second row is on its way.
-  ASSERT_TRUE(UiPumpUntil([&] { return !dlg.GetTargetList().GetItemText(0, 2).IsEmpty(); }, 60000));
+  // The job reaches the rows only through messages it sends this thread, waiting on each.
+  // Taken here one at a time, the press comes while the first row is on its way: after its
+  // time, before its result.
+  const ULONGLONG end = GetTickCount64() + kEventWaitMs;
+  while (dlg.GetTargetList().GetItemText(0, 2).IsEmpty() && GetTickCount64() < end) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE)) Sleep(1);
+  }
+  ASSERT_FALSE(dlg.GetTargetList().GetItemText(0, 2).IsEmpty());
   Click(dlg, IDC_TOOL_START);
-  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetJobState() == CPictureToolDlg::kFinished; }, kEventWaitMs));
   int reached = 0;
   while (reached < 5 && !dlg.GetTargetList().GetItemText(reached, 2).IsEmpty()) ++reached;
   EXPECT_GE(reached, 1);

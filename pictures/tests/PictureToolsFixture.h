@@ -22,6 +22,7 @@
 #include "platform/ui/Wnd.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "tests/support/TestWaits.h"
 
 namespace picture_tools_fixture {
 

@@ -72,21 +72,21 @@ TEST_F(UpverkDlgTest, ChangedAndNewFilesAreInstalledAndTheProgramEndsASecondLate
   TestUpverkDlg dlg(ListUrl().c_str(), settings);
   std::string status, button;
   int total = -1, file = -1;
-  long afterFinish = 0;
+  long long unfinished = Now(), ended = 0;  // a look before "升级完成" came, the window's end
   INT_PTR result = Run(dlg, [&](HWND w) {
     EXPECT_EQ("正在升级软件......", Text(w, IDC_UPVERK_STATUS));
-    ASSERT_TRUE(WaitText(w, IDCANCEL, "升级完成"));
+    ASSERT_TRUE(WaitText(w, IDCANCEL, "升级完成", &unfinished));
     status = Text(w, IDC_UPVERK_STATUS);
     total = Pos(w, IDC_UPVERK_TOTAL);
     file = Pos(w, IDC_UPVERK_FILE);
     UiTestSavePng(w, "upverk_finished");
-  }, &afterFinish);
+  }, &ended);
   EXPECT_EQ(IDOK, result);
   EXPECT_EQ("", status);
   EXPECT_EQ(100, total);
   EXPECT_EQ(100, file);
-  EXPECT_GE(afterFinish, 700);
-  EXPECT_LE(afterFinish, 5000);
+  // Not sooner than a second after it finished; how much later is the machine's.
+  EXPECT_GE(ended - unfinished, 700);
   EXPECT_EQ(std::string(3000, 'A'), ReadWhole(dir_ + "a.dll"));
   EXPECT_EQ("new b", ReadWhole(dir_ + "bin/b.so"));
   EXPECT_EQ("new c", ReadWhole(dir_ + "new/dir/c.dat"));
@@ -169,19 +169,22 @@ TEST_F(UpverkDlgTest, CancelDuringAStalledDownloadEndsAtOnce) {
   list.files[1].serve = FakeUpdateFile::Serve::Stall;
   maker->SetUpdateList(list);
   TestUpverkDlg dlg(ListUrl().c_str(), settings);
-  long afterCancel = 0;
+  long long pressed = 0, ended = 0;
   INT_PTR result = Run(dlg, [&](HWND w) {
     ASSERT_TRUE(WaitTextStart(w, IDC_UPVERK_STATUS, "下载商品助手.dll文件"));
     EXPECT_EQ("下载商品助手.dll文件 1 (KB)字节", Text(w, IDC_UPVERK_STATUS));
     // Once the worker waits for the file's bytes, the bars as a larger file would show them.
-    while (maker->UpdateFileRequests() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitUntil([&] { return maker->UpdateFileRequests() >= 2; }));
     ::SendMessage(::GetDlgItem(w, IDC_UPVERK_TOTAL), PBM_SETPOS, 45, 0);
     ::SendMessage(::GetDlgItem(w, IDC_UPVERK_FILE), PBM_SETPOS, 62, 0);
     UiTestSavePng(w, "upverk_downloading");
+    pressed = Now();
     Press(w);
-  }, &afterCancel);
+  }, &ended);
   EXPECT_EQ(IDCANCEL, result);
-  EXPECT_LT(afterCancel, 3000);
+  // Not how fast: that the press ended the download, which would else wait out the stall (a
+  // minute) or the inactivity time-out.
+  EXPECT_LT(ended - pressed, static_cast<long long>(settings.inactivityMs) / 2);
   ExpectUnchanged();
 }
 

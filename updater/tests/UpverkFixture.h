@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "foundation/tests/ScratchProgramDir.h"
+#include "tests/support/TestWaits.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakeMakerServer.h"
@@ -70,39 +71,38 @@ class UpverkTest : public ScratchProgramDirTest {
     return text;
   }
   static int Pos(HWND dlg, int id) { return int(::SendMessage(::GetDlgItem(dlg, id), PBM_GETPOS, 0, 0)); }
-  // Waits until the control reads the text (true) or 60 s passed (a loaded machine running
-  // the sanitizers takes long over a large list).
-  static bool WaitText(HWND dlg, int id, const std::string& text) {
-    for (int i = 0; i < 6000; ++i) {
-      if (Text(dlg, id) == text) return true;
+  // Looks until done() holds (true), at most the wait for an event; *before, when given, gets
+  // the moment of the last look that found it not yet so.
+  static bool WaitUntil(const std::function<bool()>& done, long long* before = nullptr) {
+    const long long end = Now() + kEventWaitMs;
+    for (;;) {
+      const long long look = Now();
+      if (done()) return true;
+      if (before) *before = look;
+      if (look >= end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+  }
+  // Waits until the control reads the text.
+  static bool WaitText(HWND dlg, int id, const std::string& text, long long* before = nullptr) {
+    return WaitUntil([&] { return Text(dlg, id) == text; }, before);
   }
   static bool WaitTextStart(HWND dlg, int id, const std::string& start) {
-    for (int i = 0; i < 6000; ++i) {
-      if (Text(dlg, id).compare(0, start.size(), start) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitUntil([&] { return Text(dlg, id).compare(0, start.size(), start) == 0; });
   }
   static void Press(HWND dlg) {
     ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDCANCEL)));
   }
 
   // Runs the window modally here while `watch` looks at it from another thread; the
-  // window's result. *afterWatch gets the milliseconds from the watch's end to the window's.
-  INT_PTR Run(TestUpverkDlg& dlg, const std::function<void(HWND)>& watch, long* afterWatch = nullptr) {
-    std::atomic<long long> watched{0};
+  // window's result. *ended gets the moment the window ended (as Now() gives it).
+  INT_PTR Run(TestUpverkDlg& dlg, const std::function<void(HWND)>& watch, long long* ended = nullptr) {
     std::thread watcher([&] {
-      while (!dlg.opened.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      watch(dlg.opened.load());
-      watched = Now();
+      if (WaitUntil([&] { return dlg.opened.load() != nullptr; })) watch(dlg.opened.load());
     });
     INT_PTR result = dlg.DoModal();
-    long long ended = Now();
+    if (ended) *ended = Now();
     watcher.join();
-    if (afterWatch) *afterWatch = long(ended - watched.load());
     return result;
   }
   static long long Now() {

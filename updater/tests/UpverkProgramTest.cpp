@@ -65,14 +65,14 @@ class UpverkProgramTest : public UpverkTest {
                               FALSE, 0, nullptr, nullptr, &startup, &process));
     return process;
   }
-  // Waits for the end; the exit code, or -1 when it ran on for a minute (it is ended then).
-  static int WaitEnd(PROCESS_INFORMATION& p, DWORD ms = 60000) {
+  // Waits for the end; the exit code, or -1 when it ran on past the wait (it is ended then).
+  static int WaitEnd(PROCESS_INFORMATION& p, DWORD ms = kEventWaitMs) {
     DWORD code = DWORD(-1);
     if (WaitForSingleObject(p.hProcess, ms) == WAIT_OBJECT_0) {
       GetExitCodeProcess(p.hProcess, &code);
     } else {
       kill(pid_t(p.dwProcessId), SIGKILL);
-      WaitForSingleObject(p.hProcess, 10000);
+      WaitForSingleObject(p.hProcess, kEventWaitMs);
     }
     CloseHandle(p.hThread);
     CloseHandle(p.hProcess);
@@ -89,7 +89,7 @@ class UpverkProgramTest : public UpverkTest {
 
 TEST_F(UpverkProgramTest, TheArgumentsListIsInstalledAndTheProgramEnds) {
   PROCESS_INFORMATION p = Start(ListUrl().c_str());
-  EXPECT_EQ(0u, WaitForInputIdle(p.hProcess, 30000));
+  EXPECT_EQ(0u, WaitForInputIdle(p.hProcess, kEventWaitMs));
   EXPECT_EQ(0, WaitEnd(p));
   ExpectUpdated();
   EXPECT_EQ(1, maker->UpdateListRequests());
@@ -98,7 +98,7 @@ TEST_F(UpverkProgramTest, TheArgumentsListIsInstalledAndTheProgramEnds) {
 TEST_F(UpverkProgramTest, WithoutAnArgumentUpverkIniNamesTheList) {
   WritePrivateProfileString("upverk", "listurl", ListUrl().c_str(), Ini().c_str());
   PROCESS_INFORMATION p = Start(nullptr);
-  EXPECT_EQ(0u, WaitForInputIdle(p.hProcess, 30000));
+  EXPECT_EQ(0u, WaitForInputIdle(p.hProcess, kEventWaitMs));
   EXPECT_EQ(0, WaitEnd(p));
   ExpectUpdated();
 }
@@ -108,7 +108,7 @@ TEST_F(UpverkProgramTest, ASecondUpverkIsRefusedWhileOneRuns) {
   stalled.stall = true;
   maker->SetUpdateList(stalled);
   PROCESS_INFORMATION first = Start(ListUrl().c_str());
-  ASSERT_EQ(0u, WaitForInputIdle(first.hProcess, 30000));
+  ASSERT_EQ(0u, WaitForInputIdle(first.hProcess, kEventWaitMs));
   {
     std::vector<std::string> boxes;
     UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
@@ -122,7 +122,7 @@ TEST_F(UpverkProgramTest, ASecondUpverkIsRefusedWhileOneRuns) {
   }
   // A second program shows no window: it never becomes ready.
   PROCESS_INFORMATION refused = Start(ListUrl().c_str());
-  EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForInputIdle(refused.hProcess, 1500));
+  EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForInputIdle(refused.hProcess, QuietMs(1500)));
   Kill(refused);
   Kill(first);
 
@@ -133,7 +133,7 @@ TEST_F(UpverkProgramTest, ASecondUpverkIsRefusedWhileOneRuns) {
   CloseHandle(claimed);
   SetGoodList();
   PROCESS_INFORMATION next = Start(ListUrl().c_str());
-  EXPECT_EQ(0u, WaitForInputIdle(next.hProcess, 30000));
+  EXPECT_EQ(0u, WaitForInputIdle(next.hProcess, kEventWaitMs));
   EXPECT_EQ(0, WaitEnd(next));
   ExpectUpdated();
 }

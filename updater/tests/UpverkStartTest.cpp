@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 #include "platform/base/Profile.h"
+#include "platform/base/SystemTime.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
 #include "service/SoftVersion.h"
 #include "service/tests/ServiceFixture.h"
 #include "tests/fakes/FakeMakerServer.h"
 #include "updater/UpverkApp.h"
+#include "tests/support/TestWaits.h"
 #include "updater/UpverkWork.h"
 
 namespace {
@@ -55,17 +57,18 @@ class UpverkStart : public ServiceTest {
     unsetenv("XDG_RUNTIME_DIR");
     ServiceTest::TearDown();
   }
-  // True once no Upverk runs any more (within a minute).
+  // True once no Upverk runs any more (within the wait for an event).
   static bool WaitUpdaterGone() {
-    for (int i = 0; i < 600; ++i) {
+    const ULONGLONG end = GetTickCount64() + kEventWaitMs;
+    for (;;) {
       HANDLE claimed = nullptr;
       if (CUpverkApp::ClaimSingleInstance(&claimed) && claimed) {
         CloseHandle(claimed);
         return true;
       }
+      if (GetTickCount64() >= end) return false;
       Sleep(100);
     }
-    return false;
   }
 
   ExitingHost exiting;

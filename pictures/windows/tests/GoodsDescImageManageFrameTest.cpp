@@ -23,6 +23,7 @@
 #include "tests/fakes/FakePictureHost.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/fakes/FakePublishMethods.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_desc_image_manage_frame_test {
 
@@ -42,7 +43,7 @@ class PausingHost : public picture_test_host::FakePicturesHost {
   CTBService* Service() override {
     if (GetCurrentThreadId() != uiThread && ++workerCalls == pauseAt) {
       SetEvent(reached);
-      WaitForSingleObject(go, 60000);
+      WaitForSingleObject(go, kEventWaitMs);
     }
     return service;
   }
@@ -125,7 +126,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
   static void Preview(CGoodsDescImageManageFrame* frame, int row) {
     frame->GetListCtrl()->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     CMyHtmlView* view = frame->GetPreview()->GetView();
-    EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return view->GetShownPictureCount() == 1; }, kEventWaitMs));
   }
   static std::string ButtonText(CGoodsDescImageManageFrame* frame) {
     CString text;
@@ -135,7 +136,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
   // Starts the move and waits until the window says it is done.
   void Move(CGoodsDescImageManageFrame* frame) {
     Press(frame, IDC_DESCIMAGE_START);
-    EXPECT_TRUE(UiPumpUntil([&] { return ButtonText(frame) == "完成图片搬家"; }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return ButtonText(frame) == "完成图片搬家"; }, kEventWaitMs));
   }
   // Column 0, then column 1, of every row.
   static std::vector<std::string> Rows(CGoodsDescImageManageFrame* frame) {
@@ -148,7 +149,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
   static void Close(CGoodsDescImageManageFrame* frame) {
     HWND hwnd = frame->m_hWnd;
     Press(frame, IDC_DESCIMAGE_START);
-    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs));
   }
   std::string Desc(long long number, int state = 8192) { return db.GetItemDesc(number, state).GetString(); }
   // The value of the attribute of each element carrying it, in document order.
@@ -326,7 +327,7 @@ TEST_F(GoodsDescImageManageFrameTest, CancelInTheMiddleSavesNothing) {
   pictures.pauseAt = 2;  // the download of the second picture
   Press(frame, IDC_DESCIMAGE_START);
   EXPECT_EQ("取消图片搬家", ButtonText(frame));
-  ASSERT_TRUE(UiPumpUntil([&] { return WaitForSingleObject(pictures.reached, 0) == WAIT_OBJECT_0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return WaitForSingleObject(pictures.reached, 0) == WAIT_OBJECT_0; }, kEventWaitMs));
   EXPECT_EQ(2, frame->GetOperateWnd()->m_wndProgress.GetPos());
   EXPECT_FALSE(frame->GetOperateWnd()->m_wndHint.IsWindowVisible());
   EXPECT_EQ(Local("a") + " 上传成功", Rows(frame)[0]);

@@ -241,7 +241,7 @@ TEST_F(GoodsMulPicManageFrameTest, EachNodeListsItsOnSaleItemsWithTheirCounts) {
   // Picking a row shows its links and writes the fresh counts into the row.
   Link("5", "d", 2);
   frame->GetItemList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetCurrentItem() == "5"; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetCurrentItem() == "5"; }, kEventWaitMs));
   EXPECT_EQ(ItemRows()[1], "2|5|戊|1|2");
   EXPECT_EQ(LinkRows().size(), 3u);
 }
@@ -403,12 +403,12 @@ TEST_F(GoodsMulPicManageFrameTest, PicturesOfTheWindowAndItsDialogs) {
   Open();
   frame->ShowNodeItems(frame->GetTree().GetRootItem());
   frame->GetItemList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetCurrentItem() == "21"; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetCurrentItem() == "21"; }, kEventWaitMs));
   // The preview has loaded the block (the review picture lays out what the page holds).
-  UiPumpUntil([&] { return frame->GetPreview()->GetView()->GetDocumentHtml().Find("<img") >= 0; }, 5000);
+  UiPumpUntil([&] { return frame->GetPreview()->GetView()->GetDocumentHtml().Find("<img") >= 0; }, kEventWaitMs);
   UiTestSaveWindowWithHtmlViewPng(frameWnd, *frame->GetPreview()->GetView(), "mulpic_manager_list");
   frame->SendMessage(WM_GOODS_SWITCH_MODE, 1, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetIconFrame()->GetPages() > 0; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetIconFrame()->GetPages() > 0; }, kEventWaitMs));
   UiPumpUntil([] { return false; }, 500);
   UiTestSaveWindowWithHtmlViewPng(frameWnd, *frame->GetPreview()->GetView(), "mulpic_manager_thumbnails");
 

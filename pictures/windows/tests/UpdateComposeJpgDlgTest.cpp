@@ -4,8 +4,10 @@
 // picks, the check commands, the row numbers, the double click and a cancel during a pass.
 #include "service/tests/AccountFixture.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePictureMethods.h"
+#include "tests/support/TestWaits.h"
 
 namespace update_compose_jpg_dlg_test {
 
@@ -27,6 +30,33 @@ namespace {
 namespace fs = std::filesystem;
 
 using Field = CGoodsImgReportRecord::Field;
+
+// Where a request waits at the marketplace until the test opens it (or the wait for an event
+// runs out): the row that sent it stays under way however slow the machine.
+class Gate {
+ public:
+  void Pass() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    reached_ = true;
+    cv_.wait_for(lock, std::chrono::milliseconds(kEventWaitMs), [this] { return open_; });
+  }
+  bool Reached() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reached_;
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool reached_ = false, open_ = false;
+};
 
 class UpdateComposeJpgDlgTest : public AccountTest {
  protected:
@@ -54,6 +84,7 @@ class UpdateComposeJpgDlgTest : public AccountTest {
     Picture("imagedata/p3/b/d.jpg");
   }
   void TearDown() override {
+    uploadGate.Open();  // before the gateway stops, which waits for its requests
     UiSetModalDialogHook(nullptr);
     UiSetPopupMenuHook(nullptr);
     SetFileChooserHook(nullptr);
@@ -88,8 +119,8 @@ class UpdateComposeJpgDlgTest : public AccountTest {
     dlg = std::make_unique<CUpdateComposeJpgDlg>();
     for (long long n : numbers) dlg->m_arrNumIids.Add(n);
     ASSERT_TRUE(dlg->Create(IDD_UPDATECOMPOSEJPG_DLG));
-    ASSERT_TRUE(UiPumpUntil([&] { return Report().GetRows()->GetCount() == int(numbers.size()); }, 30000));
-    ASSERT_TRUE(UiPumpUntil([&] { return !ProgressShown(); }, 30000));
+    ASSERT_TRUE(UiPumpUntil([&] { return Report().GetRows()->GetCount() == int(numbers.size()); }, kEventWaitMs));
+    ASSERT_TRUE(UiPumpUntil([&] { return !ProgressShown(); }, kEventWaitMs));
   }
   CGoodsImgReport& Report() { return dlg->GetReport(); }
   CGoodsImgReportRecord* Row(int i) { return Report().GetRecordAt(i); }
@@ -110,7 +141,7 @@ class UpdateComposeJpgDlgTest : public AccountTest {
     std::string before = Row(lastRow)->GetField(Field::kResult).GetString();
     Click(IDC_COMPOSEJPG_UPLOAD);
     ASSERT_TRUE(UiPumpUntil(
-        [&] { return Row(lastRow)->GetField(Field::kResult).GetString() != before && !ProgressShown(); }, 60000));
+        [&] { return Row(lastRow)->GetField(Field::kResult).GetString() != before && !ProgressShown(); }, kEventWaitMs));
   }
   void Click(int id) {
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg->m_hWnd, id)));
@@ -128,6 +159,15 @@ class UpdateComposeJpgDlgTest : public AccountTest {
     }
     return ids;
   }
+  // The item's picture uploads wait at uploadGate.
+  void GateUploadsOf(long long number) {
+    auto upload = gateway.Handler("taobao.item.img.upload");
+    gateway.SetMethod("taobao.item.img.upload",
+                      [this, upload, number](fakes::FakeGateway& g, const fakes::GatewayRequest& r) {
+                        if (r.Param("num_iid") == std::to_string(number)) uploadGate.Pass();
+                        return upload(g, r);
+                      });
+  }
   // The fake's requests of one item, in order.
   std::vector<std::string> CallsOf(long long number) {
     std::vector<std::string> out;
@@ -143,6 +183,7 @@ class UpdateComposeJpgDlgTest : public AccountTest {
   std::unique_ptr<CUpdateComposeJpgDlg> dlg;
   std::vector<std::u16string> chooserTitles;
   std::vector<std::string> chooserAnswers;
+  Gate uploadGate;
 };
 
 }  // namespace
@@ -218,11 +259,11 @@ TEST_F(UpdateComposeJpgDlgTest, EachTickedRowReplacesItsPicturesMainPictureFirst
     return 0;
   });
   UiTestRightClick(Report().m_hWnd, POINT{200, 30});
-  UiPumpUntil([&] { return pictured; }, 5000);
+  UiPumpUntil([&] { return pictured; }, kEventWaitMs);
   EXPECT_TRUE(pictured);
   UiTestRightClick(Report().m_hWnd, POINT{200, -8});  // the header: no menu
   pictured = false;
-  UiPumpFor(100);
+  UiPumpFor(QuietMs(100));
   EXPECT_FALSE(pictured);
   dlg->DestroyWindow();
 }
@@ -330,10 +371,13 @@ TEST_F(UpdateComposeJpgDlgTest, ChecksNumbersAndTheDoubleClick) {
 TEST_F(UpdateComposeJpgDlgTest, ClosingDuringAPassEndsItAfterTheCurrentRow) {
   for (long long n : {4001, 4002, 4003, 4004}) Item(n, "春款连衣裙");
   Open();
+  GateUploadsOf(4002);  // the second row stays under way
   for (int i = 0; i < 4; ++i) Row(i)->SetChecked(1);
   Click(IDC_COMPOSEJPG_UPLOAD);
-  ASSERT_TRUE(UiPumpUntil([&] { return Row(0)->GetField(Field::kResult) == "上传成功"; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Row(0)->GetField(Field::kResult) == "上传成功"; }, kEventWaitMs));
+  ASSERT_TRUE(UiPumpUntil([&] { return uploadGate.Reached(); }, kEventWaitMs));
   Click(IDC_COMPOSEJPG_CLOSE);  // returns once the worker has stopped
+  uploadGate.Open();
   EXPECT_TRUE(CallsOf(4003).empty());
   EXPECT_TRUE(CallsOf(4004).empty());
   EXPECT_EQ(Row(3)->GetField(Field::kResult), "春款+连衣裙");
