@@ -134,7 +134,7 @@ HttpReply FakeMakerServer::UpdateFileReply(size_t index, bool plain) {
   }
   reply.body = f.content;
   if (f.serve == FakeUpdateFile::Serve::DropMidBody) reply.fault = HttpReply::Fault::Truncate;
-  if (f.serve == FakeUpdateFile::Serve::Stall) reply.delayMs = 60000;
+  if (f.serve == FakeUpdateFile::Serve::Stall) reply.held = true;  // until released or stopped
   return reply;
 }
 

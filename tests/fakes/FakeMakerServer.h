@@ -34,7 +34,8 @@ struct FakeUpdateFile {
   enum class Md5 { Right, UpperCase, Missing, Wrong } md5 = Md5::Right;
   std::string size;       // KB; empty: the content's size in KB, rounded up
   // How the file is served: whole; the connection dropped in the middle of the body; no
-  // byte for a minute; a list url with "http://"; a redirect to the plain address; no url.
+  // byte until the test lets the gateway's held replies go or the server stops; a list url
+  // with "http://"; a redirect to the plain address; no url.
   enum class Serve { Whole, DropMidBody, Stall, HttpUrl, RedirectToHttp, NoUrl } serve = Serve::Whole;
 };
 

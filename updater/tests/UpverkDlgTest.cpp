@@ -168,8 +168,9 @@ TEST_F(UpverkDlgTest, CancelDuringAStalledDownloadEndsAtOnce) {
   list.files[1].name = fakes::U8(u8"商品助手.dll");
   list.files[1].serve = FakeUpdateFile::Serve::Stall;
   maker->SetUpdateList(list);
+  // Neither the stall nor the limit on silence ends the download by itself: only the press can.
+  settings.inactivityMs = 3600 * 1000;
   TestUpverkDlg dlg(ListUrl().c_str(), settings);
-  long long pressed = 0, ended = 0;
   INT_PTR result = Run(dlg, [&](HWND w) {
     ASSERT_TRUE(WaitTextStart(w, IDC_UPVERK_STATUS, "下载商品助手.dll文件"));
     EXPECT_EQ("下载商品助手.dll文件 1 (KB)字节", Text(w, IDC_UPVERK_STATUS));
@@ -178,13 +179,12 @@ TEST_F(UpverkDlgTest, CancelDuringAStalledDownloadEndsAtOnce) {
     ::SendMessage(::GetDlgItem(w, IDC_UPVERK_TOTAL), PBM_SETPOS, 45, 0);
     ::SendMessage(::GetDlgItem(w, IDC_UPVERK_FILE), PBM_SETPOS, 62, 0);
     UiTestSavePng(w, "upverk_downloading");
-    pressed = Now();
     Press(w);
-  }, &ended);
+    const bool ended = WaitUntil([&] { return !::IsWindow(w); });
+    EXPECT_TRUE(ended) << "the press did not end the stalled download";
+    if (!ended) gateway.ReleaseHeld();  // lets the window end, so the failure is reported
+  });
   EXPECT_EQ(IDCANCEL, result);
-  // Not how fast: that the press ended the download, which would else wait out the stall (a
-  // minute) or the inactivity time-out.
-  EXPECT_LT(ended - pressed, static_cast<long long>(settings.inactivityMs) / 2);
   ExpectUnchanged();
 }
 
