@@ -183,6 +183,7 @@ class NewItemTest : public PublishTaskTest {
     mark.source = std::to_string(source).c_str();
     mark.title = title;
     mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.looked = true;  // as the program writes a mark: the lists read before the send
     ASSERT_TRUE(publishsent::Mark(db, mark));
     ASSERT_LT(mark.numIid.GetValue(), 0);
   }
@@ -319,6 +320,7 @@ TEST_F(SentMarks, AMarkLeftByAKilledRunIsSettledOnlineFirst) {
     mark.numIid = CGoodsNumIID(n);
     mark.title = n == 9201 ? "已在线上的宝贝" : "从未到达的宝贝";
     mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.looked = true;  // as the program writes a mark: the lists read before the send
     ASSERT_TRUE(publishsent::Mark(db, mark));
   }
   fakes::FakeItem online;
@@ -354,6 +356,7 @@ TEST_F(SentMarks, TheNextStartSettlesTheMarksALaterPublishWouldFind) {
     mark.numIid = CGoodsNumIID(n);
     mark.title = n == 9401 ? "启动时在线上" : "启动时不在线上";
     mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.looked = true;  // as the program writes a mark: the lists read before the send
     ASSERT_TRUE(publishsent::Mark(db, mark));
   }
   fakes::FakeItem online;
