@@ -5,9 +5,8 @@
 // what cannot be told apart stays unknown, and nothing is deleted, joined or recorded on it.
 // Beside them what must keep holding: the renewal's old item deleted once whatever befalls the
 // delete, and a fission task whose submits stall past the time-out.
-#include "publishing/tests/PublishTaskFixture.h"
+#include "publishing/tests/OnlineItemsFixture.h"
 
-#include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "service/PublishSentMarks.h"
 
@@ -43,28 +42,15 @@ fakes::GatewayFault OnSubmit(fakes::GatewayFault f) {
   return f;
 }
 
-class SameTitleTest : public PublishTaskTest {
+class SameTitleTest : public OnlineItemsTest {
  protected:
   void SetUp() override {
-    PublishTaskTest::SetUp();
-    // The marketplace's delete: once, then refused as already deleted.
-    gateway.SetMethod(
-        "alibaba.item.operate.delete",
-        [this](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
-          std::lock_guard<std::mutex> lock(deleteMutex);
-          const std::string id = r.Param("item_id");
-          ++deleteCalls[id];
-          if (!deleted.insert(id).second)
-            return fakes::MethodReply{fakes::FakeGateway::ErrorXml("15", "Remote service error",
-                                                                   "isv.item-is-delete:invalid-numIid-or-iid")};
-          return fakes::MethodReply{"<alibaba_item_operate_delete_response><result>success</result>"
-                                    "</alibaba_item_operate_delete_response>"};
-        },
-        fakes::FakeGateway::SessionRule::Needed);
-    AddOnline(kRenewed, kTitle);
-    AddOnline(kTwinRenewed, kTitle);
-    AddOnline(kPrototype, "裂变原形");
-    AddOnline(kTwinPrototype, "另一个原形");
+    OnlineItemsTest::SetUp();
+    for (auto [n, title] : {std::pair{kRenewed, kTitle}, {kTwinRenewed, kTitle}, {kPrototype, "裂变原形"},
+                            {kTwinPrototype, "另一个原形"}}) {
+      StoreOnline(n, title);
+      InShop(n, title, kLongAgo);
+    }
     // Only this prototype has a staged picture: the twin's copy is joined nothing.
     ASSERT_GT(db.UserExecDML(("insert into plugliebianitemimgstmp(num_iid,type,url,position,properties) values('" +
                               std::to_string(kPrototype) + "','0','" + kStagedPicture + "','0','');")
@@ -75,37 +61,12 @@ class SameTitleTest : public PublishTaskTest {
   }
 
  public:
-  static std::string Field(const std::string& id, const std::string& type, const std::string& inner) {
-    return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + inner + "</field>";
-  }
-  static std::string Utf8(const char* text) { return AnsiToUtf8String(text).GetString(); }
-  // An online item: its record, its edit schema, and its place in the shop, listed long ago.
-  void AddOnline(int64_t n, const char* title) {
-    CGoodsInfo item;
-    item.num_iid = CGoodsNumIID(n);
-    item.item_state = 0x2000;
-    item.cid = kPublishCid;
-    item.title = title;
-    item.price = "45.00";
-    ASSERT_GT(db.UserExecDML(db.InsertItem(&item)), 0);
-    schemas->SetEditSchema(std::to_string(n), "<itemRule>" + Field("title", "input", "<value>" + Utf8(title) + "</value>") +
-                                                  Field("price", "input", "<value>45.00</value>") + "</itemRule>");
-    InShop(n, title, kLongAgo);
-  }
-  // An item only the shop knows, listed at the time.
-  void InShop(int64_t n, const char* title, const std::string& listed) {
-    fakes::FakeItem online;
-    online.numIid = n;
-    online.title = Utf8(title);
-    online.listTime = online.modified = listed;
-    gateway.Shop().AddItem(online);
-  }
   // The item put on sale again now, as the fast relist does every cycle.
   void Relist(int64_t n) {
     std::vector<fakes::FakeItem> items = gateway.Shop().Items();
     gateway.Shop().Clear();
     for (fakes::FakeItem& item : items) {
-      if (item.numIid == n) item.listTime = item.modified = gateway.PlatformNowText();
+      if (item.numIid == n) item.listTime = item.modified = Now();
       gateway.Shop().AddItem(item);
     }
   }
@@ -126,7 +87,7 @@ class SameTitleTest : public PublishTaskTest {
   CPublishSentMark LeaveMark(What what, bool looked = true) {
     CPublishSentMark mark;
     mark.title = kTitle;
-    mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.sentTime = Now().c_str();
     if (what == What::LocalItem) mark.numIid = CGoodsNumIID(kLocal);
     mark.kind = what == What::Renewal ? kSentRenewal : what == What::Fission ? kSentFission : kSentLocalItem;
     if (what != What::LocalItem) mark.source = std::to_string(what == What::Renewal ? kRenewed : kPrototype).c_str();
@@ -147,25 +108,12 @@ class SameTitleTest : public PublishTaskTest {
       if (s.params.at("schema").find("<value>" + Utf8(kTitle) + "</value>") != std::string::npos) ids.push_back(s.itemId);
     return ids;
   }
-  int DeleteCalls(int64_t n) {
-    std::lock_guard<std::mutex> lock(deleteMutex);
-    return deleteCalls[std::to_string(n)];
-  }
-  bool Deleted(int64_t n) {
-    std::lock_guard<std::mutex> lock(deleteMutex);
-    return deleted.count(std::to_string(n)) > 0;
-  }
-  bool Stored(int64_t n) {
-    return UserCount(("select count(*) from items where num_iid=" + std::to_string(n) + ";").c_str()) > 0;
-  }
   int Joints(const std::string& numIid) {
     int n = 0;
     for (const fakes::GatewayRequest& r : gateway.Requests())
       n += r.Param("method").rfind("taobao.item.joint", 0) == 0 && r.Param("num_iid") == numIid;
     return n;
   }
-  int Marks() { return UserCount("select count(*) from publishsent;"); }
-  std::string Now() { return gateway.PlatformNowText(); }
   // Another mark that knows the item as its own: a fission of the twin prototype whose
   // pictures are still to be joined.
   void LeaveClaim(int64_t item) {
@@ -190,10 +138,6 @@ class SameTitleTest : public PublishTaskTest {
     return touched;
   }
 
- protected:
-  std::mutex deleteMutex;
-  std::set<std::string> deleted;
-  std::map<std::string, int> deleteCalls;
 };
 
 // ---- the submit's answer lost while the twin's copy of the title is a moment old ----------
@@ -376,7 +320,7 @@ TEST_F(SameTitleTest, TheRowSaysAnOutcomeThatCannotBeToldStaysUnknown) {
   Watchdog dog;
   SetTaskNum(1);
   LeaveMark(What::LocalItem, false);
-  InShop(kOther, kTitle, gateway.PlatformNowText());
+  InShop(kOther, kTitle, Now());
   HWND hwnd = Launch(UPLOAD_TASK_PUBLISH_NEW, Numbers(kLocal, 1));
   ASSERT_TRUE(WaitFinished(hwnd));
   EXPECT_EQ(0, Copies());
@@ -384,6 +328,23 @@ TEST_F(SameTitleTest, TheRowSaysAnOutcomeThatCannotBeToldStaysUnknown) {
   EXPECT_EQ("1", Local(kLocal, "item_state"));
   EXPECT_EQ(1, Marks());
   Close(hwnd);
+}
+
+// What the shop holds of the title cannot be read before the send: nothing is sent, since an
+// item there could later be taken for the new one, and no mark stays behind.
+TEST_F(SameTitleTest, NothingIsSentWhileTheShopsListsCannotBeRead) {
+  Watchdog dog;
+  fakes::GatewayFault refused = fakes::GatewayFault::Error("15", "Remote service error", "isv.invalid-permission");
+  refused.method = "taobao.items.inventory.get";
+  gateway.PushFault(refused, fakes::FakeGateway::kForever);
+  for (What what : {What::Renewal, What::Fission, What::LocalItem}) {
+    SCOPED_TRACE(NameOf(what));
+    EXPECT_NE(1, Run(what));
+    EXPECT_EQ(0, Copies());
+    EXPECT_EQ(0, Marks());
+  }
+  EXPECT_EQ("14", Local(kLocal, "edit_state"));
+  EXPECT_EQ(0, DeleteCalls(kRenewed));
 }
 
 // The mark tables of earlier versions (local items only; then new items too) gain the new
@@ -476,7 +437,7 @@ TEST_F(SameTitleTest, AFissionTaskWithStalledSubmitsJoinsEachTitlesOwnCopy) {
     CString title;
     title.Format("裂变标题%02d", i);
     titles.push_back(Utf8(title));
-    InShop(kOther + i, title, gateway.PlatformNowText());
+    InShop(kOther + i, title, Now());
     ASSERT_GT(db.UserExecDML(("insert into plugliebianitemstmp(num_iid,title) values('" + std::to_string(kPrototype) +
                               "','" + Base64EncodeString(title).GetString() + "');")
                                  .c_str()),
