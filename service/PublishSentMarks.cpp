@@ -107,7 +107,8 @@ void Finish(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId) {
 bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>& listed) {
   CString numbers;
   for (const CString& n : listed) numbers += n + ",";
-  // Appended, not written over: another mark's submit may have added its item meanwhile.
+  // Appended, not written over: another mark's submit may have added its item meanwhile. The
+  // store keeps titles as Base64 of their text.
   CString stored = "(select group_concat(num_iid,',')||',' from items where title=" +
                    SqlQuote(Base64EncodeString(mark.title)) + ")";
   return db.UserExecDML("update publishsent set heldbefore=heldbefore||" + SqlQuote(numbers) + "||ifnull(" + stored +

@@ -413,7 +413,8 @@ class CTBService : public CTBSafeHttp,
                         CNotifyContext* notify, int runHere);
   // SubmitPublishDistribute run here for a new item that has no local record (a renewal, a
   // fission): marked sent by what identifies it (newItem: kind, source, title, outer_id)
-  // before it leaves, nothing sent when the mark cannot be stored; newItem gets the stored
+  // before it leaves, with what the shop holds of its title, nothing sent when the mark
+  // cannot be stored or the shop's lists cannot be read; newItem gets the stored
   // mark's number. The reply changes no local item; on success the new item's number lands
   // in newItemId (the out slot of the request's record) and the mark keeps it until the
   // caller's follow-up ends it (FinishNewItemSent, CompleteRenewal). 1 on success, else the
