@@ -1,5 +1,6 @@
 #include "service/PublishSentMarks.h"
 
+#include "foundation/TextList.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 
@@ -25,7 +26,7 @@ bool ParseTime(const char* text, long long& seconds) {
   return true;
 }
 
-const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid";
+const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid,heldbefore,looked";
 
 // The key of a new item's mark: the renewed item, or the prototype and title.
 CString NewItemKey(int kind, const char* source, const char* title) {
@@ -46,6 +47,8 @@ bool ReadMark(CLocalDB& db, const CString& where, CPublishSentMark& mark) {
   mark.kind = t.GetIntField(4, kSentLocalItem);
   mark.source = t.GetStringField(5, "");
   mark.itemId = t.GetStringField(6, "");
+  mark.heldBefore = t.GetStringField(7, "");
+  mark.looked = t.GetIntField(8, 0) != 0;
   return true;
 }
 
@@ -64,7 +67,7 @@ bool Mark(CLocalDB& db, CPublishSentMark& mark) {
   CString sql = CString("insert or replace into publishsent(") + kMarkColumns + ") values(" + number + "," +
                 SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," + SqlQuote(mark.sentTime) + "," +
                 SqlQuote(std::to_string(mark.kind).c_str()) + "," + SqlQuote(mark.source) + "," +
-                SqlQuote(mark.itemId) + ");";
+                SqlQuote(mark.itemId) + "," + SqlQuote(mark.heldBefore) + "," + (mark.looked ? "1" : "0") + ");";
   if (db.UserExecDML(sql) <= 0) return false;
   if (!newItem) return true;
   CPublishSentMark stored;
@@ -88,6 +91,43 @@ bool SetItemId(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId) 
 
 void Clear(CLocalDB& db, const CGoodsNumIID& numIid) {
   db.UserExecDML("delete from publishsent where num_iid=" + SqlQuote(numIid.ToString()) + ";");
+}
+
+void Finish(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId) {
+  CPublishSentMark mark;
+  if (!Find(db, numIid, mark)) return;
+  CString item = itemId.IsEmpty() ? mark.itemId : itemId;
+  // A submit of the same title still unsettled may find this item among its candidates.
+  if (!item.IsEmpty())
+    db.UserExecDML("update publishsent set heldbefore=heldbefore||" + SqlQuote(item + ",") + " where title=" +
+                   SqlQuote(mark.title) + " and num_iid<>" + SqlQuote(numIid.ToString()) + ";");
+  Clear(db, numIid);
+}
+
+bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>& listed) {
+  CString numbers;
+  for (const CString& n : listed) numbers += n + ",";
+  // Appended, not written over: another mark's submit may have added its item meanwhile. The
+  // store keeps titles as Base64 of their text.
+  CString stored = "(select group_concat(num_iid,',')||',' from items where title=" +
+                   SqlQuote(Base64EncodeString(mark.title)) + ")";
+  return db.UserExecDML("update publishsent set heldbefore=heldbefore||" + SqlQuote(numbers) + "||ifnull(" + stored +
+                        ",''),looked=1 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
+}
+
+bool HeldBefore(const CPublishSentMark& mark, const CString& itemId) {
+  return !itemId.IsEmpty() && ("," + mark.heldBefore).Find("," + itemId + ",") >= 0;
+}
+
+std::set<CString> ClaimedByOthers(CLocalDB& db, const CGoodsNumIID& numIid) {
+  std::set<CString> claimed;
+  CppSQLite3Table t = db.UserGetTable("select itemid from publishsent where itemid<>'' and num_iid<>" +
+                                      SqlQuote(numIid.ToString()) + ";");
+  for (int r = 0; r < t.NumRows(); ++r) {
+    t.SetRow(r);
+    claimed.insert(t.GetStringField(0, ""));
+  }
+  return claimed;
 }
 
 CString ItemIdOfCutReply(const std::string& partial) {

@@ -11,11 +11,18 @@
 // prototype and title; such a mark has a number of its own below zero, so it never takes the
 // place of a local item's, and it keeps the new item's number once the item is known online
 // until what follows the submit (the old item's delete, the pictures' joints) is done.
+//
+// A mark is settled only by an item that can be nothing else: before the submit leaves, the
+// mark records the items of its title the shop holds (its lists and the local store), and
+// every item another mark's submit made is added to it; none of these is ever taken for the
+// new one.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 class CLocalDB;
 
@@ -30,7 +37,18 @@ struct CPublishSentMark {
   int kind = kSentLocalItem;
   CString source;       // the renewed item or the fission's prototype
   CString itemId;       // the new item, once known online
+  // Items of the title that are not this submit's: those the shop held before the send and
+  // those other marks' submits made since; each number followed by ','.
+  CString heldBefore;
+  // The shop's lists were read into heldBefore before the send. Without that (a mark of an
+  // earlier version, a run killed before the lists were read) a lone item of the title could
+  // be one that was there before, so it settles nothing.
+  bool looked = false;
 };
+
+// FindSentItemOnline's answer when the new item cannot be told apart: more than one item
+// could be it, or the one that could was possibly there before the send.
+constexpr int kSentItemUntold = -2;
 
 namespace publishsent {
 
@@ -44,7 +62,19 @@ bool Find(CLocalDB& db, const CGoodsNumIID& numIid, CPublishSentMark& mark);
 bool FindNewItem(CLocalDB& db, int kind, const char* source, const char* title, CPublishSentMark& mark);
 // The new item is known online as itemId; false when that could not be stored.
 bool SetItemId(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId);
+// The mark goes: nothing was made (refused, not online) or nothing was sent.
 void Clear(CLocalDB& db, const CGoodsNumIID& numIid);
+// The mark goes with its item settled as itemId (the stored one when empty): the other marks
+// of its title record that item as not theirs.
+void Finish(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId);
+// What the shop holds of the mark's title before its submit leaves: the numbers read from
+// the lists, with the local store's items of that title, added to the stored mark, which
+// then counts as looked; false when that could not be stored.
+bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>& listed);
+// Whether the item is one the mark records as not its own.
+bool HeldBefore(const CPublishSentMark& mark, const CString& itemId);
+// The new items the other marks know as theirs.
+std::set<CString> ClaimedByOthers(CLocalDB& db, const CGoodsNumIID& numIid);
 // The new item's id in a submit reply that was cut short: only a whole "<item_id>digits
 // </item_id>" counts (a cut inside the id names no item); empty otherwise.
 CString ItemIdOfCutReply(const std::string& partial);

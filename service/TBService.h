@@ -394,10 +394,14 @@ class CTBService : public CTBSafeHttp,
   // Submits of a local item whose outcome is unknown (publishing/README.md). Before a local
   // item is sent again: 0 when it may be sent (no sent mark, or the item is not online), 1
   // when it was found online (recorded published and reported, the context's step ended),
-  // -1 when the online check failed (reported, the mark kept).
+  // negative when the online check did not settle it (reported, the mark kept).
   int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
-  // The marked item in the seller's lists (on sale, then in stock), by outer_id or title,
-  // listed after it was sent: 1 found (its id), 0 not there, -1 the lists could not be read.
+  // The marked item in the seller's lists (on sale and in stock), by outer_id or title,
+  // listed after it was sent, neither the item it was made from, nor one the mark records as
+  // held before the send, nor one another mark knows as its own: 1 found (its id) when one
+  // item is left and the mark looked before the send, 0 none, kSentItemUntold when it cannot
+  // be told which (more than one, or the lists were never read before the send), -1 the lists
+  // could not be read.
   int FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, CString& itemId);
   // At start-up: every sent mark a killed run left is looked up online; local items found are
   // recorded published, a renewal found completes (its old item deleted), a fission found
@@ -409,7 +413,8 @@ class CTBService : public CTBSafeHttp,
                         CNotifyContext* notify, int runHere);
   // SubmitPublishDistribute run here for a new item that has no local record (a renewal, a
   // fission): marked sent by what identifies it (newItem: kind, source, title, outer_id)
-  // before it leaves, nothing sent when the mark cannot be stored; newItem gets the stored
+  // before it leaves, with what the shop holds of its title, nothing sent when the mark
+  // cannot be stored or the shop's lists cannot be read; newItem gets the stored
   // mark's number. The reply changes no local item; on success the new item's number lands
   // in newItemId (the out slot of the request's record) and the mark keeps it until the
   // caller's follow-up ends it (FinishNewItemSent, CompleteRenewal). 1 on success, else the
@@ -419,8 +424,8 @@ class CTBService : public CTBSafeHttp,
   // Before a new item without a local record is sent: its mark (by kind, source and, for a
   // fission, title) settled. 0 when it may be sent (no mark, or not online), 1 when it is
   // online (mark filled in with the stored mark and the item's number; the row says it was
-  // checked online, the context's step ended), -1 when the check failed (the row says so,
-  // the mark kept).
+  // checked online, the context's step ended), negative when the check did not settle it
+  // (the row says so, the mark kept).
   int SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify);
   // What follows a new item's submit is done: its mark goes.
   void FinishNewItemSent(const CPublishSentMark& mark);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 const char kPublishNoPermissionText[] =
@@ -274,7 +275,57 @@ namespace {
 
 const char kPublishUnknownNotOnlineText[] = "结果未知，已在线上核对：线上没有该宝贝，可以再次发布";
 const char kPublishUnknownCheckFailedText[] = "结果未知，线上核对失败，再次发布前将先核对：";
+const char kPublishUnknownUntoldText[] =
+    "结果未知：线上的同名宝贝无法分辨是否本次发布的，未删除、未关联、未记为已发布；再次发布前将先核对";
 const char kPublishMarkFailedText[] = "记录发布状态失败，宝贝未发送：";
+const char kPublishHeldReadFailedText[] = "读取店里的同名宝贝失败，宝贝未发送：";
+
+// The row's text for a sent item that the online check could not settle.
+CString UnsettledText(int found, const CString& detail) {
+  return found == kSentItemUntold ? CString(kPublishUnknownUntoldText) : kPublishUnknownCheckFailedText + detail;
+}
+
+// An item of the seller's lists with the title (and outer_id) of a mark.
+struct CListedItem {
+  CString numIid;
+  CString listed;  // list_time, or the modification time when the list has none
+};
+
+// The items of the mark's title and outer_id in the seller's lists (on sale and in stock),
+// searched by outer_id where there is one, by title otherwise; -1 when a list could not be
+// read.
+int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CListedItem>& found) {
+  if (mark.title.IsEmpty() && mark.outerId.IsEmpty()) return -1;
+  CString q = mark.outerId.IsEmpty() ? mark.title : mark.outerId;
+  const char* fields = "num_iid,title,outer_id,list_time,modified";
+  for (int onsale = 1; onsale >= 0; --onsale) {
+    CString body;
+    if (onsale) {
+      CItemsOnsaleQuery query;
+      query.fields = fields;
+      query.q = q;
+      query.page_size = 200;
+      body = service.MakeItemsOnsaleGetRequest(&query);
+    } else {
+      CItemsInventoryQuery query;
+      query.fields = fields;
+      query.q = q;
+      query.page_size = 200;
+      body = service.MakeItemsInventoryGetRequest(&query);
+    }
+    CTopReply reply;
+    if (service.PostTopSync(body, cancel, reply.root) != 0) return -1;
+    CXMLElement items = reply.root.GetEnum("items", 0, 15);
+    for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib) {
+      CXMLElement item(c);
+      if (mark.title != RecordField(item, "title")) continue;
+      if (!mark.outerId.IsEmpty() && mark.outerId != RecordField(item, "outer_id")) continue;
+      const char* listed = RecordField(item, "list_time");
+      found.push_back({RecordField(item, "num_iid"), *listed ? listed : RecordField(item, "modified")});
+    }
+  }
+  return 0;
+}
 
 // The local item's published state: item_state 8, as a clear success sets it.
 void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numIid, const CString& itemId,
@@ -287,7 +338,7 @@ void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numI
     local.item_state = 8;
     db->UpdateDownloadedItem(&local, kPublishLocalState, notify);
   }
-  if (db) publishsent::Clear(*db, numIid);
+  if (db) publishsent::Finish(*db, numIid, itemId);
 }
 
 void ReportFailed(CLocalDB* db, const CGoodsNumIID& numIid, bool hasItem, CNotifyContext* notify, const char* text) {
@@ -331,6 +382,26 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, CNotifyContext* not
   return !stopped;
 }
 
+// Before the marked submit leaves, what the shop holds of its title goes into the mark.
+// false (the mark gone, the row told, nothing sent) when the lists cannot be read or the
+// mark not stored: an item that was there could later be taken for the new one.
+bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentMark& mark, bool hasItem,
+                          CNotifyContext* notify) {
+  std::vector<CListedItem> held;
+  CString failed;
+  if (ListMarkedItems(service, mark, notify ? notify->m_hCancelEvent : nullptr, held) != 0) {
+    failed = kPublishHeldReadFailedText + service.GetLastErrorText();
+  } else {
+    std::vector<CString> numbers;
+    for (const CListedItem& item : held) numbers.push_back(item.numIid);
+    if (publishsent::RecordHeld(db, mark, numbers)) return true;
+    failed = kPublishMarkFailedText + db.StoreFailureText();
+  }
+  publishsent::Clear(db, mark.numIid);
+  ReportStopped(&db, mark.numIid, hasItem, notify, failed);
+  return false;
+}
+
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
   CGoodsNumIID number;
   number.SetFromString(numIid);
@@ -357,6 +428,9 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
     stopped = !marked;
     mark = *newItem;
   }
+  // The mark is stored before the lists are read, so that an item another submit makes
+  // meanwhile is either in the lists or added to the mark.
+  if (marked && !RecordHeldBeforeSend(service, *db, mark, hasItem, notify)) stopped = true;
   if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
   p->newItemId = newItemId;
@@ -378,41 +452,25 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
 
 int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
   itemId.Empty();
-  if (mark.title.IsEmpty() && mark.outerId.IsEmpty()) return -1;
-  // The outer_id finds the item exactly where it has one; the title otherwise.
-  CString q = mark.outerId.IsEmpty() ? mark.title : mark.outerId;
-  const char* fields = "num_iid,title,outer_id,list_time,modified";
-  for (int onsale = 1; onsale >= 0; --onsale) {
-    CString body;
-    if (onsale) {
-      CItemsOnsaleQuery query;
-      query.fields = fields;
-      query.q = q;
-      query.page_size = 200;
-      body = MakeItemsOnsaleGetRequest(&query);
-    } else {
-      CItemsInventoryQuery query;
-      query.fields = fields;
-      query.q = q;
-      query.page_size = 200;
-      body = MakeItemsInventoryGetRequest(&query);
-    }
-    CTopReply reply;
-    if (PostTopSync(body, cancel, reply.root) != 0) return -1;
-    CXMLElement items = reply.root.GetEnum("items", 0, 15);
-    for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib) {
-      CXMLElement item(c);
-      if (mark.title != RecordField(item, "title")) continue;
-      if (!mark.outerId.IsEmpty() && mark.outerId != RecordField(item, "outer_id")) continue;
-      // A renewed item or a prototype has the title of what was made from it.
-      if (!mark.source.IsEmpty() && mark.source == RecordField(item, "num_iid")) continue;
-      const char* listed = RecordField(item, "list_time");
-      if (!publishsent::ListedAfter(*listed ? listed : RecordField(item, "modified"), mark.sentTime)) continue;
-      itemId = RecordField(item, "num_iid");
-      return itemId.IsEmpty() ? -1 : 1;
-    }
+  std::vector<CListedItem> listed;
+  if (ListMarkedItems(*this, mark, cancel, listed) != 0) return -1;
+  CLocalDB* db = PublishingDb();
+  std::set<CString> claimed = db ? publishsent::ClaimedByOthers(*db, mark.numIid) : std::set<CString>();
+  std::set<CString> candidates;
+  for (const CListedItem& item : listed) {
+    // A renewed item or a prototype has the title of what was made from it.
+    if (item.numIid.IsEmpty() || item.numIid == mark.source) continue;
+    if (!publishsent::ListedAfter(item.listed, mark.sentTime)) continue;
+    if (publishsent::HeldBefore(mark, item.numIid) || claimed.count(item.numIid)) continue;
+    candidates.insert(item.numIid);
   }
-  return 0;
+  if (candidates.empty()) return 0;
+  if (candidates.size() > 1 || !mark.looked) {
+    SetLastErrorText(kPublishUnknownUntoldText);
+    return kSentItemUntold;
+  }
+  itemId = *candidates.begin();
+  return 1;
 }
 
 int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify) {
@@ -430,7 +488,7 @@ int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* no
     RecordPublished(this, db, numIid, itemId, notify);
     TellCheckedOnline(notify);
   } else {
-    ReportFailed(db, numIid, true, notify, CString(kPublishUnknownCheckFailedText) + GetLastErrorText());
+    ReportFailed(db, numIid, true, notify, UnsettledText(found, GetLastErrorText()));
   }
   NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
   return found > 0 ? 1 : -1;
@@ -447,7 +505,7 @@ int CTBService::SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify
       return 0;
     }
     if (found < 0) {
-      ReportStopped(db, stored.numIid, false, notify, CString(kPublishUnknownCheckFailedText) + GetLastErrorText());
+      ReportStopped(db, stored.numIid, false, notify, UnsettledText(found, GetLastErrorText()));
       return -1;
     }
     publishsent::SetItemId(*db, stored.numIid, stored.itemId);
@@ -461,7 +519,7 @@ int CTBService::SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify
 }
 
 void CTBService::FinishNewItemSent(const CPublishSentMark& mark) {
-  if (CLocalDB* db = PublishingDb(); db && mark.numIid.GetValue() < 0) publishsent::Clear(*db, mark.numIid);
+  if (CLocalDB* db = PublishingDb(); db && mark.numIid.GetValue() < 0) publishsent::Finish(*db, mark.numIid, mark.itemId);
 }
 
 void CTBService::CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere) {
@@ -551,8 +609,7 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
                       ? service->FindSentItemOnline(mark, p.m_notify ? p.m_notify->m_hCancelEvent : nullptr, itemId)
                       : 0;
       if (found <= 0) {
-        CString text = found == 0 ? CString(kPublishUnknownNotOnlineText)
-                                  : CString(kPublishUnknownCheckFailedText) + reply.errorText;
+        CString text = found == 0 ? CString(kPublishUnknownNotOnlineText) : UnsettledText(found, reply.errorText);
         if (found == 0 && p.marked) publishsent::Clear(*db, p.markRow);
         ReportFailed(db, p.num_iid, hasItem, p.m_notify, text);
         result = int32_t(TOP_E_FAILED);

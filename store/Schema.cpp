@@ -305,7 +305,8 @@ const TableDef kUserTablesAfterPlan[] = {
     // Publish submits whose outcome is not yet known (see the publishing service).
     {"publishsent",
      "create table publishsent(num_iid integer primary key, title varchar(256), outer_id varchar(64), "
-     "senttime varchar(24), kind integer default 0, source varchar(32) default '', itemid varchar(32) default '');",
+     "senttime varchar(24), kind integer default 0, source varchar(32) default '', itemid varchar(32) default '', "
+     "heldbefore text default '', looked integer default 0);",
      kNone, nullptr},
     // Package imports: the package by its digest and the last row committed from it.
     {"csvimport",
@@ -325,6 +326,9 @@ const struct LaterColumn {
     {"publishsent", "kind", "kind integer default 0"},
     {"publishsent", "source", "source varchar(32) default ''"},
     {"publishsent", "itemid", "itemid varchar(32) default ''"},
+    // What the shop held of a mark's title before its submit left; older marks never looked.
+    {"publishsent", "heldbefore", "heldbefore text default ''"},
+    {"publishsent", "looked", "looked integer default 0"},
 };
 
 void AddLaterColumns(CSQLite3DBEx& db)

@@ -2,7 +2,7 @@
 // reply breaks (the platform having made the item or not), each item ends online exactly
 // once, recorded published exactly when it is online, also when the seller publishes again
 // what was not published; a sent mark left by a killed run is settled online first.
-#include "publishing/tests/PublishTaskFixture.h"
+#include "publishing/tests/OnlineItemsFixture.h"
 
 #include "foundation/CodePage.h"
 #include "service/PublishSentMarks.h"
@@ -129,53 +129,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnknownOutcome, ::testing::ValuesIn(kFaultCases
 // New items without a local record: renewals of online items (republished, the old item
 // then deleted) and fissions of a prototype into new titles, each submit answered unclearly
 // as in the table, then sent again as the seller retries what did not say success.
-class NewItemTest : public PublishTaskTest {
+class NewItemTest : public OnlineItemsTest {
  protected:
   static constexpr int64_t kPrototype = 9911;
 
   void SetUp() override {
-    PublishTaskTest::SetUp();
-    gateway.SetMethod(
-        "alibaba.item.operate.delete",
-        [this](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
-          std::lock_guard<std::mutex> lock(deleteMutex);
-          std::string id = r.Param("item_id");
-          deletes.push_back(id);
-          if (refuseDeletes > 0 && refuseDeletes--)
-            return fakes::MethodReply{fakes::FakeGateway::ErrorXml("15", "Remote service error", "isv.item-operate-refused")};
-          return fakes::MethodReply{"<alibaba_item_operate_delete_response><result>success</result>"
-                                    "</alibaba_item_operate_delete_response>"};
-        },
-        fakes::FakeGateway::SessionRule::Needed);
+    OnlineItemsTest::SetUp();
     AddOnline(kPrototype, "原形宝贝", false);
-  }
-  static std::string Field(const std::string& id, const std::string& type, const std::string& inner) {
-    return "<field id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\">" + inner + "</field>";
   }
   // An online item (its record and its edit schema); in the shop, listed now, when asked:
   // the same title listed after a send must not count as its new copy.
   void AddOnline(int64_t n, const char* title, bool inShop = true) {
-    CGoodsInfo item;
-    item.num_iid = CGoodsNumIID(n);
-    item.item_state = 0x2000;
-    item.cid = kPublishCid;
-    item.title = title;
-    item.price = "45.00";
-    ASSERT_GT(db.UserExecDML(db.InsertItem(&item)), 0);
-    std::string utf8 = AnsiToUtf8String(title).GetString();
-    schemas->SetEditSchema(std::to_string(n), "<itemRule>" +
-                                                  Field("title", "input", "<value>" + utf8 + "</value>") +
-                                                  Field("price", "input", "<value>45.00</value>") + "</itemRule>");
+    StoreOnline(n, title);
     if (inShop) MadeOnline(n, title);
   }
   // An item of that title made online now, as a killed run's submit may have left it.
-  void MadeOnline(int64_t n, const char* title) {
-    fakes::FakeItem online;
-    online.numIid = n;
-    online.title = AnsiToUtf8String(title).GetString();
-    online.listTime = online.modified = gateway.PlatformNowText();
-    gateway.Shop().AddItem(online);
-  }
+  void MadeOnline(int64_t n, const char* title) { InShop(n, title, Now()); }
   // A mark a killed run left, its item not yet known online.
   void LeaveMark(int kind, int64_t source, const char* title) {
     CPublishSentMark mark;
@@ -183,20 +152,11 @@ class NewItemTest : public PublishTaskTest {
     mark.source = std::to_string(source).c_str();
     mark.title = title;
     mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.looked = true;  // as the program writes a mark: the lists read before the send
     ASSERT_TRUE(publishsent::Mark(db, mark));
     ASSERT_LT(mark.numIid.GetValue(), 0);
   }
   int Copies(const char* title) { return SubmitsOf("<value>" + std::string(AnsiToUtf8String(title)) + "</value>"); }
-  int DeletesOf(int64_t n) {
-    std::lock_guard<std::mutex> lock(deleteMutex);
-    return int(std::count(deletes.begin(), deletes.end(), std::to_string(n)));
-  }
-  bool Stored(int64_t n) { return UserCount(("select count(*) from items where num_iid=" + std::to_string(n) + ";").c_str()) > 0; }
-  int Marks() { return UserCount("select count(*) from publishsent;"); }
-
-  std::mutex deleteMutex;
-  std::vector<std::string> deletes;
-  int refuseDeletes = 0;
 };
 
 class NewItemOutcome : public NewItemTest, public ::testing::WithParamInterface<Case> {};
@@ -211,10 +171,10 @@ TEST_P(NewItemOutcome, EachNewItemOnlineOnceAndTheRenewedItemDeletedOnce) {
   gateway.PushFault(c.fault);
   int32_t first = Svc().RenewItem(std::to_string(kRenewed).c_str(), nullptr);
   EXPECT_EQ(first == 1, Copies("翻新的宝贝") == 1) << first;
-  EXPECT_EQ(first == 1 ? 1 : 0, DeletesOf(kRenewed));
+  EXPECT_EQ(first == 1 ? 1 : 0, DeleteCalls(kRenewed));
   if (first != 1) EXPECT_EQ(1, Svc().RenewItem(std::to_string(kRenewed).c_str(), nullptr));
   EXPECT_EQ(1, Copies("翻新的宝贝"));
-  EXPECT_EQ(1, DeletesOf(kRenewed));
+  EXPECT_EQ(1, DeleteCalls(kRenewed));
   EXPECT_FALSE(Stored(kRenewed));
   // Renewed once more, the old item is gone: nothing is sent.
   EXPECT_EQ(int32_t(0x80000000), Svc().RenewItem(std::to_string(kRenewed).c_str(), nullptr));
@@ -247,9 +207,9 @@ TEST_F(NewItemTest, AKilledRunsMarksAreSettledAtStartAndItsRetriesMakeNoSecondCo
   MadeOnline(600000096003LL, "裂变后被杀");
 
   EXPECT_EQ(3, Svc().SettleSentMarks());
-  EXPECT_EQ(1, DeletesOf(9601));
+  EXPECT_EQ(1, DeleteCalls(9601));
   EXPECT_FALSE(Stored(9601));
-  EXPECT_EQ(0, DeletesOf(9602));
+  EXPECT_EQ(0, DeleteCalls(9602));
   CPublishSentMark kept;
   ASSERT_TRUE(publishsent::FindNewItem(db, kSentFission, std::to_string(kPrototype).c_str(), "裂变后被杀", kept));
   EXPECT_EQ(CString("600000096003"), kept.itemId);
@@ -265,8 +225,8 @@ TEST_F(NewItemTest, AKilledRunsMarksAreSettledAtStartAndItsRetriesMakeNoSecondCo
   EXPECT_EQ(0, Copies("翻新后被杀"));
   EXPECT_EQ(1, Copies("翻新未到达"));
   EXPECT_EQ(0, Copies("裂变后被杀"));
-  EXPECT_EQ(1, DeletesOf(9601));
-  EXPECT_EQ(1, DeletesOf(9602));
+  EXPECT_EQ(1, DeleteCalls(9601));
+  EXPECT_EQ(1, DeleteCalls(9602));
   EXPECT_EQ(0, Marks());
 }
 
@@ -281,7 +241,7 @@ TEST_F(NewItemTest, ARenewalIsFinishedByItsRetryAndNotSentWhileItCannotBeChecked
   EXPECT_EQ(1, Marks());
   EXPECT_EQ(1, Svc().RenewItem("9701", nullptr));
   EXPECT_EQ(1, Copies("删除失败的翻新"));
-  EXPECT_EQ(2, DeletesOf(9701));
+  EXPECT_EQ(2, DeleteCalls(9701));
   EXPECT_FALSE(Stored(9701));
   EXPECT_EQ(0, Marks());
 
@@ -293,7 +253,7 @@ TEST_F(NewItemTest, ARenewalIsFinishedByItsRetryAndNotSentWhileItCannotBeChecked
   EXPECT_EQ(int32_t(TOP_E_FAILED), Svc().RenewItem("9702", nullptr));
   gateway.ClearFaults();
   EXPECT_EQ(0, Copies("核对失败的翻新"));
-  EXPECT_EQ(0, DeletesOf(9702));
+  EXPECT_EQ(0, DeleteCalls(9702));
   EXPECT_EQ(1, Marks());
 }
 
@@ -319,6 +279,7 @@ TEST_F(SentMarks, AMarkLeftByAKilledRunIsSettledOnlineFirst) {
     mark.numIid = CGoodsNumIID(n);
     mark.title = n == 9201 ? "已在线上的宝贝" : "从未到达的宝贝";
     mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.looked = true;  // as the program writes a mark: the lists read before the send
     ASSERT_TRUE(publishsent::Mark(db, mark));
   }
   fakes::FakeItem online;
@@ -354,6 +315,7 @@ TEST_F(SentMarks, TheNextStartSettlesTheMarksALaterPublishWouldFind) {
     mark.numIid = CGoodsNumIID(n);
     mark.title = n == 9401 ? "启动时在线上" : "启动时不在线上";
     mark.sentTime = gateway.PlatformNowText().c_str();
+    mark.looked = true;  // as the program writes a mark: the lists read before the send
     ASSERT_TRUE(publishsent::Mark(db, mark));
   }
   fakes::FakeItem online;
