@@ -203,6 +203,14 @@ CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
 }
 
 void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
+  // A row wider than the header was shifted by a TAB written bare into a cell: its cells are
+  // not what the header says, whether or not they look like numbers.
+  if (WiderThanHeader(row)) {
+    CString line;
+    line.Format("第%d条记录的列数与表头不符，此行未导入\r\n", state.number);
+    Log(line);
+    return;
+  }
   // Every row starts from an empty record: a short row takes nothing of the one before.
   CGoodsInfo goods;
   for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i) {
