@@ -46,53 +46,54 @@ class NulByte : public CustomCsvTest {
     }
     return titles;
   }
+  // The import run over each place in each encoding, on an empty local list: three new items
+  // with their titles as promised and their prices.
+  void ExpectEveryRowRead(const std::function<void(const Place&, Encoding)>& import) {
+    for (const Place& place : kPlaces) {
+      for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(std::string(place.name) + " in " + kEncodingNames[int(encoding)]);
+        db.UserExecDML("delete from local_items;");
+        custom.counter = 1000;
+        host.counter = 1000;
+        import(place, encoding);
+        EXPECT_EQ(Titles(4), (std::vector<std::string>{place.back[0], place.back[1], place.back[2]}));
+        EXPECT_STREQ("3.00", Item(1003, 4).price);
+      }
+    }
+  }
 };
 
 }  // namespace
 
-// The custom import: "共有3条记录", three new items with their prices.
+// The custom import: "共有3条记录", three new items.
 TEST_F(NulByte, TheCustomImportReadsEveryRow) {
-  for (const Place& place : kPlaces) {
-    for (Encoding encoding : kEncodings) {
-      SCOPED_TRACE(std::string(place.name) + " in " + kEncodingNames[int(encoding)]);
-      db.UserExecDML("delete from local_items;");
-      custom.counter = 1000;
-      WriteCsv(Path("in.csv"), {{"宝贝名称", "宝贝价格"}, {place.titles[0], "1.00"}, {place.titles[1], "2.00"},
-                                {place.titles[2], "3.00"}},
-               encoding);
-      ImportDialog import;
-      ASSERT_EQ(1, import.Load(Path("in.csv")));
-      import.AddMode(false, false);
-      std::vector<std::string> log = import.Run();
-      ASSERT_FALSE(log.empty());
-      EXPECT_EQ("读取csv文件，共有3条记录", log.front());
-      EXPECT_EQ(Titles(4), (std::vector<std::string>{place.back[0], place.back[1], place.back[2]}));
-      EXPECT_STREQ("3.00", Item(1003, 4).price);
-    }
-  }
+  ExpectEveryRowRead([&](const Place& place, Encoding encoding) {
+    WriteCsv(Path("in.csv"), {{"宝贝名称", "宝贝价格"}, {place.titles[0], "1.00"}, {place.titles[1], "2.00"},
+                              {place.titles[2], "3.00"}},
+             encoding);
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("in.csv")));
+    import.AddMode(false, false);
+    std::vector<std::string> log = import.Run();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("读取csv文件，共有3条记录", log.front());
+  });
 }
 
 // The package import, a NUL in the 宝贝名称 cell of its rows: three new items.
 TEST_F(NulByte, ThePackageImportReadsEveryRow) {
-  for (const Place& place : kPlaces) {
-    for (Encoding encoding : kEncodings) {
-      SCOPED_TRACE(std::string(place.name) + " in " + kEncodingNames[int(encoding)]);
-      db.UserExecDML("delete from local_items;");
-      host.counter = 1000;
-      std::string text = std::string("version 1.00\r\n") + kPackageKeyRow + kPackageLabelRow;
-      for (int i = 0; i < 3; ++i) {
-        std::vector<std::string> cells(kPackageColumnCount);
-        cells[kColTitle] = place.titles[i];
-        cells[kColPrice] = std::to_string(i + 1) + ".00";
-        for (const std::string& cell : cells) text += cell + "\t";
-        text += "\r\n";
-      }
-      Put(Path("p.csv"), Encoded(text, encoding));
-      Exchange().ImportCsvPackage(Path("p.csv").c_str(), 1, nullptr, nullptr);
-      EXPECT_EQ(Titles(4), (std::vector<std::string>{place.back[0], place.back[1], place.back[2]}));
-      EXPECT_STREQ("3.00", Item(1003, 4).price);
+  ExpectEveryRowRead([&](const Place& place, Encoding encoding) {
+    std::string text = std::string("version 1.00\r\n") + kPackageKeyRow + kPackageLabelRow;
+    for (int i = 0; i < 3; ++i) {
+      std::vector<std::string> cells(kPackageColumnCount);
+      cells[kColTitle] = place.titles[i];
+      cells[kColPrice] = std::to_string(i + 1) + ".00";
+      for (const std::string& cell : cells) text += cell + "\t";
+      text += "\r\n";
     }
-  }
+    Put(Path("p.csv"), Encoded(text, encoding));
+    Exchange().ImportCsvPackage(Path("p.csv").c_str(), 1, nullptr, nullptr);
+  });
 }
 
 }  // namespace nul_byte_test
