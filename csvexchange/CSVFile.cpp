@@ -189,13 +189,23 @@ int CSVFile::FindHeaderRow(const char* path) {
   return found ? 1 : 0;
 }
 
-bool CSVFile::DiffersFromHeader(const Row& row) const {
-  if (m_nHeaderRow < 0 || size_t(m_nHeaderRow) >= m_rows.size()) return false;
+size_t CSVFile::HeaderWidth() const {
+  if (m_nHeaderRow < 0 || size_t(m_nHeaderRow) >= m_rows.size()) return 0;
   if (m_headerWidthOf != m_nHeaderRow) {
     m_headerWidth = m_rows[size_t(m_nHeaderRow)].size();
     m_headerWidthOf = m_nHeaderRow;
   }
-  return row.size() != m_headerWidth;
+  return m_headerWidth;
+}
+
+bool CSVFile::DiffersFromHeader(const Row& row) const {
+  size_t width = HeaderWidth();
+  return width != 0 && row.size() != width;
+}
+
+bool CSVFile::WiderThanHeader(const Row& row) const {
+  size_t width = HeaderWidth();
+  return width != 0 && row.HasCells(width + 1);
 }
 
 int CSVFile::ConvertUtf16LeToAnsi(const char* source, const char* target) {

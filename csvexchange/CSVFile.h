@@ -41,6 +41,10 @@ class CSVFile {
   // row was widened by a TAB or cut in two by a line break that another program wrote bare
   // inside a cell: it is no item, and neither part of a cut row is one.
   bool DiffersFromHeader(const Row& row) const;
+  // True when the row holds more cells than the header row: in a file of any layout, such as
+  // a seller's own, a row may end early, but one that goes on was widened by a TAB written
+  // bare inside a cell, and its cells from there on are not what the header says.
+  bool WiderThanHeader(const Row& row) const;
 
   // A new temporary file's path into buffer (at least MAX_PATH bytes); 1.
   static int MakeTempFileName(char* buffer);
@@ -61,7 +65,8 @@ class CSVFile {
   // Converts through a temporary file and parses it; the temporary file goes either way.
   int LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag);
 
-  // The header row's number of cells, found once for the row m_headerWidthOf.
+  // The header row's number of cells (0 without one), found once for the row m_headerWidthOf.
+  size_t HeaderWidth() const;
   mutable size_t m_headerWidth = 0;
   mutable int m_headerWidthOf = -1;
 };

@@ -114,6 +114,11 @@ CString ListTimeCell(const CGoodsInfo& g) {
   return Quoted(future ? g.list_time : CString());
 }
 
+// The import takes one TAB off the end of every cell. A title is a key that a modify by
+// 宝贝名称 finds its item by: one that ends in a TAB carries a second one inside the quote, as
+// 商家编码 always does, or it would come back as another item's title.
+CString TitleCell(const CString& title) { return Quoted(title.Right(1) == "\t" ? title + "\t" : title); }
+
 CString PropsCell(const CString& props) {
   if (props.IsEmpty() || props.Right(1) == ";") return Quoted(props);
   return Quoted(props + ";");
@@ -160,7 +165,7 @@ CString PackageItemCell(int column, int kind, const CGoodsInfo& g) {
   bool global = GlobalStock(g);
   bool buyArea = global && !g.global_stock_type.IsEmpty() && !g.global_stock_country.IsEmpty();
   switch (column) {
-    case kColTitle: return Quoted(g.title);
+    case kColTitle: return TitleCell(g.title);
     case kColCid: return Quoted(g.cid + "\t");
     case kColSellerCids: return Quoted(g.seller_cids);
     case kColStuffStatus: return StuffStatusCode(g.stuff_status);
@@ -187,7 +192,11 @@ CString PackageItemCell(int column, int kind, const CGoodsInfo& g) {
     case kColHasDiscount: return Flag(g.has_discount);
     case kColModified: return Quoted(g.modified);
     case kColUploadFailMsg: return Quoted("200");
-    case kColAuctionPoint: return g.auction_point.IsEmpty() ? CString("0") : PackageBareCell(column, g, g.auction_point, false);
+    case kColAuctionPoint: {
+      // Empty, or empty once TAB, CR and LF are out: "0", as the marketplace writes none.
+      CString cell = PackageBareCell(column, g, g.auction_point, false);
+      return cell.IsEmpty() ? CString("0") : cell;
+    }
     case kColVideo: return Quoted(CString());
     case kColSkuProps: return SkuColumn(g);
     case kColInputPids: return Quoted(WithLeadingComma(g.input_pids));

@@ -1,6 +1,7 @@
 #include "csvexchange/CsvRows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -13,7 +14,6 @@ struct CellStep {
   bool pairs = false;
   bool endsRow = false;
   uint32_t next = 0;     // where the next cell or row begins
-  bool cut = false;      // a NUL outside quotes ended the text at next
 };
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -85,12 +85,8 @@ CellStep ScanCell(const char* t, uint32_t n, uint32_t at, char& delimiter) {
   CellStep s;
   s.start = at;
   uint32_t i = at;
-  while (i < n && t[i] != '\0' && !IsLineBreak(t[i]) && !TakesDelimiter(t[i], delimiter)) ++i;
+  while (i < n && !IsLineBreak(t[i]) && !TakesDelimiter(t[i], delimiter)) ++i;
   s.length = i - at;
-  if (i < n && t[i] == '\0') {
-    s.cut = true;
-    n = i;
-  }
   if (i >= n) {
     s.found = s.length > 0;
     s.endsRow = true;
@@ -111,13 +107,13 @@ uint32_t SkipRow(const char* t, uint32_t n, uint32_t at, char delimiter) {
   }
 }
 
-// The cell's text: two quotes that stand for one made one.
+// The cell's text: two quotes that stand for one made one, and NUL bytes left out.
 CString CellText(const char* t, uint32_t start, uint32_t length, bool pairs) {
-  if (!pairs) return CString(t + start, int(length));
+  if (!pairs && !memchr(t + start, '\0', length)) return CString(t + start, int(length));
   std::string text;
   text.reserve(length);
   for (uint32_t i = start, end = start + length; i < end; ++i) {
-    text += t[i];
+    if (t[i] != '\0') text += t[i];
     if (t[i] == '"' && i + 1 < end && t[i + 1] == '"') ++i;
   }
   return CString(text.data(), int(text.size()));
@@ -177,7 +173,6 @@ size_t CCsvRows::Append(std::unique_ptr<char[]> text, uint32_t length) {
     bool any = false;
     for (;;) {
       CellStep s = ScanCell(t, n, at, delimiter);
-      if (s.cut) n = s.next;  // a NUL outside quotes ends the text
       any = any || s.found;
       at = s.next;
       if (s.endsRow) break;

@@ -12,8 +12,11 @@
 //    for one, and a quote followed by the delimiter, CR, LF or the end closes them; any other
 //    quote is text;
 //  - CR or LF ends the cell and the row, and the whole run of CR and LF after it is skipped;
-//  - a NUL outside quotes ends the text; at the end of the text the cell collected so far is
-//    kept when it is not empty, and the row when it holds any cell.
+//  - at the end of the text the cell collected so far is kept when it is not empty, and the
+//    row when it holds any cell;
+//  - a NUL byte is text to the tokenizer, inside quotes or out, and is left out of the cell
+//    that holds it: a cell loses only that byte, and every row after it is read (no GBK
+//    character has a zero byte, and a Unicode file's U+0000 is no character of a cell).
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +83,7 @@ class CCsvRows {
  private:
   struct Segment {
     std::unique_ptr<char[]> text;
-    uint32_t length = 0;        // up to the NUL that ends the text
+    uint32_t length = 0;
     char delimiter = 0;         // as decided by the whole text (0: none met)
     size_t firstRow = 0;
     std::vector<uint32_t> marks;  // where rows 0, 8, 16, ... of the segment begin

@@ -123,9 +123,12 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   void AddRow(CGoodsInfo& goods, RowState& state);
   void ModifyRow(CGoodsInfo& goods, RowState& state);
   // The item the row names by the key field among the online (8192) or local (1) items;
-  // 0 when there is none. preferIid: a 32-character 宝贝ID goes before the number.
-  CGoodsNumIID FindItem(const CGoodsInfo& goods, const RowState& state, int itemState, bool preferIid);
-  CGoodsNumIID FindByColumn(const char* column, const CString& value, int itemState);
+  // 0 when there is none. preferIid: a 32-character 宝贝ID goes before the number. *several
+  // (when given) tells whether the title or outer id names more than one item, the first
+  // of which comes back.
+  CGoodsNumIID FindItem(const CGoodsInfo& goods, const RowState& state, int itemState, bool preferIid,
+                        bool* several = nullptr);
+  CGoodsNumIID FindByColumn(const char* column, const CString& value, int itemState, bool* several);
   // The row's picture slots classified (downloads made) before anything of the row is
   // written.
   void PrepareRowPictures(const CGoodsInfo& goods, RowState& state);

@@ -203,6 +203,14 @@ CString CImportCSVDlg::CellPlace(const RowState& state, size_t column) const {
 }
 
 void CImportCSVDlg::ImportRow(const CSVFile::Row& row, RowState& state) {
+  // A row wider than the header was shifted by a TAB written bare into a cell: its cells are
+  // not what the header says, whether or not they look like numbers.
+  if (WiderThanHeader(row)) {
+    CString line;
+    line.Format("第%d条记录的列数与表头不符，此行未导入\r\n", state.number);
+    Log(line);
+    return;
+  }
   // Every row starts from an empty record: a short row takes nothing of the one before.
   CGoodsInfo goods;
   for (size_t i = 0; i < row.size() && i < m_mapping.size(); ++i) {
@@ -329,7 +337,17 @@ void CImportCSVDlg::ModifyRow(CGoodsInfo& g, RowState& state) {
   };
   for (const Place& place : {Place{8192, 8192}, Place{1, 4}}) {
     if (place.table == 1 && !m_bModifyLocal) break;
-    CGoodsNumIID found = FindItem(g, state, place.table, true);
+    bool several = false;
+    CGoodsNumIID found = FindItem(g, state, place.table, true, &several);
+    // A key that names more than one item names none of them: changing the first would
+    // overwrite an item the row may not be about.
+    if (several) {
+      CString line;
+      line.Format("跳过第%d条记录：%s“%s”对应多个宝贝\r\n", state.number, m_nKeyField == 2 ? "宝贝名称" : "商家编码",
+                  (m_nKeyField == 2 ? g.title : g.outer_id).GetString());
+      Log(line);
+      return;
+    }
     if (found.GetValue() == 0) continue;
     g.num_iid = found;
     g.item_state = place.pictures;
@@ -343,7 +361,8 @@ void CImportCSVDlg::ModifyRow(CGoodsInfo& g, RowState& state) {
   Log(ImportLogLine("跳过一条无修改记录 标题:%s\r\n", g.title));
 }
 
-CGoodsNumIID CImportCSVDlg::FindItem(const CGoodsInfo& g, const RowState& state, int itemState, bool preferIid) {
+CGoodsNumIID CImportCSVDlg::FindItem(const CGoodsInfo& g, const RowState& state, int itemState, bool preferIid,
+                                     bool* several) {
   switch (m_nKeyField) {
     case 1: {
       bool byIid = state.iidKey.GetLength() == 32;
@@ -353,16 +372,17 @@ CGoodsNumIID CImportCSVDlg::FindItem(const CGoodsInfo& g, const RowState& state,
       return CGoodsNumIID();
     }
     // An empty key names no item: it would match any item without a title or outer id.
-    case 2: return g.title.IsEmpty() ? CGoodsNumIID() : FindByColumn("title", Base64EncodeString(g.title), itemState);
-    case 3: return g.outer_id.IsEmpty() ? CGoodsNumIID() : FindByColumn("outer_id", g.outer_id, itemState);
+    case 2:
+      return g.title.IsEmpty() ? CGoodsNumIID() : FindByColumn("title", Base64EncodeString(g.title), itemState, several);
+    case 3: return g.outer_id.IsEmpty() ? CGoodsNumIID() : FindByColumn("outer_id", g.outer_id, itemState, several);
     default: return CGoodsNumIID();
   }
 }
 
-CGoodsNumIID CImportCSVDlg::FindByColumn(const char* column, const CString& value, int itemState) {
+CGoodsNumIID CImportCSVDlg::FindByColumn(const char* column, const CString& value, int itemState, bool* several) {
   // The row's text is a bound value; local items in state 8 are not matched.
   CString sql;
-  sql.Format("select num_iid from %s where %s=?%s limit 1;", CLocalDB::ItemTableOf(itemState), column,
+  sql.Format("select num_iid from %s where %s=?%s limit 2;", CLocalDB::ItemTableOf(itemState), column,
              itemState < 16 ? " and item_state<>8" : "");
   CGoodsNumIID found;
   CSQLite3DBEx& user = m_pDB->UserDB();
@@ -371,7 +391,11 @@ CGoodsNumIID CImportCSVDlg::FindByColumn(const char* column, const CString& valu
     CppSQLite3Statement statement = user.CompileStatement(sql);
     statement.Bind(1, value.GetString());
     CppSQLite3Query row = statement.ExecQuery();
-    if (!row.Eof()) found.SetFromString(row.GetStringField(0, ""));
+    if (!row.Eof()) {
+      found.SetFromString(row.GetStringField(0, ""));
+      row.NextRow();
+      if (several) *several = !row.Eof();
+    }
   } catch (...) {
     // A failed look-up finds nothing; the row is then treated as unmatched.
   }

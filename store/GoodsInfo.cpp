@@ -70,26 +70,88 @@ CString DecodeColumn(const char* text)
     return (text && *text) ? Base64DecodeString(text) : CString();
 }
 
-void AppendEscaped(CString& out, const char* text)
+// XML 1.0 carries TAB and LF as they are and a CR only as a reference (the parser reads a
+// bare one as LF); it carries no other C0 control at all, not even as a reference. A GS1
+// barcode scanned into a spreadsheet keeps its group separator (0x1D), so such text reaches
+// the block: the block's own escape stands for it. A block written with it says so on its
+// root (kEscapedRoot); there every '%' and every such control of a text is written as '%'
+// and two hex digits, which both readers undo after reading the XML.
+const char kEscapedRoot[] = "<xml escape=\"%\">";
+
+// 0x01-0x1F but TAB, LF and CR (a text holds no NUL).
+bool IsForbiddenInXml(unsigned char c) { return c >= 0x01 && c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+bool TakesOwnEscape(unsigned char c) { return c == '%' || IsForbiddenInXml(c); }
+
+bool NeedsOwnEscape(const char* text)
+{
+    for (const char* p = text; p && *p; ++p)
+        if (IsForbiddenInXml(static_cast<unsigned char>(*p)))
+            return true;
+    return false;
+}
+
+template <class Out>
+void AppendOwnEscape(Out& out, unsigned char c)
+{
+    const char digits[] = "0123456789ABCDEF";
+    out += '%';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+}
+
+void AppendEscaped(CString& out, const char* text, bool ownEscape)
 {
     for (const char* p = text; p && *p; ++p) {
-        if (*p == '&')
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '&')
             out += "&amp;";
-        else if (*p == '<')
+        else if (c == '<')
             out += "&lt;";
-        else if (*p == '>')
+        else if (c == '>')
             out += "&gt;";
+        else if (c == '\r')
+            out += "&#13;";
+        else if (ownEscape && TakesOwnEscape(c))
+            AppendOwnEscape(out, c);
         else
             out += *p;
     }
 }
 
-void AppendElement(CString& out, const char* name, const char* text)
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A text of an escaped block as it was written: "%HH" of a byte the writer escapes becomes
+// that byte; anything else stays as it is.
+CString UndoOwnEscape(const char* text)
+{
+    std::string out;
+    for (const char* p = text; p && *p; ++p) {
+        int high = *p == '%' ? HexDigit(p[1]) : -1;
+        int low = high >= 0 ? HexDigit(p[2]) : -1;
+        if (low >= 0 && TakesOwnEscape(static_cast<unsigned char>(high * 16 + low))) {
+            out += static_cast<char>(high * 16 + low);
+            p += 2;
+        } else {
+            out += *p;
+        }
+    }
+    return CString(out.c_str());
+}
+
+void AppendElement(CString& out, const char* name, const char* text, bool ownEscape = false)
 {
     out += '<';
     out += name;
     out += '>';
-    AppendEscaped(out, text);
+    AppendEscaped(out, text, ownEscape);
     out += "</";
     out += name;
     out += '>';
@@ -138,7 +200,7 @@ bool IsNameChar(char c)
 }
 
 // One element's text as the parser would give it back in GBK, from `p` up to its "<", added
-// to `out`: the three entities the writer makes are read, anything the parser could read
+// to `out`: the four references the writer makes are read, anything the parser could read
 // otherwise (another reference, a control character, '>', a byte that is not part of a GBK
 // character, a character that does not come back the same through UTF-8) makes it false.
 bool ReadPlainText(const char*& p, std::string& out)
@@ -156,6 +218,8 @@ bool ReadPlainText(const char*& p, std::string& out)
                 out += '<', p += 4;
             else if (strncmp(p, "&gt;", 4) == 0)
                 out += '>', p += 4;
+            else if (strncmp(p, "&#13;", 5) == 0)
+                out += '\r', p += 5;
             else
                 return false;
         } else if (IsGbkLeadByte(c)) {
@@ -230,8 +294,36 @@ bool ReadWrittenExtendedFields(const char* xml, CGoodsInfo* g)
     return true;
 }
 
-// The extended fields from the Base64 XML of column expandiid; a block that does not parse
-// falls back to the two legacy columns.
+tag_XMLElement* ParseBlock(const char* xml)
+{
+    char* utf8 = AnsiToUtf8(xml);
+    tag_XMLElement* root = utf8 ? XML2Tree(utf8, static_cast<int>(strlen(utf8)), 1) : nullptr;
+    delete[] utf8;
+    return root;
+}
+
+// A block the store wrote before its writer escaped controls holds them bare, and the parser
+// refuses it: read again with its own escape put in.
+tag_XMLElement* ParseBlockWithBareControls(const char* xml)
+{
+    if (strncmp(xml, "<xml>", 5) != 0 || !NeedsOwnEscape(xml))
+        return nullptr;
+    std::string escaped = kEscapedRoot;
+    for (const char* p = xml + 5; *p; ++p) {
+        if (TakesOwnEscape(static_cast<unsigned char>(*p)))
+            AppendOwnEscape(escaped, static_cast<unsigned char>(*p));
+        else
+            escaped += *p;
+    }
+    return ParseBlock(escaped.c_str());
+}
+
+// Whether the decoded text of column expandiid is a block the store wrote, read or not.
+bool IsStoreBlock(const char* xml) { return strncmp(xml, "<xml", 4) == 0; }
+
+// The extended fields from the Base64 XML of column expandiid. A block that does not parse
+// falls back to the two legacy columns only when it is no block of the store's: a block that
+// cannot be read leaves the fields as they were, never its Base64 in one.
 template <class Row>
 void ReadExtendedFields(const Row& row, CGoodsInfo* g)
 {
@@ -239,19 +331,11 @@ void ReadExtendedFields(const Row& row, CGoodsInfo* g)
     if (*encoded == '\0')
         return;
     CString xml = Base64DecodeString(encoded);
-    if (ReadWrittenExtendedFields(xml.GetString(), g))
+    if (ReadWrittenExtendedFields(xml.GetString(), g) || ParseExtendedFieldXml(xml.GetString(), g) ||
+        IsStoreBlock(xml.GetString()))
         return;
-    char* utf8 = AnsiToUtf8(xml.GetString());
-    tag_XMLElement* root = utf8 ? XML2Tree(utf8, static_cast<int>(strlen(utf8)), 1) : nullptr;
-    delete[] utf8;
-    if (root == nullptr) {
-        g->global_stock_type = row.GetStringFieldByName("expandid", "");
-        g->global_stock_country = encoded;
-        return;
-    }
-    CXMLElement nav(root);
-    SetExtendedFields([&](const char* name) { return nav.GetEnumValue(name, 15); }, g);
-    FreeXmlNodePtr(root);
+    g->global_stock_type = row.GetStringFieldByName("expandid", "");
+    g->global_stock_country = encoded;
 }
 
 template <class Row>
@@ -349,26 +433,57 @@ int ItemColumnsFromTableRow(const CppSQLite3Table& table, const char* columns, C
 
 CString BuildExtendedFieldXml(const CGoodsInfo& g)
 {
-    CString x("<xml>");
-    AppendElement(x, "global_stock_type", g.global_stock_type);
-    AppendElement(x, "global_stock_country", g.global_stock_country);
+    bool own = false;
+    for (const CString* text : {&g.global_stock_type, &g.global_stock_country, &g.sell_point, &g.item_weight,
+                                &g.item_size, &g.after_sale_id, &g.barcode, &g.input_custom_cpv, &g.brand,
+                                &g.material, &g.qualification, &g.sku_ids, &g.delivery_time})
+        own = own || NeedsOwnEscape(*text);
+    CString x(own ? kEscapedRoot : "<xml>");
+    AppendElement(x, "global_stock_type", g.global_stock_type, own);
+    AppendElement(x, "global_stock_country", g.global_stock_country, own);
     AppendElement(x, "sell_promise", g.sell_promise);
-    AppendElement(x, "sell_point", g.sell_point);
+    AppendElement(x, "sell_point", g.sell_point, own);
     AppendElement(x, "newprepay", g.newprepay);
     AppendElement(x, "violation", g.violation);
-    AppendElement(x, "item_weight", g.item_weight);
-    AppendElement(x, "item_size", g.item_size);
+    AppendElement(x, "item_weight", g.item_weight, own);
+    AppendElement(x, "item_size", g.item_size, own);
     AppendElement(x, "sub_stock", g.sub_stock);
-    AppendElement(x, "after_sale_id", g.after_sale_id);
-    AppendElement(x, "barcode", g.barcode);
-    AppendElement(x, "input_custom_cpv", g.input_custom_cpv);
-    AppendElement(x, "brand", g.brand);
-    AppendElement(x, "material", g.material);
-    AppendElement(x, "qualification", g.qualification);
+    AppendElement(x, "after_sale_id", g.after_sale_id, own);
+    AppendElement(x, "barcode", g.barcode, own);
+    AppendElement(x, "input_custom_cpv", g.input_custom_cpv, own);
+    AppendElement(x, "brand", g.brand, own);
+    AppendElement(x, "material", g.material, own);
+    AppendElement(x, "qualification", g.qualification, own);
     AppendElement(x, "sold_quantity", g.sold_quantity);
-    AppendElement(x, "sku_ids", g.sku_ids);
+    AppendElement(x, "sku_ids", g.sku_ids, own);
     AppendElement(x, "delivery_type", g.delivery_type);
-    AppendElement(x, "delivery_time", g.delivery_time);
+    AppendElement(x, "delivery_time", g.delivery_time, own);
     x += "</xml>";
     return x;
+}
+
+int ParseExtendedFieldXml(const char* xml, CGoodsInfo* g)
+{
+    if (xml == nullptr || g == nullptr)
+        return 0;
+    tag_XMLElement* root = ParseBlock(xml);
+    if (root == nullptr)
+        root = ParseBlockWithBareControls(xml);
+    if (root == nullptr)
+        return 0;
+    CXMLElement nav(root);
+    const char* mark = root->name && strcmp(root->name, "xml") == 0 ? nav.GetAttValue("escape") : nullptr;
+    if (mark && strcmp(mark, "%") == 0) {
+        CString text;  // each value is copied before the next is asked for
+        SetExtendedFields(
+            [&](const char* name) -> const char* {
+                text = UndoOwnEscape(nav.GetEnumValue(name, 15));
+                return text.GetString();
+            },
+            g);
+    } else {
+        SetExtendedFields([&](const char* name) { return nav.GetEnumValue(name, 15); }, g);
+    }
+    FreeXmlNodePtr(root);
+    return 1;
 }

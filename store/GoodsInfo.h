@@ -141,5 +141,14 @@ int ItemFromQueryRow(const CppSQLite3Query& query, CGoodsInfo* goods, int withDe
 int ItemColumnsFromQueryRow(const CppSQLite3Query& query, const char* columns, CGoodsInfo* goods);
 int ItemColumnsFromTableRow(const CppSQLite3Table& table, const char* columns, CGoodsInfo* goods);
 
-// The extended-field XML of a record (19 elements under <xml>), not yet Base64-encoded.
+// The extended-field XML of a record (19 elements under <xml>), not yet Base64-encoded. It
+// keeps every text as the record holds it: a CR is written as a character reference, and a
+// control XML 1.0 cannot carry (0x01-0x1F but TAB, LF and CR) in the block's own escape,
+// marked on its root as <xml escape="%">: there '%' and such a control are "%" and two hex
+// digits.
 CString BuildExtendedFieldXml(const CGoodsInfo& goods);
+// The extended fields of a block as the XML parser reads it, the block's own escape undone
+// (also in a block written before controls were escaped, which holds them bare): 1, or 0 when
+// it does not parse. The item readers read a block as this does, most of them without the
+// parser.
+int ParseExtendedFieldXml(const char* xml, CGoodsInfo* goods);

@@ -1,12 +1,15 @@
 // Fuzz target: any bytes as a seller's CSV file. The reader loads them in whatever encoding
-// they show and hands out every row and cell; a UTF-8 conversion in chunks gives exactly what
-// converting the whole text at once gives; a SKU cell that reads as whole SKUs writes back
-// as the same SKUs; and the package import runs over them (in both modes, by the input's
-// length) on a scratch account's databases, which are made anew every few hundred inputs. The
-// items it adds export again as one row each, as wide as the header.
+// they show and hands out every row and cell; a NUL byte hides nothing (the text reads as
+// many rows, each as wide, as with a plain character in its place); a UTF-8 conversion in
+// chunks gives exactly what converting the whole text at once gives; a SKU cell that reads as
+// whole SKUs writes back as the same SKUs; and the package import runs over them (in both
+// modes, by the input's length) on a scratch account's databases, which are made anew every
+// few hundred inputs. The items it adds keep extended fields that read, and export again as
+// one row each, as wide as the header.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "platform/ui/MessageBox.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
+#include "store/tests/ParsedExtendedFields.h"
 
 namespace {
 
@@ -104,6 +108,20 @@ void CheckSkuCell(const CString& cell) {
   if (!ParseSkuCell(exported, back) || (!unreadable && back.sku_num != read.sku_num)) abort();
 }
 
+// The rows of the bytes as text, and of the bytes with a plain character for each NUL: as
+// many, each as wide.
+void CheckNulsHideNothing(const std::string& bytes) {
+  if (bytes.find('\0') == std::string::npos) return;
+  std::string plain = bytes;
+  std::replace(plain.begin(), plain.end(), '\0', 'x');
+  CSVFile withNuls, without;
+  withNuls.Parse(bytes.data(), int(bytes.size()));
+  without.Parse(plain.data(), int(plain.size()));
+  if (withNuls.m_rows.size() != without.m_rows.size()) abort();
+  for (size_t r = 0; r < withNuls.m_rows.size() && r < 4000; ++r)
+    if (withNuls.m_rows[r].size() != without.m_rows[r].size()) abort();
+}
+
 void WalkRows(const CSVFile& csv) {
   for (size_t r = 0; r < csv.m_rows.size() && r < 4000; ++r) {
     CSVFile::Row row = csv.m_rows[r];
@@ -126,6 +144,8 @@ void CheckExportKeepsRows(Account& account, CCsvExchangeDB& exchange, int before
     items.Add(CGoodsNumIID(LONGLONG(t.GetIntField(0, 0))));
   }
   if (items.IsEmpty()) return;
+  sql.Replace("select num_iid", "select expandiid");
+  if (!storetest::StoredBlocksRead(account.db, sql)) abort();
   const std::string path = account.dir + "again.csv";
   if (!exchange.ExportCsvPackage(4, items, path.c_str(), nullptr, nullptr)) abort();
   CSVFile csv;
@@ -145,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CSVFile csv;
   if (csv.Load(path.c_str())) WalkRows(csv);
+  CheckNulsHideNothing(bytes);
   CheckChunkedConversion(path, bytes, account.dir + "converted.txt");
 
   CCsvExchangeDB exchange(account.db, account.host);

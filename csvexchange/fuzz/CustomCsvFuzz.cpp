@@ -4,8 +4,8 @@
 // position and the input's length) and runs in the mode, filters and key field the length
 // picks, over a scratch account with a few listed and local items to match and a picture
 // folder beside the file; downloads never leave the machine: an address gets a small picture
-// or fails, by its length. After each run no temporary file is left, and the SKU lists of
-// every cell hold one entry per SKU. The databases and the account's picture folders are made
+// or fails, by its length. After each run no temporary file is left, the SKU lists of
+// every cell hold one entry per SKU, and every item's extended fields read. The databases and the account's picture folders are made
 // anew every few hundred inputs.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +28,7 @@
 #include "platform/ui/MessageBox.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
+#include "store/tests/ParsedExtendedFields.h"
 
 namespace {
 
@@ -189,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Downloads and other temporary files go when their row is done.
   if (!FolderIsEmpty(account.temporary)) abort();
+  if (!storetest::StoredBlocksRead(account.db, "select expandiid from local_items union all select expandiid from items;"))
+    abort();
   LoadConfigurations(account.csv);
   account.Next();
   return 0;

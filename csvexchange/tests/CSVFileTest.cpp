@@ -33,8 +33,8 @@ TEST(CSVFileParse, Tokenizer) {
       {"a\r\n\r\n\r\nb", "a/b"},                     // blank lines make no rows
       {"a\tb\t\r\nc", "a|b|/c"},                     // a trailing delimiter: an empty cell
       {"a\tb", "a|b"},                               // a last line without a break
-      {std::string("a\tb\r\nc\0d\te", 11), "a|b/c"}, // NUL ends the text
-      {std::string("\"\"\0\"\tb", 6), "\"|b"},       // but inside quotes it is text, and
+      {std::string("a\tb\r\nc\0d\te", 11), "a|b/cd|e"}, // a NUL is left out of its cell
+      {std::string("\"\"\0\"\tb", 6), "\"|b"},       // inside quotes it is text, and
       {std::string("x\t\"\"\0\"\tb", 8), "x|\"|b"},  // so is a quote before it
       {"a\rb\rc", "a/b/c"},                          // bare CR lines
       {"\"open\tx\r\ny", "open\tx\r\ny"},            // an unterminated quote takes the rest
@@ -207,7 +207,7 @@ TEST_F(CSVFileTest, HostileFiles) {
   } cases[] = {
       {"unterminated", "\"abc\tdef\r\nghi", 1, 1, 1},
       {"bigfield", "a\t" + std::string(20 << 20, 'x') + "\tb\r\n", 1, 1, 3},
-      {"nul", std::string("a\tb\r\nc\0d\r\ne", 11), 1, 2, 2},
+      {"nul", std::string("a\tb\r\nc\0d\r\ne", 11), 1, 3, 2},
       {"barecr", "a\tb\rc\td\re", 1, 3, 2},
       {"wideheader", wide + "\r\n1\t2\r\n", 1, 2, 201},
       {"shortrows", "a\r\nb\r\nc\r\n", 1, 3, 1},

@@ -45,6 +45,10 @@ const std::string kHostile[] = {
     "尾\t",
     "12.345",
     "&lt;b&gt; &amp;",
+    "\t",
+    "\r\n",
+    "(01)06901234567892\x1D(10)A1",
+    "6901234\x0B" "567892",
     LongText(),
 };
 
@@ -88,7 +92,7 @@ struct TextField {
 
 // The text fields both formats carry, as the package writes them.
 const TextField kShared[] = {
-    {"title", &CGoodsInfo::title, Cell::kQuoted},
+    {"title", &CGoodsInfo::title, Cell::kQuotedTab},
     {"cid", &CGoodsInfo::cid, Cell::kQuotedTab},
     {"price", &CGoodsInfo::price, Cell::kDecimals},
     {"desc", &CGoodsInfo::desc, Cell::kQuoted},
@@ -281,6 +285,36 @@ TEST_F(ExchangeRoundTrip, CustomCsvBringsEveryMappedFieldBack) {
     SCOPED_TRACE(taken[k].num_iid.ToString().GetString());
     if (taken[k].title == "海外款") EXPECT_STREQ("海外款", back[k].title);
     else ExpectShared(taken[k], back[k], true);
+  }
+}
+
+}  // namespace exchange_round_trip_test
+
+namespace exchange_round_trip_test {
+
+// Both files are UTF-16LE: a byte that is no GBK character (here a lead byte before a digit)
+// comes back as "?", in both formats, and the item's other fields with it.
+TEST_F(ExchangeRoundTrip, BytesThatAreNoGbkComeBackAsQuestionMarks) {
+  CGoodsInfo g = Record(300, 1, "型号\x81" "1");
+  g.sell_point = g.barcode = g.brand = g.title;
+  g.outer_id = "NG-1";
+  StoreItem(g);
+  ASSERT_EQ(1, Exchange().ExportCsvPackage(1, Numbers({300}), Path("p.csv").c_str(), nullptr, nullptr));
+  Exchange().ImportCsvPackage(Path("p.csv").c_str(), 1, nullptr, nullptr);
+  {
+    ExportDialog export_(Numbers({300}), 1);
+    export_.Export(Path("c.csv"));
+  }
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("c.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  std::vector<CGoodsInfo> back = NewItems();
+  ASSERT_EQ(2u, back.size());
+  for (const CGoodsInfo& item : back) {
+    for (CString CGoodsInfo::*text : {&CGoodsInfo::title, &CGoodsInfo::sell_point, &CGoodsInfo::barcode, &CGoodsInfo::brand})
+      EXPECT_STREQ("型号?1", item.*text);
+    EXPECT_STREQ("NG-1", item.outer_id);
   }
 }
 

@@ -34,7 +34,7 @@
 namespace csvtest {
 
 // Paths are GBK, as everywhere in the program; the file system names are UTF-8.
-inline std::string Utf8(const std::string& gbk) { return AnsiToUtf8String(CString(gbk.c_str())).GetString(); }
+inline std::string Utf8(const std::string& gbk) { return AnsiToUtf8String(CString(gbk.data(), int(gbk.size()))).str(); }
 
 inline void Put(const std::string& path, const std::string& bytes) {
   std::ofstream out(Utf8(path), std::ios::binary | std::ios::trunc);

@@ -1,12 +1,13 @@
 #pragma once
 // The extended fields of an item row as the XML parser reads their block, which the item
 // readers must agree with whatever the block holds (the store's tests and its fuzz target
-// hold them to it): the tree of the block's UTF-8, each field the first element of its name;
-// a block that does not parse gives the legacy columns (expandid 7 and the Base64 text).
+// hold them to it): ParseExtendedFieldXml, each field the first element of its name; a
+// text that does not parse gives the legacy columns (expandid 7 and the Base64 text) unless
+// it is a block of the store's ("<xml" on), which gives no field at all.
 
-#include "foundation/CodePage.h"
-#include "foundation/XmlTree.h"
+#include "foundation/TextList.h"
 #include "store/GoodsInfo.h"
+#include "store/LocalDB.h"
 
 #include <cstring>
 
@@ -49,21 +50,26 @@ inline const ExtendedNumberField kExtendedNumbers[] = {
 inline CGoodsInfo ParsedExtendedFields(const char* xml, const CString& encoded)
 {
     CGoodsInfo g;
-    char* utf8 = AnsiToUtf8(xml);
-    tag_XMLElement* root = utf8 ? XML2Tree(utf8, int(strlen(utf8)), 1) : nullptr;
-    delete[] utf8;
-    if (root == nullptr) {
-        g.global_stock_type = "7";
-        g.global_stock_country = encoded;
+    if (ParseExtendedFieldXml(xml, &g) || strncmp(xml, "<xml", 4) == 0)
         return g;
-    }
-    CXMLElement nav(root);
-    for (const ExtendedTextField& f : kExtendedTexts)
-        g.*f.member = nav.GetEnumValue(f.name, 15);
-    for (const ExtendedNumberField& f : kExtendedNumbers)
-        g.*f.member = int(nav.GetEnumNumberValue(f.name, 15));
-    FreeXmlNodePtr(root);
+    g.global_stock_type = "7";
+    g.global_stock_country = encoded;
     return g;
+}
+
+// Whether every block of extended fields the query selects (column expandiid of item rows)
+// reads: whatever text a record held, the block the store wrote for it does.
+inline bool StoredBlocksRead(CLocalDB& db, const char* sql)
+{
+    CppSQLite3Table t = db.UserGetTable(sql);
+    for (int r = 0; r < t.NumRows(); ++r) {
+        t.SetRow(r);
+        const char* encoded = t.GetStringField(0, "");
+        CGoodsInfo g;
+        if (*encoded && !ParseExtendedFieldXml(Base64DecodeString(encoded).GetString(), &g))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace storetest
