@@ -1,18 +1,12 @@
 // The seller's settings open two kinds of destination to addresses from outside data, each on
 // its own: this machine's loopback, and the private network (RFC 1918 and IPv6 unique-local,
 // for a picture server of the shop's own network). Link-local and the other internal ranges
-// stay refused whatever they say. No test reaches a private host: the judgement is a table,
-// and the transfers run against the fake gateway on 127.0.0.1.
+// stay refused whatever they say. No test reaches a private host: the judgement is a table
+// (the transfers are in NetDestinationGuardTest.cpp, against the fake gateway on 127.0.0.1).
 #include "platform/net/NetDestinationGuard.h"
 
 #include <gtest/gtest.h>
 #include <netdb.h>
-
-#include <string>
-
-#include "platform/net/NetSession.h"
-#include "tests/fakes/FakeGateway.h"
-#include "tests/support/TestWaits.h"
 
 namespace net_private_network_pictures_test {
 
@@ -84,51 +78,6 @@ TEST(NetPrivateNetworkPictures, EachSettingOpensItsOwnRangeOnly) {
       EXPECT_FALSE(OutsideFetchMayConnect("localhost"));
     }
   }
-}
-
-class NetPrivateNetworkTransfers : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(0, gateway.Start());
-    ASSERT_TRUE(session.Open(NetTimeouts{kEventWaitMs, kEventWaitMs, kEventWaitMs}, "top-sdk-c"));
-    gateway.SetResource("/camera.jpg", 200, "image/jpeg", "snapshot");
-  }
-  void TearDown() override {
-    session.Close();
-    gateway.Stop();
-  }
-  uint32_t Get(bool outside) {
-    NetRequest r;
-    r.url = gateway.BaseUrl() + "/camera.jpg";
-    r.outsideAddress = outside;
-    uint32_t error = 0;
-    CNetTransfer* t = session.Start(r, nullptr, &error);
-    EXPECT_NE(nullptr, t) << error;
-    if (!t) return error;
-    EXPECT_EQ(0, t->WaitFinished(kEventWaitMs));
-    uint32_t code = t->Code();
-    session.Release(t);
-    return code;
-  }
-  fakes::FakeGateway gateway;
-  CNetSession session;
-};
-
-// The private-network setting is no way to this machine, neither on a fresh connection nor on
-// one the engine keeps from a transfer that was no outside data; with the loopback setting
-// beside it the same picture comes.
-TEST_F(NetPrivateNetworkTransfers, ThePrivateNetworkSettingLeavesLoopbackShut) {
-  {
-    Settings privateOnly(false, true);
-    EXPECT_EQ(uint32_t(NET_ERROR_ACCESS_DENIED), Get(true));
-    EXPECT_TRUE(gateway.Requests().empty());
-    EXPECT_EQ(0u, Get(false));
-    EXPECT_EQ(uint32_t(NET_ERROR_ACCESS_DENIED), Get(true));
-    EXPECT_EQ(1u, gateway.Requests().size());
-  }
-  Settings both(true, true);
-  EXPECT_EQ(0u, Get(true));
-  EXPECT_EQ(2u, gateway.Requests().size());
 }
 
 }  // namespace net_private_network_pictures_test
