@@ -49,6 +49,7 @@ std::string CDemoMarket::Call(const std::string& method, std::map<std::string, s
   CURL* curl = curl_easy_init();
   std::string url = m_base + "/router/rest";
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // the demo is on this machine: never a proxy
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);

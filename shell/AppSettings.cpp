@@ -54,8 +54,10 @@ void CMerchoraApp::ReadSettings() {
   m_movepicture = ReadInt("system", "movepicture", 1, ini);
   // Pictures named by outside data (CSV cells, foreign description pictures) are fetched
   // from the open web only; 1 lets them come from this machine's loopback too, where the
-  // demo marketplace serves its pictures. Off by default.
+  // demo marketplace serves its pictures, and from the private network (a picture server of
+  // the seller's own network). Each off by default.
   SetOutsideFetchesMayUseLoopback(ReadInt("system", "allow_loopback_pictures", 0, ini) != 0);
+  SetOutsideFetchesMayUsePrivateNetwork(ReadInt("system", "allow_private_network_pictures", 0, ini) != 0);
 
   m_plugUrl = ReadText("plug", "url", "", ini);
   m_plugUrlFlag = m_plugUrl.GetLength() > 10 ? 1 : 0;

@@ -75,13 +75,15 @@ class CHttpTransfers;
 // for the request time-out, and every transfer after overallFactor times the request
 // time-out; a waiter that waits for the whole transfer (a callback or a download) waits that
 // long plus waitGraceMs, never for ever. A slow download that keeps moving finishes within
-// the overall limit. Tests make them small.
+// the overall limit. Tests make them small (or, to show that a press and not a limit ended a
+// transfer, far beyond their waits).
 struct HttpTransferLimits {
   uint32_t overallFactor = 4;
   uint32_t lowSpeedBytesPerSecond = 1024;
   uint32_t waitGraceMs = 5000;
   // A transfer of an outside address fails once slower than lowSpeedBytesPerSecond for this
-  // long (or the request time-out, when shorter): a picture that drips holds no run.
+  // long (or the request time-out, when shorter): a picture that drips holds no run. The
+  // outside fetches of xnet::CHttp::GetOutsideUrl keep the same limit (in whole seconds).
   uint32_t outsideLowSpeedMs = 30000;
 };
 void SetHttpTransferLimits(const HttpTransferLimits& limits);

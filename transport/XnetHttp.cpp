@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/net/NetDestinationGuard.h"
+#include "transport/HttpTransfers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 namespace xnet {
 
 namespace {
+
+constexpr long kMaxRedirects = 10;
 
 size_t Append(char* data, size_t size, size_t n, void* user) {
   std::vector<char>* out = static_cast<std::vector<char>*>(user);
@@ -45,7 +48,10 @@ int StopWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off
 
 // One easy handle with the options every transfer shares. Only http and https are spoken,
 // also when a redirect points elsewhere (an address read from an imported file must never
-// reach file:// or any other protocol).
+// reach file:// or any other protocol), and at most kMaxRedirects redirects are followed, as
+// the marketplace engine follows them. No proxy named in the environment (http_proxy,
+// https_proxy, all_proxy, in either case) is taken, as the engine takes none: through a proxy
+// the destination guard would judge the proxy's address, never the one asked for.
 struct Transfer {
   CURL* curl = nullptr;
   curl_slist* headers = nullptr;
@@ -67,6 +73,7 @@ bool Configure(Transfer& t, const HttpRequest& request, HttpResponse* response,
 #define SET(option, value) \
   if (curl_easy_setopt(c, option, value) != CURLE_OK) return false
   SET(CURLOPT_NOSIGNAL, 1L);
+  SET(CURLOPT_PROXY, "");
   SET(CURLOPT_ACCEPT_ENCODING, "");
   if (!cookieFile.empty()) {
     SET(CURLOPT_COOKIEFILE, cookieFile.c_str());
@@ -83,6 +90,7 @@ bool Configure(Transfer& t, const HttpRequest& request, HttpResponse* response,
   }
   SET(CURLOPT_PROTOCOLS_STR, "http,https");
   SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  SET(CURLOPT_MAXREDIRS, kMaxRedirects);
   SET(CURLOPT_URL, request.GetUrl().c_str());
   if (request.IsOutsideAddress() && !GuardOutsideDestinations(c, &t.refused)) return false;
   if (request.GetLowSpeedBytes() > 0 && request.GetLowSpeedSeconds() > 0) {
@@ -305,7 +313,9 @@ int CHttp::GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HAN
   request->SetMaxBodyBytes(maxBytes);
   request->SetOutsideAddress(true);
   request->SetCancelEvent(cancel);
-  request->SetLowSpeedLimit(kOutsideLowSpeedBytes, kOutsideLowSpeedSeconds);
+  // The outside fetches of the marketplace client share this limit (HttpTransferLimits).
+  HttpTransferLimits limits = GetHttpTransferLimits();
+  request->SetLowSpeedLimit(long(limits.lowSpeedBytesPerSecond), long((limits.outsideLowSpeedMs + 999) / 1000));
   return RunGet(request, out);
 }
 

@@ -1,8 +1,9 @@
 // A small general HTTP client over libcurl's easy interface, apart from the marketplace
 // client: request and response records, one process-wide engine with its task pool, and a
 // facade of six text operations. Only http and https addresses are fetched (redirects
-// included); a status outside 200-299 is a failed transfer. Addresses from outside data are
-// kept to the open web and may be cut off by a cancel event and a low-speed limit.
+// included, at most ten of them), never through a proxy named in the environment; a status
+// outside 200-299 is a failed transfer. Addresses from outside data are kept to the open web
+// and may be cut off by a cancel event and a low-speed limit.
 #pragma once
 
 #include "platform/base/String.h"
@@ -133,11 +134,10 @@ class CHttp {
   virtual int GetUrl(const char* url, const char* header, std::string& out, size_t maxBytes);
   // A GET of an address that came from outside data (a picture cell of an imported file),
   // bounded as above: only the open web is reached, the transfer ends soon after `cancel` is
-  // set, and a reply slower than kOutsideLowSpeedBytes a second for kOutsideLowSpeedSeconds
-  // fails. 1 or 0x80000000 as GetUrl.
+  // set (also between two hops of a redirect chain), and a reply slower than the outside
+  // fetches' low-speed limit fails (HttpTransferLimits: 1 KB a second for 30 s unless a test
+  // sets it). 1 or 0x80000000 as GetUrl.
   virtual int GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HANDLE cancel);
-  static constexpr long kOutsideLowSpeedBytes = 1024;
-  static constexpr long kOutsideLowSpeedSeconds = 30;
   virtual int PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,
                                             HANDLE cancel, std::string& out);
   virtual void PostUrlRequest(const char* url, const char* header, const std::string& body, int runHere);

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
 #include <memory>
 
 #include "foundation/ProgramLog.h"
@@ -22,7 +21,7 @@
 #include "platform/net/NetDestinationGuard.h"
 #include "store/CppSQLite3.h"
 #include "tests/fakes/FakePictureHost.h"
-#include "transport/XnetHttp.h"
+#include "transport/HttpTransfers.h"
 
 namespace custom_import_pictures_test {
 
@@ -206,7 +205,9 @@ TEST_F(CustomImportPictures, AddressesOfThisMachineAreFetchedOnlyWithTheSetting)
 }
 
 // A picture that answers a byte a second holds neither "停止" nor the close box: the transfer
-// under way ends with them, and the row's other picture cells are not fetched.
+// under way ends with them, and the row's other picture cells are not fetched. The low-speed
+// limit and the drip both outlast the wait for the dialog's end, so only the press can end it
+// within that wait.
 TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
   gateway.SetPage("/slow.jpg", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
     fakes::HttpReply r;
@@ -214,9 +215,18 @@ TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
     r.body = Jpeg(4000, 2);
     r.fault = fakes::HttpReply::Fault::Drip;
     r.dripMs = 1000;
-    r.dripLimitMs = 40000;
+    r.dripLimitMs = int(2 * kEventWaitMs);
     return r;
   });
+  struct PatientOutsideFetches {
+    HttpTransferLimits old = GetHttpTransferLimits();
+    PatientOutsideFetches() {
+      HttpTransferLimits patient = old;
+      patient.outsideLowSpeedMs = 10 * kEventWaitMs;
+      SetHttpTransferLimits(patient);
+    }
+    ~PatientOutsideFetches() { SetHttpTransferLimits(old); }
+  } patient;
   std::string slow = gateway.BaseUrl() + "/slow.jpg";
   WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2", "主图3"}, {"裙", slow, slow, slow}, {"衫", slow, slow, slow}});
   for (int how : {IDOK, IDCANCEL}) {
@@ -225,15 +235,9 @@ TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
     import->AddMode(false, false);
     Press(import->dialog, IDOK);
     ASSERT_TRUE(UiPumpUntil([&] { return gateway.Requests().size() > 0; }, kEventWaitMs));
-    UiPumpUntil([] { return false; }, 500);
-    auto pressed = std::chrono::steady_clock::now();
-    Press(import->dialog, how);  // "停止", or the close box
+    Press(import->dialog, how);  // "停止", or the close box, while the picture is on its way
     EXPECT_TRUE(UiPumpUntil([&] { return import->dialog.GetRunState() == 0; }, kEventWaitMs)) << how;
     import.reset();
-    // Not how fast: that the press ended the transfer, which would else run until the slow
-    // reply's limit failed it.
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(xnet::CHttp::kOutsideLowSpeedSeconds / 2))
-        << how;
     EXPECT_EQ(1u, gateway.Requests().size()) << how;
     gateway.ClearRequests();
   }

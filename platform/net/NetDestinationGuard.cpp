@@ -11,17 +11,18 @@
 namespace {
 
 std::atomic<bool> g_loopbackAllowed{false};
+std::atomic<bool> g_privateNetworkAllowed{false};
 
-enum class Destination { Public, Loopback, Internal };
+// Internal destinations are refused whatever the settings say.
+enum class Destination { Public, Loopback, PrivateNetwork, Internal };
 
 // An IPv4 address in host order.
 Destination OfIpv4(uint32_t a) {
   unsigned b0 = a >> 24, b1 = (a >> 16) & 0xFF;
   if (b0 == 127) return Destination::Loopback;
+  if (b0 == 10 || (b0 == 172 && (b1 & 0xF0) == 16) || (b0 == 192 && b1 == 168))
+    return Destination::PrivateNetwork;
   if (b0 == 0 ||                            // this network, the unspecified address
-      b0 == 10 ||                           // private
-      (b0 == 172 && (b1 & 0xF0) == 16) ||   // private
-      (b0 == 192 && b1 == 168) ||           // private
       (b0 == 169 && b1 == 254) ||           // link-local
       (b0 == 100 && (b1 & 0xC0) == 64) ||   // the shared space of carrier and VPN networks
       b0 >= 224)                            // multicast, reserved, broadcast: no web server
@@ -39,15 +40,21 @@ Destination OfIpv6(const in6_addr& a) {
   // Addresses that carry an IPv4 address are judged by it.
   if (IN6_IS_ADDR_V4MAPPED(&a) || IN6_IS_ADDR_V4COMPAT(&a) || memcmp(b, kNat64, sizeof kNat64) == 0)
     return OfIpv4(EmbeddedIpv4(b));
-  if ((b[0] & 0xFE) == 0xFC ||                 // unique local (private)
-      (b[0] == 0xFE && (b[1] & 0x80) == 0x80) ||  // link-local fe80::/10, site-local fec0::/10
+  if ((b[0] & 0xFE) == 0xFC) return Destination::PrivateNetwork;  // unique local fc00::/7
+  if ((b[0] == 0xFE && (b[1] & 0x80) == 0x80) ||  // link-local fe80::/10, site-local fec0::/10
       b[0] == 0xFF)                            // multicast
     return Destination::Internal;
   return Destination::Public;
 }
 
 bool Allowed(Destination d) {
-  return d == Destination::Public || (d == Destination::Loopback && g_loopbackAllowed.load());
+  switch (d) {
+    case Destination::Public: return true;
+    case Destination::Loopback: return g_loopbackAllowed.load();
+    case Destination::PrivateNetwork: return g_privateNetworkAllowed.load();
+    case Destination::Internal: return false;
+  }
+  return false;
 }
 
 curl_socket_t OpenGuardedSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
@@ -95,6 +102,8 @@ bool OutsideFetchMayConnect(const char* numericAddress) {
 }
 
 void SetOutsideFetchesMayUseLoopback(bool allowed) { g_loopbackAllowed = allowed; }
+
+void SetOutsideFetchesMayUsePrivateNetwork(bool allowed) { g_privateNetworkAllowed = allowed; }
 
 bool GuardOutsideDestinations(void* curl, std::atomic<bool>* refused) {
   CURL* e = static_cast<CURL*>(curl);

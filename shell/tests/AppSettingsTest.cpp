@@ -5,6 +5,7 @@
 #include "foundation/Base64.h"
 #include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/Profile.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "shell/Aes.h"
 #include "shell/MerchoraApp.h"
 
@@ -176,6 +177,36 @@ TEST_F(AppSettingsTest, TheAppSectionKeepsItsSecretOnlyEncrypted) {
   // The settings file never supplies the credentials.
   app.InitAppCredentials();
   EXPECT_EQ(CString(MERCHORA_SERVICE_APP_KEY), app.m_requestAppKey);
+}
+
+}  // namespace
+
+}  // namespace app_settings_test
+
+namespace app_settings_test {
+
+namespace {
+
+// Where pictures named by outside data may come from besides the open web: this machine's
+// loopback and the private network, each by its own [system] switch, both off without them.
+TEST_F(AppSettingsTest, OutsidePicturesReachLoopbackAndThePrivateNetworkOnlyByTheirSwitches) {
+  const struct {
+    const char* loopback;  // the keys' values; "" leaves a key out
+    const char* privateNetwork;
+  } cases[] = {{"", ""}, {"1", ""}, {"", "1"}, {"1", "1"}, {"0", "0"}};
+  for (const auto& c : cases) {
+    Ini("system", "allow_loopback_pictures", *c.loopback ? c.loopback : nullptr);
+    Ini("system", "allow_private_network_pictures", *c.privateNetwork ? c.privateNetwork : nullptr);
+    CMerchoraApp app;
+    app.ReadSettings();
+    std::string label = std::string(c.loopback) + "/" + c.privateNetwork;
+    EXPECT_EQ(std::string(c.loopback) == "1", OutsideFetchMayConnect("127.0.0.1")) << label;
+    EXPECT_EQ(std::string(c.privateNetwork) == "1", OutsideFetchMayConnect("192.168.1.64")) << label;
+    EXPECT_EQ(std::string(c.privateNetwork) == "1", OutsideFetchMayConnect("fd00::64")) << label;
+    EXPECT_FALSE(OutsideFetchMayConnect("169.254.169.254")) << label;
+  }
+  SetOutsideFetchesMayUseLoopback(false);
+  SetOutsideFetchesMayUsePrivateNetwork(false);
 }
 
 }  // namespace

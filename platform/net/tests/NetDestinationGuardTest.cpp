@@ -117,3 +117,31 @@ TEST_F(NetDestinationGuardTransfers, AReusedConnectionIsCheckedToo) {
 }
 
 }  // namespace net_destination_guard_test
+
+namespace net_destination_guard_test {
+
+namespace {
+
+struct PrivateNetworkAllowed {
+  PrivateNetworkAllowed() { SetOutsideFetchesMayUsePrivateNetwork(true); }
+  ~PrivateNetworkAllowed() { SetOutsideFetchesMayUsePrivateNetwork(false); }
+};
+
+}  // namespace
+
+// The private-network setting is no way to this machine, neither on a fresh connection nor on
+// one the engine keeps from a transfer that was no outside data; with the loopback setting
+// beside it the same picture comes.
+TEST_F(NetDestinationGuardTransfers, ThePrivateNetworkSettingLeavesLoopbackShut) {
+  PrivateNetworkAllowed privateNetwork;
+  EXPECT_EQ(uint32_t(NET_ERROR_ACCESS_DENIED), Get("/camera.jpg", true));
+  EXPECT_TRUE(gateway.Requests().empty());
+  EXPECT_EQ(0u, Get("/camera.jpg", false));
+  EXPECT_EQ(uint32_t(NET_ERROR_ACCESS_DENIED), Get("/camera.jpg", true));
+  EXPECT_EQ(1u, gateway.Requests().size());
+  LoopbackAllowed loopback;
+  EXPECT_EQ(0u, Get("/camera.jpg", true));
+  EXPECT_EQ(2u, gateway.Requests().size());
+}
+
+}  // namespace net_destination_guard_test
