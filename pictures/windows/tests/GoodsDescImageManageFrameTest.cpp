@@ -74,10 +74,10 @@ class GoodsDescImageManageFrameTest : public AccountTest {
       boxes.push_back(std::string(caption.GetString()) + ":" + text.GetString());
       return IDOK;
     });
-    fs::create_directories(dir_ + "pics");
+    fs::create_directories(dir_ + "seller/chosen_image");  // the seller's own pictures
     for (const char* name : {"a", "b", "c"}) {
       std::string bytes = fakes::FakePictureHost::MakeJpeg(20 + name[0] - 'a', 20);
-      std::ofstream(dir_ + "pics/" + name + ".jpg", std::ios::binary) << bytes;
+      std::ofstream(dir_ + "seller/chosen_image/" + name + ".jpg", std::ios::binary) << bytes;
       localBytes.push_back(bytes);
     }
     account.dataDir = (dir_ + "seller").c_str();  // ASCII, so the test can list it
@@ -91,7 +91,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
     AccountTest::TearDown();
   }
 
-  std::string Local(const char* name) { return dir_ + "pics/" + name + ".jpg"; }
+  std::string Local(const char* name) { return dir_ + "seller/chosen_image/" + name + ".jpg"; }
   std::string Uploaded(int n) { return publish.CdnFolder("2200001") + std::to_string(8001 + n) + ".jpg"; }
   // A listed item (or a local one, state 1) with the description, also known to the
   // marketplace's edit methods.
