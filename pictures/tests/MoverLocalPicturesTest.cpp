@@ -2,68 +2,17 @@
 // every mode, against the fake picture space, with the seller's own picture in the account's
 // picture folder and a private one beside it; the one question a job asks when the seller is at
 // the screen, No by default, and asked once a run.
-#include "service/tests/AccountFixture.h"
+#include "pictures/tests/LocalPicturesFixture.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "foundation/ChosenPictures.h"
 #include "pictures/DescImageManager.h"
-#include "pictures/PicturesHost.h"
-#include "pictures/tests/FakePicturesHost.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/UiApp.h"
-#include "platform/ui/UiTesting.h"
-#include "tests/fakes/FakePictureSpaceMethods.h"
-#include "tests/fakes/FakePublishMethods.h"
 
 namespace mover_local_pictures_test {
 
 namespace {
 
-class MoverLocalPicturesTest : public AccountTest {
+class MoverLocalPicturesTest : public LocalPicturesTest {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    AccountTest::SetUp();
-    ForgetOutsidePictureAnswers();
-    account.dataDir = (dir_ + "seller").c_str();  // ASCII, so the test names its files plainly
-    service = std::make_unique<CTBService>(SettingsForGateway(gateway.Port()));
-    pictures.service = service.get();
-    SetPicturesHost(&pictures);
-    std::filesystem::create_directories(dir_ + "seller/chosen_image");
-    std::filesystem::create_directories(dir_ + "home/seller");
-    own = Put("seller/chosen_image/own.jpg", 0);
-    secret = Put("home/seller/private-id.jpg", 1);
-    UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT type) {
-      questions.push_back(text.GetString());
-      types.push_back(type);
-      return answer;
-    });
-  }
-  void TearDown() override {
-    UiSetMessageBoxHook(nullptr);
-    SetPicturesHost(nullptr);
-    ForgetOutsidePictureAnswers();
-    AccountTest::TearDown();
-  }
-  std::string Put(const std::string& name, int index) {
-    std::ofstream(dir_ + name, std::ios::binary) << fakes::FakeJpeg(40, 30, index);
-    return dir_ + name;
-  }
-  // The titles the picture space was sent (a picture goes up under its own file name, a
-  // fitted one under a name that ends in it).
-  std::vector<std::string> Titles() const {
-    std::vector<std::string> out;
-    for (const auto& u : space.Uploads()) out.push_back(u.title);
-    return out;
-  }
-  bool SentAny(const char* name) const {
-    for (const std::string& title : Titles())
-      if (title.find(name) != std::string::npos) return true;
-    return false;
-  }
   int Run(int mode, CWnd* owner, const std::string& desc, CString& out) {
     TBGoodsDescImageManage::CDescImageManager& m = g_descImageManager;
     switch (mode) {
@@ -73,13 +22,6 @@ class MoverLocalPicturesTest : public AccountTest {
       default: return m.RunMoveWapDescFitted(owner, "0", desc.c_str(), out, "8801");
     }
   }
-
-  fakes::FakePictureSpaceMethods space{gateway};
-  picture_test_host::FakePicturesHost pictures;
-  std::string own, secret;
-  int answer = IDNO;
-  std::vector<std::string> questions;
-  std::vector<UINT> types;
 };
 
 }  // namespace
@@ -108,7 +50,7 @@ TEST_F(MoverLocalPicturesTest, EveryModeSendsTheSellersPictureAndLeavesThePrivat
   }
   EXPECT_TRUE(SentAny("own.jpg"));
   EXPECT_FALSE(SentAny("private-id")) << testing::PrintToString(Titles());
-  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(boxes.empty());
 }
 
 // A description stored before the rule, whose local pictures lie outside the account's
@@ -126,20 +68,20 @@ TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNoAndAskedOnce) {
   }
   CString out;
   ASSERT_EQ(1, Run(1, owner, desc, out));
-  ASSERT_EQ(1u, questions.size());
-  EXPECT_EQ(0u, questions[0].find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + old[0] + "\n"));
-  EXPECT_NE(std::string::npos, questions[0].find(old[4] + "\n……\n"));
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(0u, boxes[0].find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + old[0] + "\n"));
+  EXPECT_NE(std::string::npos, boxes[0].find(old[4] + "\n……\n"));
   EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), types[0] & (MB_TYPEMASK | MB_DEFMASK));
   EXPECT_FALSE(SentAny("private-old"));
   EXPECT_EQ(std::string::npos, std::string(out.GetString()).find("private-old"));
   ASSERT_EQ(1, Run(3, owner, desc, out));
-  EXPECT_EQ(1u, questions.size());
+  EXPECT_EQ(1u, boxes.size());
   EXPECT_FALSE(SentAny("private-old"));
 
   ForgetOutsidePictureAnswers();  // a new run
   answer = IDYES;
   ASSERT_EQ(1, Run(1, owner, desc, out));
-  EXPECT_EQ(2u, questions.size());
+  EXPECT_EQ(2u, boxes.size());
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(SentAny(("private-old" + std::to_string(i)).c_str())) << i;
   owner->DestroyWindow();
 }

@@ -4,24 +4,15 @@
 // their modes, against the fake picture space. A private file beside the account is never
 // read into an upload, however it is spelled; the picture the seller inserted with the
 // editor's picture command is kept as a copy in the account's picture folder and goes up.
-#include "service/tests/AccountFixture.h"
+#include "pictures/tests/LocalPicturesFixture.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "foundation/ChosenPictures.h"
 #include "foundation/LocalDescPictures.h"
 #include "itemeditor/SellerPictures.h"
 #include "itemeditor/windows/MyHtmlEditView.h"
 #include "itemeditor/windows/tests/EditorFixture.h"
 #include "pictures/DescImageManager.h"
 #include "pictures/fuzz/LocalPicturesTaken.h"
-#include "pictures/tests/FakePicturesHost.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/UiApp.h"
-#include "tests/fakes/FakePictureSpaceMethods.h"
-#include "tests/fakes/FakePublishMethods.h"
 #include "tests/support/TestWaits.h"
 
 namespace editor_local_pictures_test {
@@ -30,24 +21,12 @@ namespace {
 
 using namespace local_pictures_taken;
 
-class EditorLocalPicturesTest : public AccountTest {
+class EditorLocalPicturesTest : public LocalPicturesTest {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
   void SetUp() override {
-    AccountTest::SetUp();
-    ForgetOutsidePictureAnswers();
-    account.dataDir = (dir_ + "seller").c_str();  // ASCII, so the test names its files plainly
-    service = std::make_unique<CTBService>(SettingsForGateway(gateway.Port()));
-    pictures.service = service.get();
-    SetPicturesHost(&pictures);
+    LocalPicturesTest::SetUp();
     SetItemEditorHost(&editorHost);
-    std::filesystem::create_directories(dir_ + "home/seller");
-    secret = Put("home/seller/private-id.jpg", 1);
     photo = Put("home/seller/photo.jpg", 2);
-    UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
-      boxes.push_back(text.GetString());
-      return IDNO;
-    });
     frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "宝贝描述", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
     view = new CMyHtmlEditView;  // deletes itself with its window
@@ -57,15 +36,8 @@ class EditorLocalPicturesTest : public AccountTest {
   }
   void TearDown() override {
     frame->DestroyWindow();
-    UiSetMessageBoxHook(nullptr);
     SetItemEditorHost(nullptr);
-    SetPicturesHost(nullptr);
-    ForgetOutsidePictureAnswers();
-    AccountTest::TearDown();
-  }
-  std::string Put(const std::string& name, int index) {
-    std::ofstream(dir_ + name, std::ios::binary) << fakes::FakeJpeg(40, 30, index);
-    return dir_ + name;
+    LocalPicturesTest::TearDown();
   }
   // The body as a save reads it back from the design view.
   CString Shown(const CString& body) {
@@ -93,11 +65,6 @@ class EditorLocalPicturesTest : public AccountTest {
     m.RunMoveWapDesc(nullptr, "0", wap, out, "8801");
     m.RunMoveWapDescFitted(nullptr, "0", wap, out, "8801");
   }
-  bool SentAny(const char* name) const {
-    for (const auto& u : space.Uploads())
-      if (u.title.find(name) != std::string::npos) return true;
-    return false;
-  }
   // The files a mover would take from the description, as paths.
   static std::vector<std::string> LocalFiles(const CString& html) {
     std::vector<std::string> out;
@@ -109,13 +76,10 @@ class EditorLocalPicturesTest : public AccountTest {
     return out;
   }
 
-  fakes::FakePictureSpaceMethods space{gateway};
-  picture_test_host::FakePicturesHost pictures;
   FakeEditorHost editorHost;
   CFrameWnd* frame = nullptr;
   CMyHtmlEditView* view = nullptr;
-  std::string secret, photo;
-  std::vector<std::string> boxes;
+  std::string photo;
 };
 
 // Spelled as a browser reads it, or so that libxml2's HTML 4 reader and a browser read it apart.
@@ -166,7 +130,7 @@ TEST_F(EditorLocalPicturesTest, NoRoadReadsAFileTheSellerDidNotChoose) {
     MoveEveryWay(desc + insertedImg);
   }
   EXPECT_FALSE(SentAny("private-id"));
-  EXPECT_TRUE(SentAny(std::filesystem::path(kept[0]).filename().c_str()));
+  EXPECT_TRUE(SentAny(std::filesystem::path(kept[0]).filename().string()));
   EXPECT_TRUE(boxes.empty());
 }
 
