@@ -286,8 +286,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
         CString url, error = m_errorText;  // a background's failure does not end the job
         int taken = UploadLocalCached(path, url);
         m_errorText = error;
-        // A background element holds content: only the value of one left out goes.
-        if (taken < 0) url = "";
+        // A background element holds content: of one left out only the value goes.
         if (taken < 0 || !url.IsEmpty()) {
           element.SetAttribute("background", url);
           changed = true;
