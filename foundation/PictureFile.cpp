@@ -109,12 +109,17 @@ bool CPictureFile::Keep(int fd) {
   return true;
 }
 
+std::string CPictureFile::SystemPath() const {
+  if (m_fd < 0) return std::string();
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", m_fd);
+  return RealPath(link);
+}
+
 bool CPictureFile::IsInsideFolder(const char* folder) const {
   if (m_fd < 0 || !folder || !*folder) return false;
   std::string base = RealPath(ToSystemPath(folder));
-  char link[64];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", m_fd);
-  std::string file = RealPath(link);
+  std::string file = SystemPath();
   return !base.empty() && !file.empty() && file.size() > base.size() + 1 &&
          file.compare(0, base.size(), base) == 0 && (base == "/" || file[base.size()] == '/');
 }

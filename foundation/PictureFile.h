@@ -9,6 +9,8 @@
 // Paths are GBK, as everywhere in the program.
 #pragma once
 
+#include <string>
+
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -37,6 +39,9 @@ class CPictureFile {
   // Whether the open file lies below the folder: the path the system knows the open file by
   // (every link resolved), not the name it was opened with.
   bool IsInsideFolder(const char* folder) const;
+  // The path the system knows the open file by (every link resolved, UTF-8 as the system
+  // has it); empty when closed.
+  std::string SystemPath() const;
   // Writes the open file's bytes (never more than kMaxBytes) to the target, created or
   // replaced; false, and no target left behind, when that fails.
   bool CopyTo(const char* target) const;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/ChosenPictures.h"
+#include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
 #include "foundation/LocalDescPictures.h"
@@ -15,11 +17,13 @@
 #include "foundation/UrlCoding.h"
 #include "pictures/ImageHelper.h"
 #include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
+#include "pictures/OutsidePicturesQuestion.h"
 #include "pictures/PicturesHost.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/Kernel.h"
+#include "schema/ItemSchemaHelper.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
@@ -223,9 +227,43 @@ int CDescImageManager::ListPicturesToMove(const char* sellerUserId, const char* 
 
 CString CDescImageManager::GetLastErrorText() const { return t_lastErrorText; }
 
-int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out) {
+void CDescImageManager::ListLocalPictures(int mode, const char* desc, std::vector<CString>& paths) const {
+  auto add = [&](CString src) {
+    src.Trim();
+    CString path;
+    if (IsLocalImageUrl(src, &path)) paths.push_back(path);
+  };
+  if (mode == 2 || mode == 4) {
+    tag_XMLElement* tree = nullptr;
+    const tag_XMLElement* root = TopSchema::ParseWapDescTree(desc ? desc : "", &tree);
+    for (const tag_XMLElement* c = root ? root->firstChild : nullptr; c; c = c->nextSib)
+      if (c->name && strcmp(c->name, "img") == 0) add(Utf8ToAnsiString(c->value ? c->value : ""));
+    FreeXmlNodePtr(tree);
+    return;
+  }
+  CHtmlDocument doc;
+  if (!desc || !doc.LoadHtmlText(desc, 0, CP_ACP)) return;
+  CHtmlElementCollection images = doc.GetImages();
+  for (LONG i = 0, n = images.IsValid() ? images.GetLength() : 0; i < n; ++i) add(images.Item(i).GetAttribute("src"));
+  if (mode != 1) return;
+  CHtmlElementCollection all = doc.GetAll();
+  for (LONG i = 0, n = all.IsValid() ? all.GetLength() : 0; i < n; ++i) {
+    CString path;
+    if (IsLocalBackgroundUrl(all.Item(i).GetAttribute("background"), &path)) paths.push_back(path);
+  }
+}
+
+int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                  const char* item) {
   if (!desc || !*desc) return 0;
-  CMoveImagesOfGoodsDescWorkProcDlg dlg(mode, owner, this, categoryId, desc);
+  if (HWND window = owner ? owner->GetSafeHwnd() : nullptr) {
+    std::vector<CString> paths;
+    ListLocalPictures(mode, desc, paths);
+    COutsidePictures outside(GetServiceHost().UserDataDir());
+    for (const CString& path : paths) outside.Note(path);
+    AskAboutOutsidePictures(window, "宝贝描述", outside);
+  }
+  CMoveImagesOfGoodsDescWorkProcDlg dlg(mode, owner, this, categoryId, desc, item);
   dlg.DoModal();
   // The job's own result: a cancelled job still reports what it did.
   int result = dlg.Result();
@@ -234,17 +272,21 @@ int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId,
   return result;
 }
 
-int CDescImageManager::RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
-  return RunMoveJob(1, owner, categoryId, desc, out);
+int CDescImageManager::RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                     const char* item) {
+  return RunMoveJob(1, owner, categoryId, desc, out, item);
 }
-int CDescImageManager::RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
-  return RunMoveJob(2, owner, categoryId, desc, out);
+int CDescImageManager::RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                      const char* item) {
+  return RunMoveJob(2, owner, categoryId, desc, out, item);
 }
-int CDescImageManager::RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
-  return RunMoveJob(3, owner, categoryId, desc, out);
+int CDescImageManager::RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                           const char* item) {
+  return RunMoveJob(3, owner, categoryId, desc, out, item);
 }
-int CDescImageManager::RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out) {
-  return RunMoveJob(4, owner, categoryId, desc, out);
+int CDescImageManager::RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                            const char* item) {
+  return RunMoveJob(4, owner, categoryId, desc, out, item);
 }
 
 CString CDescImageManager::RunHtmlToWapDesc(const char* html, const char* fallbackPicture) {

@@ -7,6 +7,8 @@
 // The three picture-host markers are settings of "tbsystem.ini" [system]: "desccdnmark1",
 // "desccdnmark2" and "descpichostmark". A marker matches an address containing it anywhere.
 
+#include <vector>
+
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
@@ -47,11 +49,22 @@ class CDescImageManager {
   // the HTML cannot be loaded.
   int ListPicturesToMove(const char* sellerUserId, const char* html, CStringArray& list) const;
 
+  // The local files the job of the mode (1 to 4, see RunMoveJob) would take from the
+  // description, each as its path, in the order the job reads them: PC img sources (then, in
+  // mode 1, background values), or the img children of a mobile description.
+  void ListLocalPictures(int mode, const char* desc, std::vector<CString>& paths) const;
+
   // The job entry points (results 1 changed, 0 unchanged, -1 failed; see GetLastErrorText).
-  int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out);
-  int RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out);
-  int RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out);
-  int RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out);
+  // A local picture goes up only when the seller chose it (foundation/ChosenPictures.h);
+  // any other is left out of the description and logged with the item (its number or title,
+  // when given). With an owner window the seller is at the screen and is first asked, once
+  // for the job, about the local pictures he did not choose in this program.
+  int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
+  int RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
+  int RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                          const char* item = nullptr);
+  int RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                           const char* item = nullptr);
   // A first mobile description made from the PC one; the fallback picture stands in when the
   // HTML gives nothing. Empty when the HTML is empty or cannot be read without a fallback.
   CString RunHtmlToWapDesc(const char* html, const char* fallbackPicture);
@@ -65,7 +78,7 @@ class CDescImageManager {
   DescImageClass Classify(const char* trimmedUrl, const char* sellerUserId) const;
 
  private:
-  int RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out);
+  int RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item);
 };
 
 // 1 when the address, of at least 11 characters, names a local file by the rule of

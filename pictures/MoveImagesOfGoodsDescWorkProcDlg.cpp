@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
@@ -47,9 +48,10 @@ CString WapDescElement(const char* name, const char* value) {
 }
 
 CMoveImagesOfGoodsDescWorkProcDlg::CMoveImagesOfGoodsDescWorkProcDlg(int mode, CWnd* owner, CDescImageManager* manager,
-                                                                     const char* categoryId, const char* desc)
+                                                                     const char* categoryId, const char* desc,
+                                                                     const char* item)
     : CProgressDlg2(owner), m_mode(mode), m_manager(manager), m_categoryId(categoryId ? categoryId : ""),
-      m_desc(desc ? desc : "") {}
+      m_desc(desc ? desc : ""), m_item(item ? item : "") {}
 
 void CMoveImagesOfGoodsDescWorkProcDlg::DoWork() {
   ComScope com;
@@ -121,25 +123,40 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::UploadAndRemember(const CString& key,
   return url;
 }
 
+int CMoveImagesOfGoodsDescWorkProcDlg::OpenLocal(const CString& path, CPictureFile& picture) {
+  switch (OpenChosenPicture(GetServiceHost().UserDataDir(), path, picture)) {
+    case LocalPictureStand::kTaken: return 1;
+    case LocalPictureStand::kNoPicture: m_errorText.Format("%s文件不存在", path.GetString()); return 0;
+    case LocalPictureStand::kNotChosen: break;
+  }
+  LogLeftOutPicture(m_item.IsEmpty() ? CString("宝贝描述") : "宝贝" + m_item + "的描述", path);
+  return -1;
+}
+
 int CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalCached(const CString& path, CString& url) {
+  // Judged before the cache is asked: a file left out takes no address of an earlier upload.
+  CPictureFile picture;
+  if (int taken = OpenLocal(path, picture); taken <= 0) return taken;
   url = LookUp(path);
   if (!url.IsEmpty()) return 1;
-  if (!UploadLocalImage(m_categoryId, path, url)) return 0;
+  // What goes up is a copy of the file that was judged, never what its name leads to later.
+  CPictureUploadCopy copy(picture, m_tempFolder, path);
+  if (copy.Path().IsEmpty()) {
+    m_errorText.Format("%s文件不存在", path.GetString());
+    return 0;
+  }
+  if (!UploadLocalImage(m_categoryId, copy.Path(), url)) return 0;
   CDescImageRecord record{path, url, ""};
   m_manager->RememberUploadedImage(&record);
   return 1;
 }
 
 CString CMoveImagesOfGoodsDescWorkProcDlg::UploadLocalFitted(const CString& key, const CString& path) {
+  // The copy is made from the file that was judged, never from what its name leads to later.
+  CPictureFile picture;
+  if (OpenLocal(path, picture) <= 0) return CString();
   CString url = LookUp(key);
   if (!url.IsEmpty()) return url;
-  // The copy is made from the file that was checked, never from what its name leads to later.
-  CPictureFile picture;
-  if (!picture.Open(path)) {
-    m_errorText.Format("%s文件不存在", path.GetString());
-    return CString();
-  }
-  CString name;
   int cut = path.ReverseFind('/');
   CString copy = m_tempFolder + UniqueDownloadName(cut >= 0 ? path.Mid(cut + 1) : path);
   if (!picture.CopyTo(copy)) return CString();
@@ -236,12 +253,17 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
     if (kind == DescImageClass::Local) {
       IsLocalImageUrl(src, &path);
       CString url;
-      if (!UploadLocalCached(path, url)) return -1;
-      if (url.IsEmpty()) {
+      int taken = UploadLocalCached(path, url);
+      if (taken == 0) return -1;
+      if (taken > 0 && url.IsEmpty()) {
         m_errorText.Format("上传图片失败，宝贝详情中%s文件不存在", path.GetString());
         return -1;
       }
-      img.SetAttribute("src", url);
+      // A picture left out leaves the description too: what is stored names it no more.
+      if (taken < 0)
+        img.RemoveNode(TRUE);
+      else
+        img.SetAttribute("src", url);
       changed = true;
     } else {
       moveRemote(img, "src", src, kind);
@@ -262,9 +284,10 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
       CString path;
       if (IsLocalBackgroundUrl(background, &path)) {
         CString url, error = m_errorText;  // a background's failure does not end the job
-        UploadLocalCached(path, url);
+        int taken = UploadLocalCached(path, url);
         m_errorText = error;
-        if (!url.IsEmpty()) {
+        // A background element holds content: of one left out only the value goes.
+        if (taken < 0 || !url.IsEmpty()) {
           element.SetAttribute("background", url);
           changed = true;
         }
@@ -373,7 +396,7 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* ch
   if (kind == DescImageClass::Local) {
     CString path;
     IsLocalImageUrl(src, &path);
-    UploadLocalCached(path, url);
+    if (UploadLocalCached(path, url) < 0) changed = true;  // left out of what is stored too
   } else if (kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
     bool nameOk = true;
     url = MoveRemote(DecodeAndRepairUrl(src), &nameOk);

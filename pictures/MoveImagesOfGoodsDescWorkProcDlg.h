@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/HtmlDocument.h"
+#include "foundation/PictureFile.h"
 #include "foundation/XmlTree.h"
 #include "foundation/windows/ProgressDlg2.h"
 #include "pictures/DescImageManager.h"
@@ -16,15 +17,17 @@ namespace TBGoodsDescImageManage {
 
 class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
  public:
+  // The item (its number or title) names the description in the log; none may be given.
   CMoveImagesOfGoodsDescWorkProcDlg(int mode, CWnd* owner, CDescImageManager* manager, const char* categoryId,
-                                    const char* desc);
+                                    const char* desc, const char* item = nullptr);
 
   int Result() const { return m_result; }
   const CString& Output() const { return m_output; }
   const CString& ErrorText() const { return m_errorText; }
 
-  // 1 and the picture address of the local file uploaded into the category, else 0 with the
-  // reason in the error text. A file whose first bytes show no picture counts as missing.
+  // 1 and the picture address of a file the job made or checked, uploaded into the category,
+  // else 0 with the reason in the error text. A file whose first bytes show no picture counts
+  // as missing.
   int UploadLocalImage(const char* categoryId, const char* path, CString& url);
   // 1 when the address was downloaded into the file in one attempt.
   int DownloadFile(const char* url, const char* path);
@@ -47,12 +50,17 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   int Fetch(const CString& url, CString& path, bool* nameOk = nullptr);
   // Uploads the file and remembers it under the key: the address, or empty.
   CString UploadAndRemember(const CString& key, const CString& path);
-  // A local file as it is, from the cache or uploaded and remembered: 0 when the upload
-  // failed (the reason in the error text), else 1 with the address (empty for an empty
-  // cache row).
+  // Opens a local file the description names for its upload (foundation/ChosenPictures.h):
+  // 1 when the seller chose it; 0 when it is no picture (the reason in the error text); -1
+  // when the seller did not choose it, which is logged with the item.
+  int OpenLocal(const CString& path, CPictureFile& picture);
+  // A local file as it is, from the cache or uploaded (from the file that was opened and
+  // judged) and remembered: 0 when it is no picture or the upload failed (the reason in the
+  // error text), -1 when it is left out, else 1 with the address (empty for an empty cache
+  // row).
   int UploadLocalCached(const CString& path, CString& url);
   // A local file fitted on a temporary copy (the seller's file stays), uploaded and
-  // remembered: the address, or empty.
+  // remembered: the address, or empty (also for a file left out).
   CString UploadLocalFitted(const CString& key, const CString& path);
   // Another seller's or a foreign picture as it is: the address, or empty.
   CString MoveRemote(const CString& key, bool* nameOk);
@@ -71,6 +79,7 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   CDescImageManager* m_manager;
   CString m_categoryId;
   CString m_desc;
+  CString m_item;
   CString m_output;
   CString m_errorText;
   int m_result = 0;

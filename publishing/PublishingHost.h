@@ -62,13 +62,18 @@ class IPublishingHost {
 
   // The description-picture mover of the pictures subsystem (CDescImageManager), modal on the
   // calling thread with the owner window as parent: 1 with the rewritten text in `out`, 0
-  // nothing to move, -1 failed or interrupted (MoverErrorText says why). Until the
-  // application answers there is never anything to move.
-  virtual int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) { return 0; }
-  virtual int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  // nothing to move, -1 failed or interrupted (MoverErrorText says why). The item's number
+  // names the description in the log of the local pictures left out. Until the application
+  // answers there is never anything to move.
+  virtual int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out, const char* item) {
     return 0;
   }
-  virtual int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
+  virtual int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out,
+                                  const char* item) {
+    return 0;
+  }
+  virtual int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out,
+                                   const char* item) {
     return 0;
   }
   // The calling thread's reason of its last move that gave -1.

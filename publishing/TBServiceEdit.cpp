@@ -5,6 +5,7 @@
 // themselves (OnItemEditSubmit, OnItemEditFastUpdate).
 #include "service/TBService.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
@@ -73,7 +74,12 @@ int32_t FailEdit(CNotifyContext* ctx, const char* numIid, bool markRecord, const
 // address, or false with the reason.
 bool UploadMainPictureFile(CTBService& service, const CGoodsInfo& item, CNotifyContext* ctx, CString& out) {
   IServiceHost& host = GetServiceHost();
-  const CString& path = item.picfilepath;
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h).
+  CString path = ChosenPicturePath(host.UserDataDir(), item.picfilepath, item.num_iid.ToString());
+  if (path.IsEmpty()) {
+    out = LeftOutPictureText(item.picfilepath);
+    return false;
+  }
   // A picture that keeps its ratio was read as one: it needs no other look and no copy.
   bool square = host.PictureKeepsRatio(path, 1);
   if (!square && !FileExists(path)) {

@@ -5,6 +5,7 @@
 // stored under its new number, the fission pictures joined to their item).
 #include "service/TBService.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TempFileWithExtension.h"
 #include "foundation/NotifyContext.h"
@@ -49,6 +50,12 @@ bool IsOwnPicture(const CString& url) {
 // Only files that load as pictures are ever read into a request.
 bool IsPictureToSend(const CString& path) {
   return IsLocalFilePath(path) && FileExists(path) && GetServiceHost().PictureFileLoads(path);
+}
+
+// A local picture a row or the item names, by the path it is sent from: empty when the seller
+// did not choose it (foundation/ChosenPictures.h), which is logged with the item.
+CString ChosenItemPicture(const CString& path, const char* numIid) {
+  return ChosenPicturePath(GetServiceHost().UserDataDir(), path, numIid);
 }
 
 // A temporary picture file; a name that could not be made is logged.
@@ -142,8 +149,8 @@ int CTBService::UploadItemImages(int kinds, int listKind, const char* numIid, co
         if (!picPath.IsEmpty()) JointItemImage(market, id, picPath, "", 0, atoi(position), notify, runHere);
       } else if (!online && IsOwnPicture(url)) {
         JointItemImage(market, id, GetImagePathFromUrl(url), path, 0, atoi(position), notify, runHere);
-      } else if (IsPictureToSend(path)) {
-        UploadItemImage(market, online ? id.GetString() : nullptr, position, 0, 0, path, notify, runHere);
+      } else if (CString chosen = ChosenItemPicture(path, numIid); IsPictureToSend(chosen)) {
+        UploadItemImage(market, online ? id.GetString() : nullptr, position, 0, 0, chosen, notify, runHere);
       }
     }
   }
@@ -171,8 +178,8 @@ int CTBService::UploadItemImages(int kinds, int listKind, const char* numIid, co
         JointPropImage(market, properties, nullptr, GetImagePathFromUrl(path), -1, notify, runHere);
       } else if (!online && IsOwnPicture(url)) {
         JointPropImage(market, properties, nullptr, GetImagePathFromUrl(url), -1, notify, runHere);
-      } else if (IsPictureToSend(path)) {
-        UploadPropImage(market, properties, online ? id.GetString() : nullptr, nullptr, path, notify, runHere);
+      } else if (CString chosen = ChosenItemPicture(path, numIid); IsPictureToSend(chosen)) {
+        UploadPropImage(market, properties, online ? id.GetString() : nullptr, nullptr, chosen, notify, runHere);
       }
     }
   }
@@ -337,6 +344,7 @@ int32_t CTBService::SetItemMainImage(const CGoodsNumIID& numIid, const char* fil
                                      int runHere) {
   CString target = fileOrAddress ? fileOrAddress : "";
   if (IsLocalFilePath(target)) {
+    target = ChosenItemPicture(target, numIid.ToString());
     if (!IsPictureToSend(target)) target.Empty();  // refused as an empty file
     return UploadItemImage(numIid, nullptr, nullptr, 1, 0, target, notify, runHere);
   }

@@ -4,6 +4,7 @@
 // call (description pictures moved into the picture space, the main picture swapped).
 #include "publishing/UploadTaskFrame.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
@@ -11,6 +12,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/MessageBox.h"
+#include "publishing/OutsideItemPictures.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/SchemaFieldMask.h"
 #include "publishing/UploadTaskKinds.h"
@@ -44,6 +46,43 @@ void SendItemText(CNotifyContext* ctx, UINT message, const char* text) {
 int MovePictures() {
   CString ini = GetModuleDir() + "tbsystem.ini";
   return int(GetPrivateProfileInt("system", "movepicture", 1, ini));
+}
+
+// Whether a publish of the kind moves the description pictures first.
+bool MovesDescBeforePublish(DWORD kind, int taskValue) {
+  if (kind == UPLOAD_TASK_PUBLISH_FROM_TEMPLATE)
+    return MovePictures() && (taskValue & 0x8000000) && !(taskValue & (0x2000 | 0x400000));
+  return taskValue != 0 && MovePictures();
+}
+
+// Whether a task of the kind sends its items' own pictures (main, list and SKU pictures).
+bool SendsItemPictures(DWORD kind) {
+  switch (kind) {
+    case UPLOAD_TASK_PUBLISH_NEW:
+    case UPLOAD_TASK_PUBLISH_NEW_EX:
+    case UPLOAD_TASK_PUBLISH_FROM_TEMPLATE:
+    case UPLOAD_TASK_COPY_UPDATE:
+    case UPLOAD_TASK_ITEM_IMAGES:
+    case UPLOAD_TASK_MAIN_IMAGE:
+    case UPLOAD_TASK_NET_DATA:
+    case UPLOAD_TASK_NET_DATA_EX:
+    case UPLOAD_TASK_SELECTED_FIELDS:
+    case UPLOAD_TASK_UPDATE_FIELDS: return true;
+    default: return false;
+  }
+}
+
+// The mode of the PC description move a task of the kind runs for every item (its mobile
+// description is moved as well), 0 for none.
+int DescMoveMode(DWORD kind, int taskValue) {
+  switch (kind) {
+    case UPLOAD_TASK_PICTURE_SPACE_DESC: return 1;
+    case UPLOAD_TASK_CHECK_DESC_IMAGES: return 3;
+    case UPLOAD_TASK_PUBLISH_NEW:
+    case UPLOAD_TASK_PUBLISH_NEW_EX:
+    case UPLOAD_TASK_PUBLISH_FROM_TEMPLATE: return MovesDescBeforePublish(kind, taskValue) ? 3 : 0;
+    default: return 0;
+  }
 }
 
 // What a mover's -1 does: in most kinds the item ends there; in the others it goes on.
@@ -84,10 +123,10 @@ int CUploadTaskFrame::MoveDescPass(CItemRun& run, CNotifyContext* ctx, bool wap,
   CString desc = wap ? run.db->GetItemWirelessDesc(numIid, m_nListKind)
                      : run.db->GetItemDesc(numIid, m_nListKind);
   if (wap && !TopSchema::theItemSchemaHelper.HasWapDescContent(desc)) return 0;
-  CString out;
-  int moved = wap ? host.RunMoveWapDescFitted(m_hWnd, m_strParam, desc, out)
-              : fitted ? host.RunMovePcDescFitted(m_hWnd, m_strParam, desc, out)
-                       : host.RunMovePcDesc(m_hWnd, m_strParam, desc, out);
+  CString out, item = numIid.ToString();
+  int moved = wap ? host.RunMoveWapDescFitted(m_hWnd, m_strParam, desc, out, item)
+              : fitted ? host.RunMovePcDescFitted(m_hWnd, m_strParam, desc, out, item)
+                       : host.RunMovePcDesc(m_hWnd, m_strParam, desc, out, item);
   if (moved == -1) {
     ReportMoveFailure(ctx, host.MoverErrorText(),
                       failureGoesOn ? OnMoveFailure::GoOn : OnMoveFailure::EndItem);
@@ -115,12 +154,7 @@ bool CUploadTaskFrame::MoveDescPictures(CItemRun& run, CNotifyContext* ctx) {
 }
 
 bool CUploadTaskFrame::MoveDescBeforePublish(CItemRun& run, CNotifyContext* ctx) {
-  bool move = false;
-  if (m_dwTaskKind == UPLOAD_TASK_PUBLISH_FROM_TEMPLATE)
-    move = MovePictures() && (m_nTaskValue & 0x8000000) && !(m_nTaskValue & (0x2000 | 0x400000));
-  else
-    move = m_nTaskValue != 0 && MovePictures();
-  if (!move) {
+  if (!MovesDescBeforePublish(m_dwTaskKind, m_nTaskValue)) {
     SendItemText(ctx, WM_UPLOAD_DESC_PICTURES_TEXT, kNoMoveText);
     return true;
   }
@@ -134,7 +168,13 @@ void CUploadTaskFrame::UploadMainPicture(CItemRun& run, CNotifyContext* ctx, con
   if (run.db->GetItemColumns(numIid, m_nListKind, "num_iid,picfilepath", &item) <= 0) return;
   CString file = item.picfilepath;
   if (file.IsEmpty()) file = GetServiceHost().MakePicturePathByNumIid(m_nListKind, numIid);
-  run.service->UploadItemImage(numIid, nullptr, nullptr, 1, 0, file, ctx, 0);
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h).
+  CString chosen = ChosenPicturePath(GetServiceHost().UserDataDir(), file, numIid.ToString());
+  if (chosen.IsEmpty() && !file.IsEmpty()) {
+    SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, LeftOutPictureText(file));
+    return;
+  }
+  run.service->UploadItemImage(numIid, nullptr, nullptr, 1, 0, chosen, ctx, 0);
 }
 
 void CUploadTaskFrame::SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {
@@ -221,7 +261,7 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
       CString desc = run.db->GetItemDesc(numIid, m_nListKind);
       CString out;
       IPublishingHost& host = GetPublishingHost();
-      int moved = host.RunMovePcDesc(m_hWnd, m_strParam, desc, out);
+      int moved = host.RunMovePcDesc(m_hWnd, m_strParam, desc, out, item);
       if (moved == -1) {
         ReportMoveFailure(ctx, host.MoverErrorText(), OnMoveFailure::EndItem);
       } else if (moved == 1) {
@@ -337,6 +377,9 @@ void CUploadTaskFrame::CopyTemplateProduct(CItemRun& run, const CString& product
 int CUploadTaskFrame::RunItemTasks() {
   CItemRun run;
   if (!PrepareItemRun(run)) return 0;
+  // One question for the task about the local pictures the seller did not choose.
+  AskAboutOutsideItemPictures(m_hWnd, *run.db, m_nListKind, m_items, SendsItemPictures(m_dwTaskKind),
+                              DescMoveMode(m_dwTaskKind, m_nTaskValue));
   for (int i = 0; i < int(m_items.GetSize()); ++i) {
     if (!WaitForFreeSlot()) break;
     CNotifyContext* ctx = NewItemContext(i);

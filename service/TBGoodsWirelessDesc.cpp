@@ -1,13 +1,16 @@
-// The mobile description made from a PC description: its pictures (local files uploaded
-// into the picture space) and its texts in document order, written both as the itemParam
-// field "descForMobile" and as the <wapDesc> text. Nothing in the program calls it yet.
+// The mobile description made from a PC description: its pictures (local files the seller
+// chose uploaded into the picture space, foundation/ChosenPictures.h) and its texts in
+// document order, written both as the itemParam field "descForMobile" and as the <wapDesc>
+// text. Nothing in the program calls it yet.
 #include "service/TBGoods.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
 #include "foundation/LocalDescPictures.h"
 #include "foundation/UrlCoding.h"
+#include "service/ServiceHost.h"
 #include "transport/TopResponse.h"
 
 #include <functional>
@@ -85,6 +88,7 @@ std::vector<CDescEntry> ReadDescription(const char* html, bool cutTexts,
   std::vector<CDescEntry> entries;
   CHtmlDocument document;
   if (!html || !*html || !document.LoadHtmlText(html)) return entries;
+  CString account = GetServiceHost().UserDataDir();
   std::map<CString, CString> uploaded;  // a source used twice goes up once
   DWORD spent = 0;
   CHtmlElementCollection all = document.GetAll();
@@ -104,10 +108,17 @@ std::vector<CDescEntry> ReadDescription(const char* html, bool cutTexts,
         entries.push_back({true, known->second});
         continue;
       }
-      DWORD size = file.IsEmpty() ? 0 : GetFileSizeByName(file);
-      CString url;
-      if (size == 0 || spent + size > kPictureBudget || upload(file, url) != 0 || url.IsEmpty())
+      // Only a picture the seller chose goes up, and what goes up is a copy of the file that
+      // was judged; any other local address is left out.
+      CPictureFile picture;
+      LocalPictureStand stand = OpenChosenPicture(account, file, picture);
+      if (stand == LocalPictureStand::kNotChosen) LogLeftOutPicture("手机描述", file);
+      DWORD size = picture.Size();
+      if (stand != LocalPictureStand::kTaken || size == 0 || spent + size > kPictureBudget || account.IsEmpty())
         continue;
+      CPictureUploadCopy copy(picture, account + "/tmp_image/", file);
+      CString url;
+      if (copy.Path().IsEmpty() || upload(copy.Path(), url) != 0 || url.IsEmpty()) continue;
       spent += size;
       uploaded[file] = url;
       entries.push_back({true, url});

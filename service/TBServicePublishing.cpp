@@ -5,6 +5,7 @@
 // refusals into the publish blockers and records the outcome on the local item.
 #include "service/TBService.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
@@ -183,8 +184,15 @@ struct CListPicture {
   CString path;
 };
 
-// The rows of an item's picture list that name a picture, of the first ones looked at; count
-// gets how many were looked at.
+// The path a row's picture is sent from: an address as it is, a local file only when the
+// seller chose it (foundation/ChosenPictures.h); empty for a local file left out, which is
+// logged with the item.
+CString RowPictureSource(const CString& path, const char* numIid) {
+  return IsLocalFilePath(path) ? ChosenPicturePath(GetServiceHost().UserDataDir(), path, numIid) : path;
+}
+
+// The rows of an item's picture list that name a picture to send, of the first ones looked
+// at; count gets how many were looked at.
 std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const char* numIid, int& count) {
   CppSQLite3Table rows = db.UserGetTable(CString("select id,filepath,position,url from ") + table +
                                          " where num_iid=" + SqlQuote(numIid) + " order by position asc;");
@@ -192,7 +200,8 @@ std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const ch
   std::vector<CListPicture> list;
   for (int r = 0; r < count; ++r) {
     rows.SetRow(r);
-    CListPicture p{rows.GetStringField(2, ""), Base64DecodeString(rows.GetStringField(1, ""))};
+    CString path = Base64DecodeString(rows.GetStringField(1, ""));
+    CListPicture p{rows.GetStringField(2, ""), path.IsEmpty() ? path : RowPictureSource(path, numIid)};
     if (atoi(p.position) != 0 && !p.path.IsEmpty()) list.push_back(p);
   }
   return list;
@@ -255,6 +264,8 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
       CString path = Base64DecodeString(rows.GetStringField(1, ""));
       if (path.IsEmpty()) continue;
       ++examined;
+      path = RowPictureSource(path, numIid);
+      if (path.IsEmpty()) continue;
       CString properties = rows.GetStringField(3, "");
       CString url = PictureSpaceAddress(*this, path, cancel, false, [&] {
         CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +

@@ -8,6 +8,7 @@
 // outcome back through the process-wide response buffers.
 #include "service/TBService.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
@@ -341,9 +342,15 @@ CString LocalNowText() {
 // becomes the item's pic_path (in memory and in the local row). false when the upload failed.
 bool CTBService::UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify) {
   IServiceHost& host = GetServiceHost();
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h).
+  CString path = ChosenPicturePath(host.UserDataDir(), item->picfilepath, item->num_iid.ToString());
+  if (path.IsEmpty()) {
+    SetLastErrorText(LeftOutPictureText(item->picfilepath));
+    return false;
+  }
   CString url;
-  if (!UploadPaddedPicture(host.PictureCategoryId(), item->picfilepath,
-                           notify ? notify->m_hCancelEvent : nullptr, url) || url.IsEmpty())
+  if (!UploadPaddedPicture(host.PictureCategoryId(), path, notify ? notify->m_hCancelEvent : nullptr, url) ||
+      url.IsEmpty())
     return false;
   item->pic_path = url;
   item->picfilepath.Empty();

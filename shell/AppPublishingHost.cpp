@@ -92,16 +92,19 @@ BOOL CAppPublishingHost::SelectUpdateGoodsParams(DWORD& optionMask) {
   return TRUE;
 }
 
-int CAppPublishingHost::RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) {
-  return g_descImageManager.RunMovePcDesc(CWnd::FromHandle(owner), categoryId, desc, out);
+int CAppPublishingHost::RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out,
+                                      const char* item) {
+  return g_descImageManager.RunMovePcDesc(CWnd::FromHandle(owner), categoryId, desc, out, item);
 }
 
-int CAppPublishingHost::RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
-  return g_descImageManager.RunMovePcDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+int CAppPublishingHost::RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out,
+                                            const char* item) {
+  return g_descImageManager.RunMovePcDescFitted(CWnd::FromHandle(owner), categoryId, desc, out, item);
 }
 
-int CAppPublishingHost::RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) {
-  return g_descImageManager.RunMoveWapDescFitted(CWnd::FromHandle(owner), categoryId, desc, out);
+int CAppPublishingHost::RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out,
+                                             const char* item) {
+  return g_descImageManager.RunMoveWapDescFitted(CWnd::FromHandle(owner), categoryId, desc, out, item);
 }
 
 CString CAppPublishingHost::MoverErrorText() const { return g_descImageManager.GetLastErrorText(); }

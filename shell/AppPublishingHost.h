@@ -16,9 +16,12 @@ class CAppPublishingHost : public IPublishingHost {
   CTBService* Service() const override;
   HWND GoodsFrameWnd() const override;
   void OpenGoodsDetailFrame(const char* title, CGoodsInfo* item, HWND owner, int mode) override;
-  int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out) override;
-  int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) override;
-  int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out) override;
+  int RunMovePcDesc(HWND owner, const char* categoryId, const char* desc, CString& out,
+                    const char* item) override;
+  int RunMovePcDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out,
+                          const char* item) override;
+  int RunMoveWapDescFitted(HWND owner, const char* categoryId, const char* desc, CString& out,
+                           const char* item) override;
   CString MoverErrorText() const override;
 
   // The picture-space category of a task launch: dialog 259.

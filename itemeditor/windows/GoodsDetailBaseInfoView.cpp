@@ -10,6 +10,7 @@
 #include "foundation/UrlCoding.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
+#include "itemeditor/SellerPictures.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemlists/ItemListsHost.h"
 #include "pictures/ImageView.h"
@@ -750,7 +751,10 @@ void CGoodsDetailBaseInfoView::OnPickPicture() {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "JPG文件(*.JPG)|*.JPG||", this);
   dialog.m_ofn.lpstrTitle = "选择图片文件";
   if (dialog.DoModal() != IDOK) return;
-  CString file = dialog.GetPathName();
+  // The item names the editor's own copy of the picture: only a picture the seller chose in
+  // this program goes up with the item.
+  CString file = KeepSellerPicture(m_hWnd, dialog.GetPathName());
+  if (file.IsEmpty()) return;
   ShowPicture(file);
   m_strPicFile = file;
   m_strPicPath.Empty();

@@ -6,6 +6,7 @@
 #include "itemeditor/GoodsMulPicView.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
+#include "itemeditor/SellerPictures.h"
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsDetailWirelessFrame.h"
@@ -217,7 +218,10 @@ BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
     if (!ConfirmNoSkuIsLost(*page)) return FALSE;
     StorePropertyPage(*page, *goods);
   }
-  if (m_nLoaded & kPageDescription) goods->desc = m_pOwner->GetDescHtml();
+  if (m_nLoaded & kPageDescription) {
+    goods->desc = m_pOwner->GetDescHtml();
+    DropLocalPicturesNotChosen(goods->desc);
+  }
   if (!goods->sku_quantities.IsEmpty()) {
     int sum = SumCommaList(goods->sku_quantities);
     if (sum > 0) goods->num = sum;

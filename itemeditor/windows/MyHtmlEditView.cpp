@@ -1,5 +1,7 @@
 #include "itemeditor/windows/MyHtmlEditView.h"
 
+#include "itemeditor/SellerPictures.h"
+
 IMPLEMENT_DYNCREATE(CMyHtmlEditView, CHtmlEditView)
 
 CMyHtmlEditView::CMyHtmlEditView() = default;
@@ -24,3 +26,5 @@ CString CMyHtmlEditView::GetSelectedElement(BOOL bRejectEmptyText) const { retur
 BOOL CMyHtmlEditView::WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix) { return WrapSelection(prefix, suffix); }
 
 BOOL CMyHtmlEditView::PreTranslateMessage(MSG* pMsg) { return CHtmlEditView::PreTranslateMessage(pMsg); }
+
+CString CMyHtmlEditView::PictureToInsert(const CString& file) { return KeepSellerPicture(m_hWnd, file); }

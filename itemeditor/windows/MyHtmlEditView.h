@@ -26,4 +26,10 @@ class CMyHtmlEditView : public CHtmlEditView {
   void PostNcDestroy() override { delete this; }
 
   DECLARE_DYNCREATE(CMyHtmlEditView)
+
+ protected:
+  // A picture the seller inserts is copied into the account's own picture folder and the
+  // description names the copy (itemeditor/SellerPictures.h): only such a local picture ever
+  // goes up with the item.
+  CString PictureToInsert(const CString& file) override;
 };

@@ -1,11 +1,14 @@
 // Fuzz target: the pictures an outside description offers to move. The count is the list's
 // length, and no file name taken from a listed address can leave the folder it is put in
-// (it holds no '/', and is neither "." nor "..").
+// (it holds no '/', and is neither "." nor ".."). The local files a job would take from it,
+// read as PC and as mobile description (the question before a job names them), are never
+// empty paths.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pictures/DescImageManager.h"
 
@@ -19,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!TBGoodsDescImageManage::CDescImageManager::GetUrlFileName(list[i], name)) continue;
     if (name.IsEmpty() || name == "." || name == ".." || strchr(name, '/')) abort();
   }
+  std::vector<CString> paths;
+  g_descImageManager.ListLocalPictures(1, text.c_str(), paths);
+  g_descImageManager.ListLocalPictures(4, text.c_str(), paths);
+  for (const CString& path : paths)
+    if (path.IsEmpty()) abort();
   return 0;
 }

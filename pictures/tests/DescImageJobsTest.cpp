@@ -90,7 +90,9 @@ class DescImageJobsTest : public AccountTest {
     gateway.SetResource("/a/1.jpg", 200, "image/png", fits);
     gateway.SetResource("/b/1.jpg", 200, "image/png", small);
     std::filesystem::create_directories(dir_ + "pics");
-    local = dir_ + "pics/a.png";
+    // The seller's own picture: a copy the editor kept in the account's picture folder.
+    std::filesystem::create_directories(dir_ + "seller/chosen_image");
+    local = dir_ + "seller/chosen_image/a.png";
     WriteFile(local, small);
     WriteFile(dir_ + "pics/note.png", "just text");
   }

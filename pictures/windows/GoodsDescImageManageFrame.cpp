@@ -1,10 +1,12 @@
 #include "pictures/windows/GoodsDescImageManageFrame.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HtmlDocument.h"
 #include "foundation/ScopeGuards.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/DescImageManager.h"
+#include "pictures/OutsidePicturesQuestion.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/PicturesHost.h"
 #include "pictures/windows/GoodsDescImageOperateWnd.h"
@@ -212,6 +214,7 @@ void CGoodsDescImageManageFrame::OnStartOrCancel() {
       }
       CPictureCategorySelectDlg picker(this);
       if (picker.DoModal() != IDOK || picker.m_strCategoryId.IsEmpty()) return;
+      AskAboutTickedLocalPictures();
       m_pOperate->m_wndHint.ShowWindow(SW_HIDE);
       CProgressCtrl& progress = m_pOperate->m_wndProgress;
       progress.ShowWindow(SW_SHOW);
@@ -268,6 +271,19 @@ bool CGoodsDescImageManageFrame::IsChosen(const CString& key) const {
   return false;
 }
 
+void CGoodsDescImageManageFrame::AskAboutTickedLocalPictures() {
+  COutsidePictures outside(GetServiceHost().UserDataDir());
+  for (INT_PTR i = 0; i < m_arrChosen.GetSize(); ++i)
+    if (IsLocalFilePath(m_arrChosen[i])) outside.Note(m_arrChosen[i]);
+  AskAboutOutsidePictures(m_hWnd, "勾选的图片", outside);
+}
+
+bool CGoodsDescImageManageFrame::OpenLocal(const CString& path, CPictureFile& picture) const {
+  LocalPictureStand stand = OpenChosenPicture(GetServiceHost().UserDataDir(), path, picture);
+  if (stand == LocalPictureStand::kNotChosen) LogLeftOutPicture("宝贝" + m_numIid.ToString() + "的描述", path);
+  return stand == LocalPictureStand::kTaken;
+}
+
 CString CGoodsDescImageManageFrame::UploadFile(const CString& path) {
   CTBService* service = Service();
   CString url;
@@ -290,6 +306,9 @@ bool CGoodsDescImageManageFrame::MoveOne(CHtmlElement& element, const char* attr
   else
     key = UrlDecode(trimmed);
   if (!IsChosen(key)) return false;
+  // Judged before the cache is asked: a picture left out takes no address of an earlier upload.
+  CPictureFile picture;
+  if (kind == DescImageClass::Local && !OpenLocal(key, picture)) return false;
   CDescImageRecord record{key, "", ""};
   CString url;
   if (duplicates && g_descImageManager.FindUploadedImage(&record)) url = record.url;
@@ -298,7 +317,9 @@ bool CGoodsDescImageManageFrame::MoveOne(CHtmlElement& element, const char* attr
     CString name, copy;
     bool named = true;
     if (kind == DescImageClass::Local) {
-      url = UploadFile(key);
+      // What goes up is a copy of the file that was judged.
+      CPictureUploadCopy upload(picture, tempFolder, key);
+      if (!upload.Path().IsEmpty()) url = UploadFile(upload.Path());
     } else if ((named = CDescImageManager::GetUrlFileName(key, name) != 0)) {
       // Each download has a file of its own in the temporary folder, gone after its upload.
       copy = tempFolder + UniqueDownloadName(name);

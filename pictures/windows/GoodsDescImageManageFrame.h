@@ -6,6 +6,10 @@
 // address replaces the old one, the description is saved as a local change (edit_state 8)
 // and the item is then edited on the marketplace.
 //
+// A ticked local picture goes up only when the seller chose it in this program
+// (foundation/ChosenPictures.h); the start first asks, once, about the ticked ones he did not
+// choose, and a picture left out stays in the description as it was and is logged.
+//
 // The window deletes itself once it is gone. Closing it during a move first stops the
 // worker, which uses the list and the button bar through window messages.
 #pragma once
@@ -13,6 +17,7 @@
 #include <atomic>
 
 #include "foundation/GoodsNumIID.h"
+#include "foundation/PictureFile.h"
 #include "foundation/WorkThread.h"
 #include "platform/base/Collections.h"
 #include "platform/ui/FrameWnd.h"
@@ -77,6 +82,10 @@ class CGoodsDescImageManageFrame : public CFrameWnd, public CWorkThread {
   bool MoveOne(CHtmlElement& element, const char* attribute, const CString& value, bool local, bool duplicates,
                const CString& tempFolder);
   bool IsChosen(const CString& key) const;
+  // Asks about the ticked local pictures the seller did not choose in this program.
+  void AskAboutTickedLocalPictures();
+  // Opens a ticked local picture for its upload; false (logged) when it is left out.
+  bool OpenLocal(const CString& path, CPictureFile& picture) const;
   CString UploadFile(const CString& path);
   void SetButtonText(const char* text);
 

@@ -214,7 +214,7 @@ TEST_F(EditTaskTest, MainPictureFromAnAddressOrAFile) {
   std::ofstream(copy, std::ios::binary) << sent;
   GetImageDimensions(copy.c_str(), w, h);
   EXPECT_EQ(w, h);  // padded to a square
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(Utf8Path(file.c_str()), std::ios::binary);
   EXPECT_EQ(bytes, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 

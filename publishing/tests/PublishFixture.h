@@ -149,11 +149,12 @@ class PublishTest : public AccountTest {
   }
   CTBService& Svc() { return *service; }
 
-  // A picture file of the size in the scratch folder; its path.
+  // A picture file of the size in the account's picture folder, where the editor and the
+  // imports put the pictures the seller chose; its path.
   std::string Picture(const std::string& name, int w, int h, int index = 0) {
-    std::string path = dir_ + name;
-    std::ofstream(path, std::ios::binary) << fakes::FakeJpeg(w, h, index);
-    return path;
+    CString path = app.dataDir + "/local_image/" + name.c_str();
+    WritePicture(path, w, h, index);
+    return path.GetString();
   }
   // A local item ready for publishing (category, description, postage, title, source row).
   void AddItem(int64_t number, const std::string& title, const std::string& picPath, const std::string& picFile,

@@ -58,11 +58,13 @@ class TestPublishingHost : public IPublishingHost {
   BOOL SelectDeliveryTime(CDeliveryTimeChoice& choice) override { return Answer(deliveryChoice, choice); }
   // The description movers: each call is logged as "<mover> <description>" and answered by
   // the script (none: nothing to move).
-  int RunMovePcDesc(HWND, const char*, const char* desc, CString& out) override { return Move("pc", desc, out); }
-  int RunMovePcDescFitted(HWND, const char*, const char* desc, CString& out) override {
+  int RunMovePcDesc(HWND, const char*, const char* desc, CString& out, const char*) override {
+    return Move("pc", desc, out);
+  }
+  int RunMovePcDescFitted(HWND, const char*, const char* desc, CString& out, const char*) override {
     return Move("pcfit", desc, out);
   }
-  int RunMoveWapDescFitted(HWND, const char*, const char* desc, CString& out) override {
+  int RunMoveWapDescFitted(HWND, const char*, const char* desc, CString& out, const char*) override {
     return Move("wapfit", desc, out);
   }
   CString MoverErrorText() const override { return moverError; }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "foundation/ChosenPictures.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/fakes/FakeReplyXml.h"
 #include "transport/TopResponse.h"
@@ -166,7 +167,11 @@ TEST_F(PictureSpaceTest, TheUnissuedQueriesStoreWhatTheyRead) {
 // blank before it) and a long text: the picture goes up once, the text is cut
 // into pieces of 500 characters.
 TEST_F(PictureSpaceTest, TheMobileDescriptionUploadsItsPictureOnceAndCutsLongTexts) {
-  std::string picture = MakeFile("desc.jpg", 2000);
+  // The seller's own picture: a copy the editor kept in the account's picture folder.
+  CString folder = ChosenPictureFolder(account.dataDir);
+  CreateDirectoryPath(folder);
+  std::string picture = (folder + "desc.jpg").GetString(), jpeg = "\xFF\xD8\xFF" + std::string(2000, 'Z');
+  WriteFileData(jpeg.data(), DWORD(jpeg.size()), picture.c_str(), FALSE);
   std::string text;
   for (int i = 0; i < 1200; ++i) text += i % 2 ? "好" : "a";
   std::string html = "<p>" + text + "</p><p><img src=\"" + picture + "\"></p><p><img src=\"" + picture +

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/ChosenPictures.h"
+#include "foundation/FileUtil.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/tests/ScratchProgramDir.h"
 #include "pictures/DescImageManager.h"
@@ -414,8 +416,11 @@ TEST_F(StartupTest, ThePictureJobsAndTheirSchemaSeamsAreRegistered) {
   EXPECT_EQ(1, host->WaitWithMessageLoop(done, 1000));
   CloseHandle(done);
   // A description job runs through it: the picture goes up into the application's category.
-  std::string picture = dir_ + "desc1.jpg";
-  std::ofstream(picture, std::ios::binary) << fakes::DemoJpeg(1);
+  // The seller's own picture: a copy the editor kept in the account's picture folder.
+  CString chosen = ChosenPictureFolder(app->GetUserDataDir());
+  CreateDirectoryPath(chosen);
+  std::string picture = (chosen + "desc1.jpg").GetString(), jpeg = fakes::DemoJpeg(1);
+  WriteFileData(jpeg.data(), DWORD(jpeg.size()), picture.c_str(), FALSE);
   CString moved;
   ASSERT_EQ(1, g_descImageManager.RunMovePcDesc(nullptr, host->PictureCategoryId(),
                                                 ("<img src=\"" + picture + "\">").c_str(), moved));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/HtmlDocument.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/tests/FakePicturesHost.h"
@@ -75,10 +76,10 @@ class GoodsDescImageManageFrameTest : public AccountTest {
       boxes.push_back(std::string(caption.GetString()) + ":" + text.GetString());
       return IDOK;
     });
-    fs::create_directories(dir_ + "pics");
+    fs::create_directories(dir_ + "seller/chosen_image");  // the seller's own pictures
     for (const char* name : {"a", "b", "c"}) {
       std::string bytes = fakes::FakePictureHost::MakeJpeg(20 + name[0] - 'a', 20);
-      std::ofstream(dir_ + "pics/" + name + ".jpg", std::ios::binary) << bytes;
+      std::ofstream(dir_ + "seller/chosen_image/" + name + ".jpg", std::ios::binary) << bytes;
       localBytes.push_back(bytes);
     }
     account.dataDir = (dir_ + "seller").c_str();  // ASCII, so the test can list it
@@ -92,7 +93,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
     AccountTest::TearDown();
   }
 
-  std::string Local(const char* name) { return dir_ + "pics/" + name + ".jpg"; }
+  std::string Local(const char* name) { return dir_ + "seller/chosen_image/" + name + ".jpg"; }
   std::string Uploaded(int n) { return publish.CdnFolder("2200001") + std::to_string(8001 + n) + ".jpg"; }
   // A listed item (or a local one, state 1) with the description, also known to the
   // marketplace's edit methods.
@@ -341,6 +342,51 @@ TEST_F(GoodsDescImageManageFrameTest, CancelInTheMiddleSavesNothing) {
   EXPECT_EQ(html, Desc(5401));
   EXPECT_EQ(1u, space.Uploads().size());
   EXPECT_EQ(0, EditsSent());
+}
+
+// A ticked local picture the seller did not choose in this program (one outside the account's
+// picture folders) is named in one question when the move starts, No by default: with No it
+// stays in the description as it was and nothing of it goes up; with Yes it goes up.
+TEST_F(GoodsDescImageManageFrameTest, TickedPicturesTheSellerDidNotChooseAreAskedAboutFirst) {
+  fs::create_directories(dir_ + "home");
+  std::string secret = dir_ + "home/id.jpg", secretBytes = fakes::FakePictureHost::MakeJpeg(31, 17);
+  std::ofstream(secret, std::ios::binary) << secretBytes;
+  int answer = IDNO;
+  std::vector<UINT> types;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT type) {
+    boxes.push_back(text.GetString());
+    types.push_back(type);
+    return answer;
+  });
+  std::string html = "<img src=\"" + secret + "\"><img src=\"" + Local("a") + "\">";
+  const struct {
+    int answer;
+    long long number;
+    std::vector<std::string> sources;
+    std::vector<std::string> uploaded;  // from the first case on
+  } cases[] = {
+      {IDNO, 5501, {secret, Uploaded(0)}, {localBytes[0]}},
+      {IDYES, 5502, {Uploaded(1), Uploaded(0)}, {localBytes[0], secretBytes}},
+  };
+  for (const auto& c : cases) {
+    ForgetOutsidePictureAnswers();
+    boxes.clear();
+    types.clear();
+    answer = c.answer;
+    Item(c.number, html);
+    CGoodsDescImageManageFrame* frame = Open(c.number);
+    Press(frame, IDC_DESCIMAGE_SELECT_ALL);
+    Move(frame);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("勾选的图片中有1个图片使用了软件图片文件夹以外的本地路径：\n" + secret +
+                  "\n这些图片会上传到淘宝，是否使用？",
+              boxes[0]);
+    EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), types[0] & (MB_TYPEMASK | MB_DEFMASK));
+    EXPECT_EQ(c.sources, Values(Desc(c.number), "src"));
+    EXPECT_EQ(c.uploaded, UploadedBytes());
+    Close(frame);
+  }
+  ForgetOutsidePictureAnswers();
 }
 
 }  // namespace

@@ -370,6 +370,8 @@ HRESULT CHtmlEditView::ExecImage(long opt, const HtmlCommandArg& arg) {
   CString file, shown = source;
   if (IsLocalFileAddress(source, &file) && !file.IsEmpty()) {
     if (source[0] == '/') source = "file://" + source;
+    file = PictureToInsert(file);
+    if (file.IsEmpty()) return E_FAIL;
     shown = ServeLocalPicture(file);
   }
   BOOL ok = FALSE;

@@ -113,6 +113,10 @@ class CHtmlEditView : public CHtmlView {
   HRESULT ExecImage(long nCmdExecOpt, const HtmlCommandArg& arg);
   HRESULT ExecHyperlink(long nCmdExecOpt, const HtmlCommandArg& arg);
   HRESULT ExecNamed(LPCSTR name, const CStringW& value);
+  // The local file IDM_IMAGE inserts for the file the seller chose (GBK paths): the file
+  // itself here; an editor that keeps its own copy of each inserted picture answers the
+  // copy's path. Empty inserts nothing.
+  virtual CString PictureToInsert(const CString& file) { return file; }
 
  private:
   BOOL m_bDesignMode = FALSE;

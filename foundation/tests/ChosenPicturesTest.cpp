@@ -1,0 +1,160 @@
+// The rule every road that uploads a local file named by a description or an item record
+// follows: a file is taken when the opened file lies inside one of the account's picture
+// folders (links resolved) or was agreed to in a question of this run; the question's text;
+// the editor's copy of a picture the seller chose; the upload copy made from the opened file.
+#include "foundation/ChosenPictures.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/FileUtil.h"
+#include "foundation/tests/ScratchProgramDir.h"
+
+namespace chosen_pictures_test {
+
+namespace {
+
+std::string Jpeg(char fill) { return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(500, fill) + "\xFF\xD9"; }
+
+class ChosenPicturesTest : public ScratchProgramDirTest {
+ protected:
+  ChosenPicturesTest() : ScratchProgramDirTest("merchora-chosenpictures-") {}
+  void SetUp() override {
+    ScratchProgramDirTest::SetUp();
+    ForgetOutsidePictureAnswers();
+    account = dir_ + "seller";
+    for (const char* folder : {"seller/local_image", "seller/image", "seller/tmp_image", "seller/chosen_image",
+                               "seller/chosen_image2", "seller/notes", "home/seller"})
+      std::filesystem::create_directories(dir_ + folder);
+  }
+  void TearDown() override {
+    ForgetOutsidePictureAnswers();
+    ScratchProgramDirTest::TearDown();
+  }
+  std::string Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ + name, std::ios::binary) << bytes;
+    return dir_ + name;
+  }
+  LocalPictureStand Stand(const std::string& path) const {
+    CPictureFile picture;
+    LocalPictureStand stand = OpenChosenPicture(account.c_str(), path.c_str(), picture);
+    EXPECT_EQ(stand == LocalPictureStand::kTaken, picture.IsOpen()) << path;
+    return stand;
+  }
+  std::string account;
+};
+
+}  // namespace
+
+TEST_F(ChosenPicturesTest, OnlyTheOpenedFileInsideTheAccountsPictureFoldersIsTaken) {
+  std::string secret = Put("home/seller/id.jpg", Jpeg('s'));
+  // A folder link inside the account that leads out, and a link at the file's own name.
+  ASSERT_EQ(0, symlink((dir_ + "home/seller").c_str(), (dir_ + "seller/chosen_image/out").c_str()));
+  ASSERT_EQ(0, symlink(secret.c_str(), (dir_ + "seller/chosen_image/link.jpg").c_str()));
+  const struct {
+    std::string path;
+    LocalPictureStand stand;
+  } cases[] = {
+      {Put("seller/local_image/1_0.jpg", Jpeg('a')), LocalPictureStand::kTaken},
+      {Put("seller/image/2_img_7.jpg", Jpeg('b')), LocalPictureStand::kTaken},
+      {Put("seller/tmp_image/f.jpg", Jpeg('c')), LocalPictureStand::kTaken},
+      {Put("seller/chosen_image/d.jpg", Jpeg('d')), LocalPictureStand::kTaken},
+      // Spelled the long way round, still the same file inside.
+      {dir_ + "seller/notes/../chosen_image//d.jpg", LocalPictureStand::kTaken},
+      {secret, LocalPictureStand::kNotChosen},
+      {dir_ + "seller/chosen_image/../../home/seller/id.jpg", LocalPictureStand::kNotChosen},
+      {dir_ + "seller/chosen_image/out/id.jpg", LocalPictureStand::kNotChosen},
+      {Put("seller/chosen_image2/e.jpg", Jpeg('e')), LocalPictureStand::kNotChosen},  // a mere prefix
+      {Put("seller/notes/f.jpg", Jpeg('f')), LocalPictureStand::kNotChosen},
+      {Put("seller/f.jpg", Jpeg('f')), LocalPictureStand::kNotChosen},
+      {dir_ + "seller/chosen_image/link.jpg", LocalPictureStand::kNoPicture},
+      {Put("seller/chosen_image/text.jpg", "no picture"), LocalPictureStand::kNoPicture},
+      {dir_ + "seller/chosen_image/missing.jpg", LocalPictureStand::kNoPicture},
+      {"", LocalPictureStand::kNoPicture},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.stand, Stand(c.path)) << c.path;
+  // Without an account folder nothing lies inside.
+  CPictureFile picture;
+  EXPECT_EQ(LocalPictureStand::kNotChosen, OpenChosenPicture("", (dir_ + "seller/chosen_image/d.jpg").c_str(), picture));
+  EXPECT_TRUE(ProgramPictureFolders("").empty());
+}
+
+TEST_F(ChosenPicturesTest, OneQuestionNamesTheFilesOnceAndItsAnswerHoldsForTheRun) {
+  std::string own = Put("seller/chosen_image/own.jpg", Jpeg('o'));
+  std::vector<std::string> outside;
+  for (int i = 1; i <= 6; ++i) outside.push_back(Put("home/seller/p" + std::to_string(i) + ".jpg", Jpeg(char('0' + i))));
+  COutsidePictures job(account.c_str());
+  job.Note(own.c_str());
+  job.Note((dir_ + "home/seller/missing.jpg").c_str());
+  for (const std::string& path : outside) job.Note(path.c_str());
+  job.Note((dir_ + "home//seller/p1.jpg").c_str());  // the same file again
+  ASSERT_EQ(6, job.Count());
+  std::string question = job.Question("宝贝描述").GetString();
+  EXPECT_EQ(0u, question.find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + outside[0] + "\n"));
+  EXPECT_NE(std::string::npos, question.find(outside[4] + "\n……\n这些图片会上传到淘宝，是否使用？"));
+  EXPECT_EQ(std::string::npos, question.find(outside[5]));
+
+  // No: left out, and never asked about again in this run.
+  job.Answer(false);
+  EXPECT_EQ(LocalPictureStand::kNotChosen, Stand(outside[0]));
+  COutsidePictures next(account.c_str());
+  for (const std::string& path : outside) next.Note(path.c_str());
+  EXPECT_TRUE(next.IsEmpty());
+
+  // Yes: the files named go up for the rest of the run, by whatever spelling; no others.
+  ForgetOutsidePictureAnswers();
+  COutsidePictures agreed(account.c_str());
+  agreed.Note(outside[0].c_str());
+  agreed.Answer(true);
+  EXPECT_EQ(LocalPictureStand::kTaken, Stand(dir_ + "home/./seller/p1.jpg"));
+  EXPECT_EQ(LocalPictureStand::kNotChosen, Stand(outside[1]));
+}
+
+TEST_F(ChosenPicturesTest, TheEditorKeepsOneCopyOfEachPictureTheSellerChose) {
+  std::string picked = Put("home/seller/photo.PNG", Jpeg('p'));
+  CString kept = KeepChosenPicture(account.c_str(), picked.c_str());
+  ASSERT_FALSE(kept.IsEmpty());
+  EXPECT_EQ(0, kept.Find(ChosenPictureFolder(account.c_str())));
+  EXPECT_EQ(".png", std::string(kept.Right(4).GetString()));
+  EXPECT_EQ(Jpeg('p'), ReadFileToString(kept));
+  EXPECT_EQ(LocalPictureStand::kTaken, Stand(kept.GetString()));
+  // The same picture again is the same copy; a picture already inside stays where it is.
+  EXPECT_EQ(kept, KeepChosenPicture(account.c_str(), Put("home/seller/again.png", Jpeg('p')).c_str()));
+  EXPECT_EQ(kept, KeepChosenPicture(account.c_str(), kept));
+  std::string item = Put("seller/local_image/5_0.jpg", Jpeg('i'));
+  EXPECT_EQ(CString(item.c_str()), KeepChosenPicture(account.c_str(), item.c_str()));
+  EXPECT_EQ(CString(), KeepChosenPicture(account.c_str(), Put("home/seller/notes.txt", "text").c_str()));
+  EXPECT_EQ(CString(), KeepChosenPicture("", picked.c_str()));
+  // Nothing of the copying is left in the folder.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ + "seller/chosen_image")) files += entry.is_regular_file();
+  EXPECT_EQ(1, files);
+}
+
+// The upload reads the file that was judged: a file put in its place afterwards is not what
+// goes up, and the copy goes with its object.
+TEST_F(ChosenPicturesTest, TheUploadCopyIsMadeFromTheOpenedFile) {
+  std::string own = Put("seller/chosen_image/own.jpg", Jpeg('o'));
+  CPictureFile picture;
+  ASSERT_EQ(LocalPictureStand::kTaken, OpenChosenPicture(account.c_str(), own.c_str(), picture));
+  EXPECT_EQ(CString(own.c_str()), OpenedPicturePath(picture));
+  ASSERT_EQ(0, unlink(own.c_str()));
+  ASSERT_EQ(0, symlink(Put("home/seller/id.jpg", Jpeg('s')).c_str(), own.c_str()));
+  std::string folder;
+  {
+    CPictureUploadCopy copy(picture, (account + "/tmp_image/").c_str(), own.c_str());
+    ASSERT_FALSE(copy.Path().IsEmpty());
+    EXPECT_EQ("own.jpg", std::filesystem::path(copy.Path().GetString()).filename().string());
+    EXPECT_EQ(Jpeg('o'), ReadFileToString(copy.Path()));
+    folder = std::filesystem::path(copy.Path().GetString()).parent_path().string();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(account + "/tmp_image"));
+}
+
+}  // namespace chosen_pictures_test

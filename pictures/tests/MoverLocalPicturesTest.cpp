@@ -1,0 +1,89 @@
+// The description movers take a local picture only when the seller chose it in this program:
+// every mode, against the fake picture space, with the seller's own picture in the account's
+// picture folder and a private one beside it; the one question a job asks when the seller is at
+// the screen, No by default, and asked once a run.
+#include "pictures/tests/LocalPicturesFixture.h"
+
+#include "pictures/DescImageManager.h"
+#include "platform/ui/FrameWnd.h"
+
+namespace mover_local_pictures_test {
+
+namespace {
+
+class MoverLocalPicturesTest : public LocalPicturesTest {
+ protected:
+  int Run(int mode, CWnd* owner, const std::string& desc, CString& out) {
+    TBGoodsDescImageManage::CDescImageManager& m = g_descImageManager;
+    switch (mode) {
+      case 1: return m.RunMovePcDesc(owner, "0", desc.c_str(), out, "8801");
+      case 2: return m.RunMoveWapDesc(owner, "0", desc.c_str(), out, "8801");
+      case 3: return m.RunMovePcDescFitted(owner, "0", desc.c_str(), out, "8801");
+      default: return m.RunMoveWapDescFitted(owner, "0", desc.c_str(), out, "8801");
+    }
+  }
+};
+
+}  // namespace
+
+// Nobody at the screen: in every mode the private picture is left out, of the upload and of
+// the description that is stored, however it is written; the seller's own picture goes up.
+// The private file is named plainly, as a description stored without any scrub would name it.
+TEST_F(MoverLocalPicturesTest, EveryModeSendsTheSellersPictureAndLeavesThePrivateOneOut) {
+  const struct {
+    int mode;
+    std::string desc;
+  } cases[] = {
+      {1, "<img src=\"" + secret + "\"><img src=\" file://" + secret + "\"><table background=\"" + secret +
+              "\"><tr><td>cell</td></tr></table><img src=\"" + own + "\">"},
+      {3, "<img src=\"" + secret + "\"><img src=\"FILE://" + secret + "\"><img src=\"" + own + "\">"},
+      {2, "<wapDesc><img>" + secret + "</img><img>file://" + secret + "</img><img>" + own + "</img></wapDesc>"},
+      {4, "<wapDesc><img>" + secret + "</img><txt>t</txt><img>" + own + "</img></wapDesc>"},
+  };
+  for (const auto& c : cases) {
+    CString out;
+    EXPECT_EQ(1, Run(c.mode, nullptr, c.desc, out)) << c.desc;
+    std::string text = out.GetString();
+    EXPECT_EQ(std::string::npos, text.find("private-id")) << text;
+    EXPECT_EQ(std::string::npos, text.find(own)) << text;
+    if (c.mode == 1) EXPECT_NE(std::string::npos, text.find("cell"));
+  }
+  EXPECT_TRUE(SentAny("own.jpg"));
+  EXPECT_FALSE(SentAny("private-id")) << testing::PrintToString(Titles());
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A description stored before the rule, whose local pictures lie outside the account's
+// folders: with the seller at the screen one question names them all, the count and the first
+// five, No by default; the job then goes on without them, and the next job does not ask again.
+// With Yes they go up.
+TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNoAndAskedOnce) {
+  CFrameWnd* owner = new CFrameWnd;
+  ASSERT_TRUE(owner->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+  std::vector<std::string> old;
+  std::string desc = "<p>old</p><img src=\"" + own + "\">";
+  for (int i = 0; i < 6; ++i) {
+    old.push_back(Put("home/seller/private-old" + std::to_string(i) + ".jpg", 10 + i));
+    desc += "<img src=\"" + old.back() + "\">";
+  }
+  CString out;
+  ASSERT_EQ(1, Run(1, owner, desc, out));
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(0u, boxes[0].find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + old[0] + "\n"));
+  EXPECT_NE(std::string::npos, boxes[0].find(old[4] + "\n……\n"));
+  EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), types[0] & (MB_TYPEMASK | MB_DEFMASK));
+  EXPECT_FALSE(SentAny("private-old"));
+  EXPECT_EQ(std::string::npos, std::string(out.GetString()).find("private-old"));
+  ASSERT_EQ(1, Run(3, owner, desc, out));
+  EXPECT_EQ(1u, boxes.size());
+  EXPECT_FALSE(SentAny("private-old"));
+
+  ForgetOutsidePictureAnswers();  // a new run
+  answer = IDYES;
+  ASSERT_EQ(1, Run(1, owner, desc, out));
+  EXPECT_EQ(2u, boxes.size());
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(SentAny(("private-old" + std::to_string(i)).c_str())) << i;
+  owner->DestroyWindow();
+}
+
+}  // namespace mover_local_pictures_test
