@@ -634,8 +634,9 @@ TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
 // refused unless loopback is allowed; and a picture that drips ends at the outside low-speed
 // limit, long before the request time-out's, or at once when cancelled.
 TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
-  // The request time-out, and the drip, outlast twice the time either end may take.
-  const auto ownLimit = std::chrono::milliseconds(kEventWaitMs);
+  // Without the ends under test the download would run to the request time-out's low-speed
+  // limit (the drip lasts longer still); each end comes well within half of it.
+  const auto ownLimit = std::chrono::milliseconds(Settings().requestTimeout);
   CTBHttp& c = Client();
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<bool> cancelWhenAsked{false};
@@ -670,7 +671,7 @@ TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, ownLimit / 2);
   SetHttpTransferLimits(limits);
 
-  quick.outsideLowSpeedMs = 2 * kEventWaitMs;
+  quick.outsideLowSpeedMs = 2 * kEventWaitMs;  // only the cancel ends this one soon
   SetHttpTransferLimits(quick);
   cancelWhenAsked = true;
   started = std::chrono::steady_clock::now();
