@@ -698,20 +698,23 @@ TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
 TEST_F(TBHttpTest, SyncRetryStopsWhenCancelledDuringAPause) {
   CTBHttpSettings s = Settings();
   s.syncRetryPause = 20;
-  s.syncRetryStep = 20;
+  s.syncRetryStep = 2 * kEventWaitMs;
   CTBHttp& c = Client(s);
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  // Every call refused; the third refusal is signalled on its way out, so the retry meets the
-  // cancel in the pause after it.
-  std::atomic<int> served{0};
-  gateway.SetMethod("taobao.time.get", [&](fakes::FakeGateway&, const fakes::GatewayRequest&) {
-    if (++served == 3) SetEvent(cancel);
-    return fakes::MethodReply{fakes::FakeGateway::ErrorXml("7", "App Call Limited")};
+  gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
+  // Pauses of 20 ms and then longer than any wait: signalled once the second reply is in, so
+  // in the second pause (or just before it, which ends it at once). A cancel while a transfer
+  // runs would end that transfer instead.
+  std::thread canceller([&] {
+    WaitUntil([&] { return gateway.CountMethod("taobao.time.get") >= 2; });
+    WaitUntil([&] { return c.InFlightCount() == 0; });
+    SetEvent(cancel);
   });
   CString body = TimeGetBody(), text;
   tag_XMLElement* root = nullptr;
   EXPECT_EQ(TOP_E_CALL_LIMIT, c.PostSyncRetry(8, body, body.GetLength(), cancel, &root, text));
-  EXPECT_EQ(3, gateway.CountMethod("taobao.time.get"));
+  canceller.join();
+  EXPECT_EQ(2, gateway.CountMethod("taobao.time.get"));
   gateway.ClearFaults();
   CloseHandle(cancel);
 }
