@@ -3,6 +3,7 @@
 #include "foundation/ScopeGuards.h"
 #include "platform/base/Com.h"
 #include "platform/kernel/Kernel.h"
+#include "tests/support/TestWaits.h"
 
 namespace scope_guards_test {
 
@@ -14,7 +15,7 @@ void OnFreshThread(F body) {
   static F* job;
   job = &body;
   HANDLE thread = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { (*job)(); return 0; }, nullptr, 0, nullptr);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kEventWaitMs));
   CloseHandle(thread);
 }
 

@@ -85,7 +85,7 @@ TEST(WorkThread, QuitCodeNeverReachesTheHandlerAndJobsBehindItStayUnrun) {
   worker.PostWork(0, 0, nullptr);
   worker.PostWork(5, 0, nullptr);
   worker.Start();
-  DWORD waited = WaitForSingleObject(worker.m_hThread, 5000);
+  DWORD waited = WaitForSingleObject(worker.m_hThread, kEventWaitMs);
   EXPECT_EQ(waited, WAIT_OBJECT_0);  // ended at the quit code by itself
   worker.Stop();
   EXPECT_EQ(worker.Codes(), std::vector<ULONG_PTR>{4});
@@ -98,7 +98,7 @@ TEST(WorkThread, StopBeforeStartLeavesAQuitCodeForALaterThread) {
   worker.Stop();
   worker.PostWork(9, 0, nullptr);
   worker.Start();
-  EXPECT_EQ(WaitForSingleObject(worker.m_hThread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(worker.m_hThread, kEventWaitMs), WAIT_OBJECT_0);
   worker.Stop();
   EXPECT_TRUE(worker.Codes().empty());
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -118,18 +119,29 @@ class FaceCalls : public QObject {
  public:
   void Post(std::function<void()> fn) {
     bool wake = false;
+    bool gui = UiIsGuiThread();
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_calls.push_back(std::move(fn));
+      m_calls.push_back(Call{m_nextSeq++, std::move(fn)});
+      // The GUI thread's own call runs in this pass, with every call posted before it.
+      if (gui) m_limit = m_nextSeq;
       if (!m_wakePosted) wake = m_wakePosted = true;
     }
-    if (UiIsGuiThread()) Run();
+    if (gui) Run();
     else if (wake) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
   // GUI thread only. A call that posts another (from inside Run) leaves it to the loop here.
+  // A pass runs the calls posted so far: those other threads post meanwhile wait for Qt's
+  // next turn, so threads that post without pause cannot hold the GUI thread here for ever
+  // (its timers, input and pumping waits get their turn between passes).
   void Run() {
     if (m_running) return;
     m_running = true;
+    bool more = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_limit = m_nextSeq;
+    }
     for (;;) {
       std::function<void()> fn;
       {
@@ -138,12 +150,17 @@ class FaceCalls : public QObject {
           m_wakePosted = false;
           break;
         }
-        fn = std::move(m_calls.front());
+        if (m_calls.front().seq >= m_limit) {
+          more = true;
+          break;
+        }
+        fn = std::move(m_calls.front().fn);
         m_calls.pop_front();
       }
       fn();
     }
     m_running = false;
+    if (more) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
 
  protected:
@@ -154,8 +171,14 @@ class FaceCalls : public QObject {
   }
 
  private:
+  struct Call {
+    uint64_t seq;
+    std::function<void()> fn;
+  };
   std::mutex m_mutex;
-  std::deque<std::function<void()>> m_calls;
+  std::deque<Call> m_calls;
+  uint64_t m_nextSeq = 0;
+  uint64_t m_limit = 0;  // the pass under way runs the calls numbered below it
   bool m_wakePosted = false;
   bool m_running = false;  // GUI thread only
 };

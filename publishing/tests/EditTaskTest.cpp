@@ -67,14 +67,13 @@ class EditTaskTest : public PublishTaskTest {
   HWND Start(DWORD kind, int64_t first, int count, const char* launchText = nullptr) {
     window = nullptr;
     EXPECT_TRUE(StartUploadTask(kind, "编辑", kOnline, Numbers(first, count), nullptr, launchText));
-    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
     return window;
   }
   // Runs the kind over the items to its end: every item completed exactly once.
   void Run(DWORD kind, int64_t first, int count, const char* launchText = nullptr) {
     HWND hwnd = Start(kind, first, count, launchText);
-    ASSERT_TRUE(UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, 120000));
-    UiPumpFor(100);
+    ASSERT_TRUE(UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, kEventWaitMs));
     EXPECT_EQ(0, frame.load()->GetPendingCount());
     for (int i = 0; i < count; ++i) {
       CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(i);
@@ -82,7 +81,7 @@ class EditTaskTest : public PublishTaskTest {
           {row->GetErrorText().GetString(), row->GetText(CBatchTaskReportRecord::kColumnMainPicture).GetString()});
     }
     PostMessage(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 30000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
   }
   std::string Online(int64_t number, const char* column) {
     return UserValue(
@@ -266,8 +265,8 @@ TEST_F(EditTaskTest, OnePoolThreadDoesNotDeadlock) {
   Watchdog dog;
   CTBHttpSettings s = SettingsForGateway(gateway.Port());
   s.threads = 1;
-  s.requestTimeout = 10000;
-  s.sessionTimeout = 10000;
+  s.requestTimeout = kEventWaitMs;
+  s.sessionTimeout = kEventWaitMs;
   service = std::make_unique<CTBService>(s);
   requests = std::make_unique<FakeSchemaRequests>(*service);
   TopSchema::CSchemaHost::SetProductSchemaRequests(requests.get());

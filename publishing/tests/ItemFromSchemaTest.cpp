@@ -198,7 +198,7 @@ TEST_F(ItemFromSchemaTest, RenewalDeletesTheOldItemOnlyAfterSuccess) {
       EXPECT_EQ("1", Online(c.number));
       EXPECT_NE("", ErrorLine(0));
     } else {
-      ASSERT_TRUE(UiPumpUntil([&] { return Online(c.number) == "0"; }, 20000));
+      ASSERT_TRUE(UiPumpUntil([&] { return Online(c.number) == "0"; }, kEventWaitMs));
       EXPECT_EQ(std::to_string(c.number), Deletes().back());
       fakes::FakePublishMethods::Submit submit = SubmitOf(title);
       ASSERT_FALSE(submit.params.empty());
@@ -226,7 +226,7 @@ TEST_F(ItemFromSchemaTest, WithoutPublishSchema) {
   schemas->SetEditSchema("7301", EditSchema({U8(u8"无规则翻新"), "12.00", {"https://img.example.com/n.jpg"}, {}, "EDIT-ONLY"}));
   HWND hwnd = Start(UPLOAD_TASK_RENEW_ITEMS, 7301, 1, nullptr, 0x2000);
   ASSERT_TRUE(WaitFinished(hwnd));
-  ASSERT_TRUE(UiPumpUntil([&] { return Online(7301) == "0"; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Online(7301) == "0"; }, kEventWaitMs));
   fakes::FakePublishMethods::Submit submit = SubmitOf(U8(u8"无规则翻新"));
   ASSERT_FALSE(submit.params.empty());
   EXPECT_NE(std::string::npos, submit.params.at("schema").find("EDIT-ONLY"));
@@ -384,7 +384,7 @@ TEST_F(EditFromSchemaTest, CopyFromSource) {
   EXPECT_EQ("1", Online(6201));
   EXPECT_TRUE(Deletes().empty());
   EXPECT_EQ(1, Svc().CopyItemFromSource("6203", "6204", kPublishCid, 1, nullptr));
-  ASSERT_TRUE(UiPumpUntil([&] { return Online(6203) == "0"; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Online(6203) == "0"; }, kEventWaitMs));
   EXPECT_EQ((std::vector<std::string>{"6203"}), Deletes());
   // A source the marketplace does not know: nothing is sent.
   EXPECT_EQ(int32_t(0x80000000), Svc().CopyItemFromSource("404", "6202", kPublishCid, 1, nullptr));

@@ -101,14 +101,18 @@ class PlugLieBianTest : public PublishTaskTest {
     }
     return out;
   }
-  // Starts with the prototype and titles; the task's window when one opened.
-  HWND StartWith(const char* prototype, const std::vector<const char*>& titles) {
+  // Starts with the prototype and titles.
+  void Begin(const char* prototype, const std::vector<const char*>& titles) {
     window = nullptr;
     Type(IDC_PLUGLIEBIAN_PROTOTYPE, prototype);
     dialog.GetTitleList().ResetContent();
     for (const char* t : titles) dialog.GetTitleList().AddString(t);
     dialog.OnStart();
-    UiPumpUntil([&] { return window.load() != nullptr; }, 5000);
+  }
+  // The same, and the task's window once it opened.
+  HWND StartWith(const char* prototype, const std::vector<const char*>& titles) {
+    Begin(prototype, titles);
+    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
     return window;
   }
   std::vector<std::string> Joints(const char* method, const std::string& numIid) {
@@ -232,7 +236,8 @@ TEST_F(PlugLieBianTest, APrototypeNotStoredIsFetchedFromTheMarketplace) {
 
   ASSERT_TRUE(::IsWindow(dialog.m_hWnd) || dialog.Create(IDD_PLUGLIEBIANDLG, nullptr));
   boxes.clear();
-  EXPECT_EQ(nullptr, StartWith("7799", {"标题"}));
+  Begin("7799", {"标题"});
+  EXPECT_FALSE(UiPumpUntil([&] { return window.load() != nullptr; }, QuietMs(300)));
   EXPECT_EQ((std::vector<std::string>{"网上读取宝贝信息失败，请先将用于裂变的宝贝下载到本地"}), boxes);
 }
 

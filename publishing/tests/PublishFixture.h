@@ -123,8 +123,8 @@ class PublishTest : public AccountTest {
     WritePrivateProfileString("system", "movepicture", "1", (dir_ + "tbsystem.ini").c_str());
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 4;
-    s.requestTimeout = 10000;
-    s.sessionTimeout = 10000;
+    s.requestTimeout = requestTimeout;
+    s.sessionTimeout = kEventWaitMs;
     s.repetitions = 2;
     service = std::make_unique<CTBService>(s);
     space.SetPictureFolder(publish.CdnFolder("2200001"));
@@ -148,6 +148,9 @@ class PublishTest : public AccountTest {
     AccountTest::TearDown();
   }
   CTBService& Svc() { return *service; }
+  // How long the service waits for a reply: far past any healthy one, unless a test about the
+  // time-out makes it short before SetUp.
+  DWORD requestTimeout = kEventWaitMs;
 
   // A picture file of the size in the account's picture folder, where the editor and the
   // imports put the pictures the seller chose; its path.

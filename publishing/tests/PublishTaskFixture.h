@@ -52,7 +52,7 @@ class PublishTaskTest : public PublishTest {
       Svc().StartPublishNewItemsTask(1, items);
     else
       Svc().StartPublishNewItemsExTask(1, items);
-    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
     return window;
   }
   static std::string Title(HWND hwnd) {
@@ -61,12 +61,12 @@ class PublishTaskTest : public PublishTest {
     return text;
   }
   bool WaitFinished(HWND hwnd) {
-    return UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, 120000);
+    return UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, kEventWaitMs);
   }
   void Close(HWND hwnd) {
     boxAnswer = IDYES;
     PostMessage(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 30000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
     UiPumpFor(50);
   }
   std::string ErrorLine(int index) {
@@ -84,7 +84,7 @@ class PublishTaskTest : public PublishTest {
   HWND Start(DWORD kind, int64_t first, int count, const char* launchText = nullptr, int listKind = 1) {
     window = nullptr;
     EXPECT_TRUE(StartUploadTask(kind, "任务", listKind, Numbers(first, count), nullptr, launchText));
-    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
     return window;
   }
   std::string Column(int index, int column) {

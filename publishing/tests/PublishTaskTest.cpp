@@ -184,12 +184,12 @@ TEST_F(PublishTaskTest, StopMidwayWaitsForSubmitsUnderWay) {
   for (int i = 0; i < 6; ++i) AddItem(8501 + i, "停止" + std::to_string(i), "", Picture("s" + std::to_string(i) + ".jpg", 50, 50));
   publish.Hold(true);
   HWND hwnd = Launch(UPLOAD_TASK_PUBLISH_NEW, Numbers(8501, 6));
-  ASSERT_TRUE(UiPumpUntil([&] { return publish.Received() == 2; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return publish.Received() == 2; }, kEventWaitMs));
+  // Set before any slot frees: the runner starts nothing more, however late it wakes.
   SetEvent(frame.load()->GetStopEvent());
-  UiPumpFor(300);
   publish.Hold(false);
-  ASSERT_TRUE(UiPumpUntil([&] { return Local(8502, "item_state") == "8" && Local(8501, "item_state") == "8"; }, 30000));
-  UiPumpFor(300);
+  ASSERT_TRUE(UiPumpUntil([&] { return Local(8502, "item_state") == "8" && Local(8501, "item_state") == "8"; }, kEventWaitMs));
+  UiPumpFor(QuietMs(300));
   for (int i = 2; i < 6; ++i) {
     EXPECT_EQ("1", Local(8501 + i, "item_state"));
     EXPECT_EQ("1", Local(8501 + i, "edit_state")) << Base64DecodeString(Local(8501 + i, "errormemo").c_str()).GetString();
@@ -206,10 +206,10 @@ TEST_F(PublishTaskTest, CloseDuringSubmitsKeepsTheReplies) {
   for (int i = 0; i < 3; ++i) AddItem(8601 + i, "关闭" + std::to_string(i), "", "");
   publish.Hold(true);
   HWND hwnd = Launch(UPLOAD_TASK_PUBLISH_NEW, Numbers(8601, 3));
-  ASSERT_TRUE(UiPumpUntil([&] { return publish.Received() == 2; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return publish.Received() == 2; }, kEventWaitMs));
   Close(hwnd);
   publish.Hold(false);
-  ASSERT_TRUE(UiPumpUntil([&] { return Local(8601, "item_state") == "8" && Local(8602, "item_state") == "8"; }, 30000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Local(8601, "item_state") == "8" && Local(8602, "item_state") == "8"; }, kEventWaitMs));
   EXPECT_EQ("1", Local(8603, "item_state"));
 }
 
@@ -270,7 +270,7 @@ TEST_F(RunnerTest, DescriptionMovesBeforeAPublish) {
   window = nullptr;
   boxAnswer = IDYES;
   Svc().StartPublishNewItemsTask(1, Numbers(8801, 1));
-  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
   HWND hwnd = window;
   ASSERT_TRUE(WaitFinished(hwnd));
   EXPECT_EQ(2u, phost.Moves().size());
@@ -282,7 +282,7 @@ TEST_F(RunnerTest, DescriptionMovesBeforeAPublish) {
   phost.mover = [](const std::string&, CString&) { return -1; };
   window = nullptr;
   Svc().StartPublishNewItemsTask(1, Numbers(8802, 1));
-  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
   hwnd = window;
   ASSERT_TRUE(WaitFinished(hwnd));
   EXPECT_EQ(1u, publish.Accepted().size());
@@ -308,7 +308,7 @@ TEST_F(RunnerTest, TemplateMaskWithDescriptionsMovesNothing) {
   phost.mover = [](const std::string&, CString&) { return 1; };
   window = nullptr;
   ASSERT_TRUE(StartUploadTask(UPLOAD_TASK_PUBLISH_FROM_TEMPLATE, "模板", 1, Numbers(8811, 1), nullptr, nullptr));
-  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
   HWND hwnd = window;
   ASSERT_TRUE(WaitFinished(hwnd));
   EXPECT_TRUE(phost.Moves().empty());

@@ -24,6 +24,17 @@ struct Case {
   fakes::GatewayFault fault;
   bool madeOnline;     // the platform made the item before the reply broke
   bool checkedOnline;  // the broken reply named no item: the rows say it was looked up
+  DWORD requestTimeout = kEventWaitMs;  // how long the service waits for a reply
+};
+
+// A case's wait for a reply, given to the fixture before it makes the service.
+template <class Fixture>
+class WithCase : public Fixture, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    this->requestTimeout = this->GetParam().requestTimeout;
+    Fixture::SetUp();
+  }
 };
 
 fakes::GatewayFault OnSubmit(fakes::GatewayFault f) {
@@ -32,7 +43,7 @@ fakes::GatewayFault OnSubmit(fakes::GatewayFault f) {
 }
 fakes::GatewayFault Of(Kind k, int ms = 0) { return OnSubmit(fakes::GatewayFault::Of(k, ms)); }
 
-class UnknownOutcome : public PublishTaskTest, public ::testing::WithParamInterface<Case> {
+class UnknownOutcome : public WithCase<PublishTaskTest> {
  protected:
   std::string TitleOf(int64_t n) { return "结果宝贝" + std::to_string(n); }
   void MakeItems(int64_t first, int count) {
@@ -115,7 +126,8 @@ const Case kFaultCases[] = {
     {"cut", Of(Kind::Truncated), true, false},
     {"cut_in_item_id", Of(Kind::CutInItemId), true, true},
     {"http500_after_made", Of(Kind::Http500), true, true},
-    {"reply_after_timeout", Of(Kind::Delay, 11000), true, true},
+    // The submit's reply is held past the service's wait, short here so that the case is quick.
+    {"reply_after_timeout", Of(Kind::Held), true, true, 1000},
     {"dropped", Of(Kind::Drop), false, false},
     {"empty", Of(Kind::Empty), false, false},
     {"http502", Of(Kind::NotXml), false, false},
@@ -159,7 +171,7 @@ class NewItemTest : public OnlineItemsTest {
   int Copies(const char* title) { return SubmitsOf("<value>" + std::string(AnsiToUtf8String(title)) + "</value>"); }
 };
 
-class NewItemOutcome : public NewItemTest, public ::testing::WithParamInterface<Case> {};
+class NewItemOutcome : public WithCase<NewItemTest> {};
 
 // Each renewal and each fission title ends online once; a failure is said only when the item
 // is not online, and the old item of a renewal is deleted once, after its copy is online.

@@ -252,7 +252,7 @@ class UploadTaskTest : public ScratchProgramDirTest {
   // Starts the task and waits until the runner holds its window.
   HWND Start(ScriptedItems& items, DWORD kind, int count, int listKind = 1, const char* title = "上传网络数据") {
     EXPECT_TRUE(StartUploadTask(kind, title, listKind, Items(count), nullptr, nullptr));
-    EXPECT_TRUE(UiPumpUntil([&] { return items.Window() != nullptr; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return items.Window() != nullptr; }, kEventWaitMs));
     return items.Window();
   }
   static std::string Title(HWND hwnd) {
@@ -270,7 +270,7 @@ class UploadTaskTest : public ScratchProgramDirTest {
   void CloseTask(HWND hwnd) {
     boxAnswer = IDYES;
     PostMessage(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
     UiPumpFor(50);
   }
   std::vector<std::string> Boxes() {

@@ -30,7 +30,7 @@ TEST_F(UploadTaskTest, OneSlotRunsItemsStrictlyOneAfterAnother) {
   ScriptedItems items;
   items.step = ReportSuccess;
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 4, 1, "上传网络数据");
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
   EXPECT_EQ(Title(hwnd), "【演示卖家】上传网络数据(任务完成)");
   std::vector<std::string> expected;
   for (int i = 0; i < 4; ++i) {
@@ -68,11 +68,11 @@ TEST_F(UploadTaskTest, ThreeSlotsNeverHaveMoreThanThreeItemsInFlight) {
   // for one, however slowly the machine runs.
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 10);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 3; }, 20000));
-  UiPumpFor(200);
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 3; }, kEventWaitMs));
+  UiPumpFor(QuietMs(200));
   EXPECT_EQ(items.Started(), 3);
   items.OpenGate();
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
   EXPECT_EQ(items.Started(), 10);
   EXPECT_EQ(items.MaxInFlight(), 3);
   CloseTask(hwnd);
@@ -91,14 +91,15 @@ TEST_F(UploadTaskTest, StopLetsItemsInFlightEndAndStartsNoNewOne) {
   };
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 10);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 3; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 3; }, kEventWaitMs));
   HWND bar = OperateBar(hwnd);
   PostMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_UPLOAD_TASK_STOP, BN_CLICKED), LPARAM(GetDlgItem(bar, IDC_UPLOAD_TASK_STOP)));
-  ASSERT_TRUE(UiPumpUntil([&] { return items.RunnerDone(); }, 20000));
+  // The runner may see the stop before the window has shown it.
+  ASSERT_TRUE(UiPumpUntil([&] { return items.RunnerDone() && Title(bar) == "        任务中止"; }, kEventWaitMs));
   EXPECT_EQ(Title(bar), "        任务中止");
   items.OpenGate();
   items.JoinPool();
-  UiPumpFor(100);
+  UiPumpFor(QuietMs(100));
   EXPECT_EQ(items.Started(), 3);
   EXPECT_EQ(sawStop.load(), 3);
   EXPECT_EQ(items.Frame()->GetPendingCount(), 7);
@@ -117,16 +118,16 @@ TEST_F(UploadTaskTest, ClosingARunningTaskAsksAndNoKeepsIt) {
   ScriptedItems items;
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 2);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 1; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 1; }, kEventWaitMs));
   boxAnswer = IDNO;
   PostMessage(hwnd, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !Boxes().empty(); }, 20000));
-  UiPumpFor(100);
+  ASSERT_TRUE(UiPumpUntil([&] { return !Boxes().empty(); }, kEventWaitMs));
+  UiPumpFor(QuietMs(100));
   EXPECT_TRUE(IsWindow(hwnd));
   EXPECT_EQ(Boxes()[0], "是否停止上传操作？");
   EXPECT_EQ(boxCaptions[0], "操作提示");
   items.OpenGate();
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
   CloseTask(hwnd);
   EXPECT_EQ(Boxes().size(), 1u);
 }
@@ -140,8 +141,13 @@ TEST_F(UploadTaskTest, ClosingWhileEveryoneSendsToTheWindowDoesNotDeadlock) {
   std::mutex busyMutex;
   std::condition_variable busyCv;
   bool busyOpen = false;
+  // Who is sending when the window closes: the pool threads in their loops, the one stuck in
+  // the busy window, and the worker.
+  std::atomic<int> sending{0};
+  std::atomic<bool> stuck{false}, workerSending{false};
   WindowThread mainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg != WM_USER + 5) return -2;
+    stuck = true;
     std::unique_lock<std::mutex> lock(busyMutex);
     busyCv.wait(lock, [&] { return busyOpen; });
     return 1;
@@ -151,18 +157,22 @@ TEST_F(UploadTaskTest, ClosingWhileEveryoneSendsToTheWindowDoesNotDeadlock) {
   std::atomic<bool> closed{false};
   items.step = [&](CNotifyContext* context, int i) {
     if (i == 0) SendMessage(mainWindow.hwnd(), WM_USER + 5, 0, 0);  // stuck until the test lets go
-    while (!closed) CNotifyContext::SendNotify(context, WM_UPLOAD_RESULT_TEXT, LPARAM("正在上传"));
+    for (bool first = true; !closed; first = false) {
+      CNotifyContext::SendNotify(context, WM_UPLOAD_RESULT_TEXT, LPARAM("正在上传"));
+      if (first) ++sending;
+    }
     EXPECT_EQ(CNotifyContext::SendNotify(context, WM_UPLOAD_RESULT_TEXT, LPARAM("迟到")), 0);
     if (WaitForSingleObject(context->m_hCancelEvent, 0) == WAIT_OBJECT_0) ++validAfterClose;
   };
   // The worker keeps sending until the stop arrives.
-  items.afterItems = [](CUploadTaskFrame* frame) {
-    while (WaitForSingleObject(frame->GetStopEvent(), 0) != WAIT_OBJECT_0)
+  items.afterItems = [&](CUploadTaskFrame* frame) {
+    while (WaitForSingleObject(frame->GetStopEvent(), 0) != WAIT_OBJECT_0) {
       SendMessage(frame->m_hWnd, WM_UPLOAD_RESULT_TEXT, 0, LPARAM("等待"));
+      workerSending = true;
+    }
   };
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 4);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 4; }, 20000));
-  UiPumpFor(100);
+  ASSERT_TRUE(UiPumpUntil([&] { return sending == 3 && stuck && workerSending; }, kEventWaitMs));
   CloseTask(hwnd);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"是否停止上传操作？"});
   EXPECT_TRUE(items.RunnerDone());
@@ -188,13 +198,21 @@ TEST_F(UploadTaskTest, OnlyAFinishedDeleteTaskTellsTheItemListToReload) {
     return 0;
   });
   host.goodsFrame = goods.hwnd();
+  auto reloaded = [&] {
+    std::lock_guard<std::mutex> lock(logMutex);
+    return !reloads.empty();
+  };
   for (DWORD kind : {UPLOAD_TASK_DELIST, UPLOAD_TASK_DELETE_ONLINE}) {
     ScriptedItems items;
     items.step = ReportSuccess;
     HWND hwnd = Start(items, kind, 2, 0x2000, FindUploadTaskKind(kind)->title);
-    ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
     taskThread = GetWindowThreadProcessId(hwnd, nullptr);
-    UiPumpFor(100);
+    // The reload is posted to the list's thread as the task finishes.
+    if (kind == UPLOAD_TASK_DELETE_ONLINE)
+      EXPECT_TRUE(UiPumpUntil(reloaded, kEventWaitMs));
+    else
+      EXPECT_FALSE(UiPumpUntil(reloaded, QuietMs(100)));
     CloseTask(hwnd);
   }
   std::lock_guard<std::mutex> lock(logMutex);
@@ -208,11 +226,12 @@ TEST_F(UploadTaskTest, AMinimizedWindowIsRestoredWhenTheLastItemCompletes) {
   ScriptedItems items;
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 2);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 2; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 2; }, kEventWaitMs));
   ShowWindow(hwnd, SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(hwnd));
   items.OpenGate();
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+  // The window is restored right after its title says so.
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd) && !IsIconic(hwnd); }, kEventWaitMs));
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_TRUE(IsWindowVisible(hwnd));
   CloseTask(hwnd);
@@ -226,7 +245,7 @@ TEST_F(UploadTaskTest, RowsNameTheItemsAndADoubleClickOpensTheDetailWindow) {
   ScriptedItems items;
   items.CloseGate();
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 2, 1);
-  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 2; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 2; }, kEventWaitMs));
   EXPECT_EQ(std::string(Row(items, 0)->GetText(CBatchTaskReportRecord::kColumnName)), "春季新款 T恤 & <短袖>");
   EXPECT_EQ(std::string(Row(items, 0)->GetText(CBatchTaskReportRecord::kColumnNumber)), "0");
   EXPECT_EQ(std::string(Row(items, 1)->GetText(CBatchTaskReportRecord::kColumnName)),
@@ -240,17 +259,16 @@ TEST_F(UploadTaskTest, RowsNameTheItemsAndADoubleClickOpensTheDetailWindow) {
   EXPECT_FALSE(columns->GetAt(6)->IsVisible());
 
   HWND report = ReportWnd(hwnd);
-  ASSERT_TRUE(UiPumpUntil([&] { return IsWindowVisible(report); }, 20000));
-  UiPumpFor(200);
+  ASSERT_TRUE(UiPumpUntil([&] { return IsWindowVisible(report); }, kEventWaitMs));
   UiTestClick(report, POINT{120, 10}, TRUE);  // the first row
-  ASSERT_TRUE(UiPumpUntil([&] { return !host.Details().empty(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.Details().empty(); }, kEventWaitMs));
   TestPublishingHost::DetailCall call = host.Details()[0];
   EXPECT_EQ(call.title, "商品详细信息(春季新款 T恤 & <短袖>)");
   EXPECT_EQ(call.threadId, GetWindowThreadProcessId(hwnd, nullptr));
   EXPECT_EQ(call.owner, hwnd);
   EXPECT_EQ(call.mode, 1);
   items.OpenGate();
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
   CloseTask(hwnd);
 }
 
@@ -269,11 +287,10 @@ TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
   UiTestThread thread([&] {
     made = CreateUploadTaskFrame(UPLOAD_TASK_FISSION, "上传裂变宝贝", 16, Items(1, 7000), nullptr, "", 0, nullptr);
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return made.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return made.load() != nullptr; }, kEventWaitMs));
   CUploadTaskFrame* frame = made;
   HWND hwnd = frame->m_hWnd;
-  UiPumpFor(300);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetReport()->GetRecords()->GetCount() == 3; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetReport()->GetRecords()->GetCount() == 3; }, kEventWaitMs));
   // Ordered by id: the third staged row first, every row the prototype (the first row's item).
   CBatchTaskReportRecord* first = frame->GetReport()->GetTaskRecord(0);
   EXPECT_EQ(std::string(first->GetText(CBatchTaskReportRecord::kColumnName)), "裂变三号");
@@ -313,17 +330,15 @@ TEST_F(UploadTaskTest, TaskWindowPictures) {
     if (i < 12) ++early;
   };
   HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 30, 1, "上传网络数据");
-  ASSERT_TRUE(UiPumpUntil([&] { return early == 12 && items.Frame()->GetPendingCount() == 18; }, 20000));
-  UiPumpFor(400);
+  ASSERT_TRUE(UiPumpUntil([&] { return early == 12 && items.Frame()->GetPendingCount() == 18; }, kEventWaitMs));
   UiTestSavePng(hwnd, "upload_task_running");
   {
     std::lock_guard<std::mutex> lock(laterMutex);
     laterOpen = true;
   }
   laterCv.notify_all();
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
   EXPECT_EQ(std::string(Row(items, 4)->GetErrorText()), "【错误原因】：【宝贝类目】未设置\r\n宝贝图片上传失败：图片空间剩余空间不足");
-  UiPumpFor(400);
   UiTestSavePng(hwnd, "upload_task_finished");
   CloseTask(hwnd);
 
@@ -332,13 +347,12 @@ TEST_F(UploadTaskTest, TaskWindowPictures) {
   third.CloseGate();
   SetTaskNum(2);
   HWND hwnd3 = Start(third, UPLOAD_TASK_DELIST, 5, 0x2000, "下架商品");
-  ASSERT_TRUE(UiPumpUntil([&] { return third.Started() == 2; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return third.Started() == 2; }, kEventWaitMs));
   HWND bar = OperateBar(hwnd3);
   PostMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_UPLOAD_TASK_STOP, BN_CLICKED), LPARAM(GetDlgItem(bar, IDC_UPLOAD_TASK_STOP)));
-  ASSERT_TRUE(UiPumpUntil([&] { return third.RunnerDone(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return third.RunnerDone() && Title(bar) == "        任务中止"; }, kEventWaitMs));
   third.OpenGate();
   third.JoinPool();
-  UiPumpFor(400);
   UiTestSavePng(hwnd3, "upload_task_stopped");
   EXPECT_EQ(Title(bar), "        任务中止");
   CloseTask(hwnd3);

@@ -49,19 +49,19 @@ class LaunchTest : public AccountTest {
   }
   // No task window came up (given time to come).
   static bool NoTask(ScriptedItems& items) {
-    UiPumpFor(300);
+    UiPumpFor(QuietMs(300));
     return items.Window() == nullptr;
   }
   // Waits for the task window, then closes it.
   CUploadTaskFrame* WaitTask(ScriptedItems& items) {
-    EXPECT_TRUE(UiPumpUntil([&] { return items.RunnerDone(); }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return items.RunnerDone(); }, kEventWaitMs));
     return items.Frame();
   }
   void Close(ScriptedItems& items) {
     HWND hwnd = items.Window();
     boxAnswer = IDYES;
     PostMessage(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
     UiPumpFor(50);
   }
   static std::string Title(HWND hwnd) {
@@ -89,7 +89,7 @@ TEST_F(LaunchTest, DeleteAnsweredNoStartsNothing) {
   CUploadTaskFrame* frame = WaitTask(items);
   EXPECT_EQ(frame->GetTaskKind(), DWORD(UPLOAD_TASK_DELETE_ONLINE));
   EXPECT_EQ(frame->GetListKind(), 0x2000);
-  ASSERT_TRUE(UiPumpUntil([&] { return Title(items.Window()).find("(任务完成)") != std::string::npos; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Title(items.Window()).find("(任务完成)") != std::string::npos; }, kEventWaitMs));
   EXPECT_EQ(Title(items.Window()), "【演示卖家】删除淘宝网上商品(任务完成)");
   Close(items);
 }
@@ -167,7 +167,7 @@ TEST_F(LaunchTest, FieldMaskKindsTagTheTitleAndKeepTheMask) {
     CUploadTaskFrame* frame = WaitTask(items);
     EXPECT_EQ(frame->GetTaskValue(), 0x821);
     EXPECT_EQ(std::string(frame->GetLaunchText()), "2081");
-    ASSERT_TRUE(UiPumpUntil([&] { return Title(items.Window()).find("(任务完成)") != std::string::npos; }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return Title(items.Window()).find("(任务完成)") != std::string::npos; }, kEventWaitMs));
     EXPECT_EQ(Title(items.Window()), "【演示卖家】上传部分宝贝信息([标题][商家编码][其他])(任务完成)");
     Close(items);
   }

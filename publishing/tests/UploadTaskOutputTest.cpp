@@ -110,7 +110,7 @@ class OutputTaskTest : public UploadTaskTest {
   CUploadTaskOutputFrame* Launch(DWORD kind, const char* title) {
     size_t before = Windows().size();
     EXPECT_TRUE(StartUploadOutputTask(kind, title, nullptr));
-    EXPECT_TRUE(UiPumpUntil([&] { return Windows().size() > before; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return Windows().size() > before; }, kEventWaitMs));
     std::lock_guard<std::mutex> lock(frameLock);
     return frames.size() > before ? frames.back() : nullptr;
   }
@@ -158,14 +158,14 @@ LRESULT Send(CUploadTaskOutputFrame* frame, UINT message, WPARAM wParam, const c
 TEST_F(OutputTaskTest, TheItemListsSquarePictureTaskOpensAnEmptyLogAndStepMessagesWriteTheirLines) {
   Watchdog dog;
   EXPECT_EQ(service.StartBatchOutputTask("更新本地宝贝图片为1:1主图", OUTPUT_TASK_SQUARE_LOCAL_PICTURES), 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !Windows().empty(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !Windows().empty(); }, kEventWaitMs));
   CUploadTaskOutputFrame* frame = nullptr;
   {
     std::lock_guard<std::mutex> lock(frameLock);
     frame = frames[0];
   }
-  ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, 20000));
-  UiPumpFor(200);
+  ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, kEventWaitMs));
+  UiPumpFor(QuietMs(200));
   EXPECT_EQ(Title(frame->m_hWnd), "【演示卖家】更新本地宝贝图片为1:1主图");
   EXPECT_TRUE(frame->GetLogText().IsEmpty());
 
@@ -258,7 +258,7 @@ TEST_F(OutputTaskTest, LocalItemsComeFromTheConfiguredRange) {
     WritePrivateProfileString("system", "limitnum", c.limitnum, ini.c_str());
     CUploadTaskOutputFrame* frame = Launch(OUTPUT_TASK_LOCAL_ITEMS, "上传本地宝贝");
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, kEventWaitMs));
     EXPECT_EQ(frame->GetLaunchText(), "<xml><uploadparam>3</uploadparam><piccategoryid>0</piccategoryid></xml>");
     std::vector<std::string> expected;
     for (int k = 0; k < c.count; ++k) {
@@ -281,7 +281,7 @@ TEST_F(OutputTaskTest, TheLocalItemsLaunchAsksForItsOptionsAndTheCategory) {
   EXPECT_FALSE(StartUploadOutputTask(OUTPUT_TASK_LOCAL_ITEMS, "上传本地宝贝", nullptr));
   outputHost.paramsChoice = 0x10 | 0x4 | 1;
   EXPECT_FALSE(StartUploadOutputTask(OUTPUT_TASK_LOCAL_ITEMS, "上传本地宝贝", nullptr));
-  UiPumpFor(300);
+  UiPumpFor(QuietMs(300));
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(outputHost.pictureCategory.IsEmpty());
 
@@ -323,7 +323,7 @@ TEST_F(OutputTaskTest, RenewRowsCopyEachStagedItemFromItsSource) {
     size_t before = service.Calls().size();
     CUploadTaskOutputFrame* frame = Launch(c.kind, c.title);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, kEventWaitMs));
     auto calls = service.Calls();
     std::string mode = std::to_string(c.mode);
     EXPECT_EQ(std::vector<std::string>(calls.begin() + long(before), calls.end()),
@@ -371,7 +371,7 @@ TEST_F(OutputTaskTest, ThreeToFourRowsSendOnlyWhatEveryGivenPathYields) {
   }
   CUploadTaskOutputFrame* frame = Launch(OUTPUT_TASK_THREE_TO_FOUR_IMAGES, "添加和翻新宝贝3:4主图");
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, kEventWaitMs));
   EXPECT_EQ(service.Calls(), (std::vector<std::string>{
                                  "upload 400x533",
                                  "3:4 700 [https://img.fake.example/400x533.jpg] "
@@ -419,11 +419,11 @@ TEST_F(OutputTaskTest, StopAndTheCloseQuestion) {
   CUploadTaskOutputFrame* frame = Launch(OUTPUT_TASK_COPY_FROM_SOURCE, "翻新宝贝（A复制B）");
   ASSERT_NE(frame, nullptr);
   HWND hwnd = frame->m_hWnd;
-  ASSERT_TRUE(UiPumpUntil([&] { return heldCount() == 1; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return heldCount() == 1; }, kEventWaitMs));
   boxAnswer = IDNO;
   PostMessage(hwnd, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !Boxes().empty(); }, 20000));
-  UiPumpFor(200);
+  ASSERT_TRUE(UiPumpUntil([&] { return !Boxes().empty(); }, kEventWaitMs));
+  UiPumpFor(QuietMs(200));
   EXPECT_TRUE(IsWindow(hwnd));
   EXPECT_EQ(Boxes().back(), "是否停止上传操作？");
   {
@@ -433,14 +433,14 @@ TEST_F(OutputTaskTest, StopAndTheCloseQuestion) {
 
   HWND bar = OperateBar(hwnd);
   PostMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_UPLOAD_TASK_STOP, BN_CLICKED), LPARAM(GetDlgItem(bar, IDC_UPLOAD_TASK_STOP)));
-  ASSERT_TRUE(UiPumpUntil([&] { return Title(bar) == "        任务中止"; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Title(bar) == "        任务中止"; }, kEventWaitMs));
   {
     std::lock_guard<std::mutex> lock(heldLock);
     // The request's reply ends the row with the service's own completion message.
     for (CNotifyContext* ctx : held) NotifyAndReleaseContext(ctx, WM_TASK_FINISHED);
   }
-  ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, 20000));
-  UiPumpFor(300);
+  ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, kEventWaitMs));
+  UiPumpFor(QuietMs(300));
   EXPECT_EQ(heldCount(), 1u);
   EXPECT_EQ(frame->GetPendingCount(), 2);
   EXPECT_FALSE(Finished(hwnd));
@@ -461,7 +461,7 @@ TEST_F(OutputTaskTest, ReplaceMainPicturePathSetsThePathOfTheChosenItems) {
   }
   CUploadTaskOutputFrame* frame = Launch(OUTPUT_TASK_SQUARE_LOCAL_PICTURES, "修改第一张主图");
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !frame->IsRunning(); }, kEventWaitMs));
   // The items whose path changed, as "table:num_iid" in order.
   auto changed = [&] {
     std::string out;
@@ -533,9 +533,8 @@ TEST_F(OutputTaskTest, LogViewPicture) {
   };
   CUploadTaskOutputFrame* frame = Launch(OUTPUT_TASK_COPY_AND_DELETE_SOURCE, "翻新宝贝（A复制B后删除B）");
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(frame->m_hWnd); }, kEventWaitMs));
   EXPECT_TRUE(Logged(frame, "任务ID:2 【错误原因】：读取商品发布规则出错"));
-  UiPumpFor(400);
   UiTestSavePng(frame->m_hWnd, "upload_task_output_finished");
 }
 

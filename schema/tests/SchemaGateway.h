@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 #include "transport/TBHttp.h"
 #include "transport/TransportContext.h"
 #include "transport/tests/GatewaySettings.h"
@@ -26,8 +27,8 @@ inline int StartGateway(fakes::FakeGateway& gateway) {
 inline std::unique_ptr<CTBHttp> GatewayHttp(const fakes::FakeGateway& gateway, int threads) {
   CTBHttpSettings s = SettingsForGateway(gateway.Port());
   s.threads = threads;
-  s.requestTimeout = 10000;
-  s.sessionTimeout = 10000;
+  s.requestTimeout = kEventWaitMs;
+  s.sessionTimeout = kEventWaitMs;
   return std::make_unique<CTBHttp>(s);
 }
 

@@ -55,8 +55,8 @@ class ItemDownloadTest : public AccountTest {
   CTBService& WalkService() {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
-    s.requestTimeout = 10000;
-    s.sessionTimeout = 10000;
+    s.requestTimeout = kEventWaitMs;
+    s.sessionTimeout = kEventWaitMs;
     s.repetitions = 0;
     service = std::make_unique<CTBService>(s);
     SetStoreService(service.get());

@@ -316,9 +316,15 @@ TEST_F(ItemWalks, ComparingWalkDecidesByTheStoredRow) {
 // every other item does, and a second download with nothing changed changes no item.
 TEST_F(ItemWalks, RepeatedItemsOfANewShopStayNewAndNothingChangedChangesNothing) {
   walks.Add(450, 730000000001LL, kNewest, false);
-  // Detail replies come late, so the next window's page is judged before they are stored.
-  gateway.SetMethod("taobao.items.seller.list.get", [&](fakes::FakeGateway&, const fakes::GatewayRequest& r) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The first detail reply naming the window's last item comes only once the next window's
+  // page is judged (the page after it asked for), so that page meets the item not yet stored.
+  std::atomic<bool> heldOnce{false};
+  gateway.SetMethod("taobao.items.seller.list.get", [&](fakes::FakeGateway& g, const fakes::GatewayRequest& r) {
+    if (r.Param("num_iids").find("730000000200") != std::string::npos && !heldOnce.exchange(true)) {
+      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+      while (g.CountMethod("taobao.items.onsale.get") < 3 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return fakes::MethodReply{walks.SellerListXml(r)};
   }, fakes::FakeGateway::SessionRule::Needed);
   CItemsDownloadFilter f;

@@ -19,6 +19,7 @@
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 #include "transport/TransportContext.h"
 #include "transport/tests/GatewaySettings.h"
 
@@ -85,9 +86,9 @@ class TaskWindows {
       if (l.compare(0, window.size() + 1, window + " ") == 0) out.push_back(l.substr(window.size() + 1));
     return out;
   }
-  bool WaitFor(const std::string& line, int times = 1, int ms = 60000) {
+  bool WaitFor(const std::string& line, int times = 1) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+    return cv_.wait_for(lock, std::chrono::milliseconds(kEventWaitMs), [&] {
       int n = 0;
       for (const std::string& l : log_) n += l == line;
       return n >= times;
@@ -102,7 +103,7 @@ class TaskWindows {
     return WaitFor("notify " + std::to_string(kEndMarker) + " 0");
   }
   // Waits until the owner window has heard the completion (the last message of a job).
-  bool WaitFinished(int times = 1, int ms = 30000) { return WaitFor("owner 12934 4", times, ms); }
+  bool WaitFinished(int times = 1) { return WaitFor("owner 12934 4", times); }
 
  private:
   static constexpr UINT kEndMarker = WM_USER + 999;
@@ -166,8 +167,9 @@ class ServiceTest : public ScratchProgramDirTest {
   CTBService& Service() {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
-    s.requestTimeout = 10000;
-    s.sessionTimeout = 10000;
+    // Long enough that a slow machine never reaches them; a test about a time-out sets its own.
+    s.requestTimeout = kEventWaitMs;
+    s.sessionTimeout = kEventWaitMs;
     service = std::make_unique<CTBService>(s);
     return *service;
   }

@@ -124,7 +124,7 @@ TEST_F(ServiceJobs, JobsRunInOrderAndAThrowingJobEndsCleanly) {
 }
 
 // The re-download of ticked items behind its progress frame, pictured mid-job (the second
-// picture is slow to come), ends with the frame closed and every picture fetched.
+// picture held back until then), ends with the frame closed and every picture fetched.
 TEST_F(ServiceJobs, RedownloadMainPicturesRunsBehindItsProgressFrame) {
   UiTestInitialize();
   CArray<CGoodsNumIID> ids;
@@ -138,9 +138,8 @@ TEST_F(ServiceJobs, RedownloadMainPicturesRunsBehindItsProgressFrame) {
     ids.Add(id);
   }
   CTBService& s = Worker();
-  fakes::GatewayFault slow = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 1500);
   gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 0));
-  gateway.PushFault(slow);
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held));
   s.RedownloadMainPictures(ids, 8192);
   HWND frame = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
@@ -151,9 +150,11 @@ TEST_F(ServiceJobs, RedownloadMainPicturesRunsBehindItsProgressFrame) {
   }, reinterpret_cast<LPARAM>(&frame));
   ASSERT_NE(nullptr, frame);
   HWND bar = GetDlgItem(frame, IDC_PROGRESS_FRAME_BAR);
-  EXPECT_TRUE(UiPumpUntil([&] { return SendMessage(bar, PBM_GETPOS, 0, 0) >= 1; }, 30000));
+  EXPECT_TRUE(UiPumpUntil([&] { return SendMessage(bar, PBM_GETPOS, 0, 0) >= 1 && gateway.HeldCount() == 1; },
+                          kEventWaitMs));
   UiTestSavePng(frame, "redownload_main_pictures_progress");
-  EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(frame); }, 60000));
+  gateway.ReleaseHeld();
+  EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(frame); }, kEventWaitMs));
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ("F" + std::to_string(i), ReadFile(PicturePath(900000000300LL + i)));
 }

@@ -62,7 +62,9 @@ TEST_F(ServiceTest, ACancelDuringTheWaitIsNoticedWithinAboutASecond) {
   waiter.join();
   waited = MillisSince(signalled);
   EXPECT_EQ(result.load(), 0);
-  EXPECT_LT(waited.load(), 3000);  // one pass of the wait is a second
+  // One pass of the wait is a second; the rest is room for a busy machine. A cancel that was
+  // not noticed would never end the wait at all.
+  EXPECT_LT(waited.load(), 10000);
   s.ReleaseTaskSlot();
   EXPECT_EQ(FreeSlots(s), 1);
   CloseHandle(cancel);

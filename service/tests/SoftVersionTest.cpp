@@ -88,10 +88,10 @@ class SoftVersion : public ServiceTest {
   }
   // Waits until the stand-in whose pid the file holds has ended and been reaped (by the
   // process monitor of the one who started it); kills it when it has not within the time.
-  static bool StandInEnded(const std::string& pidFile, int ms) {
+  static bool StandInEnded(const std::string& pidFile) {
     pid_t pid = pid_t(atoi(ReadWhole(pidFile).c_str()));
     if (pid <= 0) return false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
     while (std::chrono::steady_clock::now() < deadline) {
       if (kill(pid, 0) != 0 && errno == ESRCH) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -104,7 +104,7 @@ class SoftVersion : public ServiceTest {
     CNotifyContext* c = task.MakeContext();
     int before = task.Count("owner 12934 4");
     ASSERT_EQ(192, service->CheckSoftVersion(asked, c));
-    ASSERT_TRUE(UiPumpUntil([&] { return task.Count("owner 12934 4") > before; }, 60000));
+    ASSERT_TRUE(UiPumpUntil([&] { return task.Count("owner 12934 4") > before; }, kEventWaitMs));
   }
   void Notice(const char* state, const char* version = kBuild) {
     fakes::FakeSoftNotice n;
@@ -168,7 +168,7 @@ TEST_F(SoftVersion, EachStateShowsItsDialogOrNothing) {
   {
     UiTestBoxAnswerer person("notice_newest_box", "确定");
     Check(1);
-    ASSERT_TRUE(UiPumpUntil([&] { return !person.Texts().empty(); }, 30000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !person.Texts().empty(); }, kEventWaitMs));
     EXPECT_EQ(std::vector<std::string>{"你当前的版本已经是最新版本！"}, person.Texts());
   }
   EXPECT_EQ(0, notices.exits.load());
@@ -252,7 +252,7 @@ TEST_F(SoftVersion, CloseStopsTransfersAndEndsTheProgram) {
     EXPECT_TRUE(shown[0].stoppedWhenShown);
     EXPECT_EQ(++exits, notices.exits.load());
     if (c.opens) {
-      ASSERT_TRUE(UiPumpUntil([&] { return !ReadWhole(opened).empty(); }, 30000));
+      ASSERT_TRUE(UiPumpUntil([&] { return !ReadWhole(opened).empty(); }, kEventWaitMs));
       EXPECT_EQ(std::string(c.url) + "\n", ReadWhole(opened));
     } else {
       EXPECT_EQ("", ReadWhole(opened));
@@ -269,9 +269,9 @@ TEST_F(SoftVersion, TheStopPictureEndsOnlyWhenSmall) {
     int before = notices.exits.load();
     ASSERT_EQ(192, service->FetchStopPicture());
     ++served;
-    ASSERT_TRUE(UiPumpUntil([&] { return maker->StopPictureRequests() == served; }, 30000));
+    ASSERT_TRUE(UiPumpUntil([&] { return maker->StopPictureRequests() == served; }, kEventWaitMs));
     if (size < 6400) {
-      ASSERT_TRUE(UiPumpUntil([&] { return notices.exits.load() > before; }, 30000));
+      ASSERT_TRUE(UiPumpUntil([&] { return notices.exits.load() > before; }, kEventWaitMs));
       EXPECT_EQ(std::vector<std::string>{"当前版本停止使用"}, boxes);
     }
   }
@@ -308,7 +308,7 @@ TEST_F(SoftVersion, TheUpdaterStartsEndsTheProgramOnlyWhenReady) {
                                "  sleep 0.05; i=$((i+1))\ndone\n");
   EXPECT_EQ(1, service->RunAutoUpdater());
   std::ofstream(release) << "go";
-  EXPECT_TRUE(StandInEnded(pidFile, 30000));
+  EXPECT_TRUE(StandInEnded(pidFile));
   EXPECT_EQ(1, notices.exits.load());
   EXPECT_EQ(1u, boxes.size());
 }

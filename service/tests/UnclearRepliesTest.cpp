@@ -151,12 +151,12 @@ TEST_F(UnclearReplies, DownloadsCompleteWhileOneCallInTenBreaks) {
     gateway.SetMethod("taobao.items.seller.list.get", list, Rule::Needed);
     CTBHttpSettings settings = SettingsForGateway(gateway.Port());
     settings.threads = 4;
-    settings.requestTimeout = settings.sessionTimeout = 10000;
+    settings.requestTimeout = settings.sessionTimeout = kEventWaitMs;
     service = std::make_unique<CTBService>(settings);
     SetStoreService(service.get());
     TaskWindows row;
     service->GetItemsList(8192, 1, nullptr, row.MakeContext(), 1);
-    ASSERT_TRUE(row.WaitFor("owner 12934 4", 1, 120000));
+    ASSERT_TRUE(row.WaitFor("owner 12934 4"));
     gateway.ClearFaults();
     EXPECT_EQ(kItems, UserCount("select count(*) from items;"));
     EXPECT_EQ(0, row.Count("notify 12932 1"));
@@ -177,7 +177,7 @@ TEST_F(UnclearReplies, ADownloadMeetingAFullDiskStopsAndSaysWhere) {
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   TaskWindows row;
   s.GetItemsList(8192, 1, nullptr, row.MakeContext(cancel), 1);
-  ASSERT_TRUE(row.WaitFor("owner 12934 4", 1, 120000));
+  ASSERT_TRUE(row.WaitFor("owner 12934 4"));
   int stored = UserCount("select count(*) from items;");
   EXPECT_GT(stored, 0);
   EXPECT_LT(stored, kItems);
@@ -196,7 +196,7 @@ TEST_F(UnclearReplies, ADownloadMeetingAFullDiskStopsAndSaysWhere) {
   db.UserExecDML("PRAGMA max_page_count=1073741823;");
   TaskWindows again;
   s.GetItemsList(8192, 1, nullptr, again.MakeContext(), 1);
-  ASSERT_TRUE(again.WaitFor("owner 12934 4", 1, 120000));
+  ASSERT_TRUE(again.WaitFor("owner 12934 4"));
   EXPECT_EQ(kItems, UserCount("select count(*) from items;"));
 }
 

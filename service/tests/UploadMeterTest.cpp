@@ -191,7 +191,7 @@ TEST_F(UploadMeterTest, QuestionAndErrorBoxPictures) {
     clicker.start(10);
     std::atomic<int> result{-1};
     std::thread worker([&] { result = s.ConfirmWeeklyUploadLimit(shot.items); });
-    EXPECT_TRUE(UiPumpUntil([&] { return result.load() >= 0; }, 30000));
+    EXPECT_TRUE(UiPumpUntil([&] { return result.load() >= 0; }, kEventWaitMs));
     worker.join();
     EXPECT_EQ(result.load(), shot.expected) << shot.png;
     EXPECT_TRUE(text.contains(QString::number(shot.items))) << shot.png;

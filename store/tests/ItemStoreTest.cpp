@@ -528,7 +528,7 @@ TEST_F(ItemStoreTest, NoticesOfATransactionFollowItsCommit)
         db.UpdateItemColumnsAndNotify("num", 4096, &w, 1);
         db.UserExecDML("rollback;");
     });
-    if (!worker.FinishedWithin(60000)) {
+    if (!worker.FinishedWithin(kEventWaitMs)) {
         ADD_FAILURE() << "the writer and the frame wait for each other";
         std::abort();
     }

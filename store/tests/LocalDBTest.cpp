@@ -120,7 +120,7 @@ TEST_F(LocalDBTest, AnotherThreadsFailureLeavesTheTransactionToItsThread)
     EXPECT_EQ(db.SaveDownloadedItem(&first, 1, nullptr), 1);
     int failed = 0;
     OtherThread other([&] { failed = db.UserExecDML("insert into nosuchtable values(1);"); });
-    EXPECT_FALSE(other.FinishedWithin(300)) << "another thread's statement ran inside the transaction";
+    EXPECT_FALSE(other.FinishedWithin(QuietMs(300))) << "another thread's statement ran inside the transaction";
     CGoodsInfo second;
     second.num_iid = 222;
     second.item_state = 4096;
@@ -144,7 +144,7 @@ TEST_F(LocalDBTest, AnotherThreadsWriteIsNotRolledBackWithTheTransaction)
         g.item_state = 4096;
         inserted = db.InsertItemAndNotify(&g, 0);
     });
-    EXPECT_FALSE(other.FinishedWithin(300)) << "another thread's write ran inside the transaction";
+    EXPECT_FALSE(other.FinishedWithin(QuietMs(300))) << "another thread's write ran inside the transaction";
     EXPECT_GE(db.UserExecDML("rollback;"), 0);
     other.Join();
     EXPECT_EQ(inserted, 1);

@@ -4,6 +4,7 @@
 #include "platform/kernel/Kernel.h"
 #include "store/LocalDB.h"
 #include "store/StoreLog.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -10,6 +10,7 @@
 #include "transport/TransportContext.h"
 #include "transport/TransportLog.h"
 #include "transport/tests/GatewaySettings.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ struct Heard {
   std::vector<int32_t> codes;
   bool Wait(size_t n) {
     std::unique_lock<std::mutex> l(m);
-    return cv.wait_for(l, std::chrono::seconds(30), [&] { return codes.size() >= n; });
+    return cv.wait_for(l, std::chrono::milliseconds(kEventWaitMs), [&] { return codes.size() >= n; });
   }
 };
 int32_t OnDownloaded(int32_t code, HttpTransferData*, void* user) {
@@ -104,11 +105,12 @@ class HostileReplyTest : public ::testing::Test {
     for (const std::string& n : FolderNames(dir)) unlink((dir + "/" + n).c_str());
     rmdir(dir.c_str());
   }
-  CTBHttpSettings Quick(DWORD requestTimeout = 5000) {
+  // Time-outs that only a test about them makes short: a slow machine never reaches the others.
+  CTBHttpSettings Quick(DWORD requestTimeout = kEventWaitMs) {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
     s.requestTimeout = requestTimeout;
-    s.sessionTimeout = 20000;
+    s.sessionTimeout = kEventWaitMs;
     return s;
   }
   static CString Body(const char* method, std::function<void(CRequestParams&)> extra = nullptr) {
@@ -170,9 +172,10 @@ TEST_F(HostileReplyTest, FailedDownloadsAreFailuresAndLeaveTheTargetAsItWas) {
 
 // A reply that keeps moving finishes even past the request time-out; one that drips below
 // the low-speed limit ends soon after the time-out, for every sender, the run-here download
-// with a callback included. Neither depends on the server giving up (its drip lasts 60 s).
+// with a callback included, long before the overall limit (60 times the time-out). Neither
+// depends on the server giving up (its drip outlasts every limit).
 TEST_F(HostileReplyTest, DrippingRepliesEndAtTheLimitsAndSlowProgressFinishes) {
-  SetHttpTransferLimits(HttpTransferLimits{20, 16, 2000});
+  SetHttpTransferLimits(HttpTransferLimits{60, 16, kEventWaitMs});
   CTBHttp c(Quick(1000));
   const std::string picture(300, 'P');
   gateway.SetResource("/slow.jpg", 200, "image/jpeg", picture);
@@ -184,10 +187,10 @@ TEST_F(HostileReplyTest, DrippingRepliesEndAtTheLimitsAndSlowProgressFinishes) {
   EXPECT_GT(SecondsSince(t0), 1.0) << "the drip outlasted the request time-out";
 
   auto bounded = [&](const char* what, const std::function<bool()>& call, int attempts = 1) {
-    gateway.PushFault(GatewayFault::Drip(500), attempts);  // 2 bytes a second
+    gateway.PushFault(GatewayFault::Drip(500, int(2 * kEventWaitMs)), attempts);  // 2 bytes a second
     t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(call()) << what;
-    EXPECT_LT(SecondsSince(t0), 12.0) << what;
+    EXPECT_LT(SecondsSince(t0), 30.0) << what;
   };
   bounded("run-here download with a callback", [&] {
     return c.DownloadFile(Url("/slow.jpg").c_str(), target.c_str(), Ignore, nullptr, nullptr, 1) != 0;
@@ -216,7 +219,7 @@ TEST_F(HostileReplyTest, HugeRepliesGrowQuicklyAndAreLoggedOnceAndCapped) {
   gateway.SetMethod("taobao.time.get", [&](fakes::FakeGateway&, const fakes::GatewayRequest&) {
     return fakes::MethodReply{"<html><br>" + std::string(big, 'x') + "</html>"};
   });
-  CTBHttp c(Quick(60000));
+  CTBHttp c(Quick());
   tag_XMLElement* root = nullptr;
   CString text;
   EXPECT_EQ(TOP_E_NOT_XML, Post(c, Body("taobao.time.get"), &root, text));

@@ -1,6 +1,7 @@
 // The transfer engine's waits: finished, cancelled, timed out; releases; set-up failures.
 #include "platform/kernel/Kernel.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 #include "transport/HttpTransfers.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ class HttpTransfersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(0, gateway.Start());
-    ASSERT_EQ(0, engine.Init(nullptr, 5000, 5000, 5000));
+    ASSERT_EQ(0, engine.Init(nullptr, kEventWaitMs, kEventWaitMs, kEventWaitMs));
     cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   }
   void TearDown() override {
@@ -56,7 +57,7 @@ TEST_F(HttpTransfersTest, FinishedBeatsASignalledCancel) {
 }
 
 TEST_F(HttpTransfersTest, CancelAndTimeOutEndTheWaitAndReleaseLetsGo) {
-  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 3000), 2);
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Held), 2);
   HttpRequestParam r = Request(200);
   HttpTransfer* timedOut = engine.AcquireTransfer(r);
   ASSERT_NE(nullptr, timedOut);
@@ -85,19 +86,22 @@ int32_t CountCall(int32_t code, HttpTransferData*, void*) {
 // A request with a callback is waited for whole, past its request time-out, but no longer
 // than its overall limit: the engine ends it then and the callback hears the time-out once.
 TEST_F(HttpTransfersTest, ARequestWithACallbackIsWaitedForUntilItsOverallLimit) {
-  SetHttpTransferLimits(HttpTransferLimits{10, 0, 20000});
+  SetHttpTransferLimits(HttpTransferLimits{100, 0, kEventWaitMs});
   HttpRequestParam r = Request(200);
   r.callback = CountCall;
   gCalls = 0;
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 500));
   HttpTransfer* t = engine.AcquireTransfer(r);
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, engine.RunTransfer(t, 1));  // longer than the request time-out, within 10 times it
+  EXPECT_EQ(0, engine.RunTransfer(t, 1));  // longer than the request time-out, within 100 times it
   EXPECT_EQ(1, gCalls.load());
   EXPECT_EQ(0, gLastCode.load());
   engine.ReleaseTransfer(t);
 
-  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 60000));
+  // A reply that never comes: the engine ends the transfer at twice the request time-out,
+  // long before the waiter would give up.
+  SetHttpTransferLimits(HttpTransferLimits{2, 0, kEventWaitMs});
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Held));
   t = engine.AcquireTransfer(r);
   ASSERT_NE(nullptr, t);
   EXPECT_EQ(0, engine.RunTransfer(t, 1));  // the engine's limit, not the wait's

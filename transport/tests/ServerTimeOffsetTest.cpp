@@ -1,6 +1,7 @@
 // Requests from a machine whose zone is not the platform's: with the server-time offset
 // taken from "taobao.time.get", every timestamp passes the gateway's check.
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
 #include "transport/TopResponse.h"
@@ -43,7 +44,7 @@ TEST(ServerTimeOffset, TheOffsetFromTimeGetMakesEveryTimestampPass) {
   ASSERT_NE(0, gateway.Start());
   CTBHttpSettings s = SettingsForGateway(gateway.Port());
   s.threads = 1;
-  s.requestTimeout = s.sessionTimeout = 10000;
+  s.requestTimeout = s.sessionTimeout = kEventWaitMs;
   CTBHttp c(s);
 
   // Local time is eight hours behind the platform's: refused.

@@ -11,6 +11,7 @@
 #include "transport/TopResponse.h"
 #include "transport/TransportContext.h"
 #include "transport/tests/GatewaySettings.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +76,15 @@ TEST(SessionExitTest, ClosingTheDatabasesWaitsForTheTransactionInProgress) {
     written = db.UserDB().RunAtomic([&] {
       int n = db.UserExecDML("insert into userconfig(name,value,ivalue) values('first','1',1);");
       SetEvent(inside);
-      WaitForSingleObject(exiting, 30000);
+      WaitForSingleObject(exiting, kEventWaitMs);
       // Gives an exit that did not wait for the lock every chance to close the connection
       // under this transaction; the exit that waits is unaffected by the pause.
-      Sleep(200);
+      Sleep(QuietMs(200));
       n += db.UserExecDML("insert into userconfig(name,value,ivalue) values('second','2',2);");
       return n;
     });
   });
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(inside, 30000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(inside, kEventWaitMs));
 
   CTBHttpSettings s = SettingsForGateway(gateway.Port());
   s.threads = 1;
@@ -93,7 +94,7 @@ TEST(SessionExitTest, ClosingTheDatabasesWaitsForTheTransactionInProgress) {
   params.InitRequest("taobao.items.onsale.get", 1);
   Reply reply;
   EXPECT_EQ(192, client.PostAsync(1, params.BuildQuery(), OnReply, &reply, nullptr, 0));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reply.done, 30000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reply.done, kEventWaitMs));
   writer.join();
   client.StopPools();
   ctx.SetSessionInvalidHandler(nullptr);

@@ -9,6 +9,7 @@
 #include "transport/TransportContext.h"
 #include "transport/TransportLog.h"
 #include "transport/tests/GatewaySettings.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ struct Replies {
   std::vector<intptr_t> tags;
   std::vector<std::thread::id> threads;
 
-  bool WaitFor(size_t n, int ms = 15000) {
+  bool WaitFor(size_t n) {
     std::unique_lock<std::mutex> lock(mutex);
-    return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return codes.size() >= n; });
+    return cv.wait_for(lock, std::chrono::milliseconds(kEventWaitMs), [&] { return codes.size() >= n; });
   }
 };
 
@@ -61,9 +62,9 @@ int32_t OnReply(DWORD code, tag_XMLElement* root, void* user, const char* text) 
 
 // Polls the condition until it holds or the time is up; the bound only keeps a broken build
 // from hanging.
-bool WaitUntil(const std::function<bool()>& condition, int ms = 20000) {
-  for (int waited = 0; !condition(); waited += 5) {
-    if (waited >= ms) return false;
+bool WaitUntil(const std::function<bool()>& condition) {
+  for (uint32_t waited = 0; !condition(); waited += 5) {
+    if (waited >= kEventWaitMs) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
@@ -100,8 +101,9 @@ class TBHttpTest : public ::testing::Test {
   CTBHttpSettings Settings() {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
-    s.requestTimeout = 3000;
-    s.sessionTimeout = 3000;
+    // No test of the ordinary client is about its time-outs: a slow machine never reaches them.
+    s.requestTimeout = kEventWaitMs;
+    s.sessionTimeout = kEventWaitMs;
     return s;
   }
   CTBHttp& Client(CTBHttpSettings s) {
@@ -262,7 +264,7 @@ TEST_F(TBHttpTest, TransientRepliesAreRepeatedFreshlySignedUntilGood) {
   Tagged t{&replies, 0};
   EXPECT_EQ(192, c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0));
   ASSERT_TRUE(replies.WaitFor(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(QuietMs(100)));
   EXPECT_EQ(1u, replies.codes.size());
   EXPECT_EQ(0u, replies.codes[0]);
   auto reqs = gateway.Requests();
@@ -337,7 +339,8 @@ TEST_F(TBHttpTest, KepBodiesStayValidWhenRepeated) {
 }
 
 TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
-  CTransportContext::Get().netSleepTime = 10000;
+  // A pause longer than any wait of the test: only the cancel can end it in time.
+  CTransportContext::Get().netSleepTime = int32_t(2 * kEventWaitMs);
   CTBHttp& c = Client();
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isp.item.edit-error"));
@@ -348,7 +351,7 @@ TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
   ASSERT_TRUE(WaitUntil([&] { return !gateway.Requests().empty(); }));
   ASSERT_TRUE(WaitUntil([&] { return c.InFlightCount() == 0; }));
   SetEvent(cancel);
-  ASSERT_TRUE(replies.WaitFor(1, 5000));
+  ASSERT_TRUE(replies.WaitFor(1));
   EXPECT_EQ(TOP_E_PLATFORM, replies.codes[0]);
   EXPECT_EQ(1u, gateway.Requests().size());
   CloseHandle(cancel);
@@ -360,10 +363,7 @@ TEST_F(TBHttpTest, CancelDuringThePauseEndsWithTheTransientCode) {
 TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
   // Replies come well within the waits of the ordinary client; the delayed ones always
   // outlast the short waits of the second.
-  CTBHttpSettings s = Settings();
-  s.requestTimeout = 20000;
-  s.sessionTimeout = 20000;
-  CTBHttp& c = Client(s);
+  CTBHttp& c = Client();
   CTBHttpSettings quick = Settings();
   quick.requestTimeout = 400;
   CTBHttp impatient(quick);
@@ -404,11 +404,11 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
       Tagged t{&local, index};
       CTBHttp& sender = k.fault.kind == GatewayFault::Kind::Delay ? impatient : c;
       sender.PostAsync(8, creating ? createBody : TimeGetBody(), OnReply, &t, nullptr, 0);
-      ASSERT_TRUE(local.WaitFor(1, 30000));
+      ASSERT_TRUE(local.WaitFor(1));
       int requests = creating ? 1 : k.readRequests;
       // The gateway may record an abandoned attempt a moment after the client gave up on it.
-      WaitUntil([&] { return gateway.CountMethod(method) >= requests; }, 5000);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      WaitUntil([&] { return gateway.CountMethod(method) >= requests; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(QuietMs(50)));
       EXPECT_EQ(1u, local.codes.size());
       EXPECT_EQ(creating ? k.created : k.read, local.codes[0]);
       if (creating && k.created == TOP_E_FAILED) {
@@ -634,17 +634,22 @@ TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
 // refused unless loopback is allowed; and a picture that drips ends at the outside low-speed
 // limit, long before the request time-out's, or at once when cancelled.
 TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
-  CTBHttpSettings settings = Settings();
-  settings.requestTimeout = 60000;
-  CTBHttp& c = Client(settings);
+  // Without the ends under test the download would run to the request time-out's low-speed
+  // limit (the drip lasts longer still); each end comes well within half of it.
+  const auto ownLimit = std::chrono::milliseconds(Settings().requestTimeout);
+  CTBHttp& c = Client();
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> cancelWhenAsked{false};
   gateway.SetResource("/pic/1.jpg", 200, "image/jpeg", std::string("\xff\xd8\xff\xe0jpeg", 8));
-  gateway.SetPage("/pic/slow.jpg", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+  gateway.SetPage("/pic/slow.jpg", [&](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    // The cancel comes while the download is under way.
+    if (cancelWhenAsked) SetEvent(cancel);
     fakes::HttpReply r;
     r.contentType = "image/jpeg";
     r.body = std::string(4000, 'x');
     r.fault = fakes::HttpReply::Fault::Drip;
     r.dripMs = 1000;
-    r.dripLimitMs = 30000;
+    r.dripLimitMs = int(2 * kEventWaitMs);
     return r;
   });
   std::string base = "http://127.0.0.1:" + std::to_string(gateway.Port());
@@ -663,30 +668,28 @@ TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
   SetHttpTransferLimits(quick);
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/slow.jpg").c_str(), file.c_str(), nullptr));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, ownLimit / 2);
   SetHttpTransferLimits(limits);
 
-  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  std::thread stop([cancel] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    SetEvent(cancel);
-  });
+  quick.outsideLowSpeedMs = 2 * kEventWaitMs;  // only the cancel ends this one soon
+  SetHttpTransferLimits(quick);
+  cancelWhenAsked = true;
   started = std::chrono::steady_clock::now();
   EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/slow.jpg").c_str(), file.c_str(), cancel));
-  stop.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, ownLimit / 2);
+  SetHttpTransferLimits(limits);
   CloseHandle(cancel);
   EXPECT_NE(0, access(file.c_str(), F_OK));
 }
 
 TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
   CTBHttp& c = Client();
-  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Delay, 1500));
+  gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Held));
   Tagged t{&replies, 0};
   c.PostAsync(8, TimeGetBody(), OnReply, &t, nullptr, 0);
-  int seen = 0;
-  WaitUntil([&] { return (seen = c.InFlightCount()) != 0; });
-  EXPECT_EQ(1, seen);
+  ASSERT_TRUE(WaitUntil([&] { return gateway.HeldCount() == 1; }));
+  EXPECT_EQ(1, c.InFlightCount());
+  gateway.ReleaseHeld();
   ASSERT_TRUE(replies.WaitFor(1));
   c.StopPools();
   EXPECT_EQ(0, c.InFlightCount());
@@ -695,14 +698,15 @@ TEST_F(TBHttpTest, InFlightCountFollowsRunningTransfers) {
 TEST_F(TBHttpTest, SyncRetryStopsWhenCancelledDuringAPause) {
   CTBHttpSettings s = Settings();
   s.syncRetryPause = 20;
-  s.syncRetryStep = 2000;
+  s.syncRetryStep = 2 * kEventWaitMs;
   CTBHttp& c = Client(s);
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   gateway.PushFault(GatewayFault::Error("7", "App Call Limited"), 20);
-  // Pauses of 20, 2020 and 4020 ms: signalled once the third reply is in, so in the third
-  // pause (or just before it, which ends it at once).
+  // Pauses of 20 ms and then longer than any wait: signalled once the second reply is in, so
+  // in the second pause (or just before it, which ends it at once). A cancel while a transfer
+  // runs would end that transfer instead.
   std::thread canceller([&] {
-    WaitUntil([&] { return gateway.CountMethod("taobao.time.get") >= 3; });
+    WaitUntil([&] { return gateway.CountMethod("taobao.time.get") >= 2; });
     WaitUntil([&] { return c.InFlightCount() == 0; });
     SetEvent(cancel);
   });
@@ -710,7 +714,7 @@ TEST_F(TBHttpTest, SyncRetryStopsWhenCancelledDuringAPause) {
   tag_XMLElement* root = nullptr;
   EXPECT_EQ(TOP_E_CALL_LIMIT, c.PostSyncRetry(8, body, body.GetLength(), cancel, &root, text));
   canceller.join();
-  EXPECT_EQ(3, gateway.CountMethod("taobao.time.get"));
+  EXPECT_EQ(2, gateway.CountMethod("taobao.time.get"));
   gateway.ClearFaults();
   CloseHandle(cancel);
 }

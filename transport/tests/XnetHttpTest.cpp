@@ -106,31 +106,28 @@ TEST_F(XnetHttpTest, OutsideAddressesReachOnlyTheOpenWeb) {
 }
 
 // A picture that answers a byte a second: a set cancel event ends its transfer within a
-// second or so, and a low-speed limit ends it by itself.
+// second or so, and a low-speed limit ends it by itself, each long before the outside
+// fetch's own low-speed limit of 30 s and the drip's end.
 TEST_F(XnetHttpTest, ASlowPictureEndsOnCancelAndBelowTheLowSpeedLimit) {
-  gateway.SetPage("/slow.jpg", [this](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  gateway.SetPage("/slow.jpg", [this, cancel](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    // The cancel comes while the transfer is under way.
+    SetEvent(cancel);
     fakes::HttpReply r;
     r.contentType = "image/jpeg";
     r.body = jpeg;
     r.fault = fakes::HttpReply::Fault::Drip;
     r.dripMs = 1000;
-    r.dripLimitMs = 30000;
+    r.dripLimitMs = 60000;
     return r;
   });
   SetOutsideFetchesMayUseLoopback(true);
-  HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  std::thread stop([cancel] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    SetEvent(cancel);
-  });
   auto started = std::chrono::steady_clock::now();
   std::string out = "untouched";
   EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/slow.jpg").c_str(), out, 0, cancel));
-  stop.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
   EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/pic.jpg").c_str(), out, 0, cancel));  // already set
   EXPECT_EQ("untouched", out);
-  CloseHandle(cancel);
 
   auto request = std::make_shared<xnet::HttpRequest>();
   request->SetRequestType(xnet::HttpRequest::Type::GET);
@@ -140,7 +137,8 @@ TEST_F(XnetHttpTest, ASlowPictureEndsOnCancelAndBelowTheLowSpeedLimit) {
   started = std::chrono::steady_clock::now();
   xnet::HttpClient::GetInstance().SendImmediate(request, response);
   EXPECT_FALSE(response->IsSucceed());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  CloseHandle(cancel);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The named task pool of the download client.
 #include "transport/XnetThreadPool.h"
 
+#include "tests/support/TestWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,7 +80,9 @@ TEST(XnetThreadPoolTest, ATaskThatThrowsIsReportedAndThePoolGoesOn) {
   pool.Run([] { throw std::runtime_error("boom"); });
   pool.Run([] { throw 42; });
   pool.Run([&] { after = true; });
-  for (int i = 0; i < 6000 && !after; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+       !after && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   pool.Stop();
   xnet::SetThreadPoolErrorReporter(nullptr);
   EXPECT_TRUE(after);

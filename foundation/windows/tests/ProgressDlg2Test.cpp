@@ -9,6 +9,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace progress_dlg2_test {
 
@@ -119,7 +120,7 @@ TEST_F(ProgressDlg2Test, DialogOpenedByAWorkerThreadRunsThere) {
     dialogThread = dlg.prepareThread;
   });
   // The GUI thread keeps serving the dialog's face meanwhile.
-  bool done = UiPumpUntil([&] { return dialogThread != 0; }, 10000);
+  bool done = UiPumpUntil([&] { return dialogThread != 0; }, kEventWaitMs);
   worker.join();
   EXPECT_TRUE(done);
   EXPECT_EQ(result, IDOK);

@@ -8,6 +8,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace progress_frame_test {
 
@@ -56,14 +57,14 @@ TEST_F(ProgressFrameTest, WorkerFillsTheBarAndClosesTheFrameWith2025) {
     WaitForSingleObject(mayClose, INFINITE);
     PostMessage(hwnd, WM_CLOSE_PROGRESS_FRAME, 0, 0);
   });
-  EXPECT_TRUE(UiPumpUntil([&] { return SendMessage(bar, PBM_GETPOS, 0, 0) == 250; }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return SendMessage(bar, PBM_GETPOS, 0, 0) == 250; }, kEventWaitMs));
   PBRANGE range{};
   SendMessage(bar, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
   EXPECT_EQ(range.iLow, 0);
   EXPECT_EQ(range.iHigh, 250);
   UiTestSavePng(hwnd, "progress_frame_full");
   SetEvent(mayClose);
-  EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs));
   worker.join();
   CloseHandle(mayClose);
   EXPECT_TRUE(deleted);

@@ -6,6 +6,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace wfc_tree_ctrl_test {
 
@@ -78,7 +79,7 @@ class WFCTreeCtrlTest : public ::testing::Test {
 TEST_F(WFCTreeCtrlTest, ClickOnStateIconTogglesAndNotifiesParent) {
   EXPECT_FALSE(host.tree.GetCheck(dress));
   UiTestClick(host.tree.m_hWnd, StateIconPoint(dress));
-  ASSERT_TRUE(UiPumpUntil([&] { return host.notices == 1; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.notices == 1; }, kEventWaitMs));
   EXPECT_EQ(host.noticeId, 4001u);
   EXPECT_EQ(host.noticeItem, dress);
   EXPECT_TRUE(host.checkAtNotice);  // the check had changed before the parent heard
@@ -86,7 +87,7 @@ TEST_F(WFCTreeCtrlTest, ClickOnStateIconTogglesAndNotifiesParent) {
   UiTestSavePng(host.m_hWnd, "check_box_tree");
 
   UiTestClick(host.tree.m_hWnd, StateIconPoint(dress));
-  ASSERT_TRUE(UiPumpUntil([&] { return host.notices == 2; }, 5000));
+  ASSERT_TRUE(UiPumpUntil([&] { return host.notices == 2; }, kEventWaitMs));
   EXPECT_FALSE(host.tree.GetCheck(dress));
 }
 
@@ -97,8 +98,8 @@ TEST_F(WFCTreeCtrlTest, ClickOnLabelSelectsWithoutToggling) {
   EXPECT_EQ(host.tree.HitTest(label.CenterPoint(), &flags), shirt);
   EXPECT_EQ(flags, static_cast<UINT>(TVHT_ONITEMLABEL));
   UiTestClick(host.tree.m_hWnd, label.CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([&] { return host.selChanges >= 1; }, 5000));
-  UiPumpFor(50);
+  ASSERT_TRUE(UiPumpUntil([&] { return host.selChanges >= 1; }, kEventWaitMs));
+  UiPumpFor(QuietMs(50));
   EXPECT_EQ(host.notices, 0);
   EXPECT_FALSE(host.tree.GetCheck(shirt));
   EXPECT_EQ(host.tree.GetSelectedItem(), shirt);
@@ -117,7 +118,7 @@ TEST_F(WFCTreeCtrlTest, ItemsKeepDataAndDoubleClickNotifies) {
   CRect label;
   ASSERT_TRUE(host.tree.GetItemRect(dress, &label, TRUE));
   UiTestClick(host.tree.m_hWnd, label.CenterPoint(), TRUE);
-  EXPECT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, 5000));
+  EXPECT_TRUE(UiPumpUntil([&] { return host.doubleClicks == 1; }, kEventWaitMs));
   EXPECT_TRUE(host.tree.DeleteItem(women));
   EXPECT_EQ(host.tree.GetCount(), 0u);
   EXPECT_EQ(host.tree.GetItemText(dress), CString(""));  // a deleted item's handle names nothing

@@ -9,6 +9,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace x_info_tip_test {
 
@@ -70,7 +71,7 @@ class XInfoTipTest : public ::testing::Test {
   void MoveTo(CWnd& control, CPoint p) {
     int before = host.relayedMoves;
     UiTestMouseMove(control.m_hWnd, p);
-    ASSERT_TRUE(UiPumpUntil([&] { return host.relayedMoves > before; }, 5000));
+    ASSERT_TRUE(UiPumpUntil([&] { return host.relayedMoves > before; }, kEventWaitMs));
   }
   bool TipVisible() const { return host.tip.IsWindowVisible() != FALSE; }
 
@@ -81,7 +82,7 @@ class XInfoTipTest : public ::testing::Test {
 TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
   MoveTo(host.account, CPoint(50, 10));
   EXPECT_FALSE(TipVisible());  // not before the delay
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   POINT cursor;
   GetCursorPos(&cursor);
   CRect window;
@@ -99,7 +100,7 @@ TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
 TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
   host.tip.SetIcon(icon);
   MoveTo(host.account, CPoint(60, 12));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   CRect window;
   host.tip.GetWindowRect(&window);
   int w = window.Width();
@@ -128,20 +129,20 @@ TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
 
 TEST_F(XInfoTipTest, PointerMoveOfOnePixelHidesWithinTheCheckInterval) {
   MoveTo(host.password, CPoint(30, 10));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   // The pointer moves by one pixel without a message reaching the owner.
   POINT cursor;
   GetCursorPos(&cursor);
   int checksBefore = host.tip.checks;
   SetCursorPos(cursor.x + 1, cursor.y);
   // Hidden by the first check after the move: within one 200 ms interval.
-  ASSERT_TRUE(UiPumpUntil([&] { return !TipVisible(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !TipVisible(); }, kEventWaitMs));
   EXPECT_EQ(host.tip.checks, checksBefore + 1);
 }
 
 TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
   MoveTo(host.account, CPoint(40, 8));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   MSG press{host.account.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 8), 0, {0, 0}};
   host.tip.RelayEvent(&press);
   EXPECT_FALSE(TipVisible());
@@ -150,7 +151,7 @@ TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
   CRect twoLines, oneLine;
   host.tip.GetWindowRect(&twoLines);
   MoveTo(host.password, CPoint(40, 8));
-  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   host.tip.GetWindowRect(&oneLine);
   EXPECT_GT(twoLines.Height(), oneLine.Height());
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace gui_wait_test {
@@ -192,6 +193,38 @@ TEST(GuiWait, AFaceCallHandlesSentMessagesButLeavesPostedOnesAndTimers) {
       other.join();
     }
   }
+}
+
+// A thread that posts face calls without pause, always a few ahead of the GUI thread (each
+// call takes longer to run than to post, as a face's layout does): the GUI thread's loop
+// still comes round between them, so its pumping wait ends, and the calls run in the order
+// they were posted.
+TEST(GuiWait, FaceCallsPostedWithoutPauseLeaveTheGuiThreadItsLoop) {
+  UiTestInitialize();
+  Watchdog dog;
+  constexpr int kAhead = 50;
+  std::atomic<int> posted{0}, ran{0};
+  std::atomic<bool> stop{false}, inOrder{true};
+  std::thread poster([&] {
+    while (!stop) {
+      if (posted.load() - ran.load() >= kAhead) {
+        std::this_thread::yield();
+        continue;
+      }
+      int n = posted++;
+      UiPostGui([&, n] {
+        if (ran.load() != n) inOrder = false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ++ran;
+      });
+    }
+  });
+  EXPECT_TRUE(UiPumpUntil([&] { return ran.load() >= 1000; }, kEventWaitMs));
+  stop = true;
+  poster.join();
+  UiFlushFaceCalls();
+  EXPECT_EQ(posted.load(), ran.load());
+  EXPECT_TRUE(inOrder.load());
 }
 
 }  // namespace

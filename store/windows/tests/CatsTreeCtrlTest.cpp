@@ -18,6 +18,7 @@
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace cats_tree_ctrl_test {
 
@@ -105,7 +106,7 @@ class CatsTreeCtrlTest : public ::testing::Test {
       });
     });
     tree.ReloadCategories();
-    ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, 10000));
+    ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, kEventWaitMs));
     worker.join();
   }
   void TearDown() override {
@@ -140,7 +141,7 @@ TEST_F(CatsTreeCtrlTest, FillsFromAWorkerThreadWithNamesAndItemData) {
   // A reload replaces the nodes as a whole.
   filled = false;
   tree.ReloadCategories();
-  ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, kEventWaitMs));
   worker.join();
   EXPECT_EQ(6u, tree.GetCount());
 }
@@ -152,7 +153,7 @@ TEST_F(CatsTreeCtrlTest, ACidWithAQuoteFindsItsChildren) {
                              B64("杂项") + "',0);"), 1);
   filled = false;
   tree.ReloadCategories();
-  ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, kEventWaitMs));
   worker.join();
   EXPECT_EQ(8u, tree.GetCount());
   tree.SelectCategory(91);
@@ -193,7 +194,7 @@ TEST_F(CatsTreeCtrlTest, HostileAndDamagedRowsFillOnlyWhatTheyReach) {
     }
     filled = false;
     tree.ReloadCategories();
-    ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, 30000)) << c.what;
+    ASSERT_TRUE(UiPumpUntil([this] { return filled.load(); }, kEventWaitMs)) << c.what;
     worker.join();
     EXPECT_EQ(6u + c.added, tree.GetCount()) << c.what;
   }
@@ -233,7 +234,7 @@ TEST_F(CatsTreeCtrlTest, DoubleClickOnALeafEndsThePickerAndOnAParentDoesNothing)
   // The seller, on a thread of its own while the picker's modal loop runs. Every message
   // below is sent, so each answer is final when it returns; no wait is left to luck.
   std::thread seller([&] {
-    for (int i = 0; i < 2000 && !picker.opened.load(); ++i) Sleep(5);
+    for (DWORD waited = 0; waited < kEventWaitMs && !picker.opened.load(); waited += 5) Sleep(5);
     HWND dlg = picker.opened.load();
     if (!dlg) return;  // the picker never opened: DoModal's result tells
     ::SendMessage(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(dresses));
@@ -274,7 +275,7 @@ TEST_F(CatsTreeCtrlTest, WithoutOwnerNothingIsSentAndNothingEnds) {
   EXPECT_FALSE(::IsWindowVisible(tree.m_hWnd));
   tree.SelectCategory(3001);
   ::SendMessage(tree.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
-  UiPumpFor(20);
+  UiPumpFor(QuietMs(20));
   EXPECT_EQ(0, picker.selChanges.load());
   EXPECT_TRUE(::IsWindow(picker.m_hWnd));
   picker.DestroyWindow();

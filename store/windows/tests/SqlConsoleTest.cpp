@@ -17,6 +17,7 @@
 #include "store/windows/DBTableReportCtrl.h"
 #include "store/windows/QueryDBDlg.h"
 #include "store/windows/SqlConsoleText.h"
+#include "tests/support/TestWaits.h"
 
 namespace sql_console_test {
 
@@ -176,7 +177,7 @@ TEST_F(SqlConsoleTest, QueryOpensItsResultWindowAndTheConsoleStaysOpen) {
   EXPECT_EQ(800, r.right - r.left);
   EXPECT_EQ(600, r.bottom - r.top);
   EXPECT_EQ(dlg.m_hWnd, ::GetWindow(result->m_hWnd, GW_OWNER));
-  ASSERT_TRUE(UiPumpUntil([&] { return result->GetView()->IsDocumentComplete() == TRUE; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return result->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   // The engine read the values as text: the markup in them shows as written.
   CString text = result->GetView()->GetDocumentPlainText();
   EXPECT_NE(-1, text.Find("<script>alert(1)</script>"));

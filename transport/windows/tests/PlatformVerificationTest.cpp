@@ -12,6 +12,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiTesting.h"
 #include "tests/fakes/FakePublishSubmit.h"
+#include "tests/support/TestWaits.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
 #include "transport/TopResponse.h"
@@ -79,7 +80,7 @@ class PlatformVerificationTest : public ::testing::Test {
     ctx.netSleepTime = 20;
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 1;
-    s.requestTimeout = s.sessionTimeout = 3000;
+    s.requestTimeout = s.sessionTimeout = kEventWaitMs;
     client = std::make_unique<CTBHttp>(s);
     host = std::make_unique<TestHost>(*client);
     // The seller: skips the countdown, then answers each dialog from the script.
