@@ -191,6 +191,10 @@ HttpRequestParam CTBHttp::MakeRequest(int kind, const char* headers, const char*
   r.userData = userData;
   r.maxReplyBytes = m_settings.maxReplyBytes;
   r.onceOnly = IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0) ? 1 : 0;
+  if (!m_settings.methodTimeouts.empty()) {
+    auto own = m_settings.methodTimeouts.find(RequestMethodOf(body, length > 0 ? size_t(length) : 0));
+    if (own != m_settings.methodTimeouts.end()) r.timeout = own->second;
+  }
   ResolveGateway(r, kind);
   return r;
 }

@@ -12,6 +12,8 @@
 #include "transport/HttpTransfers.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 // Settings of the client. The numbers of the first block come from "tbsystem.ini" [system];
 // the addresses from [gateway] (values of the installation); the pauses and time-outs stay at
@@ -31,6 +33,9 @@ struct CTBHttpSettings {
   int gatewayHttpsPort = 30004;
   int mockPort = 30001;
   DWORD requestTimeout = 300000;   // wait for one transfer; its limits derive from it (HttpTransferLimits)
+  // A method's own wait instead of requestTimeout. The program sets none: a test of one call's
+  // time-out makes that call's wait short without racing every other call against it.
+  std::map<std::string, DWORD> methodTimeouts;
   DWORD sessionTimeout = 240000;   // connect, send and receive inactivity
   DWORD syncRetryPause = 1100;     // PostSyncRetry: first pause, grows by syncRetryStep
   DWORD syncRetryStep = 1000;

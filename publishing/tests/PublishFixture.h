@@ -123,7 +123,8 @@ class PublishTest : public AccountTest {
     WritePrivateProfileString("system", "movepicture", "1", (dir_ + "tbsystem.ini").c_str());
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 4;
-    s.requestTimeout = requestTimeout;
+    s.requestTimeout = kEventWaitMs;
+    s.methodTimeouts = methodTimeouts;
     s.sessionTimeout = kEventWaitMs;
     s.repetitions = 2;
     service = std::make_unique<CTBService>(s);
@@ -148,9 +149,9 @@ class PublishTest : public AccountTest {
     AccountTest::TearDown();
   }
   CTBService& Svc() { return *service; }
-  // How long the service waits for a reply: far past any healthy one, unless a test about the
-  // time-out makes it short before SetUp.
-  DWORD requestTimeout = kEventWaitMs;
+  // How long the service waits for a reply: far past any healthy one, but for the calls a test
+  // of a time-out names here before SetUp (each its own short wait).
+  std::map<std::string, DWORD> methodTimeouts;
 
   // A picture file of the size in the account's picture folder, where the editor and the
   // imports put the pictures the seller chose; its path.

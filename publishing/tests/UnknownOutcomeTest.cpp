@@ -24,7 +24,7 @@ struct Case {
   fakes::GatewayFault fault;
   bool madeOnline;     // the platform made the item before the reply broke
   bool checkedOnline;  // the broken reply named no item: the rows say it was looked up
-  DWORD requestTimeout = kEventWaitMs;  // how long the service waits for a reply
+  DWORD submitTimeout = 0;  // the service's wait for the submit's reply; 0: the fixture's
 };
 
 // A case's wait for a reply, given to the fixture before it makes the service.
@@ -32,7 +32,7 @@ template <class Fixture>
 class WithCase : public Fixture, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
-    this->requestTimeout = this->GetParam().requestTimeout;
+    if (this->GetParam().submitTimeout) this->methodTimeouts[kSubmit] = this->GetParam().submitTimeout;
     Fixture::SetUp();
   }
 };
@@ -126,7 +126,8 @@ const Case kFaultCases[] = {
     {"cut", Of(Kind::Truncated), true, false},
     {"cut_in_item_id", Of(Kind::CutInItemId), true, true},
     {"http500_after_made", Of(Kind::Http500), true, true},
-    // The submit's reply is held past the service's wait, short here so that the case is quick.
+    // The submit's reply is held past the service's wait for it, short here so that the case is
+    // quick; every other call keeps the long wait.
     {"reply_after_timeout", Of(Kind::Held), true, true, 1000},
     {"dropped", Of(Kind::Drop), false, false},
     {"empty", Of(Kind::Empty), false, false},

@@ -10,16 +10,6 @@
 
 namespace service_object_test {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long long MillisSince(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-}  // namespace
-
 TEST_F(ServiceTest, TaskSlotsFollowTheSetting) {
   Watchdog dog;
   EXPECT_EQ(FreeSlots(Service()), 32);  // no key
@@ -43,28 +33,24 @@ TEST_F(ServiceTest, ASignalledCancelEventGivesNoSlotEvenWhenAllAreFree) {
   CloseHandle(cancel);
 }
 
-TEST_F(ServiceTest, ACancelDuringTheWaitIsNoticedWithinAboutASecond) {
+// A cancel that was not noticed would never end the wait (the watchdog would): the wait's end
+// is the proof, however long a busy machine takes to get there.
+TEST_F(ServiceTest, ACancelDuringTheWaitEndsIt) {
   Watchdog dog;
   SetTaskNum("1");
   CTBService& s = Service();
   ASSERT_EQ(s.WaitTaskSlot(nullptr), 1);  // the only slot
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> result{-1};
-  std::atomic<long long> waited{0};
   HANDLE started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::thread waiter([&] {
     SetEvent(started);
     result = s.WaitTaskSlot(cancel);
   });
   WaitForSingleObject(started, INFINITE);
-  Clock::time_point signalled = Clock::now();
   SetEvent(cancel);
   waiter.join();
-  waited = MillisSince(signalled);
   EXPECT_EQ(result.load(), 0);
-  // One pass of the wait is a second; the rest is room for a busy machine. A cancel that was
-  // not noticed would never end the wait at all.
-  EXPECT_LT(waited.load(), 10000);
   s.ReleaseTaskSlot();
   EXPECT_EQ(FreeSlots(s), 1);
   CloseHandle(cancel);

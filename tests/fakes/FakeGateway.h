@@ -135,6 +135,8 @@ class FakeGateway {
   // Lets every reply held by a Held fault go; HeldCount() tells how many wait now.
   void ReleaseHeld() { server_.ReleaseHeld(); }
   int HeldCount() const { return server_.HeldCount(); }
+  // Dripped replies the client closed before they were whole (HttpServer::DripsCutByClient).
+  int DripsCutByClient() const { return server_.DripsCutByClient(); }
 
   FakeShop& Shop() { return shop_; }
 

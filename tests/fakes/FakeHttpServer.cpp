@@ -236,7 +236,11 @@ void HttpServer::ReapLocked() {
 void HttpServer::Drip(int fd, const std::string& body, int dripMs, int limitMs) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   for (char c : body) {
-    if (!SendAll(fd, &c, 1) || std::chrono::steady_clock::now() >= until || !Pause(dripMs)) return;
+    if (!SendAll(fd, &c, 1)) {
+      ++dripsCut_;
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= until || !Pause(dripMs)) return;
   }
 }
 

@@ -68,6 +68,9 @@ class HttpServer {
   // replies wait now.
   void ReleaseHeld();
   int HeldCount() const { return held_.load(); }
+  // Dripped replies the client closed before they were whole: a test that shows that the
+  // client gave up on a slow reply (a limit, a cancel) counts these instead of the time.
+  int DripsCutByClient() const { return dripsCut_.load(); }
 
  private:
   void AcceptLoop();
@@ -90,6 +93,7 @@ class HttpServer {
   std::condition_variable stopCv_;
   unsigned releases_ = 0;  // ReleaseHeld() calls, under mutex_
   std::atomic<int> held_{0};
+  std::atomic<int> dripsCut_{0};
   // Waits for the next ReleaseHeld(); false when the server stops first.
   bool Hold();
   struct Connection {

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -171,11 +172,12 @@ TEST_F(HostileReplyTest, FailedDownloadsAreFailuresAndLeaveTheTargetAsItWas) {
 }
 
 // A reply that keeps moving finishes even past the request time-out; one that drips below
-// the low-speed limit ends soon after the time-out, for every sender, the run-here download
-// with a callback included, long before the overall limit (60 times the time-out). Neither
-// depends on the server giving up (its drip outlasts every limit).
+// the low-speed limit is ended by that limit, for every sender, the run-here download with a
+// callback included. The overall limit (here 1200 times the time-out) lies beyond the drip's
+// own end, which the server reaches by itself: a drip the client cut was cut by the low-speed
+// limit, whatever the machine's speed.
 TEST_F(HostileReplyTest, DrippingRepliesEndAtTheLimitsAndSlowProgressFinishes) {
-  SetHttpTransferLimits(HttpTransferLimits{60, 16, kEventWaitMs});
+  SetHttpTransferLimits(HttpTransferLimits{1200, 16, kEventWaitMs});
   CTBHttp c(Quick(1000));
   const std::string picture(300, 'P');
   gateway.SetResource("/slow.jpg", 200, "image/jpeg", picture);
@@ -188,9 +190,13 @@ TEST_F(HostileReplyTest, DrippingRepliesEndAtTheLimitsAndSlowProgressFinishes) {
 
   auto bounded = [&](const char* what, const std::function<bool()>& call, int attempts = 1) {
     gateway.PushFault(GatewayFault::Drip(500, int(2 * kEventWaitMs)), attempts);  // 2 bytes a second
-    t0 = std::chrono::steady_clock::now();
+    const int cut = gateway.DripsCutByClient() + attempts;
     EXPECT_TRUE(call()) << what;
-    EXPECT_LT(SecondsSince(t0), 30.0) << what;
+    // The server notices the closed connection at its next byte.
+    bool seen = false;
+    for (uint32_t waited = 0; !(seen = gateway.DripsCutByClient() >= cut) && waited < kEventWaitMs; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(seen) << what << ": the low-speed limit cut the drip";
   };
   bounded("run-here download with a callback", [&] {
     return c.DownloadFile(Url("/slow.jpg").c_str(), target.c_str(), Ignore, nullptr, nullptr, 1) != 0;

@@ -632,12 +632,14 @@ TEST_F(TBHttpTest, DownloadsAndPlainGetsWithRedirects) {
 
 // A foreign picture of a description names this machine (the fake gateway on 127.0.0.1):
 // refused unless loopback is allowed; and a picture that drips ends at the outside low-speed
-// limit, long before the request time-out's, or at once when cancelled.
+// limit, or at once when cancelled.
 TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
-  // Without the ends under test the download would run to the request time-out's low-speed
-  // limit (the drip lasts longer still); each end comes well within half of it.
-  const auto ownLimit = std::chrono::milliseconds(Settings().requestTimeout);
-  CTBHttp& c = Client();
+  // Without the ends under test the drip would end by itself, from the server's side, long
+  // before the request time-out's own limits: so a drip the client cut can only have been cut
+  // by the end under test, whatever the machine's speed.
+  CTBHttpSettings settings = Settings();
+  settings.requestTimeout = 10 * kEventWaitMs;
+  CTBHttp& c = Client(settings);
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<bool> cancelWhenAsked{false};
   gateway.SetResource("/pic/1.jpg", 200, "image/jpeg", std::string("\xff\xd8\xff\xe0jpeg", 8));
@@ -666,17 +668,15 @@ TEST_F(TBHttpTest, OutsideDownloadsReachOnlyTheOpenWebAndEndWhenSlow) {
   HttpTransferLimits limits = GetHttpTransferLimits(), quick = limits;
   quick.outsideLowSpeedMs = 1000;
   SetHttpTransferLimits(quick);
-  auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/slow.jpg").c_str(), file.c_str(), nullptr));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, ownLimit / 2);
+  EXPECT_TRUE(WaitUntil([&] { return gateway.DripsCutByClient() == 1; })) << "the low-speed limit cut the drip";
   SetHttpTransferLimits(limits);
 
-  quick.outsideLowSpeedMs = 2 * kEventWaitMs;  // only the cancel ends this one soon
+  quick.outsideLowSpeedMs = 10 * kEventWaitMs;  // only the cancel cuts this one
   SetHttpTransferLimits(quick);
   cancelWhenAsked = true;
-  started = std::chrono::steady_clock::now();
   EXPECT_EQ(DWORD(TOP_E_FAILED), c.DownloadOutsideFileSync((base + "/pic/slow.jpg").c_str(), file.c_str(), cancel));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, ownLimit / 2);
+  EXPECT_TRUE(WaitUntil([&] { return gateway.DripsCutByClient() == 2; })) << "the cancel cut the drip";
   SetHttpTransferLimits(limits);
   CloseHandle(cancel);
   EXPECT_NE(0, access(file.c_str(), F_OK));

@@ -2,6 +2,8 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/net/NetDestinationGuard.h"
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/TestWaits.h"
+#include "transport/HttpTransfers.h"
 #include "transport/XnetHttp.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,14 @@ class XnetHttpTest : public ::testing::Test {
   }
   void TearDown() override { SetOutsideFetchesMayUseLoopback(false); }
   std::string Url(const char* path) { return gateway.BaseUrl() + path; }
+  // The server notices a closed connection at its next byte: waits until n drips were cut.
+  bool WaitCut(int n) {
+    for (uint32_t waited = 0; gateway.DripsCutByClient() < n; waited += 10) {
+      if (waited >= kEventWaitMs) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return gateway.DripsCutByClient() == n;
+  }
 
   fakes::FakeGateway gateway;
   std::string jpeg;
@@ -105,9 +115,10 @@ TEST_F(XnetHttpTest, OutsideAddressesReachOnlyTheOpenWeb) {
   EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/private.jpg").c_str(), out, 0, nullptr));
 }
 
-// A picture that answers a byte a second: a set cancel event ends its transfer within a
-// second or so, and a low-speed limit ends it by itself, each long before the outside
-// fetch's own low-speed limit of 30 s and the drip's end.
+// A picture that answers a byte a second: a set cancel event ends its transfer, and a
+// low-speed limit ends it by itself. Neither the outside fetch's own low-speed limit nor the
+// request's time-outs come before the drip's end, which the server reaches by itself: a drip
+// the client cut was cut by the end under test, whatever the machine's speed.
 TEST_F(XnetHttpTest, ASlowPictureEndsOnCancelAndBelowTheLowSpeedLimit) {
   HANDLE cancel = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   gateway.SetPage("/slow.jpg", [this, cancel](fakes::FakeGateway&, const fakes::GatewayRequest&) {
@@ -115,29 +126,31 @@ TEST_F(XnetHttpTest, ASlowPictureEndsOnCancelAndBelowTheLowSpeedLimit) {
     SetEvent(cancel);
     fakes::HttpReply r;
     r.contentType = "image/jpeg";
-    r.body = jpeg;
+    r.body = std::string(4000, 'x');  // bytes left to send whenever the client gives up
     r.fault = fakes::HttpReply::Fault::Drip;
     r.dripMs = 1000;
-    r.dripLimitMs = 60000;
+    r.dripLimitMs = int(2 * kEventWaitMs);
     return r;
   });
   SetOutsideFetchesMayUseLoopback(true);
-  auto started = std::chrono::steady_clock::now();
+  HttpTransferLimits limits = GetHttpTransferLimits(), patient = limits;
+  patient.outsideLowSpeedMs = 10 * kEventWaitMs;
+  SetHttpTransferLimits(patient);
   std::string out = "untouched";
   EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/slow.jpg").c_str(), out, 0, cancel));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  EXPECT_TRUE(WaitCut(1)) << "the cancel cut the drip";
   EXPECT_EQ(int(0x80000000u), http.GetOutsideUrl(Url("/pic.jpg").c_str(), out, 0, cancel));  // already set
   EXPECT_EQ("untouched", out);
+  SetHttpTransferLimits(limits);
 
   auto request = std::make_shared<xnet::HttpRequest>();
   request->SetRequestType(xnet::HttpRequest::Type::GET);
   request->SetUrl(Url("/slow.jpg"));
   request->SetLowSpeedLimit(1024, 1);
   auto response = std::make_shared<xnet::HttpResponse>();
-  started = std::chrono::steady_clock::now();
   xnet::HttpClient::GetInstance().SendImmediate(request, response);
   EXPECT_FALSE(response->IsSucceed());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  EXPECT_TRUE(WaitCut(2)) << "the low-speed limit cut the drip";
   CloseHandle(cancel);
 }
 
