@@ -262,7 +262,8 @@ class OpenElements {
   void Kill(int index) {
     Element& e = stack_[size_t(index)];
     auto& positions = Names(e.ns)[e.name];
-    if (!positions.empty() && positions.back() == index) positions.pop_back();
+    auto at = std::lower_bound(positions.begin(), positions.end(), index);
+    if (at != positions.end() && *at == index) positions.erase(at);
     e.dead = true;
   }
 
