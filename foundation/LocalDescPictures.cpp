@@ -1,11 +1,14 @@
 #include "foundation/LocalDescPictures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "foundation/HtmlDocument.h"
+#include "foundation/HtmlPictureAttributes.h"
 #include "foundation/UrlCoding.h"
+#include "foundation/WapDescTree.h"
 #include "platform/base/LocalFileAddress.h"
 
 namespace {
@@ -52,8 +55,31 @@ bool IsLocalPictureAddress(const char* address, CString* file) { return IsLocalF
 
 namespace {
 
-// One pass of the scrub over the parsed HTML; the HTML is written back when it dropped some.
-int DropLocalDescPicturesOnce(CString& html, std::vector<CString>* dropped) {
+// The pictures as the editor's browser engine reads them, cut out of the text where they name
+// local files (an img's whole start tag, a background attribute from its name to its value's
+// end); the rest of the text stays byte for byte.
+int DropLocalPicturesAsBrowserReads(CString& html, std::vector<CString>* dropped) {
+  const std::string text = html.GetString();
+  std::string kept;
+  size_t from = 0;
+  int count = 0;
+  for (const HtmlPictureAttribute& picture : ReadHtmlPictureAttributes(text)) {
+    // A background inside an img that already went goes with it.
+    if (picture.begin < from || !IsLocalPictureAddress(picture.value.c_str())) continue;
+    if (dropped) dropped->push_back(CString(picture.value.c_str()));
+    kept.append(text, from, picture.begin - from);
+    from = picture.end;
+    ++count;
+  }
+  if (count == 0) return 0;
+  kept.append(text, from, std::string::npos);
+  html = kept.c_str();
+  return count;
+}
+
+// The pictures as the program's own HTML reader (the mover's) reads them; the HTML is written
+// back from the parsed document when some went.
+int DropLocalPicturesAsMoverReads(CString& html, std::vector<CString>* dropped) {
   if (html.IsEmpty() || !MayHoldLocalPicture(html)) return 0;
   CHtmlDocument doc;
   if (!doc.LoadHtmlText(html, 0, CP_ACP)) return 0;
@@ -84,13 +110,21 @@ int DropLocalDescPicturesOnce(CString& html, std::vector<CString>* dropped) {
 
 }  // namespace
 
-// Writing the document back normalises what the parser kept as it came (control characters
-// in an address go), which can make an address local that was not: the scrub runs again
-// over what it wrote until nothing more goes (each pass drops at least one).
+// A description is read twice: as the editor's browser engine reads it (a description from
+// outside is what the seller opens there, and the editor saves what the engine read), and as
+// the mover's own reader reads it, which also reads what the engine leaves as text (an img
+// inside a textarea, say). Both read what the other wrote, and writing the document back
+// normalises what the parser kept as it came (control characters in an address go), which can
+// make an address local that was not: the scrub runs again until neither drops any more (each
+// pass drops at least one).
 int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
   int count = 0;
-  for (int more; (more = DropLocalDescPicturesOnce(html, dropped)) > 0;) count += more;
-  return count;
+  for (;;) {
+    int more = DropLocalPicturesAsBrowserReads(html, dropped);
+    if (more == 0) more = DropLocalPicturesAsMoverReads(html, dropped);
+    if (more == 0) return count;
+    count += more;
+  }
 }
 
 namespace {
@@ -192,15 +226,63 @@ bool DecodeWhenItShowsLocalPictures(CString& wapDesc) {
   return true;
 }
 
+// A child the description is written again with: a plain ASCII name, which reads back as
+// written (no reader looks at any other).
+bool IsPlainElementName(const char* name) {
+  if (!name || !(std::isalpha(static_cast<unsigned char>(*name)) || *name == '_')) return false;
+  for (; *name; ++name)
+    if (!std::isalnum(static_cast<unsigned char>(*name)) && !strchr("_.-", *name)) return false;
+  return true;
+}
+
+// Whether the text declares a document type, as written or with its entities decoded (the
+// reader's second reading).
+bool DeclaresDocumentType(const CString& wapDesc) {
+  return wapDesc.Find("<!DOCTYPE") >= 0 || HtmlEntityDecode(wapDesc).find("<!DOCTYPE") != std::string::npos;
+}
+
+// The description as its readers read it (ParseWapDescTree, the same reading): when a picture
+// element they read names a local file, the description is written again as they read it,
+// its children in order with their values, without those pictures. What the readers do not
+// read goes with it: markup inside a child, comments and instructions, and a document type,
+// whose entities are expanded in the values (so a description that declares one is always
+// written again, and no document type is kept).
+int DropLocalWapPicturesAsRead(CString& wapDesc, std::vector<CString>* dropped) {
+  tag_XMLElement* tree = nullptr;
+  const tag_XMLElement* root = TopSchema::ParseWapDescTree(wapDesc, &tree);
+  if (!root) {
+    FreeXmlNodePtr(tree);
+    return 0;
+  }
+  CString text = "<wapDesc>";
+  int count = 0;
+  for (const tag_XMLElement* c = root->firstChild; c; c = c->nextSib) {
+    CString value = c->value ? c->value : "";
+    if (strcmp(c->name, "img") == 0 && IsLocalPictureAddress(value)) {
+      if (dropped) dropped->push_back(value);
+      ++count;
+    } else if (IsPlainElementName(c->name)) {
+      text += CString("<") + c->name + ">" + HtmlEntityEncode(value) + "</" + c->name + ">";
+    }
+  }
+  text += "</wapDesc>";
+  FreeXmlNodePtr(tree);
+  if (count > 0 || DeclaresDocumentType(wapDesc)) wapDesc = text;
+  return count;
+}
+
 }  // namespace
 
-// Taking an element out joins the texts around it, which can make a new picture element: the
-// scrub runs again over what it wrote until nothing more goes (each pass drops at least one,
-// and each decoding makes the text shorter).
+// The description's own text is scanned first, which keeps everything but the dropped
+// elements as it was; then it is read as its readers read it. Taking an element out joins
+// the texts around it, which can make a new picture element: the scrub runs again over what
+// it wrote until nothing more goes (each pass drops at least one, and each decoding makes the
+// text shorter).
 int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped) {
   int count = 0;
   for (;;) {
     int more = DropLocalWapDescPicturesOnce(wapDesc, dropped);
+    if (more == 0) more = DropLocalWapPicturesAsRead(wapDesc, dropped);
     count += more;
     if (more == 0 && !DecodeWhenItShowsLocalPictures(wapDesc)) return count;
   }

@@ -17,11 +17,16 @@
 bool IsLocalPictureAddress(const char* address, CString* file = nullptr);
 
 // Drops from the HTML every img whose src, and every background attribute whose value, is a
-// local picture address; appends the dropped addresses to `dropped`. The number dropped; the
-// HTML is rewritten only when it is more than 0.
+// local picture address, read both as the item editor's browser engine reads the HTML
+// (HtmlPictureAttributes.h; those are cut out of the text, which stays as it was around them)
+// and as the program's own HTML reader reads it (the document is then written back); appends
+// the dropped addresses to `dropped`. The number dropped; the HTML is rewritten only when it is
+// more than 0.
 int DropLocalDescPictures(CString& html, std::vector<CString>* dropped);
 
 // The same for a mobile description ("<wapDesc><img>address</img>...</wapDesc>"): every img
 // child naming a local picture is removed, its value read as the mover reads it (entities
-// decoded once, or twice where the text does not read as XML).
+// decoded once, or twice where the text does not read as XML; the reader all users share,
+// WapDescTree.h, judges last). A description that declares a document type is written again
+// as that reader reads it, without the declaration.
 int DropLocalWapDescPictures(CString& wapDesc, std::vector<CString>* dropped);

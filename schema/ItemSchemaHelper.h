@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/WapDescTree.h"  // ParseWapDescTree, the reading of a <wapDesc> text
 #include "platform/base/WinTypes.h"
 #include "schema/TopSchema.h"
 
@@ -56,11 +57,6 @@ class CItemSchemaHelper {
 };
 
 extern CItemSchemaHelper theItemSchemaHelper;
-
-// Parses a <wapDesc> text (GBK) as every reader of the mobile description does: as it
-// stands, then with HTML entities decoded, then with bare '&' escaped as well. The
-// "wapDesc" element (values UTF-8), or NULL; *tree receives what the caller frees.
-const tag_XMLElement* ParseWapDescTree(const char* wapDesc, tag_XMLElement** tree);
 
 // The field of that id in a map, or NULL; the lookup the publishing code uses everywhere.
 inline CField* FindSchemaField(const FieldMap* fields, const char* id) {

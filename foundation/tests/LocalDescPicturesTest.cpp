@@ -31,10 +31,10 @@ TEST(LocalDescPicturesTest, DescriptionsKeepNoLocalPicture) {
       {"<table background=\"\x01\\home\\bg.jpg\"><tr><td>t</td></tr></table>", 1, "<td>t</td>", "bg.jpg"},
       {"<img src=\"//img.example/c.jpg\"><p>plain</p>", 0, "//img.example/c.jpg", ""},
       {"<p>no pictures here, a path /home/x in the text</p>", 0, "/home/x", ""},
-      // Writing the document back drops the control characters, which makes the second
-      // picture's address local: it goes too.
-      {"<table background=\"/home/seller/a.jpg\"><tr><td><IMG SRC=\" FI\x1b\x1bLE:C:/b.jpg \"></td></tr></table>", 2,
-       "<td>", "b.jpg"},
+      // The background goes out of the text as written; the control characters inside the
+      // other address stay as they were, where no reader takes it for "file:".
+      {"<table background=\"/home/seller/a.jpg\"><tr><td><IMG SRC=\" FI\x1b\x1bLE:C:/b.jpg \"></td></tr></table>", 1,
+       "<table ><tr><td><IMG SRC=\" FI\x1b\x1bLE:C:/b.jpg \"></td>", "a.jpg"},
   };
   for (const auto& c : cases) {
     CString html = c.html;

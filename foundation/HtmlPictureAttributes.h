@@ -1,0 +1,33 @@
+// Where a browser reads pictures in an HTML text: every img's source and every background
+// attribute, found as the editor's browser engine finds them. Its HTML5 tokenizer reads more
+// than the HTML 4 reader of the program's own documents (the named references of HTML5,
+// "<!-->" ending a comment, "<image>" for "<img>", '/' and form feed between attributes), and
+// the editor writes back what it read: whatever an outside description means to the browser
+// is what the description means once the seller has opened it.
+//
+// The text is read in the program's code page (GBK) as the editor hands it to the engine.
+// The tokenizer is followed whole; of the tree builder, what decides how the text after a tag
+// is tokenized and which tags make elements: raw-text elements (title, textarea, style,
+// script, ...; noscript is markup, as the editor runs no scripts), foreign content (svg, math)
+// with its integration points and the tags that leave it, select (where most tags are
+// dropped), template, and the formatting elements that misnested tags close and reopen. The
+// repairs of misnested formatting elements are followed as far as they open and close
+// elements, not in the copies they make; a table part inside a template reads as in a body
+// (the engine may drop more there). A tag the text leaves open counts as a tag.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct HtmlPictureAttribute {
+  bool image = false;   // an img's src; otherwise a background attribute
+  size_t begin = 0;     // the bytes that carry the picture: the whole img start tag, or the
+  size_t end = 0;       // background attribute from its name to the end of its value
+  std::string value;    // as the engine reads it, in the program's code page as the editor
+                        // writes it back and the program reads it again (what GBK lacks as '?')
+};
+
+// In the order of their tags; for an element, only the attribute the engine keeps (the first
+// of a name).
+std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view html);
