@@ -1,110 +1,20 @@
 // The scrub's reading of descriptions against the item editor's browser engine: for every
 // construct of the table, the img sources and background values that the engine's document
-// holds are those the scrub reads (ReadHtmlPictureAttributes); and what the scrub keeps,
-// opened in the editor and saved, holds no picture the description mover takes for a local
-// file.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "foundation/HtmlPictureAttributes.h"
-#include "foundation/LocalDescPictures.h"
-#include "foundation/tests/BrowserHtmlCases.h"
-#include "pictures/fuzz/LocalPicturesTaken.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/UiApp.h"
-#include "platform/ui/UiTesting.h"
-#include "platform/ui/web/HtmlEditView.h"
-#include "tests/support/TestWaits.h"
+// holds are those the scrub reads (ReadHtmlPictureAttributes).
+#include "pictures/windows/tests/BrowserPicturesFixture.h"
 
 namespace browser_pictures_differential_test {
 
-// The editor with its script call open to the test.
-class ProbedEditView : public CHtmlEditView {
- public:
-  using CHtmlEditView::Call;
-};
-
-// The document's img sources and background values (template contents included), each as
-// its kind, its length in UTF-16 units, ':' and the value.
-const char16_t kPictures[] =
-    u"(function () { var out = '';"
-    u"  function add(kind, v) { out += kind + v.length + ':' + v; }"
-    u"  function walk(root) {"
-    u"    var all = root.querySelectorAll('*');"
-    u"    for (var i = 0; i < all.length; ++i) {"
-    u"      var e = all[i];"
-    u"      if (e.namespaceURI === 'http://www.w3.org/1999/xhtml' && e.localName === 'img' && e.hasAttribute('src'))"
-    u"        add('i', e.getAttribute('src'));"
-    u"      if (e.hasAttribute('background')) add('b', e.getAttribute('background'));"
-    u"      if (e.localName === 'template' && e.content) walk(e.content);"
-    u"    }"
-    u"  }"
-    u"  walk(document); return out; })()";
-
-// Sorted "img:value" and "bg:value", values in the program's code page (what it lacks as '?').
-std::vector<std::string> EnginePictures(const CStringW& answer) {
-  std::vector<std::string> out;
-  std::u16string text(answer.GetString(), size_t(answer.GetLength()));
-  for (size_t i = 0; i < text.size();) {
-    const char kind = char(text[i++]);
-    size_t length = 0;
-    while (i < text.size() && text[i] != u':') length = length * 10 + size_t(text[i++] - u'0');
-    CString value = FromWideString(CStringW(text.substr(i + 1, length).c_str()));
-    i += 1 + length;
-    if (!value.IsEmpty()) out.push_back((kind == 'i' ? "img:" : "bg:") + std::string(value.GetString()));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::vector<std::string> ScrubPictures(const CString& html) {
-  std::vector<std::string> out;
-  for (const HtmlPictureAttribute& picture : ReadHtmlPictureAttributes(html.GetString()))
-    if (!picture.value.empty()) out.push_back((picture.image ? "img:" : "bg:") + picture.value);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-class BrowserPicturesDifferentialTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
-    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 620, 360), frame, 0xE902));
-    view.SetSilent(TRUE);
-    view.SetDesignMode(TRUE);
-  }
-  void TearDown() override {
-    view.DestroyWindow();
-    frame->DestroyWindow();
-  }
-  // Opens the description as the item editor does; what a save reads back.
-  CString Open(const CString& desc) {
-    EXPECT_TRUE(view.SetDocumentHTML(CString("<html><head></head><body>") + desc + "</body></html>"));
-    CString html;
-    EXPECT_TRUE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) && html.Find("<p>d</p>") >= 0; }, kEventWaitMs));
-    return html;
-  }
-  CFrameWnd* frame = nullptr;
-  ProbedEditView view;
-};
+using BrowserPicturesDifferentialTest = browser_pictures::BrowserPicturesFixture;
+using browser_pictures::EnginePictures;
+using browser_pictures::kPictures;
+using browser_pictures::ScrubPictures;
 
 TEST_F(BrowserPicturesDifferentialTest, TheScrubReadsPicturesAsTheEngineDoes) {
   for (const BrowserHtmlCase& c : kBrowserHtmlCases) {
     const CString desc = CString("<p>d</p>") + c.html;
     Open(desc);
     EXPECT_EQ(EnginePictures(view.Call(kPictures)), ScrubPictures(desc)) << c.html;
-
-    CString kept = desc;
-    DropLocalDescPictures(kept, nullptr);  // as the imports scrub a description
-    CString saved = Open(kept);
-    EXPECT_EQ(ScrubPictures(kept), EnginePictures(view.Call(kPictures))) << c.html << "\n  kept: " << kept.GetString();
-    EXPECT_EQ(std::vector<std::string>{}, local_pictures_taken::LocalPicturesTaken(saved))
-        << c.html << "\n  kept: " << kept.GetString() << "\n  saved: " << saved.GetString();
   }
 }
 
