@@ -31,6 +31,7 @@
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/GoodsReportFrame.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace main_frame_service_test {
 
@@ -135,17 +136,18 @@ TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
     if (*c.itemCatsModified) db.SetSysConfig("itemcatsmodified", c.itemCatsModified);
     app.m_nOnlineLogin = c.online;
     treeReloads = 0;
+    const time_t opened = time(nullptr);
     Open();
     // The delivery-template refresh ends every branch, local or downloaded.
-    ASSERT_TRUE(UiPumpUntil([&] { return goods->GetPostageRefreshCount() >= 1; }, 60000));
-    if (c.itemCats) ASSERT_TRUE(UiPumpUntil([&] { return treeReloads == 1; }, 60000));  // 12934 with 2
-    ASSERT_TRUE(UiPumpUntil([&] { return gateway.CountMethod("taobao.sellercats.list.get") == c.sellerCats; }, 60000));
+    ASSERT_TRUE(UiPumpUntil([&] { return goods->GetPostageRefreshCount() >= 1; }, kEventWaitMs));
+    if (c.itemCats) ASSERT_TRUE(UiPumpUntil([&] { return treeReloads == 1; }, kEventWaitMs));  // 12934 with 2
+    ASSERT_TRUE(UiPumpUntil([&] { return gateway.CountMethod("taobao.sellercats.list.get") == c.sellerCats; }, kEventWaitMs));
     EXPECT_EQ(gateway.CountMethod("taobao.itemcats.get"), c.itemCats);
     EXPECT_EQ(gateway.CountMethod("taobao.delivery.templates.get"), c.templates);
     EXPECT_EQ(frame->GetSessionTimer() != 0, c.timersAndVersion);
     EXPECT_EQ(frame->GetRestartTimer() != 0, c.timersAndVersion);
     EXPECT_EQ(frame->versionAsks, c.timersAndVersion ? 1 : 0);
-    if (c.online) EXPECT_GT(atoi(db.GetSysConfig("logintime")), time(nullptr) - 60);
+    if (c.online) EXPECT_GE(atoi(db.GetSysConfig("logintime")), opened);
     frame->DestroyWindow();
     EXPECT_FALSE(service->IsRunning());  // the frame's destruction stops the worker
   }
@@ -170,7 +172,7 @@ TEST_F(MainFrameServiceTest, CategoryTreeAndNamesFilledAtStartAndAfterADownload)
   }
   app.m_nOnlineLogin = 0;
   Open();
-  ASSERT_TRUE(UiPumpUntil([&] { return app.LookupCategoryName(50010850) == "连衣裙"; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return app.LookupCategoryName(50010850) == "连衣裙"; }, kEventWaitMs));
   EXPECT_EQ(frame->GetCategoryTree()->GetCount(), 2u);
   EXPECT_STREQ(service->LookupNodePath(50010850), "女装>>连衣裙");
   frame->DestroyWindow();
@@ -180,7 +182,7 @@ TEST_F(MainFrameServiceTest, CategoryTreeAndNamesFilledAtStartAndAfterADownload)
   db.SystemExecDML("delete from sysconfig where name='logintime' or name='itemcatsmodified';");
   app.m_nOnlineLogin = 1;
   Open();
-  ASSERT_TRUE(UiPumpUntil([&] { return app.LookupCategoryName(50000003) == "cat2"; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return app.LookupCategoryName(50000003) == "cat2"; }, kEventWaitMs));
   EXPECT_EQ(gateway.CountMethod("taobao.itemcats.get"), 1);
   frame->DestroyWindow();
   CCatsTreeCtrl::SetReloadJob(nullptr);
@@ -209,7 +211,7 @@ TEST_F(MainFrameServiceTest, AnItemDownloadsEndRecountsTheShopCategories) {
       if (tree.GetItemText(i) == text || below(i)) return true;
     return false;
   };
-  ASSERT_TRUE(UiPumpUntil([&] { return shown("连衣裙(0)"); }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return shown("连衣裙(0)"); }, kEventWaitMs));
   for (const char* item : {"700001", "700002"})
     ASSERT_EQ(1, db.UserExecDML(CString("insert into items(num_iid,title,item_state,seller_cids) values('") + item +
                                 "','t',8192,',12,');"));
@@ -223,12 +225,11 @@ TEST_F(MainFrameServiceTest, AnItemDownloadsEndRecountsTheShopCategories) {
 TEST_F(MainFrameServiceTest, ExitWhileTransfersAreInFlightAsksFirst) {
   WithService();
   Open();
-  // Long enough that the transfer is still on the wire after the frame's first busy pump
-  // (its hidden editors start the HTML engine) on a loaded machine.
-  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Delay, 10000));
+  // The reply stays on the wire until the test lets it go.
+  gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held));
   TaskWindows row;
   service->GetDeliveryTemplates(row.MakeContext());
-  ASSERT_TRUE(UiPumpUntil([&] { return service->InFlightCount() > 0; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return service->InFlightCount() > 0; }, kEventWaitMs));
   {
     UiTestBoxAnswerer no("exit_question", "否");
     frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
@@ -247,6 +248,7 @@ TEST_F(MainFrameServiceTest, ExitWhileTransfersAreInFlightAsksFirst) {
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(::IsWindow(hwnd));
   EXPECT_TRUE(app.IsExiting());
+  gateway.ReleaseHeld();
   row.WaitFinished();
 }
 
@@ -263,13 +265,13 @@ TEST_F(MainFrameServiceTest, RotatingNoticesThenTheWelcomeLine) {
     MSG msg;
     return !::PeekMessage(&msg, hwnd, WM_SET_PANE_TEXT, WM_SET_PANE_TEXT, PM_NOREMOVE);
   };
-  ASSERT_TRUE(UiPumpUntil(paneTextsHandled, 30000));
+  ASSERT_TRUE(UiPumpUntil(paneTextsHandled, kEventWaitMs));
   frame->SendMessage(WM_START_NOTICE_TIMER);
   EXPECT_NE(frame->GetNoticeTimer(), 0u);
   // The timer's ticks by hand, each text read before the next tick.
   auto tick = [&] {
     frame->SendMessage(WM_TIMER, TIMER_NOTICES);
-    EXPECT_TRUE(UiPumpUntil(paneTextsHandled, 30000));
+    EXPECT_TRUE(UiPumpUntil(paneTextsHandled, kEventWaitMs));
     return frame->GetPaneText(ID_PANE_NOTICE);
   };
   EXPECT_EQ(tick(), CString("第一条通知"));
@@ -288,7 +290,7 @@ TEST_F(MainFrameServiceTest, RestartStartsTheServicesThatWereRunning) {
   CMainFrame::TimerPeriods periods = Quick();
   periods.restartServices = 1;
   Open(periods);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, kEventWaitMs));
   EXPECT_TRUE(shop->GetRateFrame()->IsServiceRunning());
   EXPECT_TRUE(shop->GetListTimeFrame()->IsServiceRunning());
   EXPECT_EQ(shop->GetListTimeFrame()->GetArmedPeriod(), 1000u);
@@ -334,7 +336,7 @@ TEST_F(MainFrameServiceTest, WhatTheServicesStoredOutlivesARestart) {
   CMainFrame::TimerPeriods periods = Quick();
   periods.restartServices = 1;
   Open(periods);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; }, kEventWaitMs));
   EXPECT_TRUE(shop->GetListTimeFrame()->IsServiceRunning());
   EXPECT_FALSE(shop->GetRateFrame()->IsServiceRunning());
   std::string statuses;
@@ -424,9 +426,9 @@ TEST_F(MainFrameServiceTest, DuplicateSearchPerKey) {
     EXPECT_EQ(CurrentTabCaption(), "线上重复宝贝查询结果");
     // The query runs as it stands and finds the pair; with "check all" the second is checked.
     EXPECT_EQ(db.UserGetTable(report->GetQuery()).NumRows(), 2);
-    ASSERT_TRUE(UiPumpUntil([&] { return report->GetRows()->GetCount() == 2 && !report->GetProgressCtrl()->IsWindowVisible(); }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return report->GetRows()->GetCount() == 2 && !report->GetProgressCtrl()->IsWindowVisible(); }, kEventWaitMs));
     CArray<CGoodsNumIID> checked;
-    ASSERT_TRUE(UiPumpUntil([&] { checked.RemoveAll(); return report->GetCheckedItems(checked) == (checkAll ? 1 : 0); }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { checked.RemoveAll(); return report->GetCheckedItems(checked) == (checkAll ? 1 : 0); }, kEventWaitMs));
   }
   // No duplicates: the view is shown all the same, and empty.
   db.UserExecDML("delete from items where num_iid=2;");
@@ -467,10 +469,12 @@ TEST_F(MainFrameServiceTest, DuplicateKeyDialogCancelOrCloseSearchesNothing) {
   UiSetModalDialogHook(nullptr);
   EXPECT_EQ(goods->GetCurrentView(), ITEM_STATE_MULTI);
   EXPECT_NE(report->GetQuery().Find("outer_id in (select outer_id"), -1);
-  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRows()->GetCount() == 2 && !report->GetProgressCtrl()->IsWindowVisible(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRows()->GetCount() == 2 && !report->GetProgressCtrl()->IsWindowVisible(); }, kEventWaitMs));
   CArray<CGoodsNumIID> checked;
-  UiPumpFor(200);
-  EXPECT_EQ(report->GetCheckedItems(checked), 0);  // the flag was unticked
+  EXPECT_FALSE(UiPumpUntil([&] {  // the flag was unticked
+    checked.RemoveAll();
+    return report->GetCheckedItems(checked) != 0;
+  }, QuietMs(200)));
 }
 
 // The shop's command 33032 opens the custom CSV import; a row of a category whose properties
@@ -490,7 +494,7 @@ TEST_F(MainFrameServiceTest, CustomCsvImportAsksForAnUnreadyCategorysSchema) {
     dialog->SetDlgItemText(IDC_IMPORTCSV_PATH, path.c_str());
     dialog->LoadCsvFile();
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    UiPumpUntil([&] { return dialog->GetRunState() == 0; }, 20000);
+    UiPumpUntil([&] { return dialog->GetRunState() == 0; }, kEventWaitMs);
     dialog->GetDlgItemText(IDC_IMPORTCSV_LOG, log);
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
@@ -499,7 +503,7 @@ TEST_F(MainFrameServiceTest, CustomCsvImportAsksForAnUnreadyCategorysSchema) {
   EXPECT_EQ(caption, CString("导入自定义CSV文件"));
   EXPECT_NE(log.Find("新增一条记录 标题:半身裙"), -1) << log.GetString();
   const char* method = "alibaba.item.publish.schema.distribute.get";
-  EXPECT_TRUE(UiPumpUntil([&] { return gateway.CountMethod(method) > 0; }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return gateway.CountMethod(method) > 0; }, kEventWaitMs));
   EXPECT_EQ(LastOf(method).Param("cat_id"), "50010");
   RegisterAppCsvExchangeHost(nullptr);
 }
@@ -532,7 +536,7 @@ TEST_F(MainFrameServiceTest, SellerPagesOpenTheirAddresses) {
   EXPECT_TRUE(UiPumpUntil([&] {
     std::string text = read();
     return std::count(text.begin(), text.end(), '\n') == 5;
-  }, 30000));
+  }, kEventWaitMs));
   std::string got = read();
   for (const auto& [id, address] : cases) EXPECT_NE(got.find(std::string(address) + "\n"), std::string::npos) << id;
   SetShellOpenProgram(nullptr);

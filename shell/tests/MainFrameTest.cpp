@@ -48,6 +48,7 @@
 #include "itemlists/GoodsReportFrame.h"
 #include "itemlists/ItemListMessages.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace main_frame_test {
 
@@ -106,7 +107,7 @@ class MainFrameTest : public ::testing::Test {
     goods = shop ? shop->GetGoodsFrame() : nullptr;
     return frame;
   }
-  bool Gone() { return UiPumpUntil([&] { return !::IsWindow(hwnd); }, 10000); }
+  bool Gone() { return UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs); }
   // Who would handle the command: the shop frame, the main frame, or nobody.
   CCmdTarget* Handler(UINT id) {
     AFX_CMDHANDLERINFO info{nullptr};
@@ -162,7 +163,7 @@ TEST_F(MainFrameTest, OpensWithTitlePlacePanesTrayAndTheShopFrame) {
                      (h - h * 3 / 4) / 2 + h * 3 / 4));
   EXPECT_EQ(frame->GetPaneText(ID_PANE_SHOWCASE), "自动橱窗推荐未启动");
   EXPECT_EQ(frame->GetPaneText(ID_PANE_FAST_RELIST), "自动急速上下架未启动");
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetPaneText(ID_PANE_NOTICE) != " "; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetPaneText(ID_PANE_NOTICE) != " "; }, kEventWaitMs));
   EXPECT_EQ(frame->GetPaneText(ID_PANE_NOTICE), "客服联系 旺旺:Zarvik软件 QQ群:12345678  邮箱:support@example.com  ");
   CXTPTrayIcon& tray = frame->GetTrayIcon();
   EXPECT_EQ(tray.GetTooltipText(), "Zarvik网店管理软件(演示卖家)");
@@ -242,10 +243,10 @@ TEST_F(MainFrameTest, TrayMenuRunsItsCommandsOnTheMainFrame) {
     return ID_TRAY_TOGGLE_SHOW;
   });
   frame->GetTrayIcon().PostMessage(WM_XTP_TRAYICONNOTIFY, 0, WM_RBUTTONUP);
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->IsHiddenInTray(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->IsHiddenInTray(); }, kEventWaitMs));
   EXPECT_EQ(items, (std::vector<CString>{"显示/隐藏界面", "", "关于", "", "自动评价管理", "", "退出"}));
   frame->GetTrayIcon().PostMessage(WM_XTP_TRAYICONNOTIFY, 0, WM_LBUTTONDBLCLK);
-  EXPECT_TRUE(UiPumpUntil([&] { return !frame->IsHiddenInTray(); }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return !frame->IsHiddenInTray(); }, kEventWaitMs));
 }
 
 TEST_F(MainFrameTest, ExitWithNothingInFlightAsksNothing) {
@@ -273,11 +274,11 @@ TEST_F(MainFrameTest, PaneTextsAreCopiedAndAlwaysFreed) {
   text[0] = 'X';  // the caller keeps its own text
   frame->SetPaneText(ID_PANE_RATING, nullptr);
   frame->SetPaneText(40000, "无此栏");  // dropped, its copy freed
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetPaneText(ID_PANE_RATING).IsEmpty(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetPaneText(ID_PANE_RATING).IsEmpty(); }, kEventWaitMs));
   EXPECT_EQ(frame->GetPaneText(ID_PANE_SHOWCASE), "正在下载");
   // From another thread, through the application as the service reaches it.
   std::thread([&] { app.SetStatusPaneText(ID_PANE_LIST_TIME, "自动调整上架时间运行中..."); }).join();
-  EXPECT_TRUE(UiPumpUntil([&] { return frame->GetPaneText(ID_PANE_LIST_TIME) == "自动调整上架时间运行中..."; }, 10000));
+  EXPECT_TRUE(UiPumpUntil([&] { return frame->GetPaneText(ID_PANE_LIST_TIME) == "自动调整上架时间运行中..."; }, kEventWaitMs));
   // Texts still queued when the window goes, and texts for a window that went: no leak.
   frame->SetPaneText(ID_PANE_SHOWCASE, "排队中");
   frame->DestroyWindow();
@@ -299,7 +300,7 @@ TEST_F(MainFrameTest, TaskCompletionsRefreshWhatTheyNameAndNothingElse) {
       {16, 0, {}},
       {0, 0, {}},
   };
-  ASSERT_TRUE(UiPumpUntil([&] { return goods->GetPostageRefreshCount() == 1; }, 10000));  // the start-up jobs
+  ASSERT_TRUE(UiPumpUntil([&] { return goods->GetPostageRefreshCount() == 1; }, kEventWaitMs));  // the start-up jobs
   WatchGoodsFrame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -601,7 +602,7 @@ TEST_F(RibbonTest, RowMenusAndTheSellerLabel) {
     });
     CRect place = row->GetAt(i)->GetRect();
     UiTestClick(ribbon->m_hWnd, i == 1 ? CPoint(place.right - 4, place.CenterPoint().y) : place.CenterPoint());
-    EXPECT_TRUE(UiPumpUntil([&] { return opened == 1; }, 10000)) << name;
+    EXPECT_TRUE(UiPumpUntil([&] { return opened == 1; }, kEventWaitMs)) << name;
   }
 }
 
@@ -664,10 +665,12 @@ TEST(AboutBox, IdentityTexts) {
 // opens and relays the frame out.
 TEST_F(MainFrameTest, NavigationBarShowsItsPanesAtFirstShow) {
   Open();
-  UiPumpFor(200);
   ASSERT_NE(shop, nullptr);
   CRect r;
-  shop->GetShortcutBar().GetClientRect(&r);
+  UiPumpUntil([&] {
+    shop->GetShortcutBar().GetClientRect(&r);
+    return r.Width() > 100 && r.Height() > 100;
+  }, kEventWaitMs);
   EXPECT_GT(r.Width(), 100);
   EXPECT_GT(r.Height(), 100);
   UiTestSavePng(hwnd, "main_frame_first_show");

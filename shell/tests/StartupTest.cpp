@@ -34,6 +34,7 @@
 #include "tests/fakes/FakeDemo.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "transport/TransportContext.h"
+#include "tests/support/TestWaits.h"
 
 namespace startup_test {
 
@@ -362,14 +363,13 @@ TEST_F(StartupTest, WithoutABrowserTheAddressIsOfferedToCopy) {
   });
   ASSERT_TRUE(Start([&](HWND dialog, UINT) {
     Click(dialog, IDC_AUTH_GET_CODE);  // the opener ("true") opens it
-    UiPumpFor(300);
-    EXPECT_TRUE(instructions.empty());
+    EXPECT_FALSE(UiPumpUntil([&] { return !instructions.empty(); }, QuietMs(300)));
     SetShellOpenProgram("/no/such/opener");
     Click(dialog, IDC_AUTH_GET_CODE);
     EXPECT_EQ(1u, instructions.size());
     SetShellOpenProgram("false");  // starts, then fails as xdg-open does without a browser
     Click(dialog, IDC_AUTH_GET_CODE);
-    EXPECT_TRUE(UiPumpUntil([&] { return instructions.size() == 2; }, 30000));
+    EXPECT_TRUE(UiPumpUntil([&] { return instructions.size() == 2; }, kEventWaitMs));
     EnterCode(dialog, code);
   }));
   SetShellOpenProgram("true");
@@ -411,7 +411,7 @@ TEST_F(StartupTest, ThePictureJobsAndTheirSchemaSeamsAreRegistered) {
   app->SetPictureCategoryId("102");
   EXPECT_EQ(CString("102"), host->PictureCategoryId());
   HANDLE done = CreateEvent(nullptr, TRUE, TRUE, nullptr);
-  EXPECT_EQ(1, host->WaitWithMessageLoop(done, 1000));
+  EXPECT_EQ(1, host->WaitWithMessageLoop(done, kEventWaitMs));
   CloseHandle(done);
   // A description job runs through it: the picture goes up into the application's category.
   std::string picture = dir_ + "desc1.jpg";
@@ -472,7 +472,7 @@ TEST_F(StartupTest, ASessionRefusedAfterTheLoginEndsTheProgram) {
   BOOL started = Start([&](HWND dialog, UINT) { EnterCode(dialog, code); });
   if (started) {
     HWND frame = app->GetMainFrame()->m_hWnd;
-    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(frame); }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(frame); }, kEventWaitMs));
     EXPECT_TRUE(app->IsExiting());
     app->SetMainFrame(nullptr);
   }

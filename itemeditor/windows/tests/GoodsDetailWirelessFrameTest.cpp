@@ -7,6 +7,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_detail_wireless_frame_test {
 
@@ -60,7 +61,7 @@ class WirelessFrameTest : public ::testing::Test {
     return text;
   }
   void WaitForPreview() {
-    ASSERT_TRUE(UiPumpUntil([&] { return page->GetPreview()->GetView()->IsDocumentComplete() == TRUE; }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return page->GetPreview()->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   }
   CFrameWnd* owner = nullptr;
   CGoodsDetailWirelessFrame* page = nullptr;
