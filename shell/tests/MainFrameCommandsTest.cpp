@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/ServiceMessages.h"
 #include "shell/tests/MainFrameFixture.h"
+#include "store/windows/CatsTreeCtrl.h"
 
 namespace main_frame_commands_test {
 
@@ -59,6 +61,25 @@ TEST_F(MainFrameCommandsTest, TaskCompletionsRefreshWhatTheyNameAndNothingElse) 
     EXPECT_EQ(goods->GetPostageRefreshCount() - refreshes, c.postageRefreshes);
     EXPECT_EQ(g_goodsMessages, c.messages);
   }
+}
+
+// A category download that ends while the window goes (its end arrives while the shop frame's
+// windows are destroyed) reloads no tree: the service's worker has stopped by then.
+TEST_F(MainFrameCommandsTest, ACategoryDownloadEndingWhileTheWindowGoesReloadsNothing) {
+  Open();
+  int reloads = 0;
+  CCatsTreeCtrl::SetReloadJob([&](CCatsTreeCtrl*) { ++reloads; });
+  frame->SendMessage(WM_TASK_FINISHED, 0, TASK_ITEM_CATEGORIES);
+  EXPECT_EQ(reloads, 1);
+  HWND main = hwnd;
+  ::Handler ending = [main](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_DESTROY) ::SendMessage(main, WM_TASK_FINISHED, 0, TASK_ITEM_CATEGORIES);
+    return -2;
+  };
+  ASSERT_NE(MakeWindow(&ending, shop->GetSafeHwnd(), WS_CHILD), nullptr);
+  frame->DestroyWindow();
+  EXPECT_EQ(reloads, 1);
+  CCatsTreeCtrl::SetReloadJob(nullptr);
 }
 
 TEST_F(MainFrameCommandsTest, RoutingKeepsTheFramesOwnCommandsAndEnablingFollowsTheLogin) {
