@@ -71,7 +71,7 @@ CBatchGoodsReportRecord* RecordAt(CGoodsReportCtrl* report, int row) {
 bool AnswerPictureCategory(CDialog* dialog, const char* category, const char* png) {
   if (!dynamic_cast<CPictureCategorySelectDlg*>(dialog)) return false;
   auto* tree = static_cast<CTreeCtrl*>(dialog->GetDlgItem(IDC_PICCAT_TREE));
-  WaitFor([&] { return FindNode(*tree, category) != nullptr; }, 30, "the picture categories");
+  WaitFor([&] { return FindNode(*tree, category) != nullptr; }, "the picture categories");
   tree->SelectItem(FindNode(*tree, category));
   if (png) Png(dialog->m_hWnd, png);
   Click(dialog->m_hWnd, IDOK);
@@ -120,9 +120,9 @@ void WatchUploadTasks(bool on) {
 }
 
 CUploadTaskFrame* WatchUploadTask(const char* what) {
-  WaitFor([] { return g_task.load() != nullptr; }, 60, std::string("the upload window of ") + what);
+  WaitFor([] { return g_task.load() != nullptr; }, std::string("the upload window of ") + what);
   CUploadTaskFrame* task = g_task.load();
-  WaitFor([task] { return !task->IsRunning() && task->GetPendingCount() <= 0; }, 120,
+  WaitFor([task] { return !task->IsRunning() && task->GetPendingCount() <= 0; },
           std::string("the upload of ") + what + " to end");
   UiPumpFor(300);
   return task;
@@ -131,7 +131,7 @@ CUploadTaskFrame* WatchUploadTask(const char* what) {
 void CloseUploadTask(CUploadTaskFrame* task) {
   HWND hwnd = task->m_hWnd;
   ::PostMessage(hwnd, WM_CLOSE, 0, 0);
-  WaitFor([hwnd] { return !::IsWindow(hwnd); }, 30, "the upload window to close");
+  WaitFor([hwnd] { return !::IsWindow(hwnd); }, "the upload window to close");
   g_task = nullptr;
 }
 
@@ -158,7 +158,7 @@ std::vector<CString> CCheckDay::Column(const char* sql) {
 
 CGoodsReportCtrl* CCheckDay::WaitLoaded(CGoodsReportCtrl* report, int rows, const char* what) {
   if (!report) Fail(std::string("no report for ") + what);
-  WaitFor([&] { return report->IsLoaded() && report->GetRows()->GetCount() == rows; }, 60,
+  WaitFor([&] { return report->IsLoaded() && report->GetRows()->GetCount() == rows; },
           std::string(what) + " with " + std::to_string(rows) + " rows");
   return report;
 }

@@ -56,8 +56,16 @@ void StartWatchdog(int seconds) {
 
 void SetFakeProcess(pid_t pid) { g_fake = pid; }
 
-void WaitFor(const std::function<bool()>& done, int seconds, const std::string& what) {
-  if (!UiPumpUntil(done, DWORD(seconds) * 1000)) Fail("waited " + std::to_string(seconds) + " s for " + what);
+void WaitFor(const std::function<bool()>& done, const std::string& what) {
+  if (!UiPumpUntil(done, DWORD(kWaitSeconds) * 1000))
+    Fail("waited " + std::to_string(kWaitSeconds) + " s for " + what);
+}
+
+void WaitPosted(HWND hwnd) {
+  WaitFor([hwnd] {
+    MSG msg;
+    return !::PeekMessage(&msg, hwnd, 0, 0, PM_NOREMOVE);
+  }, "the messages posted to a window to be handled");
 }
 
 void Png(HWND hwnd, const std::string& name) {

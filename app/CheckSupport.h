@@ -22,8 +22,15 @@ void StartWatchdog(int seconds);
 // The demo marketplace's process, stopped by a failure.
 void SetFakeProcess(pid_t pid);
 
-// Pumps the GUI thread until done() holds; fails naming `what` after `seconds`.
-void WaitFor(const std::function<bool()>& done, int seconds, const std::string& what);
+// The one time every wait of the walk gives the program: a wait ends as soon as what it waits
+// for happens, so the time is paid only when the program is wrong; a slow machine (two busy
+// cores, the sanitizers) only makes the walk take longer.
+constexpr int kWaitSeconds = 120;
+// Pumps the GUI thread until done() holds; fails naming `what` after kWaitSeconds.
+void WaitFor(const std::function<bool()>& done, const std::string& what);
+// Pumps the GUI thread until the window's thread has handled all that was posted to the
+// window (the input its face turned a click into, a posted command).
+void WaitPosted(HWND hwnd);
 // The window's picture as <name>.png under MERCHORA_PNG_DIR (after the GUI thread drew it).
 void Png(HWND hwnd, const std::string& name);
 // A button of a dialog clicked: its WM_COMMAND as the button sends it.

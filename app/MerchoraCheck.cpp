@@ -41,8 +41,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole day within five minutes.
-const int kTimeLimitSeconds = 290;
+// A guard against a hang of the whole day: far past a healthy walk on a slow machine, and
+// inside ctest's 600 s, so that a hang is named by its step.
+const int kTimeLimitSeconds = 570;
 
 std::string ExecutableFolder() {
   char path[4096] = {0};

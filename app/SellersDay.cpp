@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/DemoMarket.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
+#include "foundation/windows/ProgressFrame.h"
 #include "itemeditor/GoodsPropGrid.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/GoodsSaleList.h"
@@ -64,20 +66,22 @@ CXTPReportColumn* ColumnCaptioned(CGoodsReportCtrl* report, const char* caption)
 }
 
 // The SKU table's cell clicked as the seller does: a first click selects it, a second opens
-// the editor over it; the text typed is confirmed with Enter.
+// the editor over it (a click the table's face was not ready for is given again, as a seller
+// would); the text typed is confirmed with Enter.
 void TypeIntoSkuCell(CGoodsSaleList& skus, int row, int column, const char* text) {
   CRect cell;
   skus.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
-  for (int click = 0; click < 2 && !skus.GetEditControl(); ++click) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
+  while (!skus.GetEditControl() && std::chrono::steady_clock::now() < deadline) {
     UiTestClick(skus.m_hWnd, cell.CenterPoint());
-    UiPumpFor(100);
+    WaitPosted(skus.m_hWnd);
   }
   CEdit* edit = skus.GetEditControl();
   if (!edit) Fail("the SKU table opened no editor on a click of its quantity cell");
   HWND hwnd = edit->m_hWnd;
   ::SetWindowText(hwnd, text);
   ::SendMessage(hwnd, WM_KEYDOWN, VK_RETURN, 0);
-  WaitFor([&] { return !::IsWindow(hwnd); }, 10, "the SKU cell's editor to close");
+  WaitFor([&] { return !::IsWindow(hwnd); }, "the SKU cell's editor to close");
 }
 
 std::string CommaItem(const CString& list, int index) {
@@ -127,7 +131,7 @@ void CSellersDay::Download() {
   OnDialogs(nullptr);
   if (!shown) Fail("the download command showed no dialog");
   CDownloadTaskFrame* pane = Main().GetShopFrame()->GetTaskFrame();
-  WaitFor([&] { return RunningRows(pane) == 0 && Count("select count(*) from items;") >= onsale + instock; }, 150,
+  WaitFor([&] { return RunningRows(pane) == 0 && Count("select count(*) from items;") >= onsale + instock; },
           "the download rows to end with every item stored");
   int stored = Count("select count(*) from items where item_state>=8192;");
   if (stored != onsale)
@@ -167,7 +171,7 @@ void CSellersDay::SortAndFilter() {
   Png(Main().m_hWnd, "check_onsale_sorted");
   // The filter window: a word in it keeps the rows that hold it.
   report->SendMessage(WM_COMMAND, ID_REPORT_FILTERDLG);
-  WaitFor([&] { return report->IsFilterDlgVisible() == 1; }, 10, "the filter window");
+  WaitFor([&] { return report->IsFilterDlgVisible() == 1; }, "the filter window");
   report->GetFilterDlg()->GetDlgItem(IDC_FILTER_EDIT)->SetWindowText("连衣裙");
   UiPumpFor(200);
   int rows = report->GetRows()->GetCount();
@@ -192,7 +196,7 @@ CGoodsDetailFrame* CSellersDay::OpenInEditor(CGoodsReportCtrl* report, const CGo
   ClickRow(report, item, true);
   auto* editor = dynamic_cast<CGoodsDetailFrame*>(Main().GetShopFrame()->GetGoodsFrame()->GetDetailWindow());
   if (!editor) Fail("the item list has no editor");
-  WaitFor([&] { return editor->GetKeyInfo().num_iid.GetValue() == item.GetValue() && editor->IsWindowVisible(); }, 20,
+  WaitFor([&] { return editor->GetKeyInfo().num_iid.GetValue() == item.GetValue() && editor->IsWindowVisible(); },
           "the editor to show the double-clicked item");
   return editor;
 }
@@ -296,7 +300,7 @@ void CSellersDay::PublishCopy() {
     Fail("the save as a new item said: " + Utf8(editor->GetOperateBar()->GetStatusText()));
   m_copy = editor->GetKeyInfo().num_iid;
   CGoodsReportCtrl* local = ShowLocal();
-  WaitFor([&] { return local->IsLoaded() && local->FindRecord(m_copy) != nullptr; }, 30, "the copy in the local list");
+  WaitFor([&] { return local->IsLoaded() && local->FindRecord(m_copy) != nullptr; }, "the copy in the local list");
   Png(Main().m_hWnd, "check_local_list");
   CheckOnly(local, {m_copy});
   // The platform's verification probe counts down in a task dialog; the picture category and
@@ -333,14 +337,15 @@ void CSellersDay::ExportAndImport() {
   std::string package = m_folder + "shop-package.csv";
   AnswerChoosers({package});
   Main().SendMessage(WM_COMMAND, 33136);
-  WaitFor([&] { return fs::exists(package) && fs::file_size(package) > 0; }, 60, "the package file");
-  UiPumpFor(500);
+  // The export writes the file as it goes and closes its progress window at the end.
+  WaitFor([&] { return fs::exists(package) && fs::file_size(package) > 0 && !FindShownWindow<CProgressFrame>(); },
+          "the package file");
   int localBefore = Count("select count(*) from local_items;");
   Main().SendMessage(WM_COMMAND, 33016);
   AnswerChoosers({});
   CDownloadTaskFrame* pane = Main().GetShopFrame()->GetTaskFrame();
   WaitFor([&] { return RunningRows(pane) == 0 && Count("select count(*) from local_items;") >= localBefore + m_onsale; },
-          90, "the package import to store every item");
+          "the package import to store every item");
   int imported = Count("select count(*) from local_items;") - localBefore;
   if (imported != m_onsale)
     Fail(std::to_string(imported) + " items imported from a package of " + std::to_string(m_onsale));
@@ -351,7 +356,7 @@ void CSellersDay::ExportAndImport() {
   m_app.GetLocalDB().GetItem(m_item, kOnSaleBand, &item);
   if (atoi(skus) != item.sku_num) Fail("the imported dress has " + std::string(skus.GetString()) + " SKUs");
   CGoodsReportCtrl* local = ShowLocal();
-  WaitFor([&] { return local->IsLoaded() && local->GetRows()->GetCount() >= imported; }, 30, "the imported items listed");
+  WaitFor([&] { return local->IsLoaded() && local->GetRows()->GetCount() >= imported; }, "the imported items listed");
   Png(Main().m_hWnd, "check_imported");
 }
 

@@ -267,7 +267,7 @@ CGoodsReportCtrl* CToolsDay::OnSaleListWith(const std::vector<CGoodsNumIID>& ite
                  return report->FindRecord(n) != nullptr;
                });
       },
-      60, "the on-sale list to show the step's items");
+      "the on-sale list to show the step's items");
   return report;
 }
 
@@ -282,10 +282,10 @@ void CToolsDay::BatchEdit() {
   CheckOnly(report, m_batch);
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kBatchEditCommand);
   CBatchUpdateGoodsFrame* batch = nullptr;
-  WaitFor([&] { return (batch = FindShownWindow<CBatchUpdateGoodsFrame>()) != nullptr; }, 20, "the batch editor");
+  WaitFor([&] { return (batch = FindShownWindow<CBatchUpdateGoodsFrame>()) != nullptr; }, "the batch editor");
   if (WholeText(batch->m_hWnd) != "批量修改商品信息")
     Fail("the batch editor is titled " + Utf8(WholeText(batch->m_hWnd).c_str()));
-  WaitFor([&] { return batch->GetReport() && batch->GetReport()->GetRows()->GetCount() == int(m_batch.size()); }, 20,
+  WaitFor([&] { return batch->GetReport() && batch->GetReport()->GetRows()->GetCount() == int(m_batch.size()); },
           "the batch editor to list the ticked items");
 
   auto* price = ShowTab<CBatchUpdateGoodsPriceView>(batch->GetTabCtrl());
@@ -301,7 +301,7 @@ void CToolsDay::BatchEdit() {
   Png(batch->m_hWnd, "check_batch_editor");
   HWND window = batch->m_hWnd;
   Click(batch->GetOperateWnd()->m_hWnd, 1);
-  WaitFor([&] { return !::IsWindow(window); }, 30, "the batch editor to save and close");
+  WaitFor([&] { return !::IsWindow(window); }, "the batch editor to save and close");
 
   for (size_t i = 0; i < m_batch.size(); ++i) {
     CGoodsInfo after = Stored(m_batch[i]);
@@ -370,7 +370,7 @@ void CToolsDay::ExportCustomCsv() {
     dialog->SetDlgItemText(IDC_EXPORTCSV_PATH, m_csvPath.c_str());
     Png(dialog->m_hWnd, "check_custom_export");
     Click(dialog->m_hWnd, IDOK);
-    WaitFor([&] { return dialog->GetRunState() == 0 && fs::exists(m_csvPath); }, 30, "the custom export to end");
+    WaitFor([&] { return dialog->GetRunState() == 0 && fs::exists(m_csvPath); }, "the custom export to end");
     Click(dialog->m_hWnd, IDCANCEL);
   });
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kCustomExportCommand);
@@ -407,7 +407,7 @@ void CToolsDay::ImportCustomCsv() {
     Click(hwnd, IDOK);
     HWND logWnd = ::GetDlgItem(hwnd, IDC_IMPORTCSV_LOG);
     WaitFor([&] { return dialog->GetRunState() == 0 && WholeText(logWnd).find("导入CSV完成") != std::string::npos; },
-            30, "the custom import to end");
+            "the custom import to end");
     log = WholeText(logWnd);
     Png(hwnd, "check_custom_import");
     Click(hwnd, IDCANCEL);
@@ -458,7 +458,7 @@ void CToolsDay::PadPictures() {
     if (list.GetItemCount() != int(m_pictures.size()))
       Fail("the picture tool lists " + std::to_string(list.GetItemCount()) + " of the folder's pictures");
     Click(hwnd, IDC_TOOL_START);
-    WaitFor([&] { return dialog->GetJobState() == CPictureToolDlg::kFinished; }, 60, "the pictures to be padded");
+    WaitFor([&] { return dialog->GetJobState() == CPictureToolDlg::kFinished; }, "the pictures to be padded");
     UiPumpFor(200);
     for (int row = 0; row < list.GetItemCount(); ++row)
       results.push_back(ListText(list, row, CPictureFileListDlg::kResultColumn));
@@ -493,7 +493,7 @@ void CToolsDay::UploadPictures() {
     if (list.GetItemCount() != int(chosen.size()))
       Fail("the upload dialog lists " + std::to_string(list.GetItemCount()) + " files");
     Click(hwnd, IDC_UPLOAD_START);
-    WaitFor([&] { return dialog->GetRunState() == CPictureBatchDlg::kFinished; }, 60, "the pictures' upload");
+    WaitFor([&] { return dialog->GetRunState() == CPictureBatchDlg::kFinished; }, "the pictures' upload");
     UiPumpFor(200);
     for (int row = 0; row < list.GetItemCount(); ++row) {
       results.push_back(ListText(list, row, CImageUploadDlg::kResultColumn));
@@ -521,7 +521,7 @@ void CToolsDay::MoveDescPicture() {
   ClickRow(report, item, false);
   report->SendMessage(WM_COMMAND, kMoveDescPicturesCommand);
   CGoodsDescImageManageFrame* mover = nullptr;
-  WaitFor([&] { return (mover = FindShownWindow<CGoodsDescImageManageFrame>()) != nullptr; }, 20, "the picture mover");
+  WaitFor([&] { return (mover = FindShownWindow<CGoodsDescImageManageFrame>()) != nullptr; }, "the picture mover");
   const CStringArray& listed = mover->GetPictureList();
   if (listed.GetSize() != 1 || before.Find(listed[0]) < 0)
     Fail("the picture mover lists " + std::to_string(listed.GetSize()) + " pictures of the description");
@@ -534,14 +534,14 @@ void CToolsDay::MoveDescPicture() {
   Click(bar, IDC_DESCIMAGE_SELECT_ALL);
   Click(bar, IDC_DESCIMAGE_START);
   OnDialogs(nullptr);
-  WaitFor([&] { return mover->GetMoveState() == 2; }, 60, "the picture to be moved");
+  WaitFor([&] { return mover->GetMoveState() == 2; }, "the picture to be moved");
   UiPumpFor(300);
   if (ListText(*mover->GetListCtrl(), 0, 1) != "上传成功")
     Fail("the mover's row reads " + Utf8(ListText(*mover->GetListCtrl(), 0, 1).c_str()));
   Png(mover->m_hWnd, "check_desc_picture_mover");
   HWND window = mover->m_hWnd;
   Click(bar, IDC_DESCIMAGE_START);
-  WaitFor([&] { return !::IsWindow(window); }, 20, "the picture mover to close");
+  WaitFor([&] { return !::IsWindow(window); }, "the picture mover to close");
   std::vector<std::string> space = m_market.SpacePictures();
   auto moved = [&](const std::string& desc) {
     return desc.find(foreign) == std::string::npos &&
@@ -597,9 +597,9 @@ void CToolsDay::StartListTimeService() {
   Step("list time: the list-time service shown and started");
   Main().SendMessage(WM_COMMAND, kListTimeServiceCommand);
   CAutoServiceFrame* service = Main().GetShopFrame()->GetListTimeFrame();
-  WaitFor([&] { return service->IsWindowVisible(); }, 10, "the list-time service's window");
+  WaitFor([&] { return service->IsWindowVisible(); }, "the list-time service's window");
   Click(service->GetOperateWnd()->m_hWnd, IDC_AUTOSERVICE_START_STOP);
-  WaitFor([&] { return service->IsServiceRunning(); }, 10, "the list-time service to start");
+  WaitFor([&] { return service->IsServiceRunning(); }, "the list-time service to start");
   Png(service->m_hWnd, "check_list_time_service");
   ::SendMessage(service->m_hWnd, WM_CLOSE, 0, 0);
   if (!service->IsServiceRunning() || Count("select status from autoservice where servicetype=2;") != 1)
@@ -625,7 +625,7 @@ void CToolsDay::FastRelist() {
     // One cycle: the next would begin ten minutes after it.
     dialog->SetDlgItemText(IDC_SPEED_SHELF_CYCLE_WAIT, "600");
     Pick(hwnd, IDC_SPEED_SHELF_ITEMS, 1);
-    WaitFor([&] { return dialog->SendDlgItemMessage(IDC_SPEED_SHELF_LIST, LVM_GETITEMCOUNT) > 0; }, 10,
+    WaitFor([&] { return dialog->SendDlgItemMessage(IDC_SPEED_SHELF_LIST, LVM_GETITEMCOUNT) > 0; },
             "the fast relist's items");
     Png(hwnd, "check_fast_relist_settings");
     Click(hwnd, IDOK);
@@ -642,7 +642,7 @@ void CToolsDay::FastRelist() {
   if (!relist->IsServiceRunning())
     Fail("the fast relist did not start: " + Utf8(WholeText(relist->GetLog().m_hWnd).c_str()));
   WaitFor([&] { return WholeText(relist->GetLog().m_hWnd).find("任务执行完成，即将开始下一轮") != std::string::npos; },
-          60, "the fast relist's cycle to end");
+          "the fast relist's cycle to end");
   for (const CGoodsNumIID& n : items)
     if (m_market.Find(n.GetValue()).fields["approve_status"] != "instock")
       Fail("the fast relist's cycle left " + std::string(n.ToString().GetString()) + " on sale");
@@ -655,7 +655,7 @@ void CToolsDay::FastRelist() {
           return m_market.Find(n.GetValue()).fields["approve_status"] == "onsale";
         });
       },
-      60, "both items of the fast relist on sale again after the stop");
+      "both items of the fast relist on sale again after the stop");
   UiPumpFor(300);
   relist->DestroyWindow();
   delete relist;
@@ -701,12 +701,12 @@ void CToolsDay::Fission() {
 void CToolsDay::CheckServicesAfterRestart() {
   CAutoServiceFrame* service = Main().GetShopFrame()->GetListTimeFrame();
   // The services come back fifteen seconds after the start: that tick is delivered now.
-  WaitFor([&] { return Main().GetRestartTimer() != 0; }, 20, "the restart of the services to be planned");
+  WaitFor([&] { return Main().GetRestartTimer() != 0; }, "the restart of the services to be planned");
   Main().SendMessage(WM_TIMER, TIMER_RESTART_SERVICES, 0);
-  WaitFor([&] { return service->IsServiceRunning(); }, 10, "the list-time service to run again");
+  WaitFor([&] { return service->IsServiceRunning(); }, "the list-time service to run again");
   if (Main().GetShopFrame()->GetRateFrame()->IsServiceRunning()) Fail("the rating service runs, though it never ran");
   Main().SendMessage(WM_COMMAND, kListTimeServiceCommand);
-  WaitFor([&] { return service->IsWindowVisible(); }, 10, "the list-time service's window");
+  WaitFor([&] { return service->IsWindowVisible(); }, "the list-time service's window");
   std::string state = WholeText(service->GetOperateWnd()->GetDlgItem(IDC_AUTOSERVICE_STATE)->m_hWnd);
   if (state.find("任务运行中") == std::string::npos)
     Fail("the list-time service's window says \"" + Utf8(state.c_str()) + "\"");

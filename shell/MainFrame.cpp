@@ -351,7 +351,9 @@ void CMainFrame::ShowNextNotice() {
 LRESULT CMainFrame::OnTaskFinished(WPARAM, LPARAM lParam) {
   switch (lParam) {
     case TASK_ITEM_CATEGORIES:
-      if (m_pCategoryTree && m_pCategoryTree->GetSafeHwnd()) m_pCategoryTree->ReloadCategories();
+      // A window on its way out has stopped the service's worker: a reload posted to it now
+      // would never run, and its job block would never be freed.
+      if (!m_hWndDestroyed && m_pCategoryTree && m_pCategoryTree->GetSafeHwnd()) m_pCategoryTree->ReloadCategories();
       break;
     case TASK_DELIVERY_TEMPLATES:
       if (m_pShopFrame) m_pShopFrame->OnDeliveryTemplatesChanged();

@@ -22,6 +22,7 @@
 #include "platform/ui/UiTesting.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_mul_pic_view_test {
 
@@ -212,7 +213,10 @@ TEST_F(PicturePageTest, KeysWheelAndBarMoveByWholeRows) {
   // Three rows (630 pixels) in a 300-pixel page.
   auto key = [&](WPARAM vk) {
     view->PostMessage(WM_KEYDOWN, vk, 0);
-    UiPumpFor(30);
+    UiPumpUntil([&] {
+      MSG msg;
+      return !::PeekMessage(&msg, view->m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+    }, kEventWaitMs);
     return view->GetScrollPosition();
   };
   EXPECT_EQ(210, key(VK_DOWN));

@@ -13,6 +13,7 @@
 #include "itemeditor/PropTexts.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace propgrid_test {
 namespace goods_property_test {
@@ -91,7 +92,9 @@ class GoodsPropertyTest : public PropGridTest {
         HWND parent = ::GetParent(tree.m_hWnd);
         return parent && parent != page.m_hWnd;
       };
-      for (int i = 0; i < 1000 && !lent(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+      while (!lent() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       tree.SelectCategory(cid);
       ::SendMessage(tree.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     });

@@ -37,7 +37,7 @@ class GoodsSaleListTest : public PropGridTest {
   }
   void Click(int row, int column) {
     UiTestClick(skus.m_hWnd, CellPoint(row, column));
-    UiPumpFor(60);
+    WaitPostedHandled(skus.m_hWnd);
   }
   // Types into the open editor and confirms with Enter, as keys on its face.
   void TypeAndEnter(const char16_t* text) {
@@ -57,7 +57,7 @@ class GoodsSaleListTest : public PropGridTest {
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QApplication::sendEvent(face, &enter);
-    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs));
   }
 
   std::vector<CString> boxes;
@@ -122,12 +122,12 @@ TEST_F(GoodsSaleListTest, FirstClickSelectsSecondEditsAndTextsAreCheckedByColumn
 TEST_F(GoodsSaleListTest, DoubleClickEditsTheCell) {
   int quantity = skus.GetQuantityColumn();
   UiTestClick(skus.m_hWnd, CellPoint(1, quantity), TRUE);
-  UiPumpFor(60);
+  WaitPostedHandled(skus.m_hWnd);
   ASSERT_NE(nullptr, skus.GetEditControl());
   TypeAndEnter(u"8");
   EXPECT_STREQ("8", skus.GetItemText(1, quantity));
   UiTestClick(skus.m_hWnd, CellPoint(0, 0), TRUE);
-  UiPumpFor(60);
+  WaitPostedHandled(skus.m_hWnd);
   EXPECT_EQ(nullptr, skus.GetEditControl());
 }
 

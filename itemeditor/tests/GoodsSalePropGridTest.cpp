@@ -185,7 +185,7 @@ TEST_F(GoodsSalePropGridTest, TheSellerTicksAValueAndTypesItsAlias) {
   }
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
   QApplication::sendEvent(face, &enter);
-  ASSERT_TRUE(UiPumpUntil([&] { return navy->GetValue() == "藏青"; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return navy->GetValue() == "藏青"; }, kEventWaitMs));
   EXPECT_EQ(CString("藏青"), skus.GetItemText(0, 0));
   EXPECT_STREQ("1627207:28338:藏青", saleGrid.GetPropertyAlias());
 
@@ -226,9 +226,9 @@ TEST_F(GoodsSalePropGridTest, Picture) {
   skus.GetSubItemRect(2, skus.GetPriceColumn(), LVIR_BOUNDS, cell);
   ClickAt(saleGrid, CPoint(2, 2));
   UiTestClick(skus.m_hWnd, cell.CenterPoint());
-  UiPumpFor(80);
+  WaitPostedHandled(skus.m_hWnd);
   UiTestClick(skus.m_hWnd, cell.CenterPoint());
-  ASSERT_TRUE(UiPumpUntil([&] { return skus.GetEditControl() != nullptr; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return skus.GetEditControl() != nullptr; }, kEventWaitMs));
   skus.GetEditControl()->SetWindowText("209.50");
   UiPumpFor(200);
   UiTestSavePng(page.m_hWnd, "goods_sale_grid_and_skus");

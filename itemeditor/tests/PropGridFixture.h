@@ -19,11 +19,21 @@
 #include "store/SqlText.h"
 #include "store/StoreHost.h"
 #include "tests/fakes/FakeSchemaMethods.h"
+#include "tests/support/TestWaits.h"
 
 namespace propgrid_test {
 
 constexpr unsigned kCid = 50010850;
 constexpr char kCidText[] = "50010850";
+
+// Waits until the window's thread has handled all that was posted to the window: the input
+// its face turned a click into, and what the face posted after it.
+inline void WaitPostedHandled(HWND hwnd) {
+  UiPumpUntil([hwnd] {
+    MSG msg;
+    return !::PeekMessage(&msg, hwnd, 0, 0, PM_NOREMOVE);
+  }, kEventWaitMs);
+}
 
 class ShopHost : public IStoreHost {
  public:
@@ -138,7 +148,7 @@ class PropGridTest : public ServiceTest {
   // A click as the seller gives it, at a point of the grid's list.
   void ClickAt(CXTPPropertyGrid& g, CPoint at) {
     UiTestClick(View(g).m_hWnd, at);
-    UiPumpFor(60);
+    WaitPostedHandled(View(g).m_hWnd);
   }
   static std::vector<CString> Texts(const CStringArray& a) {
     std::vector<CString> out;

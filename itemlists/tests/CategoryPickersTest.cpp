@@ -16,17 +16,20 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace category_pickers_test {
 
 namespace {
 
+// Polls from a thread that runs no message loop, until the window is there or the budget ends.
 HWND WaitFor(const std::function<HWND()>& probe) {
-  for (int i = 0; i < 1000; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+  do {
     if (HWND h = probe()) return h;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return nullptr;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return probe();
 }
 
 CString ItemText(HWND dialog, int id) {

@@ -18,6 +18,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace download_dialogs_test {
 
@@ -130,7 +131,7 @@ TEST_F(DownloadDialogsTest, StateTreeRulesAndARealClick) {
     }
     UiPumpFor(200);
     UiTestClick(tree.GetSafeHwnd(), box);
-    ASSERT_TRUE(UiPumpUntil([&] { return tree.GetCheck(delisted) != FALSE; }, 5000));
+    ASSERT_TRUE(UiPumpUntil([&] { return tree.GetCheck(delisted) != FALSE; }, kEventWaitMs));
     EXPECT_TRUE(tree.GetCheck(FindItem(tree, "线上仓库")));
     EXPECT_EQ(tree.GetSelectedItem(), delisted);
     UiTestSavePng(d->GetSafeHwnd(), "download_item_list_dialog");

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_frame_commands_test {
 
@@ -302,10 +303,10 @@ TEST_F(GoodsFrameCommandsTest, DuplicateTitlesListCountsAsLocalStock) {
   Command(32065);
   CGoodsReportCtrl* multi = frame->GetReportCtrl(0x10000);
   // Rows and their title groups: the two items with one title.
-  ASSERT_TRUE(UiPumpUntil([&] { return multi->GetRecords()->GetCount() == 2; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return multi->GetRecords()->GetCount() == 2; }, kEventWaitMs));
   EXPECT_EQ(multi->GetView(), 1);
   CArray<CGoodsNumIID> checked;
-  UiPumpUntil([&] { return multi->GetCheckedItems(checked) == 1; }, 5000);
+  UiPumpUntil([&] { return multi->GetCheckedItems(checked) == 1; }, kEventWaitMs);
   ASSERT_EQ(checked.GetSize(), 1);
   Command(33052);
   EXPECT_EQ(items.db.UserGetTable("select * from local_items").NumRows(), 2);
@@ -366,7 +367,7 @@ TEST_F(GoodsFrameCommandsTest, UpstreamInformationWindowEscapesStoredValues) {
   auto* window = dynamic_cast<CHtmlBrowse*>(CWnd::FromHandlePermanent(frame->GetSourceInfoWnd()));
   ASSERT_NE(window, nullptr);
   CString text;
-  UiPumpUntil([&] { return (text = window->GetView()->GetDocumentPlainText()).Find("没有配置上游信息") >= 0; }, 20000);
+  UiPumpUntil([&] { return (text = window->GetView()->GetDocumentPlainText()).Find("没有配置上游信息") >= 0; }, kEventWaitMs);
   // The address arrives as the text stored, not as markup.
   EXPECT_GE(text.Find("https://a.example/?x=1&y=<b>"), 0);
   EXPECT_GE(text.Find("520000000002"), 0);
@@ -385,7 +386,7 @@ TEST_F(GoodsFrameCommandsTest, ThumbnailsGiveTheirCheckedItems) {
   frame->SendMessage(WM_GOODS_SWITCH_MODE, 1, 0);
   CArray<CGoodsNumIID> shown;
   int view = 0;
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetIconFrame()->GetCheckedItems(shown, view) == 1; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetIconFrame()->GetCheckedItems(shown, view) == 1; }, kEventWaitMs));
   Command(32077);
   ASSERT_EQ(app.runs.size(), 1u);
   EXPECT_EQ(app.runs[0].keys, std::vector<LONGLONG>{Key(2)});

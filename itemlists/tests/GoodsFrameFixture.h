@@ -1,13 +1,15 @@
 #pragma once
 // What the item-list frame tests share: a fake application behind the item lists' and the
 // store's host interfaces, a window standing in for the shop frame, the frame itself over a
-// scratch user database, and helpers that wait for a report's rows.
+// scratch user database, and helpers that show views, send the store's notices from a worker
+// thread and wait for a report's rows.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "itemlists/LocalGroupSelDlg.h"
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/UiApp.h"
+#include "tests/support/TestWaits.h"
 
 namespace liststest {
 // Each test file gets its own copy: the message maps below define functions, and the
@@ -191,6 +194,36 @@ class FakeApp : public IItemListsHost, public IStoreHost {
   HWND goodsFrame = nullptr;
 };
 
+// The command that shows each view's report.
+UINT CommandOf(int view) {
+  switch (view) {
+    case 1: return 32859;
+    case 8: return 32885;
+    case 4080: return 32851;
+    case 128: return 32854;
+    case 256: return 32855;
+    case 512: return 32856;
+    case 1024: return 32857;
+    case 2048: return 32858;
+    case 8192: return 32860;
+    case 0x4000: return 32883;
+    default: return 32922;
+  }
+}
+
+// Runs the call on a thread of its own, as the store's writers do, and waits for it.
+template <class Call>
+void OnWorker(Call call) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    call();
+    done = true;
+  });
+  // The GUI thread keeps handling the messages the worker sends.
+  UiPumpUntil([&] { return done.load(); }, kEventWaitMs);
+  worker.join();
+}
+
 // An item-list frame of 1000 x 700 over a scratch database, with the shop window beside it.
 class GoodsFrameFixture : public ::testing::Test {
  protected:
@@ -223,13 +256,36 @@ class GoodsFrameFixture : public ::testing::Test {
     EXPECT_TRUE(WaitLoaded(r));
     return r;
   }
-  // Waits until the report holds every row its query reads and its progress bar is gone.
+  // The view's report shown through its command (titled by its number) and read to the end.
+  CGoodsReportCtrl* ShowView(int view) {
+    CString title;
+    title.Format("视图%d", view);
+    return Show(CommandOf(view), title, view);
+  }
+  void SendFromWorker(UINT message, WPARAM w, LPARAM l) {
+    HWND target = frame->GetSafeHwnd();
+    OnWorker([&] { ::SendMessage(target, message, w, l); });
+  }
+  // Rows are rebuilt once a burst is over: wait for that.
+  void Settle() { UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, kEventWaitMs); }
+  // Waits until the report holds every row its query reads and its progress bar is gone; an
+  // empty result once the worker has said so (the reload said "loading" first). Rows an earlier
+  // load left look the same: a test that reads as many rows again waits for what tells them
+  // apart.
   bool WaitLoaded(CGoodsReportCtrl* r) {
     int n = items.db.UserGetTable(r->GetQuery()).NumRows();
-    bool done = UiPumpUntil([&] { return r->GetRows()->GetCount() == n && !r->GetProgressCtrl()->IsWindowVisible(); },
-                            20000);
-    UiPumpUntil([] { return false; }, 50);  // the checks the worker applies after the rows
-    return done;
+    return UiPumpUntil([&] {
+      if (r->GetRows()->GetCount() != n || r->GetProgressCtrl()->IsWindowVisible()) return false;
+      return n > 0 || r->GetQuery().IsEmpty() || CString(r->GetPaintManager()->m_strNoItems) == "没有找到符合条件的订单";
+    }, kEventWaitMs);
+  }
+  // Waits until the report's loader has run every job queued before: it runs them in order,
+  // and a job of a kind it does not know only gives the report the text of an empty one.
+  bool WaitLoaderDone(CGoodsReportCtrl* r) {
+    constexpr ULONG_PTR kMarkerJob = 0x7E57;
+    r->SetStatusText(1);
+    r->PostWork(kMarkerJob, 0, nullptr);
+    return UiPumpUntil([&] { return CString(r->GetPaintManager()->m_strNoItems) == "空白表格"; }, kEventWaitMs);
   }
   // How many rows of the report carry the key.
   static int Rows(CGoodsReportCtrl* r, LONGLONG key) {

@@ -1,68 +1,16 @@
-// The item-list frame: tabs read only when first shown, the store's notices from other
-// threads, the reload relations, deletes, the tabs' navigation groups and the switch to the
-// thumbnails and back.
+// The item-list frame: tabs read only when first shown, deletes, the tabs' navigation groups
+// and the switch to the thumbnails and back.
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "itemlists/tests/GoodsFrameFixture.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_frame_test {
 
 using namespace liststest;
 
-namespace {
-
-// The command that shows each view's report.
-UINT CommandOf(int view) {
-  switch (view) {
-    case 1: return 32859;
-    case 8: return 32885;
-    case 4080: return 32851;
-    case 128: return 32854;
-    case 256: return 32855;
-    case 512: return 32856;
-    case 1024: return 32857;
-    case 2048: return 32858;
-    case 8192: return 32860;
-    case 0x4000: return 32883;
-    default: return 32922;
-  }
-}
-
-// Runs the call on a thread of its own, as the store's writers do, and waits for it.
-template <class Call>
-void OnWorker(Call call) {
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    call();
-    done = true;
-  });
-  // The GUI thread keeps handling the messages the worker sends.
-  UiPumpUntil([&] { return done.load(); }, 20000);
-  worker.join();
-}
-
-}  // namespace
-
-class GoodsFrameTest : public GoodsFrameFixture {
- protected:
-  CGoodsReportCtrl* ShowView(int view) {
-    CString title;
-    title.Format("视图%d", view);
-    return Show(CommandOf(view), title, view);
-  }
-  void SendFromWorker(UINT message, WPARAM w, LPARAM l) {
-    HWND target = frame->GetSafeHwnd();
-    OnWorker([&] { ::SendMessage(target, message, w, l); });
-  }
-  // Rows are rebuilt once a burst is over: wait for that.
-  void Settle() {
-    UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, 5000);
-    UiPumpUntil([] { return false; }, 30);
-  }
-};
+class GoodsFrameTest : public GoodsFrameFixture {};
 
 TEST_F(GoodsFrameTest, ReportsReadOnlyWhenShownAndKeepOrReloadAsTheirViewAsks) {
   items.Insert({ShopItem(1, 1), ShopItem(2, 1), ShopItem(3, 2), ShopItem(11, 128), ShopItem(12, 128)});
@@ -145,182 +93,6 @@ TEST_F(GoodsFrameTest, ItemStatesMapToReportsAndTabsToNavigationGroups) {
   EXPECT_EQ(frame->GetCurrentView(), 0x10000);
 }
 
-// One notice per case, sent from a worker thread with a record the worker frees as soon as it
-// is released; the reports of the listed views were shown (loaded) before.
-TEST_F(GoodsFrameTest, NoticesFromAWorkerChangeOnlyLoadedReports) {
-  struct Case {
-    const char* name;
-    int previous;  // -1: an insert; otherwise the item was stored with this state first
-    int state;
-    std::vector<int> loaded;
-    std::vector<std::pair<int, int>> rows;  // view, rows of the item afterwards
-  };
-  const Case cases[] = {
-      {"128 to 256", 128, 256, {128, 256, 4080}, {{128, 0}, {256, 1}, {4080, 1}}},
-      {"128 to 256, warehouse only", 128, 256, {4080}, {{4080, 1}, {128, 0}, {256, 0}}},
-      {"512 to 8192", 512, 8192, {512, 4080, 8192, 0x4000}, {{512, 0}, {4080, 0}, {8192, 1}, {0x4000, 0}}},
-      {"on sale, previous 0", 0, 8192, {8192, 0x4000}, {{8192, 1}, {0x4000, 1}}},
-      {"1024 to 128", 1024, 128, {1024, 4080, 128}, {{1024, 0}, {4080, 1}, {128, 1}}},
-      {"local 1 to 8", 1, 8, {1, 8}, {{1, 0}, {8, 1}}},
-      {"insert 256", -1, 256, {256, 4080, 128}, {{256, 1}, {4080, 1}, {128, 0}}},
-      {"insert local", -1, 2, {1, 8}, {{1, 1}, {8, 0}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    items.db.UserExecDML("delete from items; delete from local_items;");
-    items.Insert({ShopItem(1, 256), ShopItem(2, 1)});
-    const LONGLONG key = ShopItem(50).num_iid;
-    if (c.previous >= 0) items.Insert({ShopItem(50, c.previous ? c.previous : c.state)});
-    OpenFrame();
-    for (int v : c.loaded) ShowView(v);
-    CGoodsReportCtrl* before = c.previous > 0 ? reports->GetReportCtrl(c.previous) : nullptr;
-    if (before && before->IsLoaded()) {
-      EXPECT_EQ(Rows(before, key), 1);
-    }
-    auto* sent = new CGoodsInfo(ShopItem(50, c.state));
-    sent->title = "真丝围巾 改版";
-    HWND target = frame->GetSafeHwnd();
-    UINT message = c.previous < 0 ? WM_GOODS_INSERTED : WM_GOODS_UPDATED;
-    LPARAM previous = c.previous < 0 ? 0 : c.previous;
-    OnWorker([&] {
-      ::SendMessage(target, message, reinterpret_cast<WPARAM>(sent), previous);
-      delete sent;  // released: the frame works on its own copy
-    });
-    Settle();
-    for (const auto& [view, count] : c.rows) {
-      SCOPED_TRACE(view);
-      CGoodsReportCtrl* r = reports->GetReportOfView(view);
-      EXPECT_EQ(Rows(r, key), count);
-      EXPECT_EQ(ShownRows(r, key), count);
-      if (count) {
-        EXPECT_EQ(Cell(r, key, 0), "真丝围巾 改版");
-      }
-    }
-    frame->DestroyWindow();
-    frame = nullptr;
-  }
-}
-
-TEST_F(GoodsFrameTest, UploadErrorsMarkTheStateReportAndTheWarehouse) {
-  struct Case {
-    int state, editState;
-    const char* text;
-    COLORREF color;
-    std::vector<std::pair<int, bool>> marked;
-  };
-  const Case cases[] = {
-      {256, 14, "上传失败", 0x5F5F5F, {{256, true}, {4080, true}, {1024, false}}},
-      {1024, 15, "被降权或被屏蔽", 0x808080, {{1024, true}, {4080, false}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
-    items.db.UserExecDML("delete from items;");
-    const LONGLONG key = ShopItem(60).num_iid;
-    items.Insert({ShopItem(60, c.state), ShopItem(61, 256), ShopItem(62, 1024)});
-    OpenFrame();
-    for (const auto& entry : c.marked) ShowView(entry.first);
-    auto* notice = new CGoodsErrorNotify;
-    notice->num_iid = key;
-    notice->item_state = c.state;
-    notice->edit_state = c.editState;
-    auto* text = new std::string("宝贝标题包含违禁词");
-    HWND target = frame->GetSafeHwnd();
-    OnWorker([&] {
-      ::SendMessage(target, WM_GOODS_UPLOAD_ERROR, reinterpret_cast<WPARAM>(notice), reinterpret_cast<LPARAM>(text->c_str()));
-      delete notice;
-      delete text;
-    });
-    for (const auto& [view, marked] : c.marked) {
-      SCOPED_TRACE(view);
-      CGoodsReportCtrl* r = reports->GetReportOfView(view);
-      EXPECT_EQ(Cell(r, key, 32) == "宝贝标题包含违禁词", marked);
-      EXPECT_EQ(Cell(r, key, 30) == c.text, marked);
-    }
-    frame->DestroyWindow();
-    frame = nullptr;
-  }
-}
-
-TEST_F(GoodsFrameTest, ColumnsNoticeReadsTheItemBeforeReleasingItsSender) {
-  CGoodsInfo item = ShopItem(70, 8192);
-  items.Insert({item});
-  OpenFrame();
-  CGoodsReportCtrl* onsale = ShowView(8192);
-  HWND target = frame->GetSafeHwnd();
-  OnWorker([&] {
-    CGoodsInfo write = item;
-    write.title = "第一次修改的标题";
-    items.db.UserExecDML(items.db.UpdateItem(&write));
-    ::SendMessage(target, WM_GOODS_COLUMNS_UPDATED, reinterpret_cast<WPARAM>(&write.num_iid), 8192);
-    // Released only after the frame read the row: this later write is not what it shows.
-    write.title = "第二次修改的标题";
-    items.db.UserExecDML(items.db.UpdateItem(&write));
-  });
-  Settle();
-  EXPECT_EQ(Cell(onsale, item.num_iid, 0), "第一次修改的标题");
-  // Null records and unknown items change nothing.
-  frame->SendMessage(WM_GOODS_INSERTED, 0, 0);
-  frame->SendMessage(WM_GOODS_UPDATED, 0, 0);
-  CGoodsNumIID unknown = 99;
-  frame->SendMessage(WM_GOODS_COLUMNS_UPDATED, reinterpret_cast<WPARAM>(&unknown), 8192);
-  EXPECT_EQ(onsale->GetRows()->GetCount(), 1);
-}
-
-// 0x3337 reloads the view's report and its related reports, each only when loaded. Every
-// report is loaded, then new items reach the database without notices: a reloaded report shows
-// its new item.
-TEST_F(GoodsFrameTest, ReloadViewsReloadsTheViewAndItsRelatedReports) {
-  struct Case {
-    int view;
-    std::vector<int> reloaded;
-  };
-  const Case cases[] = {
-      {2, {1, 8}},           {8, {8, 1}},         {16, {4080, 128, 256, 512}}, {256, {256, 4080}},
-      {8192, {8192, 0x4000}}, {0x4000, {0x4000, 8192}}, {4096, {0x4000}},      {99, {}},
-  };
-  const int watched[] = {1, 8, 4080, 128, 256, 512, 8192, 0x4000};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.view);
-    items.db.UserExecDML("delete from items; delete from local_items;");
-    items.Insert({ShopItem(1, 1), ShopItem(2, 8), ShopItem(3, 128), ShopItem(4, 256), ShopItem(5, 512), ShopItem(6, 8192)});
-    OpenFrame();
-    for (int v : watched) ShowView(v);
-    items.Insert({ShopItem(101, 1), ShopItem(102, 8), ShopItem(103, 128), ShopItem(104, 256), ShopItem(105, 512),
-                  ShopItem(106, 8192)});
-    SendFromWorker(WM_GOODS_RELOAD_VIEWS, static_cast<WPARAM>(c.view), 0);
-    for (int v : c.reloaded) EXPECT_TRUE(WaitLoaded(reports->GetReportOfView(v))) << v;
-    Settle();
-    for (int v : watched) {
-      SCOPED_TRACE(v);
-      CGoodsReportCtrl* r = reports->GetReportOfView(v);
-      bool reloaded = std::find(c.reloaded.begin(), c.reloaded.end(), v) != c.reloaded.end();
-      EXPECT_EQ(r->GetRows()->GetCount() == items.db.UserGetTable(r->GetQuery()).NumRows(), reloaded);
-    }
-    frame->DestroyWindow();
-    frame = nullptr;
-  }
-}
-
-TEST_F(GoodsFrameTest, ReloadKeepsTheChecksOfTheViewOnlyAndTheMultiFunctionListLosesThem) {
-  items.Insert({ShopItem(1, 8192), ShopItem(2, 8192)});
-  OpenFrame();
-  CGoodsReportCtrl* onsale = ShowView(8192);
-  CGoodsReportCtrl* filtered = ShowView(0x4000);
-  CGoodsReportCtrl* multi = reports->GetReportOfView(0x10000);
-  multi->SetQuery("select * from items limit 10;");
-  ShowView(0x10000);
-  for (CGoodsReportCtrl* r : {onsale, filtered, multi}) r->FindRecord(ShopItem(1).num_iid)->SetChecked(1);
-  SendFromWorker(WM_GOODS_RELOAD_VIEWS, 8192, 0);
-  SendFromWorker(WM_GOODS_RELOAD_VIEWS, 0x10000, 0);
-  for (CGoodsReportCtrl* r : {onsale, filtered, multi}) WaitLoaded(r);
-  UiPumpUntil([] { return false; }, 300);
-  CArray<CGoodsNumIID> checked;
-  EXPECT_EQ(onsale->GetCheckedItems(checked), 1);
-  checked.RemoveAll();
-  EXPECT_EQ(filtered->GetCheckedItems(checked), 0);
-  EXPECT_EQ(multi->GetCheckedItems(checked), 0);
-}
-
 TEST_F(GoodsFrameTest, DeleteCheckedItemsByView) {
   items.Insert({ShopItem(1, 256), ShopItem(2, 256), ShopItem(3, 256), ShopItem(4, 8192)});
   OpenFrame();
@@ -343,10 +115,10 @@ TEST_F(GoodsFrameTest, DeleteCheckedItemsByView) {
   multi->FindRecord(second)->SetChecked(1);
   frame->ShowView(32922, "多功能");
   Show(32922, "多功能", 0x10000);
-  ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) && !multi->FindRecord(second)->IsChecked(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) && !multi->FindRecord(second)->IsChecked(); }, kEventWaitMs));
   ASSERT_TRUE(WaitLoaded(multi));
   // On a busy machine a reload may still be filling the list: wait for the row itself.
-  ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return multi->FindRecord(second) != nullptr; }, kEventWaitMs));
   multi->FindRecord(second)->SetChecked(1);
   reports->DeleteCheckedItems();
   Settle();
@@ -365,8 +137,7 @@ TEST_F(GoodsFrameTest, ThumbnailsShowTheReportsCheckedItemsAndGiveTheirChecksBac
   for (int i : {2, 4, 6}) local->FindRecord(ShopItem(i).num_iid)->SetChecked(1);
   frame->SendMessage(WM_GOODS_SWITCH_MODE, 1, 0);
   CGoodsICONFrame* icons = frame->GetIconFrame();
-  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == 8; }, 10000));
-  UiPumpUntil([] { return false; }, 50);
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == 8; }, kEventWaitMs));
   EXPECT_TRUE(icons->IsWindowVisible());
   EXPECT_FALSE(reports->IsWindowVisible());
   EXPECT_EQ(frame->GetCurrentView(), 0);
@@ -386,9 +157,9 @@ TEST_F(GoodsFrameTest, ThumbnailsShowTheReportsCheckedItemsAndGiveTheirChecksBac
   // The thumbnails of a query; the same view again without force keeps what is shown.
   frame->ShowThumbnailsByQuery(1, "select * from local_items order by num_iid limit 3;", 1);
   EXPECT_FALSE(reports->IsWindowVisible());
-  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == 3; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == 3; }, kEventWaitMs));
   frame->ShowThumbnailsByQuery(1, "select * from local_items limit 5;", 0);
-  UiPumpUntil([] { return false; }, 50);
+  UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() != 3; }, QuietMs(50));
   EXPECT_EQ(icons->GetClientView()->GetTileCount(), 3);
   EXPECT_EQ(icons->GetTotal(), 3);
 }

@@ -5,6 +5,7 @@
 #include "itemlists/tests/GoodsFrameFixture.h"
 #include "foundation/CodePage.h"
 #include "platform/imaging/Gdiplus.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_icon_frame_test {
 
@@ -51,7 +52,7 @@ class GoodsICONFrameTest : public GoodsFrameFixture {
     }
     items.Insert(batch);
   }
-  bool WaitTiles(int n) { return UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == n; }, 20000); }
+  bool WaitTiles(int n) { return UiPumpUntil([&] { return icons->GetClientView()->GetTileCount() == n; }, kEventWaitMs); }
 
   CGoodsICONFrame* icons = nullptr;
   ReportHost owner;
@@ -124,7 +125,7 @@ TEST_F(GoodsICONFrameTest, PagerMovesThroughPagesAndChecksFollowOnEveryPageWitho
   EXPECT_EQ(viewValue, 1);
   // The next page, by the pager's button.
   icons->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ICON_PANE_NEXT, BN_CLICKED), 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPage() == 1 && view->GetTileCount() == 198 && view->GetTile(0)->GetKey() == ShopItem(199).num_iid; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPage() == 1 && view->GetTileCount() == 198 && view->GetTile(0)->GetKey() == ShopItem(199).num_iid; }, kEventWaitMs));
   checked.RemoveAll();
   ASSERT_EQ(icons->GetCheckedItems(checked, viewValue), 1);
   EXPECT_EQ(checked[0], ShopItem(250).num_iid);
@@ -133,7 +134,7 @@ TEST_F(GoodsICONFrameTest, PagerMovesThroughPagesAndChecksFollowOnEveryPageWitho
   icons->GetPageList().SetCurSel(2);
   icons->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ICON_PANE_PAGES, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(icons->GetPageList().GetSafeHwnd()));
-  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPage() == 2 && view->GetTileCount() == 4; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPage() == 2 && view->GetTileCount() == 4; }, kEventWaitMs));
   EXPECT_FALSE(icons->IsPaneShown(ID_ICON_PANE_NEXT));
   EXPECT_EQ(icons->GetInfoText(), "共400 总3页 当前显示4条");
 }
@@ -252,7 +253,7 @@ TEST_F(GoodsICONFrameTest, ThumbnailFramePicture) {
   items.Insert(batch);
   OpenIcons(760, 600);
   icons->SetQuery(1, "select * from local_items order by num_iid limit 2000;", 1);
-  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPerPage() > 0; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return icons->GetPerPage() > 0; }, kEventWaitMs));
   ASSERT_TRUE(WaitTiles(std::min(icons->GetPerPage(), 1400)));
   CScrollICONView* view = icons->GetClientView();
   view->GetTile(1)->SetChecked(1);

@@ -17,6 +17,7 @@ namespace {
 
 using liststest::ReportFixture;
 using liststest::ShopItem;
+using liststest::WaitPostedHandled;
 
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -325,7 +326,7 @@ MenuSeen OpenMenu(CGoodsReportCtrl& r) {
     return ID_REPORT_CHECKALL;
   });
   r.ShowContextMenu(10, 10, 1);
-  UiPumpFor(30);
+  WaitPostedHandled(r.m_hWnd);  // the chosen command, posted as Windows posts it
   UiSetPopupMenuHook(nullptr);
   return seen;
 }
@@ -372,20 +373,19 @@ TEST_F(GoodsReportColumnsTest, ItemNotices) {
     r.AddItemRow(&g);
   }
   r.Populate();
-  UiPumpFor(50);
+  ASSERT_TRUE(WaitFaceShowsRows());
   UiTestClick(r.m_hWnd, POINT{200, 8});
-  UiPumpFor(50);
-  ASSERT_FALSE(host.notices.empty());
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.notices.empty(); }, kEventWaitMs));
   EXPECT_EQ(host.notices.back().first, static_cast<UINT>(WM_GOODS_FOCUSITEM));
   EXPECT_EQ(host.notices.back().second, ShopItem(0).num_iid.GetValue());
   EXPECT_EQ(host.noticeViews.back(), 4080);
   UiTestClick(r.m_hWnd, POINT{200, 8}, TRUE);
-  UiPumpFor(50);
-  EXPECT_EQ(host.notices.back().first, static_cast<UINT>(WM_GOODS_OPENDETAIL));
+  EXPECT_TRUE(UiPumpUntil([&] { return host.notices.back().first == WM_GOODS_OPENDETAIL; }, kEventWaitMs));
   size_t seen = host.notices.size();
   r.SetMouseActionsEnabled(0);
   UiTestClick(r.m_hWnd, POINT{200, 8}, TRUE);
-  UiPumpFor(50);
+  UiPumpUntil([&] { return host.notices.size() > seen && host.notices.back().first == WM_GOODS_OPENDETAIL; },
+              QuietMs(50));
   for (size_t i = seen; i < host.notices.size(); ++i) EXPECT_NE(host.notices[i].first, static_cast<UINT>(WM_GOODS_OPENDETAIL));
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/TextList.h"
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/tests/GoodsFrameFixture.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_report_commands_test {
 
@@ -62,7 +63,7 @@ TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPictures
   local->SendMessage(WM_COMMAND, ID_REPORT_PASTE);
   app.sellerType = "B";
   local->SendMessage(WM_COMMAND, ID_REPORT_PASTE);  // the buffer stays: three more
-  UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, 5000);
+  UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, kEventWaitMs);
   for (int n = 7001; n <= 7006; ++n) {
     SCOPED_TRACE(n);
     CGoodsInfo pasted;

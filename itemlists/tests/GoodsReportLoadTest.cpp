@@ -7,6 +7,7 @@
 
 #include "itemlists/tests/ReportFixture.h"
 #include "store/CppSQLite3.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_report_load_test {
 
@@ -35,7 +36,7 @@ class GatedReport : public CGoodsReportCtrl {
   void Release() { SetEvent(gate); }
   void OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) override {
     if (code == kGateJob) {
-      WaitForSingleObject(gate, 10000);
+      WaitForSingleObject(gate, kEventWaitMs);
       return;
     }
     CGoodsReportCtrl::OnWork(code, number, pointer);
@@ -93,13 +94,7 @@ BEGIN_MESSAGE_MAP(GatedReport, CGoodsReportCtrl)
   ON_MESSAGE(WM_GOODSREPORT_ROWADDED, OnRow)
 END_MESSAGE_MAP()
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
-  for (int waited = 0; waited < ms; waited += 10) {
-    if (done()) return true;
-    UiPumpFor(10);
-  }
-  return done();
-}
+bool PumpUntil(const std::function<bool()>& done) { return UiPumpUntil(done, kEventWaitMs); }
 
 std::vector<CGoodsInfo> Items(int from, int count) {
   std::vector<CGoodsInfo> items;
@@ -136,7 +131,7 @@ TEST_F(GoodsReportLoadTest, TwoQuickReloadsRunOneQuery) {
   EXPECT_EQ(r.IsLoaded(), 1);
   r.Release();
   ASSERT_TRUE(PumpUntil([&] { return r.ends == 1; }));
-  UiPumpFor(100);
+  UiPumpUntil([&] { return r.queries.load() > 1; }, QuietMs(100));
   EXPECT_EQ(r.queries.load(), 1);
   EXPECT_EQ(r.recordsAtBegin.size(), 1u);
   EXPECT_EQ(r.GetRows()->GetCount(), 5);
@@ -149,7 +144,7 @@ TEST_F(GoodsReportLoadTest, AReloadDuringALoadStopsItAfterTheCurrentRow) {
   ASSERT_TRUE(PumpUntil([&] { return r.ends >= 1; }));
   // The bar goes after the end message.
   PumpUntil([&] { return !r.GetProgressCtrl()->IsWindowVisible(); });
-  UiPumpFor(100);
+  UiPumpUntil([&] { return r.ends > 1 || r.queries.load() > 2; }, QuietMs(100));
   // The first load ended at its ninth row without 0x498; the second began afresh.
   EXPECT_EQ(r.recordsAtBegin, (std::vector<int>{0, 9}));
   EXPECT_EQ(r.ends, 1);

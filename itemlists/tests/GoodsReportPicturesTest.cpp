@@ -50,11 +50,9 @@ class GoodsReportPicturesTest : public ReportFixture {
     r.SendMessage(WM_COMMAND, ID_REPORT_REFRESH);
     // The worker hides the progress bar after the load's end message: the load is over
     // once every row is there and the bar is gone.
-    for (int waited = 0; waited < 20000 && (r.GetRows()->GetCount() < 1000 ||
-                                            r.GetProgressCtrl()->IsWindowVisible());
-         waited += 20)
-      UiPumpFor(20);
-    UiPumpFor(50);
+    UiPumpUntil([&] { return r.GetRows()->GetCount() >= 1000 && !r.GetProgressCtrl()->IsWindowVisible(); },
+                kEventWaitMs);
+    UiPumpFor(50);  // the faces painted
   }
   ScratchItems store;
   PicturedReport r;
@@ -113,7 +111,7 @@ TEST_F(GoodsReportPicturesTest, FloatingWindowsAndMenu) {
 
   r.SendMessage(WM_COMMAND, ID_REPORT_FILTERDLG);
   r.GetFilterDlg()->GetDlgItem(IDC_FILTER_EDIT)->SetWindowText("连衣裙\r\n本地修改");
-  UiPumpFor(50);
+  UiPumpUntil([&] { return r.GetRows()->GetCount() == 100; }, kEventWaitMs);
   ASSERT_EQ(r.IsFilterDlgVisible(), 1);
   EXPECT_EQ(r.GetRows()->GetCount(), 100);  // titles 0 and 9 of every ten, edit state 8 of every fifth
   UiTestSavePng(r.GetFilterDlg()->m_hWnd, "goods_report_filter");
@@ -126,8 +124,9 @@ TEST_F(GoodsReportPicturesTest, FloatingWindowsAndMenu) {
     pictured = true;
     return 0;
   });
+  ASSERT_TRUE(WaitFaceShowsRows());
   UiTestRightClick(r.m_hWnd, POINT{300, 120});
-  UiPumpFor(100);
+  UiPumpUntil([&] { return pictured; }, kEventWaitMs);
   UiSetPopupMenuHook(nullptr);
   EXPECT_TRUE(pictured);
 }

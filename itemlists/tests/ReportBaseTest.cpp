@@ -198,13 +198,12 @@ TEST_F(ReportBaseTest, RightButton) {
     ++menus;
     return 0;
   });
-  UiPumpFor(50);
+  ASSERT_TRUE(WaitFaceShowsRows());
   CXTPReportHitTestInfo info;
   ASSERT_TRUE(r.HitTest(CPoint(100, -8), &info));
   ASSERT_EQ(info.m_htCode, xtpReportHitTestHeader);
   UiTestRightClick(r.m_hWnd, POINT{100, -8});
-  UiPumpFor(100);
-  EXPECT_EQ(r.IsFieldChooserVisible(), 1);
+  EXPECT_TRUE(UiPumpUntil([&] { return r.IsFieldChooserVisible() == 1; }, kEventWaitMs));
   EXPECT_EQ(menus, 0u);
   CRect chooser;
   r.GetFieldChooser()->GetWindowRect(&chooser);
@@ -214,14 +213,13 @@ TEST_F(ReportBaseTest, RightButton) {
   r.GetFieldChooser()->ShowAt(0, 0, 0);
   // On the rows the context menu opens.
   UiTestRightClick(r.m_hWnd, POINT{100, 40});
-  UiPumpFor(100);
-  EXPECT_EQ(menus, 1u);
+  EXPECT_TRUE(UiPumpUntil([&] { return menus == 1u; }, kEventWaitMs));
   EXPECT_EQ(r.IsFieldChooserVisible(), 0);
   // With the mouse actions off neither happens.
   r.SetMouseActionsEnabled(0);
   UiTestRightClick(r.m_hWnd, POINT{100, -8});
   UiTestRightClick(r.m_hWnd, POINT{100, 40});
-  UiPumpFor(100);
+  UiPumpUntil([&] { return menus != 1u || r.IsFieldChooserVisible() != 0; }, QuietMs(100));
   EXPECT_EQ(menus, 1u);
   EXPECT_EQ(r.IsFieldChooserVisible(), 0);
   UiSetPopupMenuHook(nullptr);
@@ -281,7 +279,7 @@ TEST_F(ReportBaseTest, GroupBoxToggleAndConsumedCommand) {
   EXPECT_FALSE(r.IsGroupByVisible());
   int populates = r.populates;
   r.SendMessage(WM_COMMAND, ID_REPORT_CONSUMED);
-  UiPumpFor(30);
+  UiPumpUntil([&] { return host.commands59393 != 0 || r.populates != populates; }, QuietMs(30));
   EXPECT_EQ(host.commands59393, 0);
   EXPECT_EQ(r.populates, populates);
   EXPECT_EQ(ShownKeys().size(), 5u);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QtWidgets/QTreeView>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,17 +16,28 @@
 #include "itemlists/ReportFields.h"
 #include "itemlists/tests/ShopItems.h"
 #include "platform/base/FileApi.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "tests/support/TestWaits.h"
 
 namespace liststest {
 // Each test file gets its own copy: the message maps below define functions, and the
 // files of one test program are compiled in several batches.
 namespace {
+
+// Waits until the window's thread has handled all that was posted to the window: the input
+// its face turned a click into, and what the face posted after it.
+inline void WaitPostedHandled(HWND hwnd) {
+  UiPumpUntil([hwnd] {
+    MSG msg;
+    return !::PeekMessage(&msg, hwnd, 0, 0, PM_NOREMOVE);
+  }, kEventWaitMs);
+}
 
 // The frame the report lives in; it keeps the item notices it receives.
 class ReportHost : public CFrameWnd {
@@ -92,6 +105,15 @@ class ReportFixture : public ::testing::Test {
   }
   void TearDown() override {
     if (host.m_hWnd) host.DestroyWindow();
+  }
+  // Waits until the report's face shows the report's rows, so that real input finds them.
+  bool WaitFaceShowsRows() {
+    return UiPumpUntil([&] {
+      UiFlushFaceCalls();
+      UiRef window = UiFind(report->m_hWnd);
+      auto* view = window ? qobject_cast<QTreeView*>(window->face.data()) : nullptr;
+      return view && view->isVisible() && view->model()->rowCount() == report->GetRows()->GetCount();
+    }, kEventWaitMs);
   }
   // Keys of the rows shown (group rows as 0), in order.
   std::vector<LONGLONG> ShownKeys() {

@@ -24,6 +24,7 @@
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "tests/support/TestWaits.h"
 
 namespace app_auto_services_host_test {
 
@@ -146,15 +147,14 @@ TEST_F(AppAutoServicesHostTest, TheListTimeUploadIsTheTimedListingTask) {
   });
   UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDYES; });
   EXPECT_EQ(GetAutoServicesHost()->StartTimedListingTask(Keys()), 0);
-  UiPumpFor(200);
-  EXPECT_EQ(window.load(), nullptr);
+  EXPECT_FALSE(UiPumpUntil([&] { return window.load() != nullptr; }, QuietMs(200)));
 
   CTBHttpSettings settings;
   settings.threads = 1;
   CTBService service(settings);
   app.SetService(&service);
   GetAutoServicesHost()->StartTimedListingTask(Keys());
-  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
   {
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(kinds, std::vector<DWORD>{0x800});
@@ -162,7 +162,7 @@ TEST_F(AppAutoServicesHostTest, TheListTimeUploadIsTheTimedListingTask) {
   }
   HWND hwnd = window.load();
   PostMessage(hwnd, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
   UiPumpFor(50);
 }
 
@@ -190,7 +190,7 @@ TEST_F(AppAutoServicesHostTest, TheToolsPickItemsInThePicker) {
         CArray<CGoodsNumIID> all;
         return picker && picker->GetChildFrame() && picker->GetChildFrame()->GetAllItems(all) == 3;
       };
-      const bool rows = UiPumpUntil(loaded, 20000);
+      const bool rows = UiPumpUntil(loaded, kEventWaitMs);
       EXPECT_TRUE(rows);
       if (!picker) return;
       CArray<CGoodsNumIID> tick;

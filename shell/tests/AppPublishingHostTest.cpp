@@ -25,6 +25,7 @@
 #include "shell/MerchoraApp.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
+#include "tests/support/TestWaits.h"
 
 namespace app_publishing_host_test {
 namespace {
@@ -100,7 +101,7 @@ class AppPublishingHostTest : public ::testing::Test {
   }
   // The command over one listed item; the task it started (given the time to start), or an
   // empty one.
-  StartedTask Run(UINT command, DWORD wait = 20000) {
+  StartedTask Run(UINT command, DWORD wait = kEventWaitMs) {
     const size_t before = Tasks().size();
     CArray<CGoodsNumIID> keys;
     keys.Add(CGoodsNumIID(6001));
@@ -112,7 +113,7 @@ class AppPublishingHostTest : public ::testing::Test {
   static void Close(HWND window) {
     if (!::IsWindow(window)) return;
     ::PostMessage(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(window); }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return !::IsWindow(window); }, kEventWaitMs));
   }
 
   std::filesystem::path dir;
@@ -177,7 +178,7 @@ TEST_F(AppPublishingHostTest, ListCommandsTakeTheirParametersFromTheRealDialogs)
   const size_t started = Tasks().size();
   for (UINT command : {32062u, 32060u, 32063u, 32066u}) {
     UiSetModalDialogHook([](CDialog* shown) { shown->PostMessage(WM_CLOSE); });
-    EXPECT_EQ(nullptr, Run(command, 300).window) << command;
+    EXPECT_EQ(nullptr, Run(command, QuietMs(300)).window) << command;
   }
   EXPECT_EQ(started, Tasks().size());
   EXPECT_TRUE(boxes.empty());
@@ -212,18 +213,20 @@ TEST_F(AppPublishingHostTest, TheLocalItemsUploadRunsFromItsOptionsToItsLogView)
     }
   });
   lists.StartBatchOutputTask(0, none, "上传本地宝贝", 0xF0000001);
-  ASSERT_TRUE(UiPumpUntil([&] { return launched() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return launched() != nullptr; }, kEventWaitMs));
   EXPECT_EQ(2, asked);
   EXPECT_EQ(launched()->GetLaunchText(), "<xml><uploadparam>31</uploadparam><piccategoryid>0</piccategoryid></xml>");
   EXPECT_EQ(app.GetPictureCategoryId(), "0");
-  ASSERT_TRUE(UiPumpUntil([&] { return !launched()->IsRunning(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !launched()->IsRunning(); }, kEventWaitMs));
   Close(launched()->m_hWnd);
 
   // Closing the option dialog ends the launch.
   UiSetModalDialogHook([](CDialog* shown) { shown->PostMessage(WM_CLOSE); });
   lists.StartBatchOutputTask(0, none, "上传本地宝贝", 0xF0000001);
-  UiPumpFor(300);
-  EXPECT_EQ(1u, frames.size());
+  EXPECT_FALSE(UiPumpUntil([&] {
+    std::lock_guard<std::mutex> lock(frameLock);
+    return frames.size() > 1;
+  }, QuietMs(300)));
   UiSetModalDialogHook(nullptr);
   SetUploadTaskOutputObserver(nullptr);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/shell/tests/CrashChildRun.h"
+#include "tests/support/TestWaits.h"
 
 namespace crash_handler_test {
 
@@ -42,8 +43,8 @@ class CrashHandlerTest : public ::testing::Test {
     unlink((m_errDir + "/stderr.txt").c_str());
     rmdir(m_errDir.c_str());
   }
-  CrashChildResult Run(const char* mode, bool readOnlyFolder = false, DWORD timeoutMs = 120000) {
-    return RunCrashChild(CRASH_CHILD, mode, m_dir, m_errDir + "/stderr.txt", readOnlyFolder, timeoutMs);
+  CrashChildResult Run(const char* mode, bool readOnlyFolder = false) {
+    return RunCrashChild(CRASH_CHILD, mode, m_dir, m_errDir + "/stderr.txt", readOnlyFolder, kEventWaitMs);
   }
   // The program folder's log folder, where the crash files go.
   std::string LogDir() { return m_dir + "/log"; }
@@ -160,7 +161,8 @@ TEST_F(CrashHandlerTest, CrashFilesAreNeverWrittenThroughALink) {
 // never saw, the handler makes no thread state (no heap in a crash).
 TEST_F(CrashHandlerTest, ACrashInsideATimeConversionOrOnAStrangeThreadStillEnds) {
   for (int round = 0; round < 3; ++round) {
-    CrashChildResult result = Run("in-localtime", false, 20000);
+    // A hung handler leaves the child to end itself with 5 after a minute.
+    CrashChildResult result = Run("in-localtime");
     EXPECT_EQ(DWORD(128 + SIGSEGV), result.exitCode) << "round " << round << ": the handler hung";
   }
   EXPECT_EQ(3u, Dumps().size());

@@ -14,6 +14,7 @@
 #include "shell/Launchers.h"
 #include "shell/ShellCommandHost.h"
 #include "shell/TaskReportRecord.h"
+#include "tests/support/TestWaits.h"
 
 namespace download_launchers_test {
 
@@ -59,7 +60,7 @@ class DownloadLaunchers : public ItemDownloadTest {
   }
   void TearDown() override {
     // Every walk ends before the service and the pane go.
-    EXPECT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+    EXPECT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, kEventWaitMs));
     UiSetMessageBoxHook(nullptr);
     SetShellCommandHost(nullptr);
     pane->DestroyWindow();
@@ -102,7 +103,7 @@ TEST_F(DownloadLaunchers, SixStatesGiveSixRowsInTableOrderAndSixWalks) {
                                       "下载 我下架的 中商品", "下载 全部卖完 中的商品",
                                       "下载 违规待处理 中的商品", "下载 所有线上出售 中商品"}),
             RowNames());
-  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, kEventWaitMs));
   EXPECT_EQ(1, gateway.CountMethod("taobao.items.onsale.get"));
   std::vector<std::string> banners = ParamsOf("taobao.items.inventory.get", "banner");
   std::sort(banners.begin(), banners.end());
@@ -162,7 +163,7 @@ TEST_F(DownloadLaunchers, EachRowsEndReachesTheMainWindow) {
   host.main = &main;
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x100 | 0x2000)));
   EXPECT_EQ((std::vector<std::string>{"下载 定时上架 的商品", "下载 所有线上出售 商品"}), RowNames());
-  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0 && main.finished.size() == 2; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0 && main.finished.size() == 2; }, kEventWaitMs));
   std::sort(main.finished.begin(), main.finished.end());
   EXPECT_EQ((std::vector<LPARAM>{0x400, 0x10000}), main.finished);
   host.main = nullptr;
@@ -217,7 +218,7 @@ TEST_F(DownloadLaunchers, DeleteLauncherReadsTheRealDialog) {
   DeleteOnlineGoods();
   UiSetModalDialogHook(nullptr);
   EXPECT_EQ((std::vector<std::string>{"删除 我下架的 中商品", "删除 所有线上出售 中商品"}), RowNames());
-  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, kEventWaitMs));
   EXPECT_EQ(std::vector<std::string>{"dress"}, ParamsOf("taobao.items.onsale.get", "q"));
   EXPECT_EQ(std::vector<std::string>{"off_shelf"}, ParamsOf("taobao.items.inventory.get", "banner"));
   EXPECT_EQ(std::vector<std::string>{"2026-03-01 08:00:00"}, ParamsOf("taobao.items.onsale.get", "start_modified"));
@@ -236,10 +237,10 @@ TEST_F(DownloadLaunchers, OptionEightGivesTheDetailWalk) {
   walks.Add(1, 700000000001LL, "2026-03-01 12:00:00", false);
   StoreItem(700000000001LL, "2026-03-01 12:00:00");
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000, 1)));
-  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, kEventWaitMs));
   EXPECT_TRUE(DetailAsks().empty());
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000, 8)));
-  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, kEventWaitMs));
   EXPECT_EQ(1, DetailAsks()["700000000001"]);
 }
 
@@ -257,7 +258,7 @@ TEST_F(DownloadLaunchers, ImportTwoFilesGivesTwoRowsThatEnd) {
   EXPECT_EQ((std::vector<std::string>{"导入CSV文件(新增为新商品)(/data/csv/a.csv)",
                                       "导入CSV文件(新增为新商品)(/data/csv/b.csv)"}),
             RowNames());
-  EXPECT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, 60000));
+  EXPECT_TRUE(UiPumpUntil([&] { return RunningRows() == 0; }, kEventWaitMs));
   host.service->Stop();
 }
 

@@ -38,6 +38,7 @@
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
 #include "store/windows/CatsTreeCtrl.h"
+#include "tests/support/TestWaits.h"
 
 namespace merchora_app_test {
 
@@ -317,7 +318,7 @@ TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
   CHtmlBrowse* preview = app.ShowHtmlPreview(nullptr, "宝贝描述预览", "<h1>夏季连衣裙</h1><p>纯棉</p>");
   ASSERT_NE(preview, nullptr);
   CMyHtmlView* view = preview->GetView();
-  EXPECT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("夏季连衣裙") >= 0; }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("夏季连衣裙") >= 0; }, kEventWaitMs));
   UiTestSaveHtmlViewPng(*view, "html_preview");
   preview->DestroyWindow();
 }
@@ -433,7 +434,7 @@ TEST_F(MerchoraAppTest, ItemListsOpenOnlyWebAddresses) {
   EXPECT_EQ(host.OpenWebPage("javascript:alert(1)"), 0);
   EXPECT_GT(host.OpenWebPage("HTTPS://item.example.com/item.htm?id=1"), 32);
   EXPECT_GT(host.OpenWebPage("http://item.example.com/item.htm?id=2"), 32);
-  ASSERT_TRUE(UiPumpUntil([&] { return std::filesystem::exists(log) && std::filesystem::file_size(log) > 60; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return std::filesystem::exists(log) && std::filesystem::file_size(log) > 60; }, kEventWaitMs));
   std::ifstream in(log);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Two openers run at once: either may write first.
@@ -458,22 +459,21 @@ TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
   keys.Add(CGoodsNumIID(1001));
   IItemListsHost& host = app;
   EXPECT_EQ(host.StartBatchOutputTask(0, keys, "更新本地宝贝图片为1:1主图", 0xF0000008), 0);
-  UiPumpFor(300);
-  EXPECT_EQ(opened.load(), nullptr);
+  EXPECT_FALSE(UiPumpUntil([&] { return opened.load() != nullptr; }, QuietMs(300)));
 
   CTBHttpSettings settings;
   settings.threads = 1;
   CTBService service(settings);
   app.SetService(&service);
   EXPECT_EQ(host.StartBatchOutputTask(0, keys, "更新本地宝贝图片为1:1主图", 0xF0000008), 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return opened.load() != nullptr; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return opened.load() != nullptr; }, kEventWaitMs));
   char title[256] = {};
   GetWindowTextA(opened.load(), title, sizeof title);
   EXPECT_NE(std::string(title).find("】更新本地宝贝图片为1:1主图"), std::string::npos) << title;
   // Closed once its worker (which has nothing to do) returned, so nothing is asked.
-  ASSERT_TRUE(UiPumpUntil([&] { return !frame.load()->IsRunning(); }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !frame.load()->IsRunning(); }, kEventWaitMs));
   PostMessage(opened.load(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(opened.load()); }, 20000));
+  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(opened.load()); }, kEventWaitMs));
   app.SetService(nullptr);
   SetUploadTaskOutputObserver(nullptr);
 }
@@ -536,7 +536,7 @@ TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
     dialog->GetFieldReport().RecordAt(0)->SetChecked(TRUE);
     dialog->SetDlgItemText(IDC_EXPORTCSV_PATH, path.c_str());
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    UiPumpUntil([&] { return dialog->GetRunState() == 0; }, 20000);
+    UiPumpUntil([&] { return dialog->GetRunState() == 0; }, kEventWaitMs);
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   CArray<CGoodsNumIID> keys;

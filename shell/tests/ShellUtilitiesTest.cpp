@@ -29,6 +29,7 @@
 #include "shell/ShellCommandHost.h"
 #include "shell/WindowUtils.h"
 #include "store/LocalDB.h"
+#include "tests/support/TestWaits.h"
 
 namespace shell_utilities_test {
 
@@ -300,7 +301,7 @@ TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
   HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   PostMessage(nullptr, WM_APP, 0, 0);  // queued ahead of the quit
   PostQuitMessage(7);
-  EXPECT_EQ(1, WaitWithMessageLoop(never, 5000));
+  EXPECT_EQ(1, WaitWithMessageLoop(never, kEventWaitMs));
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(UINT(WM_QUIT), msg.message);
@@ -313,9 +314,9 @@ TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
   EXPECT_EQ(9u, msg.wParam);
 
   SetEvent(never);
-  EXPECT_EQ(1, WaitWithMessageLoop(never, 5000));
+  EXPECT_EQ(1, WaitWithMessageLoop(never, kEventWaitMs));
   ResetEvent(never);
-  EXPECT_EQ(0, WaitWithMessageLoop(never, 10));
+  EXPECT_EQ(0, WaitWithMessageLoop(never, QuietMs(10)));
   CloseHandle(never);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/MerchoraApp.h"
 #include "shell/ShellCommandHost.h"
 #include "shell/ShortcutPanes.h"
+#include "tests/support/TestWaits.h"
 
 namespace shortcut_panes_test {
 
@@ -238,13 +239,13 @@ TEST_F(ShortcutPanes, RenameFromTheMenuEditsInPlace) {
   UiSetPopupMenuHook([](HMENU, HWND) -> UINT { return ID_LOCAL_GROUP_RENAME; });
   tree.SelectItem(Find(tree, "衣服"));
   pane.OnTreeRightClick();
-  ASSERT_TRUE(UiPumpUntil([&] { return tree.GetEditControl() != nullptr; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return tree.GetEditControl() != nullptr; }, kEventWaitMs));
   CEdit* editor = tree.GetEditControl();
   HWND editorWnd = editor->m_hWnd;
   editor->SetWindowText("Tom's 夏装");
   UiTestSavePng(pane.m_hWnd, "pane_local_group_rename");
   ::PostMessage(editorWnd, WM_KEYDOWN, VK_RETURN, 0);
-  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(editorWnd); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(editorWnd); }, kEventWaitMs));
   EXPECT_EQ("Tom's 夏装", UserValue("select name from localgroup where cid=100;"));
   EXPECT_NE(nullptr, Find(tree, "Tom's 夏装"));
   EXPECT_EQ(0u, tree.GetStyle() & TVS_EDITLABELS);
@@ -375,7 +376,7 @@ TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
   Notify(pane, repair, categories, NM_DBLCLK);
   EXPECT_EQ(0, SystemCount("select count(*) from itemprop;"));
   EXPECT_TRUE(tasks->GetReport()->IsTypeBusy(2));
-  ASSERT_TRUE(UiPumpUntil([&] { return !tasks->GetReport()->IsTypeBusy(2); }, 60000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !tasks->GetReport()->IsTypeBusy(2); }, kEventWaitMs));
   EXPECT_GT(gateway.Requests().size(), 0u);
 }
 

@@ -20,6 +20,7 @@
 #include "shell/DownloadTaskFrame.h"
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/TaskReportRecord.h"
+#include "tests/support/TestWaits.h"
 
 namespace task_pane_test {
 
@@ -63,7 +64,7 @@ class TaskPaneTest : public ::testing::Test {
   }
   // The progress cell of a shown row, once the row is there.
   QRect ProgressCell(int row) {
-    UiPumpUntil([&] { return View()->model()->rowCount() > row; }, 10000);
+    UiPumpUntil([&] { return View()->model()->rowCount() > row; }, kEventWaitMs);
     return View()->visualRect(View()->model()->index(row, CTaskReportRecord::kColumnProgress));
   }
   QColor PixelAt(QPoint p) {
@@ -116,7 +117,7 @@ TEST_F(TaskPaneTest, CountsTextsAndEnds) {
   EXPECT_EQ(Text(t), "50% 第2页");
   // A posted 12930 from another thread arrives in order.
   std::thread([job] { CNotifyContext::PostNotify(job, WM_TASK_PROGRESS, 9); }).join();
-  ASSERT_TRUE(UiPumpUntil([&] { return t->GetDoneCount() == 9; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return t->GetDoneCount() == 9; }, kEventWaitMs));
   EXPECT_EQ(t->GetProgress()->GetPos(), 4);  // clamped to the range
   EXPECT_TRUE(t->IsRunning());               // a full bar does not end the row
 
@@ -190,7 +191,7 @@ TEST_F(TaskPaneTest, TheCloseButtonStopsAWaitingJob) {
   });
   Task(id)->GetProgress()->OnCloseButton();
   // The release is sent to this thread's frame: keep its messages flowing meanwhile.
-  EXPECT_TRUE(UiPumpUntil([&] { return released.load(); }, 30000));
+  EXPECT_TRUE(UiPumpUntil([&] { return released.load(); }, kEventWaitMs));
   worker.join();
   EXPECT_EQ(Text(Task(id)), "任务被中止");
   EXPECT_FALSE(report->IsTypeBusy(8));
@@ -212,13 +213,13 @@ TEST_F(TaskPaneTest, MenuRemovalAndIds) {
     UiTestSaveOpenMenuPng("task_pane_menu");
     return UINT(ID_TASK_CLEAR);  // "清空" keeps the running row
   });
-  ASSERT_TRUE(UiPumpUntil([&] { return View()->model()->rowCount() == 2; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return View()->model()->rowCount() == 2; }, kEventWaitMs));
   CPoint overDone = OverRow(0), overRunning = OverRow(1);
   EXPECT_FALSE(report->ShowContextMenu(overRunning));
   EXPECT_TRUE(shownItems.empty());
   EXPECT_TRUE(report->ShowContextMenu(overDone));
   EXPECT_EQ(shownItems, (std::vector<CString>{"显示详细描述", "", "删除任务", "", "清空"}));
-  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRecords()->GetCount() == 1; }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return report->GetRecords()->GetCount() == 1; }, kEventWaitMs));
   EXPECT_EQ(Task(2)->GetTaskId(), 2);
   frame->RemoveTask(2);
   // A message for a removed row is dropped; ids are not reused.
@@ -242,7 +243,7 @@ TEST_F(TaskPaneTest, BarsAreDrawnAndTheCloseBoxCancelsItsRowOnly) {
   QRect cell = ProgressCell(0);
   QRect full = ProgressCell(1);
   // Half a bar in the bar colour (blue), after the 30 pixels of the percentage.
-  ASSERT_TRUE(UiPumpUntil([&] { return PixelAt(QPoint(cell.left() + 32, cell.top() + 4)) == QColor(0, 0, 255); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return PixelAt(QPoint(cell.left() + 32, cell.top() + 4)) == QColor(0, 0, 255); }, kEventWaitMs));
   int room = cell.width() - 50;
   EXPECT_NE(PixelAt(QPoint(cell.left() + 30 + room / 2 + 4, cell.top() + 4)), QColor(0, 0, 255));
   // A bar drawn full ends nothing.
@@ -253,13 +254,13 @@ TEST_F(TaskPaneTest, BarsAreDrawnAndTheCloseBoxCancelsItsRowOnly) {
   // A click on the bar does nothing; a click on the close box cancels that row alone.
   UiTestClick(report->m_hWnd, POINT{cell.left() + 40, cell.center().y()});
   UiTestClick(report->m_hWnd, POINT{cell.right() - 10, cell.top() + cell.height() / 2});
-  ASSERT_TRUE(UiPumpUntil([&] { return !Task(half)->IsRunning(); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return !Task(half)->IsRunning(); }, kEventWaitMs));
   EXPECT_EQ(std::string(Task(half)->GetCellText(CTaskReportRecord::kColumnProgress)), "任务被中止");
   EXPECT_EQ(WaitForSingleObject(Task(half)->GetCancelEvent(), 0), WAIT_OBJECT_0);
   EXPECT_TRUE(Task(walk)->IsRunning());
   EXPECT_EQ(WaitForSingleObject(Task(walk)->GetCancelEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
   // The ended row shows its text where the bar was.
-  ASSERT_TRUE(UiPumpUntil([&] { return PixelAt(QPoint(cell.left() + 32, cell.top() + 4)) != QColor(0, 0, 255); }, 10000));
+  ASSERT_TRUE(UiPumpUntil([&] { return PixelAt(QPoint(cell.left() + 32, cell.top() + 4)) != QColor(0, 0, 255); }, kEventWaitMs));
   UiTestSavePng(frame->m_hWnd, "task_pane_close_box_clicked");
   NotifyAndReleaseContext(half, WM_TASK_FINISHED);
   NotifyAndReleaseContext(walk, WM_TASK_FINISHED);

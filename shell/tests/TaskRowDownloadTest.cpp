@@ -8,6 +8,7 @@
 #include "shell/DownloadTaskFrame.h"
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/TaskReportRecord.h"
+#include "tests/support/TestWaits.h"
 
 namespace task_row_download_test {
 
@@ -63,7 +64,7 @@ TEST_F(TaskRowDownloadTest, EachStateEndsItsRowWithItsCounts) {
           if (report->FindTask(id)->IsRunning()) return false;
         return true;
       },
-      120000));
+      kEventWaitMs));
   for (size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE(states[i].name);
     CTaskReportRecord* row = report->FindTask(ids[i]);
@@ -95,7 +96,7 @@ TEST_F(TaskRowDownloadTest, TheDoneCountIsWhatWasStored) {
     const int id = int(context->m_wParam);
     service.GetItemsList(8192, 1, nullptr, context, 1);
     CDownloadTaskReportCtrl* report = frame->GetReport();
-    ASSERT_TRUE(UiPumpUntil([&] { return !report->FindTask(id)->IsRunning(); }, 120000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !report->FindTask(id)->IsRunning(); }, kEventWaitMs));
     CTaskReportRecord* row = report->FindTask(id);
     EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnTotal), "45");
     EXPECT_EQ(Cell(row, CTaskReportRecord::kColumnDone), "45");

@@ -16,6 +16,7 @@
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
 #include "store/LocalDB.h"
+#include "tests/support/TestWaits.h"
 
 namespace commendtest {
 namespace goods_commend_mode_dlg_test {
@@ -320,7 +321,7 @@ class GoodsCommendModeManageFrameTest : public GoodsCommendModeDlgTest {
   }
   bool PreviewShows(const char* text) {
     CMyHtmlView* view = frame->GetPreview()->GetView();
-    return UiPumpUntil([&] { return view->GetDocumentHtml().Find(text) != -1; }, 20000);
+    return UiPumpUntil([&] { return view->GetDocumentHtml().Find(text) != -1; }, kEventWaitMs);
   }
   CString Entry(int index) {
     CString text;

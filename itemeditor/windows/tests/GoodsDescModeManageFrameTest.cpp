@@ -16,6 +16,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/Window.h"
 #include "store/LocalDB.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_desc_mode_manage_frame_test {
 
@@ -88,7 +89,7 @@ class GoodsDescModeManageFrameTest : public ::testing::Test {
     HWND hwnd = editor->m_hWnd;
     editor->SetWindowText(text);
     ::PostMessage(hwnd, WM_KEYDOWN, VK_RETURN, 0);
-    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    ASSERT_TRUE(UiPumpUntil([&] { return !::IsWindow(hwnd); }, kEventWaitMs));
   }
   CString PanelTitle() {
     CString text;
@@ -227,7 +228,7 @@ TEST_F(GoodsDescModeManageFrameTest, RightClickMenuAndDeleteAfterAsking) {
   EXPECT_EQ(states[1] & MF_GRAYED, 0u);
   EXPECT_EQ(states[2] & MF_GRAYED, 0u);
   EXPECT_EQ(frame->GetCurrentItem(), summer);
-  UiPumpUntil([&] { return !boxes.empty(); }, 5000);
+  UiPumpUntil([&] { return !boxes.empty(); }, kEventWaitMs);
   EXPECT_EQ(boxes, std::vector<std::string>{"操作提示:确认删除宝贝描述模板 夏装描述 吗？"});
   EXPECT_EQ(templates.GetCount(), 2u);
   // The phrase tree's delete does nothing while the template tab is shown.

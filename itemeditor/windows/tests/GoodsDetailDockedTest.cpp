@@ -10,6 +10,7 @@
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "foundation/TimeText.h"
 #include "platform/imaging/Gdiplus.h"
+#include "tests/support/TestWaits.h"
 
 namespace detailtest {
 namespace goods_detail_docked_test {
@@ -32,7 +33,7 @@ class DockedTest : public DetailTest {
   CGoodsReportCtrl* ShowOnSaleFiltered(int rows) {
     frame->ShowView(32883, "出售中的宝贝");
     CGoodsReportCtrl* r = frame->GetReportFrame()->GetReportOfView(0x4000);
-    EXPECT_TRUE(UiPumpUntil([&] { return r && r->IsLoaded() && r->GetRows()->GetCount() == rows; }, 20000));
+    EXPECT_TRUE(UiPumpUntil([&] { return r && r->IsLoaded() && r->GetRows()->GetCount() == rows; }, kEventWaitMs));
     return r;
   }
   void Open(UINT message, LONGLONG key, int state) {

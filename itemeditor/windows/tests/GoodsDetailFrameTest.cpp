@@ -9,6 +9,7 @@
 #include "tests/fakes/FakeItemWalkMethods.h"
 #include "tests/fakes/FakeUtf8.h"
 #include "itemeditor/windows/tests/DetailFixture.h"
+#include "tests/support/TestWaits.h"
 
 namespace detailtest {
 namespace goods_detail_frame_test {
@@ -355,7 +356,7 @@ TEST_F(DetailTest, PreviewShowsTheEditedDescription) {
   window->SetDescHtml("<p>改过的描述</p>");
   SelectTab(kTabPreview);
   CMyHtmlView* view = window->GetPreviewPage()->GetView();
-  ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, 20000));
+  ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   EXPECT_NE(view->GetDocumentHtml().Find("改过的描述"), -1);
   EXPECT_EQ(Collect().desc.Find("改过的描述") >= 0, true);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace goods_detail_wireless_frame_test {
 
@@ -60,7 +61,7 @@ class WirelessFrameTest : public ::testing::Test {
     return text;
   }
   void WaitForPreview() {
-    ASSERT_TRUE(UiPumpUntil([&] { return page->GetPreview()->GetView()->IsDocumentComplete() == TRUE; }, 20000));
+    ASSERT_TRUE(UiPumpUntil([&] { return page->GetPreview()->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   }
   CFrameWnd* owner = nullptr;
   CGoodsDetailWirelessFrame* page = nullptr;
@@ -94,6 +95,25 @@ TEST_F(WirelessFrameTest, TextAndPreviewShowTheStoredTextOnly) {
   EXPECT_EQ(Shown(), CString("<wapDesc><txt>新的</txt></wapDesc>"));
   page->SetText(nullptr);
   EXPECT_EQ(page->GetText(), CString(""));
+}
+
+// A preview asked for while a new frame's first, blank page is still on its way shows its
+// document all the same (the engine drops a load asked for while it commits that page). The
+// blank page's way is longer on a busy machine: each fresh frame is given its document after
+// a longer pause.
+TEST_F(WirelessFrameTest, APreviewAskedForWhileTheBlankPageLoadsCompletes) {
+  CRect r;
+  owner->GetClientRect(&r);
+  for (DWORD pause = 0; pause <= 110; pause += 10) {
+    SCOPED_TRACE(pause);
+    auto* fresh = new CGoodsDetailWirelessFrame;  // deletes itself with its window
+    ASSERT_TRUE(fresh->Create(nullptr, "", WS_CHILD | WS_VISIBLE, r, owner));
+    UiPumpFor(pause);
+    fresh->GetTabControl().SetCurSel(1);
+    fresh->SetText("<wapDesc><txt>新的</txt></wapDesc>");
+    ASSERT_TRUE(UiPumpUntil([&] { return fresh->GetPreview()->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
+    fresh->DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -289,6 +289,9 @@ class HtmlViewEngine : public QWebEnginePage {
       bool ended = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
                    info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
       if (ended && info.url() == m_expected) loaded = true;
+      bool over = ended || info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
+      if (over && m_inlineLoading && (info.url() == QUrl("about:blank") || info.url().scheme() == "data"))
+        InlineEnded();
     });
     connect(this, &QWebEnginePage::loadFinished, [this](bool) {
       PostEvent(m_hwnd, kNavigateComplete, url().toString());
@@ -311,6 +314,8 @@ class HtmlViewEngine : public QWebEnginePage {
       m_ownInline = true;
       m_own = QUrl();
       m_expected = QUrl("about:blank");
+      m_inlineLoading = true;
+      m_deferred = QUrl();
       setContent(bytes, "text/html;charset=GBK", m_expected);
       return;
     }
@@ -319,8 +324,15 @@ class HtmlViewEngine : public QWebEnginePage {
     address.setScheme(kDocumentScheme);
     address.setPath(m_key);
     address.setQuery(QString::number(++m_loads));  // a new address per load: never a cached page
+    m_expected = address;
+    // The engine drops a load asked for while it still commits an inline page (the blank page
+    // a new view starts with): such a load goes once that page has ended.
+    if (m_inlineLoading) {
+      m_deferred = address;
+      return;
+    }
     m_ownInline = false;
-    m_own = m_expected = address;
+    m_own = address;
     load(address);
   }
 
@@ -346,11 +358,23 @@ class HtmlViewEngine : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
  private:
+  // The inline page has ended: the load asked for meanwhile goes now.
+  void InlineEnded() {
+    m_inlineLoading = false;
+    if (m_deferred.isEmpty()) return;
+    m_ownInline = false;
+    m_own = m_deferred;
+    m_deferred = QUrl();
+    load(m_own);
+  }
+
   HWND m_hwnd;
   QString m_key;  // this view's document under the program's scheme
   QUrl m_own;          // the address of the program's last load (empty: it went inline)
   bool m_ownInline = false;
   QUrl m_expected;     // the address that load ends with
+  bool m_inlineLoading = false;  // an inline page is on its way
+  QUrl m_deferred;               // the load that waits for it
   quint64 m_loads = 0;
   static inline quint64 s_views = 0;  // GUI thread only
 };
