@@ -279,6 +279,12 @@ namespace batchtest {
 namespace batch_update_goods_views_test {
 namespace {
 
+// What the number tabs change of a record, and its edit state.
+std::vector<std::string> NumberFields(const CGoodsInfo& g) {
+  return {std::to_string(g.edit_state), g.price.GetString(), g.sku_prices.GetString(), std::to_string(g.num),
+          g.sku_quantities.GetString(), g.auction_point.GetString()};
+}
+
 // A dress with three SKUs and two items without, each as a test case needs it.
 struct LeastValueItems {
   const char* skuPrice;  // the dress's price
@@ -364,13 +370,7 @@ TEST_F(BatchViewsTest, AResultTheMarketplaceCannotTakeIsRefusedInEveryTab) {
       for (int i = 0; i < 3; ++i) {
         const bool named = std::find(c.refused.begin(), c.refused.end(), i) != c.refused.end();
         EXPECT_EQ(text.find(before[i].num_iid.ToString().GetString()) != std::string::npos, named) << i;
-        const CGoodsInfo& g = *frame->GetRecordAt(i);
-        EXPECT_EQ(g.edit_state, before[i].edit_state) << i;
-        EXPECT_EQ(g.price, before[i].price) << i;
-        EXPECT_EQ(g.sku_prices, before[i].sku_prices) << i;
-        EXPECT_EQ(g.num, before[i].num) << i;
-        EXPECT_EQ(g.sku_quantities, before[i].sku_quantities) << i;
-        EXPECT_EQ(g.auction_point, before[i].auction_point) << i;
+        EXPECT_EQ(NumberFields(*frame->GetRecordAt(i)), NumberFields(before[i])) << i;
       }
       EXPECT_EQ(frame->GetState(), CBatchUpdateGoodsFrame::kClean);
     } else {
