@@ -162,13 +162,18 @@ float ApplyPriceOperation(float price, int operation, float operand) {
   }
 }
 
-void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode, BOOL* beyondRange) {
+BOOL PriceInRange(float x, int mode) {
+  // Judged on the text written: 0.004 to the fen, or 0.5 down to the yuan, is a price of 0.
+  return RoundedPriceFits(x, mode) && std::trunc(RoundToUnits(x, mode).count) > 0;
+}
+
+void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode, BOOL* outOfRange) {
   skuPrices = RewriteListEntries(skuPrices, [&](const std::string& entry) {
     float v = DecimalTextToFloat(entry.c_str());
     float r = operation == kBatchSkuPricesFromItem ? operand : ApplyPriceOperation(v, operation, operand);
-    if (!(r > 0)) return CString();
-    if (beyondRange && !RoundedPriceFits(r, roundMode)) *beyondRange = TRUE;
-    return FormatRoundedPrice(r, roundMode);
+    if (PriceInRange(r, roundMode)) return FormatRoundedPrice(r, roundMode);
+    if (outOfRange) *outOfRange = TRUE;
+    return CString(entry.c_str());
   });
 }
 
@@ -197,20 +202,22 @@ BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result, 
   return TRUE;
 }
 
-int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* beyondRange) {
+int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* outOfRange) {
   LONGLONG sum = 0;
   skuQuantities = RewriteListEntries(skuQuantities, [&](const std::string& entry) {
+    const int v = IntegerTextToInt(entry.c_str());
     int r = 0;
-    if (!ApplyIntOperation(IntegerTextToInt(entry.c_str()), operation, operand, &r, beyondRange))
+    if (!ApplyIntOperation(v, operation, operand, &r, outOfRange) || r < 0) {
+      if (r < 0 && outOfRange) *outOfRange = TRUE;
+      sum += v;
       return CString(entry.c_str());
-    CString text;
-    if (r > 0) {
-      text.Format("%d", r);
-      sum += r;
     }
+    CString text;
+    text.Format("%d", r);
+    sum += r;
     return text;
   });
-  if (beyondRange && !FitsInt32(sum)) *beyondRange = TRUE;
+  if (outOfRange && !FitsInt32(sum)) *outOfRange = TRUE;
   return SaturateToInt32(sum);
 }
 

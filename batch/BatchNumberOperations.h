@@ -43,12 +43,15 @@ CString FormatRoundedPrice(float x, int mode);
 // 32-bit range (21474836.47 yuan at most), as the program reads prices everywhere. Beyond it
 // the text would be clamped.
 BOOL RoundedPriceFits(float x, int mode);
+// Whether a price is one the marketplace takes and an item holds: its rounded text above 0
+// and within what an item holds (RoundedPriceFits).
+BOOL PriceInRange(float x, int mode);
 // Each comma-separated entry v (an empty one counts 0) becomes the operand (operations 1 and
-// 6) or v + - x / operand in float, written rounded when above 0 and empty otherwise; the list
-// keeps its number of entries. beyondRange, when given, is set when an entry written is not
-// one an item holds (RoundedPriceFits).
+// 6) or v + - x / operand in float, written rounded; the list keeps its number of entries. An
+// entry whose result is no price (PriceInRange) stays as it is, so that no entry that had a
+// value is ever emptied; outOfRange, when given, is set for it.
 void ApplyPriceToSkuPrices(CString& skuPrices, int operation, float operand, int roundMode,
-                           BOOL* beyondRange = nullptr);
+                           BOOL* outOfRange = nullptr);
 // The 32-bit float of the price after the operation (6 leaves it as it is).
 float ApplyPriceOperation(float price, int operation, float operand);
 
@@ -58,11 +61,12 @@ BOOL IntOperationResult(LONGLONG value, int operation, LONGLONG operand, LONGLON
 // The same held to the 32-bit range; beyondRange, when given, is set when the exact result
 // lies beyond it.
 BOOL ApplyIntOperation(int value, int operation, LONGLONG operand, int* result, BOOL* beyondRange = nullptr);
-// Each comma-separated entry (an empty one counts 0) becomes its result in decimal when above
-// 0 and empty otherwise; an entry an operation cannot apply to stays as it is. The sum of the
-// entries written, held to the 32-bit range. beyondRange, when given, is set when an entry's
-// result or the sum lies beyond the 32-bit range an item's quantity holds.
-int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* beyondRange = nullptr);
+// Each comma-separated entry (an empty one counts 0) becomes its result in decimal, 0 included.
+// An entry an operation cannot apply to, or whose result is below 0, stays as it is, so that
+// no entry that had a value is ever emptied. The sum of the entries, held to the 32-bit range.
+// outOfRange, when given, is set when an entry's result is below 0 or an entry's result or the
+// sum lies beyond the 32-bit range an item's quantity holds.
+int ApplyNumToSkuQuantities(CString& skuQuantities, int operation, LONGLONG operand, BOOL* outOfRange = nullptr);
 
 // The integer operation chosen in a view of five radios, each with an edit beside it: the first
 // checked radio gives the operation 1 to 5. Operation 1 takes the edit's integer as it is (0
@@ -74,9 +78,10 @@ int ReadIntOperation(CWnd* view, const int (&radios)[5], const int (&edits)[5], 
                      LONGLONG* operand);
 
 // Before an operation is applied: the loaded items of the frame whose result `beyond` finds
-// beyond what an item holds. With any, one box says so (`what`: the value and its limit),
-// names the first few by number and title and how many there are, and TRUE: the caller
-// applies nothing. FALSE when every item can hold its result.
+// outside what an item holds or the marketplace takes (too large, or below its least value).
+// With any, one box says so (`what`: the value and its limits), names the first few by number
+// and title and how many there are, and TRUE: the caller applies nothing. FALSE when every
+// item can take its result.
 using BatchGoodsRangeCheck = BOOL (*)(const CGoodsInfo& goods, void* view);
 BOOL RefuseGoodsBeyondRange(CBatchUpdateGoodsFrame* frame, BatchGoodsRangeCheck beyond, void* view, const char* what);
 

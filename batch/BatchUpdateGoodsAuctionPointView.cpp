@@ -43,15 +43,17 @@ void CBatchUpdateGoodsAuctionPointView::OnApply() {
   if (!operation) return;
   m_nOperation = operation;
   m_nOperand = operand;
-  if (RefuseGoodsBeyondRange(m_pBatchFrame, AuctionPointBeyondRange, this, "修改后的返点比例")) return;
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, AuctionPointBeyondRange, this, "修改后的返点比例(不能小于0)")) return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyAuctionPointToGoods, this);
 }
 
+// A ratio below 0 is none the marketplace takes; beyond the 32-bit range none an item holds.
 BOOL AuctionPointBeyondRange(const CGoodsInfo& goods, void* view) {
   auto* point = static_cast<CBatchUpdateGoodsAuctionPointView*>(view);
   BOOL beyond = FALSE;
-  ApplyIntOperation(IntegerTextToInt(goods.auction_point), point->m_nOperation, point->m_nOperand, nullptr, &beyond);
-  return beyond;
+  int result = 0;
+  ApplyIntOperation(IntegerTextToInt(goods.auction_point), point->m_nOperation, point->m_nOperand, &result, &beyond);
+  return beyond || result < 0;
 }
 
 BOOL ApplyAuctionPointToGoods(CGoodsInfo* goods, void* view) {

@@ -45,5 +45,5 @@ class CBatchUpdateGoodsAuctionPointView : public CFormView {
 // empty), written in decimal and saturating at the 32-bit range. FALSE only for an unknown
 // operation.
 BOOL ApplyAuctionPointToGoods(CGoodsInfo* goods, void* view);
-// TRUE when the callback's result lies beyond the 32-bit range it is read in.
+// TRUE when the callback's result is below 0 or lies beyond the 32-bit range it is read in.
 BOOL AuctionPointBeyondRange(const CGoodsInfo& goods, void* view);

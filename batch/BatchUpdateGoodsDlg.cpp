@@ -365,7 +365,9 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
   goods.edit_state = 2;
   IItemListsHost* lists = GetItemListsHost();
   // The main picture is copied beside the listed item's file and takes its place only once
-  // the copy is stored: a failed write leaves the listed item as it was.
+  // the copy is stored: a failed write leaves the listed item as it was. The listed item's
+  // old picture rows go before it takes its place, since deleting them unlinks the main
+  // picture's file by its name, the very file the new picture moves into.
   CString staged;
   if (mask & 0x1000) {
     if (!goods.picfilepath.IsEmpty()) {
@@ -397,9 +399,9 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
     if (!staged.IsEmpty()) DeleteFile(staged);
     return 0;
   }
-  if (!staged.IsEmpty()) MoveFileEx(staged, goods.picfilepath, MOVEFILE_REPLACE_EXISTING);
   if (mask & 0x1000) db->DeleteItemImages(targetNumIid, m_nItemState);
   if (mask & 0x80) db->DeleteItemPropImages(targetNumIid, m_nItemState);
+  if (!staged.IsEmpty()) MoveFileEx(staged, goods.picfilepath, MOVEFILE_REPLACE_EXISTING);
   if (lists && (mask & 0x1000)) lists->CopyItemPictures(localNumIid, kRenewLocalState, targetNumIid, m_nItemState);
   if (lists && (mask & 0x80)) lists->CopyItemPropPictures(localNumIid, kRenewLocalState, targetNumIid, m_nItemState);
   return 1;

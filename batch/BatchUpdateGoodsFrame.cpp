@@ -1,5 +1,6 @@
 #include "batch/BatchUpdateGoodsFrame.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "batch/BatchDescScan.h"
@@ -7,7 +8,9 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchUpdateGoodsOperateWnd.h"
 #include "itemlists/GoodsReportCtrl.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
@@ -46,6 +49,11 @@ const int kBatchReportColumns[] = {0, 13, 6, 30, 31};
 
 constexpr int kBatchBarHeight = 25;
 constexpr int kBatchReportHeight = 300;
+// Where the work area is too low for the list and the tallest tab page, the list gives up
+// rows down to this height (its header and four rows).
+constexpr int kBatchReportLeast = 120;
+// The widest tab page (the picture page) and the frame around it.
+constexpr int kBatchFrameWidth = 1000;
 // The titles a box of failed writes names at most.
 constexpr int kBatchMostFailedTitles = 10;
 
@@ -98,9 +106,41 @@ int CBatchUpdateGoodsFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   m_nState = kClean;
   BuildContextMenu();
-  MoveWindow(0, 0, 800, 600, TRUE);
+  OpenAtFittingSize();
   CenterWindow();
   return 0;
+}
+
+// Laid out once at a trial size, the frame's parts tell what surrounds a tab page; the frame
+// then takes the height that shows the list and the tallest tab page whole, inside the work
+// area. Where the work area is too low, the list gives up rows first.
+void CBatchUpdateGoodsFrame::OpenAtFittingSize() {
+  CRect work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = std::min(kBatchFrameWidth, int(work.Width()));
+  MoveWindow(0, 0, width, kBatchReportHeight * 2, TRUE);
+  CWnd* page = m_wndTab.GetItemCount() > 0 ? reinterpret_cast<CWnd*>(m_wndTab.GetItem(0)->GetData()) : nullptr;
+  if (!page) return;
+  CRect frame, shown;
+  GetWindowRect(&frame);
+  page->GetWindowRect(&shown);
+  int report = 0, least = 0;
+  m_wndSplitter.GetRowInfo(0, report, least);
+  const int around = frame.Height() - shown.Height() - report;
+  const int tallest = TallestTabPage();
+  const int height = std::min(around + kBatchReportHeight + tallest, int(work.Height()));
+  m_wndSplitter.SetRowInfo(0, std::clamp(height - around - tallest, kBatchReportLeast, kBatchReportHeight), 0);
+  MoveWindow(0, 0, width, height, TRUE);
+}
+
+// The height the tallest view among the tabs needs, its border included.
+int CBatchUpdateGoodsFrame::TallestTabPage() {
+  int tallest = 0;
+  for (int i = 0; i < m_wndTab.GetItemCount(); ++i) {
+    auto* view = dynamic_cast<CScrollView*>(reinterpret_cast<CWnd*>(m_wndTab.GetItem(i)->GetData()));
+    if (view) tallest = std::max(tallest, int(view->GetTotalSize().cy) + 2 * GetSystemMetrics(SM_CYBORDER));
+  }
+  return tallest;
 }
 
 BOOL CBatchUpdateGoodsFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {

@@ -101,6 +101,10 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   BOOL AddFrameTab(const BatchEditTabClass& tab, LPCSTR caption, int mode);
 
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  // The size the frame opens at: the list and the tallest tab page whole where the work area
+  // allows.
+  void OpenAtFittingSize();
+  int TallestTabPage();
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
   void OnReportDblClick(NMHDR* pNotifyStruct, LRESULT* pResult);

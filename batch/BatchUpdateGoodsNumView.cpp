@@ -47,20 +47,23 @@ void CBatchUpdateGoodsNumView::OnApply() {
   if (!operation) return;
   m_nOperation = operation;
   m_nOperand = operand;
-  if (RefuseGoodsBeyondRange(m_pBatchFrame, NumBeyondRange, this, "修改后的数量(最多2147483647件)")) return;
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, NumBeyondRange, this, "修改后的数量(0到2147483647件)")) return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyNumToGoods, this);
 }
 
 namespace {
 
 // The view's operation on an item's quantity: on its SKU quantities when it has SKUs, the
-// quantity then their sum. beyondRange as ApplyIntOperation and ApplyNumToSkuQuantities set it.
-BOOL ApplyNum(const CBatchUpdateGoodsNumView& view, int skuNum, int& num, CString& skuQuantities, BOOL* beyondRange) {
+// quantity then their sum. outOfRange is set when a quantity would be below 0 or beyond the
+// 32-bit range (ApplyIntOperation, ApplyNumToSkuQuantities).
+BOOL ApplyNum(const CBatchUpdateGoodsNumView& view, int skuNum, int& num, CString& skuQuantities, BOOL* outOfRange) {
   if (skuNum > 0) {
-    num = ApplyNumToSkuQuantities(skuQuantities, view.m_nOperation, view.m_nOperand, beyondRange);
+    num = ApplyNumToSkuQuantities(skuQuantities, view.m_nOperation, view.m_nOperand, outOfRange);
     return TRUE;
   }
-  return ApplyIntOperation(num, view.m_nOperation, view.m_nOperand, &num, beyondRange);
+  if (!ApplyIntOperation(num, view.m_nOperation, view.m_nOperand, &num, outOfRange)) return FALSE;
+  if (outOfRange && num < 0) *outOfRange = TRUE;
+  return TRUE;
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ class CBatchUpdateGoodsNumView : public CFormView {
   void DoDataExchange(CDataExchange*) override {}
 };
 
-// The quantity view's callback: with SKUs, the operation on each SKU quantity and the
-// quantity becomes their sum; without, on the quantity. Results are not bounded below, and
-// saturate at the 32-bit range. FALSE only for an unknown operation.
+// The quantity view's callback: with SKUs, the operation on each SKU quantity (one whose result
+// would be below 0 stays as it is) and the quantity becomes their sum; without, on the
+// quantity. Results saturate at the 32-bit range. FALSE only for an unknown operation.
 BOOL ApplyNumToGoods(CGoodsInfo* goods, void* view);
-// TRUE when the callback's result, a SKU quantity or their sum, lies beyond the 32-bit range
-// an item's quantity holds.
+// TRUE when the callback's result, a SKU quantity or their sum, is below 0 (none the
+// marketplace takes) or lies beyond the 32-bit range an item's quantity holds.
 BOOL NumBeyondRange(const CGoodsInfo& goods, void* view);

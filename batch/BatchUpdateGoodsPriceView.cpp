@@ -89,24 +89,25 @@ void CBatchUpdateGoodsPriceView::OnApply() {
   m_nOperation = operation;
   m_fOperand = DecimalTextToFloat(operand);
   if (operation == kBatchDivide && m_fOperand == 0) return;
-  if (RefuseGoodsBeyondRange(m_pBatchFrame, PriceBeyondRange, this, "修改后的价格(最高21474836.47元)")) return;
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, PriceBeyondRange, this, "修改后的价格(须大于0元，最高21474836.47元)"))
+    return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyPriceToGoods, this);
 }
 
 namespace {
 
-// The view's operation on an item's price and, with SKUs, on its SKU prices. beyondRange,
-// when given, is set when a price written is not one an item holds.
+// The view's operation on an item's price and, with SKUs, on its SKU prices. outOfRange,
+// when given, is set when a price is not one the marketplace takes or an item holds.
 void ApplyPrices(const CBatchUpdateGoodsPriceView& view, int skuNum, CString& price, CString& skuPrices,
-                 BOOL* beyondRange) {
+                 BOOL* outOfRange) {
   const float p = DecimalTextToFloat(price);
   if (skuNum > 0) {
     // "Every SKU price to the item's price" takes the price as it was before this change.
     const float operand = view.m_nOperation == kBatchSkuPricesFromItem ? p : view.m_fOperand;
-    ApplyPriceToSkuPrices(skuPrices, view.m_nOperation, operand, view.m_nRoundMode, beyondRange);
+    ApplyPriceToSkuPrices(skuPrices, view.m_nOperation, operand, view.m_nRoundMode, outOfRange);
   }
   const float result = ApplyPriceOperation(p, view.m_nOperation, view.m_fOperand);
-  if (beyondRange && !RoundedPriceFits(result, view.m_nRoundMode)) *beyondRange = TRUE;
+  if (outOfRange && !PriceInRange(result, view.m_nRoundMode)) *outOfRange = TRUE;
   price = FormatRoundedPrice(result, view.m_nRoundMode);
 }
 

@@ -51,5 +51,6 @@ class CBatchUpdateGoodsPriceView : public CFormView {
 // The price view's callback: the view's operation on the item's price and, for an item with
 // SKUs, on its SKU prices. TRUE.
 BOOL ApplyPriceToGoods(CGoodsInfo* goods, void* view);
-// TRUE when the callback would write a price or SKU price beyond what an item holds.
+// TRUE when the callback's price or an SKU price is not above 0 (none the marketplace takes)
+// or beyond what an item holds; the view then applies nothing.
 BOOL PriceBeyondRange(const CGoodsInfo& goods, void* view);

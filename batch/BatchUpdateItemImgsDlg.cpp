@@ -1,5 +1,6 @@
 #include "batch/BatchUpdateItemImgsDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "batch/BatchHost.h"
@@ -57,6 +58,33 @@ const int kItemImgsFindRetries = 1000;
 enum ItemImgsRequest { kGetRow = CBatchToolDlg::kToolRequest, kSetRow, kSetInfo, kGetPictures, kStartTask };
 
 CLocalDB* ItemImgsDB() { return GetStoreLocalDB(); }
+
+// The places of the pictures that are local picture files outside the folder (judged on the
+// opened file, every link resolved).
+std::vector<size_t> PicturesOutsideFolder(const std::vector<CString>& pictures, const CString& folder) {
+  std::vector<size_t> outside;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    CPictureFile picture;
+    if (IsLocalFilePath(pictures[i]) && picture.Open(pictures[i]) && !picture.IsInsideFolder(folder))
+      outside.push_back(i);
+  }
+  return outside;
+}
+
+// One question, default No, naming how many files and the first five: whether they are taken.
+bool AskForOutsidePictures(const std::vector<CString>& pictures, const std::vector<size_t>& outside) {
+  std::vector<CString> paths;
+  for (size_t i : outside)
+    if (std::find(paths.begin(), paths.end(), pictures[i]) == paths.end()) paths.push_back(pictures[i]);
+  const size_t kShown = 5;
+  CString list;
+  for (size_t i = 0; i < paths.size() && i < kShown; ++i) list += paths[i] + "\n";
+  if (paths.size() > kShown) list += "……\n";
+  CString text;
+  text.Format("图片链接文件中有%d个图片使用了链接文件所在文件夹以外的本地路径：\n%s这些图片会随宝贝上传到淘宝，是否使用？",
+              int(paths.size()), list.GetString());
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
 
 }  // namespace
 
@@ -220,6 +248,7 @@ void CBatchUpdateItemImgsDlg::OnLoadLinks() {
     MessageBox("读取文件中没有有效的图片链接，请检查文件格式，每个图片链接一行");
     return;
   }
+  LeaveOutOutsideLinks(open.GetPathName());
   CString info;
   info.Format("本次共加载图片链接个数:%d", int(m_pictures.size()));
   SetDlgItemText(IDC_ITEMIMGS_INFO, info);
@@ -233,6 +262,13 @@ int CBatchUpdateItemImgsDlg::LoadPictureLinks(const char* text) {
   SplitPicUrlListText(text, links);
   for (INT_PTR i = 0; i < links.GetSize(); ++i) m_pictures.push_back(links[i]);
   return int(m_pictures.size());
+}
+
+void CBatchUpdateItemImgsDlg::LeaveOutOutsideLinks(const CString& linkFile) {
+  const CString folder = linkFile.Left(std::max(linkFile.ReverseFind('/'), linkFile.ReverseFind('\\')) + 1);
+  const std::vector<size_t> outside = PicturesOutsideFolder(m_pictures, folder);
+  if (outside.empty() || AskForOutsidePictures(m_pictures, outside)) return;
+  for (size_t i : outside) m_pictures[i].Empty();
 }
 
 // ---- saving --------------------------------------------------------------------------------

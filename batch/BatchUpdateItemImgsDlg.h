@@ -55,6 +55,10 @@ class CBatchUpdateItemImgsDlg : public CBatchToolDlg {
   // Cuts the text of a link file into the loaded pictures (one a line or a TAB apart, quoted
   // parts as in CSV, at most 1020 characters each); their number.
   int LoadPictureLinks(const char* text);
+  // A link file comes from outside: of the loaded pictures, a local picture file outside the
+  // link file's folder is taken only when the seller says so in one question (default No);
+  // refused, its place is left empty so that every other picture still goes to its item.
+  void LeaveOutOutsideLinks(const CString& linkFile);
 
   // Timer 4660: the rows of the targets.
   void ListTargets();

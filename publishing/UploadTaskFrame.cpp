@@ -210,7 +210,9 @@ BOOL CUploadTaskFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 void CUploadTaskFrame::OnTaskFinished() {
   CUploadTaskFrameBase::OnTaskFinished();
-  if (m_dwTaskKind == UPLOAD_TASK_DELETE_ONLINE) {
+  // The tasks that delete items (a renewal deletes the old item once its copy is online) tell
+  // the item list, whose rows would otherwise stay until the next start.
+  if (m_dwTaskKind == UPLOAD_TASK_DELETE_ONLINE || m_dwTaskKind == UPLOAD_TASK_RENEW_ITEMS) {
     // Posted: the item list's thread answers in its own time and this thread waits for nobody.
     if (HWND goods = GetPublishingHost().GoodsFrameWnd())
       ::PostMessage(goods, WM_GOODS_LIST_RELOAD, WPARAM(m_nListKind), 0);

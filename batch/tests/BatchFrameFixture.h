@@ -21,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
 #include "tests/support/TestWaits.h"
@@ -71,13 +72,19 @@ class BatchTestHost : public PumpingBatchHost {
   std::vector<DetailAsk> details;
 };
 
+// The store names an item's main picture in the account folder as the application does; the
+// item lists' and the batch host's picture names in the tools' fixture come from this folder
+// too, as in the program, where all of them name one file per item.
 class BatchStoreHost : public IStoreHost {
  public:
   bool IsExiting() const override { return false; }
   HWND GetGoodsFrameWnd() const override { return goodsFrame; }
-  CString MakePicturePath(int, const char*) const override { return CString(); }
+  CString MakePicturePath(int state, const char* numIid) const override {
+    return ItemMainPicturePath(accountDir, state, numIid);
+  }
   CString GetShopType() const override { return "C"; }
   HWND goodsFrame = nullptr;
+  CString accountDir;  // empty: no picture has a name
 };
 
 // A box shown: its caption, text and type.
@@ -98,6 +105,7 @@ class BatchFrameTest : public ScratchProgramDirTest {
     ASSERT_TRUE(goodsFrame.Create(nullptr, "goods", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
     host.main = &main;
     store.goodsFrame = goodsFrame.m_hWnd;
+    store.accountDir = (dir_ + "account").c_str();
     previousStore = GetStoreHost();
     SetStoreHost(&store);
     SetBatchHost(&host);

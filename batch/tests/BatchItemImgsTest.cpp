@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include <unistd.h>
+
 #include "batch/BatchUpdateItemImgsDlg.h"
 #include "foundation/TextList.h"
 #include "platform/shell/FileDialog.h"
@@ -253,6 +255,79 @@ TEST_F(ItemImgsTest, SavingBeforeAnyPictureWasDealtIsRefused) {
   Click(*dialog, IDC_BATCHTOOL_START);
   EXPECT_EQ("请先加载用于替换的图片", BoxTexts());
   EXPECT_FALSE(dialog->IsWorking());
+}
+
+}  // namespace
+}  // namespace item_imgs_test
+}  // namespace batchtest
+
+namespace batchtest {
+namespace item_imgs_test {
+namespace {
+
+// A link file comes from outside: a local picture inside its folder is taken, one outside it
+// (by its path, by "..", or through a folder link inside it) only when the seller answers the
+// one question (default No) with Yes. Refused, its place stays empty: the item keeps its old
+// picture there and every other picture still goes to its own item. Web addresses are taken.
+TEST_F(ItemImgsTest, ALinkFileTakesPicturesOutsideItsFolderOnlyWhenTheSellerSaysSo) {
+  const std::string supplier = dir_ + "supplier", privateFolder = dir_ + "private";
+  for (const std::string& folder : {supplier, supplier + "/pics", privateFolder})
+    CreateDirectoryIfMissing(folder.c_str());
+  ASSERT_EQ(0, symlink(privateFolder.c_str(), (supplier + "/linked").c_str()));
+  const std::string inside = supplier + "/pics/a.jpg", secret = privateFolder + "/id.jpg";
+  const std::string dotted = supplier + "/../private/id.jpg", linked = supplier + "/linked/id.jpg";
+  std::ofstream(inside, std::ios::binary) << "\xFF\xD8\xFF\xE0 inside";
+  std::ofstream(secret, std::ios::binary) << "\xFF\xD8\xFF\xE0 secret";
+  struct Case {
+    const char* name;
+    std::vector<std::string> links;  // four for each of the two items
+    int answer;
+    bool asked;
+  } cases[] = {
+      {"outside, refused by default", {secret, "http://new/b.jpg", inside, dotted, linked, inside, "http://new/c.jpg", secret},
+       IDNO, true},
+      {"outside, taken on Yes", {secret, "http://new/b.jpg", inside, dotted, linked, inside, "http://new/c.jpg", secret},
+       IDYES, true},
+      {"inside only, no question", {inside, "http://new/b.jpg", inside, inside, inside, inside, inside, inside}, IDNO,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.UserExecDML("delete from items; delete from itemimg;");
+    StoreOnline(0, "1");
+    StoreOnline(1, "1");
+    AddMainRows(0, 1);
+    Open(0, {0, 1});
+    std::string text;
+    for (const std::string& link : c.links) text += link + "\r\n";
+    std::ofstream(supplier + "/links.txt", std::ios::binary) << text;
+    Choose(supplier + "/links.txt");
+    boxes.clear();
+    answer = c.answer;
+    Click(*dialog, IDC_ITEMIMGS_LINKS);
+    ASSERT_TRUE(PumpUntil([&] { return Dealt(); }));
+    ASSERT_EQ(c.asked ? 1u : 0u, boxes.size()) << BoxTexts();
+    if (c.asked) {
+      EXPECT_EQ(UINT(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes[0].type);
+      EXPECT_EQ("图片链接文件中有3个图片使用了链接文件所在文件夹以外的本地路径：\n" + secret + "\n" + dotted + "\n" + linked +
+                    "\n这些图片会随宝贝上传到淘宝，是否使用？",
+                boxes[0].text);
+    }
+    const bool taken = c.answer == IDYES || !c.asked;
+    std::vector<std::string> first(c.links.begin(), c.links.begin() + 4);
+    if (!taken) first[0] = first[3] = "";
+    EXPECT_EQ(first, Row(0).pictures);
+    Save(IDC_ITEMIMGS_SAVE_CLOSE);
+    const std::map<int, std::string> rows = MainRows(0), second = MainRows(1);
+    EXPECT_EQ(taken ? File(0, "1") : "/old.jpg", rows.at(1));
+    EXPECT_EQ("http://new/b.jpg", rows.at(2));
+    EXPECT_EQ("\xFF\xD8\xFF\xE0 inside", ReadWhole(rows.at(3)));
+    EXPECT_EQ(taken, rows.count(4) == 1);
+    EXPECT_EQ(taken ? 4u : 2u, second.size());
+    EXPECT_EQ("\xFF\xD8\xFF\xE0 inside", ReadWhole(second.at(2)));
+    if (taken && c.asked) EXPECT_EQ("\xFF\xD8\xFF\xE0 secret", ReadWhole(rows.at(1)));
+    if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
+  }
 }
 
 }  // namespace

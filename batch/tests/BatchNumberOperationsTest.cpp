@@ -95,7 +95,8 @@ TEST(BatchIntOperation, ExactResultsAndWhatTheSkuQuantitiesHold) {
       {"5,3", kBatchAdd, 1, FALSE},
       {"1500000000,1", kBatchMultiply, 2, TRUE},             // one entry beyond
       {"1200000000,1200000000", kBatchAdd, 1, TRUE},         // the sum beyond
-      {"1200000000,1200000000", kBatchSubtract, 2000000000, FALSE},
+      {"1200000000,1200000000", kBatchSubtract, 2000000000, TRUE},  // each entry below 0
+      {"1200000000,800000000", kBatchSubtract, 800000000, FALSE},    // down to 0
       {"5,3", kBatchNewValue, 99999999999LL, TRUE},
   };
   for (const SkuCase& c : skuCases) {
@@ -137,12 +138,12 @@ TEST(BatchPriceCallback, PriceAndSkuPrices) {
     const char* newSkuPrices;
   } cases[] = {
       {"add 0.5, an empty entry counts 0", kBatchAdd, 0.5f, 0, "19.99", 3, "19.99,,5", "20.49", "20.49,0.50,5.50"},
-      {"a result not above 0 empties its entry", kBatchSubtract, 30, 0, "39.00", 2, "19.99,50", "9.00", ",20.00"},
+      {"an entry whose result is not above 0 stays", kBatchSubtract, 30, 0, "39.00", 2, "19.99,50", "9.00", "19.99,20.00"},
       {"SKU prices from the price before it changes", kBatchSkuPricesFromItem, 0, 2, "19.6", 2, "1,2", "20", "20,20"},
       {"a final comma is an entry", kBatchMultiply, 2, 0, "10", 2, "3,", "20.00", "6.00,"},
       {"without SKUs the list stays", kBatchNewValue, 8, 0, "10", 0, "3,4", "8.00", "3,4"},
       {"divide", kBatchDivide, 3, 1, "10", 1, "1", "3.3", "0.3"},
-      {"a typed 0 as new price", kBatchNewValue, 0, 0, "10", 2, "3,4", "0.00", ","},
+      {"a typed 0 as new price", kBatchNewValue, 0, 0, "10", 2, "3,4", "0.00", "3,4"},
       {"a negative price keeps one minus", kBatchSubtract, 20, 0, "9.49", 0, "", "-10.50", ""},
       {"letters in the stored price count 0", kBatchAdd, 1, 0, "面议", 0, "", "1.00", ""},
   };
@@ -174,9 +175,9 @@ TEST(BatchNumCallback, QuantityAndSkuQuantities) {
     int newNum;
     const char* newSkuQuantities;
   } cases[] = {
-      {"subtract: the sum of what was written", kBatchSubtract, 4, 8, 2, "5,3", 1, "1,"},
+      {"subtract: an entry below 0 stays, the sum of the entries", kBatchSubtract, 4, 8, 2, "5,3", 4, "1,3"},
       {"new quantity 0 without SKUs", kBatchNewValue, 0, 50, 0, "", 0, ""},
-      {"new quantity 0 empties every SKU quantity", kBatchNewValue, 0, 8, 2, "5,3", 0, ","},
+      {"new quantity 0 is written into every SKU quantity", kBatchNewValue, 0, 8, 2, "5,3", 0, "0,0"},
       {"an empty entry counts 0", kBatchAdd, 2, 0, 3, "5,,1", 12, "7,2,3"},
       {"no lower bound without SKUs", kBatchSubtract, 5, 3, 0, "", -2, ""},
       {"division truncates toward zero", kBatchDivide, 2, -7, 0, "", -3, ""},
@@ -225,6 +226,66 @@ TEST(BatchAuctionPointCallback, RebateRatio) {
     goods.auction_point = c.point;
     EXPECT_TRUE(ApplyAuctionPointToGoods(&goods, &view)) << c.point;
     EXPECT_EQ(goods.auction_point, CString(c.newPoint)) << c.point << " op " << c.operation;
+  }
+}
+
+}  // namespace
+}  // namespace batch_number_operations_test
+
+namespace batch_number_operations_test {
+namespace {
+
+std::vector<std::string> ListEntries(const CString& list) {
+  std::vector<std::string> entries(1);
+  for (const char* p = list.GetString(); *p; ++p) {
+    if (*p == ',')
+      entries.emplace_back();
+    else
+      entries.back() += *p;
+  }
+  return entries;
+}
+
+// Over every operation, operand and list: no SKU entry that had a value is ever emptied, the
+// list keeps its length, and a list the check lets through (outOfRange clear) holds only what
+// the marketplace takes: prices above 0, quantities of 0 or more.
+// The operations and operands a tab lets through: prices take any number (a divisor of 0 stops
+// the tab), quantities an integer, above 0 for 2 to 5.
+TEST(BatchSkuListRule, NoEntryWithAValueIsEmptiedAndWhatPassesTheCheckIsTaken) {
+  const char* const lists[] = {"19.00,29.00,39.00", "0,4,28", "1,,3", "0.01", "-5,7"};
+  const float operands[] = {0, 0.004f, 0.5f, 1, 19, 50, 1e12f};
+  for (const char* list : lists) {
+    const std::vector<std::string> before = ListEntries(list);
+    for (int operation = kBatchNewValue; operation <= kBatchSkuPricesFromItem; ++operation) {
+      for (float operand : operands) {
+        for (int roundMode = 0; roundMode <= 4; ++roundMode) {
+          SCOPED_TRACE(std::string(list) + " op " + std::to_string(operation) + " " + std::to_string(operand) +
+                       " mode " + std::to_string(roundMode));
+          if (operation == kBatchDivide && operand == 0) continue;
+          CString prices = list;
+          BOOL out = FALSE;
+          ApplyPriceToSkuPrices(prices, operation, operand, roundMode, &out);
+          const std::vector<std::string> after = ListEntries(prices);
+          ASSERT_EQ(after.size(), before.size());
+          for (size_t k = 0; k < before.size(); ++k) {
+            if (!before[k].empty()) EXPECT_FALSE(after[k].empty()) << k;
+            if (!out) EXPECT_GT(DecimalTextToFloat(after[k].c_str()), 0) << prices.GetString();
+          }
+        }
+        const LONGLONG count = static_cast<LONGLONG>(operand);
+        if (operation > kBatchDivide || (operation > kBatchNewValue && count < 1)) continue;
+        SCOPED_TRACE(std::string(list) + " op " + std::to_string(operation) + " " + std::to_string(count));
+        CString quantities = list;
+        BOOL out = FALSE;
+        ApplyNumToSkuQuantities(quantities, operation, count, &out);
+        const std::vector<std::string> after = ListEntries(quantities);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t k = 0; k < before.size(); ++k) {
+          if (!before[k].empty()) EXPECT_FALSE(after[k].empty()) << k;
+          if (!out) EXPECT_GE(IntegerTextToInt(after[k].c_str()), 0) << quantities.GetString();
+        }
+      }
+    }
   }
 }
 

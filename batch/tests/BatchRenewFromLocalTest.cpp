@@ -67,11 +67,6 @@ class RenewBatchHost : public ToolBatchHost {
 
 class RenewListsHost : public ToolListsHost {
  public:
-  CString MakePicturePathByNumIid(int state, const CGoodsNumIID& id) const override {
-    CString path;
-    path.Format("%s%d_%lld.jpg", folder.GetString(), state, static_cast<long long>(id.GetValue()));
-    return path;
-  }
   void CopyItemPictures(const char* from, int fromState, const char* to, int toState) override {
     copies.push_back(std::string("main ") + from + " " + std::to_string(fromState) + " " + to + " " +
                      std::to_string(toState));
@@ -80,7 +75,7 @@ class RenewListsHost : public ToolListsHost {
     copies.push_back(std::string("prop ") + from + " " + std::to_string(fromState) + " " + to + " " +
                      std::to_string(toState));
   }
-  CString folder;
+  CString folder;  // the listed items' picture folder
   std::vector<std::string> copies;
 };
 
@@ -91,7 +86,8 @@ class RenewTest : public BatchToolTest {
     renewHost.main = &main;
     renewHost.db = &db;
     renewHost.reloads = &goodsFrame.reloads;
-    renewLists.folder = (dir_ + "pictures/").c_str();
+    renewLists.store = &store;
+    renewLists.folder = tools.folder;
     SetBatchHost(&renewHost);
     SetItemListsHost(&renewLists);
     dialog = std::make_unique<CBatchUpdateGoodsDlg>();
@@ -262,7 +258,8 @@ TEST_F(RenewTest, AMainPictureAndTheDescriptionsGoThroughTheirJobs) {
     db.UserExecDML("delete from items; delete from local_items;");
     renewHost.runs.clear();
     renewLists.copies.clear();
-    renewLists.folder = (dir_ + (pictureFolder ? "pictures/" : "missing/")).c_str();
+    // The store's account folder names every picture file, the listed item's too.
+    if (!pictureFolder) store.accountDir = (dir_ + "missing").c_str();
     dialog = std::make_unique<CBatchUpdateGoodsDlg>();
     StoreOnline(0, "7");
     StoreLocal(300, "7");
@@ -429,6 +426,49 @@ TEST_F(RenewTest, NoMatchNoLocalItemAndNoPart) {
   EXPECT_EQ("【请先导入淘宝数据到本地仓库】", Text(*dialog, IDC_RENEW_LOCAL_COUNT));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog->m_hWnd, IDC_RENEW_MATCH)));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog->m_hWnd, IDC_BATCHTOOL_START)));
+}
+
+}  // namespace
+}  // namespace renew_from_local_test
+}  // namespace batchtest
+
+namespace batchtest {
+namespace renew_from_local_test {
+namespace {
+
+// The store, the item lists and the batch host name one main-picture file per item, as in the
+// program. A renewal with the main-picture part replaces the listed item's old picture rows
+// and files, and its new main picture (the local item's, from the local item's own file) is
+// on disk under the name its record holds, whether or not the local item is deleted after.
+TEST_F(RenewTest, TheRenewedMainPictureStaysOnDiskUnderTheNameTheRecordHolds) {
+  for (bool deleteLocal : {true, false}) {
+    SCOPED_TRACE(deleteLocal ? "local item deleted" : "local item kept");
+    db.UserExecDML("delete from items; delete from local_items; delete from itemimg;");
+    dialog = std::make_unique<CBatchUpdateGoodsDlg>();
+    StoreOnline(0, "7");
+    StoreLocal(300, "7");
+    const CString localFile = store.MakePicturePath(kLocal, std::to_string(Key(300)).c_str());
+    const CString listedFile = store.MakePicturePath(kOnline, std::to_string(Key(0)).c_str());
+    CreateDirectoryIfMissing(ItemPictureFolder(store.accountDir, kLocal));
+    std::ofstream(localFile.GetString(), std::ios::binary) << "\xFF\xD8\xFF new";
+    std::ofstream(listedFile.GetString(), std::ios::binary) << "\xFF\xD8\xFF old";
+    const CString oldRow = tools.MakePropPicturePath(kOnline, std::to_string(Key(0)).c_str(), 0, "2");
+    std::ofstream(oldRow.GetString(), std::ios::binary) << "\xFF\xD8\xFF old second";
+    db.SaveItemImage(std::to_string(Key(0)).c_str(), "https://img.example.com/old.jpg", oldRow, 2, "2");
+    UserExecWithParams(&db, "update local_items set picfilepath=?1;", {localFile});
+    Open({0});
+    Match();
+    TickParts({IDC_RENEW_MAIN_PICTURES});
+    dialog->CheckDlgButton(IDC_RENEW_DELETE_LOCAL, deleteLocal ? BST_CHECKED : BST_UNCHECKED);
+    Save();
+    ASSERT_EQ(1u, renewHost.tasks.size());
+    renewHost.tasks.clear();
+    EXPECT_EQ(listedFile, Listed(0).picfilepath);
+    EXPECT_EQ("\xFF\xD8\xFF new", ReadWhole(listedFile.GetString()));
+    EXPECT_FALSE(FileExists(oldRow));
+    EXPECT_TRUE(Rows(("select id from itemimg where num_iid='" + std::to_string(Key(0)) + "';").c_str()).empty());
+    EXPECT_EQ(!deleteLocal, FileExists(localFile));
+  }
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ struct OutputTask {
 class ToolListsHost : public IItemListsHost {
  public:
   int NewLocalItemId() override { return 1; }
-  CString MakePicturePathByNumIid(int, const CGoodsNumIID&) const override { return CString(); }
+  CString MakePicturePathByNumIid(int state, const CGoodsNumIID& id) const override {
+    return store ? store->MakePicturePath(state, id.ToString()) : CString();
+  }
   void CopyItemPictures(const char*, int, const char*, int) override {}
   void CopyItemPropPictures(const char*, int, const char*, int) override {}
   CString ListsShopId() const override { return "1"; }
@@ -52,6 +54,7 @@ class ToolListsHost : public IItemListsHost {
     outputs.push_back({title, kind});
     return 0;
   }
+  const BatchStoreHost* store = nullptr;  // the picture names' account folder
   std::vector<std::vector<LONGLONG>> picks;
   std::vector<PickerAsk> asks;
   std::vector<OutputTask> outputs;
@@ -71,19 +74,12 @@ class ToolBatchHost : public BatchTestHost {
     tasks.push_back(task);
     return 0;
   }
-  // The item's picture files as the application names them, in the scratch folder.
-  CString MakePropPicturePath(int, const char* numIid, int kind, const char* value) override {
-    CString number = numIid ? numIid : "", id = value ? value : "";
-    if (!SqlDigits(number) || !SqlDigits(id)) return CString();
-    return folder + number + (kind == 1 ? "_prop_" : "_img_") + id + ".jpg";
+  // The item's picture files as the application names them, in the store's account folder.
+  CString MakePropPicturePath(int state, const char* numIid, int kind, const char* value) override {
+    return store ? ItemRowPicturePath(store->accountDir, state, numIid, kind, value) : CString();
   }
-  static bool SqlDigits(const CString& text) {
-    if (text.IsEmpty()) return false;
-    for (int i = 0; i < text.GetLength(); ++i)
-      if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-  }
-  CString folder;
+  const BatchStoreHost* store = nullptr;
+  CString folder;  // the online items' picture folder
   std::vector<MainImageTask> tasks;
 };
 
@@ -92,7 +88,10 @@ class BatchToolTest : public BatchFrameTest {
   void SetUp() override {
     BatchFrameTest::SetUp();
     tools.main = &main;
-    tools.folder = (dir_ + "pictures/").c_str();
+    tools.store = &store;
+    lists.store = &store;
+    CreateDirectoryIfMissing(store.accountDir);
+    tools.folder = ItemPictureFolder(store.accountDir, kOnline);
     CreateDirectoryIfMissing(tools.folder);
     SetBatchHost(&tools);
     SetItemListsHost(&lists);

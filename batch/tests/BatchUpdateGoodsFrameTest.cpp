@@ -8,7 +8,9 @@
 
 #include "batch/BatchEditTabs.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ScrollView.h"
 #include "store/GoodsInfo.h"
 
 namespace batchtest {
@@ -27,7 +29,7 @@ TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
   EXPECT_STREQ(title, "批量修改商品信息");
   CRect rect;
   ::GetWindowRect(frameHwnd, &rect);
-  EXPECT_EQ(rect.Size(), CSize(800, 600));
+  EXPECT_EQ(rect.Width(), 1000);  // the widest tab page's room
 
   ASSERT_EQ(frame->GetRecordCount(), 4);
   EXPECT_EQ(frame->GetRecordAt(1), nullptr);
@@ -453,6 +455,42 @@ TEST_F(BatchFrameTest, TabsComeFromTheTableInOrderAndAMissingOneIsSkipped) {
   EXPECT_FALSE(TabWindow("  宝贝卖点  ")->GetStyle() & WS_VISIBLE);
   EXPECT_FALSE(TabWindow("   价格   ")->GetStyle() & WS_VISIBLE);
   EXPECT_EQ(TabWindow("   价格   ")->GetDlgCtrlID(), AFX_IDW_PANE_FIRST + 1);
+}
+
+}  // namespace
+}  // namespace batch_update_goods_frame_test
+}  // namespace batchtest
+
+namespace batchtest {
+namespace batch_update_goods_frame_test {
+namespace {
+
+// The editor opens inside the work area at a size that shows every tab page whole under the
+// list (the tests' screen has room for all of them; a lower one takes rows from the list
+// first): the shop-category tree, say, is as tall as its page allows, not three rows.
+TEST_F(BatchFrameTest, TheEditorOpensInsideTheWorkAreaWithEveryTabPageWhole) {
+  StoreShopItems(30);
+  std::vector<LONGLONG> ids;
+  for (int i = 0; i < 30; ++i) ids.push_back(Key(i));
+  ASSERT_NE(Open(ids), nullptr);
+  CRect work, placed;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  frame->GetWindowRect(&placed);
+  EXPECT_TRUE(placed.left >= work.left && placed.top >= work.top && placed.right <= work.right &&
+              placed.bottom <= work.bottom);
+  CXTPTabControl& tabs = frame->GetTabCtrl();
+  for (int i = 0; i < tabs.GetItemCount(); ++i) {
+    auto* view = dynamic_cast<CScrollView*>(reinterpret_cast<CWnd*>(tabs.GetItem(i)->GetData()));
+    if (!view) continue;
+    tabs.SetCurSel(i);
+    CRect shown;
+    view->GetClientRect(&shown);
+    EXPECT_GE(shown.Height(), view->GetTotalSize().cy) << tabs.GetItem(i)->GetCaption().GetString();
+    EXPECT_GE(shown.Width(), view->GetTotalSize().cx) << tabs.GetItem(i)->GetCaption().GetString();
+  }
+  tabs.SetCurSel(tabs.FindItem(TabWindow(" 店铺内分类 ")->m_hWnd)->GetIndex());
+  UiPumpFor(100);
+  UiTestSavePng(frameHwnd, "batch_editor_shop_categories_tab");
 }
 
 }  // namespace

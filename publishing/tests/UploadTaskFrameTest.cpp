@@ -359,3 +359,35 @@ TEST_F(UploadTaskTest, TaskWindowPictures) {
 }
 
 }  // namespace upload_task_frame_test
+
+namespace upload_task_frame_test {
+
+// A renewal deletes each old item once its copy is online: when the task ends, the item list
+// reloads the task's list so that the old rows go at once, not at the next start.
+TEST_F(UploadTaskTest, AFinishedRenewTaskTellsTheItemListToReload) {
+  Watchdog dog;
+  std::mutex logMutex;
+  std::vector<WPARAM> reloads;
+  WindowThread goods([&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    if (msg != WM_GOODS_LIST_RELOAD) return -2;
+    std::lock_guard<std::mutex> lock(logMutex);
+    reloads.push_back(wp);
+    return 0;
+  });
+  host.goodsFrame = goods.hwnd();
+  ScriptedItems items;
+  items.step = ReportSuccess;
+  HWND hwnd = Start(items, UPLOAD_TASK_RENEW_ITEMS, 2, 0x2000, FindUploadTaskKind(UPLOAD_TASK_RENEW_ITEMS)->title);
+  ASSERT_TRUE(UiPumpUntil([&] { return Finished(hwnd); }, kEventWaitMs));
+  EXPECT_TRUE(UiPumpUntil(
+      [&] {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return !reloads.empty();
+      },
+      kEventWaitMs));
+  CloseTask(hwnd);
+  std::lock_guard<std::mutex> lock(logMutex);
+  EXPECT_EQ(reloads, std::vector<WPARAM>{WPARAM(0x2000)});
+}
+
+}  // namespace upload_task_frame_test
