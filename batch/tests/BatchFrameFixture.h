@@ -111,7 +111,7 @@ class BatchFrameTest : public ScratchProgramDirTest {
     SetBatchHost(&host);
     UiSetMessageBoxHook([this](HWND, const CString& text, const CString& caption, UINT type) {
       boxes.push_back({caption.GetString(), text.GetString(), type});
-      return answer;
+      return answer ? answer : MessageBoxDefaultAnswer(type);
     });
   }
   void TearDown() override {
@@ -222,7 +222,8 @@ class BatchFrameTest : public ScratchProgramDirTest {
   CBatchUpdateGoodsFrame* frame = nullptr;
   HWND frameHwnd = nullptr;
   std::vector<ShownBox> boxes;
-  int answer = IDYES;
+  // The answer to every box; 0: the box's default button, as a seller who presses Enter.
+  int answer = 0;
 };
 
 // Callbacks of the kind the editing views hand the frame.

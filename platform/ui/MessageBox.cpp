@@ -140,4 +140,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return result;
 }
 
+int MessageBoxDefaultAnswer(UINT type) {
+  std::vector<ButtonDef> buttons = ButtonsFor(type);
+  size_t index = static_cast<size_t>((type & MB_DEFMASK) >> 8);
+  return buttons[index < buttons.size() ? index : 0].id;
+}
+
 int AfxMessageBox(LPCSTR text, UINT type, UINT) { return MessageBox(nullptr, text, AfxGetAppName(), type); }

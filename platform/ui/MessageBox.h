@@ -20,3 +20,7 @@ LPCSTR AfxGetAppName();
 // before anything is shown); NULL restores the real boxes.
 using MessageBoxHook = std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
 void UiSetMessageBoxHook(MessageBoxHook hook);
+// The answer of the box's default button, the one Enter presses (MB_DEFBUTTON1-3 of `type`;
+// a number past the box's buttons means its first), for a hook that answers as the user
+// who just presses Enter.
+int MessageBoxDefaultAnswer(UINT type);
