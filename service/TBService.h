@@ -721,9 +721,14 @@ class CTBService : public CTBSafeHttp,
                         HttpReplyCallback callback);
 
   // ---- list, delist, delete (one upload step each; 12854 at the end) ------------------------
+  // A listing or delisting run here leaves its failure text as the thread's last error text
+  // (empty on success), so the caller can tell why it failed.
   int32_t DeleteItem(const char* numIid, CNotifyContext* notify, int runHere);
   int32_t ListItem(const char* numIid, CNotifyContext* notify, int runHere);
   int32_t DelistItem(const char* numIid, CNotifyContext* notify, int runHere);
+  // The marketplace's answer that the item has been deleted (isv.item-is-delete), in a
+  // failure text.
+  static bool SaysItemDeleted(const char* errorText);
 
   // ---- the seller account ------------------------------------------------------------------
   // taobao.user.seller.get in the calling thread with the current session; the record's

@@ -549,7 +549,7 @@ TEST_F(FastRelistOnSaleTest, ClosingTheWindowEndsTheListingsOfAStop) {
 }
 
 // A kept item stays kept through a stop whose listing is refused too, and through a restart of
-// the program; the first cycle after the restart lists it first.
+// the program; the program's start lists it, before any cycle.
 TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002"});
@@ -568,12 +568,10 @@ TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
   RefuseListing(1001, false);
   ClearOperations();
   auto* again = Make<CAutoSpeedShelfFrame>();
-  ASSERT_EQ(again->StartService(), 1);
-  EXPECT_EQ(again->GetOwedItems(), std::vector<CGoodsNumIID>{CGoodsNumIID(1001)});
-  ASSERT_TRUE(Cycle(again));
-  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "up 1002"}));
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
+  EXPECT_EQ(Operations(), std::vector<std::string>{"up 1001"});
   EXPECT_EQ(OffSale(), std::vector<std::string>{});
-  EXPECT_EQ(Owed(), "");
+  EXPECT_FALSE(again->IsServiceRunning());
 }
 
 }  // namespace
