@@ -9,6 +9,8 @@
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/TaskReportRecord.h"
 
+#include <memory>
+
 namespace task_row_full_disk_test {
 
 namespace {
@@ -42,10 +44,13 @@ TEST_F(TaskRowFullDiskTest, TheRowStopsAndCountsWhatWasStored) {
   CNotifyContext* context = frame->AddTask("下载出售中的宝贝", 8192);
   ASSERT_NE(context, nullptr);
   const int id = int(context->m_wParam);
+  // The job's end (12934 to the owner, as the launchers set it) comes after the row's error.
+  std::unique_ptr<CNotifyContext> probe(task.MakeContext());
+  context->m_hOwnerWnd = probe->m_hOwnerWnd;
   service.GetItemsList(8192, 1, nullptr, context, 1);
+  ASSERT_TRUE(UiPumpUntil([&] { return task.Count("owner 12934 8192") == 1; }, kEventWaitMs));
   CDownloadTaskReportCtrl* report = frame->GetReport();
-  ASSERT_TRUE(UiPumpUntil([&] { return !report->FindTask(id)->IsRunning() && !report->IsTypeBusy(8192); },
-                          kEventWaitMs));
+  EXPECT_FALSE(report->FindTask(id)->IsRunning());
   CTaskReportRecord* row = report->FindTask(id);
   const int stored = UserCount("select count(*) from items;");
   EXPECT_GT(stored, 0);
