@@ -119,8 +119,8 @@ class CShopManageFrame : public CXTPFrameWnd {
   void OnDownloadItemList();
   void OnDownloadNumIids();
   void OnNothing();
-  // 33080 the list-time change frame, 33081 the fast relist frame (neither is made), 33082
-  // nothing.
+  // 33080 the list-time change frame (never made), 33081 the fast relist frame (made only at a
+  // start that owed listings), 33082 nothing.
   void OnHiddenServiceFrame(UINT nID);
   void OnImportTaobaoCsvAdd();
   void OnImportTaobaoCsvOverwrite();
