@@ -193,7 +193,7 @@ int32_t OnItemsListPage(DWORD code, tag_XMLElement* root, void* userData, const 
       if (run.Claim(number)) numbers.Add(number);
       last = Value(item, "modified");
     });
-    if (numbers.GetSize())
+    if (numbers.GetSize() && !run.Stopped())
       s.GetItemsDetailBatched(numbers, c.item_state, c.filter.picture_mode, c.m_notify, c.filter.run);
     CNextPage next = PageOn(c, total, n, last);
     if (next.send && !run.Stopped())
@@ -249,6 +249,8 @@ void JudgeListedItem(CItemsStatePageContext& c, const CXMLElement& item, CString
     return;
   }
   CGoodsInfo goods;
+  bool stored = true;
+  CSQLite3DBEx::ResetLastFailure();
   if (db->GetItem(numIid, state, &goods) > 0) {
     goods.approve_status = approve;
     goods.list_time = listTime;
@@ -260,11 +262,11 @@ void JudgeListedItem(CItemsStatePageContext& c, const CXMLElement& item, CString
     // The digest belongs to the picture download, which stores it from another thread: the
     // row read above must not carry the old one back (an empty digest leaves the column).
     goods.pic_md5.Empty();
-    db->UpdateDownloadedItem(&goods, state, c.m_notify);
+    stored = db->UpdateDownloadedItem(&goods, state, c.m_notify) >= 0;
   }
   // Asked for after the write, as the store does, so the new digest is the last one written.
-  if (picture) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
-  Notify(c.m_notify, WM_TASK_ITEM_DONE, 0);
+  if (stored && picture) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
+  c.filter.run->CountStore(c.m_notify, stored);
 }
 
 int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
@@ -286,12 +288,12 @@ int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const
     CStringArray fresh, changed;
     CString last;
     int n = ForEachListedItem(reply, [&](const CXMLElement& item) {
-      if (run.Claim(Value(item, "num_iid"))) JudgeListedItem(c, item, fresh, changed);
+      if (!run.Stopped() && run.Claim(Value(item, "num_iid"))) JudgeListedItem(c, item, fresh, changed);
       last = Value(item, "modified");
     });
-    if (fresh.GetSize())
+    if (fresh.GetSize() && !run.Stopped())
       s.GetItemsDetailBatchedQueued(fresh, c.item_state, 1, 0, 1, c.filter.picture_mode, c.m_notify, c.filter.run);
-    if (changed.GetSize())
+    if (changed.GetSize() && !run.Stopped())
       s.GetItemsDetailBatchedQueued(changed, c.item_state, 0, 0x1000000, 1, c.filter.picture_mode, c.m_notify,
                                     c.filter.run);
     CNextPage next = PageOn(c, total, n, last);
