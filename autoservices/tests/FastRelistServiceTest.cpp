@@ -719,12 +719,9 @@ TEST_F(FastRelistOwedItems, WhatStaysOffSaleIsNamedInTheLogAndOnceInABox) {
 TEST_F(FastRelistOwedItems, EmptyingTheSetStrandsNoOwedItem) {
   Watchdog dog;
   SetGoodsOnSale({"1001", "1002"});
+  OffSaleAndOwed({"1002"});
   RefuseListing(1002, true);
-  auto* frame = Make<CAutoSpeedShelfFrame>();
-  ASSERT_EQ(frame->StartService(), 1);
-  ASSERT_TRUE(Cycle(frame));
-  ASSERT_TRUE(Cycle(frame));
-  frame->HaltService(FALSE);
+  auto* frame = StartProgram();
   ASSERT_TRUE(UiPumpUntil([&] { return Containing(frame, kStillOff) == 1; }, kEventWaitMs));
   ASSERT_EQ(Owed(), "1002");
   EmptyTheSet();
