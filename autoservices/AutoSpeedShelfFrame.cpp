@@ -1,6 +1,7 @@
 #include "autoservices/AutoSpeedShelfFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "autoservices/AutoServiceCycles.h"
 #include "autoservices/AutoServiceTables.h"
@@ -15,8 +16,15 @@ IMPLEMENT_DYNCREATE(CAutoSpeedShelfFrame, CAutoServiceFrame)
 
 namespace {
 
-// The worker's job that lists the owed items after a stop (cycles are AUTOSERVICE_WORK_JOB).
+// The worker's jobs that list the owed items outside the cycles (which are
+// AUTOSERVICE_WORK_JOB): after a stop or a start refused, and at the program's start.
 constexpr ULONG_PTR kListOwedJob = AUTOSERVICE_WORK_JOB + 1;
+constexpr ULONG_PTR kListOwedAtStartJob = AUTOSERVICE_WORK_JOB + 2;
+// Posted by the start's listing when items stay off sale; the box is shown on the frame's
+// thread, which reads the owed items itself.
+constexpr UINT kStillOwedBoxMsg = WM_APP + 0x1131;
+// The box names this many items at most; the log names them all.
+constexpr size_t kBoxNamesAtMost = 10;
 
 // An item no longer in the set is looked up among the online items.
 constexpr int kOnSaleState = 8192;
@@ -36,6 +44,12 @@ bool Listed(CTBService& service, CGoodsNumIID number, CNotifyContext* context) {
   return service.ListItem(number.ToString(), context, 1) == 1;
 }
 
+CString TitleOf(const std::vector<CAutoSpeedShelfFrame::Goods>& goods, CGoodsNumIID number) {
+  if (const CAutoSpeedShelfFrame::Goods* g = Find(goods, number)) return g->title;
+  CLocalDB* db = AutoServiceDB();
+  return db ? db->GetItemTitle(number, kOnSaleState) : CString();
+}
+
 }  // namespace
 
 CAutoSpeedShelfFrame::CAutoSpeedShelfFrame() : m_hClosing(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
@@ -50,7 +64,7 @@ CAutoSpeedShelfFrame::~CAutoSpeedShelfFrame() {
 bool CAutoSpeedShelfFrame::Pass::Stopped(bool wait) const { return EventSetWithin(stop, wait ? waitMs : 0); }
 
 void CAutoSpeedShelfFrame::LoadConfig() {
-  m_owed.Load();
+  if (!m_bOwedLoaded) m_bOwedLoaded = m_owed.Load();
   CppSQLite3Table config = AutoServiceTable("select * from autoshelfconfig;");
   if (config.NumRows() == 0) {
     m_nShelfType = 0;
@@ -107,6 +121,8 @@ int CAutoSpeedShelfFrame::OnStartService() {
   LoadConfig();
   if (LoadGoodsList() == 0) {
     AppendLog("等待急速上下架的宝贝列表为空，请先配置后再启动服务!");
+    // What the service owes is listed all the same: emptying the set strands nothing.
+    PostOwedListing(kListOwedJob);
     return 0;
   }
   AutoServiceExec("update autoservice set status=1 where servicetype=4;");
@@ -117,8 +133,21 @@ int CAutoSpeedShelfFrame::OnStartService() {
 void CAutoSpeedShelfFrame::OnServiceHalted() {
   SetEvent(GetStopEvent());
   AutoServiceExec("update autoservice set status=2 where servicetype=4;");
-  // Behind the cycle in hand, which ends at its next item.
-  if (m_hThread) CWorkThread::PostWork(kListOwedJob, 0, nullptr);
+  // Behind the cycle in hand, which ends at its next item (and may owe one more by then).
+  PostOwedListing(kListOwedJob);
+}
+
+void CAutoSpeedShelfFrame::PostOwedListing(ULONG_PTR job) {
+  if (m_hThread) CWorkThread::PostWork(job, 0, nullptr);
+}
+
+// The program's start: what an earlier run took off sale and did not list again (a stop
+// cut short by quitting, a failure) is listed now, whether the service starts or not.
+void CAutoSpeedShelfFrame::OnFrameCreated() {
+  m_bOwedLoaded = m_owed.Load();
+  if (m_owed.Empty()) return;
+  LoadGoodsList();  // the titles the log names
+  PostOwedListing(kListOwedAtStartJob);
 }
 
 // The timer waits for the cycle: it is armed again when the cycle's context is released.
@@ -141,8 +170,8 @@ void CAutoSpeedShelfFrame::ShowConfigDialog() {
 void CAutoSpeedShelfFrame::DoWork(CServiceWorkItem*) { RunCycle(); }
 
 void CAutoSpeedShelfFrame::OnWork(ULONG_PTR code, DWORD number, LPVOID pointer) {
-  if (code == kListOwedJob)
-    ListOwedAfterStop();
+  if (code == kListOwedJob || code == kListOwedAtStartJob)
+    ListOwed(code == kListOwedAtStartJob);
   else
     CAutoServiceFrame::OnWork(code, number, pointer);
 }
@@ -193,21 +222,26 @@ bool CAutoSpeedShelfFrame::WorkThrough(const Pass& pass, bool alternating, int s
 // lost may have been carried out). The whole set is stored as owed first, so a crash in the
 // middle forgets none; nothing is delisted when that cannot be stored.
 bool CAutoSpeedShelfFrame::DelistAll(const Pass& pass) {
+  // An item the listing before found deleted is no longer worked on.
+  std::vector<const Goods*> delisting;
   std::vector<CGoodsNumIID> owing;
-  for (const Goods& g : pass.goods)
+  for (const Goods& g : pass.goods) {
+    if (IsForgotten(g.numIid)) continue;
+    delisting.push_back(&g);
     if (OnSaleAtHome(g.itemState)) owing.push_back(g.numIid);
+  }
   if (!owing.empty() && !m_owed.Store(owing)) {
     AppendLog("无法保存待上架的宝贝，本轮不下架");
     return true;
   }
   bool finished = true;
-  for (const Goods& g : pass.goods) {
+  for (const Goods* g : delisting) {
     if (pass.Stopped(true)) {
       finished = false;
       break;
     }
-    if (OnSaleAtHome(g.itemState)) m_owed.Add(g.numIid);
-    pass.service.DelistItem(g.numIid.ToString(), pass.context, 1);
+    if (OnSaleAtHome(g->itemState)) m_owed.Add(g->numIid);
+    if (pass.service.DelistItem(g->numIid.ToString(), pass.context, 1) != 1) ForgetIfDeleted(pass, g->numIid);
   }
   m_owed.Store();
   return finished;
@@ -233,9 +267,37 @@ bool CAutoSpeedShelfFrame::ListEach(const Pass& pass, const std::vector<CGoodsNu
     if (pass.Stopped(true)) return false;
     if (Listed(pass.service, n, pass.context))
       m_owed.Settle(n);
-    else if (BelongsOnSale(pass.goods, n))
+    else if (!ForgetIfDeleted(pass, n) && BelongsOnSale(pass.goods, n))
       failed->push_back(n);
   }
+  return true;
+}
+
+bool CAutoSpeedShelfFrame::IsForgotten(CGoodsNumIID number) const {
+  std::lock_guard<std::mutex> lock(m_goodsMutex);
+  return ContainsNumber(m_forgotten, number);
+}
+
+// Asked again, a deleted item would fail every cycle for ever.
+bool CAutoSpeedShelfFrame::ForgetIfDeleted(const Pass& pass, CGoodsNumIID number) {
+  if (!CTBService::SaysItemDeleted(pass.service.GetLastErrorText())) return false;
+  {
+    std::lock_guard<std::mutex> lock(m_goodsMutex);
+    if (ContainsNumber(m_forgotten, number)) return true;
+    m_forgotten.push_back(number);
+    if (m_goods) {
+      auto kept = std::make_shared<GoodsList>();
+      for (const Goods& g : *m_goods)
+        if (g.numIid.GetValue() != number.GetValue()) kept->push_back(g);
+      m_goods = kept;
+    }
+  }
+  m_owed.Settle(number);
+  AutoServiceExecWithText("delete from autoshelfgoods where num_iid=?;", number.ToString());
+  CString line;
+  line.Format("宝贝编号%s %s 已在淘宝删除，不再上架，已移出急速上下架的宝贝列表", number.ToString().GetString(),
+              TitleOf(pass.goods, number).GetString());
+  AppendLog(line);
   return true;
 }
 
@@ -246,34 +308,70 @@ bool CAutoSpeedShelfFrame::BelongsOnSale(const GoodsList& goods, CGoodsNumIID nu
 }
 
 void CAutoSpeedShelfFrame::LogListingFailed(const GoodsList& goods, CGoodsNumIID number) {
-  CString title;
-  if (const Goods* g = Find(goods, number))
-    title = g->title;
-  else if (CLocalDB* db = AutoServiceDB())
-    title = db->GetItemTitle(number, kOnSaleState);
   CString line;
-  line.Format("宝贝编号%s %s 上架失败，下一轮或停止服务时再上架", number.ToString().GetString(), title.GetString());
+  line.Format("宝贝编号%s %s 上架失败，下一轮或停止服务时再上架", number.ToString().GetString(),
+              TitleOf(goods, number).GetString());
   AppendLog(line);
 }
 
-void CAutoSpeedShelfFrame::ListOwedAfterStop() {
+CString CAutoSpeedShelfFrame::OwedNames(const GoodsList& goods, size_t most, const char* separator) const {
+  const std::vector<CGoodsNumIID> owed = m_owed.Numbers();
+  CString names;
+  for (size_t i = 0; i < owed.size() && i < most; ++i) {
+    CString name;
+    name.Format("%s宝贝编号%s %s", i ? separator : "", owed[i].ToString().GetString(),
+                TitleOf(goods, owed[i]).GetString());
+    names += name;
+  }
+  if (owed.size() > most) {
+    CString more;
+    more.Format("%s等共%d件宝贝", separator, static_cast<int>(owed.size()));
+    names += more;
+  }
+  return names;
+}
+
+void CAutoSpeedShelfFrame::ListOwed(bool atStart) {
   IAutoServicesHost* host = GetAutoServicesHost();
   CTBService* service = host ? host->Service() : nullptr;
   if (!service || m_owed.Empty()) return;
   std::shared_ptr<const GoodsList> goods = CurrentGoods();
   const GoodsList none;
-  // The stop event is set: the listings end only with the window.
+  const GoodsList& set = goods ? *goods : none;
+  // The stop event may be set: the listings end only with the window.
   CNotifyContext* context = NewServiceCycleContext(*this);
   context->m_hCancelEvent = m_hClosing;
-  ListAll(Pass{*service, goods ? *goods : none, context, m_hClosing, 0}, m_owed.Numbers());
+  const bool finished = ListAll(Pass{*service, set, context, m_hClosing, 0}, m_owed.Numbers());
   NotifyAndReleaseContext(context, 0);
+  if (!finished || m_owed.Empty()) return;
+  AppendLog("以下宝贝仍未上架，下次启动服务或程序时再上架：" + OwedNames(set, SIZE_MAX, "；"));
+  if (atStart) PostMessage(kStillOwedBoxMsg);
+}
+
+void CAutoSpeedShelfFrame::ShowStillOwedBox() {
+  if (m_owed.Empty()) return;  // listed meanwhile
+  std::shared_ptr<const GoodsList> goods = CurrentGoods();
+  const CString text = "急速上下架服务下架的以下宝贝未能重新上架，仍在仓库中：\r\n" +
+                       OwedNames(goods ? *goods : GoodsList(), kBoxNamesAtMost, "\r\n") +
+                       "\r\n下次启动服务或程序时再上架，详见服务日志。";
+  MessageBox(text, "操作提示", MB_OK | MB_ICONWARNING);
 }
 
 BOOL CAutoSpeedShelfFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   // Before the base stops the worker, which may be listing after a stop.
   if (message == WM_DESTROY) SetEvent(m_hClosing);
-  if (message != WM_AUTOSERVICE_CYCLE_DONE) return CAutoServiceFrame::OnWndMsg(message, wParam, lParam, pResult);
-  OnServiceCycleDone(*this, NextCycleDelay());
+  if (message == WM_CREATE) {
+    BOOL handled = CAutoServiceFrame::OnWndMsg(message, wParam, lParam, pResult);
+    if (!pResult || *pResult != -1) OnFrameCreated();
+    return handled;
+  }
+  if (message == kStillOwedBoxMsg) {
+    ShowStillOwedBox();
+  } else if (message == WM_AUTOSERVICE_CYCLE_DONE) {
+    OnServiceCycleDone(*this, NextCycleDelay());
+  } else {
+    return CAutoServiceFrame::OnWndMsg(message, wParam, lParam, pResult);
+  }
   if (pResult) *pResult = 0;
   return TRUE;
 }

@@ -10,7 +10,13 @@
 // (COwedListings, stored with the settings). Every cycle lists the owed items first; a
 // listing that fails is tried again before the cycle ends, and one that still fails is
 // logged ("上架失败") and stays owed. A stop lists the owed items once the cycle in hand has
-// ended, so neither a stop nor a failure leaves off sale an item the service delisted.
+// ended, so neither a stop nor a failure leaves off sale an item the service delisted. The
+// owed items are also listed when the frame is made (the program's start) whatever the
+// service's stored state, and when a start is refused for an empty set: neither quitting
+// during a stop's listings nor emptying the set strands them. After a listing outside the
+// cycles the log names what is still off sale, and at the program's start a box names it
+// once. An item the marketplace says is deleted is owed nothing more and leaves the set, with
+// one log line.
 
 #include <atomic>
 #include <memory>
@@ -36,15 +42,18 @@ class CAutoSpeedShelfFrame : public CAutoServiceFrame {
   CAutoSpeedShelfFrame();
   ~CAutoSpeedShelfFrame() override;
 
-  // The settings of autoshelfconfig (defaults without a row), the next cycle's direction and
-  // the owed listings.
+  // The settings of autoshelfconfig (defaults without a row), the next cycle's direction and,
+  // unless the frame's creation read them, the owed listings (those in memory are the ones
+  // the worker keeps up to date).
   void LoadConfig();
   // The set from autoshelfgoods in id order, replacing the one held; the number of items.
   int LoadGoodsList();
   // One cycle on the worker: the set worked through, the context released with 12854.
   void RunCycle();
-  // On the worker after a stop: the owed items listed (the frame's closing ends it).
-  void ListOwedAfterStop();
+  // On the worker outside the cycles (after a stop, a start refused, the frame's creation):
+  // the owed items listed until the window closes; what stays owed is named in the log and,
+  // `atStart`, in a box.
+  void ListOwed(bool atStart);
 
   int OnStartService() override;
   void OnServiceHalted() override;
@@ -95,6 +104,19 @@ class CAutoSpeedShelfFrame : public CAutoServiceFrame {
   // Owed, or on sale where the seller keeps it.
   bool BelongsOnSale(const GoodsList& goods, CGoodsNumIID number) const;
   void LogListingFailed(const GoodsList& goods, CGoodsNumIID number);
+  // After a failed listing or delisting run here: when the marketplace said the item is
+  // deleted, it leaves the owed items and the set (logged the first time); true then.
+  bool ForgetIfDeleted(const Pass& pass, CGoodsNumIID number);
+  bool IsForgotten(CGoodsNumIID number) const;
+  // At the window's creation: the owed items read and, when there are any, their listing
+  // queued.
+  void OnFrameCreated();
+  // Queues a listing of the owed items on the worker (one job code of two).
+  void PostOwedListing(ULONG_PTR job);
+  // The box of the owed items still off sale after the start's listing.
+  void ShowStillOwedBox();
+  // "宝贝编号<n> <title>" of the owed items joined by `separator`, `most` of them at most.
+  CString OwedNames(const GoodsList& goods, size_t most, const char* separator) const;
 
   std::atomic<int> m_nShelfType{0};
   std::atomic<int> m_nApiType{2};
@@ -103,7 +125,11 @@ class CAutoSpeedShelfFrame : public CAutoServiceFrame {
   std::atomic<int> m_nCycleState{2};
   mutable std::mutex m_goodsMutex;
   std::shared_ptr<const GoodsList> m_goods;
+  // The items the marketplace said are deleted, this run (under m_goodsMutex).
+  std::vector<CGoodsNumIID> m_forgotten;
   COwedListings m_owed;
+  // The owed listings were read from the settings (on the frame's thread only).
+  bool m_bOwedLoaded = false;
   // Manual reset, set when the window goes: it ends the listings that follow a stop.
   HANDLE m_hClosing = nullptr;
 };

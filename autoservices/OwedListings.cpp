@@ -31,13 +31,14 @@ std::vector<CGoodsNumIID> COwedListings::Split(const char* text) {
   return numbers;
 }
 
-void COwedListings::Load() {
+bool COwedListings::Load() {
   CppSQLite3Table row = AutoServiceTable("select memo from autoshelfconfig where id=1;");
-  if (row.NumRows() == 0) return;
+  if (row.NumRows() == 0) return false;
   row.SetRow(0);
   std::vector<CGoodsNumIID> stored = Split(row.GetStringField(0, ""));
   std::lock_guard<std::mutex> lock(m_mutex);
   m_numbers = std::move(stored);
+  return true;
 }
 
 bool COwedListings::Store(const std::vector<CGoodsNumIID>& alsoOwed) {

@@ -14,8 +14,8 @@ bool ContainsNumber(const std::vector<CGoodsNumIID>& numbers, CGoodsNumIID numbe
 
 class COwedListings {
  public:
-  // Replaces the set with the stored one; nothing changes without a settings row.
-  void Load();
+  // Replaces the set with the stored one; nothing changes without a settings row (false).
+  bool Load();
   // Writes the set, with `alsoOwed` added to what is written only (items about to be taken
   // off sale, so that a crash in the middle leaves none of them out); false when it failed.
   bool Store(const std::vector<CGoodsNumIID>& alsoOwed = {});

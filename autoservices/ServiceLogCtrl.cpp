@@ -32,8 +32,9 @@ BOOL CServiceLogCtrl::Create(const RECT& rect, CWnd* parent, UINT id) {
   strcpy(cf.szFaceName, "宋体");
   SetDefaultCharFormat(cf);
   // A thousand lines of any length the services write fit (the default holds 32767
-  // characters, fewer than a thousand lines of item numbers).
-  LimitText(SERVICE_LOG_MAX_LINES * 512);
+  // characters, fewer than a thousand lines of item numbers): the largest limit, since 0
+  // would be a rich edit's 64K.
+  LimitText(0x7FFFFFFE);
   SetReadOnly(TRUE);
   return TRUE;
 }

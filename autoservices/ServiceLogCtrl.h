@@ -15,7 +15,7 @@
 class CServiceLogCtrl : public CRichEditCtrl {
  public:
   // Multi-line, client edge, vertical scroll bar, want-return, tab stop; read-only for the
-  // user; "宋体" 9 point, GB2312.
+  // user; "宋体" 9 point, GB2312; the largest text limit, so only the line count clears it.
   BOOL Create(const RECT& rect, CWnd* parent, UINT id);
   // "YYYY-MM-DD hh:mm:ss mmm ", the text and a line break at the end; the 1001st line clears
   // the pane, itself included. Any thread.

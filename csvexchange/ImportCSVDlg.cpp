@@ -97,6 +97,7 @@ BOOL CImportCSVDlg::OnInitDialog() {
   m_grid.ResetItems();
   place->ShowWindow(SW_HIDE);
   m_log.SubclassDlgItem(IDC_IMPORTCSV_LOG, this);
+  m_log.LimitText(0x7FFFFFFE);  // a line per row: the largest limit (0 would be a rich edit's 64K)
   Start();
   if (!m_hStopEvent) m_hStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   return TRUE;

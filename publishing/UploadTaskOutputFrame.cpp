@@ -66,6 +66,7 @@ BOOL CUploadTaskOutputFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   if (!m_wndLog.CreateEx(WS_EX_CLIENTEDGE, RICHEDIT_CLASS, "", style, empty, &m_wndSplitter,
                          UINT(PaneId(1))))
     return FALSE;
+  m_wndLog.LimitText(0x7FFFFFFE);  // a line per item: the largest limit (0 would be a rich edit's 64K)
   CHARFORMAT cf{};
   cf.cbSize = sizeof(cf);
   cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_BOLD;

@@ -3,7 +3,6 @@
 // caller's choice of insertion), the single-item read, and the downloads of an item's
 // pictures into their local files with their digests.
 #include "foundation/TextList.h"
-#include "foundation/ProgramLog.h"
 #include "foundation/TimeText.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
@@ -13,7 +12,6 @@
 #include "transport/TransportContext.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -73,9 +71,15 @@ int CountNumbers(const char* text) {
   return n;
 }
 
+std::shared_ptr<CItemsDownloadRun> RunOrNew(std::shared_ptr<CItemsDownloadRun> run) {
+  return run ? run : std::make_shared<CItemsDownloadRun>();
+}
+
 CItemsDetailQueuedRequest* NewQueuedRequest(const char* numIids, int itemState, int insertNew, int previousState,
-                                            int withDesc, int pictureMode, int runHere) {
+                                            int withDesc, int pictureMode, int runHere,
+                                            std::shared_ptr<CItemsDownloadRun> run) {
   auto* r = new CItemsDetailQueuedRequest;
+  r->run = RunOrNew(std::move(run));
   r->item_state = itemState;
   r->insert_new = insertNew;
   r->previous_state = previousState;
@@ -87,44 +91,21 @@ CItemsDetailQueuedRequest* NewQueuedRequest(const char* numIids, int itemState, 
   return r;
 }
 
-// After an item that could not be stored: when the disk is full (or cannot be written) the
-// whole download stops and the row says so, naming the folder; what was stored stays. true
-// when it stopped.
-bool StopOnFullDisk(CNotifyContext* notify) {
-  if (!CSQLite3DBEx::IsOutOfSpace(CSQLite3DBEx::LastFailureCode())) return false;
-  CLocalDB* db = GetServiceHost().LocalDB();
-  HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
-  // The first group to meet the full disk tells the row; the others only stop. Groups run on
-  // several threads: the look at the stop event and its setting are one step.
-  static std::mutex firstLock;
-  bool first;
-  {
-    std::lock_guard<std::mutex> hold(firstLock);
-    first = !cancel || WaitForSingleObject(cancel, 0) != WAIT_OBJECT_0;
-    if (cancel) SetEvent(cancel);
-  }
-  if (first && db) {
-    CString text = db->StoreFailureText();
-    CProgramLog::Error("下载宝贝：%s", text.GetString());
-    CNotifyContext::SendNotify(notify, WM_TASK_ERROR, reinterpret_cast<LPARAM>(text.GetString()));
-  }
-  return true;
-}
-
-// One item stored by `store` and counted; false when the download has to stop.
+// One item stored by `store` and counted by the run; false when the download has stopped.
 template <class Store>
-bool StoreCounted(CNotifyContext* notify, Store store) {
+bool StoreCounted(CItemsDownloadRun& run, CNotifyContext* notify, Store store) {
   CSQLite3DBEx::ResetLastFailure();
-  bool stored = store();
-  ItemDone(notify, stored ? 0 : 1);
-  return stored || !StopOnFullDisk(notify);
+  return run.CountStore(notify, store());
 }
 
 // The items of a detail reply, each handed to `store`; an item that cannot be stored counts
 // as failed and the group goes on, unless the disk is full. A request that failed, or a
-// reply without "items", fails every item of the group.
+// reply without "items", fails every item of the group. Once the run has stopped (a full
+// disk here or in another group) nothing more is stored or reported.
 template <class Store>
-void StoreDetailReply(const CTopReply& reply, CNotifyContext* notify, int count, Store store) {
+void StoreDetailReply(const CTopReply& reply, CNotifyContext* notify, int count, CItemsDownloadRun& run,
+                      Store store) {
+  if (run.Stopped()) return;
   CXMLElement items = reply.Succeeded() ? reply.root.GetEnum("items", 0, 15) : nullptr;
   if (!items.IsValid()) {
     // A request that failed after its retries puts its reason, in words, on the row; one
@@ -135,17 +116,15 @@ void StoreDetailReply(const CTopReply& reply, CNotifyContext* notify, int count,
     for (int i = 0; i < count; ++i) ItemDone(notify, 1);
     return;
   }
-  tag_XMLElement* c = items.GetFirstChild();
-  for (; c; c = c->nextSib)
-    if (!StoreCounted(notify, [&] { return store(c); })) break;
-  if (c)
-    for (c = c->nextSib; c; c = c->nextSib) ItemDone(notify, 1);
+  for (tag_XMLElement* c = items.GetFirstChild(); c && !run.Stopped(); c = c->nextSib)
+    if (!StoreCounted(run, notify, [&] { return store(c); })) return;
 }
 
 int32_t OnItemsSellerList(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
   return RunTopReply<CItemsDetailRequest>(code, root, userData, errorText, kDetailRoute,
                                           [](CItemsDetailRequest& r, const CTopReply& reply) {
-                                            StoreDetailReply(reply, r.m_notify, r.count, [&](tag_XMLElement* item) {
+                                            StoreDetailReply(reply, r.m_notify, r.count, *r.run,
+                                                             [&](tag_XMLElement* item) {
                                               return r.m_service->StoreDownloadedItem(item, r.item_state,
                                                                                       r.picture_mode, r.m_notify);
                                             });
@@ -155,7 +134,7 @@ int32_t OnItemsSellerList(DWORD code, tag_XMLElement* root, void* userData, cons
 int32_t OnItemsSellerListQueued(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
   return RunTopReply<CItemsDetailQueuedRequest>(
       code, root, userData, errorText, kDetailRoute, [](CItemsDetailQueuedRequest& r, const CTopReply& reply) {
-        StoreDetailReply(reply, r.m_notify, r.count,
+        StoreDetailReply(reply, r.m_notify, r.count, *r.run,
                          [&](tag_XMLElement* item) { return r.m_service->StoreQueuedItem(item, r); });
       });
 }
@@ -166,7 +145,7 @@ int32_t OnItemSellerAndSave(DWORD code, tag_XMLElement* root, void* userData, co
                                           [](CItemsDetailRequest& r, const CTopReply& reply) {
                                             tag_XMLElement* item =
                                                 reply.Succeeded() ? reply.root.GetEnum("item", 0, 15) : nullptr;
-                                            StoreCounted(r.m_notify, [&] {
+                                            StoreCounted(*r.run, r.m_notify, [&] {
                                               return item && r.m_service->StoreDownloadedItem(
                                                                  item, r.item_state, r.picture_mode, r.m_notify);
                                             });
@@ -178,7 +157,7 @@ int32_t OnItemSellerQueued(DWORD code, tag_XMLElement* root, void* userData, con
                                                 [](CItemsDetailQueuedRequest& r, const CTopReply& reply) {
                                                   tag_XMLElement* item =
                                                       reply.Succeeded() ? reply.root.GetEnum("item", 0, 15) : nullptr;
-                                                  StoreCounted(r.m_notify, [&] {
+                                                  StoreCounted(*r.run, r.m_notify, [&] {
                                                     return item && r.m_service->StoreQueuedItem(item, r);
                                                   });
                                                 });
@@ -250,9 +229,8 @@ bool CTBService::StoreDownloadedItem(tag_XMLElement* element, int itemState, int
   return true;
 }
 
-// A new item that is stored already came in earlier, mostly in the same download: a window of
-// the list repeats the last item of the one before, and the page is judged before that item's
-// first store is done. The same version of an item stored as the marketplace has it (淘宝同步,
+// A new item that is stored already came in earlier: another group or download carried it
+// between the page's judgement and this store. The same version of an item stored as the marketplace has it (淘宝同步,
 // 淘宝(更新), 淘宝(新增)) keeps its state; a newer version, or one written over a local state,
 // is 淘宝(更新).
 namespace {
@@ -299,14 +277,17 @@ bool CTBService::StoreQueuedItem(tag_XMLElement* element, const CItemsDetailQueu
 // ---- the storing path ------------------------------------------------------------------------
 
 int CTBService::GetItemsDetailBatched(const CStringArray& numIids, int itemState, int pictureMode,
-                                      CNotifyContext* notify) {
-  SendInGroups(numIids, [&](const CString& group, int) { GetItemsSellerList(group, itemState, pictureMode, notify); });
+                                      CNotifyContext* notify, std::shared_ptr<CItemsDownloadRun> run) {
+  run = RunOrNew(std::move(run));
+  SendInGroups(numIids,
+               [&](const CString& group, int) { GetItemsSellerList(group, itemState, pictureMode, notify, run); });
   return 0;
 }
 
 int32_t CTBService::GetItemsSellerList(const char* numIids, int itemState, int pictureMode,
-                                       CNotifyContext* notify) {
+                                       CNotifyContext* notify, std::shared_ptr<CItemsDownloadRun> run) {
   auto* r = new CItemsDetailRequest;
+  r->run = RunOrNew(std::move(run));
   r->item_state = itemState;
   r->picture_mode = pictureMode;
   r->count = CountNumbers(numIids);
@@ -320,17 +301,20 @@ int32_t CTBService::GetItemsSellerList(const char* numIids, int itemState, int p
 
 int CTBService::GetItemsDetailBatchedQueued(const CStringArray& numIids, int itemState, int insertNew,
                                             int previousState, int withDesc, int pictureMode,
-                                            CNotifyContext* notify) {
+                                            CNotifyContext* notify, std::shared_ptr<CItemsDownloadRun> run) {
+  run = RunOrNew(std::move(run));
   SendInGroups(numIids, [&](const CString& group, int) {
-    GetItemsSellerListQueued(group, itemState, insertNew, previousState, withDesc, pictureMode, notify, 0);
+    GetItemsSellerListQueued(group, itemState, insertNew, previousState, withDesc, pictureMode, notify, 0, run);
   });
   return 0;
 }
 
 int32_t CTBService::GetItemsSellerListQueued(const char* numIids, int itemState, int insertNew,
                                              int previousState, int withDesc, int pictureMode,
-                                             CNotifyContext* notify, int runHere) {
-  auto* r = NewQueuedRequest(numIids, itemState, insertNew, previousState, withDesc, pictureMode, runHere);
+                                             CNotifyContext* notify, int runHere,
+                                             std::shared_ptr<CItemsDownloadRun> run) {
+  auto* r = NewQueuedRequest(numIids, itemState, insertNew, previousState, withDesc, pictureMode, runHere,
+                             std::move(run));
   CString fields = BaseFields(withDesc);
   CString numbers = numIids ? numIids : "";
   return SendTopRequest(DetailRequest(notify, runHere),
@@ -352,6 +336,7 @@ int32_t CTBService::GetItemDetail(CGoodsNumIID numIid, CGoodsInfo* goods, HANDLE
 int32_t CTBService::GetItemSellerAndSave(const char* numIid, int itemState, int pictureMode,
                                          CNotifyContext* notify) {
   auto* r = new CItemsDetailRequest;
+  r->run = RunOrNew(nullptr);
   r->item_state = itemState;
   r->picture_mode = pictureMode;
   r->count = 1;
@@ -364,7 +349,7 @@ int32_t CTBService::GetItemSellerAndSave(const char* numIid, int itemState, int 
 
 int32_t CTBService::GetItemSellerQueued(const char* numIid, int itemState, int insertNew, int previousState,
                                         int withDesc, int pictureMode, CNotifyContext* notify) {
-  auto* r = NewQueuedRequest(numIid, itemState, insertNew, previousState, withDesc, pictureMode, 0);
+  auto* r = NewQueuedRequest(numIid, itemState, insertNew, previousState, withDesc, pictureMode, 0, nullptr);
   CString fields = BaseFields(withDesc);
   CString number = numIid ? numIid : "";
   CTopRequest request = DetailRequest(notify, 0);

@@ -4,7 +4,10 @@
 // downloads. Every block is the user data of one request on the call road: the sender
 // allocates it, the reply callback's frame frees it.
 
+#include <memory>
+
 #include "platform/base/String.h"
+#include "service/ItemsDownloadRun.h"
 #include "service/TopCallRoad.h"
 
 // What the download dialog chose; every walk copies it into its page context and moves the
@@ -28,6 +31,9 @@ struct CItemsDownloadFilter {
   int total_results = 0;
   // Busy replies in a row to the page being asked (0 once a page came).
   int busy_replies = 0;
+  // The walk's run, made with its first page and shared by every page and detail request
+  // that follows (a filter handed to a new walk carries none).
+  std::shared_ptr<CItemsDownloadRun> run;
 };
 
 // One list request of a walk. page_size is the size the request asked for (the paging
@@ -58,6 +64,7 @@ struct CItemsDetailRequest : CTopCallbackParam {
   int item_state = 0;
   int picture_mode = 0;
   int count = 0;
+  std::shared_ptr<CItemsDownloadRun> run;
 };
 
 // One queued-path detail request; the item numbers are the block's text.
@@ -69,6 +76,7 @@ struct CItemsDetailQueuedRequest : CTopCallbackParam {
   int picture_mode = 0;
   int run_here = 0;
   int count = 0;
+  std::shared_ptr<CItemsDownloadRun> run;
 };
 
 // A main-picture download: the item number is the block's text; the local file is kept so

@@ -100,6 +100,7 @@ Context* NewPage(int itemState, int pageNo, const CItemsDownloadFilter* filter, 
   c->item_state = itemState;
   c->page_no = pageNo;
   if (filter) c->filter = *filter;
+  if (!c->filter.run) c->filter.run = std::make_shared<CItemsDownloadRun>();
   c->report_total = reportTotal;
   c->page_size = pageSize;
   return c;
@@ -172,6 +173,9 @@ int32_t OnItemsListPage(DWORD code, tag_XMLElement* root, void* userData, const 
   return RunTopReply<CItemsListPageContext>(code, root, userData, errorText, kWalkRoute,
                                             [](CItemsListPageContext& c, const CTopReply& reply) {
     CTBService& s = *c.m_service;
+    CItemsDownloadRun& run = *c.filter.run;
+    // A stopped download asks and says nothing more: the row has its reason.
+    if (run.Stopped()) return;
     if (!reply.Succeeded()) {
       if (PauseBeforeAskingAgain(c, reply))
         s.GetItemsList(c.item_state, c.page_no, &c.filter, c.m_notify, 0);
@@ -185,12 +189,15 @@ int32_t OnItemsListPage(DWORD code, tag_XMLElement* root, void* userData, const 
     CStringArray numbers;
     CString last;
     int n = ForEachListedItem(reply, [&](const CXMLElement& item) {
-      numbers.Add(Value(item, "num_iid"));
+      CString number = Value(item, "num_iid");
+      if (run.Claim(number)) numbers.Add(number);
       last = Value(item, "modified");
     });
-    if (n) s.GetItemsDetailBatched(numbers, c.item_state, c.filter.picture_mode, c.m_notify);
+    if (numbers.GetSize() && !run.Stopped())
+      s.GetItemsDetailBatched(numbers, c.item_state, c.filter.picture_mode, c.m_notify, c.filter.run);
     CNextPage next = PageOn(c, total, n, last);
-    if (next.send) s.GetItemsList(c.item_state, next.page_no, &c.filter, c.m_notify, next.report_total);
+    if (next.send && !run.Stopped())
+      s.GetItemsList(c.item_state, next.page_no, &c.filter, c.m_notify, next.report_total);
   });
 }
 
@@ -242,6 +249,8 @@ void JudgeListedItem(CItemsStatePageContext& c, const CXMLElement& item, CString
     return;
   }
   CGoodsInfo goods;
+  bool stored = true;
+  CSQLite3DBEx::ResetLastFailure();
   if (db->GetItem(numIid, state, &goods) > 0) {
     goods.approve_status = approve;
     goods.list_time = listTime;
@@ -253,17 +262,19 @@ void JudgeListedItem(CItemsStatePageContext& c, const CXMLElement& item, CString
     // The digest belongs to the picture download, which stores it from another thread: the
     // row read above must not carry the old one back (an empty digest leaves the column).
     goods.pic_md5.Empty();
-    db->UpdateDownloadedItem(&goods, state, c.m_notify);
+    stored = db->UpdateDownloadedItem(&goods, state, c.m_notify) >= 0;
   }
   // Asked for after the write, as the store does, so the new digest is the last one written.
-  if (picture) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
-  Notify(c.m_notify, WM_TASK_ITEM_DONE, 0);
+  if (stored && picture) s.DownloadItemPicture(picUrl, number, state, c.m_notify, 1);
+  c.filter.run->CountStore(c.m_notify, stored);
 }
 
 int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
   return RunTopReply<CItemsStatePageContext>(code, root, userData, errorText, kWalkRoute,
                                              [](CItemsStatePageContext& c, const CTopReply& reply) {
     CTBService& s = *c.m_service;
+    CItemsDownloadRun& run = *c.filter.run;
+    if (run.Stopped()) return;
     if (!reply.Succeeded()) {
       if (PauseBeforeAskingAgain(c, reply))
         s.RefreshItemStates(c.item_state, c.options, c.page_no, &c.filter, c.m_notify, 1);
@@ -277,15 +288,17 @@ int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const
     CStringArray fresh, changed;
     CString last;
     int n = ForEachListedItem(reply, [&](const CXMLElement& item) {
-      JudgeListedItem(c, item, fresh, changed);
+      if (!run.Stopped() && run.Claim(Value(item, "num_iid"))) JudgeListedItem(c, item, fresh, changed);
       last = Value(item, "modified");
     });
-    if (fresh.GetSize())
-      s.GetItemsDetailBatchedQueued(fresh, c.item_state, 1, 0, 1, c.filter.picture_mode, c.m_notify);
-    if (changed.GetSize())
-      s.GetItemsDetailBatchedQueued(changed, c.item_state, 0, 0x1000000, 1, c.filter.picture_mode, c.m_notify);
+    if (fresh.GetSize() && !run.Stopped())
+      s.GetItemsDetailBatchedQueued(fresh, c.item_state, 1, 0, 1, c.filter.picture_mode, c.m_notify, c.filter.run);
+    if (changed.GetSize() && !run.Stopped())
+      s.GetItemsDetailBatchedQueued(changed, c.item_state, 0, 0x1000000, 1, c.filter.picture_mode, c.m_notify,
+                                    c.filter.run);
     CNextPage next = PageOn(c, total, n, last);
-    if (next.send) s.RefreshItemStates(c.item_state, c.options, next.page_no, &c.filter, c.m_notify, next.report_total);
+    if (next.send && !run.Stopped())
+      s.RefreshItemStates(c.item_state, c.options, next.page_no, &c.filter, c.m_notify, next.report_total);
   });
 }
 
@@ -293,10 +306,12 @@ int32_t OnItemsStatePage(DWORD code, tag_XMLElement* root, void* userData, const
 
 // The frame of the list-only, delete, delist-all and list-all walks: a busy page is asked
 // again (report 0), another failure fails the page (12932 with 1, and 12936 with the text
-// when `errorRow` or when the page stayed busy), each listed item goes to `perItem`, and
-// `resend` asks for what follows.
+// when `errorRow` or when the page stayed busy), each listed item goes to `perItem` once, and
+// `resend` asks for what follows; nothing more once the run has stopped.
 template <class PerItem, class Resend>
 void RunWalkPage(CItemsPageContext& c, const CTopReply& reply, bool errorRow, PerItem perItem, Resend resend) {
+  CItemsDownloadRun& run = *c.filter.run;
+  if (run.Stopped()) return;
   if (!reply.Succeeded()) {
     if (PauseBeforeAskingAgain(c, reply)) {
       resend(c.page_no, 0);
@@ -311,11 +326,11 @@ void RunWalkPage(CItemsPageContext& c, const CTopReply& reply, bool errorRow, Pe
   if (!ReadTotal(c, reply, total)) return;
   CString last;
   int n = ForEachListedItem(reply, [&](const CXMLElement& item) {
-    perItem(item);
+    if (!run.Stopped() && run.Claim(Value(item, "num_iid"))) perItem(item);
     last = Value(item, "modified");
   });
   CNextPage next = PageOn(c, total, n, last);
-  if (next.send) resend(next.page_no, next.report_total);
+  if (next.send && !run.Stopped()) resend(next.page_no, next.report_total);
 }
 
 // The list-level fields of a listed item.
@@ -353,19 +368,22 @@ void StoreListedItem(CItemsPageContext& c, const CXMLElement& item) {
   goods.sku_num = 0;
   goods.delivery_type = 100;
   goods.delivery_time.Empty();
+  bool stored = false;
+  CSQLite3DBEx::ResetLastFailure();
   if (db) {
     s.LockService();
     if (db->CountItem(goods.num_iid, 16) > 0) {
       s.UnlockService();
       goods.edit_state = 2;
-      db->UpdateItemColumnsAndNotify(kListOnlyColumns, 16, &goods, 0);
+      stored = db->UpdateItemColumnsAndNotify(kListOnlyColumns, 16, &goods, 0) >= 0;
     } else {
       goods.edit_state = 3;
-      db->InsertDownloadedItem(&goods, c.m_notify);
+      stored = db->InsertDownloadedItem(&goods, c.m_notify) >= 0;
       s.UnlockService();
     }
   }
-  Notify(c.m_notify, WM_TASK_ITEM_DONE, 0);
+  // Counted as stored only when it was; a full disk stops the walk.
+  c.filter.run->CountStore(c.m_notify, stored);
 }
 
 int32_t OnItemListOnlyPage(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {

@@ -68,6 +68,8 @@ template <class Apply>
 void FinishShelfChange(CTopCallbackParam& p, const CTopReply& reply, int readState, Apply apply) {
   bool ok = ReplySucceeded(reply);
   const char* reason = reply.Succeeded() ? "" : reply.errorText;
+  // For a caller that ran the call here and must tell a deleted item from other failures.
+  if (p.m_service) p.m_service->SetLastErrorText(reason);
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsNumIID numIid = NumberOf(p);
   if (ok && RecordsFollow(p.m_notify) && db) {
@@ -145,7 +147,7 @@ int32_t OnItemOperateDelete(DWORD code, tag_XMLElement* root, void* userData, co
   return RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kShelfRoute,
                                         [](CTopCallbackParam& p, const CTopReply& reply) {
     bool ok = ReplySucceeded(reply);
-    bool gone = !reply.Succeeded() && strstr(reply.errorText, kItemIsDeleted) != nullptr;
+    bool gone = !reply.Succeeded() && CTBService::SaysItemDeleted(reply.errorText);
     if (ok || gone) RemoveLocalItem(p.Text(), p.m_notify);
     if (ok) {
       CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
@@ -177,7 +179,12 @@ int32_t CTBService::DeleteItem(const char* numIid, CNotifyContext* notify, int r
                           OnItemOperateDelete);
 }
 
+bool CTBService::SaysItemDeleted(const char* errorText) {
+  return errorText && strstr(errorText, kItemIsDeleted) != nullptr;
+}
+
 int32_t CTBService::ListItem(const char* numIid, CNotifyContext* notify, int runHere) {
+  SetLastErrorText("");
   if (m_bNoPermission.load()) {
     AddRefContext(notify);
     CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(kNoPermissionText));
@@ -195,6 +202,7 @@ int32_t CTBService::ListItem(const char* numIid, CNotifyContext* notify, int run
 }
 
 int32_t CTBService::DelistItem(const char* numIid, CNotifyContext* notify, int runHere) {
+  SetLastErrorText("");
   if (RefuseBadNumber(numIid, notify)) return int32_t(TOP_E_FAILED);
   CString id = numIid;
   return SendShelfRequest(*this, numIid, notify, runHere, [&] { return MakeOperateDownshelfRequest(id); },

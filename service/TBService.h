@@ -653,20 +653,23 @@ class CTBService : public CTBSafeHttp,
                                    const char* id, CNotifyContext* notify);
 
   // ---- item details ------------------------------------------------------------------------
+  // The requests of one call share the download's run (ItemsDownloadRun.h), a new one when
+  // none is given: a full disk stops them all.
   // The storing path: groups of twenty numbers, each stored through the store's upsert of
   // downloaded items. 0.
   int GetItemsDetailBatched(const CStringArray& numIids, int itemState, int pictureMode,
-                            CNotifyContext* notify);
+                            CNotifyContext* notify, std::shared_ptr<CItemsDownloadRun> run = nullptr);
   int32_t GetItemsSellerList(const char* numIids, int itemState, int pictureMode,
-                             CNotifyContext* notify);
+                             CNotifyContext* notify, std::shared_ptr<CItemsDownloadRun> run = nullptr);
   // The queued path: the caller says whether unknown items are inserted and which previous
   // state goes with an update. Never in the calling thread. 0.
   int GetItemsDetailBatchedQueued(const CStringArray& numIids, int itemState, int insertNew,
                                   int previousState, int withDesc, int pictureMode,
-                                  CNotifyContext* notify);
+                                  CNotifyContext* notify, std::shared_ptr<CItemsDownloadRun> run = nullptr);
   int32_t GetItemsSellerListQueued(const char* numIids, int itemState, int insertNew,
                                    int previousState, int withDesc, int pictureMode,
-                                   CNotifyContext* notify, int runHere);
+                                   CNotifyContext* notify, int runHere,
+                                   std::shared_ptr<CItemsDownloadRun> run = nullptr);
   // One item read in the calling thread into the caller's record (nothing stored): 0, the
   // transport's code, or 0x80000000 when the reply held no usable item.
   int32_t GetItemDetail(CGoodsNumIID numIid, CGoodsInfo* goods, HANDLE cancel);
@@ -726,9 +729,14 @@ class CTBService : public CTBSafeHttp,
                         HttpReplyCallback callback);
 
   // ---- list, delist, delete (one upload step each; 12854 at the end) ------------------------
+  // A listing or delisting run here leaves its failure text as the thread's last error text
+  // (empty on success), so the caller can tell why it failed.
   int32_t DeleteItem(const char* numIid, CNotifyContext* notify, int runHere);
   int32_t ListItem(const char* numIid, CNotifyContext* notify, int runHere);
   int32_t DelistItem(const char* numIid, CNotifyContext* notify, int runHere);
+  // The marketplace's answer that the item has been deleted (isv.item-is-delete), in a
+  // failure text.
+  static bool SaysItemDeleted(const char* errorText);
 
   // ---- the seller account ------------------------------------------------------------------
   // taobao.user.seller.get in the calling thread with the current session; the record's

@@ -28,6 +28,7 @@ BOOL COutputFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
                          ES_READONLY,
                      empty, this, IDC_OUTPUT_TEXT))
     return FALSE;
+  m_edit.SetLimitText(0);  // the largest: a thousand long lines pass the default 30,000 characters
   if (!m_cancel.Create("取消", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, empty, this,
                        IDC_OUTPUT_CANCEL))
     return FALSE;

@@ -13,6 +13,7 @@
 #include "shell/ProgramIcons.h"
 #include "shell/MerchoraApp.h"
 #include "autoservices/AutoSpeedShelfFrame.h"
+#include "autoservices/OwedListings.h"
 #include "batch/SystemSetDlg.h"
 #include "autoservices/AutoTradeRateFrame.h"
 #include "autoservices/AutoUpdateListTimeFrame.h"
@@ -251,27 +252,27 @@ int CShopManageFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return 0;
 }
 
+// Centred over the same window the service frames would stand exactly one over the other:
+// each next one is a cascade step (a caption and a frame) further down and to the right, as
+// Windows places a new frame.
+CAutoServiceFrame* CShopManageFrame::MakeServiceFrame(CAutoServiceFrame* frame, const char* title) {
+  if (frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, this)) {
+    frame->UpdateWindow();
+    frame->CenterWindow();
+    CRect place;
+    frame->GetWindowRect(&place);
+    frame->SetWindowPos(nullptr, place.left + m_nServiceFrameOffset, place.top + m_nServiceFrameOffset, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_nServiceFrameOffset += GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  }
+  return frame;
+}
+
 void CShopManageFrame::CreateServiceFrames() {
-  // Centred over the same window the service frames would stand exactly one over the other:
-  // each next one is a cascade step (a caption and a frame) further down and to the right,
-  // as Windows places a new frame.
-  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-  int offset = 0;
-  auto makeService = [this, step, &offset](CAutoServiceFrame* frame, const char* title) {
-    if (frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, this)) {
-      frame->UpdateWindow();
-      frame->CenterWindow();
-      CRect place;
-      frame->GetWindowRect(&place);
-      frame->SetWindowPos(nullptr, place.left + offset, place.top + offset, 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      offset += step;
-    }
-    return frame;
-  };
-  m_pListTimeFrame = makeService(static_cast<CAutoServiceFrame*>(CIntelligentGoodsListTimeServiceFrame::CreateObject()),
-                                 "线上在售宝贝智能调整上架时间服务");
-  m_pRateFrame = makeService(static_cast<CAutoServiceFrame*>(CAutoTradeRateFrame::CreateObject()), "自动评价服务");
+  m_pListTimeFrame = MakeServiceFrame(
+      static_cast<CAutoServiceFrame*>(CIntelligentGoodsListTimeServiceFrame::CreateObject()),
+      "线上在售宝贝智能调整上架时间服务");
+  m_pRateFrame = MakeServiceFrame(static_cast<CAutoServiceFrame*>(CAutoTradeRateFrame::CreateObject()), "自动评价服务");
   m_pDescModeFrame = static_cast<CGoodsDescModeManageFrame*>(CGoodsDescModeManageFrame::CreateObject());
   if (m_pDescModeFrame->Create(nullptr, "宝贝描述模板管理", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600))) {
     m_pDescModeFrame->UpdateWindow();
@@ -378,6 +379,12 @@ CGoodsReportCtrl* CShopManageFrame::GetGoodsReport(int itemState) {
 void CShopManageFrame::RestartAutoServices() {
   CLocalDB* db = m_pApp ? m_pApp->LocalDB() : nullptr;
   if (!db) return;
+  // Items the fast relist took off sale are listed at every start, whether it was stopped or
+  // not: its frame lists them as it is made.
+  COwedListings owed;
+  if (!m_pFastRelistFrame && owed.Load() && !owed.Empty())
+    m_pFastRelistFrame = static_cast<CAutoSpeedShelfFrame*>(
+        MakeServiceFrame(static_cast<CAutoServiceFrame*>(CAutoSpeedShelfFrame::CreateObject()), "急速上下架服务"));
   CppSQLite3Table rows = db->UserGetTable("select servicetype,status from autoservice;");
   for (int row = 0; row < rows.NumRows(); ++row) {
     rows.SetRow(row);

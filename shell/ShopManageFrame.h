@@ -68,6 +68,9 @@ class CShopManageFrame : public CXTPFrameWnd {
   // on-sale pane counts the items of its shop categories again.
   void OnStoredItemsChanged();
   CGoodsReportCtrl* GetGoodsReport(int itemState);
+  // The services that were running when the program last ended start again. The fast
+  // relist's frame is made (hidden) when it owes listings, which its creation makes, whatever
+  // the service's state.
   void RestartAutoServices();
   void ClearLocalDatabase();
   void FindDuplicateOnlineGoods();
@@ -82,7 +85,7 @@ class CShopManageFrame : public CXTPFrameWnd {
   CDownloadTaskFrame* GetTaskFrame() const { return m_pTaskFrame; }
   CAutoServiceFrame* GetRateFrame() const { return m_pRateFrame; }
   CAutoServiceFrame* GetListTimeFrame() const { return m_pListTimeFrame; }
-  // Never made: both stay null.
+  // The fast relist's frame only when it owed listings at the start; the other never made.
   CAutoSpeedShelfFrame* GetFastRelistFrame() const { return m_pFastRelistFrame; }
   CAutoUpdateListTimeFrame* GetListTimeChangeFrame() const { return m_pListTimeChangeFrame; }
   CGoodsDescModeManageFrame* GetDescModeFrame() const { return m_pDescModeFrame; }
@@ -116,8 +119,8 @@ class CShopManageFrame : public CXTPFrameWnd {
   void OnDownloadItemList();
   void OnDownloadNumIids();
   void OnNothing();
-  // 33080 the list-time change frame, 33081 the fast relist frame (neither is made), 33082
-  // nothing.
+  // 33080 the list-time change frame (never made), 33081 the fast relist frame (made only at a
+  // start that owed listings), 33082 nothing.
   void OnHiddenServiceFrame(UINT nID);
   void OnImportTaobaoCsvAdd();
   void OnImportTaobaoCsvOverwrite();
@@ -162,6 +165,8 @@ class CShopManageFrame : public CXTPFrameWnd {
   void CreateTaskPane();
   BOOL CreateShortcutBar(UINT nID);
   void CreateServiceFrames();
+  // A service frame made hidden, owned by this frame, a cascade step below the one before.
+  CAutoServiceFrame* MakeServiceFrame(CAutoServiceFrame* frame, const char* title);
   void RecalcLayoutClient();
   BOOL IsOnline() const;
   INT_PTR AskDuplicateKey(BOOL& bCheckAll);
@@ -180,7 +185,8 @@ class CShopManageFrame : public CXTPFrameWnd {
   CDownloadTaskFrame* m_pTaskFrame = nullptr;
   CAutoServiceFrame* m_pListTimeFrame = nullptr;
   CAutoServiceFrame* m_pRateFrame = nullptr;
-  CAutoSpeedShelfFrame* m_pFastRelistFrame = nullptr;          // service type 4: never made
+  int m_nServiceFrameOffset = 0;
+  CAutoSpeedShelfFrame* m_pFastRelistFrame = nullptr;          // service type 4: made only to list
   CAutoUpdateListTimeFrame* m_pListTimeChangeFrame = nullptr;  // service type 5: never made
   CGoodsDescModeManageFrame* m_pDescModeFrame = nullptr;
   CRichEditCtrl m_wndLogEdit;

@@ -1,7 +1,5 @@
 #include "shell/TaskReportRecord.h"
 
-#include <algorithm>
-
 #include "platform/base/SystemTime.h"
 #include "service/ServiceMessages.h"
 
@@ -40,13 +38,6 @@ void CTaskReportRecord::SetNumber(int column, int value) {
   if (auto* n = dynamic_cast<CXTPReportRecordItemNumber*>(GetItem(column))) n->SetValue(value);
 }
 
-void CTaskReportRecord::ShowDone() {
-  int done = m_nReportedDone;
-  if (m_nTotal >= 0) done = std::min(done, std::max(0, m_nTotal - m_nFailed));
-  m_nDone = done;
-  SetNumber(kColumnDone, done);
-}
-
 void CTaskReportRecord::EndTask(const char* text, BOOL signal) {
   if (!m_pProgress) return;
   if (!m_pProgress->IsFinished()) m_pProgress->SetText(text);
@@ -60,7 +51,7 @@ void CTaskReportRecord::OnProgressMessage(UINT message, LPARAM lParam) {
   switch (message) {
     case WM_TASK_PROGRESS:
       // The job's own count of what it stored.
-      m_nDone = m_nReportedDone = int(lParam);
+      m_nDone = int(lParam);
       SetNumber(kColumnDone, m_nDone);
       m_pProgress->SetPos(int(lParam));
       break;
@@ -68,14 +59,12 @@ void CTaskReportRecord::OnProgressMessage(UINT message, LPARAM lParam) {
       m_nTotal = int(lParam);
       SetNumber(kColumnTotal, m_nTotal);
       m_pProgress->SetRange(0, m_nTotal);
-      ShowDone();
       break;
     case WM_TASK_ITEM_DONE:
       if (lParam == 0)
-        ++m_nReportedDone;
+        SetNumber(kColumnDone, ++m_nDone);
       else
         SetNumber(kColumnFailed, ++m_nFailed);
-      ShowDone();
       m_pProgress->StepIt();
       break;
     case WM_TASK_STEP:

@@ -3,9 +3,9 @@
 // counts and the progress cell. The job reports to it only through the messages 12930-12936
 // (OnProgressMessage); the row ends on the job's end messages (12934, 12936) or when the
 // seller cancels it with the progress cell's close button, never because its bar is full.
-// The done count is what was stored: a walk whose pages overlap reports an item on their edge
-// twice, so once the job has given its total, the count of items reported done stops at the
-// total less the failed ones.
+// The done and failed counts are the job's reports as they come: the job reports each item
+// once, done only when it was stored (service/ItemsDownloadRun.h), so the row shows what
+// was stored, whatever the total.
 
 #include "platform/ui/ReportControl.h"
 #include "publishing/ReportRecordItemProgress.h"
@@ -39,13 +39,10 @@ class CTaskReportRecord : public CXTPReportRecord {
 
  private:
   void SetNumber(int column, int value);
-  // The done cell from the items reported done, held to the total less the failures.
-  void ShowDone();
 
   int m_nTaskId;
   int m_nFailed = 0;
   int m_nDone = 0;
-  int m_nReportedDone = 0;
   int m_nTotal = -1;  // until the job gives it
   DWORD m_dwTypeMask = 0;
   CXTPReportRecordItemProgress* m_pProgress = nullptr;

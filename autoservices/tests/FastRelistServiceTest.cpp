@@ -552,7 +552,7 @@ TEST_F(FastRelistOnSaleTest, ClosingTheWindowEndsTheListingsOfAStop) {
 }
 
 // A kept item stays kept through a stop whose listing is refused too, and through a restart of
-// the program; the first cycle after the restart lists it first.
+// the program; the program's start lists it, before any cycle.
 TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002"});
@@ -571,12 +571,206 @@ TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
   RefuseListing(1001, false);
   ClearOperations();
   auto* again = Make<CAutoSpeedShelfFrame>();
-  ASSERT_EQ(again->StartService(), 1);
-  EXPECT_EQ(again->GetOwedItems(), std::vector<CGoodsNumIID>{CGoodsNumIID(1001)});
-  ASSERT_TRUE(Cycle(again));
-  EXPECT_EQ(Operations(), (std::vector<std::string>{"up 1001", "up 1002"}));
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
+  EXPECT_EQ(Operations(), std::vector<std::string>{"up 1001"});
   EXPECT_EQ(OffSale(), std::vector<std::string>{});
-  EXPECT_EQ(Owed(), "");
+  EXPECT_FALSE(again->IsServiceRunning());
+}
+
+}  // namespace
+}  // namespace fast_relist_service_test
+
+// ---- what the service owes, listed outside its cycles ---------------------------------------
+
+namespace fast_relist_service_test {
+namespace {
+
+const char kStillOff[] = "以下宝贝仍未上架，下次启动服务或程序时再上架：";
+
+// Alternating cycles over items on sale (the first delists), no waits: the program's start
+// over what an earlier run left owed, the words for what stays off sale, the set emptied and
+// an item deleted online.
+class FastRelistOwedItems : public FastRelistOnSaleTest {
+ protected:
+  void SetUp() override {
+    FastRelistOnSaleTest::SetUp();
+    Configure(1, 1, 0);
+  }
+  // Items the service delisted in a run that is over: off sale and owed as stored.
+  void OffSaleAndOwed(const std::vector<const char*>& numbers) {
+    std::string memo;
+    for (const char* n : numbers) {
+      memo += (memo.empty() ? "" : ",") + std::string(n);
+      std::lock_guard<std::mutex> lock(shelfMutex);
+      onSale[n] = false;
+    }
+    ASSERT_EQ(db.UserExecDML(("update autoshelfconfig set memo='" + memo + "' where id=1;").c_str()), 1);
+  }
+  void SetOperationDelay(int ms) {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    walks.operationDelayMs = ms;
+  }
+  // The program's start as the shell makes it: the frame, then the service started only
+  // when it was running when the program ended.
+  CAutoSpeedShelfFrame* StartProgram() {
+    auto* frame = Make<CAutoSpeedShelfFrame>();
+    if (IntOf("select status from autoservice where servicetype=4;") == 1) frame->StartService();
+    return frame;
+  }
+  static int Containing(CAutoServiceFrame* frame, const std::string& part) {
+    int n = 0;
+    for (const std::string& l : LogLines(frame)) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  int Asked(const char* method, const char* id) {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    int n = 0;
+    for (const std::string& op : walks.operations) n += op.rfind(std::string(method) + " " + id + " ", 0) == 0;
+    return n;
+  }
+  void EmptyTheSet() {
+    CAutoSpeedShelfDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SPEED_SHELF_SETTINGS, nullptr));
+    static_cast<CComboBox*>(dlg.GetDlgItem(IDC_SPEED_SHELF_ITEMS))->SetCurSel(0);  // 未选择
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SPEED_SHELF_ITEMS, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, IDC_SPEED_SHELF_ITEMS)));
+    Click(dlg, IDOK);
+  }
+};
+
+// The seller stops the service after a delisting cycle and quits while the stop is still
+// listing. The service is stored as stopped, and stays so; the next start lists the rest.
+TEST_F(FastRelistOwedItems, AStopCutShortByQuittingIsFinishedByTheNextStart) {
+  Watchdog dog;
+  SetGoodsOnSale({"1001", "1002", "1003", "1004"});
+  auto* frame = Make<CAutoSpeedShelfFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  ASSERT_TRUE(Cycle(frame));
+  SetOperationDelay(300);
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return OffSale().size() < 4; }, kEventWaitMs));
+  Restart(frame);
+  SetOperationDelay(0);
+  ASSERT_FALSE(OffSale().empty());
+  ASSERT_EQ(IntOf("select status from autoservice where servicetype=4;"), 2);
+
+  auto* again = StartProgram();
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{});
+  EXPECT_FALSE(again->IsServiceRunning());
+  EXPECT_EQ(Containing(again, kStillOff), 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// Whatever the stored state and set, the start lists what is owed; the service starts only
+// when it was running (and is stopped here before its first tick).
+TEST_F(FastRelistOwedItems, TheStartListsWhatIsOwedWhateverTheStateAndSet) {
+  const struct {
+    const char* name;
+    int status;  // autoservice.status: 0 never started, 1 running, 2 stopped
+    bool emptySet;
+  } cases[] = {
+      {"never started", 0, false}, {"stopped", 2, false}, {"running", 1, false},
+      {"stopped, set emptied", 2, true}, {"running, set emptied", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watchdog dog;
+    SetGoodsOnSale(c.emptySet ? std::vector<const char*>{} : std::vector<const char*>{"1001", "1002"});
+    OffSaleAndOwed({"1001", "1002"});
+    CString sql;
+    sql.Format("update autoservice set status=%d where servicetype=4;", c.status);
+    ASSERT_EQ(db.UserExecDML(sql), 1);
+    auto* frame = StartProgram();
+    EXPECT_EQ(frame->IsServiceRunning(), c.status == 1 && !c.emptySet);
+    frame->HaltService(FALSE);
+    ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
+    EXPECT_EQ(OffSale(), std::vector<std::string>{});
+    Restart(frame);
+  }
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A listing the marketplace refuses at the start keeps the item owed: the log names it, and
+// one box names it once; a stop's refused listing is named in the log only.
+TEST_F(FastRelistOwedItems, WhatStaysOffSaleIsNamedInTheLogAndOnceInABox) {
+  Watchdog dog;
+  SetGoodsOnSale({"1001", "1002"});
+  OffSaleAndOwed({"1001", "1002"});
+  RefuseListing(1002, true);
+  auto* frame = StartProgram();
+  ASSERT_TRUE(UiPumpUntil([&] { return !boxes.empty(); }, kEventWaitMs));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{"1002"});
+  EXPECT_EQ(Owed(), "1002");
+  EXPECT_EQ(Count(frame, std::string(kStillOff) + "宝贝编号1002 宝贝1002"), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("宝贝编号1002 宝贝1002"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[0].find("1001"), std::string::npos) << boxes[0];
+
+  // Started and stopped, the refusal still there: the stop names it again, without a box.
+  ASSERT_EQ(frame->StartService(), 1);
+  frame->HaltService(FALSE);
+  ASSERT_TRUE(UiPumpUntil([&] { return Count(frame, std::string(kStillOff) + "宝贝编号1002 宝贝1002") == 2; },
+                          kEventWaitMs));
+  UiPumpFor(QuietMs(300));
+  EXPECT_EQ(boxes.size(), 1u);
+  RefuseListing(1002, false);
+}
+
+// An item whose listing keeps failing is still owed when the seller empties the set; the
+// start that is refused for the empty set lists it all the same.
+TEST_F(FastRelistOwedItems, EmptyingTheSetStrandsNoOwedItem) {
+  Watchdog dog;
+  SetGoodsOnSale({"1001", "1002"});
+  OffSaleAndOwed({"1002"});
+  RefuseListing(1002, true);
+  auto* frame = StartProgram();
+  ASSERT_TRUE(UiPumpUntil([&] { return Containing(frame, kStillOff) == 1; }, kEventWaitMs));
+  ASSERT_EQ(Owed(), "1002");
+  EmptyTheSet();
+  RefuseListing(1002, false);
+  EXPECT_EQ(frame->StartService(), 0);
+  ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
+  EXPECT_EQ(OffSale(), std::vector<std::string>{});
+  EXPECT_FALSE(frame->IsServiceRunning());
+  EXPECT_EQ(LogLines(frame).back(), "等待急速上下架的宝贝列表为空，请先配置后再启动服务!");
+}
+
+// The marketplace answers that an owed item is deleted, at a listing or a delisting: the item
+// leaves the owed items and the set with one log line, and is asked for no more.
+TEST_F(FastRelistOwedItems, AnItemDeletedOnlineLeavesWithOneLine) {
+  for (const char* asked : {kUp, kDown}) {
+    SCOPED_TRACE(asked);
+    Watchdog dog;
+    {
+      std::lock_guard<std::mutex> lock(walks.mutex);
+      walks.operations.clear();
+      walks.operationResults.clear();
+    }
+    db.UserExecDML("update autoshelfconfig set curshelfstate=0,memo='' where id=1;");
+    SetGoodsOnSale({"1001", "1002"});
+    auto* frame = Make<CAutoSpeedShelfFrame>();
+    ASSERT_EQ(frame->StartService(), 1);
+    if (asked == kUp) ASSERT_TRUE(Cycle(frame));  // delists both
+    {
+      std::lock_guard<std::mutex> lock(walks.mutex);
+      walks.operationResults[1002] = "deleted";
+    }
+    {
+      std::lock_guard<std::mutex> lock(shelfMutex);
+      onSale.erase("1002");  // on the shelf no more
+    }
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Cycle(frame));
+    EXPECT_EQ(Containing(frame, "宝贝编号1002 宝贝1002 已在淘宝删除"), 1);
+    EXPECT_EQ(Containing(frame, "上架失败"), 0);
+    EXPECT_EQ(Asked(kUp, "1002") + Asked(kDown, "1002"), asked == kUp ? 2 : 1);  // the delisting before, then one
+    EXPECT_EQ(Owed().find("1002"), std::string::npos) << Owed();
+    EXPECT_EQ(db.UserGetTable("select num_iid from autoshelfgoods;").NumRows(), 1);
+    frame->HaltService(FALSE);
+    ASSERT_TRUE(UiPumpUntil([&] { return Owed().empty(); }, kEventWaitMs));
+    EXPECT_EQ(OffSale(), std::vector<std::string>{});
+    Restart(frame);
+  }
 }
 
 }  // namespace

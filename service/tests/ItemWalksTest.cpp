@@ -32,7 +32,8 @@ class ItemWalks : public ItemDownloadTest {
 };
 
 // 450 items with distinct times and pages of 200: the window moves to the 200th and then
-// the 399th item's time; those two are fetched twice, the total reported once, all stored.
+// the 399th item's time; those two come again on the next window but are fetched and
+// counted once, the total reported once, all stored.
 TEST_F(ItemWalks, DistinctTimesMoveTheWindowAndEachItemIsStored) {
   walks.Add(450, 700000000001LL, kNewest, false);
   Walk([](CTBService& s, CNotifyContext* c) { s.GetItemsList(8192, 1, nullptr, c, 1); });
@@ -49,11 +50,11 @@ TEST_F(ItemWalks, DistinctTimesMoveTheWindowAndEachItemIsStored) {
   EXPECT_EQ(450u, asks.size());
   int twice = 0;
   for (const auto& [id, n] : asks) twice += n == 2;
-  EXPECT_EQ(2, twice);
-  EXPECT_EQ(2, asks["700000000200"]);
-  EXPECT_EQ(2, asks["700000000399"]);
+  EXPECT_EQ(0, twice);
+  EXPECT_EQ(1, asks["700000000200"]);
+  EXPECT_EQ(1, asks["700000000399"]);
   EXPECT_EQ(450, UserCount("select count(*) from items where item_state=8192;"));
-  EXPECT_EQ(452, task.Count("notify 12932 0"));
+  EXPECT_EQ(450, task.Count("notify 12932 0"));
   EXPECT_EQ(0, task.Count("notify 12932 1"));
 }
 
@@ -311,9 +312,9 @@ TEST_F(ItemWalks, ComparingWalkDecidesByTheStoredRow) {
   EXPECT_EQ("3", ItemValue(710000000004LL, "edit_state"));
 }
 
-// A shop downloaded whole by the comparing walk: an item that a new window repeats is fetched
-// again when its first store is not done yet as its page is judged; it stays 淘宝(新增), as
-// every other item does, and a second download with nothing changed changes no item.
+// A shop downloaded whole by the comparing walk: an item that a new window repeats before its
+// first store is done is not fetched again; it stays 淘宝(新增), as every other item does, and
+// a second download with nothing changed changes no item.
 TEST_F(ItemWalks, RepeatedItemsOfANewShopStayNewAndNothingChangedChangesNothing) {
   walks.Add(450, 730000000001LL, kNewest, false);
   // The first detail reply naming the window's last item comes only once the next window's
@@ -331,7 +332,7 @@ TEST_F(ItemWalks, RepeatedItemsOfANewShopStayNewAndNothingChangedChangesNothing)
   f.mark_synced = 0;
   f.picture_mode = 0;
   Walk([&](CTBService& s, CNotifyContext* c) { s.RefreshItemStates(8192, 0x20 | 0x2 | 0x1, 1, &f, c, 1); });
-  EXPECT_EQ(2, DetailAsks()["730000000200"]);  // the repeat was fetched again
+  EXPECT_EQ(1, DetailAsks()["730000000200"]);  // the repeat was not fetched again
   EXPECT_EQ(450, UserCount("select count(*) from items where edit_state=3;"));
   gateway.ClearRequests();
   Walk([&](CTBService& s, CNotifyContext* c) { s.RefreshItemStates(8192, 0x20 | 0x2 | 0x1, 1, &f, c, 1); });
@@ -387,7 +388,7 @@ TEST_F(ItemWalks, ComparingWalkFetchesAChangedPicture) {
 // ---- the walks of the other commands -----------------------------------------------------
 
 // 150 warehouse items with the default short page: page 1 gives 100 of T 150, the window
-// moves to the 100th item's time and its page 1 brings the rest with one repeat.
+// moves to the 100th item's time and its page 1 brings the rest with one repeat, counted once.
 TEST_F(ItemWalks, ListOnlyWalkMovesItsWindowOnce) {
   walks.Add(150, 740000000001LL, kNewest, false, "instock", "regular_shelved");
   StoreItem(740000000001LL, "2025-01-01 00:00:00", 256);
@@ -399,7 +400,7 @@ TEST_F(ItemWalks, ListOnlyWalkMovesItsWindowOnce) {
   EXPECT_EQ("100", r.Param("page_size"));
   EXPECT_NE(std::string::npos, r.Param("fields").find(", modified"));
   EXPECT_EQ(150, UserCount("select count(*) from items where item_state=256;"));
-  EXPECT_EQ(151, task.Count("notify 12932 0"));
+  EXPECT_EQ(150, task.Count("notify 12932 0"));
   EXPECT_EQ("2", ItemValue(740000000001LL, "edit_state"));
   EXPECT_EQ("3", ItemValue(740000000002LL, "edit_state"));
   EXPECT_TRUE(DetailAsks().empty());

@@ -132,3 +132,66 @@ TEST_F(MainFrameServiceTest, AnItemDownloadsEndRecountsTheShopCategories) {
 }  // namespace
 
 }  // namespace main_frame_service_test
+
+#include "autoservices/AutoSpeedShelfFrame.h"
+#include "tests/fakes/FakeItemWalkMethods.h"
+
+namespace main_frame_service_test {
+namespace {
+
+// The marketplace's item operations beside the account's fake.
+class MainFrameFastRelistTest : public MainFrameServiceTest {
+ protected:
+  void SetUp() override {
+    MainFrameServiceTest::SetUp();
+    fakes::AddItemWalkMethods(gateway, walks);
+  }
+  fakes::FakeItemWalks walks;
+};
+
+// The fast relist ended its last run owing listings (a stop the seller quit during): the start
+// makes its frame, hidden, whose creation lists them though the service stays stopped; one
+// the marketplace refuses is named in one box. Owing nothing, the start makes no frame.
+TEST_F(MainFrameFastRelistTest, TheStartListsWhatTheFastRelistOwes) {
+  std::vector<std::string> boxes;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    boxes.push_back(text.GetString());
+    return IDOK;
+  });
+  app.m_nOnlineLogin = 1;
+  WithService();
+  CMainFrame::TimerPeriods periods = Quick();
+  periods.restartServices = 1;
+  auto restarted = [&] { return frame->GetSessionTimer() != 0 && frame->GetRestartTimer() == 0; };
+  Open(periods);
+  ASSERT_TRUE(UiPumpUntil(restarted, kEventWaitMs));
+  EXPECT_EQ(shop->GetFastRelistFrame(), nullptr);
+  ::DestroyWindow(hwnd);
+  hwnd = nullptr;
+
+  db.UserExecDML("update autoshelfconfig set memo='1001,1002' where id=1;");
+  db.UserExecDML("update autoservice set status=2 where servicetype=4;");
+  {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    walks.refusals.insert({"alibaba.item.operate.upshelf", 1002});
+  }
+  Open(periods);
+  ASSERT_TRUE(UiPumpUntil(restarted, kEventWaitMs));
+  ASSERT_TRUE(UiPumpUntil([&] { return !boxes.empty(); }, kEventWaitMs));
+  CAutoSpeedShelfFrame* relist = shop->GetFastRelistFrame();
+  ASSERT_NE(relist, nullptr);
+  EXPECT_FALSE(relist->IsServiceRunning());
+  EXPECT_FALSE(relist->IsWindowVisible());
+  EXPECT_EQ(UserValue("select memo from autoshelfconfig where id=1;"), "1002");
+  {
+    std::lock_guard<std::mutex> lock(walks.mutex);
+    EXPECT_EQ(std::count_if(walks.operations.begin(), walks.operations.end(),
+                            [](const std::string& op) { return op.rfind("alibaba.item.operate.upshelf 1001 ", 0) == 0; }),
+              1);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("宝贝编号1002"), std::string::npos) << boxes[0];
+}
+
+}  // namespace
+}  // namespace main_frame_service_test

@@ -129,20 +129,18 @@ TEST_F(TaskPaneTest, CountsTextsAndEnds) {
   UiTestSavePng(frame->m_hWnd, "task_pane_failed");
 }
 
-// The done count is what was stored: with a total given, items reported done twice (a walk's
-// pages overlap on their edges) stop at the total less the failed ones, whichever comes
-// first; without a total every report counts.
-TEST_F(TaskPaneTest, TheDoneCountStopsAtTheTotalLessTheFailures) {
+// The done and failed counts are the job's reports, which count each item once: a total
+// bounds neither, so a failure reported never takes a stored item off the done count.
+TEST_F(TaskPaneTest, TheCountsAreTheReportsWhateverTheTotal) {
   const struct {
     const char* name;
     int total;  // -1: none given
     std::vector<int> reports;
     int done, failed;
   } cases[] = {
-      {"an item reported twice", 5, {0, 0, 0, 0, 0, 0}, 5, 0},
-      {"a failure after the second report", 5, {0, 0, 0, 0, 0, 1}, 4, 1},
-      {"a failure first", 5, {1, 0, 0, 0, 0, 0}, 4, 1},
       {"each item once", 5, {0, 1, 0, 0}, 3, 1},
+      {"a stop after a few", 5000, {0, 0, 1}, 2, 1},
+      {"more failures than the total leaves", 5, {0, 0, 1, 1, 1, 1}, 2, 4},
       {"no total", -1, {0, 0, 0, 1}, 3, 1},
   };
   for (const auto& c : cases) {
