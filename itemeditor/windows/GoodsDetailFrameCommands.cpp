@@ -144,6 +144,7 @@ int CGoodsDetailFrame::StoreChanges(CLocalDB& db, CGoodsInfo& goods) {
       changedAgain = (changed & DifferingFieldGroups(merged, stored)) != 0;
       if (changedAgain) return 0;
       CopyFieldGroups(merged, goods, changed);
+      FollowSkuLists(merged);
       merged.edit_state = 8;
       return db.UpdateItemAndNotify(&merged, 1);
     });

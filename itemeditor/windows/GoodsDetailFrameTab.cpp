@@ -229,7 +229,7 @@ BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
   return TRUE;
 }
 
-void CGoodsDetailFrameTab::FinishRecord(CGoodsInfo& goods) const {
+void FollowSkuLists(CGoodsInfo& goods) {
   if (!goods.sku_quantities.IsEmpty()) {
     int sum = SumCommaList(goods.sku_quantities);
     if (sum > 0) goods.num = sum;
@@ -238,6 +238,10 @@ void CGoodsDetailFrameTab::FinishRecord(CGoodsInfo& goods) const {
     CString lowest = MinPositivePrice(goods.sku_prices);
     if (!lowest.IsEmpty()) goods.price = lowest;
   }
+}
+
+void CGoodsDetailFrameTab::FinishRecord(CGoodsInfo& goods) const {
+  FollowSkuLists(goods);
   const CGoodsDetailKeyInfo& key = m_pOwner->GetKeyInfo();
   key.WriteTo(goods);
   if (goods.sku_properties.GetLength() > 6) {

@@ -30,6 +30,9 @@ enum GoodsDetailTab {
   kTabPictures = 5,
 };
 
+// The quantity of an item with SKUs is the sum of theirs, its price the lowest of theirs.
+void FollowSkuLists(CGoodsInfo& goods);
+
 class CGoodsDetailFrameTab : public CXTPTabControl {
  public:
   void SetOwner(CGoodsDetailFrame* owner) { m_pOwner = owner; }
