@@ -105,6 +105,11 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   // Writes the fields the seller changed in the window over the item as the store holds it
   // now; goods comes in as the window's values and leaves as the item stored. >0 when written.
   int StoreChanges(CLocalDB& db, CGoodsInfo& goods);
+  // One unit: the item read again into merged and, unless a field of the set changed since
+  // it was seen, those fields of goods written over it. >0 written, 0 changed again, -1 not
+  // written.
+  int WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed, const CGoodsInfo& seen,
+                   CGoodsInfo& merged);
   // Whether the seller's values go over the fields that changed in the store while he edited
   // them (named in one question).
   BOOL ConfirmOverwrite(ItemFieldSet fields);

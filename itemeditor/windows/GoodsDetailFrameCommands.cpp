@@ -137,25 +137,32 @@ int CGoodsDetailFrame::StoreChanges(CLocalDB& db, CGoodsInfo& goods) {
     const ItemFieldSet overwritten =
         changed & DifferingFieldGroups(stored, known) & DifferingFieldGroups(stored, goods);
     if (overwritten && !ConfirmOverwrite(overwritten)) changed &= ~overwritten;
-    BOOL changedAgain = FALSE;
     CGoodsInfo merged;
-    int rc = db.UserDB().RunAtomic([&] {
-      if (db.GetItem(goods.num_iid, goods.item_state, &merged) <= 0) return -1;
-      changedAgain = (changed & DifferingFieldGroups(merged, stored)) != 0;
-      if (changedAgain) return 0;
-      CopyFieldGroups(merged, goods, changed);
-      FollowSkuLists(merged);
-      merged.edit_state = 8;
-      return db.UpdateItemAndNotify(&merged, 1);
-    });
-    if (!changedAgain) {
-      if (rc <= 0) return -1;
+    const int rc = WriteChanges(db, goods, changed, stored, merged);
+    if (rc < 0) return -1;
+    if (rc > 0) {
       goods = merged;
       m_wndTab.SetStoredRecord(merged);
       return rc;
     }
-    known = stored;
+    known = stored;  // what he was asked about stands; what changed since is asked now
   }
+}
+
+int CGoodsDetailFrame::WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed,
+                                    const CGoodsInfo& seen, CGoodsInfo& merged) {
+  BOOL changedAgain = FALSE;
+  const int rc = db.UserDB().RunAtomic([&] {
+    if (db.GetItem(goods.num_iid, goods.item_state, &merged) <= 0) return -1;
+    changedAgain = (changed & DifferingFieldGroups(merged, seen)) != 0;
+    if (changedAgain) return 0;
+    CopyFieldGroups(merged, goods, changed);
+    FollowSkuLists(merged);
+    merged.edit_state = 8;
+    return db.UpdateItemAndNotify(&merged, 1);
+  });
+  if (changedAgain) return 0;
+  return rc > 0 ? rc : -1;
 }
 
 BOOL CGoodsDetailFrame::ConfirmOverwrite(ItemFieldSet fields) {

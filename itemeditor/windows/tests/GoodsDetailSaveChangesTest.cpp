@@ -3,7 +3,7 @@
 // download's in every other column; a field both changed is named in one question whose
 // answer decides (asked again only when a download changes it again meanwhile); 保存并更新到淘宝
 // hands the service the item as stored; a description the editor cannot read back is never
-// stored as a guess.
+// stored as a guess; a version reloaded from the marketplace is stored by a save.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -13,6 +13,8 @@
 
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "itemeditor/windows/tests/DetailFixture.h"
+#include "tests/fakes/FakeItemWalkMethods.h"
+#include "tests/fakes/FakeUtf8.h"
 
 namespace detailtest {
 namespace goods_detail_save_changes_test {
@@ -33,6 +35,7 @@ void Newer(CGoodsInfo& g) {
   g.sell_point = "网上的新卖点";
   g.item_weight = "0.40";
   g.modified = "2026-03-02 10:00:00";
+  g.img_num = 3;
 }
 
 // A dress in two colours: its SKUs, and the marketplace's newer quantities and prices.
@@ -345,6 +348,28 @@ TEST_F(SaveChangesTest, ADescriptionTheEditorCannotReadIsNeverStoredAsAGuess) {
     EXPECT_EQ(Stored(number, kOnline).desc, CString("<p>网上的新描述</p>"));
     if (c.command == Bar::kUpdateOnline) EXPECT_EQ(upload.uploaded.desc, CString("<p>网上的新描述</p>"));
   }
+}
+
+// A reload shows the marketplace's version without storing it; a save then stores it as the
+// window's changes, beside the seller's own.
+TEST_F(SaveChangesTest, AReloadedVersionIsStoredBySave) {
+  const LONGLONG number = 680000000600LL;
+  fakes::FakeItemWalks walks;
+  fakes::AddItemWalkMethods(gateway, walks);
+  walks.Add(1, number, "2026-02-01 10:00:00", false);
+  walks.items[0].title = fakes::U8(u8"网上改过的连衣裙");
+  const CGoodsInfo g = Dress(number, kOnline);
+  Store(g);
+  CGoodsInfo opened = Stored(number, kOnline);
+  OpenWindow(1, &opened);
+  Command(Bar::kReload);
+  ASSERT_EQ(Stored(number, kOnline).title, g.title);
+  SetText(V::kOuterId, "SELLER-9");
+  Command(Bar::kSave);
+  EXPECT_TRUE(boxes.empty());
+  const CGoodsInfo saved = Stored(number, kOnline);
+  EXPECT_EQ(saved.title, CString("网上改过的连衣裙"));
+  EXPECT_EQ(saved.outer_id, CString("SELLER-9"));
 }
 
 }  // namespace
