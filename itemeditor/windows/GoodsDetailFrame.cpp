@@ -170,16 +170,18 @@ void CGoodsDetailFrame::ShowItem(CGoodsNumIID numIid, int itemState) {
   else SetItem(nullptr);
 }
 
-void CGoodsDetailFrame::SetItem(const CGoodsInfo* goods) {
+void CGoodsDetailFrame::SetItem(const CGoodsInfo* goods, BOOL reloaded) {
   if (goods) {
     if (m_pOperate) m_pOperate->ShowOnlineButtons(goods->item_state >= 16 && goods->item_state <= 0x4000);
     m_key.CopyFrom(*goods);
-    m_wndTab.SetRecord(goods);
+    if (reloaded) m_wndTab.ShowRecord(goods);
+    else m_wndTab.SetRecord(goods);
     m_wndTab.LoadTabPage(m_wndTab.GetCurSel());
   } else {
     if (m_pOperate) m_pOperate->ShowOnlineButtons(FALSE);
     m_key = CGoodsDetailKeyInfo();
-    m_wndTab.GetRecord() = CGoodsInfo();
+    const CGoodsInfo none;
+    m_wndTab.SetRecord(&none);
     m_wndTab.LoadTabPage(255);
   }
   SetStatus("");

@@ -6,6 +6,7 @@
 // through the service.
 #pragma once
 
+#include "itemeditor/ItemFieldGroups.h"
 #include "itemeditor/windows/GoodsDetailFrameTab.h"
 #include "itemlists/GoodsDetailPaneWnd.h"
 #include "platform/ui/CommandBars.h"
@@ -19,6 +20,7 @@ class CGoodsMulPicView;
 class CGoodsProperty;
 class CHtmlBrowse;
 class CHtmlEditFrame;
+class CLocalDB;
 
 // The fields of the shown item that no page edits; they go back into every record the window
 // assembles for storing.
@@ -56,7 +58,9 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   void SetShowOperateBar(int show) { m_nShowOperateBar = show; }
   void SetOwnerFrame(CGoodsFrame* owner) override { m_pOwnerFrame = owner; }
   void ShowItem(CGoodsNumIID numIid, int itemState) override;
-  void SetItem(const CGoodsInfo* goods);
+  // The item the window opens on (NULL: a new item). With reloaded, the marketplace's version
+  // of the item shown instead: judged against the item opened, so a save stores it.
+  void SetItem(const CGoodsInfo* goods, BOOL reloaded = FALSE);
   // Fills a freshly constructed record with the item as edited: 1, or 0 without a record or
   // when the base page refused its values.
   int CollectItem(CGoodsInfo* goods);
@@ -95,8 +99,20 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
   void SetStatus(LPCSTR text);
-  // Stores a new item (num_iid 0) under a new local number, else updates it; 1 for a new one.
+  // Stores a new item (num_iid 0) under a new local number, else updates it (StoreChanges);
+  // 1 for a new one, 0 for an update, -1 when nothing was stored.
   int StoreItem(CGoodsInfo& goods);
+  // Writes the fields the seller changed in the window over the item as the store holds it
+  // now; goods comes in as the window's values and leaves as the item stored. >0 when written.
+  int StoreChanges(CLocalDB& db, CGoodsInfo& goods);
+  // One unit: the item read again into merged and, unless a field of the set changed since
+  // it was seen, those fields of goods written over it. >0 written, 0 changed again, -1 not
+  // written.
+  int WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed, const CGoodsInfo& seen,
+                   CGoodsInfo& merged);
+  // Whether the seller's values go over the fields that changed in the store while he edited
+  // them (named in one question).
+  BOOL ConfirmOverwrite(ItemFieldSet fields);
   void RefreshOnSaleRow(CGoodsInfo& goods);
   void AddSourceRow(const CString& sourceNumber, const CGoodsInfo& goods);
 

@@ -115,12 +115,62 @@ int CGoodsDetailFrame::StoreItem(CGoodsInfo& goods) {
     goods.delivery_time.Empty();
     if (db->InsertItemAndNotify(&goods, 1) <= 0) return -1;
     m_key.num_iid = goods.num_iid;
+    m_wndTab.SetStoredRecord(goods);
     return 1;
   }
-  goods.edit_state = 8;
-  if (db->UpdateItemAndNotify(&goods, 1) <= 0) return -1;
+  if (StoreChanges(*db, goods) <= 0) return -1;
   RefreshOnSaleRow(goods);
   return 0;
+}
+
+// A download (or another window) may have stored a newer version of the item while the
+// window was open: the fields the seller did not change keep it. The fields he changed are
+// those in which the window's values differ from what it gave back untouched; where the
+// stored item changed too, he says which values stay. Reading the item and writing it are
+// one unit, and a field he changed that changed again meanwhile is asked about anew.
+int CGoodsDetailFrame::StoreChanges(CLocalDB& db, CGoodsInfo& goods) {
+  ItemFieldSet changed = DifferingFieldGroups(goods, m_wndTab.GetUntouchedRecord());
+  CGoodsInfo known = m_wndTab.GetStoredRecord();
+  for (;;) {
+    CGoodsInfo stored;
+    if (db.GetItem(goods.num_iid, goods.item_state, &stored) <= 0) return -1;
+    const ItemFieldSet overwritten =
+        changed & DifferingFieldGroups(stored, known) & DifferingFieldGroups(stored, goods);
+    if (overwritten && !ConfirmOverwrite(overwritten)) changed &= ~overwritten;
+    CGoodsInfo merged;
+    const int rc = WriteChanges(db, goods, changed, stored, merged);
+    if (rc < 0) return -1;
+    if (rc > 0) {
+      goods = merged;
+      m_wndTab.SetStoredRecord(merged);
+      return rc;
+    }
+    known = stored;  // what he was asked about stands; what changed since is asked now
+  }
+}
+
+int CGoodsDetailFrame::WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed,
+                                    const CGoodsInfo& seen, CGoodsInfo& merged) {
+  BOOL changedAgain = FALSE;
+  const int rc = db.UserDB().RunAtomic([&] {
+    if (db.GetItem(goods.num_iid, goods.item_state, &merged) <= 0) return -1;
+    changedAgain = (changed & DifferingFieldGroups(merged, seen)) != 0;
+    if (changedAgain) return 0;
+    CopyFieldGroups(merged, goods, changed);
+    FollowSkuLists(merged);
+    merged.edit_state = 8;
+    return db.UpdateItemAndNotify(&merged, 1);
+  });
+  if (changedAgain) return 0;
+  return rc > 0 ? rc : -1;
+}
+
+BOOL CGoodsDetailFrame::ConfirmOverwrite(ItemFieldSet fields) {
+  CString text;
+  text.Format("打开宝贝以后，下列内容在本地库中已被更新（例如下载了网上的宝贝）：\r\n%s\r\n\r\n"
+              "是否用您的修改覆盖它们？选“否”保留已更新的内容，您的其他修改照常保存。",
+              FieldGroupNames(fields).GetString());
+  return ::MessageBox(GetSafeHwnd(), text, "操作提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CGoodsDetailFrame::RefreshOnSaleRow(CGoodsInfo& goods) {
@@ -233,7 +283,7 @@ void CGoodsDetailFrame::ReloadFromMarketplace() {
     fresh.pic_md5.Empty();
     fresh.picfilepath = lists->MakePicturePathByNumIid(fresh.item_state, fresh.num_iid);
   }
-  SetItem(&fresh);
+  SetItem(&fresh, TRUE);
 }
 
 // ---- layout ------------------------------------------------------------------------------------

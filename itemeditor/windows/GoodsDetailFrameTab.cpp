@@ -10,13 +10,20 @@
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsDetailWirelessFrame.h"
+#include "itemeditor/windows/HtmlEditFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/web/HtmlBrowse.h"
 
 void CGoodsDetailFrameTab::SetRecord(const CGoodsInfo* goods) {
   if (!goods) return;
-  m_record.CopyFrom(*goods);
-  m_record.sold_quantity = goods->sold_quantity;
+  ShowRecord(goods);
+  m_stored = *goods;
+  m_untouched = *goods;
+  if (m_pOwner) FinishRecord(m_untouched);
+}
+
+void CGoodsDetailFrameTab::ShowRecord(const CGoodsInfo* goods) {
+  if (goods) m_record = *goods;
 }
 
 void CGoodsDetailFrameTab::LoadPropertyPage(BOOL withAliases) {
@@ -218,26 +225,51 @@ BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
     if (!ConfirmNoSkuIsLost(*page)) return FALSE;
     StorePropertyPage(*page, *goods);
   }
-  if (m_nLoaded & kPageDescription) {
-    goods->desc = m_pOwner->GetDescHtml();
-    DropLocalPicturesNotChosen(goods->desc);
-  }
-  if (!goods->sku_quantities.IsEmpty()) {
-    int sum = SumCommaList(goods->sku_quantities);
-    if (sum > 0) goods->num = sum;
-  }
-  if (!goods->sku_prices.IsEmpty()) {
-    CString lowest = MinPositivePrice(goods->sku_prices);
-    if (!lowest.IsEmpty()) goods->price = lowest;
-  }
-  const CGoodsDetailKeyInfo& key = m_pOwner->GetKeyInfo();
-  key.WriteTo(*goods);
-  if (goods->sku_properties.GetLength() > 6) {
-    goods->input_custom_cpv = key.input_custom_cpv;
-    goods->sku_ids = key.sku_ids;
-  } else {
-    goods->input_custom_cpv.Empty();
-    goods->sku_ids.Empty();
-  }
+  if ((m_nLoaded & kPageDescription) && !StoreDescriptionPage(*goods)) return FALSE;
+  FinishRecord(*goods);
   return TRUE;
+}
+
+void FollowSkuLists(CGoodsInfo& goods) {
+  if (!goods.sku_quantities.IsEmpty()) {
+    int sum = SumCommaList(goods.sku_quantities);
+    if (sum > 0) goods.num = sum;
+  }
+  if (!goods.sku_prices.IsEmpty()) {
+    CString lowest = MinPositivePrice(goods.sku_prices);
+    if (!lowest.IsEmpty()) goods.price = lowest;
+  }
+}
+
+void CGoodsDetailFrameTab::FinishRecord(CGoodsInfo& goods) const {
+  FollowSkuLists(goods);
+  const CGoodsDetailKeyInfo& key = m_pOwner->GetKeyInfo();
+  key.WriteTo(goods);
+  if (goods.sku_properties.GetLength() > 6) {
+    goods.input_custom_cpv = key.input_custom_cpv;
+    goods.sku_ids = key.sku_ids;
+  } else {
+    goods.input_custom_cpv.Empty();
+    goods.sku_ids.Empty();
+  }
+}
+
+// The editor judges the text against what it gave back right after it was shown, so a text
+// it cannot read (its engine did not answer in time) is never taken for an empty one.
+BOOL CGoodsDetailFrameTab::StoreDescriptionPage(CGoodsInfo& goods) {
+  CHtmlEditFrame* editor = m_pOwner->GetDescriptionPage();
+  CString text;
+  switch (editor ? editor->ReadChange(text) : CHtmlEditFrame::kUnchanged) {
+    case CHtmlEditFrame::kChanged:
+      // A local picture the seller did not insert never stays in what is stored.
+      DropLocalPicturesNotChosen(text);
+      goods.desc = text;
+      return TRUE;
+    case CHtmlEditFrame::kUnreadable:
+      ::MessageBox(m_pOwner->GetSafeHwnd(), "编辑器没有读出您修改的商品描述（电脑繁忙时会这样），宝贝没有保存。请稍后再保存。",
+                   "警告", MB_OK | MB_ICONWARNING);
+      return FALSE;
+    default:
+      return TRUE;
+  }
 }

@@ -30,24 +30,43 @@ enum GoodsDetailTab {
   kTabPictures = 5,
 };
 
+// The quantity of an item with SKUs is the sum of theirs, its price the lowest of theirs.
+void FollowSkuLists(CGoodsInfo& goods);
+
 class CGoodsDetailFrameTab : public CXTPTabControl {
  public:
   void SetOwner(CGoodsDetailFrame* owner) { m_pOwner = owner; }
-  // A complete copy of the record (sold_quantity too); NULL is ignored.
+  // A complete copy of the record (sold_quantity too) as the item the window opens on: what
+  // the pages give back untouched and what the store held; NULL is ignored.
   void SetRecord(const CGoodsInfo* goods);
+  // The record shown in its place (the marketplace's version of the item, reloaded), judged
+  // against the item the window opened on; NULL is ignored.
+  void ShowRecord(const CGoodsInfo* goods);
   // The set becomes the page's bit alone; another index clears the pages for a new item.
   void LoadTabPage(int index);
   // Fills the record from the copy and the loaded pages; FALSE when the base page refused
-  // its values or the property page holds SKUs it could not place (the record is then
-  // incomplete and must not be stored).
+  // its values, the property page holds SKUs it could not place or the description the
+  // seller changed could not be read (the record is then incomplete and must not be stored).
   BOOL SaveTabPages(CGoodsInfo* goods);
 
   CGoodsInfo& GetRecord() { return m_record; }
+  // What SaveTabPages gives back while the seller changes nothing since the window opened
+  // the item: the fields that differ from it are his changes.
+  const CGoodsInfo& GetUntouchedRecord() const { return m_untouched; }
+  // The item as the store held it when the window last read or wrote it.
+  const CGoodsInfo& GetStoredRecord() const { return m_stored; }
+  void SetStoredRecord(const CGoodsInfo& goods) { m_stored = goods; }
   int GetLoadedPages() const { return m_nLoaded; }
   void SetSelectedItem(CXTPTabManagerItem* pItem) override;
 
  private:
   void LoadPropertyPage(BOOL withAliases);
+  // The fields that follow from the others (the quantity and price of SKUs) and the fields
+  // no page edits (the window's key record).
+  void FinishRecord(CGoodsInfo& goods) const;
+  // The description as the seller left it; FALSE (said in a box) when he changed it and it
+  // could not be read.
+  BOOL StoreDescriptionPage(CGoodsInfo& goods);
   void ClearPages();
   BOOL ConfirmNoSkuIsLost(CGoodsProperty& page);
   // After the property page is shown: what it gives back untouched.
@@ -56,6 +75,8 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
   void StorePropertyPage(CGoodsProperty& page, CGoodsInfo& goods);
   CGoodsDetailFrame* m_pOwner = nullptr;
   CGoodsInfo m_record;
+  CGoodsInfo m_untouched;
+  CGoodsInfo m_stored;
   int m_nLoaded = 0;
   CGoodsInfo m_untouchedProperties;
   BOOL m_bUntouchedProperties = FALSE;

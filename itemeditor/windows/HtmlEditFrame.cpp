@@ -239,6 +239,12 @@ void CHtmlEditFrame::RecalcLayout(BOOL bNotify) {
 }
 
 void CHtmlEditFrame::SetHtml(LPCSTR text) {
+  ShowText(text);
+  m_bEdited = FALSE;
+  KeepUntouched();
+}
+
+void CHtmlEditFrame::ShowText(LPCSTR text) {
   if (m_nMode == kModeDesign) {
     m_pDesignView->SetHtml(text);
     RefreshDesignUndo();
@@ -248,17 +254,50 @@ void CHtmlEditFrame::SetHtml(LPCSTR text) {
   }
 }
 
+void CHtmlEditFrame::ReplaceText(LPCSTR text) {
+  ShowText(text);
+  m_bEdited = TRUE;
+}
+
 CString CHtmlEditFrame::GetHtml(CString& text) const {
-  text.Empty();
-  if (m_nMode == kModeDesign) m_pDesignView->GetHtml(text);
-  else if (m_nMode == kModeSource) GetVisibleSourceView()->GetWindowText(text);
+  ReadHtml(text);
   return text;
 }
 
+BOOL CHtmlEditFrame::ReadHtml(CString& text) const {
+  text.Empty();
+  if (m_nMode == kModeDesign) return !m_bFailDesignReads && m_pDesignView->GetHtml(text) >= 0;
+  if (m_nMode == kModeSource) GetVisibleSourceView()->GetWindowText(text);
+  return TRUE;
+}
+
+// The design view writes a text its own way (the engine serialises the document), so the
+// starting point is the text read back, not the text given.
+void CHtmlEditFrame::KeepUntouched() { m_bUntouchedKnown = ReadHtml(m_strUntouched); }
+
+BOOL CHtmlEditFrame::IsEdited() {
+  if (m_nMode == kModeDesign) RefreshDesignUndo();
+  return m_bEdited;
+}
+
+BOOL CHtmlEditFrame::IsChangedText(const CString& text) {
+  return m_bUntouchedKnown ? text != m_strUntouched : IsEdited();
+}
+
+// A view that did not answer a read is not asked about its undo history too: what the frame
+// saw of the seller's edits (its commands, the undo state it asks every second) decides.
+int CHtmlEditFrame::ReadChange(CString& text) {
+  if (!ReadHtml(text)) return m_bEdited ? kUnreadable : kUnchanged;
+  return IsChangedText(text) ? kChanged : kUnchanged;
+}
+
 BOOL CHtmlEditFrame::InsertHtml(LPCSTR text) {
-  if (m_nMode == kModeSource) return GetVisibleSourceView()->InsertText(text);
-  if (m_nMode == kModeDesign) return m_pDesignView->PasteHtml(text);
-  return FALSE;
+  BOOL inserted = FALSE;
+  if (m_nMode == kModeSource) inserted = GetVisibleSourceView()->InsertText(text);
+  else if (m_nMode == kModeDesign) inserted = m_pDesignView->PasteHtml(text);
+  // A paste into the design view's document is no step of its undo history.
+  if (inserted) m_bEdited = TRUE;
+  return inserted;
 }
 
 void CHtmlEditFrame::SetToolBarIndeterminate(CToolBar& bar, BOOL bIndeterminate) {
@@ -276,9 +315,11 @@ void CHtmlEditFrame::EmptySourceUndo() {
 }
 
 // The design view's undo state, asked after every change the frame makes and now and then
-// (the seller's own typing) rather than at every idle update.
+// (the seller's own typing) rather than at every idle update. Once there was a step to undo,
+// the seller has edited the text; a view that does not answer keeps what was known.
 void CHtmlEditFrame::RefreshDesignUndo() {
   m_bDesignCanUndo = m_pDesignView && (m_pDesignView->QueryStatus(IDM_UNDO) & OLECMDF_ENABLED) != 0;
+  if (m_bDesignCanUndo) m_bEdited = TRUE;
 }
 
 void CHtmlEditFrame::OnTimer(UINT_PTR nIDEvent) {
@@ -297,6 +338,8 @@ BOOL CHtmlEditFrame::RunDesignCommand(long cmdID, const HtmlCommandArg& arg) {
   long status = m_pDesignView->QueryStatus(cmdID);
   if ((status & (OLECMDF_SUPPORTED | OLECMDF_ENABLED)) != (OLECMDF_SUPPORTED | OLECMDF_ENABLED)) return FALSE;
   BOOL ran = SUCCEEDED(m_pDesignView->ExecCommand(cmdID, OLECMDEXECOPT_DODEFAULT, arg));
+  // Some commands (pictures, links) change the document outside its undo history.
+  if (ran && cmdID != IDM_COPY) m_bEdited = TRUE;
   RefreshDesignUndo();
   return ran;
 }
@@ -371,9 +414,15 @@ void CHtmlEditFrame::OnEditorButton() { SwitchMode(kModeDesign); }
 
 void CHtmlEditFrame::SwitchMode(int mode) {
   CString text;
-  GetHtml(text);
+  // A design view that does not answer keeps its text and the mode: switching would empty it.
+  if (!ReadHtml(text)) return;
+  const BOOL changed = IsChangedText(text);
   m_nMode = mode;
-  SetHtml(text);
+  ShowText(text);
+  // The other view writes the same text its own way: unless the seller changed it already,
+  // what it gives back now is the text untouched.
+  if (changed) m_bEdited = TRUE;
+  else KeepUntouched();
   bool design = mode == kModeDesign;
   m_wndEditBar.ShowWindow(design ? SW_SHOW : SW_HIDE);
   m_wndFormatBar.ShowWindow(design ? SW_SHOW : SW_HIDE);
@@ -390,7 +439,7 @@ void CHtmlEditFrame::ToggleWordWrap() {
   CString text;
   GetHtml(text);
   m_nWordWrap = m_nWordWrap ? 0 : 1;
-  SetHtml(text);
+  ShowText(text);
   EmptySourceUndo();
   GetVisibleSourceView()->ShowWindow(SW_SHOW);
   (m_nWordWrap ? m_pPlainView : m_pWrapView)->ShowWindow(SW_HIDE);
@@ -405,8 +454,7 @@ void CHtmlEditFrame::WordCount() {
 
 void CHtmlEditFrame::DecodeEntities() {
   CString text;
-  GetHtml(text);
-  SetHtml(HtmlEntityDecode(text).c_str());
+  if (ReadHtml(text)) ReplaceText(HtmlEntityDecode(text).c_str());
 }
 
 void CHtmlEditFrame::RewritePictureLinks() {
@@ -415,8 +463,8 @@ void CHtmlEditFrame::RewritePictureLinks() {
   // Without the service's address set, nothing is rewritten.
   if (base.IsEmpty()) return;
   CString text, rewritten;
-  GetHtml(text);
-  if (host->PrefixCdnImageUrls(text, base + "/?url=", rewritten) > 0) SetHtml(rewritten);
+  if (!ReadHtml(text)) return;
+  if (host->PrefixCdnImageUrls(text, base + "/?url=", rewritten) > 0) ReplaceText(rewritten);
 }
 
 void CHtmlEditFrame::OnFontNameChange() {
@@ -490,8 +538,8 @@ void CHtmlEditFrame::OnTemplateSelEndOk() {
   CString value, guid;
   if (!ChosenRow(m_wndTemplateList, 1, value, guid)) return;
   CString current;
-  GetHtml(current);
-  SetHtml(MergeTemplatePhrases(current, value));
+  // Merged into a text that could not be read, the template would stand alone.
+  if (ReadHtml(current)) ReplaceText(MergeTemplatePhrases(current, value));
 }
 
 void CHtmlEditFrame::OnPhraseSelEndOk() {

@@ -38,7 +38,8 @@ class CHtmlEditFrame : public CFrameWnd {
   // Before the window is made: nonzero gives the edit toolbar the template and phrase lists.
   void EnableTemplateLists(int on) { m_nTemplateLists = on; }
   // Design mode: the design view's document; source mode: the visible source view's text
-  // (undo emptied first); before creation: nothing.
+  // (undo emptied first); before creation: nothing. The seller's changes are judged against
+  // this text (ReadChange).
   void SetHtml(LPCSTR text);
   // The text of the current mode (empty before creation), also returned.
   CString GetHtml(CString& text) const;
@@ -46,6 +47,18 @@ class CHtmlEditFrame : public CFrameWnd {
     CString text;
     return GetHtml(text);
   }
+  // The same; FALSE, and the text empty, when the design view could not be read (its engine
+  // did not answer in time): whoever keeps or rewrites the text must not take that for an
+  // empty text.
+  BOOL ReadHtml(CString& text) const;
+  enum Change { kUnchanged = 0, kChanged = 1, kUnreadable = 2 };
+  // What the seller did to the text set last. kUnchanged: the editor gives back what it gave
+  // right after it was set (that not known, or not readable now: nothing he did reached the
+  // text as far as the frame saw). kChanged: the text holds it as edited. kUnreadable: he
+  // edited it and the design view could not be read.
+  int ReadChange(CString& text);
+  // For tests: while set, reads of the design view fail as after the engine's time-out.
+  void FailDesignReadsForTest(BOOL fail) { m_bFailDesignReads = fail; }
   // Inserts the text at the selection of the current mode; FALSE before creation.
   BOOL InsertHtml(LPCSTR text);
   // The template and phrase lists' steps, shared with the template manager's phrase list. The
@@ -110,6 +123,18 @@ class CHtmlEditFrame : public CFrameWnd {
   void RunModeCommand(long designCmd, UINT sourceMessage);
   void ChooseColor(long cmdID);
   void SwitchMode(int mode);
+  // Shows the text in the current mode (SetHtml's work without its new starting point).
+  void ShowText(LPCSTR text);
+  // A text the frame's own commands made of the seller's: shown, and an edit of his.
+  void ReplaceText(LPCSTR text);
+  // What the editor gives back right after the text was set, when it can be read.
+  void KeepUntouched();
+  // Whether anything the seller did since the text was set reached it: a frame command or
+  // insert, or the design view's own undo history (typing, pasting).
+  BOOL IsEdited();
+  // Whether a text read now differs from the text set: by the text given back untouched,
+  // else by IsEdited.
+  BOOL IsChangedText(const CString& text);
   void ToggleWordWrap();
   void WordCount();
   void DecodeEntities();
@@ -134,6 +159,10 @@ class CHtmlEditFrame : public CFrameWnd {
   CComboBox m_wndTemplateList;
   CComboBox m_wndPhraseList;
   BOOL m_bDesignCanUndo = FALSE;
+  CString m_strUntouched;
+  BOOL m_bUntouchedKnown = FALSE;
+  BOOL m_bEdited = FALSE;
+  BOOL m_bFailDesignReads = FALSE;
 
   static std::atomic<bool> s_bInRecalcLayout;
 };

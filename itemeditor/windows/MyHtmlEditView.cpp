@@ -15,7 +15,7 @@ void CMyHtmlEditView::SetHtml(LPCSTR text) {
 }
 
 int CMyHtmlEditView::GetHtml(CString& text) const {
-  GetBodyInnerHTML(text);
+  if (!GetBodyInnerHTML(text)) return -1;
   return text.GetLength();
 }
 

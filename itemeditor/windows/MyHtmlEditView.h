@@ -10,8 +10,9 @@ class CMyHtmlEditView : public CHtmlEditView {
 
   // Loads the text as the body of a fresh document; NULL does nothing.
   void SetHtml(LPCSTR text);
-  // The body's inner HTML as the editor serialises it; its length in bytes. Without a
-  // document or a body the text is left as it was.
+  // The body's inner HTML as the editor serialises it; its length in bytes. -1 when it
+  // could not be read (no document or body, or the engine did not answer in time, as on a
+  // busy machine): the text is then left as it was.
   int GetHtml(CString& text) const;
   // Pastes the HTML at the selection, replacing selected pictures. FALSE without a
   // document or a selection.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/TimeText.h"
+#include "itemeditor/windows/HtmlEditFrame.h"
 #include "schema/ItemParamBuilder.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 #include "tests/fakes/FakeUtf8.h"
@@ -353,7 +354,7 @@ TEST_F(DetailTest, PreviewShowsTheEditedDescription) {
   CGoodsInfo g = Dress(560000000040LL, 8192);
   OpenWindow(1, &g);
   SelectTab(kTabDescription);
-  window->SetDescHtml("<p>改过的描述</p>");
+  window->GetDescriptionPage()->InsertHtml("<p>改过的描述</p>");
   SelectTab(kTabPreview);
   CMyHtmlView* view = window->GetPreviewPage()->GetView();
   ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, kEventWaitMs));

@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/web/HtmlEditDialogs.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "tests/support/TestWaits.h"
 
 namespace html_edit_frame_test {
 
@@ -307,4 +308,94 @@ TEST_F(HtmlEditFrameTest, PictureLinksRewrittenOnlyWithTheRedirectServiceSet) {
 
 }  // namespace
 
+}  // namespace html_edit_frame_test
+
+namespace html_edit_frame_test {
+namespace {
+
+// What the seller did to the text set last, judged against the text as each view gave it
+// back when it showed it: a view writing it its own way is no change; typing, commands and
+// inserts are; a design view that does not answer is unchanged unless the frame saw an edit.
+TEST_F(HtmlEditFrameTest, TheSellersChangeIsJudgedAgainstTheTextAsShown) {
+  using Step = std::function<void(CHtmlEditFrame*)>;
+  const Step design = [this](CHtmlEditFrame* e) { Command(e, CHtmlEditFrame::kEditorButton); };
+  const Step source = [this](CHtmlEditFrame* e) { Command(e, CHtmlEditFrame::kSourceButton); };
+  const Step typeSource = [](CHtmlEditFrame* e) {
+    e->GetPlainView()->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("夏季"));
+  };
+  const Step typeDesign = [](CHtmlEditFrame* e) {
+    ASSERT_TRUE(e->GetDesignView()->SelectForTest("连衣裙"));
+    ASSERT_TRUE(e->GetDesignView()->InsertTextForTest("夏季"));
+  };
+  const Step bold = [this](CHtmlEditFrame* e) {
+    ASSERT_TRUE(e->GetDesignView()->SelectForTest("连衣裙"));
+    Command(e, 32942);
+  };
+  const Step phrase = [](CHtmlEditFrame* e) { ASSERT_TRUE(e->InsertHtml("<b>包邮</b>")); };
+  // The frame learns of typing in the design view by its undo state, asked every second.
+  const Step seen = [this](CHtmlEditFrame* e) {
+    ASSERT_TRUE(UiPumpUntil([&] { return ButtonEnabled(e->GetEditBar(), 32929); }, kEventWaitMs));
+  };
+  const Step unanswered = [](CHtmlEditFrame* e) { e->FailDesignReadsForTest(TRUE); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int change;
+  } cases[] = {
+      {"set only", {}, CHtmlEditFrame::kUnchanged},
+      {"typed in the source view", {typeSource}, CHtmlEditFrame::kChanged},
+      {"shown in the design view", {design}, CHtmlEditFrame::kUnchanged},
+      {"shown in the design view and back", {design, source}, CHtmlEditFrame::kUnchanged},
+      {"typed in the source view, then shown in the design view", {typeSource, design}, CHtmlEditFrame::kChanged},
+      {"typed in the design view", {design, typeDesign}, CHtmlEditFrame::kChanged},
+      {"made bold in the design view", {design, bold}, CHtmlEditFrame::kChanged},
+      {"the design view not answering", {design, unanswered}, CHtmlEditFrame::kUnchanged},
+      {"the design view not answering after a phrase", {design, phrase, unanswered}, CHtmlEditFrame::kUnreadable},
+      {"the design view not answering after typing",
+       {design, typeDesign, seen, unanswered},
+       CHtmlEditFrame::kUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHtmlEditFrame* editor = MakeEditor(0);
+    editor->SetHtml("<P>连衣裙<BR/>");
+    for (const Step& step : c.steps) step(editor);
+    CString text;
+    EXPECT_EQ(editor->ReadChange(text), c.change);
+    if (c.change == CHtmlEditFrame::kUnreadable) EXPECT_EQ(text, CString(""));
+    editor->DestroyWindow();
+  }
+}
+
+// A design view that does not answer the frame's read keeps its text through the frame's
+// commands that rewrite it, and its mode: none takes the unread text for an empty one.
+TEST_F(HtmlEditFrameTest, AnUnansweringDesignViewKeepsItsTextThroughTheFramesCommands) {
+  AddRow("夏季模板", "<h2>模板</h2>", "AAAA", 1);
+  host.redirectBase = "https://redirect.example.com";
+  struct Case {
+    const char* name;
+    std::function<void(CHtmlEditFrame*)> command;
+  } cases[] = {
+      {"to the source view", [this](CHtmlEditFrame* e) { Command(e, CHtmlEditFrame::kSourceButton); }},
+      {"a template", [this](CHtmlEditFrame* e) { Pick(e, e->GetTemplateList(), 1); }},
+      {"the entity decoder", [this](CHtmlEditFrame* e) { Command(e, 33059); }},
+      {"the picture-link rewrite", [this](CHtmlEditFrame* e) { Command(e, 33025); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHtmlEditFrame* editor = MakeEditor(1);
+    editor->SetHtml("<p>连衣裙 &amp;lt;包邮&amp;gt;<img src=\"https://img.alicdn.com/a.jpg\"></p>");
+    Command(editor, CHtmlEditFrame::kEditorButton);
+    const CString shown = editor->GetHtml();
+    ASSERT_NE(shown.Find("连衣裙"), -1);
+    editor->FailDesignReadsForTest(TRUE);
+    c.command(editor);
+    editor->FailDesignReadsForTest(FALSE);
+    EXPECT_EQ(editor->GetMode(), CHtmlEditFrame::kModeDesign);
+    EXPECT_EQ(editor->GetHtml(), shown);
+    editor->DestroyWindow();
+  }
+}
+
+}  // namespace
 }  // namespace html_edit_frame_test
