@@ -77,7 +77,7 @@ class DownloadFullDisk : public ItemDownloadTest {
     HANDLE cancel = withCancel ? CreateEvent(nullptr, TRUE, FALSE, nullptr) : nullptr;
     TaskWindows row;
     w.start(*service, row.MakeContext(cancel));
-    ASSERT_TRUE(row.WaitFor("owner 12934 4", 1, kEventWaitMs));
+    ASSERT_TRUE(row.WaitFinished());
     const int stored = UserCount("select count(*) from items;");
     EXPECT_GT(stored, 0);
     EXPECT_EQ(row.Count("notify 12932 0"), stored);
