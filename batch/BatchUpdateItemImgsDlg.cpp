@@ -5,6 +5,7 @@
 
 #include "batch/BatchHost.h"
 #include "batch/BatchPicUrlList.h"
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PictureFile.h"
 #include "foundation/TextList.h"
@@ -76,13 +77,7 @@ bool AskForOutsidePictures(const std::vector<CString>& pictures, const std::vect
   std::vector<CString> paths;
   for (size_t i : outside)
     if (std::find(paths.begin(), paths.end(), pictures[i]) == paths.end()) paths.push_back(pictures[i]);
-  const size_t kShown = 5;
-  CString list;
-  for (size_t i = 0; i < paths.size() && i < kShown; ++i) list += paths[i] + "\n";
-  if (paths.size() > kShown) list += "……\n";
-  CString text;
-  text.Format("图片链接文件中有%d个图片使用了链接文件所在文件夹以外的本地路径：\n%s这些图片会随宝贝上传到淘宝，是否使用？",
-              int(paths.size()), list.GetString());
+  CString text = OutsidePicturesQuestionText("图片链接文件", "链接文件所在文件夹", "随宝贝上传到淘宝", paths);
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 

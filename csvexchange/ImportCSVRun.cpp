@@ -11,6 +11,7 @@
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CustomCsvCells.h"
 #include "csvexchange/ImportBatch.h"
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
@@ -158,13 +159,7 @@ bool CImportCSVDlg::AskForOutsidePictures(size_t firstRow) {
     }
   }
   if (paths.empty()) return false;
-  const size_t kShown = 5;
-  CString list;
-  for (size_t i = 0; i < paths.size() && i < kShown; ++i) list += paths[i] + "\n";
-  if (paths.size() > kShown) list += "……\n";
-  CString text;
-  text.Format("CSV文件中有%d个图片使用了图片文件夹以外的本地路径：\n%s这些图片会随宝贝上传到淘宝，是否使用？",
-              int(paths.size()), list.GetString());
+  CString text = OutsidePicturesQuestionText("CSV文件", "图片文件夹", "随宝贝上传到淘宝", paths);
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 

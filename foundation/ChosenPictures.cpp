@@ -169,15 +169,20 @@ void COutsidePictures::Note(const char* path) {
   m_paths.push_back(path);
 }
 
-CString COutsidePictures::Question(const char* where) const {
+CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
+                                    const std::vector<CString>& paths) {
   const size_t kShown = 5;
   CString list;
-  for (size_t i = 0; i < m_paths.size() && i < kShown; ++i) list += m_paths[i] + "\n";
-  if (m_paths.size() > kShown) list += "……\n";
+  for (size_t i = 0; i < paths.size() && i < kShown; ++i) list += paths[i] + "\n";
+  if (paths.size() > kShown) list += "……\n";
   CString text;
-  text.Format("%s中有%d个图片使用了软件图片文件夹以外的本地路径：\n%s这些图片会上传到淘宝，是否使用？",
-              where ? where : "", Count(), list.GetString());
+  text.Format("%s中有%d个图片使用了%s以外的本地路径：\n%s这些图片会%s，是否使用？", source ? source : "",
+              int(paths.size()), outside, list.GetString(), fate);
   return text;
+}
+
+CString COutsidePictures::Question(const char* where) const {
+  return OutsidePicturesQuestionText(where, "软件图片文件夹", "上传到淘宝", m_paths);
 }
 
 void COutsidePictures::Answer(bool yes) {

@@ -81,6 +81,12 @@ class CPictureUploadCopy {
   CString m_path;
 };
 
+// The one question about local pictures a job would take from outside where the seller chose
+// them: "<source>中有N个图片使用了<outside>以外的本地路径：\n", the first five paths (then
+// "……"), "这些图片会<fate>，是否使用？". Asked with MB_YESNO | MB_DEFBUTTON2: the default is No.
+CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
+                                    const std::vector<CString>& paths);
+
 // The local pictures of one job that the seller did not choose, gathered before the job so
 // that one question names them all: the count and the first five paths, default No, as the
 // custom CSV import asks. A file named in a question of this run is not asked about again,
