@@ -18,6 +18,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlEditView.h"
+#include "platform/ui/web/tests/EditorWindowFixture.h"
 #include "tests/support/TestWaits.h"
 
 namespace browser_pictures {
@@ -69,20 +70,8 @@ inline std::vector<std::string> ScrubPictures(const CString& html) {
   return out;
 }
 
-class BrowserPicturesFixture : public ::testing::Test {
+class BrowserPicturesFixture : public EditorWindowTest<ProbedEditView> {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
-    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 620, 360), frame, 0xE902));
-    view.SetSilent(TRUE);
-    view.SetDesignMode(TRUE);
-  }
-  void TearDown() override {
-    view.DestroyWindow();
-    frame->DestroyWindow();
-  }
   // Opens the description as the item editor does; what a save reads back.
   CString Open(const CString& desc) {
     EXPECT_TRUE(view.SetDocumentHTML(CString("<html><head></head><body>") + desc + "</body></html>"));
@@ -90,8 +79,6 @@ class BrowserPicturesFixture : public ::testing::Test {
     EXPECT_TRUE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) && html.Find("<p>d</p>") >= 0; }, kEventWaitMs));
     return html;
   }
-  CFrameWnd* frame = nullptr;
-  ProbedEditView view;
 };
 
 }  // namespace browser_pictures

@@ -23,6 +23,7 @@
 #include "platform/ui/web/HtmlEditDialogs.h"
 #include "platform/ui/web/HtmlEditView.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/ui/web/tests/EditorWindowFixture.h"
 #include "tests/support/TestWaits.h"
 
 namespace html_edit_view_test {
@@ -113,20 +114,11 @@ class EditView : public CHtmlEditView {
   }
 };
 
-class HtmlEditViewTest : public ::testing::Test {
+class HtmlEditViewTest : public EditorWindowTest<EditView> {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
-    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 620, 360), frame, 0xE902));
-    view.SetSilent(TRUE);
-    view.SetDesignMode(TRUE);
-  }
   void TearDown() override {
     UiSetModalDialogHook(nullptr);
-    view.DestroyWindow();
-    frame->DestroyWindow();
+    EditorWindowTest::TearDown();
   }
   // Read again while the engine gives no answer: a busy engine may not answer one reading in
   // time.
@@ -142,8 +134,6 @@ class HtmlEditViewTest : public ::testing::Test {
     ASSERT_TRUE(view.SetDocumentHTML(document));
     ASSERT_TRUE(UiPumpUntil([&] { return view.IsDocumentComplete() == TRUE; }, kEventWaitMs));
   }
-  CFrameWnd* frame = nullptr;
-  EditView view;
 };
 
 // Each command on the word 夏季 of one paragraph: what the document shows after it (a tag in
