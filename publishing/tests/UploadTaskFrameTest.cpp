@@ -290,7 +290,11 @@ TEST_F(UploadTaskTest, FissionRowsComeFromTheStagedTable) {
   ASSERT_TRUE(UiPumpUntil([&] { return made.load() != nullptr; }, kEventWaitMs));
   CUploadTaskFrame* frame = made;
   HWND hwnd = frame->m_hWnd;
-  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetReport()->GetRecords()->GetCount() == 3; }, kEventWaitMs));
+  // The rows are filled by one timer message of the task's own thread: once it has begun (the
+  // count is set first), a message sent after it is handled after it, so the rows are there.
+  ASSERT_TRUE(UiPumpUntil([&] { return frame->GetPendingCount() == 3; }, kEventWaitMs));
+  ::SendMessage(hwnd, WM_NULL, 0, 0);
+  ASSERT_EQ(3, frame->GetReport()->GetRecords()->GetCount());
   // Ordered by id: the third staged row first, every row the prototype (the first row's item).
   CBatchTaskReportRecord* first = frame->GetReport()->GetTaskRecord(0);
   EXPECT_EQ(std::string(first->GetText(CBatchTaskReportRecord::kColumnName)), "裂变三号");
