@@ -13,8 +13,8 @@
 #include "platform/user/WinUser.h"
 
 // Makes the calling thread the GUI thread (once per process). Under QT_QPA_PLATFORM=offscreen
-// the screen is 1920 x 1080 at 96 dpi.
-void UiTestInitialize();
+// the screen is 1920 x 1080 at 96 dpi, or the size given (a small screen the program must fit).
+void UiTestInitialize(int screenWidth = 1920, int screenHeight = 1080);
 
 // Writes the window's picture to $MERCHORA_PNG_DIR/<name>.png when the variable is set.
 // TRUE when written, FALSE when not asked for or not possible.

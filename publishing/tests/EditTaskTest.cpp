@@ -363,7 +363,9 @@ TEST_F(EditTaskTest, AListedItemsQuantityGoesAsTheSellerSetIt) {
     Run(c.kind, number, 1);
     EXPECT_EQ(*c.error ? before : std::to_string(c.num), edits->Item(key).quantity);
     EXPECT_EQ(std::string(*c.error ? "【错误原因】：" : "") + c.error, rows.at(0).error);
-    if (*c.error) EXPECT_EQ(0, Count(kSubmit));
+    if (*c.error) {
+      EXPECT_EQ(0, Count(kSubmit));
+    }
     ++number;
   }
 }
