@@ -483,7 +483,7 @@ void UiKeepInWorkArea(HWND hwnd) {
   GetWindowRect(hwnd, &now);
   const RECT fit = UiFitInWorkArea(now);
   if (fit.left == now.left && fit.top == now.top && fit.right == now.right && fit.bottom == now.bottom) return;
-  UINT size = fit.right - fit.left == now.right - now.left && fit.bottom - fit.top == now.bottom - now.top ? SWP_NOSIZE : 0;
+  const bool sameSize = fit.right - fit.left == now.right - now.left && fit.bottom - fit.top == now.bottom - now.top;
   SetWindowPos(hwnd, nullptr, fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
-               size | SWP_NOZORDER | SWP_NOACTIVATE);
+               (sameSize ? SWP_NOSIZE : 0) | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -47,6 +47,15 @@ void UiTestInitialize(int screenWidth, int screenHeight) {
   AfxUiInitialize(nullptr, nullptr);
 }
 
+std::string UiTestRectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+bool UiTestRectInside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
 BOOL UiTestSavePng(HWND hWnd, LPCSTR name) {
   const char* dir = std::getenv("MERCHORA_PNG_DIR");
   if (!dir || !*dir || !name) return FALSE;

@@ -16,6 +16,11 @@
 // the screen is 1920 x 1080 at 96 dpi, or the size given (a small screen the program must fit).
 void UiTestInitialize(int screenWidth = 1920, int screenHeight = 1080);
 
+// A rectangle as "left,top-right,bottom" for a test's messages, and whether it lies wholly
+// inside an area (a window on the screen's work area).
+std::string UiTestRectText(const RECT& r);
+bool UiTestRectInside(const RECT& r, const RECT& area);
+
 // Writes the window's picture to $MERCHORA_PNG_DIR/<name>.png when the variable is set.
 // TRUE when written, FALSE when not asked for or not possible.
 BOOL UiTestSavePng(HWND hWnd, LPCSTR name);

@@ -36,14 +36,6 @@ class Owner : public CFrameWnd {
   void PostNcDestroy() override {}
 };
 
-bool Inside(const RECT& r, const RECT& area) {
-  return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
-}
-
-std::string Text(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
 
 class DialogsOnSmallScreenTest : public ScratchProgramDirTest {
  protected:
@@ -76,7 +68,7 @@ class DialogsOnSmallScreenTest : public ScratchProgramDirTest {
 TEST_F(DialogsOnSmallScreenTest, EachOpensInsideTheWorkArea) {
   RECT work{};
   ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
-  ASSERT_EQ(Text(work), "0,0-1024,768");
+  ASSERT_EQ(UiTestRectText(work), "0,0-1024,768");
   const struct {
     const char* picture;
     std::function<std::unique_ptr<CDialog>(CWnd*)> make;
@@ -103,14 +95,14 @@ TEST_F(DialogsOnSmallScreenTest, EachOpensInsideTheWorkArea) {
       for (HWND c = ::GetWindow(open->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
         RECT r{};
         ::GetWindowRect(c, &r);
-        if (::IsWindowVisible(c) && r.right > r.left && !Inside(r, work)) outside += " " + Text(r);
+        if (::IsWindowVisible(c) && r.right > r.left && !UiTestRectInside(r, work)) outside += " " + UiTestRectText(r);
       }
       UiTestSavePng(open->m_hWnd, d.picture);
       open->EndDialog(IDCANCEL);
     });
     dialog->DoModal();
     UiSetModalDialogHook(nullptr);
-    EXPECT_TRUE(Inside(shown, work)) << Text(shown);
+    EXPECT_TRUE(UiTestRectInside(shown, work)) << UiTestRectText(shown);
     EXPECT_GT(shown.right - shown.left, 0);
     EXPECT_EQ(outside, "");
   }

@@ -72,14 +72,6 @@ class Frame : public CFrameWnd {
   void PostNcDestroy() override {}
 };
 
-bool Inside(const RECT& r, const RECT& area) {
-  return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
-}
-
-std::string Text(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
 
 RECT WindowRect(HWND hwnd) {
   RECT r{};
@@ -112,7 +104,7 @@ class DialogPlacement : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { UiTestInitialize(1024, 768); }
   void SetUp() override {
-    ASSERT_EQ(Text(UiWorkArea()), "0,0-1024,768");
+    ASSERT_EQ(UiTestRectText(UiWorkArea()), "0,0-1024,768");
     ASSERT_TRUE(owner.Create(nullptr, "批量编辑", WS_OVERLAPPEDWINDOW, CRect(150, 380, 950, 768)));
     owner.ShowWindow(SW_SHOWNORMAL);
   }
@@ -135,7 +127,7 @@ TEST_F(DialogPlacement, APlaceIsMovedOrShrunkIntoTheWorkArea) {
       {{200, 191, 833, 1091}, "200,0-833,768"},      // taller than the area: shrunk
       {{-100, -100, 1400, 1000}, "0,0-1024,768"},    // larger every way
   };
-  for (const auto& c : cases) EXPECT_EQ(Text(UiFitInWorkArea(c.place)), c.fit) << Text(c.place);
+  for (const auto& c : cases) EXPECT_EQ(UiTestRectText(UiFitInWorkArea(c.place)), c.fit) << UiTestRectText(c.place);
 }
 
 // Each way a dialog is placed, modal and modeless, ends inside the work area; a dialog taller
@@ -161,12 +153,12 @@ TEST_F(DialogPlacement, EveryDialogOpensInsideTheWorkArea) {
     SCOPED_TRACE(c.name);
     Picker modal(c.id, &owner, c.begin);
     Shown seen = RunModal(modal);
-    EXPECT_TRUE(Inside(seen.rect, work)) << Text(seen.rect);
-    EXPECT_TRUE(Inside(seen.ok, seen.rect)) << Text(seen.ok) << " in " << Text(seen.rect);
+    EXPECT_TRUE(UiTestRectInside(seen.rect, work)) << UiTestRectText(seen.rect);
+    EXPECT_TRUE(UiTestRectInside(seen.ok, seen.rect)) << UiTestRectText(seen.ok) << " in " << UiTestRectText(seen.rect);
 
     Picker modeless(c.id, &owner, c.begin);
     ASSERT_TRUE(modeless.Create(c.id, &owner));
-    EXPECT_TRUE(Inside(WindowRect(modeless.m_hWnd), work)) << Text(WindowRect(modeless.m_hWnd));
+    EXPECT_TRUE(UiTestRectInside(WindowRect(modeless.m_hWnd), work)) << UiTestRectText(WindowRect(modeless.m_hWnd));
     modeless.DestroyWindow();
   }
   // The tall one keeps its width and takes the screen's height.
@@ -188,7 +180,7 @@ TEST_F(DialogPlacement, EveryDialogOpensInsideTheWorkArea) {
   });
   task.DoModal();
   CXTPTaskDialog::SetShowHook(nullptr);
-  EXPECT_TRUE(Inside(taskRect, work)) << Text(taskRect);
+  EXPECT_TRUE(UiTestRectInside(taskRect, work)) << UiTestRectText(taskRect);
 }
 
 // A modal dialog ends with the window that opened it active, whichever window the desktop
@@ -215,7 +207,7 @@ TEST_F(DialogPlacement, AClosedModalDialogActivatesTheWindowThatOpenedIt) {
   seen = RunModal(unowned);
   EXPECT_EQ(seen.owner, other.m_hWnd);
   const RECT over = WindowRect(other.m_hWnd);
-  EXPECT_NEAR((seen.rect.left + seen.rect.right) / 2, (over.left + over.right) / 2, 1) << Text(seen.rect);
+  EXPECT_NEAR((seen.rect.left + seen.rect.right) / 2, (over.left + over.right) / 2, 1) << UiTestRectText(seen.rect);
   EXPECT_EQ(GetActiveWindow(), other.m_hWnd);
   EXPECT_TRUE(other.IsWindowEnabled());
   other.DestroyWindow();
