@@ -151,8 +151,8 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   return CreateIndirect(AfxFindDialogTemplate(nIDTemplate), pParentWnd);
 }
 
-void CDialog::BeginModalRun() {
-  m_hModalOwner = UiBoxOwner(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr);
+void CDialog::BeginModalRun(HWND owner) {
+  m_hModalOwner = owner;
   m_bOwnerDisabled = m_hModalOwner && ::IsWindowEnabled(m_hModalOwner);
   if (m_bOwnerDisabled) ::EnableWindow(m_hModalOwner, FALSE);
   m_bModal = true;
@@ -177,7 +177,9 @@ void CDialog::EndModalRun() {
 INT_PTR CDialog::DoModal() {
   const DialogTemplate* t = AfxFindDialogTemplate(m_nIDTemplate);
   if (!t) return -1;
-  BeginModalRun();
+  // Over the parent's top-level window, else over the window the seller works in, as MFC finds
+  // a safe owner for a dialog without a parent.
+  BeginModalRun(UiBoxOwner(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr));
   if (CreateIndirect(t, m_pParentWnd) && m_bModalContinue) {
     ShowWindow(SW_SHOWNORMAL);
     ModalDialogHook hook;

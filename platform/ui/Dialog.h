@@ -43,11 +43,10 @@ class CDialog : public CWnd {
 
  protected:
   LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
-  // The start of a modal run: the window the dialog opens over (the parent's top-level
-  // window, else the window the seller works in, as MFC finds a safe owner), disabled while
+  // The start of a modal run over its owner (none: an unowned dialog), which is disabled while
   // the dialog runs. The end: the owner enabled again, the dialog hidden and destroyed, and
   // the owner active again, as Windows activates the owner of the active window that closes.
-  void BeginModalRun();
+  void BeginModalRun(HWND owner);
   void EndModalRun();
 
   UINT m_nIDTemplate = 0;

@@ -205,7 +205,8 @@ HWND CXTPTaskDialog::GetInputBoxWindow() const { return m_hWnd ? ::GetDlgItem(m_
 INT_PTR CXTPTaskDialog::DoModal() {
   m_template = DialogTemplate{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 10, 10,
                               "", "MS Shell Dlg", 9, nullptr, 0};
-  BeginModalRun();
+  // A task dialog without a parent has no owner.
+  BeginModalRun(m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->GetSafeHwnd() : nullptr);
   if (CreateIndirect(&m_template, m_pParentWnd) && m_bModalContinue) {
     ShowWindow(SW_SHOWNORMAL);
     OnCreated();
