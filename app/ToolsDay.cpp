@@ -373,7 +373,10 @@ void CToolsDay::ExportCustomCsv() {
     WaitFor([&] { return dialog->GetRunState() == 0 && fs::exists(m_csvPath); }, "the custom export to end");
     Click(dialog->m_hWnd, IDCANCEL);
   });
+  // The export ends by telling where the file went and how many rows it holds.
+  ExpectBoxes({{"导出完成，共导出3条宝贝记录到文件：", IDOK}});
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kCustomExportCommand);
+  ExpectBoxes({});
   OnDialogs(nullptr);
   if (!shown) Fail("the custom export command showed no dialog");
   std::vector<std::string> lines = Split(Utf16LeToUtf8(ReadFile(m_csvPath)), '\n');

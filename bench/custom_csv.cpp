@@ -25,6 +25,7 @@
 #include "foundation/TextList.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "store/LocalDB.h"
@@ -186,10 +187,13 @@ int main() {
     report.SetAllChecks(0);
     for (int id : kExportFields) report.RecordAt(id)->SetChecked(TRUE);
     dialog.SetDlgItemText(IDC_EXPORTCSV_PATH, (dir + "out.csv").c_str());
+    // The export's closing box (where the file went) is answered at once.
+    UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDOK; });
     start = BenchNow();
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     UiPumpUntil([&] { return dialog.GetRunState() == 0; }, 3600000);
     exportTime = BenchNow() - start;
+    UiSetMessageBoxHook(nullptr);
     dialog.DestroyWindow();
   }
   start = BenchNow();

@@ -112,14 +112,27 @@ void CExportCSVDlg::OnStartOrStop() {
 void CExportCSVDlg::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   if (code != kExportJob) return;
   m_nRunState = 2;
+  int written = 0;
   try {
-    ExportFile();
+    written = ExportFile();
   } catch (...) {
     // A failed export ends like a finished one; the button comes back.
   }
   m_nRunState = 3;
   ::SetDlgItemText(m_hWnd, IDOK, "开始导出");
+  TellExportEnd(written);
   m_nRunState = 0;
+}
+
+void CExportCSVDlg::TellExportEnd(int written) {
+  CString text;
+  if (!written) {
+    text.Format("创建文件失败，没有导出：\n%s", m_strPath.GetString());
+  } else {
+    const char* how = CustomExportStopped(m_hStopEvent) ? "导出已停止，" : "导出完成，";
+    text.Format("%s共导出%d条宝贝记录到文件：\n%s", how, m_nRowsWritten, m_strPath.GetString());
+  }
+  ::MessageBox(m_hWnd, text, AfxGetAppName(), MB_OK | (written ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 int CExportCSVDlg::ExportFile() {
@@ -145,9 +158,13 @@ int CExportCSVDlg::ExportFile() {
     ::SendMessage(m_hProgress, PBM_SETSTEP, 1, 0);
     ::SendMessage(m_hProgress, PBM_SETPOS, 0, 0);
     ::ShowWindow(m_hProgress, SW_SHOW);
+    m_nRowsWritten = 0;
     for (INT_PTR i = 0; i < m_items.GetSize() && !CustomExportStopped(m_hStopEvent); ++i) {
       CGoodsInfo goods;
-      if (db && db->GetItem(m_items[i], m_nKind, &goods) > 0) WriteGoodsRow(goods, out, folder);
+      if (db && db->GetItem(m_items[i], m_nKind, &goods) > 0) {
+        WriteGoodsRow(goods, out, folder);
+        ++m_nRowsWritten;
+      }
       ::SendMessage(m_hProgress, PBM_STEPIT, 0, 0);
     }
   }

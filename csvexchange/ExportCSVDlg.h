@@ -63,6 +63,9 @@ class CExportCSVDlg : public CDialog, public CWorkThread {
   CString FieldCell(size_t index, const CGoodsInfo& goods, const CString& pictureFolder);
   // 新图片: the item's main picture copied into the folder; its quoted name or empty.
   CString NewPictureCell(const CGoodsInfo& goods, const CString& pictureFolder);
+  // The export's last word (worker): the file and the rows written, or that the file could
+  // not be made (ExportFile's result 0).
+  void TellExportEnd(int written);
 
   CArray<CGoodsNumIID> m_items;
   int m_nKind = 0;
@@ -72,6 +75,7 @@ class CExportCSVDlg : public CDialog, public CWorkThread {
   CString m_strPath;
   HWND m_hProgress = nullptr;
   HANDLE m_hStopEvent = nullptr;
+  int m_nRowsWritten = 0;  // the item rows of the last export
   std::atomic<int> m_nRunState{0};
   CExportCSVFieldReport m_report;
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read

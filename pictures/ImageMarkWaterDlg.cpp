@@ -30,7 +30,9 @@ BEGIN_MESSAGE_MAP(CImageMarkWaterDlg, CPictureFileListDlg)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CImageMarkWaterDlg::CImageMarkWaterDlg(CWnd* pParent) : CPictureFileListDlg(IDD_IMAGEMARKWATER_DLG, pParent) {}
+CImageMarkWaterDlg::CImageMarkWaterDlg(CWnd* pParent) : CPictureFileListDlg(IDD_IMAGEMARKWATER_DLG, pParent) {
+  m_strFolderTitle = "请选择要加水印的图片文件夹";
+}
 
 BOOL CImageMarkWaterDlg::OnInitDialog() {
   CPictureFileListDlg::OnInitDialog();

@@ -25,7 +25,9 @@ BEGIN_MESSAGE_MAP(CImageSize211Dlg, CPictureFileListDlg)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CImageSize211Dlg::CImageSize211Dlg(CWnd* pParent) : CPictureFileListDlg(IDD_IMAGESIZE_DLG, pParent) {}
+CImageSize211Dlg::CImageSize211Dlg(CWnd* pParent) : CPictureFileListDlg(IDD_IMAGESIZE_DLG, pParent) {
+  m_strFolderTitle = "请选择要变更为1：1的图片文件夹";
+}
 
 BOOL CImageSize211Dlg::OnInitDialog() {
   CPictureFileListDlg::OnInitDialog();

@@ -5,6 +5,7 @@
 CImageSize234Dlg::CImageSize234Dlg(CWnd* pParent) : CImageSize211Dlg(pParent) {
   m_strCaption = "本地图片变更为3：4";
   m_strSkipText = "跳过图片1：1";
+  m_strFolderTitle = "请选择要变更为3：4的图片文件夹";
 }
 
 CString CImageSize234Dlg::SkipReason(int w, int h) const {

@@ -38,7 +38,7 @@ void CPictureFileListDlg::OnAddFiles() {
 }
 
 void CPictureFileListDlg::OnAddFolder() {
-  CString folder = ChoosePictureFolder(this, "请选择要加水印的图片文件夹");
+  CString folder = ChoosePictureFolder(this, m_strFolderTitle);
   if (!folder.IsEmpty()) AddFolderTargets(folder);
 }
 

@@ -37,6 +37,8 @@ class CPictureFileListDlg : public CPictureToolDlg {
   void LayOut(int cx, int cy, int listMargin, const std::initializer_list<std::pair<int, int>>& bottomRow);
 
   CListCtrl m_list;
+  // The title of "添加图片目录"'s folder chooser, set by each tool: what it does to the files.
+  CString m_strFolderTitle;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -144,7 +144,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
     return fail(nullptr, reason);
   }
   CString reason;
-  if (!CheckItemBeforeUpload(&item, reason)) return fail(&item, reason);
+  if (!CheckItemBeforeUpload(&item, reason, UploadOf::NewItem)) return fail(&item, reason);
   CItemSourceInfo source;
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(&item, kPublishNoSourceText);
@@ -169,7 +169,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   CGoodsInfo item;
   if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");
   CString reason;
-  if (!CheckItemBeforeUpload(&item, reason)) return fail(reason);
+  if (!CheckItemBeforeUpload(&item, reason, UploadOf::NewItem)) return fail(reason);
   CItemSourceInfo source;
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(kPublishNoSourceText);

@@ -111,7 +111,8 @@ void CItemSchemaHelper::FillBShopItemSchema(FieldMap* fields, const CGoodsInfo* 
     if (CField* field = FindSchemaField(fields, "seller_cids")) CTopSchemaUtil::SetFieldValues(field, cids);
   }
   FillDescription(fields, g);
-  if (g.num > 0) {
+  // An edit sends a listed item's 0 too: the seller stopped selling it.
+  if (g.num > 0 || (editMode && g.num == 0)) {
     CString quantity;
     quantity.Format("%d", g.num);
     SetPlain(fields, "quantity", quantity);

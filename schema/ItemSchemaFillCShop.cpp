@@ -152,7 +152,8 @@ void CItemSchemaHelper::FillCShopItemSchema(DWORD mask, FieldMap* fields, const 
     SplitToStdList(',', g.seller_cids, cids);
     if (CField* field = FindSchemaField(fields, "shopcat")) CTopSchemaUtil::SetFieldValues(field, cids);
   }
-  if ((mask & kQuantity) && g.num > 0) SetPlain(fields, "quantity", Decimal(g.num));
+  // An edit sends a listed item's 0 too: the seller stopped selling it.
+  if ((mask & kQuantity) && (g.num > 0 || (editMode && g.num == 0))) SetPlain(fields, "quantity", Decimal(g.num));
   if ((mask & kStuffStatus) && !g.stuff_status.IsEmpty())
     SetPlain(fields, "stuffStatus", g.stuff_status.CompareNoCase("second") == 0 ? "6" : "5");
   if ((mask & kPrice) && !g.price.IsEmpty()) SetPlain(fields, "price", g.price);

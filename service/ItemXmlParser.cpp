@@ -323,7 +323,7 @@ bool MainPictureReadable(const CString& path) {
 
 }  // namespace
 
-int CTBService::CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText) {
+int CTBService::CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText, UploadOf upload) {
   if (!goods) return 0;
   auto refuse = [&](const char* text) {
     errorText = text;
@@ -335,7 +335,14 @@ int CTBService::CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText) {
   if (goods->desc.GetLength() < 10) return refuse("【宝贝描述】最少10字节");
   Normalise(goods->freight_payer, {"buyer", "seller"}, "seller");
   if (goods->postage_id.IsEmpty()) return refuse("【邮费模版】未设置");
-  if (goods->num <= 0) goods->num = 999;
+  // A listed item at 0 is one the seller stopped selling: the marketplace takes 0 for an edit.
+  if (upload == UploadOf::ListedItem && goods->num < 0) return refuse("【宝贝数量】不能小于0");
+  if (upload == UploadOf::NewItem && goods->num <= 0) {
+    CString note;
+    note.Format("宝贝%s的数量为%d，按新宝贝发布时的默认数量999上传", goods->num_iid.ToString().GetString(), goods->num);
+    CProgramLog::InfoText(note);
+    goods->num = 999;
+  }
   Normalise(goods->stuff_status, {"new", "unused", "second"}, "new");
   if (goods->title.IsEmpty()) return refuse("【宝贝标题】不能为空");
   Normalise(goods->type, {"fixed", "auction"}, "fixed");

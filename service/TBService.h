@@ -644,9 +644,12 @@ class CTBService : public CTBSafeHttp,
   // SKU text on the way; mode 1 also downloads pictures that are new or changed (reporting
   // to the context). 0 when the element is not an "item" (the record is left alone).
   int ParseItemXml(int mode, tag_XMLElement* item, CGoodsInfo* goods, CNotifyContext* notify);
-  // 1 when the local item may be published; 0 with the reason. Normalises a few enumerated
-  // texts of the record on the way, as far as it got.
-  int CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText);
+  // What an upload makes of the record: an edit of an item on the marketplace, or a new item.
+  enum class UploadOf { ListedItem, NewItem };
+  // 1 when the item may be uploaded; 0 with the reason. Normalises a few enumerated texts of
+  // the record on the way, as far as it got. A new item without a quantity takes 999; a listed
+  // item's quantity is the seller's and goes as it is (0 included), one below 0 is refused.
+  int CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText, UploadOf upload = UploadOf::ListedItem);
   // Fetches a further picture of an item (kind 2 item picture, 1 property picture) into
   // its local file, in the calling thread, and stores its digest on the picture row.
   int32_t DownloadItemExtraPicture(const char* url, const char* numIid, int kind,

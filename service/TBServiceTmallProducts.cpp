@@ -375,7 +375,7 @@ int32_t CTBService::PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask
     return RefusePublish(notify, none, reason, true);
   }
   CString reason;
-  if (!CheckItemBeforeUpload(&item, reason)) return RefusePublish(notify, numIid, reason, true);
+  if (!CheckItemBeforeUpload(&item, reason, UploadOf::NewItem)) return RefusePublish(notify, numIid, reason, true);
   if (IsFullCategory(item.cid)) return RefusePublish(notify, numIid, kPublishCategoryFullText, true);
   CItemSourceInfo source;
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())

@@ -236,7 +236,9 @@ TEST_F(CustomExport, StartTellsWhatIsMissing) {
   Press(export_.dialog, IDOK);
   ASSERT_TRUE(UiPumpUntil([&] { return export_.dialog.GetRunState() == 0; }, kEventWaitMs));
   EXPECT_EQ(ExportedText(Path("chosen.csv")).substr(0, 9), "宝贝名称\t");
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"导出csv文件保存路径不能为空", "导出商品的csv字段不能为空"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"导出csv文件保存路径不能为空", "导出商品的csv字段不能为空",
+                                              "创建文件失败，没有导出：\n" + Path("no/such/folder/out.csv"),
+                                              "导出完成，共导出1条宝贝记录到文件：\n" + Path("chosen.csv")}));
   EXPECT_EQ(Text(export_.dialog, IDOK), CString("开始导出"));
 }
 
@@ -314,6 +316,21 @@ TEST_F(CustomExport, SalePropertyAliasImportsBack) {
   EXPECT_EQ(back.title, a.title);
   EXPECT_EQ(back.outer_id, a.outer_id);
   EXPECT_EQ(back.property_alias, a.property_alias);
+}
+
+// The export ends with a word: where the file went and how many item rows it holds (an item
+// the store no longer has is no row).
+TEST_F(CustomExport, TheEndSaysWhereTheFileWentAndHowManyRows) {
+  for (LONGLONG n : {61, 62}) {
+    CGoodsInfo g = Record(n, 1, "导出款");
+    StoreItem(g);
+  }
+  {
+    ExportDialog export_(Numbers({61, 62, 69}), 1);
+    export_.TickOnly({0});
+    export_.Export(Path("told.csv"));
+  }
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"导出完成，共导出2条宝贝记录到文件：\n" + Path("told.csv")});
 }
 
 }  // namespace custom_export_test

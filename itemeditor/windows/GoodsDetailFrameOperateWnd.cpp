@@ -1,5 +1,6 @@
 #include "itemeditor/windows/GoodsDetailFrameOperateWnd.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -124,7 +125,10 @@ BOOL CGoodsDetailFrameOperateWnd::PreTranslateMessage(MSG* pMsg) {
 void CGoodsDetailFrameOperateWnd::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
   if (nType == 1 /* SIZE_MINIMIZED */) return;
-  const int w = cx, h = cy;
+  LayOut(cx, cy);
+}
+
+void CGoodsDetailFrameOperateWnd::LayOut(int w, int h) {
   int x1 = w > 130 ? w - 130 : w / 2;
   int x2 = x1 > 160 ? x1 - 160 : x1 / 2;
   int x3 = x2 > 140 ? x2 - 140 : x2 / 3;
@@ -142,12 +146,21 @@ void CGoodsDetailFrameOperateWnd::OnSize(UINT nType, int cx, int cy) {
   layout(m_wndCenter, 3);
   layout(m_wndFullScreen, 68);
   layout(m_wndDock, 133);
-  if (m_wndStatus.GetSafeHwnd()) m_wndStatus.MoveWindow(140, 3, 200, h - 6, TRUE);
+  // The status text takes the room between the layout buttons and the first storing button
+  // shown, so a saved item's message never covers a button's label.
+  int left = 133 + 60 + 5, right = x2;
+  for (auto [button, x] : {std::pair<CWnd*, int>{&m_wndUpdate, x3}, {&m_wndReload, x4}})
+    if (button->GetSafeHwnd() && (button->GetStyle() & WS_VISIBLE)) right = std::min(right, x);
+  if (m_wndStatus.GetSafeHwnd())
+    m_wndStatus.MoveWindow(left, 3, std::max(0, std::min(200, right - 5 - left)), h - 6, TRUE);
 }
 
 void CGoodsDetailFrameOperateWnd::ShowOnlineButtons(BOOL show) {
   for (CButton* b : {&m_wndUpdate, &m_wndReload})
     if (b->GetSafeHwnd()) b->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  CRect client;
+  GetClientRect(&client);
+  LayOut(client.Width(), client.Height());
 }
 
 void CGoodsDetailFrameOperateWnd::SetStatusText(LPCSTR text) {

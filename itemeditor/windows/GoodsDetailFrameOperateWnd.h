@@ -42,6 +42,8 @@ class CGoodsDetailFrameOperateWnd : public CWnd {
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnSize(UINT nType, int cx, int cy);
+  // Places the buttons and the status text in a bar of the size.
+  void LayOut(int cx, int cy);
   void OnSave();
   void OnSaveAsNew();
   void OnUpdateOnline();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiApp.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -82,19 +83,17 @@ HWND UiCreateDialogWindow(const DialogTemplate* t, HWND owner, HFONT* fontOut, S
   RECT insets = UiNonClientInsets(static_cast<LONG>(style), static_cast<LONG>(t->exStyle));
   int width = client.right - client.left + insets.left + insets.right;
   int height = client.bottom - client.top + insets.top + insets.bottom;
-  // Centred over the owner (or the screen) unless the template places the dialog.
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
-  int x = (area.left + area.right - width) / 2;
-  int y = (area.top + area.bottom - height) / 2;
+  // Centred over the owner (or the work area) unless the template places the dialog; a
+  // top-level one inside the work area either way.
+  RECT place = UiCentredOver(owner, width, height);
   if (!(t->style & DS_CENTER) && (t->x || t->y)) {
     POINT p{client.left, client.top};
     if (owner) ClientToScreen(owner, &p);
-    x = p.x;
-    y = p.y;
+    place = RECT{p.x, p.y, p.x + width, p.y + height};
   }
-  HWND dlg = CreateWindowEx(t->exStyle, WC_DIALOG, t->caption ? t->caption : "", style, x, y, width, height, owner,
-                            nullptr, nullptr, nullptr);
+  if (!(style & WS_CHILD)) place = UiFitInWorkArea(place);
+  HWND dlg = CreateWindowEx(t->exStyle, WC_DIALOG, t->caption ? t->caption : "", style, place.left, place.top,
+                            place.right - place.left, place.bottom - place.top, owner, nullptr, nullptr, nullptr);
   if (!dlg) {
     DeleteObject(font);
     return nullptr;
@@ -114,6 +113,8 @@ HWND UiCreateDialogWindow(const DialogTemplate* t, HWND owner, HFONT* fontOut, S
   *fontOut = font;
   *baseOut = base;
   if (SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first) SetFocus(first);
+  // A dialog that sized or placed itself as it began still opens inside the work area.
+  UiKeepInWorkArea(dlg);
   if ((t->style & WS_VISIBLE) && IsWindow(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
   return dlg;
 }
@@ -138,7 +139,8 @@ BOOL CDialog::CreateIndirect(const DialogTemplate* t, CWnd* pParentWnd) {
   if (m_hDialogFont) DeleteObject(m_hDialogFont);
   m_hDialogFont = nullptr;
   AfxHookWindowCreate(this);
-  HWND h = UiCreateDialogWindow(t, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &m_hDialogFont, &m_baseUnits);
+  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : m_hModalOwner;
+  HWND h = UiCreateDialogWindow(t, owner, &m_hDialogFont, &m_baseUnits);
   AfxUnhookWindowCreate();
   return h != nullptr;
 }
@@ -149,15 +151,35 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   return CreateIndirect(AfxFindDialogTemplate(nIDTemplate), pParentWnd);
 }
 
-INT_PTR CDialog::DoModal() {
-  const DialogTemplate* t = AfxFindDialogTemplate(m_nIDTemplate);
-  if (!t) return -1;
-  HWND parent = m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->GetSafeHwnd() : nullptr;
-  bool reenable = parent && ::IsWindowEnabled(parent);
-  if (reenable) ::EnableWindow(parent, FALSE);
+void CDialog::BeginModalRun(HWND owner) {
+  m_hModalOwner = owner;
+  m_bOwnerDisabled = m_hModalOwner && ::IsWindowEnabled(m_hModalOwner);
+  if (m_bOwnerDisabled) ::EnableWindow(m_hModalOwner, FALSE);
   m_bModal = true;
   m_bModalContinue = true;
   m_nModalResult = -1;
+}
+
+void CDialog::EndModalRun() {
+  HWND owner = m_hModalOwner;
+  if (m_bOwnerDisabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+  if (m_hWnd) {
+    ShowWindow(SW_HIDE);
+    DestroyWindow();
+  }
+  // Not the window the desktop or an older activation would choose: the one that opened it.
+  if (owner && ::IsWindow(owner) && ::IsWindowEnabled(owner)) UiActivateTopLevel(owner);
+  m_hModalOwner = nullptr;
+  m_bOwnerDisabled = false;
+  m_bModal = false;
+}
+
+INT_PTR CDialog::DoModal() {
+  const DialogTemplate* t = AfxFindDialogTemplate(m_nIDTemplate);
+  if (!t) return -1;
+  // Over the parent's top-level window, else over the window the seller works in, as MFC finds
+  // a safe owner for a dialog without a parent.
+  BeginModalRun(UiBoxOwner(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr));
   if (CreateIndirect(t, m_pParentWnd) && m_bModalContinue) {
     ShowWindow(SW_SHOWNORMAL);
     ModalDialogHook hook;
@@ -168,12 +190,7 @@ INT_PTR CDialog::DoModal() {
     if (hook) hook(this);
     if (m_bModalContinue && ::IsWindow(m_hWnd)) UiRunModalLoop([this] { return !m_bModalContinue || !::IsWindow(m_hWnd); });
   }
-  if (reenable) ::EnableWindow(parent, TRUE);
-  if (m_hWnd) {
-    ShowWindow(SW_HIDE);
-    DestroyWindow();
-  }
-  m_bModal = false;
+  EndModalRun();
   return m_nModalResult;
 }
 

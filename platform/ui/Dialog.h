@@ -43,6 +43,11 @@ class CDialog : public CWnd {
 
  protected:
   LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+  // The start of a modal run over its owner (none: an unowned dialog), which is disabled while
+  // the dialog runs. The end: the owner enabled again, the dialog hidden and destroyed, and
+  // the owner active again, as Windows activates the owner of the active window that closes.
+  void BeginModalRun(HWND owner);
+  void EndModalRun();
 
   UINT m_nIDTemplate = 0;
   CWnd* m_pParentWnd = nullptr;
@@ -51,6 +56,10 @@ class CDialog : public CWnd {
   bool m_bModal = false;
   bool m_bModalContinue = false;
   int m_nModalResult = -1;
+
+ private:
+  HWND m_hModalOwner = nullptr;
+  bool m_bOwnerDisabled = false;
 };
 
 // Tests answer modal dialogs as a person would: while a hook is set it sees each modal dialog

@@ -65,6 +65,13 @@ void UiWatchQtFocus();
 void UiWatchScreen();
 // The primary screen's work area (without the desktop's panels), screen coordinates.
 RECT UiWorkArea();
+// Where a dialog opens, as Windows keeps a dialog on its monitor's work area: a place moved
+// back inside the work area (up or left first), shrunk to it when larger; a place of the size
+// centred over a visible window, else over the work area; and a top-level window moved (or
+// shrunk, which sizes its content) into the work area.
+RECT UiFitInWorkArea(const RECT& place);
+RECT UiCentredOver(HWND over, int width, int height);
+void UiKeepInWorkArea(HWND hwnd);
 
 // The class brush as a colour (invalid: none).
 QColor UiBackgroundFor(HBRUSH brush);

@@ -18,7 +18,12 @@ namespace {
 
 std::mutex g_messageBoxMutex;
 MessageBoxHook g_messageBoxHook;
-CString g_appName = "Merchora";
+// The program's name in captions, made on its first use: the application object that names
+// the program is itself made before main, and may be made before this file's objects are.
+CString& AppName() {
+  static CString* name = new CString("Merchora");
+  return *name;
+}
 
 struct ButtonDef {
   int id;
@@ -82,12 +87,12 @@ void UiSetMessageBoxHook(MessageBoxHook hook) {
 
 void AfxSetAppName(LPCSTR name) {
   std::lock_guard<std::mutex> lock(g_messageBoxMutex);
-  g_appName = name ? name : "";
+  AppName() = name ? name : "";
 }
 
 LPCSTR AfxGetAppName() {
   std::lock_guard<std::mutex> lock(g_messageBoxMutex);
-  return g_appName.GetString();
+  return AppName().GetString();
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -458,3 +458,32 @@ int GetSystemMetrics(int index) {
 }
 
 RECT UiWorkArea() { return RECT{g_workLeft, g_workTop, g_workRight, g_workBottom}; }
+
+RECT UiFitInWorkArea(const RECT& place) {
+  const RECT work = UiWorkArea();
+  const int w = std::min(place.right - place.left, work.right - work.left);
+  const int h = std::min(place.bottom - place.top, work.bottom - work.top);
+  // Moved back inside, up or left first, so a window at the bottom edge keeps its size.
+  const int x = std::max(std::min(place.left, work.right - w), work.left);
+  const int y = std::max(std::min(place.top, work.bottom - h), work.top);
+  return RECT{x, y, x + w, y + h};
+}
+
+RECT UiCentredOver(HWND over, int width, int height) {
+  RECT area = UiWorkArea();
+  if (over && IsWindowVisible(over) && !IsIconic(over)) GetWindowRect(over, &area);
+  const int x = (area.left + area.right - width) / 2;
+  const int y = (area.top + area.bottom - height) / 2;
+  return RECT{x, y, x + width, y + height};
+}
+
+void UiKeepInWorkArea(HWND hwnd) {
+  if (!IsWindow(hwnd) || UiIsChildStyle(UiStyleOf(hwnd))) return;
+  RECT now;
+  GetWindowRect(hwnd, &now);
+  const RECT fit = UiFitInWorkArea(now);
+  if (fit.left == now.left && fit.top == now.top && fit.right == now.right && fit.bottom == now.bottom) return;
+  const bool sameSize = fit.right - fit.left == now.right - now.left && fit.bottom - fit.top == now.bottom - now.top;
+  SetWindowPos(hwnd, nullptr, fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
+               (sameSize ? SWP_NOSIZE : 0) | SWP_NOZORDER | SWP_NOACTIVATE);
+}

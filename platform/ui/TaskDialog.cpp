@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/Face.h"
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/Window.h"
 
@@ -204,29 +205,22 @@ HWND CXTPTaskDialog::GetInputBoxWindow() const { return m_hWnd ? ::GetDlgItem(m_
 INT_PTR CXTPTaskDialog::DoModal() {
   m_template = DialogTemplate{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 10, 10,
                               "", "MS Shell Dlg", 9, nullptr, 0};
-  HWND owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->GetSafeHwnd() : nullptr;
-  bool reenable = owner && ::IsWindowEnabled(owner);
-  if (reenable) ::EnableWindow(owner, FALSE);
-  m_bModal = true;
-  m_bModalContinue = true;
-  m_nModalResult = -1;
+  // A task dialog without a parent has no owner.
+  BeginModalRun(m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->GetSafeHwnd() : nullptr);
   if (CreateIndirect(&m_template, m_pParentWnd) && m_bModalContinue) {
     ShowWindow(SW_SHOWNORMAL);
     OnCreated();
     ::PostMessage(m_hWnd, kShowHookMessage, 0, 0);
     UiRunModalLoop([this] { return !m_bModalContinue || !::IsWindow(m_hWnd); });
   }
-  if (reenable) ::EnableWindow(owner, TRUE);
   if (m_hWnd) {
     if (HWND input = ::GetDlgItem(m_hWnd, kInputId)) {
       CWnd::FromHandle(input)->GetWindowText(m_strInputBox);
     }
     ::KillTimer(m_hWnd, kTimerId);
     OnDestroyed();
-    ShowWindow(SW_HIDE);
-    DestroyWindow();
   }
-  m_bModal = false;
+  EndModalRun();
   return m_nModalResult;
 }
 
@@ -362,11 +356,8 @@ void CXTPTaskDialog::Layout() {
   RECT insets = UiNonClientInsets(static_cast<LONG>(GetStyle()), static_cast<LONG>(GetExStyle()));
   int width = clientWidth + insets.left + insets.right;
   int height = y + insets.top + insets.bottom;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  HWND owner = ::GetParent(m_hWnd);
-  if (owner && ::IsWindowVisible(owner)) ::GetWindowRect(owner, &area);
-  ::MoveWindow(m_hWnd, (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, width, height,
-               TRUE);
+  RECT place = UiFitInWorkArea(UiCentredOver(::GetParent(m_hWnd), width, height));
+  ::MoveWindow(m_hWnd, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
 }
 
 void CXTPTaskDialog::ClickButton(int id) {

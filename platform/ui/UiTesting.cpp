@@ -20,7 +20,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
 
-void UiTestInitialize() {
+void UiTestInitialize(int screenWidth, int screenHeight) {
   if (UiGuiThreadId()) return;
   QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform.isEmpty() || platform == "offscreen") {
@@ -29,9 +29,12 @@ void UiTestInitialize() {
     QString config = QDir::temp().filePath(QStringLiteral("merchora-offscreen-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(config);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false,
-                    "screens": [{"name": "screen0", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      file.write(QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false,
+                    "screens": [{"name": "screen0", "x": 0, "y": 0, "width": %1, "height": %2,
+                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(screenWidth)
+                     .arg(screenHeight)
+                     .toUtf8());
       file.close();
       qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
     }
@@ -42,6 +45,15 @@ void UiTestInitialize() {
     return;
   }
   AfxUiInitialize(nullptr, nullptr);
+}
+
+std::string UiTestRectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+bool UiTestRectInside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
 }
 
 BOOL UiTestSavePng(HWND hWnd, LPCSTR name) {

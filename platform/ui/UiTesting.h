@@ -13,8 +13,13 @@
 #include "platform/user/WinUser.h"
 
 // Makes the calling thread the GUI thread (once per process). Under QT_QPA_PLATFORM=offscreen
-// the screen is 1920 x 1080 at 96 dpi.
-void UiTestInitialize();
+// the screen is 1920 x 1080 at 96 dpi, or the size given (a small screen the program must fit).
+void UiTestInitialize(int screenWidth = 1920, int screenHeight = 1080);
+
+// A rectangle as "left,top-right,bottom" for a test's messages, and whether it lies wholly
+// inside an area (a window on the screen's work area).
+std::string UiTestRectText(const RECT& r);
+bool UiTestRectInside(const RECT& r, const RECT& area);
 
 // Writes the window's picture to $MERCHORA_PNG_DIR/<name>.png when the variable is set.
 // TRUE when written, FALSE when not asked for or not possible.

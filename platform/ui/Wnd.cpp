@@ -593,30 +593,23 @@ BOOL CWnd::RedrawWindow(LPCRECT r, CRgn* rgn, UINT flags) {
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   DWORD style = GetStyle();
   HWND center = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-  if (style & WS_CHILD) {
-    ::GetClientRect(center, &area);
-  } else if (center && ::IsWindowVisible(center)) {
-    ::GetWindowRect(center, &area);
-  }
   RECT r;
   ::GetWindowRect(m_hWnd, &r);
   int w = r.right - r.left;
   int h = r.bottom - r.top;
-  int x = (area.left + area.right) / 2 - w / 2;
-  int y = (area.top + area.bottom) / 2 - h / 2;
-  if (!(style & WS_CHILD)) {
-    // Keep the window on the screen.
-    int sw = GetSystemMetrics(SM_CXSCREEN);
-    int sh = GetSystemMetrics(SM_CYSCREEN);
-    if (x + w > sw) x = sw - w;
-    if (y + h > sh) y = sh - h;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+  if (style & WS_CHILD) {
+    RECT area;
+    ::GetClientRect(center, &area);
+    ::SetWindowPos(m_hWnd, nullptr, (area.left + area.right) / 2 - w / 2, (area.top + area.bottom) / 2 - h / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
   }
-  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT place = UiCentredOver(center, w, h);
+  ::SetWindowPos(m_hWnd, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Inside the screen's work area, as MFC keeps a centred window there.
+  UiKeepInWorkArea(m_hWnd);
 }
 
 int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }

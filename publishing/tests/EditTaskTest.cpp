@@ -328,3 +328,45 @@ TEST_F(EditTaskTest, DescriptionMoveThenEdit) {
 }
 
 }  // namespace edit_task_test
+
+namespace edit_task_test {
+
+// A listed item without SKUs that the seller set to 0 (he stopped selling it) reaches the
+// marketplace as 0 by the full edit and by the schema edit, never as the 999 a new item takes;
+// below 0 it is refused before anything is sent, the task row naming the field.
+TEST_F(EditTaskTest, AListedItemsQuantityGoesAsTheSellerSetIt) {
+  Watchdog dog;
+  struct Case {
+    DWORD kind;
+    int num;
+    const char* error;  // "" reaches the marketplace
+  } const cases[] = {
+      {UPLOAD_TASK_NET_DATA, 0, ""},
+      {UPLOAD_TASK_NET_DATA_EX, 0, ""},
+      {UPLOAD_TASK_NET_DATA, -67, "【宝贝数量】不能小于0"},
+      {UPLOAD_TASK_NET_DATA_EX, -67, "【宝贝数量】不能小于0"},
+  };
+  int64_t number = 7801;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.num);
+    SCOPED_TRACE(c.kind);
+    const std::string key = std::to_string(number);
+    AddOnline(number, "停售");
+    db.UserExecDML(("update items set num=" + std::to_string(c.num) +
+                    ", props='20000:3271', sku_num=0, sku_properties='', sku_prices='', sku_quantities='', "
+                    "sku_outer_ids='' where num_iid=" + key + ";")
+                       .c_str());
+    const std::string before = edits->Item(key).quantity;
+    gateway.ClearRequests();
+    rows.clear();
+    Run(c.kind, number, 1);
+    EXPECT_EQ(*c.error ? before : std::to_string(c.num), edits->Item(key).quantity);
+    EXPECT_EQ(std::string(*c.error ? "【错误原因】：" : "") + c.error, rows.at(0).error);
+    if (*c.error) {
+      EXPECT_EQ(0, Count(kSubmit));
+    }
+    ++number;
+  }
+}
+
+}  // namespace edit_task_test

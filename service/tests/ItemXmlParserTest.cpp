@@ -252,7 +252,7 @@ TEST_F(ItemXmlTest, TheCheckRefusesInOrderAndNormalises) {
   g.stuff_status = "used";
   g.type = "";
   CString error;
-  EXPECT_EQ(s.CheckItemBeforeUpload(&g, error), 1);
+  EXPECT_EQ(s.CheckItemBeforeUpload(&g, error, CTBService::UploadOf::NewItem), 1);
   EXPECT_EQ(g.approve_status + "|" + g.freight_payer + "|" + g.stuff_status + "|" + g.type,
             "instock|SELLER|new|fixed");
   EXPECT_EQ(g.num, 999);
@@ -266,4 +266,41 @@ TEST_F(ItemXmlTest, TheCheckRefusesInOrderAndNormalises) {
   EXPECT_EQ(partial.approve_status + "|" + partial.freight_payer, "instock|x");
 }
 
+}  // namespace item_xml_parser_test
+
+namespace item_xml_parser_test {
+namespace {
+
+// A listed item's quantity is the seller's: 0 (an item the seller stopped selling) passes as
+// 0 and one below 0 is refused naming the field; only a new item without a quantity takes 999.
+TEST_F(ItemXmlTest, OnlyANewItemTakesTheDefaultQuantity) {
+  using UploadOf = CTBService::UploadOf;
+  struct Case {
+    UploadOf upload;
+    int num;
+    int after;
+    const char* error;  // "" passes
+  } const cases[] = {
+      {UploadOf::ListedItem, 0, 0, ""},   {UploadOf::ListedItem, -67, -67, "【宝贝数量】不能小于0"},
+      {UploadOf::ListedItem, 5, 5, ""},   {UploadOf::NewItem, 0, 999, ""},
+      {UploadOf::NewItem, -67, 999, ""},  {UploadOf::NewItem, 5, 5, ""},
+  };
+  for (const Case& c : cases) {
+    CGoodsInfo g = Uploadable();
+    g.num_iid = 680000000004LL;
+    g.num = c.num;
+    CString error;
+    EXPECT_EQ(Service().CheckItemBeforeUpload(&g, error, c.upload), *c.error ? 0 : 1) << c.num;
+    EXPECT_EQ(error, c.error) << c.num;
+    EXPECT_EQ(g.num, c.after) << c.num;
+  }
+  // An edit is what a caller gets unless it says it publishes.
+  CGoodsInfo g = Uploadable();
+  g.num = 0;
+  CString error;
+  EXPECT_EQ(Service().CheckItemBeforeUpload(&g, error), 1);
+  EXPECT_EQ(g.num, 0);
+}
+
+}  // namespace
 }  // namespace item_xml_parser_test

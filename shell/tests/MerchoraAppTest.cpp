@@ -539,13 +539,20 @@ TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
     UiPumpUntil([&] { return dialog->GetRunState() == 0; }, kEventWaitMs);
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
+  std::vector<std::string> boxes;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    boxes.push_back(text.GetString());
+    return IDOK;
+  });
   CArray<CGoodsNumIID> keys;
   keys.Add(g.num_iid);
   IItemListsHost& host = app;
   EXPECT_EQ(host.RunListCommand(32102, 8192, keys, nullptr, nullptr), 1);
   UiSetModalDialogHook(nullptr);
+  UiSetMessageBoxHook(nullptr);
   RegisterAppCsvExchangeHost(nullptr);
   EXPECT_EQ(caption, "导出自定义CSV文件");
+  EXPECT_EQ(boxes, std::vector<std::string>{"导出完成，共导出1条宝贝记录到文件：\n" + path});
   std::string bytes = ReadWhole(path);
   std::u16string expected = u"宝贝名称\t\n\"高腰阔腿裤\"\t\r\n";
   EXPECT_EQ(bytes, "\xFF\xFE" + std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));

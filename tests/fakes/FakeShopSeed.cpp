@@ -2,7 +2,7 @@
 // sale and in stock to page through, a catalogue with nested shop categories, delivery
 // templates and areas, and for each leaf category its properties and values, from which the
 // items take theirs: clothing sells in colours and sizes (six SKUs an item), the rest as
-// single items. Items were listed in the week up to today. Texts are UTF-8.
+// single items. Items were listed in the week up to yesterday. Texts are UTF-8.
 #include "tests/fakes/FakeShop.h"
 
 #include "tests/fakes/FakeGateway.h"
@@ -200,9 +200,12 @@ FakeItem DemoItem(const FakeShopSeed& s, int i, long long now, Names& names) {
   it.cid = atoll(leaf.cid);
   it.sellerCids = std::string(i % 5 == 0 ? "1001," : "") + leaf.sellerCid;
   it.picUrl = "/demo/img/" + std::to_string(i % s.pictures) + ".jpg";
-  // Listed within the last six days, each at a time of its own, for the week an item is on
-  // sale; an item in stock came in as long ago and was never listed.
-  long long ago = 3600 + (static_cast<long long>(i) * 7919) % (6 * 86400);
+  // Listed between one and six days ago, each at a time of its own, for the week an item is on
+  // sale; an item in stock came in as long ago and was never listed. A day back at least: the
+  // program reads the marketplace's times as times of the machine's own zone, and on a clock
+  // behind the platform's (up to twenty hours) a list time of this day would still lie ahead,
+  // so an edit would schedule the listing and take the item off sale.
+  long long ago = 86400 + (static_cast<long long>(i) * 7919) % (5 * 86400);
   it.listTime = PlatformTimeText(now - ago);
   it.delistTime = PlatformTimeText(now - ago + 7 * 86400);
   it.modified = PlatformTimeText(now - ago / 2);

@@ -621,3 +621,59 @@ TEST_F(DetailTest, SavingKeepsTheSkusAndBrandTheCatalogueDoesNotList) {
 
 }  // namespace
 }  // namespace detailtest
+
+// The detail window's bar: the save's message stands beside the layout buttons and the
+// storing buttons, over none of them, at the widths the window is used at, with the online
+// buttons shown (an item on the marketplace) or not (a local one). A picture of the bar after a
+// save.
+namespace detailtest {
+namespace operate_bar_layout_test {
+namespace {
+
+CRect RectIn(CWnd& bar, UINT id) {
+  CRect r;
+  if (CWnd* w = bar.GetDlgItem(int(id))) {
+    w->GetWindowRect(&r);
+    bar.ScreenToClient(&r);
+  }
+  return r;
+}
+
+class OperateBarLayoutTest : public DetailTest {};
+
+TEST_F(OperateBarLayoutTest, TheSavesMessageCoversNoButton) {
+  const CGoodsInfo online = Dress(560000000300LL, 8192), local = Dress(300, 1);
+  Store(online);
+  Store(local);
+  CGoodsDetailFrame* frame = OpenWindow(1, &online);
+  Bar* bar = frame->GetOperateBar();
+  ASSERT_NE(bar, nullptr);
+  for (const CGoodsInfo* item : {&online, &local}) {
+    frame->SetItem(item);
+    for (int width : {1600, 1024, 900}) {
+      SCOPED_TRACE(width);
+      SCOPED_TRACE(item->item_state);
+      frame->MoveWindow(0, 0, width, 600);
+      CRect status = RectIn(*bar, Bar::kStatus);
+      EXPECT_GE(status.left, RectIn(*bar, Bar::kDock).right);
+      EXPECT_GT(status.Width(), 0);
+      for (UINT id : {Bar::kSave, Bar::kSaveAsNew, Bar::kUpdateOnline, Bar::kReload, Bar::kCenter, Bar::kFullScreen,
+                      Bar::kDock}) {
+        CWnd* button = bar->GetDlgItem(int(id));
+        if (!button || !(button->GetStyle() & WS_VISIBLE)) continue;
+        CRect other = RectIn(*bar, id);
+        EXPECT_TRUE(status.right <= other.left || other.right <= status.left) << id;
+      }
+    }
+  }
+  // At a docked window's width the whole message shows.
+  frame->SetItem(&online);
+  frame->MoveWindow(0, 0, 1024, 600);
+  bar->SetStatusText("修改淘宝网上宝贝信息成功");
+  EXPECT_EQ(RectIn(*bar, Bar::kStatus).Width(), 200);
+  UiTestSavePng(bar->m_hWnd, "detail_operate_bar_saved");
+}
+
+}  // namespace
+}  // namespace operate_bar_layout_test
+}  // namespace detailtest
