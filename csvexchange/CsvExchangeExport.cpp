@@ -143,10 +143,14 @@ CString CopyIntoPackage(const CString& source, CString name, const char* folder)
 
 }  // namespace
 
-CString PackageQuotedCell(const CString& value) { return "\"" + EscapeCsvQuotes(value) + "\""; }
+// A cell's text is judged as the file will hold it: a stray lead byte, which the conversion to
+// UTF-16 makes '?', would else hide the quote or TAB after it from the string class.
+CString PackageQuotedCell(const CString& value) {
+  return "\"" + EscapeCsvQuotes(WholeGbkCharacters(value.str())) + "\"";
+}
 
 CString PackageBareCell(int column, const CGoodsInfo& g, const CString& value, bool doubled) {
-  CString text = value;
+  CString text = WholeGbkCharacters(value.str());
   if (RemoveBreaks(text))
     CProgramLog::Error("导出CSV：宝贝%s(%s)的%s含有TAB或换行，CSV文件此列不能存放，已去掉", g.num_iid.ToString().GetString(),
                        g.title.GetString(), PackageColumnAt(column).label);
@@ -155,7 +159,7 @@ CString PackageBareCell(int column, const CGoodsInfo& g, const CString& value, b
 }
 
 CString PackageHeaderCell(const CString& name) {
-  CString text = name;
+  CString text = WholeGbkCharacters(name.str());
   RemoveBreaks(text);
   // A comma before the file's first TAB would make the comma its delimiter.
   return text.FindOneOf("\",") >= 0 ? Quoted(text) : text;

@@ -264,7 +264,9 @@ bool IsHexString(const CString& text) {
 }
 
 CString EscapeCsvQuotes(const CString& text) {
-  if (text.Find('"') < 0) return text;
+  // Byte by byte, as the doubling below goes: CString::Find steps over a lead byte and the
+  // byte after it, which may be the quote.
+  if (text.str().find('"') == std::string::npos) return text;
   std::string out;
   for (char c : text.str()) {
     out += c;

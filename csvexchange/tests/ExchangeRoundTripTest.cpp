@@ -292,29 +292,45 @@ TEST_F(ExchangeRoundTrip, CustomCsvBringsEveryMappedFieldBack) {
 
 namespace exchange_round_trip_test {
 
-// Both files are UTF-16LE: a byte that is no GBK character (here a lead byte before a digit)
-// comes back as "?", in both formats, and the item's other fields with it.
+// Both files are UTF-16LE: a byte that is no GBK character (a lead byte without a trail byte)
+// comes back as "?", in both formats, and the item's other fields with it; the quote, TAB or
+// line end after it stays in its cell, so no row gains a cell.
 TEST_F(ExchangeRoundTrip, BytesThatAreNoGbkComeBackAsQuestionMarks) {
-  CGoodsInfo g = Record(300, 1, "型号\x81" "1");
-  g.sell_point = g.barcode = g.brand = g.title;
-  g.outer_id = "NG-1";
-  StoreItem(g);
-  ASSERT_EQ(1, Exchange().ExportCsvPackage(1, Numbers({300}), Path("p.csv").c_str(), nullptr, nullptr));
-  Exchange().ImportCsvPackage(Path("p.csv").c_str(), 1, nullptr, nullptr);
-  {
-    ExportDialog export_(Numbers({300}), 1);
-    export_.Export(Path("c.csv"));
-  }
-  ImportDialog import;
-  ASSERT_EQ(1, import.Load(Path("c.csv")));
-  import.AddMode(false, false);
-  import.Run();
-  std::vector<CGoodsInfo> back = NewItems();
-  ASSERT_EQ(2u, back.size());
-  for (const CGoodsInfo& item : back) {
-    for (CString CGoodsInfo::*text : {&CGoodsInfo::title, &CGoodsInfo::sell_point, &CGoodsInfo::barcode, &CGoodsInfo::brand})
-      EXPECT_STREQ("型号?1", item.*text);
-    EXPECT_STREQ("NG-1", item.outer_id);
+  const struct {
+    const char* text;
+    const char* back;  // the texts stored in quoted cells
+  } cases[] = {
+      {"型号\x81" "1", "型号?1"},
+      {"型号\xE2\"1", "型号?\"1"},
+      {"型号\xE2\"\t尾", "型号?\"\t尾"},
+      {"\xD6\"\"", "?\"\""},
+  };
+  int64_t number = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.back);
+    CGoodsInfo g = Record(number, 1, c.text);
+    g.sell_point = g.brand = g.title;
+    g.outer_id = "NG-1";
+    StoreItem(g);
+    ASSERT_EQ(1, Exchange().ExportCsvPackage(1, Numbers({number}), Path("p.csv").c_str(), nullptr, nullptr));
+    Exchange().ImportCsvPackage(Path("p.csv").c_str(), 1, nullptr, nullptr);
+    {
+      ExportDialog export_(Numbers({number}), 1);
+      export_.Export(Path("c.csv"));
+    }
+    ImportDialog import;
+    ASSERT_EQ(1, import.Load(Path("c.csv")));
+    import.AddMode(false, false);
+    import.Run();
+    std::vector<CGoodsInfo> back = NewItems();
+    ASSERT_EQ(2u, back.size());
+    for (const CGoodsInfo& item : back) {
+      for (CString CGoodsInfo::*text : {&CGoodsInfo::title, &CGoodsInfo::sell_point, &CGoodsInfo::brand})
+        EXPECT_STREQ(c.back, item.*text);
+      EXPECT_STREQ("NG-1", item.outer_id);
+    }
+    db.UserExecDML("delete from local_items where item_state=4;");
+    ++number;
   }
 }
 

@@ -146,6 +146,8 @@ TEST(TextList, SmallTextTests) {
   EXPECT_FALSE(IsHexString(CString("")));
   EXPECT_EQ(EscapeCsvQuotes(CString("say \"hi\"")).str(), "say \"\"hi\"\"");
   EXPECT_EQ(EscapeCsvQuotes(CString("plain")).str(), "plain");
+  // A quote after a lead byte is no trail byte: it is doubled like any other.
+  EXPECT_EQ(EscapeCsvQuotes(CString("R\xE2\"x")).str(), "R\xE2\"\"x");
 }
 
 TEST(TextList, KeyedValues) {

@@ -283,6 +283,18 @@ bool EncodeUtf8(const char16_t* s, size_t n, bool strict, Sink<char>& out) {
 
 bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
+std::string WholeGbkCharacters(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!IsDBCSLeadByte(static_cast<BYTE>(out[i]))) continue;
+    if (i + 1 < out.size() && IsGbkTrailByte(static_cast<unsigned char>(out[i + 1])))
+      ++i;
+    else
+      out[i] = '?';
+  }
+  return out;
+}
+
 size_t Utf8UnitLength(const unsigned char* s, size_t n) {
   if (n == 0) return 0;
   char32_t cp = 0;

@@ -28,6 +28,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/base/WinTypes.h"
 
@@ -67,6 +69,12 @@ UINT GetOEMCP();
 BOOL IsDBCSLeadByte(BYTE TestChar);
 // Whether the byte can end a double-byte character in code page 936 (0x40-0x7E, 0x80-0xFE).
 bool IsGbkTrailByte(unsigned char c);
+// The 936 text as MultiByteToWideChar reads it, kept in 936: each lead byte without a trail
+// byte after it becomes '?', as the conversion makes it. The string class steps over a lead
+// byte together with whatever byte follows it, as an MBCS program's does; a text searched for
+// its quotes, TABs or line ends before it is written in UTF-16 is made whole first, so that
+// what the search sees is what the file gets.
+std::string WholeGbkCharacters(std::string_view text);
 
 // The bytes that MultiByteToWideChar(CP_UTF8) reads as one piece at s (n bytes there; 0 for
 // n 0): a well-formed character whole, the well-formed start of a character cut short

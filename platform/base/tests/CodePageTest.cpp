@@ -109,6 +109,26 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(out[1], 0);
 }
 
+// A text made whole reads the same through the conversion, and no lead byte of it is left
+// without its trail byte: the string class's steps and the conversion see one text.
+TEST(CodePage, WholeGbkCharactersAreWhatTheConversionReads) {
+  const struct {
+    const char* text;
+    const char* whole;
+  } cases[] = {
+      {"\xB1\xEA" "R\xE2\"\"\t", "\xB1\xEA" "R?\"\"\t"},  // a stray lead byte before a quote
+      {"\xD6\t\xD6\r\n", "?\t?\r\n"},
+      {"A\xD6", "A?"},
+      {"\xD6" "A\x80\xFF", "\xD6" "A\x80\xFF"},  // 0x41 is a trail byte; 0x80 and 0xFF stand alone
+      {"\xD6\x7F", "?\x7F"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WholeGbkCharacters(c.text), c.whole) << c.text;
+    EXPECT_EQ(ToWide(c.text), ToWide(c.whole)) << c.text;
+  }
+}
+
 TEST(CodePage, LengthsAreCountedAsWindowsCountsThem) {
   const char* gbk = "\xD6\xD0\xCE\xC4" "ab";  // two Chinese characters and "ab"
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, gbk, -1, nullptr, 0), 5);  // with the NUL
