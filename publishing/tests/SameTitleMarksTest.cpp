@@ -386,7 +386,17 @@ TEST_F(SameTitleTest, MarksOfEarlierVersionsReadAndSettleNothingOnALoneItem) {
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
-class RenewalDeleteFault : public SameTitleTest, public ::testing::WithParamInterface<Fault> {};
+const char kDelete[] = "alibaba.item.operate.delete";
+
+// A stall past the time-out is a reply held until the test ends; the service's wait for the
+// delete is short for that case alone, so the time-out comes however slow the machine is.
+class RenewalDeleteFault : public SameTitleTest, public ::testing::WithParamInterface<Fault> {
+ protected:
+  void SetUp() override {
+    if (GetParam().fault.kind == Kind::Held) methodTimeouts[kDelete] = 1000;
+    SameTitleTest::SetUp();
+  }
+};
 
 // The renewal's submit is answered and its old item's delete meets the fault; the seller runs
 // the renewal again until it says success with the old record gone: one copy, the old item
@@ -394,11 +404,12 @@ class RenewalDeleteFault : public SameTitleTest, public ::testing::WithParamInte
 TEST_P(RenewalDeleteFault, TheOldItemIsDeletedOnceAndNoSecondCopyIsMade) {
   Watchdog dog;
   fakes::GatewayFault f = GetParam().fault;
-  f.method = "alibaba.item.operate.delete";
+  f.method = kDelete;
   gateway.PushFault(f);
   int32_t result = Run(What::Renewal);
   for (int tries = 1; tries < 3 && (result != 1 || Stored(kRenewed)); ++tries) result = Run(What::Renewal);
   EXPECT_EQ(1, result);
+  if (GetParam().fault.kind == Kind::Held) EXPECT_EQ(1, gateway.HeldCount());  // the stall came
   EXPECT_EQ(1, Copies());
   EXPECT_TRUE(Deleted(kRenewed));
   EXPECT_FALSE(Stored(kRenewed));
@@ -413,16 +424,25 @@ const Fault kDeleteFaults[] = {
     {"http502", fakes::GatewayFault::Of(Kind::NotXml)},
     {"busy", fakes::GatewayFault::Busy()},
     {"call_limited", fakes::GatewayFault::CallLimited()},
-    {"stall_past_timeout", fakes::GatewayFault::Of(Kind::Delay, 11000)},
+    {"stall_past_timeout", fakes::GatewayFault::Of(Kind::Held)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, RenewalDeleteFault, ::testing::ValuesIn(kDeleteFaults),
                          [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
+// The submit's replies that a test holds past the service's short wait for them.
+class StalledSubmits : public SameTitleTest {
+ protected:
+  void SetUp() override {
+    methodTimeouts[kSubmit] = 1000;
+    SameTitleTest::SetUp();
+  }
+};
+
 // A fission task of ten titles, each already held by another item listed a moment ago, two
 // submits stalling past the time-out: every title is made once and its copy alone gets the
 // prototype's picture.
-TEST_F(SameTitleTest, AFissionTaskWithStalledSubmitsJoinsEachTitlesOwnCopy) {
+TEST_F(StalledSubmits, AFissionTaskWithStalledSubmitsJoinsEachTitlesOwnCopy) {
   Watchdog dog;
   SetTaskNum(2);
   SetUploadTaskRunner([this](CUploadTaskFrame* f) {
@@ -444,12 +464,13 @@ TEST_F(SameTitleTest, AFissionTaskWithStalledSubmitsJoinsEachTitlesOwnCopy) {
               0);
     rows.Add(CGoodsNumIID(db.UserLastRowId()));
   }
-  gateway.PushFault(OnSubmit(fakes::GatewayFault::Of(Kind::Delay, 11000)), 2);
+  gateway.PushFault(OnSubmit(fakes::GatewayFault::Of(Kind::Held)), 2);
   window = nullptr;
   Svc().StartFissionUploadTask(rows);
   ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
   HWND hwnd = window;
   ASSERT_TRUE(WaitFinished(hwnd));
+  EXPECT_EQ(2, gateway.HeldCount());  // both stalls came
   std::map<std::string, std::string> copyOf;  // title -> the item its submit made
   for (const auto& s : publish.Accepted())
     for (const std::string& t : titles)
