@@ -5,6 +5,8 @@
 #include "store/SqlText.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 
@@ -26,7 +28,7 @@ bool ParseTime(const char* text, long long& seconds) {
   return true;
 }
 
-const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid,heldbefore,looked";
+const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid,heldbefore,looked,cid,price";
 
 // The key of a new item's mark: the renewed item, or the prototype and title.
 CString NewItemKey(int kind, const char* source, const char* title) {
@@ -49,6 +51,8 @@ bool ReadMark(CLocalDB& db, const CString& where, CPublishSentMark& mark) {
   mark.itemId = t.GetStringField(6, "");
   mark.heldBefore = t.GetStringField(7, "");
   mark.looked = t.GetIntField(8, 0) != 0;
+  mark.cid = t.GetStringField(9, "");
+  mark.price = t.GetStringField(10, "");
   return true;
 }
 
@@ -67,7 +71,8 @@ bool Mark(CLocalDB& db, CPublishSentMark& mark) {
   CString sql = CString("insert or replace into publishsent(") + kMarkColumns + ") values(" + number + "," +
                 SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," + SqlQuote(mark.sentTime) + "," +
                 SqlQuote(std::to_string(mark.kind).c_str()) + "," + SqlQuote(mark.source) + "," +
-                SqlQuote(mark.itemId) + "," + SqlQuote(mark.heldBefore) + "," + (mark.looked ? "1" : "0") + ");";
+                SqlQuote(mark.itemId) + "," + SqlQuote(mark.heldBefore) + "," + (mark.looked ? "1" : "0") + "," +
+                SqlQuote(mark.cid) + "," + SqlQuote(mark.price) + ");";
   if (db.UserExecDML(sql) <= 0) return false;
   if (!newItem) return true;
   CPublishSentMark stored;
@@ -113,6 +118,14 @@ bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CS
                    SqlQuote(Base64EncodeString(mark.title)) + ")";
   return db.UserExecDML("update publishsent set heldbefore=heldbefore||" + SqlQuote(numbers) + "||ifnull(" + stored +
                         ",''),looked=1 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
+}
+
+bool MatchesSent(const CPublishSentMark& mark, const char* cid, const char* price) {
+  if (!mark.cid.IsEmpty() && mark.cid != (cid ? cid : "")) return false;
+  if (mark.price.IsEmpty()) return true;
+  // "45", "45.0" and "45.00" are one price; the amounts are in fen.
+  double sent = strtod(mark.price, nullptr), listed = price && *price ? strtod(price, nullptr) : -1;
+  return std::llround(sent * 100) == std::llround(listed * 100);
 }
 
 bool HeldBefore(const CPublishSentMark& mark, const CString& itemId) {

@@ -15,7 +15,8 @@
 // A mark is settled only by an item that can be nothing else: before the submit leaves, the
 // mark records the items of its title the shop holds (its lists and the local store), and
 // every item another mark's submit made is added to it; none of these is ever taken for the
-// new one.
+// new one. An item of another outer_id is never the new one; an item is taken only when its
+// category and price, as the lists show them, are what was sent (otherwise it cannot be told).
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
@@ -37,6 +38,10 @@ struct CPublishSentMark {
   int kind = kSentLocalItem;
   CString source;       // the renewed item or the fission's prototype
   CString itemId;       // the new item, once known online
+  // What the submit set that the shop's lists show besides title and outer_id; empty when
+  // it cannot be told (a mark of an earlier version, an item whose SKUs decide its price).
+  CString cid;
+  CString price;
   // Items of the title that are not this submit's: those the shop held before the send and
   // those other marks' submits made since; each number followed by ','.
   CString heldBefore;
@@ -71,6 +76,9 @@ void Finish(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId);
 // the lists, with the local store's items of that title, added to the stored mark, which
 // then counts as looked; false when that could not be stored.
 bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>& listed);
+// Whether an item the lists show with this category and price is what the mark's submit
+// sent: every field the mark knows must agree; prices compare as amounts.
+bool MatchesSent(const CPublishSentMark& mark, const char* cid, const char* price);
 // Whether the item is one the mark records as not its own.
 bool HeldBefore(const CPublishSentMark& mark, const CString& itemId);
 // The new items the other marks know as theirs.

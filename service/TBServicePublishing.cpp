@@ -16,6 +16,7 @@
 #include "service/PictureRowWrites.h"
 #include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
+#include "service/SameTitleSends.h"
 #include "service/SchemaCopySteps.h"
 #include "service/ServiceHost.h"
 #include "store/LocalDB.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -59,6 +61,9 @@ struct CPublishSubmitParam : CTopCallbackParam {
   // mark number.
   bool marked = false;
   CGoodsNumIID markRow;
+  // The mark's title, held until the answer is handled and the outcome settled or left
+  // unknown: no twin of the title is sent meanwhile.
+  std::unique_ptr<CSameTitleHold> title;
 };
 
 CLocalDB* PublishingDb() { return GetServiceHost().LocalDB(); }
@@ -300,41 +305,71 @@ CString UnsettledText(int found, const CString& detail) {
 struct CListedItem {
   CString numIid;
   CString listed;  // list_time, or the modification time when the list has none
+  bool matches = true;  // its category and price are what the mark's submit sent
 };
 
-// The items of the mark's title and outer_id in the seller's lists (on sale and in stock),
-// searched by outer_id where there is one, by title otherwise; -1 when a list could not be
-// read.
-int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CListedItem>& found) {
-  if (mark.title.IsEmpty() && mark.outerId.IsEmpty()) return -1;
-  CString q = mark.outerId.IsEmpty() ? mark.title : mark.outerId;
-  const char* fields = "num_iid,title,outer_id,list_time,modified";
-  for (int onsale = 1; onsale >= 0; --onsale) {
+const char kPublishLookIncompleteText[] = "店里的同名宝贝太多，无法全部读取";
+// A search of the title that reaches past this many pages of a list cannot be read whole.
+constexpr int kLookPageSize = 200;
+constexpr int kLookMaxPages = 100;
+
+// One of the seller's lists (on sale or in stock) searched for the mark's title, every page
+// up to its total_results; the items of the title and outer_id not yet in `seen` go to
+// found. -1 when a page could not be read or the search holds more than can be paged.
+int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsale, HANDLE cancel,
+                   std::set<CString>& seen, std::vector<CListedItem>& found) {
+  const char* fields = "num_iid,title,outer_id,cid,price,list_time,modified";
+  int read = 0;
+  for (int page = 1;; ++page) {
+    if (page > kLookMaxPages) {
+      service.SetLastErrorText(kPublishLookIncompleteText);
+      return -1;
+    }
     CString body;
     if (onsale) {
       CItemsOnsaleQuery query;
       query.fields = fields;
-      query.q = q;
-      query.page_size = 200;
+      query.q = mark.title;
+      query.page_size = kLookPageSize;
+      query.page_no = page;
       body = service.MakeItemsOnsaleGetRequest(&query);
     } else {
       CItemsInventoryQuery query;
       query.fields = fields;
-      query.q = q;
-      query.page_size = 200;
+      query.q = mark.title;
+      query.page_size = kLookPageSize;
+      query.page_no = page;
       body = service.MakeItemsInventoryGetRequest(&query);
     }
     CTopReply reply;
     if (service.PostTopSync(body, cancel, reply.root) != 0) return -1;
+    const char* total = reply.root.GetEnumValue("total_results", 15);
     CXMLElement items = reply.root.GetEnum("items", 0, 15);
-    for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib) {
+    int onPage = 0;
+    for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib, ++onPage) {
       CXMLElement item(c);
+      // The search finds every title holding the text, and outer_ids are not searched.
       if (mark.title != RecordField(item, "title")) continue;
       if (!mark.outerId.IsEmpty() && mark.outerId != RecordField(item, "outer_id")) continue;
+      CString number = RecordField(item, "num_iid");
+      if (!seen.insert(number).second) continue;
       const char* listed = RecordField(item, "list_time");
-      found.push_back({RecordField(item, "num_iid"), *listed ? listed : RecordField(item, "modified")});
+      found.push_back({number, *listed ? listed : RecordField(item, "modified"),
+                       publishsent::MatchesSent(mark, RecordField(item, "cid"), RecordField(item, "price"))});
     }
+    read += onPage;
+    if (onPage < kLookPageSize || read >= (total ? atoi(total) : 0)) return 0;
   }
+}
+
+// The items of the mark's title and outer_id in the seller's lists: the platform searches
+// the title, every page is read, and the on-sale list is read again after the in-stock one,
+// so that an item put on sale meanwhile is seen too. -1 when a list could not be read whole.
+int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CListedItem>& found) {
+  if (mark.title.IsEmpty()) return -1;
+  std::set<CString> seen;
+  for (bool onsale : {true, false, true})
+    if (ReadMarkedList(service, mark, onsale, cancel, seen, found) != 0) return -1;
   return 0;
 }
 
@@ -381,14 +416,16 @@ bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContex
 }
 
 // The mark of the local item about to be sent: its title and outer_id as the record holds
-// them. false when the item has no record (nothing to look up later) or the mark failed.
-bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, CNotifyContext* notify, CPublishSentMark& mark,
-                   bool& stopped) {
+// them, the category and price as sent. false when the item has no record (nothing to look up later) or the mark failed.
+bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CNotifyContext* notify,
+                   CPublishSentMark& mark, bool& stopped) {
   CGoodsInfo item;
   if (db.GetItem(numIid, kPublishLocalState, &item) <= 0) return false;
   mark.numIid = numIid;
   mark.title = item.title;
   mark.outerId = item.outer_id;
+  mark.cid = sent.cid;
+  mark.price = sent.price;
   stopped = !StoreMark(db, mark, true, notify);
   return !stopped;
 }
@@ -419,10 +456,40 @@ bool OldItemStored(CLocalDB& db, const CString& numIid) {
   return db.CountItem(number, schemacopy::kOnlineItemState) > 0;
 }
 
-int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId,
+// What a submit sets that the shop's lists show besides title and outer_id: the category,
+// and the price of the item-parameter XML when no SKU is sent (the SKUs then decide it).
+CPublishSentMark SentFields(const char* catId, const CString& schema) {
+  CPublishSentMark sent;
+  sent.cid = catId ? catId : "";
+  if (schema.Find("skuPrice") >= 0 || schema.Find("sku_price") >= 0) return sent;
+  int field = schema.Find("<field id=\"price\"");
+  int value = field < 0 ? -1 : schema.Find("<value>", field);
+  int end = value < 0 ? -1 : schema.Find("</value>", value);
+  int next = field < 0 ? -1 : schema.Find("</field>", field);
+  if (end > value && (next < 0 || end < next)) sent.price = schema.Mid(value + 7, end - value - 7);
+  return sent;
+}
+
+// The marked submit takes its title: it waits while a twin of the title is out. A twin sent
+// since the look made it stale, so the shop is looked at again. null (the mark gone, the row
+// told, nothing sent) when the wait was stopped or the second look failed.
+std::unique_ptr<CSameTitleHold> TakeTitle(CTBService& service, CLocalDB& db, const CPublishSentMark& mark,
+                                          unsigned sendsAtLook, bool hasItem, CNotifyContext* notify) {
+  auto hold = std::make_unique<CSameTitleHold>(mark.title, notify ? notify->m_hCancelEvent : nullptr, true);
+  if (!hold->Held()) {
+    publishsent::Clear(db, mark.numIid);
+    ReportStopped(&db, mark.numIid, hasItem, notify, kPublishAbortText);
+    return nullptr;
+  }
+  if (hold->SendsBefore() != sendsAtLook && !RecordHeldBeforeSend(service, db, mark, hasItem, notify)) return nullptr;
+  return hold;
+}
+
+int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId, const CString& schema,
                           CNotifyContext* notify, int runHere,
                           const std::function<CString()>& build, CString* newItemId = nullptr,
                           CPublishSentMark* newItem = nullptr) {
+  const CPublishSentMark sent = SentFields(catId, schema);
   CGoodsNumIID number;
   number.SetFromString(numIid ? numIid : "");
   bool hasItem = numIid && *numIid;
@@ -433,15 +500,23 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
     // A submit of this item whose outcome is unknown is settled first: never a second copy.
     int settled = service.SettlePublishSent(number, notify);
     if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
-    marked = MarkLocalItem(*db, number, notify, mark, stopped);
+    marked = MarkLocalItem(*db, number, sent, notify, mark, stopped);
   } else if (newItem && db) {
+    newItem->cid = sent.cid;
+    newItem->price = sent.price;
     marked = StoreMark(*db, *newItem, false, notify);
     stopped = !marked;
     mark = *newItem;
   }
   // The mark is stored before the lists are read, so that an item another submit makes
   // meanwhile is either in the lists or added to the mark.
-  if (marked && !RecordHeldBeforeSend(service, *db, mark, hasItem, notify)) stopped = true;
+  std::unique_ptr<CSameTitleHold> title;
+  if (marked) {
+    const unsigned sendsAtLook = CSameTitleSends::Instance().Sends(mark.title);
+    if (!RecordHeldBeforeSend(service, *db, mark, hasItem, notify) ||
+        !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
+      stopped = true;
+  }
   if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
   p->newItemId = newItemId;
@@ -450,6 +525,7 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   p->num_iid.SetFromString(p->numIid);
   p->marked = marked;
   p->markRow = mark.numIid;
+  p->title = std::move(title);
   CTopRequest r;
   r.notify = notify;
   r.gateway = kGatewayTop;
@@ -468,15 +544,19 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
   CLocalDB* db = PublishingDb();
   std::set<CString> claimed = db ? publishsent::ClaimedByOthers(*db, mark.numIid) : std::set<CString>();
   std::set<CString> candidates;
+  bool unlike = false;  // an item that could be the new one but does not show what was sent
   for (const CListedItem& item : listed) {
     // A renewed item or a prototype has the title of what was made from it.
     if (item.numIid.IsEmpty() || item.numIid == mark.source) continue;
     if (!publishsent::ListedAfter(item.listed, mark.sentTime)) continue;
     if (publishsent::HeldBefore(mark, item.numIid) || claimed.count(item.numIid)) continue;
-    candidates.insert(item.numIid);
+    if (item.matches)
+      candidates.insert(item.numIid);
+    else
+      unlike = true;
   }
-  if (candidates.empty()) return 0;
-  if (candidates.size() > 1 || !mark.looked) {
+  if (candidates.empty() && !unlike) return 0;
+  if (candidates.size() != 1 || !mark.looked) {
     SetLastErrorText(kPublishUnknownUntoldText);
     return kSentItemUntold;
   }
@@ -484,12 +564,27 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
   return 1;
 }
 
+namespace {
+
+// The check of a mark left from before, once no twin of its title is out: its copy could be
+// taken for this mark's. -1 (a failed check) when the wait was stopped.
+int CheckMarkOnline(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
+  CSameTitleHold title(mark.title, cancel, false);
+  if (!title.Held()) {
+    service.SetLastErrorText(kPublishAbortText);
+    return -1;
+  }
+  return service.FindSentItemOnline(mark, cancel, itemId);
+}
+
+}  // namespace
+
 int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify) {
   CLocalDB* db = PublishingDb();
   CPublishSentMark mark;
   if (!db || !publishsent::Find(*db, numIid, mark)) return 0;
   CString itemId;
-  int found = FindSentItemOnline(mark, notify ? notify->m_hCancelEvent : nullptr, itemId);
+  int found = CheckMarkOnline(*this, mark, notify ? notify->m_hCancelEvent : nullptr, itemId);
   if (found == 0) {
     publishsent::Clear(*db, numIid);
     return 0;
@@ -510,7 +605,7 @@ int CTBService::SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify
   CPublishSentMark stored;
   if (!db || !publishsent::FindNewItem(*db, mark.kind, mark.source, mark.title, stored)) return 0;
   if (stored.itemId.IsEmpty()) {
-    int found = FindSentItemOnline(stored, notify ? notify->m_hCancelEvent : nullptr, stored.itemId);
+    int found = CheckMarkOnline(*this, stored, notify ? notify->m_hCancelEvent : nullptr, stored.itemId);
     if (found == 0) {
       publishsent::Clear(*db, stored.numIid);
       return 0;
@@ -556,7 +651,7 @@ int CTBService::SettleSentMarks() {
     // the fission run again.
     int found = 1;
     if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
-      found = FindSentItemOnline(mark, nullptr, mark.itemId);
+      found = CheckMarkOnline(*this, mark, nullptr, mark.itemId);
       settled += found >= 0;
     }
     if (found == 0) publishsent::Clear(*db, numIid);
@@ -573,7 +668,7 @@ int CTBService::SettleSentMarks() {
 
 int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, const char* numIid,
                                             CNotifyContext* notify, int runHere) {
-  return SendPublishSubmit(*this, numIid, params.cat_id, notify, runHere, [&] {
+  return SendPublishSubmit(*this, numIid, params.cat_id, params.schema, notify, runHere, [&] {
     return MakePublishDistributeSubmitRequest(params.market, params.cat_id, params.spu_id,
                                               params.barcode, params.schema,
                                               params.source_item_info);
@@ -584,7 +679,7 @@ int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams
                                                       CPublishSentMark& newItem, CNotifyContext* notify,
                                                       CString& newItemId) {
   newItemId.Empty();
-  return SendPublishSubmit(*this, nullptr, params.cat_id, notify, 1, [&] {
+  return SendPublishSubmit(*this, nullptr, params.cat_id, params.schema, notify, 1, [&] {
     return MakePublishDistributeSubmitRequest(params.market, params.cat_id, params.spu_id,
                                               params.barcode, params.schema,
                                               params.source_item_info);
@@ -593,7 +688,7 @@ int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams
 
 int32_t CTBService::SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
                                   CNotifyContext* notify, int runHere) {
-  return SendPublishSubmit(*this, numIid, params.cat_id, notify, runHere, [&] {
+  return SendPublishSubmit(*this, numIid, params.cat_id, params.schema, notify, runHere, [&] {
     return MakePublishSubmitRequest(params.market, params.cat_id, params.spu_id, params.barcode,
                                     params.schema);
   });

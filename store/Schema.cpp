@@ -306,7 +306,8 @@ const TableDef kUserTablesAfterPlan[] = {
     {"publishsent",
      "create table publishsent(num_iid integer primary key, title varchar(256), outer_id varchar(64), "
      "senttime varchar(24), kind integer default 0, source varchar(32) default '', itemid varchar(32) default '', "
-     "heldbefore text default '', looked integer default 0);",
+     "heldbefore text default '', looked integer default 0, cid varchar(32) default '', "
+     "price varchar(32) default '');",
      kNone, nullptr},
     // Package imports: the package by its digest and the last row committed from it.
     {"csvimport",
@@ -329,6 +330,9 @@ const struct LaterColumn {
     // What the shop held of a mark's title before its submit left; older marks never looked.
     {"publishsent", "heldbefore", "heldbefore text default ''"},
     {"publishsent", "looked", "looked integer default 0"},
+    // What a submit set beside its title that the lists show; older marks compare neither.
+    {"publishsent", "cid", "cid varchar(32) default ''"},
+    {"publishsent", "price", "price varchar(32) default ''"},
 };
 
 void AddLaterColumns(CSQLite3DBEx& db)

@@ -99,7 +99,8 @@ bool InList(const FakeWalkItem& it, bool onsale, const GatewayRequest& r) {
   std::string banner = r.Param("banner");
   if (!onsale && !banner.empty() && banner != "for_shelved" && it.banner != banner) return false;
   std::string q = r.Param("q"), cid = r.Param("cid"), sellerCids = r.Param("seller_cids");
-  if (!q.empty() && it.title.find(q) == std::string::npos && it.outerId != q) return false;
+  // q searches the title only, as the platform documents it.
+  if (!q.empty() && it.title.find(q) == std::string::npos) return false;
   if (!cid.empty() && it.cid != cid) return false;
   if (!sellerCids.empty() && it.sellerCids.find(sellerCids) == std::string::npos) return false;
   std::string start = r.Param("start_modified"), end = r.Param("end_modified");

@@ -193,9 +193,10 @@ MethodReply FakePublishMethods::HandleSubmit(const GatewayRequest& r) {
     submit.itemId = std::to_string(nextItemId_++);
     accepted_.push_back(submit);
   }
-  // The new item is on sale in the seller's shop from now on, found by its title or outer_id.
+  // The new item is on sale in the seller's shop from now on, in the category it was sent to.
   FakeItem item;
   item.numIid = atoll(submit.itemId.c_str());
+  if (!r.Param("cat_id").empty()) item.cid = atoll(r.Param("cat_id").c_str());
   item.title = FieldValue(itemParam, "title");
   item.outerId = FieldValue(itemParam, "outerId");
   item.price = FieldValue(itemParam, "price");

@@ -94,17 +94,16 @@ std::string FakeShop::ItemXml(const FakeItem& it, bool withDesc) {
 
 // "taobao.items.onsale.get" lists the items on sale, "taobao.items.inventory.get" the others;
 // both page with page_no / page_size (defaults 1 and 40), newest modification first, and
-// search by title or outer_id with q.
+// search the title with q, as the platform documents it ("搜索字段。搜索商品的title。").
 std::string FakeShop::ItemsListXml(const std::string& method,
                                    const std::map<std::string, std::string>& params) const {
   bool onsale = method == "taobao.items.onsale.get";
   std::vector<FakeItem> all = Items();
   std::vector<FakeItem> picked;
-  // The seller's search: q finds the items whose title holds it or whose outer_id it is.
+  // The seller's search: q finds the items whose title holds it, never by outer_id.
   std::string q = Get(params, "q");
   for (const FakeItem& it : all)
-    if ((it.approveStatus == "onsale") == onsale &&
-        (q.empty() || it.title.find(q) != std::string::npos || it.outerId == q))
+    if ((it.approveStatus == "onsale") == onsale && (q.empty() || it.title.find(q) != std::string::npos))
       picked.push_back(it);
   std::stable_sort(picked.begin(), picked.end(),
                    [](const FakeItem& a, const FakeItem& b) { return a.modified > b.modified; });
