@@ -10,9 +10,13 @@
 #include "foundation/TextList.h"
 #include "service/PublishSentMarks.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace same_title_marks_test {
@@ -381,6 +385,167 @@ TEST_F(SameTitleTest, MarksOfEarlierVersionsReadAndSettleNothingOnALoneItem) {
     EXPECT_EQ(listedSince ? 2 : 0, Marks());
   }
 }
+
+// ---- the look before the send is not the whole truth: roads x events x answers lost ---------
+
+// What happens beside the submit.
+enum class Event {
+  TwinInFlight,        // the twin of the title makes its copy after the look, its answer held
+  ListedBetweenReads,  // 9802, in stock and not stored, goes on sale while the look reads
+  PastFirstPage,       // 9802 is on sale behind 250 newer items whose titles hold the title
+  RelistedAfterLook,   // 9802 is listed again right after the look's last read
+  Kill,                // the run is killed with the submit out; 9802 relisted; the next start
+};
+const char* NameOf(Event e) {
+  static const char* const kNames[] = {"twin_in_flight", "listed_between_reads", "past_first_page",
+                                       "relisted_after_look", "kill"};
+  return kNames[static_cast<int>(e)];
+}
+
+// How the submit's answer is lost: before the platform made anything, or after (HTTP 500).
+enum class Lost { Dropped, MadeHttp500 };
+const char* NameOf(Lost l) { return l == Lost::Dropped ? "dropped" : "made_http500"; }
+
+using EventCase = std::tuple<What, Event, Lost>;
+
+// Held replies wait past the service's short wait for the submit alone, so a twin in flight
+// times out however slow the machine is, and the item waiting for it goes on.
+class LookEvents : public SameTitleTest, public ::testing::WithParamInterface<EventCase> {
+ protected:
+  void SetUp() override {
+    methodTimeouts[kSubmit] = 1000;
+    SameTitleTest::SetUp();
+  }
+  void TearDown() override {
+    gateway.ReleaseHeld();
+    if (twin.joinable()) twin.join();
+    SameTitleTest::TearDown();
+  }
+
+ public:
+  // The shop's item n, changed by `change`, listed now when `list` says so.
+  void Change(int64_t n, const std::function<void(fakes::FakeItem&)>& change) {
+    std::vector<fakes::FakeItem> items = gateway.Shop().Items();
+    gateway.Shop().Clear();
+    for (fakes::FakeItem& item : items) {
+      if (item.numIid == n) change(item);
+      gateway.Shop().AddItem(item);
+    }
+  }
+  void ListNow(int64_t n) {
+    Change(n, [this](fakes::FakeItem& item) {
+      item.approveStatus = "onsale";
+      item.listTime = item.modified = Now();
+    });
+  }
+  // Runs `then` once, right after the gateway has made its answer to the method's nth call
+  // from now.
+  void AfterNext(const std::string& method, std::function<void()> then, int nth = 1) {
+    fakes::FakeGateway::SessionRule rule;
+    fakes::FakeGateway::MethodHandler inner = gateway.Handler(method, &rule);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    gateway.SetMethod(
+        method,
+        [inner, then, calls, nth](fakes::FakeGateway& g, const fakes::GatewayRequest& r) {
+          fakes::MethodReply reply = inner(g, r);
+          if (++*calls == nth) then();
+          return reply;
+        },
+        rule);
+  }
+  fakes::GatewayFault LostFault(Lost lost) {
+    return OnSubmit(fakes::GatewayFault::Of(lost == Lost::Dropped ? Kind::Drop : Kind::Http500));
+  }
+
+  std::thread twin;
+};
+
+TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
+  Watchdog dog;
+  const auto [what, event, lost] = GetParam();
+  const bool made = lost == Lost::MadeHttp500;
+  std::string twinCopy;
+  switch (event) {
+    case Event::TwinInFlight:
+      AfterNext("taobao.items.inventory.get", [&, what = what, lost = lost] {
+        gateway.PushFault(OnSubmit(fakes::GatewayFault::Of(Kind::Held)));
+        twin = std::thread([&, what] { Run(what, true); });
+        for (uint32_t waited = 0; gateway.HeldCount() < 1 && waited < kEventWaitMs; waited += 10)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gateway.PushFault(LostFault(lost));
+      });
+      break;
+    case Event::ListedBetweenReads:
+      ASSERT_GT(db.UserExecDML("delete from items where num_iid=9802;"), 0);
+      Change(kTwinRenewed, [](fakes::FakeItem& item) { item.approveStatus = "instock"; });
+      AfterNext("taobao.items.onsale.get", [&] { ListNow(kTwinRenewed); });
+      break;
+    case Event::PastFirstPage:
+      ASSERT_GT(db.UserExecDML("delete from items where num_iid=9802;"), 0);
+      for (int i = 0; i < 250; ++i) {
+        CString title;
+        title.Format("%s 款%d", kTitle, i);
+        InShop(700000 + i, title, "2021-06-01 10:00:00");
+      }
+      AfterNext("taobao.items.inventory.get", [&] { ListNow(kTwinRenewed); });
+      break;
+    case Event::RelistedAfterLook:
+      // The look reads the on-sale list twice: its second read is its last.
+      AfterNext("taobao.items.onsale.get", [&] { ListNow(kTwinRenewed); }, 2);
+      break;
+    case Event::Kill:
+      break;
+  }
+  if (event == Event::Kill) {
+    LeaveMark(what);
+    if (made) InShop(kOwnCopy, kTitle, Now());
+    ListNow(kTwinRenewed);
+    Svc().SettleSentMarks();
+    // The seller runs the item again after the start, unless the start finished it: the renewed
+    // item deleted, the local item recorded published.
+    if (!made || what == What::Fission) EXPECT_EQ(1, Run(what));
+  } else {
+    if (event != Event::TwinInFlight) gateway.PushFault(LostFault(lost));
+    const int32_t result = Run(what);
+    EXPECT_EQ(made, result == 1) << result;
+  }
+  gateway.ReleaseHeld();
+  if (twin.joinable()) twin.join();
+
+  // The copies the submits made: the twin's first when it ran.
+  std::vector<std::string> copies = Made();
+  if (event == Event::TwinInFlight) {
+    ASSERT_FALSE(copies.empty());
+    twinCopy = copies.front();
+    copies.erase(copies.begin());
+  }
+  if (event == Event::Kill && made) copies.push_back(std::to_string(kOwnCopy));
+  const bool ownOnline = made || event == Event::Kill;
+  ASSERT_EQ(ownOnline ? 1u : 0u, copies.size()) << "copies of this item online";
+  const std::string own = ownOnline ? copies[0] : std::string();
+  // Deleted and joined: the item's own follow-up on its own copy, and the twin's on its own.
+  std::set<std::string> touched;
+  if (ownOnline && what == What::Renewal) touched.insert(std::to_string(kRenewed));
+  if (ownOnline && what == What::Fission) touched.insert(own);
+  if (event == Event::TwinInFlight && what == What::Renewal) touched.insert(std::to_string(kTwinRenewed));
+  EXPECT_EQ(touched, TouchedSince(0));
+  EXPECT_EQ(ownOnline && what == What::Fission ? 1 : 0, Joints(own));
+  if (!twinCopy.empty()) EXPECT_EQ(0, Joints(twinCopy));
+  EXPECT_EQ(ownOnline && what == What::Renewal ? 1 : 0, DeleteCalls(kRenewed));
+  EXPECT_EQ(ownOnline && what == What::LocalItem ? "8" : "1", Local(kLocal, "item_state"));
+  EXPECT_EQ(0, Marks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LookEvents,
+                         ::testing::Combine(::testing::Values(What::Renewal, What::Fission, What::LocalItem),
+                                            ::testing::Values(Event::TwinInFlight, Event::ListedBetweenReads,
+                                                              Event::PastFirstPage, Event::RelistedAfterLook,
+                                                              Event::Kill),
+                                            ::testing::Values(Lost::Dropped, Lost::MadeHttp500)),
+                         [](const ::testing::TestParamInfo<EventCase>& i) {
+                           return std::string(NameOf(std::get<0>(i.param))) + "_" + NameOf(std::get<1>(i.param)) +
+                                  "_" + NameOf(std::get<2>(i.param));
+                         });
 
 // ---- what must keep holding -------------------------------------------------------------------
 
