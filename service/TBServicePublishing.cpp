@@ -358,7 +358,8 @@ int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsal
                        publishsent::MatchesSent(mark, RecordField(item, "cid"), RecordField(item, "price"))});
     }
     read += onPage;
-    if (onPage < kLookPageSize || read >= (total ? atoi(total) : 0)) return 0;
+    // A short page is the last; a reply without a total is paged on until one comes.
+    if (onPage < kLookPageSize || (total && *total && read >= atoi(total))) return 0;
   }
 }
 
@@ -416,7 +417,8 @@ bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContex
 }
 
 // The mark of the local item about to be sent: its title and outer_id as the record holds
-// them, the category and price as sent. false when the item has no record (nothing to look up later) or the mark failed.
+// them, the category and price as sent. false when the item has no record (nothing to look
+// up later) or the mark failed.
 bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CNotifyContext* notify,
                    CPublishSentMark& mark, bool& stopped) {
   CGoodsInfo item;

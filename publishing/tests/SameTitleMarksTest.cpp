@@ -392,7 +392,8 @@ TEST_F(SameTitleTest, MarksOfEarlierVersionsReadAndSettleNothingOnALoneItem) {
 enum class Event {
   TwinInFlight,        // the twin of the title makes its copy after the look, its answer held
   ListedBetweenReads,  // 9802, in stock and not stored, goes on sale while the look reads
-  PastFirstPage,       // 9802 is on sale behind 250 newer items whose titles hold the title
+  PastFirstPage,       // 9802 is on sale behind 250 newer items whose titles hold the title,
+                       // and relisted after the look
   RelistedAfterLook,   // 9802 is listed again right after the look's last read
   Kill,                // the run is killed with the submit out; 9802 relisted; the next start
 };
@@ -408,17 +409,12 @@ const char* NameOf(Lost l) { return l == Lost::Dropped ? "dropped" : "made_http5
 
 using EventCase = std::tuple<What, Event, Lost>;
 
-// Held replies wait past the service's short wait for the submit alone, so a twin in flight
-// times out however slow the machine is, and the item waiting for it goes on.
 class LookEvents : public SameTitleTest, public ::testing::WithParamInterface<EventCase> {
  protected:
-  void SetUp() override {
-    methodTimeouts[kSubmit] = 1000;
-    SameTitleTest::SetUp();
-  }
   void TearDown() override {
     gateway.ReleaseHeld();
-    if (twin.joinable()) twin.join();
+    for (std::thread* t : {&twin, &releaser})
+      if (t->joinable()) t->join();
     SameTitleTest::TearDown();
   }
 
@@ -453,11 +449,26 @@ class LookEvents : public SameTitleTest, public ::testing::WithParamInterface<Ev
         },
         rule);
   }
+  // The item is listed again once the submit has left, before the check reads the lists.
+  void RelistBeforeTheCheck(int64_t n) {
+    const char* method = "taobao.items.onsale.get";
+    fakes::FakeGateway::SessionRule rule;
+    fakes::FakeGateway::MethodHandler inner = gateway.Handler(method, &rule);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    gateway.SetMethod(
+        method,
+        [this, inner, done, n](fakes::FakeGateway& g, const fakes::GatewayRequest& r) {
+          if (g.CountMethod(kSubmit) > 0 && !done->exchange(true)) ListNow(n);
+          return inner(g, r);
+        },
+        rule);
+  }
   fakes::GatewayFault LostFault(Lost lost) {
     return OnSubmit(fakes::GatewayFault::Of(lost == Lost::Dropped ? Kind::Drop : Kind::Http500));
   }
 
-  std::thread twin;
+  std::thread twin, releaser;
+  std::atomic<int> submitsWhileTwinOut{-1};
 };
 
 TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
@@ -467,12 +478,19 @@ TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
   std::string twinCopy;
   switch (event) {
     case Event::TwinInFlight:
+      // This item's look is done; the twin's copy is made and its answer held. While it is
+      // held, this item's submit must not leave; then the twin is answered.
       AfterNext("taobao.items.inventory.get", [&, what = what, lost = lost] {
         gateway.PushFault(OnSubmit(fakes::GatewayFault::Of(Kind::Held)));
         twin = std::thread([&, what] { Run(what, true); });
         for (uint32_t waited = 0; gateway.HeldCount() < 1 && waited < kEventWaitMs; waited += 10)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         gateway.PushFault(LostFault(lost));
+        releaser = std::thread([this] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(QuietMs(500)));
+          submitsWhileTwinOut = gateway.CountMethod(kSubmit);
+          gateway.ReleaseHeld();
+        });
       });
       break;
     case Event::ListedBetweenReads:
@@ -487,7 +505,7 @@ TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
         title.Format("%s 款%d", kTitle, i);
         InShop(700000 + i, title, "2021-06-01 10:00:00");
       }
-      AfterNext("taobao.items.inventory.get", [&] { ListNow(kTwinRenewed); });
+      RelistBeforeTheCheck(kTwinRenewed);
       break;
     case Event::RelistedAfterLook:
       // The look reads the on-sale list twice: its second read is its last.
@@ -509,8 +527,9 @@ TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
     const int32_t result = Run(what);
     EXPECT_EQ(made, result == 1) << result;
   }
-  gateway.ReleaseHeld();
-  if (twin.joinable()) twin.join();
+  for (std::thread* t : {&releaser, &twin})
+    if (t->joinable()) t->join();
+  if (event == Event::TwinInFlight) EXPECT_EQ(1, submitsWhileTwinOut.load()) << "sent beside its twin";
 
   // The copies the submits made: the twin's first when it ran.
   std::vector<std::string> copies = Made();
@@ -546,6 +565,48 @@ INSTANTIATE_TEST_SUITE_P(Roads, LookEvents,
                            return std::string(NameOf(std::get<0>(i.param))) + "_" + NameOf(std::get<1>(i.param)) +
                                   "_" + NameOf(std::get<2>(i.param));
                          });
+
+// A lone item of the title listed after the send is the new one only when it shows what was
+// sent: another outer_id is never it; another category or price (as amounts) cannot be told.
+TEST_F(SameTitleTest, ALoneItemIsTheNewOneOnlyWhenItShowsWhatWasSent) {
+  Watchdog dog;
+  struct Case {
+    const char* name;
+    const char *outerId, *cid, *price;
+    Outcome outcome;
+  } const kCases[] = {
+      {"as_sent", "JN-1", "50010", "45.00", Outcome::Found},
+      {"price_written_otherwise", "JN-1", "50010", "45", Outcome::Found},
+      {"other_price", "JN-1", "50010", "45.10", Outcome::Unknown},
+      {"other_category", "JN-1", "50011", "45.00", Outcome::Unknown},
+      {"other_outer_id", "JN-2", "50010", "45.00", Outcome::NotOnline},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(db.UserExecDML("delete from publishsent; update local_items set item_state=1;"), 0);
+    gateway.Shop().Clear();
+    CPublishSentMark mark;
+    mark.numIid = CGoodsNumIID(kLocal);
+    mark.title = kTitle;
+    mark.outerId = "JN-1";
+    mark.cid = "50010";
+    mark.price = "45.00";
+    mark.sentTime = Now().c_str();
+    ASSERT_TRUE(publishsent::Mark(db, mark));
+    ASSERT_TRUE(publishsent::RecordHeld(db, mark, {}));
+    fakes::FakeItem item;
+    item.numIid = kOwnCopy;
+    item.title = Utf8(kTitle);
+    item.outerId = c.outerId;
+    item.cid = atoll(c.cid);
+    item.price = c.price;
+    item.listTime = item.modified = Now();
+    gateway.Shop().AddItem(item);
+    Svc().SettleSentMarks();
+    EXPECT_EQ(c.outcome == Outcome::Found ? "8" : "1", Local(kLocal, "item_state"));
+    EXPECT_EQ(c.outcome == Outcome::Unknown ? 1 : 0, Marks());
+  }
+}
 
 // ---- what must keep holding -------------------------------------------------------------------
 
