@@ -714,6 +714,27 @@ TEST_F(StalledSubmits, AFissionTaskWithStalledSubmitsJoinsEachTitlesOwnCopy) {
   Close(hwnd);
 }
 
+// Two local items of one title and two of others in one task of sixteen slots, the first
+// submit of the title stalling past the time-out: its twin waits for its check, the other
+// titles go on, the task ends, and each item of the title is recorded on a copy of its own.
+TEST_F(StalledSubmits, TwinsOfATitleInOneTaskWaitForEachOtherAndTheOthersGoOn) {
+  Watchdog dog;
+  SetTaskNum(16);
+  AddItem(9452, "别的宝贝一", "", Picture("other1.jpg", 80, 80, 3));
+  AddItem(9453, "别的宝贝二", "", Picture("other2.jpg", 80, 80, 4));
+  gateway.PushFault(OnSubmit(fakes::GatewayFault::Of(Kind::Held)));  // the first submit, 9450 as the task runs
+  HWND hwnd = Launch(UPLOAD_TASK_PUBLISH_NEW, Numbers(kTwinLocal, 4));
+  ASSERT_TRUE(WaitFinished(hwnd));
+  EXPECT_EQ(1, gateway.HeldCount());  // the stall came
+  EXPECT_EQ(2, Copies());
+  EXPECT_EQ("8", Local(kTwinLocal, "item_state"));
+  EXPECT_EQ("8", Local(kLocal, "item_state"));
+  EXPECT_EQ("8", Local(9452, "item_state"));
+  EXPECT_EQ("8", Local(9453, "item_state"));
+  EXPECT_EQ(0, Marks());
+  Close(hwnd);
+}
+
 }  // namespace
 
 }  // namespace same_title_marks_test
