@@ -375,3 +375,33 @@ TEST_F(SaveChangesTest, AReloadedVersionIsStoredBySave) {
 }  // namespace
 }  // namespace goods_detail_save_changes_test
 }  // namespace detailtest
+
+// Goes at the end of itemeditor/windows/tests/GoodsDetailSaveChangesTest.cpp, inside its
+// namespaces, which it reopens (it uses that file's SaveChangesTest fixture).
+//
+// A 否 to the question keeps the download's value. The window still shows the seller's value
+// afterwards (it never shows what was kept), so the next 保存 or 保存并更新到淘宝, with nothing
+// changed in the window since, must not store and send the value he just declined: today it
+// does, without a question (price 55.00 went online over the marketplace's 60.00).
+namespace detailtest {
+namespace goods_detail_save_changes_test {
+namespace {
+
+TEST_F(SaveChangesTest, ANoHoldsForTheNextSave) {
+  const LONGLONG number = 680000000400LL;
+  OpenThenDownload(number, nullptr, Newer);  // the marketplace's price 60.00 stored
+  SetText(V::kPrice, "55.00");
+  answers = {IDNO, IDNO};
+  Command(Bar::kSave);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(Named(boxes[0]), "价格");
+  ASSERT_EQ(Stored(number, kOnline).price, CString("60.00"));
+
+  Command(Bar::kUpdateOnline);  // 保存并更新到淘宝, the window as it was
+  EXPECT_EQ(Stored(number, kOnline).price, CString("60.00"));
+  EXPECT_EQ(upload.uploaded.price, CString("60.00"));
+}
+
+}  // namespace
+}  // namespace goods_detail_save_changes_test
+}  // namespace detailtest
