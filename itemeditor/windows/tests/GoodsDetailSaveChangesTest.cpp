@@ -340,6 +340,46 @@ TEST_F(SaveChangesTest, SkusAreMergedOneByOne) {
   }
 }
 
+// After a save the window shows the item as stored: a value the seller declined with 否 is no
+// longer shown on any page (the base page, the SKU table, the description), and the next
+// 保存并更新到淘宝 with nothing touched asks nothing and sends what was stored.
+TEST_F(SaveChangesTest, AfterASaveTheWindowShowsTheItemAsStored) {
+  const LONGLONG number = 680000000450LL;
+  OpenThenDownload(number, TwoColours, [](CGoodsInfo& g) {
+    Newer(g);
+    NewerSkus(g);
+  });
+  SetText(V::kTitle, "卖家改的标题");
+  SetText(V::kOuterId, "SELLER-10");
+  SelectTab(kTabDescription);
+  ASSERT_TRUE(window->GetDescriptionPage()->InsertHtml("<p>卖家补充</p>"));
+  SelectTab(kTabProperties);
+  CGoodsSaleList& skus = window->GetPropertyPage()->GetSkuList();
+  skus.SetRowQuantity(skus.FindRowByKey("1627207:28326;20509:28315"), "9");
+  answers = {IDNO};
+  Command(Bar::kSave);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(Named(boxes[0]), "宝贝名称、商品描述、SKU（红色，M）");
+  const int red = skus.FindRowByKey("1627207:28326;20509:28315");
+  ASSERT_GE(red, 0);
+  EXPECT_EQ(skus.GetItemText(red, skus.GetQuantityColumn()), CString("1"));
+  SelectTab(kTabDescription);
+  EXPECT_EQ(window->GetDescHtml(), CString("<p>网上的新描述</p>"));
+  SelectTab(kTabBaseInfo);
+  EXPECT_EQ(Text(V::kTitle), CString("连衣裙 网上的新标题"));
+  EXPECT_EQ(Text(V::kOuterId), CString("SELLER-10"));
+  EXPECT_EQ(Text(V::kNum), CString("3"));
+  EXPECT_EQ(Text(V::kPrice), CString("99.00"));
+
+  boxes.clear();
+  Command(Bar::kUpdateOnline);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(upload.uploaded.title, CString("连衣裙 网上的新标题"));
+  EXPECT_EQ(upload.uploaded.outer_id, CString("SELLER-10"));
+  EXPECT_EQ(upload.uploaded.sku_quantities, CString("1,2"));
+  EXPECT_EQ(upload.uploaded.desc, CString("<p>网上的新描述</p>"));
+}
+
 // A download while the seller is asked: a field of his it changed is asked about anew, and
 // the first answer still holds for the fields it named.
 TEST_F(SaveChangesTest, AFieldChangedAgainWhileAskedIsAskedAgain) {
