@@ -94,16 +94,16 @@ void WriteSkuRows(CGoodsInfo& goods, const std::vector<CSkuRow>& rows) {
   CString* lists[] = {&goods.sku_properties, &goods.sku_prices, &goods.sku_quantities, &goods.sku_outer_ids,
                       &goods.sku_ids};
   for (CString* list : lists) list->Empty();
-  bool anyId = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     const CString* values[] = {&rows[i].key, &rows[i].price, &rows[i].quantity, &rows[i].outerId, &rows[i].skuId};
     for (size_t l = 0; l < 5; ++l) {
       if (i) *lists[l] += ",";
       *lists[l] += *values[l];
     }
-    anyId = anyId || !rows[i].skuId.IsEmpty();
   }
-  if (!anyId) goods.sku_ids.Empty();
+  // The ids end with the last SKU that has one: the marketplace gives none to a SKU added here.
+  while (goods.sku_ids.GetLength() > 0 && goods.sku_ids[goods.sku_ids.GetLength() - 1] == ',')
+    goods.sku_ids = goods.sku_ids.Left(goods.sku_ids.GetLength() - 1);
   goods.sku_num = static_cast<int>(rows.size());
 }
 

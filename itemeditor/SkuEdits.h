@@ -22,7 +22,7 @@ struct CSkuRow {
 // The record's SKUs in their order: one a key of sku_properties, the parallel lists' missing
 // entries empty.
 std::vector<CSkuRow> ReadSkuRows(const CGoodsInfo& goods);
-// The rows as the record's parallel lists and sku_num (sku_ids empty when no row has one).
+// The rows as the record's parallel lists and sku_num (sku_ids up to the last row that has one).
 void WriteSkuRows(CGoodsInfo& goods, const std::vector<CSkuRow>& rows);
 
 class CSkuEdits {
