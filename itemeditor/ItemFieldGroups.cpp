@@ -43,9 +43,8 @@ const FieldGroup kGroups[] = {
     {"资质", {&G::qualification}, {}},
     {"宝贝图片", {&G::pic_path, &G::picfilepath, &G::pic_md5}, {}},
     {"商品属性", {&G::cid, &G::props, &G::property_alias, &G::input_pids, &G::input_str, &G::brand, &G::material}, {}},
-    {"SKU",
-     {&G::sku_properties, &G::sku_prices, &G::sku_quantities, &G::sku_outer_ids, &G::sku_ids, &G::input_custom_cpv},
-     {&G::sku_num}},
+    {"SKU", {&G::sku_properties, &G::sku_prices, &G::sku_quantities, &G::sku_outer_ids, &G::sku_ids}, {&G::sku_num}},
+    {"自定义销售属性", {&G::input_custom_cpv}, {}},
     {"商品描述", {&G::desc}, {}},
     {"无线描述", {&G::wireless_desc}, {}},
     {"宝贝多图", {}, {&G::img_num, &G::propimg_num}},
@@ -89,6 +88,20 @@ void CopyFieldGroups(CGoodsInfo& to, const CGoodsInfo& from, ItemFieldSet groups
     for (int G::*number : kGroups[i].numbers)
       if (number) to.*number = from.*number;
   }
+}
+
+ItemFieldSet FieldGroupOf(CString CGoodsInfo::* field) {
+  for (int i = 0; i < kGroupCount; ++i)
+    for (CString G::*text : kGroups[i].texts)
+      if (text == field) return Bit(i);
+  return 0;
+}
+
+ItemFieldSet FieldGroupOf(int CGoodsInfo::* field) {
+  for (int i = 0; i < kGroupCount; ++i)
+    for (int G::*number : kGroups[i].numbers)
+      if (number == field) return Bit(i);
+  return 0;
 }
 
 CString FieldGroupNames(ItemFieldSet groups) {

@@ -16,6 +16,9 @@ using ItemFieldSet = std::uint64_t;
 ItemFieldSet DifferingFieldGroups(const CGoodsInfo& a, const CGoodsInfo& b);
 // Copies every field of the set's groups from one record to the other.
 void CopyFieldGroups(CGoodsInfo& to, const CGoodsInfo& from, ItemFieldSet groups);
+// The group a field is in.
+ItemFieldSet FieldGroupOf(CString CGoodsInfo::* field);
+ItemFieldSet FieldGroupOf(int CGoodsInfo::* field);
 // The groups' names as the seller knows them from the window, joined with "、", in the
 // window's order.
 CString FieldGroupNames(ItemFieldSet groups);

@@ -12,7 +12,9 @@
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
 #include "publishing/SchemaFieldMask.h"
+#include "schema/ItemParamBuilder.h"
 #include "schema/ItemSchemaHelper.h"
+#include "schema/ListedQuantity.h"
 #include "schema/SchemaReader.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
@@ -163,6 +165,10 @@ int32_t FillAndSubmit(CEditSchemaParam& p, TopSchema::FieldMap* fields, SchemaFi
     return int32_t(kFailed);
   }
   if (fill == SchemaFill::NetData && !service.CheckItemBeforeUpload(&item, reason)) return int32_t(kFailed);
+  if (fill != SchemaFill::NetData && (p.fieldMask & ITEMFIELD_QUANTITY)) {
+    reason = ListedQuantityRefusal(item);
+    if (!reason.IsEmpty()) return int32_t(kFailed);
+  }
   bool mainPicture = fill == SchemaFill::NetData || (p.fieldMask & kMainPictureBit);
   // A partial update without the main picture touches no picture at all.
   if (mainPicture && !PrepareEditPictures(service, item, p.m_notify, true, reason)) return int32_t(kFailed);
@@ -217,7 +223,8 @@ int32_t CTBService::EditItemWithDescPictures(const char* numIid, DWORD fieldMask
   if (m_bNoPermission) return FailEdit(notify, numIid, false, kEditNoPermissionText);
   CGoodsInfo item;
   if (!ReadOnlineItem(numIid, item)) return FailEdit(notify, numIid, false, kNoRecordText);
-  CString reason;
+  CString reason = (fieldMask & ITEMFIELD_QUANTITY) ? ListedQuantityRefusal(item) : CString();
+  if (!reason.IsEmpty()) return FailEdit(notify, numIid, true, reason);
   if ((fieldMask & kPicturesNeededMask) &&
       !PrepareEditPictures(*this, item, notify, (fieldMask & kMainPictureBit) != 0, reason))
     return FailEdit(notify, numIid, true, reason);

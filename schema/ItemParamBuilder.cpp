@@ -263,7 +263,7 @@ void BuildItemParamXml(CString& out, DWORD mask, const CGoodsInfo* goods) {
     if (Has(mask, ITEMFIELD_DEPARTURE))
       out += ValueField("departurePlace", "singleCheck", g.global_stock_country.IsEmpty() ? "0" : "1");
     if (Has(mask, ITEMFIELD_PRICE)) out += ValueField("price", "input", g.price);
-    if (Has(mask, ITEMFIELD_QUANTITY)) out += ValueField("quantity", "input", Num(g.num));
+    if (Has(mask, ITEMFIELD_QUANTITY) && g.num >= 0) out += ValueField("quantity", "input", Num(g.num));
     if (Has(mask, ITEMFIELD_OUTER_ID)) out += ValueField("outerId", "input", g.outer_id);
     if (Has(mask, ITEMFIELD_BARCODE)) out += ValueField("barcode", "input", g.barcode);
     if (Has(mask, ITEMFIELD_IMAGES)) out += PictureFields(g, "images", "images_");
@@ -300,7 +300,7 @@ void BuildItemSchemaParamXml(CString& out, DWORD mask, const CGoodsInfo* goods, 
     if (Has(mask, ITEMFIELD_LOCATION))
       out += Complex("location", ValueField("prov", "input", g.location_state) + ValueField("city", "input", g.location_city));
     if (Has(mask, ITEMFIELD_PRICE)) out += ValueField("price", "input", g.price);
-    if (Has(mask, ITEMFIELD_QUANTITY)) out += ValueField("quantity", "input", Num(g.num));
+    if (Has(mask, ITEMFIELD_QUANTITY) && g.num >= 0) out += ValueField("quantity", "input", Num(g.num));
     if (Has(mask, ITEMFIELD_OUTER_ID)) out += OptionalValueField("outer_id", g.outer_id);
     if (Has(mask, ITEMFIELD_IMAGES)) out += PictureFields(g, "item_images", "item_image_");
     if (Has(mask, ITEMFIELD_DESC)) out += ValueField("description", "input", g.desc);

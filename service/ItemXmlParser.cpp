@@ -8,6 +8,7 @@
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
+#include "schema/ListedQuantity.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
@@ -336,7 +337,10 @@ int CTBService::CheckItemBeforeUpload(CGoodsInfo* goods, CString& errorText, Upl
   Normalise(goods->freight_payer, {"buyer", "seller"}, "seller");
   if (goods->postage_id.IsEmpty()) return refuse("【邮费模版】未设置");
   // A listed item at 0 is one the seller stopped selling: the marketplace takes 0 for an edit.
-  if (upload == UploadOf::ListedItem && goods->num < 0) return refuse("【宝贝数量】不能小于0");
+  if (upload == UploadOf::ListedItem) {
+    const CString refused = ListedQuantityRefusal(*goods);
+    if (!refused.IsEmpty()) return refuse(refused);
+  }
   if (upload == UploadOf::NewItem && goods->num <= 0) {
     CString note;
     note.Format("宝贝%s的数量为%d，按新宝贝发布时的默认数量999上传", goods->num_iid.ToString().GetString(), goods->num);

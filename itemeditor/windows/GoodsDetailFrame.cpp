@@ -187,6 +187,8 @@ void CGoodsDetailFrame::SetItem(const CGoodsInfo* goods, BOOL reloaded) {
   SetStatus("");
 }
 
+void CGoodsDetailFrame::ShowStored(const CGoodsInfo& goods) { SetItem(&goods); }
+
 int CGoodsDetailFrame::CollectItem(CGoodsInfo* goods) {
   if (!goods) return 0;
   return m_wndTab.SaveTabPages(goods) ? 1 : 0;

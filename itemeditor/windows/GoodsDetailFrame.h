@@ -21,6 +21,7 @@ class CGoodsProperty;
 class CHtmlBrowse;
 class CHtmlEditFrame;
 class CLocalDB;
+class CSkuEdits;
 
 // The fields of the shown item that no page edits; they go back into every record the window
 // assembles for storing.
@@ -99,20 +100,34 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
   void SetStatus(LPCSTR text);
+  // What a store came to.
+  enum StoreOutcome : int {
+    kStoredNew = 1,       // a new local item
+    kStoredChanges = 0,   // the item updated
+    kChangedAgain = -1,   // (within StoreChanges) a field being written changed meanwhile
+    kNotStored = -2,      // the store failed
+    kItemGone = -3,       // the item is no longer in the store
+  };
   // Stores a new item (num_iid 0) under a new local number, else updates it (StoreChanges);
-  // 1 for a new one, 0 for an update, -1 when nothing was stored.
+  // a StoreOutcome, and the window shows what was stored.
   int StoreItem(CGoodsInfo& goods);
-  // Writes the fields the seller changed in the window over the item as the store holds it
-  // now; goods comes in as the window's values and leaves as the item stored. >0 when written.
+  // Writes the fields and SKUs the seller changed in the window over the item as the store
+  // holds it now; goods comes in as the window's values and leaves as the item stored.
   int StoreChanges(CLocalDB& db, CGoodsInfo& goods);
-  // One unit: the item read again into merged and, unless a field of the set changed since
-  // it was seen, those fields of goods written over it. >0 written, 0 changed again, -1 not
-  // written.
-  int WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed, const CGoodsInfo& seen,
-                   CGoodsInfo& merged);
-  // Whether the seller's values go over the fields that changed in the store while he edited
-  // them (named in one question).
-  BOOL ConfirmOverwrite(ItemFieldSet fields);
+  // One unit: the item read again into merged and, unless a field of the set or a SKU of the
+  // edits changed since it was seen, those fields and SKU edits of goods written over it.
+  int WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed, const CSkuEdits& skus,
+                   const CGoodsInfo& seen, CGoodsInfo& merged);
+  // Whether the seller's values go over the fields and SKUs that changed in the store while
+  // he edited them (named in one question, the SKUs by the stored item's names).
+  BOOL ConfirmOverwrite(ItemFieldSet fields, const CSkuEdits& skus, const CGoodsInfo& stored);
+  // The window shows the item as stored: the next save judges the seller's changes against it.
+  void ShowStored(const CGoodsInfo& goods);
+  // Says that nothing was stored; an item gone from the store may be kept as a new local one.
+  void TellNotStored(int outcome, CGoodsInfo& goods);
+  // Stores the window's item as a new local item (copying its pictures and noting its source)
+  // and shows that one from now on.
+  void StoreAsNewItem(CGoodsInfo& goods);
   void RefreshOnSaleRow(CGoodsInfo& goods);
   void AddSourceRow(const CString& sourceNumber, const CGoodsInfo& goods);
 

@@ -6,6 +6,7 @@
 #include "foundation/TextList.h"
 #include "itemeditor/ItemEditorHost.h"
 #include "itemeditor/PropCatalogue.h"
+#include "itemeditor/SkuEdits.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsDetailFrameOperateWnd.h"
 #include "itemlists/GoodsFrame.h"
@@ -107,69 +108,126 @@ CString MergePropertyAliases(const CGoodsInfo& g, const CString& storedNames) {
 
 int CGoodsDetailFrame::StoreItem(CGoodsInfo& goods) {
   CLocalDB* db = GetStoreLocalDB();
-  if (!db) return -1;
+  if (!db) return kNotStored;
   if (goods.num_iid.GetValue() == 0) {
     IItemListsHost* host = GetItemListsHost();
     goods.num_iid = host ? host->NewLocalItemId() : 0;
     goods.delivery_type = 0;
     goods.delivery_time.Empty();
-    if (db->InsertItemAndNotify(&goods, 1) <= 0) return -1;
-    m_key.num_iid = goods.num_iid;
-    m_wndTab.SetStoredRecord(goods);
-    return 1;
+    if (db->InsertItemAndNotify(&goods, 1) <= 0) return kNotStored;
+    ShowStored(goods);
+    return kStoredNew;
   }
-  if (StoreChanges(*db, goods) <= 0) return -1;
+  const int rc = StoreChanges(*db, goods);
+  if (rc != kStoredChanges) return rc;
   RefreshOnSaleRow(goods);
-  return 0;
+  return rc;
 }
+
+namespace {
+
+// With SKUs the quantity is their sum and the price their lowest: those follow the merged
+// lists and are nobody's change of their own.
+ItemFieldSet FollowingSkus(const CGoodsInfo& goods) {
+  ItemFieldSet following = 0;
+  if (SumCommaList(goods.sku_quantities) > 0) following |= FieldGroupOf(&CGoodsInfo::num);
+  if (!MinPositivePrice(goods.sku_prices).IsEmpty()) following |= FieldGroupOf(&CGoodsInfo::price);
+  return following;
+}
+
+// "SKU（红色，M）": the values of its key by the names the item gives them, else the
+// category's.
+CString SkuName(const CString& key, const CGoodsInfo& item) {
+  CStringArray pids, vids, pnames, vnames;
+  const int named = SplitPropsName(item.property_alias, pids, vids, pnames, vnames);
+  CatalogueNames catalogue(item.cid);
+  CStringArray keyPids, keyVids;
+  const int pairs = SplitPropsString(key, keyPids, keyVids);
+  CString values;
+  for (int p = 0; p < pairs; ++p) {
+    CString value;
+    for (int i = 0; i < named && value.IsEmpty(); ++i)
+      if (pids[i] == keyPids[p] && vids[i] == keyVids[p]) value = vnames[i];
+    if (value.IsEmpty()) value = catalogue.ValueName(keyPids[p], keyVids[p]);
+    if (p) values += "，";
+    values += value;
+  }
+  return "SKU（" + values + "）";
+}
+
+}  // namespace
 
 // A download (or another window) may have stored a newer version of the item while the
 // window was open: the fields the seller did not change keep it. The fields he changed are
-// those in which the window's values differ from what it gave back untouched; where the
-// stored item changed too, he says which values stay. Reading the item and writing it are
-// one unit, and a field he changed that changed again meanwhile is asked about anew.
+// those in which the window's values differ from what it gave back untouched, and his SKUs
+// are merged one by one; where the stored item changed too, he says which values stay.
+// Reading the item and writing it are one unit, and a field he changed that changed again
+// meanwhile is asked about anew.
 int CGoodsDetailFrame::StoreChanges(CLocalDB& db, CGoodsInfo& goods) {
-  ItemFieldSet changed = DifferingFieldGroups(goods, m_wndTab.GetUntouchedRecord());
+  const CGoodsInfo& untouched = m_wndTab.GetUntouchedRecord();
+  const ItemFieldSet skuGroup = FieldGroupOf(&CGoodsInfo::sku_properties);
+  ItemFieldSet changed = DifferingFieldGroups(goods, untouched) & ~skuGroup & ~FollowingSkus(goods);
+  CSkuEdits skus(ReadSkuRows(untouched), ReadSkuRows(goods));
   CGoodsInfo known = m_wndTab.GetStoredRecord();
   for (;;) {
     CGoodsInfo stored;
-    if (db.GetItem(goods.num_iid, goods.item_state, &stored) <= 0) return -1;
+    if (db.GetItem(goods.num_iid, goods.item_state, &stored) <= 0) return kItemGone;
     const ItemFieldSet overwritten =
         changed & DifferingFieldGroups(stored, known) & DifferingFieldGroups(stored, goods);
-    if (overwritten && !ConfirmOverwrite(overwritten)) changed &= ~overwritten;
-    CGoodsInfo merged;
-    const int rc = WriteChanges(db, goods, changed, stored, merged);
-    if (rc < 0) return -1;
-    if (rc > 0) {
-      goods = merged;
-      m_wndTab.SetStoredRecord(merged);
-      return rc;
+    const CSkuEdits crossed = skus.CrossedBy(ReadSkuRows(known), ReadSkuRows(stored));
+    if ((overwritten || !crossed.IsEmpty()) && !ConfirmOverwrite(overwritten, crossed, stored)) {
+      changed &= ~overwritten;
+      skus.Drop(crossed);
     }
+    CGoodsInfo merged;
+    const int rc = WriteChanges(db, goods, changed, skus, stored, merged);
+    if (rc == kStoredChanges) {
+      goods = merged;
+      ShowStored(merged);
+    }
+    if (rc != kChangedAgain) return rc;
     known = stored;  // what he was asked about stands; what changed since is asked now
   }
 }
 
 int CGoodsDetailFrame::WriteChanges(CLocalDB& db, const CGoodsInfo& goods, ItemFieldSet changed,
-                                    const CGoodsInfo& seen, CGoodsInfo& merged) {
-  BOOL changedAgain = FALSE;
-  const int rc = db.UserDB().RunAtomic([&] {
-    if (db.GetItem(goods.num_iid, goods.item_state, &merged) <= 0) return -1;
-    changedAgain = (changed & DifferingFieldGroups(merged, seen)) != 0;
-    if (changedAgain) return 0;
+                                    const CSkuEdits& skus, const CGoodsInfo& seen, CGoodsInfo& merged) {
+  int outcome = kNotStored;
+  db.UserDB().RunAtomic([&] {
+    if (db.GetItem(goods.num_iid, goods.item_state, &merged) <= 0) {
+      outcome = kItemGone;
+      return -1;
+    }
+    if ((changed & DifferingFieldGroups(merged, seen)) != 0 ||
+        !skus.CrossedBy(ReadSkuRows(seen), ReadSkuRows(merged)).IsEmpty()) {
+      outcome = kChangedAgain;
+      return 0;
+    }
     CopyFieldGroups(merged, goods, changed);
+    if (!skus.IsEmpty()) {
+      std::vector<CSkuRow> rows = ReadSkuRows(merged);
+      skus.ApplyTo(rows);
+      WriteSkuRows(merged, rows);
+    }
     FollowSkuLists(merged);
     merged.edit_state = 8;
-    return db.UpdateItemAndNotify(&merged, 1);
+    const int rc = db.UpdateItemAndNotify(&merged, 1);
+    if (rc > 0) outcome = kStoredChanges;
+    return rc;
   });
-  if (changedAgain) return 0;
-  return rc > 0 ? rc : -1;
+  return outcome;
 }
 
-BOOL CGoodsDetailFrame::ConfirmOverwrite(ItemFieldSet fields) {
+BOOL CGoodsDetailFrame::ConfirmOverwrite(ItemFieldSet fields, const CSkuEdits& skus, const CGoodsInfo& stored) {
+  CString names = FieldGroupNames(fields);
+  for (int i = 0; i < skus.Count(); ++i) {
+    if (!names.IsEmpty()) names += "、";
+    names += SkuName(skus.Key(i), stored);
+  }
   CString text;
   text.Format("打开宝贝以后，下列内容在本地库中已被更新（例如下载了网上的宝贝）：\r\n%s\r\n\r\n"
               "是否用您的修改覆盖它们？选“否”保留已更新的内容，您的其他修改照常保存。",
-              FieldGroupNames(fields).GetString());
+              names.GetString());
   return ::MessageBox(GetSafeHwnd(), text, "操作提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -182,14 +240,32 @@ void CGoodsDetailFrame::RefreshOnSaleRow(CGoodsInfo& goods) {
 void CGoodsDetailFrame::Save() {
   CGoodsInfo goods;
   if (!CollectItem(&goods)) return;
-  int stored = StoreItem(goods);
-  if (stored == 1) SetStatus("新增宝贝保存成功");
-  else if (stored == 0) SetStatus("修改宝贝信息成功");
+  const int stored = StoreItem(goods);
+  if (stored == kStoredNew) SetStatus("新增宝贝保存成功");
+  else if (stored == kStoredChanges) SetStatus("修改宝贝信息成功");
+  else TellNotStored(stored, goods);
+}
+
+void CGoodsDetailFrame::TellNotStored(int outcome, CGoodsInfo& goods) {
+  if (outcome != kItemGone) {
+    SetStatus("宝贝没有保存：写入本地库失败");
+    MessageBox("写入本地库失败，您的修改没有保存。请检查程序文件夹所在的磁盘是否已满或只读，然后再保存。", "警告",
+               MB_OK | MB_ICONWARNING);
+    return;
+  }
+  SetStatus("宝贝没有保存：本地库中已没有这个宝贝");
+  if (MessageBox("这个宝贝在窗口打开以后已从本地库中移除（例如在列表中删除了），您的修改没有保存。\r\n\r\n"
+                 "是否把您的修改另存为一个新的本地宝贝？选“否”不保存。",
+                 "操作提示", MB_YESNO | MB_ICONQUESTION) == IDYES)
+    StoreAsNewItem(goods);
 }
 
 void CGoodsDetailFrame::SaveAsNewItem() {
   CGoodsInfo goods;
-  if (!CollectItem(&goods)) return;
+  if (CollectItem(&goods)) StoreAsNewItem(goods);
+}
+
+void CGoodsDetailFrame::StoreAsNewItem(CGoodsInfo& goods) {
   CLocalDB* db = GetStoreLocalDB();
   IItemListsHost* host = GetItemListsHost();
   if (!db || !host) return;
@@ -243,8 +319,9 @@ void CGoodsDetailFrame::AddSourceRow(const CString& sourceNumber, const CGoodsIn
 void CGoodsDetailFrame::SaveAndUpdateOnline() {
   CGoodsInfo goods;
   if (!CollectItem(&goods)) return;
-  int stored = StoreItem(goods);
-  if (stored != 0) return;  // a new local item is only stored; a failed store sends nothing
+  const int stored = StoreItem(goods);
+  if (stored < 0) TellNotStored(stored, goods);
+  if (stored != kStoredChanges) return;  // a new local item is only stored; a failed store sends nothing
   IItemEditorHost* host = GetItemEditorHost();
   HWND capture = m_pOperate ? m_pOperate->GetSafeHwnd() : GetSafeHwnd();
   SetCapture(capture);

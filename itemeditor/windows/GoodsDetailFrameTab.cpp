@@ -6,7 +6,7 @@
 #include "itemeditor/GoodsMulPicView.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
-#include "itemeditor/SellerPictures.h"
+#include "itemeditor/SkuEdits.h"
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemeditor/windows/GoodsDetailWirelessFrame.h"
@@ -206,9 +206,17 @@ void CGoodsDetailFrameTab::StorePropertyPage(CGoodsProperty& page, CGoodsInfo& g
   // A record read from a reply carries value aliases the stored names do not hold yet.
   if (propertiesChanged || !m_record.reply_property_alias.IsEmpty())
     goods.property_alias = MergePropertyAliases(goods, m_record.property_alias);
-  if (!untouched || now.sku_num != m_untouchedProperties.sku_num || !SameFields(now, m_untouchedProperties, kSkuFields)) {
+  if (!untouched) {
     CopyFields(goods, now, kSkuFields);
     goods.sku_num = now.sku_num;
+    goods.sku_ids.Empty();
+  } else if (now.sku_num != m_untouchedProperties.sku_num || !SameFields(now, m_untouchedProperties, kSkuFields)) {
+    // The table has its own order and shows every combination of the checked values: what
+    // the seller changed in it is applied to the record's SKUs, which keep their order and
+    // sku ids.
+    std::vector<CSkuRow> rows = ReadSkuRows(goods);
+    CSkuEdits(ReadSkuRows(m_untouchedProperties), ReadSkuRows(now)).ApplyTo(rows);
+    WriteSkuRows(goods, rows);
   }
 }
 
@@ -247,7 +255,6 @@ void CGoodsDetailFrameTab::FinishRecord(CGoodsInfo& goods) const {
   key.WriteTo(goods);
   if (goods.sku_properties.GetLength() > 6) {
     goods.input_custom_cpv = key.input_custom_cpv;
-    goods.sku_ids = key.sku_ids;
   } else {
     goods.input_custom_cpv.Empty();
     goods.sku_ids.Empty();
@@ -261,8 +268,7 @@ BOOL CGoodsDetailFrameTab::StoreDescriptionPage(CGoodsInfo& goods) {
   CString text;
   switch (editor ? editor->ReadChange(text) : CHtmlEditFrame::kUnchanged) {
     case CHtmlEditFrame::kChanged:
-      // A local picture the seller did not insert never stays in what is stored.
-      DropLocalPicturesNotChosen(text);
+      // Stored as the seller wrote it: what may leave the machine is judged when it would.
       goods.desc = text;
       return TRUE;
     case CHtmlEditFrame::kUnreadable:

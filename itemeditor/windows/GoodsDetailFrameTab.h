@@ -55,7 +55,6 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
   const CGoodsInfo& GetUntouchedRecord() const { return m_untouched; }
   // The item as the store held it when the window last read or wrote it.
   const CGoodsInfo& GetStoredRecord() const { return m_stored; }
-  void SetStoredRecord(const CGoodsInfo& goods) { m_stored = goods; }
   int GetLoadedPages() const { return m_nLoaded; }
   void SetSelectedItem(CXTPTabManagerItem* pItem) override;
 

@@ -332,19 +332,25 @@ TEST_F(EditTaskTest, DescriptionMoveThenEdit) {
 namespace edit_task_test {
 
 // A listed item without SKUs that the seller set to 0 (he stopped selling it) reaches the
-// marketplace as 0 by the full edit and by the schema edit, never as the 999 a new item takes;
-// below 0 it is refused before anything is sent, the task row naming the field.
+// marketplace as 0 by every road that sends its quantity (the full edit, the schema edit,
+// the selected fields by the fast update and by the schema), never as the 999 a new item
+// takes; below 0 it is refused before anything is sent, the task row naming the field.
 TEST_F(EditTaskTest, AListedItemsQuantityGoesAsTheSellerSetIt) {
   Watchdog dog;
   struct Case {
     DWORD kind;
     int num;
     const char* error;  // "" reaches the marketplace
+    const char* mask = nullptr;
   } const cases[] = {
       {UPLOAD_TASK_NET_DATA, 0, ""},
       {UPLOAD_TASK_NET_DATA_EX, 0, ""},
+      {UPLOAD_TASK_SELECTED_FIELDS, 0, "", "24065"},  // 0x5E01, the fast update
+      {UPLOAD_TASK_SELECTED_FIELDS, 0, "", "32643"},  // 0x7F83, the schema
       {UPLOAD_TASK_NET_DATA, -67, "【宝贝数量】不能小于0"},
       {UPLOAD_TASK_NET_DATA_EX, -67, "【宝贝数量】不能小于0"},
+      {UPLOAD_TASK_SELECTED_FIELDS, -67, "【宝贝数量】不能小于0", "24065"},
+      {UPLOAD_TASK_SELECTED_FIELDS, -67, "【宝贝数量】不能小于0", "32643"},
   };
   int64_t number = 7801;
   for (const Case& c : cases) {
@@ -359,11 +365,12 @@ TEST_F(EditTaskTest, AListedItemsQuantityGoesAsTheSellerSetIt) {
     const std::string before = edits->Item(key).quantity;
     gateway.ClearRequests();
     rows.clear();
-    Run(c.kind, number, 1);
+    Run(c.kind, number, 1, c.mask);
     EXPECT_EQ(*c.error ? before : std::to_string(c.num), edits->Item(key).quantity);
     EXPECT_EQ(std::string(*c.error ? "【错误原因】：" : "") + c.error, rows.at(0).error);
     if (*c.error) {
       EXPECT_EQ(0, Count(kSubmit));
+      EXPECT_EQ(0, Count(kFastUpdate));
     }
     ++number;
   }

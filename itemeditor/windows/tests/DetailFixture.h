@@ -22,6 +22,8 @@
 #include "platform/ui/web/HtmlBrowse.h"
 
 namespace detailtest {
+// Each test file its own copy: the lists' fake application it builds on is file-local too.
+namespace {
 
 using V = CGoodsDetailBaseInfoView;
 using Bar = CGoodsDetailFrameOperateWnd;
@@ -202,4 +204,5 @@ class DetailTest : public propgrid_test::PropGridTest {
   HWND windowHwnd = nullptr;
 };
 
+}  // namespace
 }  // namespace detailtest

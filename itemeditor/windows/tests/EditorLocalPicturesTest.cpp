@@ -108,8 +108,9 @@ std::vector<std::string> HostileSpellings(const std::string& path) {
 }  // namespace
 
 // The table: each hostile description imported (scrubbed as the imports scrub), shown in the
-// editor beside the picture the seller inserted, saved, and moved by every mover; the stored
-// text also goes to the movers straight, as a description stored before any scrub would. The
+// editor beside the picture the seller inserted, read back as the save stores it (the text as
+// the view gives it: the save judges no picture), and moved by every mover; the stored text
+// also goes to the movers straight, as a description stored before any scrub would. The
 // private file is read by nothing; the seller's picture is kept and goes up.
 TEST_F(EditorLocalPicturesTest, NoRoadReadsAFileTheSellerDidNotChoose) {
   CString inserted = Inserted(photo);
@@ -124,29 +125,13 @@ TEST_F(EditorLocalPicturesTest, NoRoadReadsAFileTheSellerDidNotChoose) {
     CString imported = desc;
     DropLocalDescPictures(imported, nullptr);
     CString saved = Shown(imported + insertedImg);
-    DropLocalPicturesNotChosen(saved);
-    EXPECT_EQ(kept, LocalFiles(saved)) << saved.GetString();
+    EXPECT_NE(-1, saved.Find(kept[0].c_str())) << saved.GetString();
     MoveEveryWay(saved);
     MoveEveryWay(desc + insertedImg);
   }
   EXPECT_FALSE(SentAny("private-id"));
   EXPECT_TRUE(SentAny(std::filesystem::path(kept[0]).filename().string()));
   EXPECT_TRUE(boxes.empty());
-}
-
-// The save drops a local picture the seller did not insert and keeps those he did, each as a
-// whole value: an address that merely begins with a kept one goes too.
-TEST_F(EditorLocalPicturesTest, TheSaveKeepsOnlyTheInsertedPictures) {
-  CString inserted = Inserted(photo);
-  std::string kept = LocalFiles(inserted).at(0);
-  CString saved = inserted + ("<img src=\"file://" + secret + "\"><img src=\"file://" + kept + "/x\">" +
-                              "<div background=\"" + secret + "\">b</div>").c_str();
-  EXPECT_EQ(3, DropLocalPicturesNotChosen(saved));
-  EXPECT_EQ(std::vector<std::string>{kept}, LocalFiles(saved)) << saved.GetString();
-  EXPECT_NE(-1, saved.Find(">b</div>"));
-  CString clean = inserted;
-  EXPECT_EQ(0, DropLocalPicturesNotChosen(clean));
-  EXPECT_EQ(inserted, clean);
 }
 
 // A file that is no picture is not inserted, and the seller is told.

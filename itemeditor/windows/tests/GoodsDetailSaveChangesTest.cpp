@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/TextList.h"
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "itemeditor/windows/tests/DetailFixture.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
@@ -229,44 +230,154 @@ TEST_F(SaveChangesTest, EachPagesChangeIsStoredBesideTheDownload) {
   }
 }
 
-// The SKU lists are one field with the quantity and price that follow them: a download's
-// SKUs stay unless the seller changed the SKUs, and then his answer decides all of it.
-TEST_F(SaveChangesTest, SkusFollowTheDownloadUnlessTheSellerChangedThem) {
+// The SKUs are merged one by one, keyed by their properties: the seller's change × the
+// download's change of a dress in two colours (红色 3 at 99.00, 深蓝 4 at 89.00) → what is
+// stored, and the one question, asked only where both changed the same field of a SKU (or
+// one removed a SKU the other changed). The quantity and price follow the merged lists.
+TEST_F(SaveChangesTest, SkusAreMergedOneByOne) {
+  const char* const red = "1627207:28326;20509:28315";
+  const char* const navy = "1627207:28338;20509:28315";
+  const char* const white = "1627207:28320;20509:28315";
+  using Page = std::function<void(CGoodsProperty&)>;
+  using Item = std::function<void(CGoodsInfo&)>;
+  auto row = [](CGoodsProperty& p, const char* key) {
+    int r = p.GetSkuList().FindRowByKey(key);
+    EXPECT_GE(r, 0) << key;
+    return r;
+  };
+  // The sale grid's check box of a colour, as the seller clicks it.
+  auto toggleColour = [](CGoodsProperty& p, const char* vid) {
+    CGoodsSalePropGridItem* colour = p.GetSaleGrid().FindProperty("1627207");
+    CSalePropGridItemCheckBox* value = colour ? colour->FindValue(vid) : nullptr;
+    ASSERT_NE(value, nullptr) << vid;
+    value->m_checked = !value->m_checked;
+    colour->OnValueChecked(value);
+  };
+  auto lists = [](const char* keys, const char* quantities, const char* prices) {
+    return [keys = std::string(keys), quantities, prices](CGoodsInfo& g) {
+      g.sku_properties = keys.c_str();
+      g.sku_quantities = quantities;
+      g.sku_prices = prices;
+      g.sku_num = 1 + static_cast<int>(std::count(keys.begin(), keys.end(), ','));
+      // Each colour keeps its outer id.
+      g.sku_outer_ids = keys.c_str();
+      g.sku_outer_ids.Replace("1627207:28326;20509:28315", "HZ-1");
+      g.sku_outer_ids.Replace("1627207:28338;20509:28315", "HZ-2");
+      g.sku_outer_ids.Replace("1627207:28320;20509:28315", "HZ-3");
+      g.num = SumCommaList(g.sku_quantities);
+      g.price = MinPositivePrice(g.sku_prices);
+    };
+  };
+  const std::string redNavy = std::string(red) + "," + navy;
   struct Case {
     const char* name;
-    bool editSku;
-    int answer;
+    Page seller;
+    Item download;
+    int answer;         // to the question; 0: none is asked
+    const char* named;  // what it names
+    std::string keys;
     const char* quantities;
     const char* prices;
-    int num;
-    const char* price;
   } cases[] = {
-      {"only the outer id changed", false, 0, "1,2", "109.00,99.00", 3, "99.00"},
-      {"a SKU's quantity changed, 否", true, IDNO, "1,2", "109.00,99.00", 3, "99.00"},
-      {"a SKU's quantity changed, 是", true, IDYES, "9,4", "99.00,89.00", 13, "89.00"},
+      {"different SKUs", [&](CGoodsProperty& p) { p.GetSkuList().SetRowQuantity(row(p, red), "9"); },
+       lists(redNavy.c_str(), "3,2", "99.00,95.00"), 0, "", redNavy, "9,2", "99.00,95.00"},
+      {"the same SKU, his price, its quantity", [&](CGoodsProperty& p) { p.GetSkuList().SetRowPrice(row(p, red), "109.00"); },
+       lists(redNavy.c_str(), "1,4", "99.00,89.00"), 0, "", redNavy, "1,4", "109.00,89.00"},
+      {"the same SKU's quantity, 是", [&](CGoodsProperty& p) { p.GetSkuList().SetRowQuantity(row(p, red), "9"); },
+       lists(redNavy.c_str(), "1,2", "99.00,89.00"), IDYES, "SKU（红色，M）", redNavy, "9,2", "99.00,89.00"},
+      {"the same SKU's quantity, 否", [&](CGoodsProperty& p) { p.GetSkuList().SetRowQuantity(row(p, red), "9"); },
+       lists(redNavy.c_str(), "1,2", "99.00,89.00"), IDNO, "SKU（红色，M）", redNavy, "1,2", "99.00,89.00"},
+      {"the same SKU set to what the download stored", [&](CGoodsProperty& p) { p.GetSkuList().SetRowQuantity(row(p, red), "1"); },
+       lists(redNavy.c_str(), "1,4", "99.00,89.00"), 0, "", redNavy, "1,4", "99.00,89.00"},
+      {"prices only against quantities only", [&](CGoodsProperty& p) { p.SetAllSkuPrices("79.00"); },
+       lists(redNavy.c_str(), "1,2", "99.00,89.00"), 0, "", redNavy, "1,2", "79.00,79.00"},
+      {"quantities only against prices only", [&](CGoodsProperty& p) { p.SetAllSkuQuantities(6, 0); },
+       lists(redNavy.c_str(), "3,4", "109.00,99.00"), 0, "", redNavy, "6,6", "109.00,99.00"},
+      {"he adds a colour, it sells one",
+       [&](CGoodsProperty& p) {
+         toggleColour(p, "28320");
+         p.GetSkuList().SetRowQuantity(row(p, white), "5");
+         p.GetSkuList().SetRowPrice(row(p, white), "69.00");
+       },
+       lists(redNavy.c_str(), "3,3", "99.00,89.00"), 0, "", redNavy + "," + white, "3,3,5", "99.00,89.00,69.00"},
+      {"it adds a colour, he changes one", [&](CGoodsProperty& p) { p.GetSkuList().SetRowQuantity(row(p, red), "9"); },
+       lists((redNavy + "," + white).c_str(), "3,4,6", "99.00,89.00,69.00"), 0, "", redNavy + "," + white, "9,4,6",
+       "99.00,89.00,69.00"},
+      {"he removes a colour, it sells the other", [&](CGoodsProperty& p) { toggleColour(p, "28338"); },
+       lists(redNavy.c_str(), "1,4", "99.00,89.00"), 0, "", red, "1", "99.00"},
+      {"he removes the colour it sold, 是", [&](CGoodsProperty& p) { toggleColour(p, "28338"); },
+       lists(redNavy.c_str(), "3,2", "99.00,89.00"), IDYES, "SKU（深蓝，M）", red, "3", "99.00"},
+      {"he removes the colour it sold, 否", [&](CGoodsProperty& p) { toggleColour(p, "28338"); },
+       lists(redNavy.c_str(), "3,2", "99.00,89.00"), IDNO, "SKU（深蓝，M）", redNavy, "3,2", "99.00,89.00"},
+      {"it removes the colour he repriced, 是", [&](CGoodsProperty& p) { p.GetSkuList().SetRowPrice(row(p, navy), "79.00"); },
+       lists(red, "3", "99.00"), IDYES, "SKU（深蓝，M）", redNavy, "3,4", "99.00,79.00"},
+      {"it removes the colour he repriced, 否", [&](CGoodsProperty& p) { p.GetSkuList().SetRowPrice(row(p, navy), "79.00"); },
+       lists(red, "3", "99.00"), IDNO, "SKU（深蓝，M）", red, "3", "99.00"},
   };
   LONGLONG number = 680000000200LL;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenThenDownload(++number, TwoColours, NewerSkus);
+    OpenThenDownload(++number, TwoColours, c.download);
     boxes.clear();
     answers = {c.answer};
     SetText(V::kOuterId, "SELLER-6");
-    if (c.editSku) {
-      SelectTab(kTabProperties);
-      ASSERT_EQ(window->GetPropertyPage()->GetSkuList().GetItemCount(), 2);
-      window->GetPropertyPage()->GetSkuList().SetRowQuantity(0, "9");
-    }
+    SelectTab(kTabProperties);
+    CGoodsProperty* page = window->GetPropertyPage();
+    ASSERT_EQ(page->GetSkuList().GetItemCount(), 2);
+    c.seller(*page);
     Command(Bar::kSave);
+    EXPECT_EQ(Status(), CString("修改宝贝信息成功"));
     ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
-    if (c.answer) EXPECT_EQ(Named(boxes[0]), "数量、SKU");
+    if (c.answer) EXPECT_EQ(Named(boxes[0]), c.named);
     const CGoodsInfo saved = Stored(number, kOnline);
     EXPECT_EQ(saved.outer_id, CString("SELLER-6"));
+    EXPECT_EQ(saved.sku_properties, CString(c.keys.c_str()));
     EXPECT_EQ(saved.sku_quantities, CString(c.quantities));
     EXPECT_EQ(saved.sku_prices, CString(c.prices));
-    EXPECT_EQ(saved.num, c.num);
-    EXPECT_EQ(saved.price, CString(c.price));
+    EXPECT_EQ(saved.sku_num, static_cast<int>(std::count(c.keys.begin(), c.keys.end(), ',')) + 1);
+    EXPECT_EQ(saved.num, SumCommaList(CString(c.quantities)));
+    EXPECT_EQ(saved.price, MinPositivePrice(CString(c.prices)));
   }
+}
+
+// After a save the window shows the item as stored: a value the seller declined with 否 is no
+// longer shown on any page (the base page, the SKU table, the description), and the next
+// 保存并更新到淘宝 with nothing touched asks nothing and sends what was stored.
+TEST_F(SaveChangesTest, AfterASaveTheWindowShowsTheItemAsStored) {
+  const LONGLONG number = 680000000450LL;
+  OpenThenDownload(number, TwoColours, [](CGoodsInfo& g) {
+    Newer(g);
+    NewerSkus(g);
+  });
+  SetText(V::kTitle, "卖家改的标题");
+  SetText(V::kOuterId, "SELLER-10");
+  SelectTab(kTabDescription);
+  ASSERT_TRUE(window->GetDescriptionPage()->InsertHtml("<p>卖家补充</p>"));
+  SelectTab(kTabProperties);
+  CGoodsSaleList& skus = window->GetPropertyPage()->GetSkuList();
+  skus.SetRowQuantity(skus.FindRowByKey("1627207:28326;20509:28315"), "9");
+  answers = {IDNO};
+  Command(Bar::kSave);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(Named(boxes[0]), "宝贝名称、商品描述、SKU（红色，M）");
+  const int red = skus.FindRowByKey("1627207:28326;20509:28315");
+  ASSERT_GE(red, 0);
+  EXPECT_EQ(skus.GetItemText(red, skus.GetQuantityColumn()), CString("1"));
+  SelectTab(kTabDescription);
+  EXPECT_EQ(window->GetDescHtml(), CString("<p>网上的新描述</p>"));
+  SelectTab(kTabBaseInfo);
+  EXPECT_EQ(Text(V::kTitle), CString("连衣裙 网上的新标题"));
+  EXPECT_EQ(Text(V::kOuterId), CString("SELLER-10"));
+  EXPECT_EQ(Text(V::kNum), CString("3"));
+  EXPECT_EQ(Text(V::kPrice), CString("99.00"));
+
+  boxes.clear();
+  Command(Bar::kUpdateOnline);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(upload.uploaded.title, CString("连衣裙 网上的新标题"));
+  EXPECT_EQ(upload.uploaded.outer_id, CString("SELLER-10"));
+  EXPECT_EQ(upload.uploaded.sku_quantities, CString("1,2"));
+  EXPECT_EQ(upload.uploaded.desc, CString("<p>网上的新描述</p>"));
 }
 
 // A download while the seller is asked: a field of his it changed is asked about anew, and
@@ -370,6 +481,36 @@ TEST_F(SaveChangesTest, AReloadedVersionIsStoredBySave) {
   const CGoodsInfo saved = Stored(number, kOnline);
   EXPECT_EQ(saved.title, CString("网上改过的连衣裙"));
   EXPECT_EQ(saved.outer_id, CString("SELLER-9"));
+}
+
+}  // namespace
+}  // namespace goods_detail_save_changes_test
+}  // namespace detailtest
+
+// Goes at the end of itemeditor/windows/tests/GoodsDetailSaveChangesTest.cpp, inside its
+// namespaces, which it reopens (it uses that file's SaveChangesTest fixture).
+//
+// A 否 to the question keeps the download's value. The window still shows the seller's value
+// afterwards (it never shows what was kept), so the next 保存 or 保存并更新到淘宝, with nothing
+// changed in the window since, must not store and send the value he just declined: today it
+// does, without a question (price 55.00 went online over the marketplace's 60.00).
+namespace detailtest {
+namespace goods_detail_save_changes_test {
+namespace {
+
+TEST_F(SaveChangesTest, ANoHoldsForTheNextSave) {
+  const LONGLONG number = 680000000400LL;
+  OpenThenDownload(number, nullptr, Newer);  // the marketplace's price 60.00 stored
+  SetText(V::kPrice, "55.00");
+  answers = {IDNO, IDNO};
+  Command(Bar::kSave);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(Named(boxes[0]), "价格");
+  ASSERT_EQ(Stored(number, kOnline).price, CString("60.00"));
+
+  Command(Bar::kUpdateOnline);  // 保存并更新到淘宝, the window as it was
+  EXPECT_EQ(Stored(number, kOnline).price, CString("60.00"));
+  EXPECT_EQ(upload.uploaded.price, CString("60.00"));
 }
 
 }  // namespace
