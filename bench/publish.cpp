@@ -4,6 +4,7 @@
 // the fake marketplace on 127.0.0.1. The baseline replays the requests our run sent with a
 // bare libcurl multi loop in the design's order: one item's pictures after the other, each
 // item's submit sent once its pictures are up, 16 submits in flight.
+#include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
@@ -42,7 +43,7 @@
 namespace {
 
 // The items of a run: 200, or the first argument.
-int kItems = 200;
+int kItems = BenchSize(200, 16);
 constexpr int kInFlight = 16;
 const char kCid[] = "50010";
 
@@ -313,7 +314,7 @@ int main(int argc, char** argv) {
 
   printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
          kInFlight);
-  printf("  ratio baseline / ours: %.2f (target >= 0.25)\n", baseline / ours);
+  printf("  ratio %.2f (baseline / ours, target >= 0.25)\n", baseline / ours);
   printf("  ours to the last completion:      %7.2f s  (%d failed)\n", ours, failed);
   printf("  baseline, pictures one by one:    %7.2f s\n", baseline);
   printf("  baseline, 16 whole items at once: %7.2f s  (ratio %.2f)\n", whole, whole / ours);
