@@ -43,18 +43,32 @@ if ((quick)); then
 fi
 
 failed=()
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+benches=()
 for b in "$dir"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -x "$b" ] && benches+=("$b")
+done
+# The quick run's benches run side by side, as many as there are jobs: their figures are not
+# judged. The full run measures, one bench at a time.
+if ((quick)); then
+  printf '%s\n' "${benches[@]}" |
+    xargs -P "$jobs" -I{} sh -c 'n=$(basename "$1"); "$1" >"$2/$n.out" 2>&1; echo $? >"$2/$n.rc"' _ {} "$out"
+fi
+for b in "${benches[@]}"; do
   name=$(basename "$b")
   echo "== $name"
-  "$b" 2>&1 | tee "$out"
-  status=${PIPESTATUS[0]}
+  if ((quick)); then
+    cat "$out/$name.out"
+    status=$(cat "$out/$name.rc")
+  else
+    "$b" 2>&1 | tee "$out/$name.out"
+    status=${PIPESTATUS[0]}
+  fi
   if ((status != 0)); then
     echo "$name: exit $status"
     failed+=("$name")
-  elif ! grep -Eq '\bratio ([0-9]+(\.[0-9]+)?|inf|nan)\b' "$out"; then
+  elif ! grep -Eq '\bratio ([0-9]+(\.[0-9]+)?|inf|nan)\b' "$out/$name.out"; then
     echo "$name: no ratio printed"
     failed+=("$name")
   fi
