@@ -29,6 +29,7 @@
 #include "batch/BatchUpdateGoodsOperateWnd.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "batch/tests/PumpingBatchHost.h"
+#include "bench/BenchQuick.h"
 #include "foundation/CodePage.h"
 #include "itemlists/tests/ShopItems.h"
 #include "platform/base/FileApi.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 2000;
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : BenchSize(2000, 50);
 constexpr int kBand = 1;
 
 class BenchStoreHost : public IStoreHost {
@@ -92,7 +93,7 @@ void BareRound(CLocalDB& db, const CArray<CGoodsNumIID>& ids) {
   }
 }
 
-constexpr int kDescriptions = 2000;
+const int kDescriptions = BenchSize(2000, 50);
 constexpr int kDescriptionBytes = 20000;
 
 CString MakeDescription(int item) { return MakeBenchDescription(item, kDescriptionBytes); }

@@ -21,6 +21,7 @@
 #include "batch/BatchUpdateGoodsCommendModeView.h"
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "batch/tests/PumpingBatchHost.h"
+#include "bench/BenchQuick.h"
 #include "foundation/CodePage.h"
 #include "itemlists/tests/ShopItems.h"
 #include "platform/base/FileApi.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 2000;
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : BenchSize(2000, 50);
 constexpr int kBand = 1;
 constexpr int kDescriptionBytes = 20000;
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "bench/CsvBenchSupport.h"
 #include "csvexchange/CSVFile.h"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = BenchSize(20000, 200);
 
 // A picture of a few KB that differs per row.
 std::string Picture(int row) {
@@ -165,11 +166,11 @@ int main() {
 
   printf("package: %d rows, %zu cells read bare, %d items stored, %zu cells written\n", kRows, bareCells, stored,
          exportCells);
-  printf("import (add as new) %.3f s, bare parse %.3f s, target 0.05, ratio (bare / ours) %.3f\n", import,
+  printf("import (add as new) %.3f s, bare parse %.3f s, target 0.05, ratio %.3f (bare / ours)\n", import,
          bareImport, bareImport / import);
-  printf("export with pictures %.3f s, bare parse %.3f s, target 0.05, ratio (bare / ours) %.3f\n", exportTime,
+  printf("export with pictures %.3f s, bare parse %.3f s, target 0.05, ratio %.3f (bare / ours)\n", exportTime,
          bareExport, bareExport / exportTime);
-  printf("import memory: package %.1f MB, peak %.1f MB above the start, target at most 3, ratio (peak / file) %.3f\n",
+  printf("import memory: package %.1f MB, peak %.1f MB above the start, target at most 3, ratio %.3f (peak / file)\n",
          Megabytes(packageBytes), Megabytes(importPeak), double(importPeak) / double(packageBytes));
 
   // A file of two-byte cells: the most cells a file of its size can hold.
@@ -186,7 +187,7 @@ int main() {
     csv.FindHeaderRow((dir + "tiny.csv").c_str());
     tinyRows = csv.m_rows.size();
   });
-  printf("reader memory: %zu rows of two-byte cells in %.1f MB, peak %.1f MB, target at most 3, ratio (peak / file) %.3f\n",
+  printf("reader memory: %zu rows of two-byte cells in %.1f MB, peak %.1f MB, target at most 3, ratio %.3f (peak / file)\n",
          tinyRows, Megabytes(tinyBytes), Megabytes(tinyPeak), double(tinyPeak) / double(tinyBytes));
   SetCsvExchangeHost(nullptr);
   db.CloseUserDB();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "bench/CsvBenchSupport.h"
 #include "csvexchange/CsvExchangeHost.h"
@@ -34,8 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 10000;
-constexpr int kListed = 50000;
+const int kRows = BenchSize(10000, 200);
+const int kListed = BenchSize(50000, 500);
 const int kExportFields[20] = {0, 1, 7, 9, 24, 26, 29, 31, 32, 37, 38, 39, 40, 41, 42, 51, 53, 55, 57, 58};
 
 const char* const kHeader[] = {"宝贝名称", "宝贝类目", "宝贝价格", "宝贝数量", "宝贝描述", "宝贝属性", "销售属性组合",
@@ -203,9 +204,9 @@ int main() {
   printf("custom csv: %d rows, %d listed items, %zu rows inserted bare, %d items added, %zu rows written bare\n",
          kRows, kListed, bareRows, added, bareWritten);
   printf("import (add, online filter on outer id) %.3f s, bare parse and insert %.3f s, target 0.05, "
-         "ratio (bare / ours) %.3f\n",
+         "ratio %.3f (bare / ours)\n",
          import, bareImport, bareImport / import);
-  printf("export of 20 fields %.3f s, bare write %.3f s, target 0.05, ratio (bare / ours) %.3f\n", exportTime,
+  printf("export of 20 fields %.3f s, bare write %.3f s, target 0.05, ratio %.3f (bare / ours)\n", exportTime,
          bareExport, bareExport / exportTime);
   SetCsvExchangeHost(nullptr);
   db.CloseUserDB();

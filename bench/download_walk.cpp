@@ -2,6 +2,7 @@
 // fake marketplace into a fresh user database, against a plain loop that posts the same list
 // pages and detail groups with CTBHttp::PostAsync and stores each parsed item with
 // CLocalDB::SaveDownloadedItem, in the same run.
+#include "bench/BenchQuick.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/ProgramLog.h"
 #include "platform/user/tests/UserTestSupport.h"
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kItems = 2000;
-constexpr int kRounds = 3;
+const int kItems = BenchSize(2000, 200);
+const int kRounds = BenchSize(3, 1);
 const char kNewest[] = "2026-03-01 12:00:00";
 const char kDetailFields[] =
     "iid,detail_url,num_iid,title,nick,type,cid,seller_cids,props,desc,desc_module_info,wireless_desc,pic_url,num,"
@@ -199,6 +200,6 @@ int main() {
   printf("download_walk: %d items, pictures off, median of %d rounds into fresh user databases\n", kItems, kRounds);
   printf("  detail walk (GetItemsList):         %.3f s  (%d stored)\n", walk, stored[0]);
   printf("  plain PostAsync + SaveDownloadedItem: %.3f s  (%d stored)\n", plain, stored[1]);
-  printf("  ratio plain / walk: %.2f (target >= 0.60)\n", plain / walk);
+  printf("  ratio %.2f (plain / walk, target >= 0.60)\n", plain / walk);
   return stored[0] == kItems && stored[1] == kItems ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 
 #include <time.h>
 
+#include "bench/BenchQuick.h"
 #include "foundation/Base64.h"
 #include "foundation/Md5.h"
 #include "foundation/XmlTree.h"
@@ -34,7 +35,7 @@ double Now() {
 // Best of several timed rounds, each repeating the work `reps` times; in seconds per rep.
 double Time(int reps, const std::function<void()>& work) {
   double best = 1e30;
-  for (int round = 0; round < 7; ++round) {
+  for (int round = 0; round < BenchSize(7, 1); ++round) {
     double start = Now();
     for (int i = 0; i < reps; ++i) work();
     best = std::min(best, (Now() - start) / reps);
@@ -66,7 +67,7 @@ int main() {
   });
   Report("XML2Tree, 200-item reply vs bare expat", tree, expat, 0.4);
 
-  const size_t kSize = 64u << 20;
+  const size_t kSize = size_t(BenchSize(64, 1)) << 20;
   std::vector<unsigned char> data(kSize);
   std::mt19937 rng(1);
   for (size_t i = 0; i < kSize; i += 4) {

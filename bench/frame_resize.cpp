@@ -3,7 +3,7 @@
 // each size the GUI thread asks that thread to move the frame and paint every bar and pane
 // (a round trip), then shows the pictures. The same sizes go to a QMainWindow with a
 // QToolBar, a QStatusBar and three QDockWidgets holding like widgets, laid out and painted.
-// Prints both times and "resize ratio qt / frame" (1.0: as fast as the plain Qt window).
+// Prints both times and "resize ratio" of qt / frame (1.0: as fast as the plain Qt window).
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/BenchQuick.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DockingPane.h"
 #include "platform/ui/RibbonBar.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-int kSizes = 200;
+int kSizes = BenchSize(200, 10);
 constexpr UINT kResize = WM_APP + 31;
 using Clock = std::chrono::steady_clock;
 
@@ -167,6 +168,6 @@ int main(int argc, char** argv) {
   double qt = RunQt();
   std::printf("frame resize ms %.1f\n", frame);
   std::printf("qt resize ms %.1f\n", qt);
-  std::printf("resize ratio qt / frame %.3f\n", frame > 0 ? qt / frame : 0.0);
+  std::printf("resize ratio %.3f (qt / frame)\n", frame > 0 ? qt / frame : 0.0);
   return 0;
 }

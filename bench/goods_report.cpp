@@ -5,7 +5,7 @@
 // query with sqlite3 into a plain Qt table model shown in a QTreeView, sorts and filters it
 // through a QSortFilterProxyModel and scrolls the same. Prints every step, the first-screen
 // time, each sort and filter from the command to the repainted screen, the memory the rows
-// take with its "memory ratio" to the plain model's, and "ratio plain / ours" (total times;
+// take with its "memory ratio" to the plain model's, and "ratio" (plain / ours, total times;
 // target at least 0.3).
 #include <QtCore/QByteArray>
 #include <QtCore/QSortFilterProxyModel>
@@ -24,6 +24,7 @@
 
 #include "PlainTable.h"
 #include "ShopListBench.h"
+#include "bench/BenchQuick.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/tests/ShopItems.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-constexpr int kItems = 50000;
+const int kItems = BenchSize(50000, 700);
 const char kQuery[] = "select * from items where item_state >= 16 and item_state <= 2048 order by num_iid";
 const int kStates[] = {32, 64, 128, 256, 512, 1024, 2048};
 
@@ -229,6 +230,6 @@ int main() {
   std::printf("memory ratio %.2f ours / plain (target at most 2)\n",
               plainKb > 0 ? static_cast<double>(ours.rowsKb) / static_cast<double>(plainKb) : 0.0);
   std::printf("total: ours %.0f ms, plain %.0f ms\n", ours.total, plain);
-  std::printf("ratio plain / ours: %.2f (target >= 0.3)\n", plain / ours.total);
+  std::printf("ratio %.2f (plain / ours, target >= 0.3)\n", plain / ours.total);
   return 0;
 }

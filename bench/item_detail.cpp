@@ -1,7 +1,7 @@
 // The item detail window walking a list: ShowItem over 1,000 items of a scratch user database
 // with the base-info page shown, as the docked pane does while the seller moves the focus
 // through a report. Baseline in the same run: CLocalDB::GetItem of the same items alone.
-// Prints milliseconds per item for both and "ratio read / shown" (target at least 0.2).
+// Prints milliseconds per item for both and "ratio" (read / shown; target at least 0.2).
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchTime.h"
+#include "bench/BenchQuick.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemlists/ItemListsHost.h"
 #include "itemlists/tests/ShopItems.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 1000;
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : BenchSize(1000, 20);
 
 // The application as the window asks it: an ordinary shop whose main pictures were not
 // downloaded yet.
@@ -84,7 +85,7 @@ int main() {
   });
   std::printf("GetItem alone:           %.3f ms per item (%d items)\n", read * 1000.0 / kItems, kItems);
   std::printf("ShowItem, base page:     %.3f ms per item (%d items)\n", shown * 1000.0 / kItems, kItems);
-  std::printf("ratio read / shown: %.2f (target >= 0.2)\n", read / shown);
+  std::printf("ratio %.2f (read / shown, target >= 0.2)\n", read / shown);
   window->DestroyWindow();
   SetItemListsHost(nullptr);
   SetStoreLocalDB(nullptr);

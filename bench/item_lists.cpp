@@ -4,7 +4,7 @@
 // announced to the frame (0x3335 with the previous state, 0x3334); timed until the last change
 // is in the rows. Baseline in the same run: plain Qt table models of the same rows, one per
 // loaded report, in QTreeViews, taking the same changes from a worker by blocking queued
-// calls. Prints both, "ratio plain / ours" (target at least 0.2) and the time to the first
+// calls. Prints both, "ratio" (plain / ours; target at least 0.2) and the time to the first
 // thumbnail page of the 50,000 items (target 2 s).
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
@@ -24,6 +24,7 @@
 
 #include "PlainTable.h"
 #include "ShopListBench.h"
+#include "bench/BenchQuick.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsICONFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
@@ -41,9 +42,9 @@
 namespace {
 
 // 50,000 items; BENCH_ITEMS may ask for fewer on a slow build.
-const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 50000;
-constexpr int kMoves = 2000;
-constexpr int kInserts = 500;
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : BenchSize(50000, 500);
+const int kMoves = BenchSize(2000, 50);
+const int kInserts = BenchSize(500, 20);
 const int kBanners[] = {128, 256, 512};
 
 CGoodsInfo WarehouseItem(int i, int state) {
@@ -248,7 +249,7 @@ int main() {
   double plain = RunPlain(initial, changes);
   db.CloseUserDB();
   std::filesystem::remove_all(dir);
-  std::printf("ratio plain / ours: %.2f (target >= 0.2)\n", plain / ours);
+  std::printf("ratio %.2f (plain / ours, target >= 0.2)\n", plain / ours);
   std::printf("first thumbnail page of %d items: %.0f ms (target 2000 ms)\n", kItems + kInserts, thumbnails);
   return 0;
 }

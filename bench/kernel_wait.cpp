@@ -12,12 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchQuick.h"
 #include "platform/kernel/Kernel.h"
 
 namespace {
 
-constexpr int kRounds = 5;
-constexpr int kTrips = 20000;
+const int kRounds = BenchSize(5, 1);
+const int kTrips = BenchSize(20000, 500);
 
 using Clock = std::chrono::steady_clock;
 
@@ -99,8 +100,8 @@ int main() {
     many = std::max(many, EventPingPong(MAXIMUM_WAIT_OBJECTS));
   }
   std::printf("condition-variable ping-pong (baseline): %.0f round trips/s\n", plain);
-  std::printf("events, wait on 1 handle:   %.0f round trips/s (%.2f x baseline)\n", one, one / plain);
-  std::printf("events, wait on 64 handles: %.0f round trips/s (%.2f x baseline, %.2f x one handle)\n",
+  std::printf("events, wait on 1 handle:   %.0f round trips/s, ratio %.2f (to the baseline)\n", one, one / plain);
+  std::printf("events, wait on 64 handles: %.0f round trips/s, ratio %.2f (to the baseline), ratio %.2f (to one handle)\n",
               many, many / plain, many / one);
   return 0;
 }

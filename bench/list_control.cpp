@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "bench/BenchQuick.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTesting.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kRows = 50000;
+const int kRows = BenchSize(50000, 500);
 constexpr int kColumns = 5;
 
 CString CellText(int row, int c) {
@@ -100,6 +101,6 @@ int main() {
   std::printf("list view: %d rows x %d columns inserted by messages, scrolled through %d pages: %.0f ms\n", kRows,
               kColumns, listPages, list);
   std::printf("plain Qt table model in a tree view, same texts: %.0f ms (%d pages)\n", plain, plainPages);
-  std::printf("ratio plain / list: %.2f (target >= 0.3)\n", plain / list);
+  std::printf("ratio %.2f (plain / list, target >= 0.3)\n", plain / list);
   return 0;
 }

@@ -6,7 +6,7 @@
 // sort by title, from the command to the repainted screen. Each is the best of three rounds in
 // a fresh frame. The plain model in the same run: sqlite3 read into a Qt table model shown in
 // a QTreeView (goods_report's first screen, for the on-sale query and columns), sorted by
-// title through a QSortFilterProxyModel. One line per figure with "ratio plain / ours".
+// title through a QSortFilterProxyModel. One line per figure with "ratio" and plain / ours.
 #include <QtCore/QSortFilterProxyModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeView>
@@ -21,6 +21,7 @@
 
 #include "PlainTable.h"
 #include "ShopListBench.h"
+#include "bench/BenchQuick.h"
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/GoodsReportFrame.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-constexpr int kItems = 50000;
-constexpr int kRounds = 3;
+const int kItems = BenchSize(50000, 500);
+const int kRounds = BenchSize(3, 1);
 constexpr UINT kOnSaleCommand = 32860;
 const int kWarehouse[] = {128, 256, 512};
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchQuick.h"
+#include "platform/imaging/GdiplusTypes.h"
 #include "pictures/ImageHelper.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +88,13 @@ bool BareMark(const std::string& in, VipsImage* mark, const std::string& out) {
 }  // namespace
 
 int main() {
+  // libvips starts once, as the program starts it, before the bare loop's first picture.
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
   fs::path dir = fs::temp_directory_path() / ("bench_picture_jobs_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const int kCount = 200;
+  const int kCount = BenchSize(200, 5);
   std::vector<std::string> photos;
   for (int i = 0; i < kCount; ++i) {
     std::string p = (dir / ("photo" + std::to_string(i) + ".jpg")).string();

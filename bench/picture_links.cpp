@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PlainTable.h"
+#include "bench/BenchQuick.h"
 #include "foundation/TextList.h"
 #include "pictures/windows/GoodsMulPicManageFrame.h"
 #include "platform/ui/Face.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : 50000;
-constexpr int kRounds = 3;
+const int kItems = getenv("BENCH_ITEMS") ? atoi(getenv("BENCH_ITEMS")) : BenchSize(50000, 500);
+const int kRounds = BenchSize(3, 1);
 
 void FillShop(CLocalDB& db) {
   CString batch = "begin transaction;";
@@ -126,6 +127,6 @@ int main() {
   std::printf("picture-link manager, root node of %d items with %d links into its item list: %.0f ms (%d rows)\n",
               kItems, 2 * kItems, ours, ourRows);
   std::printf("bare GROUP BY query into a plain Qt table model: %.0f ms (%d rows)\n", bare, bareRows);
-  std::printf("ratio bare / ours: %.2f (target >= 0.3)\n", bare / ours);
+  std::printf("ratio %.2f (bare / ours, target >= 0.3)\n", bare / ours);
   return 0;
 }

@@ -4,6 +4,7 @@
 // the fake marketplace on 127.0.0.1. The baseline replays the requests our run sent with a
 // bare libcurl multi loop in the design's order: one item's pictures after the other, each
 // item's submit sent once its pictures are up, 16 submits in flight.
+#include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
@@ -19,6 +20,7 @@
 #include "service/ServiceMessages.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
+#include "store/ItemPicturePath.h"
 #include "store/StoreHost.h"
 #include "tests/fakes/FakeGateway.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
@@ -41,7 +43,7 @@
 namespace {
 
 // The items of a run: 200, or the first argument.
-int kItems = 200;
+int kItems = BenchSize(200, 16);
 constexpr int kInFlight = 16;
 const char kCid[] = "50010";
 
@@ -89,7 +91,9 @@ class CachedSchemas : public TopSchema::CProductSchemaRequests {
   std::string ProductAddSchemaCachePath(const std::string&, const std::string&) override { return ""; }
 };
 
-void SeedItems(CLocalDB& db, const std::string& folder, int64_t first) {
+// The items' pictures lie where the program keeps a local item's pictures, in the account's
+// item picture folder: only pictures there (or chosen by the seller) go up.
+void SeedItems(CLocalDB& db, const char* accountDir, int64_t first) {
   for (int i = 0; i < kItems; ++i) {
     int64_t n = first + i;
     std::string number = std::to_string(n);
@@ -103,12 +107,14 @@ void SeedItems(CLocalDB& db, const std::string& folder, int64_t first) {
     item.postage_id = "31";
     item.price = "9.90";
     item.num = 3;
-    std::string main = folder + "m" + number + ".jpg";
+    std::string main = ItemMainPicturePath(accountDir, item.item_state, number.c_str()).GetString();
     std::ofstream(main, std::ios::binary) << fakes::FakeJpeg(64, 64, i);
     item.picfilepath = main.c_str();
     db.UserExecDML(db.InsertItem(&item));
     for (int pos = 1; pos <= 2; ++pos) {
-      std::string list = folder + "l" + number + "_" + std::to_string(pos) + ".jpg";
+      std::string list = ItemRowPicturePath(accountDir, item.item_state, number.c_str(), kItemPictureRow,
+                                            std::to_string(pos).c_str())
+                             .GetString();
       std::ofstream(list, std::ios::binary) << fakes::FakeJpeg(48, 48, pos);
       db.SaveLocalItemImage(number.c_str(), "", list.c_str(), pos);
     }
@@ -241,8 +247,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(root)) return 1;
   std::string dir = std::string(root) + "/";
   std::filesystem::create_directories(dir + "rule/taobao");
-  std::filesystem::create_directories(dir + "pictures");
-  std::filesystem::create_directories(dir + "bench/local_image");
+  std::filesystem::create_directories(ItemPictureFolder((dir + "bench").c_str(), 1).GetString());
   SetModuleFileNameOverride((dir + "merchora").c_str());
   CProgramLog::Open((dir + "bench.log").c_str(), 300);
   std::ofstream(dir + "rule/taobao/ai_50010.xml") << fakes::FakePublishMethods::OrdinaryShopSchema();
@@ -281,7 +286,7 @@ int main(int argc, char** argv) {
     int32_t clockOffset = service.GetServerTime();
     ctx.serverTimeOffset = clockOffset;
     TopSchema::CSchemaHost::SetServerTimeOffset(clockOffset);
-    SeedItems(db, dir + "pictures/", 10001);
+    SeedItems(db, host.dataDir, 10001);
     ours = RunOurs(service, 10001, &handedOn);
     failed = kItems - int(publish.Accepted().size());
     service.StopService();
@@ -309,7 +314,7 @@ int main(int argc, char** argv) {
 
   printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
          kInFlight);
-  printf("  ratio baseline / ours: %.2f (target >= 0.25)\n", baseline / ours);
+  printf("  ratio %.2f (baseline / ours, target >= 0.25)\n", baseline / ours);
   printf("  ours to the last completion:      %7.2f s  (%d failed)\n", ours, failed);
   printf("  baseline, pictures one by one:    %7.2f s\n", baseline);
   printf("  baseline, 16 whole items at once: %7.2f s  (ratio %.2f)\n", whole, whole / ours);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchQuick.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ReportControl.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchSize(100000, 1000);
 constexpr int kColumns = 45;
 bool IsNumberColumn(int c) { return c % 5 == 3; }
 
@@ -127,7 +128,7 @@ double RunPlain() {
 
 // --- grouped with previews -------------------------------------------------------------------
 
-constexpr int kGroupedRows = 50000;
+const int kGroupedRows = BenchSize(50000, 500);
 constexpr int kGroupedColumns = 5;
 const char* const kCategories[] = {"女装", "男装", "童装", "鞋靴", "箱包", "配饰", "内衣", "运动", "家居", "美妆"};
 const char* const kBrands[] = {"耐克", "阿迪达斯", "李宁", "安踏", "特步"};
@@ -254,13 +255,13 @@ int main() {
   std::printf("report control: %d records x %d columns, populate + first screen %.0f ms, + scrolling through %.0f ms\n",
               kRows, kColumns, firstScreen, report);
   std::printf("plain Qt table model, same data and view: %.0f ms (%d pages each)\n", plain, g_pages);
-  std::printf("ratio plain / report: %.2f (target >= 0.5)\n", plain / report);
+  std::printf("ratio %.2f (plain / report, target >= 0.5)\n", plain / report);
   double grouped = RunGroupedReport();
   int groupedPages = g_pages;
   double plainTree = RunPlainTree();
   std::printf("report control: %d records grouped by two columns with previews, populated and scrolled: %.0f ms (%d pages)\n",
               kGroupedRows, grouped, groupedPages);
   std::printf("plain two-level Qt tree model, same texts: %.0f ms (%d pages)\n", plainTree, g_pages);
-  std::printf("grouped preview ratio plain / report: %.2f (target >= 0.4)\n", plainTree / grouped);
+  std::printf("grouped preview ratio %.2f (plain / report, target >= 0.4)\n", plainTree / grouped);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/XmlBuilder.h"
 #include "schema/SchemaReader.h"
@@ -91,14 +92,14 @@ int main() {
   const int length = static_cast<int>(std::strlen(text));
 
   size_t fieldCount = 0, paramBytes = 0;
-  double schema = BenchBestSeconds(15, [&](int) {
+  double schema = BenchBestSeconds(BenchSize(15, 1), [&](int) {
     FieldMap* map = CSchemaReader::ReadXmlForMap(text, length, 1);
     std::string param = CSchemaWriter::WriteParamString(*map);
     fieldCount = map->size();
     paramBytes = param.size();
     CTopSchemaUtil::FreeFieldMapPtr(map);
   });
-  double expat = BenchBestSeconds(15, [&](int) {
+  double expat = BenchBestSeconds(BenchSize(15, 1), [&](int) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
     if (XML_Parse(parser, text, length, 1) != XML_STATUS_OK) std::fprintf(stderr, "expat: parse error\n");
     XML_ParserFree(parser);
@@ -107,6 +108,6 @@ int main() {
               paramBytes);
   std::printf("read into a field map + write item parameters: %.3f ms\n", schema * 1000);
   std::printf("bare expat parse of the same bytes:             %.3f ms\n", expat * 1000);
-  std::printf("ratio expat / schema: %.3f (target >= 0.2)\n", expat / schema);
+  std::printf("ratio %.3f (expat / schema, target >= 0.2)\n", expat / schema);
   return 0;
 }

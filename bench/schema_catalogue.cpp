@@ -19,6 +19,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
 #include "foundation/UrlCoding.h"
@@ -167,7 +168,7 @@ int main() {
                "create index index_propvalue on propvalue(cid, pid, vid);",
                nullptr, nullptr, nullptr);
 
-  const int rounds = 5;
+  const int rounds = BenchSize(5, 1);
   size_t props = 0, values = 0;
   double catalogue = BenchBestSeconds(rounds, [&](int r) {
     std::string cid = std::to_string(50010000 + r);

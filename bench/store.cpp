@@ -8,6 +8,7 @@
 //     (target: 0.25). Both run inside one transaction, so the figure is the store's own work
 //     (lookup, encoding, statement text) rather than the disk's.
 
+#include "bench/BenchQuick.h"
 #include "foundation/TextList.h"
 #include "store/LocalDB.h"
 
@@ -290,7 +291,7 @@ int main()
     printf("database folder: %s\n", dir.c_str());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const int kRuns = 3;
+    const int kRuns = BenchSize(3, 1);
     auto fresh = [&](const char* name, int run) {
         std::string sub = dir + "/" + name + std::to_string(run);
         fs::remove_all(sub);
@@ -307,7 +308,7 @@ int main()
     printf("category rows: 100000 in %zu texts (quickest of %d runs)\n", batches.size(), kRuns);
     printf("  bare prepared statement   %.3f s\n", bare);
     printf("  CLocalDB::SystemExecDML   %.3f s\n", manager);
-    printf("  ratio (bare / manager)    %.2f  (target >= 0.30)\n", bare / manager);
+    printf("  ratio %.2f (bare / manager, target >= 0.30)\n", bare / manager);
 
     auto [plain, keyed] = QuickestOf(kRuns, [&](int run) {
         double p = ConnectionInsert(fresh("plain", run) + "/plain.db", nullptr, batches);
@@ -316,7 +317,7 @@ int main()
     printf("page codec, same texts (quickest of %d runs):\n", kRuns);
     printf("  unkeyed                   %.3f s\n", plain);
     printf("  keyed                     %.3f s\n", keyed);
-    printf("  ratio (unkeyed / keyed)   %.2f  (target >= 0.60)\n", plain / keyed);
+    printf("  ratio %.2f (unkeyed / keyed, target >= 0.60)\n", plain / keyed);
 
     auto [bareItems, storeItems] = QuickestOf(kRuns, [&](int run) {
         std::vector<CGoodsInfo> items;
@@ -328,7 +329,7 @@ int main()
     printf("downloaded items: 10000 (quickest of %d runs)\n", kRuns);
     printf("  bare prepared statement   %.3f s\n", bareItems);
     printf("  SaveDownloadedItem        %.3f s\n", storeItems);
-    printf("  ratio (bare / store)      %.2f  (target >= 0.25)\n", bareItems / storeItems);
+    printf("  ratio %.2f (bare / store, target >= 0.25)\n", bareItems / storeItems);
 
     fs::remove_all(dir);
     return 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench/BenchQuick.h"
 #include "foundation/NotifyContext.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
@@ -20,8 +21,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const int kTrips = 10000;
-const int kRounds = 3;
+const int kTrips = BenchSize(10000, 200);
+const int kRounds = BenchSize(3, 1);
 const UINT kNothing = WM_APP + 0x77;
 
 // Runs the sends on a worker while this (GUI) thread keeps handling messages.
@@ -76,7 +77,7 @@ int main() {
               kRounds, kTrips);
   std::printf("  SendMessage to an idle window: %10.0f round trips/s\n", bestPlain);
   std::printf("  12932 to the task row:         %10.0f reports/s\n", bestPane);
-  std::printf("  ratio task row / idle window: %.2f (target >= 0.25)\n", bestPane / bestPlain);
+  std::printf("  ratio %.2f (task row / idle window, target >= 0.25)\n", bestPane / bestPlain);
   if (!counted) {
     std::fprintf(stderr, "the row did not count every report\n");
     return 1;

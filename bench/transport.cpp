@@ -1,6 +1,7 @@
 // Posts per second of 200 concurrent item-list requests (realistic bodies, replies of 20
 // items) through the marketplace client's worker pools, against plain libcurl multi posting
 // the same bodies to the same fake gateway in the same run.
+#include "bench/BenchQuick.h"
 #include "foundation/ProgramLog.h"
 #include "platform/kernel/Kernel.h"
 #include "tests/fakes/FakeGateway.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr int kPosts = 200;
-constexpr int kRounds = 9;
+const int kPosts = BenchSize(200, 20);
+const int kRounds = BenchSize(9, 1);
 
 double NowSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -171,6 +172,6 @@ int main() {
          kRounds, kPosts, client.PoolThreads());
   printf("  pools (post, classify, callback): %8.0f posts/s  (%d failed)\n", poolRate, poolFailed);
   printf("  plain libcurl multi:              %8.0f posts/s  (%d failed)\n", plainRate, plainFailed);
-  printf("  ratio pools / plain: %.2f (target >= 0.70)\n", poolRate / plainRate);
+  printf("  ratio %.2f (pools / plain, target >= 0.70)\n", poolRate / plainRate);
   return poolFailed || plainFailed ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Seconds to receive one 64 MB reply into the transfer engine's own, growing reply buffer,
 // against a bare libcurl easy transfer of the same body from the same fake gateway into a
 // string, in the same run.
+#include "bench/BenchQuick.h"
 #include "tests/fakes/FakeGateway.h"
 #include "transport/HttpTransfers.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr size_t kBody = size_t(64) << 20;
-constexpr int kRounds = 5;
+const size_t kBody = size_t(BenchSize(64, 1)) << 20;
+const int kRounds = BenchSize(5, 1);
 
 double NowSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -91,6 +92,6 @@ int main() {
   printf("transport reply: median of %d rounds of one %zu MB reply\n", kRounds, kBody >> 20);
   printf("  transfer engine (growing buffer): %7.3f s  (%d failed)\n", engineTime, failed);
   printf("  bare libcurl easy:                %7.3f s\n", bareTime);
-  printf("  ratio engine / bare (speed): %.2f (target >= 0.50)\n", bareTime / engineTime);
+  printf("  ratio %.2f (engine / bare, speed, target >= 0.50)\n", bareTime / engineTime);
   return failed ? 1 : 0;
 }

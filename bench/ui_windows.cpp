@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench/BenchQuick.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
@@ -18,8 +19,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWindows = 300;
-constexpr int kRounds = 5;
+const int kWindows = BenchSize(300, 20);
+const int kRounds = BenchSize(5, 1);
 
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return UiDefWindowProc(h, m, w, l); }
 
@@ -68,6 +69,6 @@ int main() {
   std::printf("%d windows with three controls each, created, used and destroyed (best of %d rounds)\n", kWindows, kRounds);
   std::printf("  on the GUI thread: %8.1f ms\n", gui);
   std::printf("  on a worker:       %8.1f ms\n", work);
-  std::printf("  ratio GUI thread / worker: %.2f (target >= 0.70)\n", gui / work);
+  std::printf("  ratio %.2f (GUI thread / worker, target >= 0.70)\n", gui / work);
   return 0;
 }

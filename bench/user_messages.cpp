@@ -11,13 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchQuick.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/user/WinUser.h"
 
 namespace {
 
-constexpr int kRounds = 5;
-constexpr int kTrips = 20000;
+const int kRounds = BenchSize(5, 1);
+const int kTrips = BenchSize(20000, 500);
 constexpr UINT kPing = WM_USER + 1;
 constexpr UINT kRoundOver = WM_APP;
 
@@ -120,6 +121,6 @@ int main() {
               kRounds, kTrips);
   std::printf("  mutex+condvar ping-pong: %10.0f round trips/s\n", bestPlain);
   std::printf("  SendMessage:             %10.0f round trips/s\n", bestSent);
-  std::printf("  ratio SendMessage / ping-pong: %.2f (target >= 0.50)\n", bestSent / bestPlain);
+  std::printf("  ratio %.2f (SendMessage / ping-pong, target >= 0.50)\n", bestSent / bestPlain);
   return EXIT_SUCCESS;
 }

@@ -8,11 +8,12 @@
 
 #include <time.h>
 
+#include "bench/BenchQuick.h"
 #include "foundation/XmlBuilder.h"
 
 namespace {
 
-const int kFields = 200000;
+const int kFields = BenchSize(200000, 2000);
 
 // <chrono> cannot be compiled with the GBK execution character set: the clock comes from POSIX.
 double Now() {

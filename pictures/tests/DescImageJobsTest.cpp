@@ -19,6 +19,7 @@
 #include "platform/net/NetDestinationGuard.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/support/TestWaits.h"
 
@@ -127,6 +128,7 @@ class DescImageJobsTest : public AccountTest {
 };
 
 TEST_F(DescImageJobsTest, AddressRules) {
+  Watchdog dog;
   struct {
     const char* url;
     int named;
@@ -201,6 +203,7 @@ TEST_F(DescImageJobsTest, AddressRules) {
 // What the interactive mover lists: img addresses first, then background values, decoded
 // but never repaired, each occurrence, nothing of the seller's own.
 TEST_F(DescImageJobsTest, ListPicturesToMove) {
+  Watchdog dog;
   std::string cdn = base + "/cdn/";
   struct {
     std::string html;
@@ -233,6 +236,7 @@ TEST_F(DescImageJobsTest, ListPicturesToMove) {
 }
 
 TEST_F(DescImageJobsTest, PcDescMovesEveryClassAsItShould) {
+  Watchdog dog;
   std::string own = base + "/cdn/2200001/own.png";
   std::string other = base + "/cdn/777/other.png";
   std::string gone = base + "/cdn/777/gone.png";
@@ -264,6 +268,7 @@ TEST_F(DescImageJobsTest, PcDescMovesEveryClassAsItShould) {
 }
 
 TEST_F(DescImageJobsTest, PcDescFailsOnAMissingOrFalseLocalFile) {
+  Watchdog dog;
   struct {
     std::string file;
   } cases[] = {{dir_ + "pics/missing.png"}, {dir_ + "pics/note.png"}};
@@ -282,6 +287,7 @@ TEST_F(DescImageJobsTest, PcDescFailsOnAMissingOrFalseLocalFile) {
 }
 
 TEST_F(DescImageJobsTest, FittedPcDescKeepsTheSellersFileAndOwnPicturesThatFit) {
+  Watchdog dog;
   std::string own = base + "/cdn/2200001/own.png";
   std::string ownSmall = base + "/cdn/2200001/small.png";
   std::string html = "<img src=\"" + own + "\"><img src=\"" + ownSmall + "\"><img src=\"" + local + "\">" +
@@ -330,6 +336,7 @@ class MidJobDialog : public CMoveImagesOfGoodsDescWorkProcDlg {
 
 // The user presses 取消 while the second picture's cancel check runs.
 TEST_F(DescImageJobsTest, CancelAfterTwoPicturesKeepsWhatWasDone) {
+  Watchdog dog;
   std::string html;
   for (const char* f : {"/a/1.jpg", "/b/1.jpg", "/web/f.png"})
     html += "<img src=\"http://localhost:" + port + f + "\">";
@@ -346,6 +353,7 @@ TEST_F(DescImageJobsTest, CancelAfterTwoPicturesKeepsWhatWasDone) {
 }
 
 TEST_F(DescImageJobsTest, TwoJobsOnTwoThreadsFetchingOneNameSendTheirOwnPicture) {
+  Watchdog dog;
   std::string a = "<img src=\"http://localhost:" + port + "/a/1.jpg\">";
   std::string b = "<img src=\"http://localhost:" + port + "/b/1.jpg\">";
   CString outA, outB;
@@ -368,6 +376,7 @@ TEST_F(DescImageJobsTest, TwoJobsOnTwoThreadsFetchingOneNameSendTheirOwnPicture)
 }
 
 TEST_F(DescImageJobsTest, MobileModesAndTheConversion) {
+  Watchdog dog;
   std::string own = base + "/cdn/2200001/own.png";
   std::string other = base + "/cdn/777/other.png";
   struct {

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "pictures/GoodsPicLinks.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace goods_pic_links_test {
 
 namespace {
 
 TEST(GoodsPicLinksTest, PatternsReplaceByteByByteFromEachSearchStart) {
+  Watchdog dog;
   struct Case {
     const char* pattern;
     const char* replacement;

@@ -17,6 +17,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace image_build_goods_dlg_test {
@@ -124,6 +125,7 @@ class ImageBuildGoodsDlgTest : public AccountTest {
 };
 
 TEST_F(ImageBuildGoodsDlgTest, WithoutTemplateEveryFileOfTheFolderBecomesALocalItem) {
+  Watchdog dog;
   File("a.jpg", "AAAA");
   File("b.PNG", "BBBB");
   File(".jpg", "DOT");
@@ -178,6 +180,7 @@ TEST_F(ImageBuildGoodsDlgTest, WithoutTemplateEveryFileOfTheFolderBecomesALocalI
 // its source row only when the address is longer than 10 characters. A picture that cannot be
 // copied leaves the item without a picture file, not naming one that does not exist.
 TEST_F(ImageBuildGoodsDlgTest, LocalTemplateCopiesItsFieldsAndItsLongSource) {
+  Watchdog dog;
   Template(9001, 1, "12.30");
   std::string picture = File("p.jpg", "PPPP");
   for (const char* url : {"http://a/1", "http://a/12"}) {
@@ -230,6 +233,7 @@ TEST_F(ImageBuildGoodsDlgTest, LocalTemplateCopiesItsFieldsAndItsLongSource) {
 // An online template is the new items' source: from the store's online items, else fetched
 // from the marketplace; the type follows the seller's shop.
 TEST_F(ImageBuildGoodsDlgTest, OnlineTemplateIsTheSourceOfEveryNewItem) {
+  Watchdog dog;
   Template(5001, 16, "25.50");
   fakes::FakeItem online;
   online.numIid = 5002;

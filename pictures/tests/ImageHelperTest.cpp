@@ -12,6 +12,7 @@
 
 #include "foundation/CodePage.h"
 #include "pictures/ImageHelper.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace image_helper_test {
 
@@ -91,6 +92,7 @@ struct PadCase {
 };
 
 TEST_F(ImageHelperTest, PadAndFitTable) {
+  Watchdog dog;
   const CImageHelper& ih = g_imageHelper;
   std::vector<PadCase> cases = {
       {"square stays", 1000, 1000, [&](auto s, auto) { return ih.PadImageToRatio(s, TRUE); }, false, 0, 0, 0, {}},
@@ -142,12 +144,14 @@ TEST_F(ImageHelperTest, PadAndFitTable) {
 }
 
 TEST_F(ImageHelperTest, FittingPictureIsCopiedToASeparateOutput) {
+  Watchdog dog;
   std::string src = Picture("fits.png", 800, 1000, kGreen);
   EXPECT_EQ(g_imageHelper.FitImageForDesc(src.c_str(), Path("copy.jpg").c_str()), 0);
   EXPECT_EQ(ReadAll(Path("copy.jpg")), ReadAll(src));
 }
 
 TEST_F(ImageHelperTest, BadSourcesGiveZeroAndWriteNothing) {
+  Watchdog dog;
   std::ofstream(Path("text.jpg")) << "plain text";
   std::string good = Picture("good.png", 40, 40, kGreen);
   for (const char* bad : {"missing.jpg", "text.jpg"}) {
@@ -174,6 +178,7 @@ TEST_F(ImageHelperTest, BadSourcesGiveZeroAndWriteNothing) {
 // The new picture cannot be written beside the source (its name would be too long): the
 // source is kept as it was.
 TEST_F(ImageHelperTest, FailedInPlaceWriteKeepsTheSource) {
+  Watchdog dog;
   std::string src = Picture(std::string(248, 'p') + ".png", 300, 500, kRed);
   std::string before = ReadAll(src);
   ASSERT_FALSE(before.empty());
@@ -185,6 +190,7 @@ TEST_F(ImageHelperTest, FailedInPlaceWriteKeepsTheSource) {
 }
 
 TEST_F(ImageHelperTest, Watermarks) {
+  Watchdog dog;
   std::string src = Picture("src.png", 800, 800, kGreen);
   std::string mark = Picture("mark.png", 200, 100, kRed);
   std::string mark192 = Picture("mark192.png", 200, 100, kRed, Rect(), Color(), 192);
@@ -226,6 +232,7 @@ TEST_F(ImageHelperTest, Watermarks) {
 }
 
 TEST_F(ImageHelperTest, AntiTheftGif) {
+  Watchdog dog;
   std::string src = Picture("src.png", 600, 800, kGreen);
   std::string overlay = Picture("overlay.png", 60, 80, Color(0, 0, 0, 0), Rect(0, 0, 60, 10), kRed);
   std::string second = Picture("second.png", 300, 300, Color(20, 20, 220));
@@ -263,6 +270,7 @@ TEST_F(ImageHelperTest, AntiTheftGif) {
 }
 
 TEST_F(ImageHelperTest, ProductOnTemplate) {
+  Watchdog dog;
   std::string templ = Picture("templ.png", 1000, 1000, Color(255, 255, 255));
   std::string wide = Picture("wide.png", 760, 380, kRed);
   std::string small = Picture("small.png", 100, 100, kRed);
@@ -294,6 +302,7 @@ int DarkRows(Bitmap& b, int fromY, int toY) {
 }
 
 TEST_F(ImageHelperTest, TextPictures) {
+  Watchdog dog;
   Font font(u"Arial", 24, FontStyleRegular, UnitPixel);
   StringFormat format;
   format.SetAlignment(StringAlignmentCenter);
@@ -326,6 +335,7 @@ TEST_F(ImageHelperTest, TextPictures) {
 }
 
 TEST_F(ImageHelperTest, JobsOnEightThreadsAtOnce) {
+  Watchdog dog;
   std::string mark = Picture("mark.png", 50, 50, kRed);
   std::vector<std::string> sources;
   for (int i = 0; i < 8; ++i) sources.push_back(Picture("s" + std::to_string(i) + ".jpg", 300 + i * 10, 200, kGreen));

@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/support/TestWaits.h"
 
@@ -100,6 +101,7 @@ class ImageUploadDlgTest : public AccountTest {
 const char kHeader[] = "图片路径\t文件名称\t图片链接\t\n";
 
 TEST_F(ImageUploadDlgTest, EachFileGetsItsAddressOrItsReasonAndTheExportListsTheUploaded) {
+  Watchdog dog;
   std::string first = Picture("q\"1.jpg"), third = Picture("c.d.jpg");
   std::string missing = dir_ + "pics/missing.jpg";
   CImageUploadDlg dlg;
@@ -166,6 +168,7 @@ TEST_F(ImageUploadDlgTest, EachFileGetsItsAddressOrItsReasonAndTheExportListsThe
 }
 
 TEST_F(ImageUploadDlgTest, StartDuringTheRunStopsOnlyTheRepetitions) {
+  Watchdog dog;
   std::vector<std::string> files = {Picture("a.jpg"), Picture("b.jpg"), Picture("c.jpg")};
   // The first upload stays on its way until the second press; the second meets a busy platform.
   auto held = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held);

@@ -7,6 +7,7 @@
 #include "pictures/ImgFolderTable.h"
 #include "pictures/InputEditUpdateDlg.h"
 #include "platform/base/Profile.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace picture_tools_fixture {
 namespace img_folder_builder_test {
@@ -76,6 +77,7 @@ class ImgFolderBuilderTest : public PictureToolsTest {
 }  // namespace
 
 TEST_F(ImgFolderBuilderTest, FoldersAreRegisteredEditedAndDeleted) {
+  Watchdog dog;
   Folder("模板/it's");
   Folder("产品/红");
   CImgFolderBuilder builder;
@@ -134,6 +136,7 @@ TEST_F(ImgFolderBuilderTest, FoldersAreRegisteredEditedAndDeleted) {
 }
 
 TEST_F(ImgFolderBuilderTest, TheKeywordDialogPicture) {
+  Watchdog dog;
   CInputEditUpdateDlg input;
   input.m_strLabel = "编号：7\r\n文件夹：夏季连衣裙\r\n";
   input.m_strKeywords = "连衣裙,雪纺";
@@ -147,6 +150,7 @@ TEST_F(ImgFolderBuilderTest, TheKeywordDialogPicture) {
 
 // Template folder 5 (bg.png, frame.jpg) and product folders 3 and 4 (red.jpg, blue.jpg).
 TEST_F(ImgFolderBuilderTest, TheGenerationWritesTheTreeBelowImagedata) {
+  Watchdog dog;
   Folder("p/red");
   Folder("p/blue");
   Folder("t/bg");

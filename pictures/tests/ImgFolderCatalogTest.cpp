@@ -6,6 +6,7 @@
 #include "pictures/GoodsImgSelectDlg.h"
 #include "pictures/ImgFolderCatalog.h"
 #include "pictures/ImgFolderTable.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace picture_tools_fixture {
 namespace img_folder_catalog_test {
@@ -41,6 +42,7 @@ class ImgFolderCatalogTest : public PictureToolsTest {
 }  // namespace
 
 TEST_F(ImgFolderCatalogTest, TitlesPickPicturesInRotation) {
+  Watchdog dog;
   CImgFolderTable::CreateIfMissing();
   Row(5, ", 春款 , 新品,,", 1);
   Row(7, "新品", 1);  // read later: it comes first
@@ -75,6 +77,7 @@ TEST_F(ImgFolderCatalogTest, TitlesPickPicturesInRotation) {
 }
 
 TEST_F(ImgFolderCatalogTest, WithoutTableOrFoldersEveryTitleGetsNothing) {
+  Watchdog dog;
   CImgFolderCatalog catalog;
   EXPECT_TRUE(catalog.Load());
   EXPECT_EQ(Pick(catalog, "春款连衣裙"), "无+无 - - - - -");
@@ -84,6 +87,7 @@ TEST_F(ImgFolderCatalogTest, WithoutTableOrFoldersEveryTitleGetsNothing) {
 }
 
 TEST_F(ImgFolderCatalogTest, TheSelectDialogShowsTheFivePicturesAndTakesAnother) {
+  Watchdog dog;
   Folder("pics");
   CGoodsImgSelectDlg dlg;
   const Gdiplus::Color grounds[] = {Gdiplus::Color(230, 90, 90), Gdiplus::Color(90, 160, 230),

@@ -9,6 +9,7 @@
 #include "foundation/LocalDescPictures.h"
 #include "foundation/UrlCoding.h"
 #include "pictures/fuzz/LocalPicturesTaken.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace local_picture_spellings_test {
 
@@ -43,6 +44,7 @@ std::vector<std::string> Listed(const CString& html) {
 }  // namespace
 
 TEST(LocalPictureSpellings, TheMoverTakesNothingTheScrubKept) {
+  Watchdog dog;
   for (const std::string& spelling : Spellings()) {
     for (std::string html : {"<p>d</p><img src=\"" + spelling + "\">",
                              "<table background=\"" + spelling + "\"><tr><td>t</td></tr></table>"}) {
@@ -58,6 +60,7 @@ TEST(LocalPictureSpellings, TheMoverTakesNothingTheScrubKept) {
 // An address that is no local file until it is decoded twice: the scrub keeps it, and the
 // conversion never writes the once-decoded form, which its mobile reader decodes again.
 TEST(LocalPictureSpellings, DecodedAddressesNeverBecomeLocalFiles) {
+  Watchdog dog;
   CString html = "<img src=\"%252Fhome/seller/id.jpg\"><img src=\"https://img.example/a%2520b.jpg\">";
   EXPECT_EQ(0, DropLocalDescPictures(html, nullptr));
   CString wap = WapDescConverted(html);
@@ -66,6 +69,7 @@ TEST(LocalPictureSpellings, DecodedAddressesNeverBecomeLocalFiles) {
 }
 
 TEST(LocalPictureSpellings, MobileDescriptionsKeepNothingTheMoverTakes) {
+  Watchdog dog;
   std::vector<std::string> values;
   for (const std::string& spelling : Spellings()) {
     values.push_back(spelling);

@@ -15,6 +15,7 @@
 #include "pictures/ImageSize234Dlg.h"
 #include "pictures/MarkWaterImgDirDlg.h"
 #include "platform/base/SystemTime.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace picture_tools_fixture {
 namespace local_picture_tools_test {
@@ -88,6 +89,7 @@ const ToolCase kToolCases[] = {
 }  // namespace
 
 TEST_F(LocalPictureToolsTest, EachTargetGetsItsResultAndOnlyRewrittenFilesChange) {
+  Watchdog dog;
   Folder("图片");
   Picture(Gbk("水印.png"), 40, 40);
   for (const ToolCase& c : kToolCases) {
@@ -154,6 +156,7 @@ TEST_F(LocalPictureToolsTest, EachTargetGetsItsResultAndOnlyRewrittenFilesChange
 
 // Files chosen below a folder longer than Windows' 260 characters keep their whole paths.
 TEST_F(LocalPictureToolsTest, ChosenFilesKeepPathsOfAnyLength) {
+  Watchdog dog;
   std::string folder = std::string(150, 'a') + "/" + std::string(150, 'b');
   Folder(folder);
   std::string one = Picture(Gbk(folder + "/一.jpg"), 80, 60), two = Picture(Gbk(folder + "/二.jpg"), 80, 60);
@@ -170,6 +173,7 @@ TEST_F(LocalPictureToolsTest, ChosenFilesKeepPathsOfAnyLength) {
 
 // A folder the seller may not write: the picture keeps its bytes and no new file is left.
 TEST_F(LocalPictureToolsTest, AFolderThatCannotBeWrittenKeepsThePicture) {
+  Watchdog dog;
   Folder("只读");
   std::string wide = Picture(Gbk("只读/wide.jpg"), 80, 60);
   std::string before = Bytes(wide);
@@ -193,6 +197,7 @@ TEST_F(LocalPictureToolsTest, AFolderThatCannotBeWrittenKeepsThePicture) {
 // The folder tool walks the tree depth first in listing order; only the five picture
 // extensions, in lower case, are watermarked; the log shows every step.
 TEST_F(LocalPictureToolsTest, AFolderTreeIsWatermarkedAndLogged) {
+  Watchdog dog;
   Folder("店铺/sub");
   Picture(Gbk("水印.png"), 40, 40);
   std::string a = Picture(Gbk("店铺/a.jpg"), 60, 60);
@@ -251,6 +256,7 @@ TEST_F(LocalPictureToolsTest, AFolderTreeIsWatermarkedAndLogged) {
 }
 
 TEST_F(LocalPictureToolsTest, TheThousandAndFirstLineEmptiesTheLog) {
+  Watchdog dog;
   CMarkWaterImgDirDlg dlg;
   ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
   auto lines = [&] {
@@ -271,6 +277,7 @@ TEST_F(LocalPictureToolsTest, TheThousandAndFirstLineEmptiesTheLog) {
 
 // Start, then close; Enter and Esc close nothing.
 TEST_F(LocalPictureToolsTest, TheStartButtonStartsOnceAndThenCloses) {
+  Watchdog dog;
   Folder("p");
   std::string wide = Picture(Gbk("p/wide.jpg"), 80, 60);
   CImageSize211Dlg dlg;
@@ -301,6 +308,7 @@ TEST_F(LocalPictureToolsTest, TheStartButtonStartsOnceAndThenCloses) {
 // A press while the job runs stops it before its next target; the rest keep no time and no
 // result, and their files are not touched.
 TEST_F(LocalPictureToolsTest, APressWhileTheJobRunsStopsItBeforeTheNextTarget) {
+  Watchdog dog;
   Folder("p");
   std::vector<std::string> pictures, before;
   for (int i = 0; i < 5; ++i) {

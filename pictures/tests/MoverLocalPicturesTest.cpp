@@ -6,6 +6,7 @@
 
 #include "pictures/DescImageManager.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace mover_local_pictures_test {
 
@@ -30,6 +31,7 @@ class MoverLocalPicturesTest : public LocalPicturesTest {
 // the description that is stored, however it is written; the seller's own picture goes up.
 // The private file is named plainly, as a description stored without any scrub would name it.
 TEST_F(MoverLocalPicturesTest, EveryModeSendsTheSellersPictureAndLeavesThePrivateOneOut) {
+  Watchdog dog;
   const struct {
     int mode;
     std::string desc;
@@ -58,6 +60,7 @@ TEST_F(MoverLocalPicturesTest, EveryModeSendsTheSellersPictureAndLeavesThePrivat
 // five, No by default; the job then goes on without them, and the next job does not ask again.
 // With Yes they go up.
 TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNoAndAskedOnce) {
+  Watchdog dog;
   CFrameWnd* owner = new CFrameWnd;
   ASSERT_TRUE(owner->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
   std::vector<std::string> old;

@@ -8,6 +8,7 @@
 #include "pictures/tests/FakePicturesHost.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 
 namespace picture_category_select_dlg_test {
@@ -72,6 +73,7 @@ class PictureCategorySelectDlgTest : public AccountTest {
 };
 
 TEST_F(PictureCategorySelectDlgTest, OnlyLeavesCanBeChosen) {
+  Watchdog dog;
   ScriptedPicker dlg;
   int boxes = 0;
   UiSetMessageBoxHook([&](HWND, const CString&, const CString&, UINT) { return ++boxes, IDOK; });
@@ -92,6 +94,7 @@ TEST_F(PictureCategorySelectDlgTest, OnlyLeavesCanBeChosen) {
 }
 
 TEST_F(PictureCategorySelectDlgTest, DoubleClickOnAQuotedNameAndTheCloseBox) {
+  Watchdog dog;
   ScriptedPicker dlg;
   dlg.script = [](ScriptedPicker& d) {
     d.Tree().SelectItem(d.Find("详情\"图'"));
@@ -120,6 +123,7 @@ TEST_F(PictureCategorySelectDlgTest, DoubleClickOnAQuotedNameAndTheCloseBox) {
 }
 
 TEST_F(PictureCategorySelectDlgTest, Picture) {
+  Watchdog dog;
   ScriptedPicker dlg;
   dlg.script = [](ScriptedPicker& d) {
     d.Tree().Expand(d.Find("主图"), TVE_EXPAND);

@@ -8,6 +8,7 @@
 #include "pictures/ImageSize211Dlg.h"
 #include "pictures/ImageSize234Dlg.h"
 #include "pictures/MarkWaterImgDirDlg.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace picture_tools_fixture {
 namespace picture_folder_title_test {
@@ -18,6 +19,7 @@ class PictureFolderTitleTest : public PictureToolsTest {
 };
 
 TEST_F(PictureFolderTitleTest, EachToolsFolderChooserNamesItsWork) {
+  Watchdog dog;
   const struct {
     int tool;
     int button;

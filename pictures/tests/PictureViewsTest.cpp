@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace picture_views_test {
 
@@ -128,6 +129,7 @@ bool IsMagenta(COLORREF c) { return c == kMagenta; }
 
 // Where pictures land: (x, y) samples and what must be there.
 TEST_F(PictureViewsTest, FitTableOnDrawnPixels) {
+  Watchdog dog;
   struct Sample {
     int x, y;
     bool (*is)(COLORREF);
@@ -179,6 +181,7 @@ TEST_F(PictureViewsTest, FitTableOnDrawnPixels) {
 }
 
 TEST_F(PictureViewsTest, PropertiesTellSizePathAndKilobytes) {
+  Watchdog dog;
   std::string file = Picture("props.png", 80, 60);
   std::string bytes = ReadAll(file);
   ASSERT_LT(bytes.size(), 12345u);
@@ -207,6 +210,7 @@ TEST_F(PictureViewsTest, PropertiesTellSizePathAndKilobytes) {
 }
 
 TEST_F(PictureViewsTest, SavingKeepsBytesOrWritesJpeg) {
+  Watchdog dog;
   std::string file = Picture("shown.png", 50, 40);
   std::string target;
   SetFileChooserHook([&](const FileChooserRequest& r, FileChooserAnswer* a) {
@@ -227,6 +231,7 @@ TEST_F(PictureViewsTest, SavingKeepsBytesOrWritesJpeg) {
 }
 
 TEST_F(PictureViewsTest, DoubleClickOpensOneEnlargedWindow) {
+  Watchdog dog;
   std::string wide = Picture("wide.png", 900, 300, 40);
   std::string tall = Picture("tall.png", 300, 900, 40);
   auto* image = MakeView<CImageView>(420, 420);

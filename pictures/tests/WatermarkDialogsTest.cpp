@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace watermark_dialogs_test {
 
@@ -106,6 +107,7 @@ class WatermarkDialogsTest : public ::testing::Test {
 };
 
 TEST_F(WatermarkDialogsTest, ParamDialogDefaultsValidationAndSettings) {
+  Watchdog dog;
   CBuildItemGifParamDlg dlg;
   EXPECT_EQ(dlg.m_nBuildImgType, 1);
   EXPECT_FALSE(dlg.m_bImgReverse);
@@ -158,6 +160,7 @@ TEST_F(WatermarkDialogsTest, ParamDialogDefaultsValidationAndSettings) {
 }
 
 TEST_F(WatermarkDialogsTest, ParamDialogPicture) {
+  Watchdog dog;
   MakeFolder("水印图片");
   WritePrivateProfileString("param", "buildimgtype", "3", Ini().c_str());
   WritePrivateProfileString("param", "waterfilepath", Gbk("水印图片/正品保障水印.png").c_str(), Ini().c_str());
@@ -173,6 +176,7 @@ TEST_F(WatermarkDialogsTest, ParamDialogPicture) {
 }
 
 TEST_F(WatermarkDialogsTest, TestDialogMessagesPreviewAndSave) {
+  Watchdog dog;
   MakeFolder("宝贝");
   std::string photo = Photo(Gbk("宝贝/茶壶.jpg"), 600, 600);
   std::string mark = Mark(Gbk("宝贝/正品保障.png"), 600, 600);

@@ -1,6 +1,7 @@
 // Input: the user's mouse and keys on a face become the Win32 messages of the window, posted
 // to its owning thread; the pointer position; and the keyboard focus, kept per thread (as
 // Windows keeps it per input queue: GetFocus answers for the calling thread's windows).
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -22,6 +23,8 @@ std::unordered_map<DWORD, HWND> g_focus;  // thread -> its focus window
 // Set on the GUI thread while it applies a SetFocus to a face.
 thread_local bool t_applyingFocus = false;
 HWND g_activeFocus = nullptr;              // the focus window the user last moved into
+// Why Qt moves its focus now: the FocusIn it sends comes just before focusChanged (GUI thread).
+Qt::FocusReason g_focusInReason = Qt::OtherFocusReason;
 
 DWORD OwnerThreadOf(HWND hwnd) { return hwnd ? GetWindowThreadProcessId(hwnd, nullptr) : 0; }
 
@@ -79,15 +82,45 @@ void MoveFocus(HWND from, HWND to) {
   if (to && from != to) PostMessage(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
 }
 
+// Applies a window's focus to its face, as SetFocus does; the echo is no move of the user's.
+void ShowFocusOnFace(HWND hwnd) {
+  if (UiRef w = UiFind(hwnd))
+    UiPostFace(w, [](QWidget* face) {
+      t_applyingFocus = true;
+      face->setFocus(Qt::OtherFocusReason);
+      t_applyingFocus = false;
+    });
+}
+
+// The desktop activated the top-level window of `to` and Qt gives back the focus it remembers
+// for that window. Windows gives an activated window the focus its thread keeps in it: when
+// the thread set its focus inside that window since (a refused entry's field, after the box),
+// that focus stands, and Qt's memory (which the face call of that SetFocus may not have
+// reached yet) is brought to it. The window that gets the focus.
+HWND FocusOnActivation(HWND to) {
+  HWND kept = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_inputMutex);
+    auto it = g_focus.find(OwnerThreadOf(to));
+    if (it != g_focus.end()) kept = it->second;
+  }
+  if (!kept || kept == to || !IsWindow(kept) || GetAncestor(kept, GA_ROOT) != GetAncestor(to, GA_ROOT)) return to;
+  ShowFocusOnFace(kept);
+  return kept;
+}
+
 // The user moved the keyboard focus in Qt: the window's thread takes it, the window that had
 // the user's focus (on any thread) loses it.
 void OnQtFocusChanged(QWidget*, QWidget* now) {
+  Qt::FocusReason reason = g_focusInReason;
+  g_focusInReason = Qt::OtherFocusReason;
   // The echo of a focus our own SetFocus applies to a face is no move of the user's: the
   // owners' focus was set when SetFocus was called, and a later SetFocus of another thread
   // must not be undone by this late echo of an earlier one.
   if (t_applyingFocus) return;
   HWND to = UiWindowOfWidget(now);
   if (!to) return;
+  if (reason == Qt::ActiveWindowFocusReason) to = FocusOnActivation(to);
   HWND from;
   {
     std::lock_guard<std::mutex> lock(g_inputMutex);
@@ -114,10 +147,20 @@ void OnQtWindowActivated(QWindow* window) {
   }
 }
 
+// Notes why Qt moves its focus, for OnQtFocusChanged.
+class FocusReasonWatch : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) g_focusInReason = static_cast<QFocusEvent*>(e)->reason();
+    return false;
+  }
+};
+
 }  // namespace
 
 void UiWatchQtFocus() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    app->installEventFilter(new FocusReasonWatch);  // lives as long as the application
     QObject::connect(app, &QApplication::focusChanged, &OnQtFocusChanged);
     QObject::connect(app, &QGuiApplication::focusWindowChanged, &OnQtWindowActivated);
   }
@@ -219,12 +262,7 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd) {
     if (mine) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     else PostMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    if (UiRef w = UiFind(hwnd))
-      UiPostFace(w, [](QWidget* face) {
-        t_applyingFocus = true;
-        face->setFocus(Qt::OtherFocusReason);
-        t_applyingFocus = false;
-      });
+    ShowFocusOnFace(hwnd);
   }
   return previous;
 }

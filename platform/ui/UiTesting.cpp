@@ -64,6 +64,14 @@ BOOL UiTestSavePng(HWND hWnd, LPCSTR name) {
   return UiSaveWindowPng(hWnd, path.c_str());
 }
 
+QMessageBox* UiTestShownBox(const QString* text) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(top);
+    if (box && box->isVisible() && (!text || box->text() == *text)) return box;
+  }
+  return nullptr;
+}
+
 struct UiTestBoxAnswerer::State {
   QTimer timer;
   std::vector<std::string> texts;
@@ -77,8 +85,8 @@ UiTestBoxAnswerer::UiTestBoxAnswerer(LPCSTR picture, LPCSTR button) : m_state(st
   std::string name = picture ? picture : "";
   // Boxes run their own modal loop on the GUI thread; the timer fires inside it.
   QObject::connect(&state->timer, &QTimer::timeout, [state, prefix, name] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || box == state->answering || !box->isVisible()) return;
+    QMessageBox* box = UiTestShownBox();
+    if (!box || box == state->answering) return;
     if (state->texts.empty() && !name.empty()) {
       if (const char* dir = std::getenv("MERCHORA_PNG_DIR"); dir && *dir) {
         QDir().mkpath(QString::fromLocal8Bit(dir));

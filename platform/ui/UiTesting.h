@@ -12,6 +12,9 @@
 #include "platform/base/WinTypes.h"
 #include "platform/user/WinUser.h"
 
+class QMessageBox;
+class QString;
+
 // Makes the calling thread the GUI thread (once per process). Under QT_QPA_PLATFORM=offscreen
 // the screen is 1920 x 1080 at 96 dpi, or the size given (a small screen the program must fit).
 void UiTestInitialize(int screenWidth = 1920, int screenHeight = 1080);
@@ -36,6 +39,11 @@ void UiTestMouseMove(HWND hWnd, POINT client);
 void UiTestDrag(HWND hWnd, POINT from, POINT to);
 // A right-button click (press and release).
 void UiTestRightClick(HWND hWnd, POINT client);
+
+// A real message box on the screen (GUI thread only), found by what it is: a shown box, with
+// the given text when one is given; which window the platform or the desktop made active or
+// modal last does not matter. Null when there is none.
+QMessageBox* UiTestShownBox(const QString* text = nullptr);
 
 // Answers the real message boxes shown while it lives, as a person would (the GUI thread
 // pumps meanwhile): the first box is pictured as <picture>.png (when pictures are asked for),

@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/UploadTaskFrame.h"
 #include "service/TBService.h"
 #include "shell/AppAutoServicesHost.h"
@@ -104,6 +105,7 @@ CSelectGoodsReportDlg* ShownPicker(const char* caption) {
 // 32017 opens the records' dialog on the view's items, 32033 the task dialog on them as on
 // sale; each runs modally and answers its result.
 TEST_F(AppAutoServicesHostTest, TheListTimeCommandsOpenTheirDialogs) {
+  Watchdog dog;
   ASSERT_EQ(GetAutoServicesHost()->LocalDB(), &db);
   struct Seen {
     std::string caption;
@@ -134,6 +136,7 @@ TEST_F(AppAutoServicesHostTest, TheListTimeCommandsOpenTheirDialogs) {
 // Without a service nothing starts; with one, the upload task of kind 0x800 runs over the
 // marketplace items.
 TEST_F(AppAutoServicesHostTest, TheListTimeUploadIsTheTimedListingTask) {
+  Watchdog dog;
   std::mutex mutex;
   std::vector<DWORD> kinds;
   std::vector<int> listKinds;
@@ -169,6 +172,7 @@ TEST_F(AppAutoServicesHostTest, TheListTimeUploadIsTheTimedListingTask) {
 // The tools' item picker: the seller's ticks come back on a save, nothing on a close, and the
 // owner is usable again either way.
 TEST_F(AppAutoServicesHostTest, TheToolsPickItemsInThePicker) {
+  Watchdog dog;
   for (int i = 1; i <= 3; ++i) {
     CString sql;
     sql.Format("insert into items(num_iid,title,item_state,seller_cids) values(%d,'',8192,'');", 1000 + i);

@@ -9,6 +9,7 @@
 
 #include "csvexchange/CsvExchangeHost.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/AppCsvExchangeHost.h"
 #include "shell/MerchoraApp.h"
 #include "store/LocalDB.h"
@@ -44,6 +45,7 @@ class AppCsvExchangeHostTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AppCsvExchangeHostTest, JobsWriteThePackageAndTheHostAnswers) {
+  Watchdog dog;
   CGoodsInfo g;
   g.num_iid = 7;
   g.item_state = 1;

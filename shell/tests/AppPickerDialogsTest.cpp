@@ -15,6 +15,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/AppBatchHost.h"
 #include "shell/EditorHost.h"
 #include "shell/MerchoraApp.h"
@@ -84,6 +85,7 @@ class AppPickerDialogsTest : public ScratchProgramDirTest {
 // The delete dialog's ">>>" reaches the application, whose picker opens beside the button
 // over the shop's categories with the list ticked; the ticked leaves come back.
 TEST_F(AppPickerDialogsTest, ItemListsFilterDialogsPickThroughTheApplication) {
+  Watchdog dog;
   CRect picker;
   std::string presetTicked;
   UiSetModalDialogHook([&](CDialog* shown) {
@@ -125,6 +127,7 @@ TEST_F(AppPickerDialogsTest, ItemListsFilterDialogsPickThroughTheApplication) {
 // The detail window's picker is the same one; at the screen's right and bottom edges it
 // moves left of or above the button and stays whole on the screen. A cancel keeps the list.
 TEST_F(AppPickerDialogsTest, DetailWindowPicksOnTheScreenAtItsEdges) {
+  Watchdog dog;
   RegisterEditorHost();
   IItemEditorHost* editor = GetItemEditorHost();
   ASSERT_NE(editor, nullptr);
@@ -157,6 +160,7 @@ TEST_F(AppPickerDialogsTest, DetailWindowPicksOnTheScreenAtItsEdges) {
 // Command 32058's dialog: the choice as the list command writes it into the task, the options
 // kept in the program folder's settings file; a cancel leaves the choice as it was.
 TEST_F(AppPickerDialogsTest, AntiTheftDialogHandsBackItsChoice) {
+  Watchdog dog;
   IItemListsHost& lists = app;
   for (int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button);

@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/UploadTaskFrame.h"
 #include "publishing/UploadTaskOutputFrame.h"
 #include "service/TBService.h"
@@ -126,6 +127,7 @@ class AppPublishingHostTest : public ::testing::Test {
 };
 
 TEST_F(AppPublishingHostTest, ListCommandsTakeTheirParametersFromTheRealDialogs) {
+  Watchdog dog;
   CGoodsInfo model;
   model.num_iid = 7001;
   model.item_state = kOnSale;
@@ -187,6 +189,7 @@ TEST_F(AppPublishingHostTest, ListCommandsTakeTheirParametersFromTheRealDialogs)
 // Uploading local items: dialog 262, then the picture-space folder when the description
 // pictures move; the folder becomes the application's, and the log view starts with both.
 TEST_F(AppPublishingHostTest, TheLocalItemsUploadRunsFromItsOptionsToItsLogView) {
+  Watchdog dog;
   std::mutex frameLock;
   std::vector<CUploadTaskOutputFrame*> frames;
   SetUploadTaskOutputObserver([&](CUploadTaskOutputFrame* f) {

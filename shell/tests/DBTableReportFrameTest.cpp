@@ -4,6 +4,7 @@
 
 #include "foundation/tests/ScratchProgramDir.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/DBTableReportFrame.h"
 #include "store/LocalDB.h"
 #include "store/windows/DBTableReportCtrl.h"
@@ -59,6 +60,7 @@ class TableBrowser : public ScratchProgramDirTest {
 };
 
 TEST_F(TableBrowser, EachTableIsReadFromItsOwnDatabase) {
+  Watchdog dog;
   CTreeCtrl& tree = frame->GetTree();
   std::vector<std::string> roots;
   for (HTREEITEM r = tree.GetRootItem(); r; r = tree.GetNextSiblingItem(r)) roots.push_back(tree.GetItemText(r).GetString());
@@ -80,6 +82,7 @@ TEST_F(TableBrowser, EachTableIsReadFromItsOwnDatabase) {
 }
 
 TEST(TableQuery, NamesAreQuotedIdentifiers) {
+  Watchdog dog;
   EXPECT_EQ("select * from \"items\";", std::string(CDBTableReportFrame::MakeTableQuery("items").GetString()));
   EXPECT_EQ("select * from \"a\"\"; drop table b; --\";",
             std::string(CDBTableReportFrame::MakeTableQuery("a\"; drop table b; --").GetString()));

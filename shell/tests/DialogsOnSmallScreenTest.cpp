@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/PlugLieBianDlg.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MerchoraApp.h"
@@ -66,6 +67,7 @@ class DialogsOnSmallScreenTest : public ScratchProgramDirTest {
 }  // namespace
 
 TEST_F(DialogsOnSmallScreenTest, EachOpensInsideTheWorkArea) {
+  Watchdog dog;
   RECT work{};
   ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
   ASSERT_EQ(UiTestRectText(work), "0,0-1024,768");

@@ -6,6 +6,7 @@
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/MerchoraApp.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
@@ -98,6 +99,7 @@ class DownloadLaunchers : public ItemDownloadTest {
 const int kAllStates = 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x2000;
 
 TEST_F(DownloadLaunchers, SixStatesGiveSixRowsInTableOrderAndSixWalks) {
+  Watchdog dog;
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::ListOnly, Choose(kAllStates)));
   EXPECT_EQ((std::vector<std::string>{"下载 定时上架 中的商品", "下载 从未上架 中的商品",
                                       "下载 我下架的 中商品", "下载 全部卖完 中的商品",
@@ -117,6 +119,7 @@ TEST_F(DownloadLaunchers, SixStatesGiveSixRowsInTableOrderAndSixWalks) {
 // box tells why, nothing is asked of the marketplace. Download, list and delete rows of one
 // state share their bit.
 TEST_F(DownloadLaunchers, ABusyStateRefusesTheWholeCommand) {
+  Watchdog dog;
   struct Case {
     DWORD running;
     OnlineStateCommand command;
@@ -158,6 +161,7 @@ TEST_F(DownloadLaunchers, ABusyStateRefusesTheWholeCommand) {
 // Each row's end reaches the main window too, with the row's type bit: the stored items
 // changed, and the main window has their counts made again.
 TEST_F(DownloadLaunchers, EachRowsEndReachesTheMainWindow) {
+  Watchdog dog;
   MainWindowSpy main;
   ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "主窗口", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
   host.main = &main;
@@ -171,6 +175,7 @@ TEST_F(DownloadLaunchers, EachRowsEndReachesTheMainWindow) {
 }
 
 TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
+  Watchdog dog;
   answer = IDNO;
   EXPECT_EQ(0, RunOnlineStateCommand(OnlineStateCommand::Delete, Choose(0x2000)));
   ASSERT_EQ(1u, boxes.size());
@@ -193,6 +198,7 @@ TEST_F(DownloadLaunchers, DeleteAsksFirstAndNoChangesNothing) {
 // Command 33119 as the seller gives it: the delete launcher reads the real dialog's states,
 // keyword and time range, and lists the chosen states' items with them.
 TEST_F(DownloadLaunchers, DeleteLauncherReadsTheRealDialog) {
+  Watchdog dog;
   UiSetModalDialogHook([](CDialog* shown) {
     auto* dialog = dynamic_cast<CRemoveGoodsDlg*>(shown);
     ASSERT_NE(dialog, nullptr);
@@ -234,6 +240,7 @@ TEST_F(DownloadLaunchers, DeleteLauncherReadsTheRealDialog) {
 
 // Option 8 fetches every item in full; without it an unchanged item is only compared.
 TEST_F(DownloadLaunchers, OptionEightGivesTheDetailWalk) {
+  Watchdog dog;
   walks.Add(1, 700000000001LL, "2026-03-01 12:00:00", false);
   StoreItem(700000000001LL, "2026-03-01 12:00:00");
   ASSERT_EQ(1, RunOnlineStateCommand(OnlineStateCommand::Download, Choose(0x2000, 1)));
@@ -247,6 +254,7 @@ TEST_F(DownloadLaunchers, OptionEightGivesTheDetailWalk) {
 // Each chosen CSV file becomes a task row and an import job of the service worker, which
 // ends the row.
 TEST_F(DownloadLaunchers, ImportTwoFilesGivesTwoRowsThatEnd) {
+  Watchdog dog;
   host.service->Start();
   SetFileChooserHook([](const FileChooserRequest&, FileChooserAnswer* answer) {
     answer->paths = {u"/data/csv/a.csv", u"/data/csv/b.csv"};

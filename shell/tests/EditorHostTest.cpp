@@ -3,6 +3,7 @@
 // answers 0 or 1 once the edit went out (anything else shows the window's error box).
 #include "publishing/tests/PublishTaskFixture.h"
 
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/EditorHost.h"
 #include "shell/MerchoraApp.h"
 #include "store/StoreHost.h"
@@ -33,6 +34,7 @@ class EditorHostTest : public PublishTaskTest {
 };
 
 TEST_F(EditorHostTest, UpdateOnlineRunsHereAndAnswersSuccessOnceTheEditWentOut) {
+  Watchdog dog;
   CGoodsInfo item;
   item.num_iid = CGoodsNumIID(7901);
   item.item_state = 16;

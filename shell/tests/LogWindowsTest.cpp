@@ -10,6 +10,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/OutputFrame.h"
 
 namespace log_windows_test {
@@ -32,6 +33,7 @@ struct LogWindow {
 };
 
 TEST_F(LogWindowsTest, AThousandLongLinesAreAllKept) {
+  Watchdog dog;
   struct Case {
     const char* name;
     size_t lineLength;

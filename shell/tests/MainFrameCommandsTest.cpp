@@ -19,6 +19,7 @@ namespace {
 class MainFrameCommandsTest : public MainFrameTest {};
 
 TEST_F(MainFrameCommandsTest, PaneTextsAreCopiedAndAlwaysFreed) {
+  Watchdog dog;
   Open();
   char text[] = "正在下载";
   frame->SetPaneText(ID_PANE_SHOWCASE, text);
@@ -37,6 +38,7 @@ TEST_F(MainFrameCommandsTest, PaneTextsAreCopiedAndAlwaysFreed) {
 }
 
 TEST_F(MainFrameCommandsTest, TaskCompletionsRefreshWhatTheyNameAndNothingElse) {
+  Watchdog dog;
   Open();
   struct Case {
     LPARAM code;
@@ -66,6 +68,7 @@ TEST_F(MainFrameCommandsTest, TaskCompletionsRefreshWhatTheyNameAndNothingElse) 
 // A category download that ends while the window goes (its end arrives while the shop frame's
 // windows are destroyed) reloads no tree: the service's worker has stopped by then.
 TEST_F(MainFrameCommandsTest, ACategoryDownloadEndingWhileTheWindowGoesReloadsNothing) {
+  Watchdog dog;
   Open();
   int reloads = 0;
   CCatsTreeCtrl::SetReloadJob([&](CCatsTreeCtrl*) { ++reloads; });
@@ -83,6 +86,7 @@ TEST_F(MainFrameCommandsTest, ACategoryDownloadEndingWhileTheWindowGoesReloadsNo
 }
 
 TEST_F(MainFrameCommandsTest, RoutingKeepsTheFramesOwnCommandsAndEnablingFollowsTheLogin) {
+  Watchdog dog;
   Open();
   for (UINT id : {33029u, 33030u, 33031u, 33048u, 9150u}) {
     SCOPED_TRACE(id);
@@ -108,6 +112,7 @@ TEST_F(MainFrameCommandsTest, RoutingKeepsTheFramesOwnCommandsAndEnablingFollows
 
 // Commands that end by saying they are done say it in an information box, not an error box.
 TEST_F(MainFrameCommandsTest, DoneBoxesAreInformation) {
+  Watchdog dog;
   app.m_nOnlineLogin = 1;  // face verification is an online command
   Open();
   const std::pair<UINT, const char*> commands[] = {{33077, "提示|重置系统完成！"}, {33153, "提示|人脸核验完成！"}};
@@ -123,6 +128,7 @@ TEST_F(MainFrameCommandsTest, DoneBoxesAreInformation) {
 }
 
 TEST_F(MainFrameCommandsTest, SessionWatcherByState) {
+  Watchdog dog;
   Open();
   CXTPTrayIcon& tray = frame->GetTrayIcon();
   int now = static_cast<int>(time(nullptr));
@@ -154,6 +160,7 @@ TEST_F(MainFrameCommandsTest, SessionWatcherByState) {
 }
 
 TEST_F(MainFrameCommandsTest, ShopFramePanesAndShortcutMessages) {
+  Watchdog dog;
   Open();
   // The log pane gets its edit the first time it is shown.
   CXTPDockingPaneManager* panes = shop->GetDockingPaneManager();

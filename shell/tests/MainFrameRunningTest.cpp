@@ -2,6 +2,7 @@
 // transfers are in flight, the rotating notices, the restart of the services and what they
 // stored across a restart.
 #include "autoservices/AutoServiceFrame.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/tests/MainFrameServiceFixture.h"
 
 namespace main_frame_running_test {
@@ -13,6 +14,7 @@ namespace {
 class MainFrameRunningTest : public MainFrameServiceTest {};
 
 TEST_F(MainFrameRunningTest, ExitWhileTransfersAreInFlightAsksFirst) {
+  Watchdog dog;
   WithService();
   Open();
   // The reply stays on the wire until the test lets it go.
@@ -43,6 +45,7 @@ TEST_F(MainFrameRunningTest, ExitWhileTransfersAreInFlightAsksFirst) {
 }
 
 TEST_F(MainFrameRunningTest, RotatingNoticesThenTheWelcomeLine) {
+  Watchdog dog;
   WithService();
   SetServiceHost(&app);
   app.m_supportQQGroup = "12345678";
@@ -73,6 +76,7 @@ TEST_F(MainFrameRunningTest, RotatingNoticesThenTheWelcomeLine) {
 }
 
 TEST_F(MainFrameRunningTest, RestartStartsTheServicesThatWereRunning) {
+  Watchdog dog;
   db.UserExecDML("update autoservice set status=1;");  // types 1 to 5, all running at the last stop
   db.UserExecDML("insert into autoservice(servicetype,plantimetype,status,name) values(1,0,0,'stopped');");
   app.m_nOnlineLogin = 1;
@@ -92,6 +96,7 @@ TEST_F(MainFrameRunningTest, RestartStartsTheServicesThatWereRunning) {
 // then, the history stays; the rating settings and the fast relist's and list-time change's
 // tables are as they were.
 TEST_F(MainFrameRunningTest, WhatTheServicesStoredOutlivesARestart) {
+  Watchdog dog;
   const int64_t start = time(nullptr) / 60 * 60;
   SetServiceClock(start);
   const struct {

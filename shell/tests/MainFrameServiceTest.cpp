@@ -16,6 +16,7 @@ using namespace mainframeservicetest;
 namespace {
 
 TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int online;
@@ -65,6 +66,7 @@ TEST_F(MainFrameServiceTest, StartupJobsByLoginAndCatalogueAge) {
 // 商品类目, the category-name command) are filled by the service worker from the stored
 // categories at start-up, and again after a category download.
 TEST_F(MainFrameServiceTest, CategoryTreeAndNamesFilledAtStartAndAfterADownload) {
+  Watchdog dog;
   WithService();
   SetServiceHost(&app);
   app.SetCategoryMap(service.get());
@@ -99,6 +101,7 @@ TEST_F(MainFrameServiceTest, CategoryTreeAndNamesFilledAtStartAndAfterADownload)
 // The end of an item download's row makes the on-sale pane count its shop categories again:
 // they were counted at the start, before the download stored anything.
 TEST_F(MainFrameServiceTest, AnItemDownloadsEndRecountsTheShopCategories) {
+  Watchdog dog;
   const char* const rows[][2] = {{"12", "连衣裙"}, {"34", "春季新品"}};
   for (const auto& row : rows) {
     CString sql;
@@ -134,6 +137,7 @@ TEST_F(MainFrameServiceTest, AnItemDownloadsEndRecountsTheShopCategories) {
 }  // namespace main_frame_service_test
 
 #include "autoservices/AutoSpeedShelfFrame.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 
 namespace main_frame_service_test {
@@ -153,6 +157,7 @@ class MainFrameFastRelistTest : public MainFrameServiceTest {
 // makes its frame, hidden, whose creation lists them though the service stays stopped; one
 // the marketplace refuses is named in one box. Owing nothing, the start makes no frame.
 TEST_F(MainFrameFastRelistTest, TheStartListsWhatTheFastRelistOwes) {
+  Watchdog dog;
   std::vector<std::string> boxes;
   UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
     boxes.push_back(text.GetString());

@@ -8,6 +8,7 @@
 #include "csvexchange/ImportCSVDlg.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "platform/shell/ShellExecute.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/PlugLieBianDlg.h"
 #include "shell/AppCsvExchangeHost.h"
 #include "shell/tests/MainFrameServiceFixture.h"
@@ -21,6 +22,7 @@ namespace {
 class MainFrameShopCommandsTest : public MainFrameServiceTest {};
 
 TEST_F(MainFrameShopCommandsTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFolders) {
+  Watchdog dog;
   Open();
   db.UserExecDML("insert into items(num_iid,title) values(1,'a');");
   db.UserExecDML("insert into local_items(num_iid,title) values(2,'b');");
@@ -56,6 +58,7 @@ TEST_F(MainFrameShopCommandsTest, ClearingAsksThenEmptiesTheTablesAndTheThreeFol
 }
 
 TEST_F(MainFrameShopCommandsTest, ClearingWithoutAnAccountFolderDeletesNoFiles) {
+  Watchdog dog;
   app.SetUserDataDir("");
   Open();
   goods->ShowView(32859, "库存宝贝");
@@ -65,6 +68,7 @@ TEST_F(MainFrameShopCommandsTest, ClearingWithoutAnAccountFolderDeletesNoFiles) 
 }
 
 TEST_F(MainFrameShopCommandsTest, DuplicateSearchPerKey) {
+  Watchdog dog;
   Open();
   // Two items share title, outer id, SKU outer ids, properties and picture; a third shares none.
   db.UserExecDML("insert into items(num_iid,title,outer_id,sku_outer_ids,props,pic_md5) values(1,'t','o','s','p','m');");
@@ -113,6 +117,7 @@ TEST_F(MainFrameShopCommandsTest, DuplicateSearchPerKey) {
 // The real key dialog: its button gives the key and the flag; "取消" and the close box end the
 // command with no search, although IDCANCEL is the number of the outer-id key.
 TEST_F(MainFrameShopCommandsTest, DuplicateKeyDialogCancelOrCloseSearchesNothing) {
+  Watchdog dog;
   Open();
   db.UserExecDML("insert into items(num_iid,title,outer_id) values(1,'a','o'),(2,'b','o');");
   CGoodsReportCtrl* report = shop->GetGoodsReport(ITEM_STATE_MULTI);
@@ -148,6 +153,7 @@ TEST_F(MainFrameShopCommandsTest, DuplicateKeyDialogCancelOrCloseSearchesNothing
 // The shop's command 33032 opens the custom CSV import; a row of a category whose properties
 // are not in the store asks the marketplace for its schema.
 TEST_F(MainFrameShopCommandsTest, CustomCsvImportAsksForAnUnreadyCategorysSchema) {
+  Watchdog dog;
   WithService();
   app.m_nOnlineLogin = 1;
   RegisterAppCsvExchangeHost(&app);
@@ -177,6 +183,7 @@ TEST_F(MainFrameShopCommandsTest, CustomCsvImportAsksForAnUnreadyCategorysSchema
 }
 
 TEST_F(MainFrameShopCommandsTest, SellerPagesOpenTheirAddresses) {
+  Watchdog dog;
   std::string log = dir_ + "opened.txt", opener = dir_ + "opener.sh";
   std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << log << "'\n";
   fs::permissions(opener, fs::perms::owner_all);
@@ -212,6 +219,7 @@ TEST_F(MainFrameShopCommandsTest, SellerPagesOpenTheirAddresses) {
 
 // The shop frame's 33122 runs the item fission dialog modally.
 TEST_F(MainFrameShopCommandsTest, FissionCommandRunsTheFissionDialog) {
+  Watchdog dog;
   Open();
   std::string caption;
   UiSetModalDialogHook([&](CDialog* dlg) {

@@ -7,6 +7,7 @@
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "pictures/windows/TaobaoPictureManageFrame.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/tests/MainFrameFixture.h"
 #include "store/windows/CatsTreeCtrl.h"
@@ -18,6 +19,7 @@ using namespace mainframetest;
 namespace {
 
 TEST_F(MainFrameTest, OpensWithTitlePlacePanesTrayAndTheShopFrame) {
+  Watchdog dog;
   Open();
   CString title;
   frame->GetWindowText(title);
@@ -79,6 +81,7 @@ TEST_F(MainFrameTest, OpensWithTitlePlacePanesTrayAndTheShopFrame) {
 }
 
 TEST_F(MainFrameTest, CloseHidesAndShowsWhileATrayShowsAndExitsOtherwise) {
+  Watchdog dog;
   Open();
   frame->SendMessage(WM_CLOSE);
   EXPECT_TRUE(frame->IsHiddenInTray());
@@ -96,6 +99,7 @@ TEST_F(MainFrameTest, CloseHidesAndShowsWhileATrayShowsAndExitsOtherwise) {
 }
 
 TEST_F(MainFrameTest, TrayMenuRunsItsCommandsOnTheMainFrame) {
+  Watchdog dog;
   Open();
   std::vector<CString> items;
   UiSetPopupMenuHook([&](HMENU menu, HWND) -> UINT {
@@ -116,6 +120,7 @@ TEST_F(MainFrameTest, TrayMenuRunsItsCommandsOnTheMainFrame) {
 }
 
 TEST_F(MainFrameTest, ExitWithNothingInFlightAsksNothing) {
+  Watchdog dog;
   Open();
   frame->PostMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
   EXPECT_TRUE(Gone());
@@ -126,6 +131,7 @@ TEST_F(MainFrameTest, ExitWithNothingInFlightAsksNothing) {
 // The end a worker thread asks for (the version notice) takes the exit road without asking,
 // from whatever thread it comes.
 TEST_F(MainFrameTest, ExitProgramFromAnotherThreadClosesWithoutAQuestion) {
+  Watchdog dog;
   Open();
   std::thread([this] { app.ExitProgram(); }).join();
   EXPECT_TRUE(Gone());
@@ -136,6 +142,7 @@ TEST_F(MainFrameTest, ExitProgramFromAnotherThreadClosesWithoutAQuestion) {
 // The navigation bar shows its panes as soon as the frame first shows, before any other pane
 // opens and relays the frame out.
 TEST_F(MainFrameTest, NavigationBarShowsItsPanesAtFirstShow) {
+  Watchdog dog;
   Open();
   ASSERT_NE(shop, nullptr);
   CRect r;

@@ -16,6 +16,7 @@
 #include "pictures/windows/TaobaoPictureManageFrame.h"
 #include "platform/base/FileApi.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/TBService.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppPicturesHost.h"
@@ -31,6 +32,7 @@ class MainFrameToolsTest : public MainFrameTest {};
 
 // The two service frames open one cascade step apart, not exactly one over the other.
 TEST_F(MainFrameToolsTest, ServiceFramesOpenACascadeStepApart) {
+  Watchdog dog;
   Open();
   frame->SendMessage(WM_COMMAND, 33083);
   frame->SendMessage(WM_COMMAND, 33084);
@@ -50,6 +52,7 @@ TEST_F(MainFrameToolsTest, ServiceFramesOpenACascadeStepApart) {
 // The tools menu's local picture tools and the folder builder open without a parent: the main
 // window owns them, and each closes by its close box.
 TEST_F(MainFrameToolsTest, PictureToolCommandsOpenTheToolsOwnedByTheMainWindow) {
+  Watchdog dog;
   Open();
   RegisterAppPicturesHost(&app);
   struct Tool {
@@ -85,6 +88,7 @@ TEST_F(MainFrameToolsTest, PictureToolCommandsOpenTheToolsOwnedByTheMainWindow) 
 // "配置" opens the server-channel dialog over the application's service: a new channel holds
 // at once, also when the dialog is cancelled.
 TEST_F(MainFrameToolsTest, TheSettingsCommandChangesTheServiceChannel) {
+  Watchdog dog;
   Open();
   CTBHttpSettings settings;
   settings.threads = 1;
@@ -112,6 +116,7 @@ TEST_F(MainFrameToolsTest, TheSettingsCommandChangesTheServiceChannel) {
 // shop frame, owned by the main window; the hidden picture-space window shows on 33124 and
 // the command is checked while it is visible.
 TEST_F(MainFrameToolsTest, PictureSpaceCommandsOpenTheirWindows) {
+  Watchdog dog;
   app.m_nOnlineLogin = 1;
   Open();
   RegisterAppPicturesHost(&app);
@@ -156,6 +161,7 @@ class RibbonTest : public MainFrameTest {
 };
 
 TEST_F(RibbonTest, RowMenusAndTheSellerLabel) {
+  Watchdog dog;
   app.m_nOnlineLogin = 1;  // the download and service drop-downs open only then
   Open();
   CXTPRibbonBar* ribbon = Ribbon();
@@ -206,6 +212,7 @@ TEST_F(RibbonTest, RowMenusAndTheSellerLabel) {
 }
 
 TEST_F(RibbonTest, KeyFileCredentialsNameTheKeyAndDropTheSettings) {
+  Watchdog dog;
   app.m_bKeyFileCredentials = true;
   app.m_appKey = "21000001";
   Open();
@@ -215,6 +222,7 @@ TEST_F(RibbonTest, KeyFileCredentialsNameTheKeyAndDropTheSettings) {
 }
 
 TEST(AboutBox, IdentityTexts) {
+  Watchdog dog;
   UiTestInitialize();
   EXPECT_EQ(CAboutDlg::ReleaseDate("2025091311301235"), "2025-09-13 11:30:12 35");
   CMerchoraApp app;

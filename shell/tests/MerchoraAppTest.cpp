@@ -29,6 +29,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/UploadTaskOutputFrame.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "service/TBService.h"
@@ -109,6 +110,7 @@ class MerchoraAppTest : public ::testing::Test {
 };
 
 TEST_F(MerchoraAppTest, PicturePathsFollowTheItemStateAndTheId) {
+  Watchdog dog;
   struct Case {
     int state;
     const char* numIid;
@@ -144,6 +146,7 @@ TEST_F(MerchoraAppTest, PicturePathsFollowTheItemStateAndTheId) {
 }
 
 TEST_F(MerchoraAppTest, TheProgramsBoxesCarryTheProductsTitle) {
+  Watchdog dog;
   CString caption;
   UiSetMessageBoxHook([&](HWND, const CString&, const CString& c, UINT) {
     caption = c;
@@ -155,6 +158,7 @@ TEST_F(MerchoraAppTest, TheProgramsBoxesCarryTheProductsTitle) {
 }
 
 TEST_F(MerchoraAppTest, CopyItemPicturesCopiesRowsAndFiles) {
+  Watchdog dog;
   app.CopyItemPictures("601", 16, "9", 1);
   EXPECT_EQ(Rows("select * from local_itemimg"), 0);
 
@@ -191,6 +195,7 @@ TEST_F(MerchoraAppTest, CopyItemPicturesCopiesRowsAndFiles) {
 }
 
 TEST_F(MerchoraAppTest, CheckedIdsAreTheCheckedLeaves) {
+  Watchdog dog;
   CTreeCtrl& t = Tree(TVS_CHECKBOXES);
   EXPECT_STREQ(app.GetCheckedTreeIds(&t), "");
   HTREEITEM a = t.InsertItem("a");
@@ -215,6 +220,7 @@ TEST_F(MerchoraAppTest, CheckedIdsAreTheCheckedLeaves) {
 }
 
 TEST_F(MerchoraAppTest, LocalGroupsOnTheRootAndBelowANode) {
+  Watchdog dog;
   db.UserExecDML("insert into localgroup(cid,parent_cid,name) values(1,0,'衣服'),(2,1,'上衣'),"
                  "(3,0,'鞋');");
   CTreeCtrl& t = Tree();
@@ -227,6 +233,7 @@ TEST_F(MerchoraAppTest, LocalGroupsOnTheRootAndBelowANode) {
 
 // Damaged rows whose parents form a cycle end their branch.
 TEST_F(MerchoraAppTest, ParentCyclesEnd) {
+  Watchdog dog;
   CString a = Base64EncodeString("甲"), b = Base64EncodeString("乙");
   db.UserExecDML(("insert into shopcat(cid,parent_cid,name,is_parent) values"
                   "('10','0','" + std::string(a) + "',1),('11','10','" + std::string(b) +
@@ -243,6 +250,7 @@ TEST_F(MerchoraAppTest, ParentCyclesEnd) {
 // The category tree's fill keeps the map's paths; the leaf tree shows the leaves ready for
 // editing by those paths, in the order of their parents.
 TEST_F(MerchoraAppTest, LeafCategoriesShowThePathsTheCategoryFillKept) {
+  Watchdog dog;
   struct Row {
     const char *cid, *parent, *name;
     int isParent;
@@ -289,6 +297,7 @@ TEST_F(MerchoraAppTest, LeafCategoriesShowThePathsTheCategoryFillKept) {
 }
 
 TEST_F(MerchoraAppTest, PostageComboKeepsItsEntriesWhenTheTableIsEmpty) {
+  Watchdog dog;
   frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Merchora"));
   CComboBox combo;
@@ -315,6 +324,7 @@ TEST_F(MerchoraAppTest, PostageComboKeepsItsEntriesWhenTheTableIsEmpty) {
 }
 
 TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
+  Watchdog dog;
   CHtmlBrowse* preview = app.ShowHtmlPreview(nullptr, "宝贝描述预览", "<h1>夏季连衣裙</h1><p>纯棉</p>");
   ASSERT_NE(preview, nullptr);
   CMyHtmlView* view = preview->GetView();
@@ -326,6 +336,7 @@ TEST_F(MerchoraAppTest, HtmlPreviewShowsTheText) {
 // The standalone item detail window: over its owner, the postage templates filled and the
 // item's selected, with or without its bar.
 TEST_F(MerchoraAppTest, DetailWindowShowsTheItemWithTheTemplates) {
+  Watchdog dog;
   db.UserExecDML(("insert into postage(id,name) values('31','" + std::string(Base64EncodeString("包邮")) +
                   "'),('32','" + std::string(Base64EncodeString("快递")) + "');").c_str());
   SetItemListsHost(&app);
@@ -361,6 +372,7 @@ TEST_F(MerchoraAppTest, DetailWindowShowsTheItemWithTheTemplates) {
 // The item lists' recommendation commands run the editor of the kind asked for, modal, on a
 // new template of the checked items in their order.
 TEST_F(MerchoraAppTest, RecommendationEditorsOpenOnTheCheckedItems) {
+  Watchdog dog;
   std::vector<std::string> shown;
   UiSetModalDialogHook([&](CDialog* dialog) {
     auto* editor = dynamic_cast<CGoodsCommendModeDlgBase*>(dialog);
@@ -382,6 +394,7 @@ TEST_F(MerchoraAppTest, RecommendationEditorsOpenOnTheCheckedItems) {
 // Command 32798 of the item lists: the description picture mover of the item opens over the
 // list, 800 x 600 in the middle of the screen, listing the description's pictures.
 TEST_F(MerchoraAppTest, DescPictureMoverOpensOverTheList) {
+  Watchdog dog;
   CGoodsInfo g;
   g.num_iid = 560000000009LL;
   g.item_state = 8192;
@@ -424,6 +437,7 @@ TEST_F(MerchoraAppTest, DescPictureMoverOpensOverTheList) {
 
 // The item lists open item pages from addresses the database holds: only http and https.
 TEST_F(MerchoraAppTest, ItemListsOpenOnlyWebAddresses) {
+  Watchdog dog;
   std::string log = (dir / "opened.txt").string(), opener = (dir / "opener.sh").string();
   std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << log << "'\n";
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -449,6 +463,7 @@ TEST_F(MerchoraAppTest, ItemListsOpenOnlyWebAddresses) {
 // The item lists' output task (here the 1:1 picture task, which no command starts) opens its
 // log view through the service (none without one).
 TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
+  Watchdog dog;
   std::atomic<HWND> opened{nullptr};
   std::atomic<CUploadTaskOutputFrame*> frame{nullptr};
   SetUploadTaskOutputObserver([&](CUploadTaskOutputFrame* f) {
@@ -481,6 +496,7 @@ TEST_F(MerchoraAppTest, TheItemListsOutputTaskOpensItsLogView) {
 // The item lists' two batch-edit commands open the batch editor over the checked items of the
 // list's band, owned by the main window.
 TEST_F(MerchoraAppTest, BatchEditCommandsOpenTheEditorOverTheCheckedItems) {
+  Watchdog dog;
   CGoodsInfo g = StoreOnline(560000000002LL, "复古牛仔半身裙高腰A字");
   SetStoreLocalDB(&db);
   auto* main = new CFrameWnd;
@@ -522,6 +538,7 @@ TEST_F(MerchoraAppTest, BatchEditCommandsOpenTheEditorOverTheCheckedItems) {
 // The item lists' custom-export command opens the export dialog over the checked items of
 // the list's band: an export from it writes them.
 TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
+  Watchdog dog;
   CGoodsInfo g = StoreOnline(560000000003LL, "高腰阔腿裤");
   RegisterAppCsvExchangeHost(&app);
   std::string path = (dir / "custom.csv").string();
@@ -561,6 +578,7 @@ TEST_F(MerchoraAppTest, CustomExportCommandOpensTheExportDialog) {
 // Command 32061 opens the batch main-picture replacement over the checked items; without the
 // marketplace service nothing opens.
 TEST_F(MerchoraAppTest, MainPictureReplacementOpensOverTheCheckedItems) {
+  Watchdog dog;
   CArray<CGoodsNumIID> keys;
   keys.Add(560000000003LL);
   keys.Add(560000000004LL);
@@ -588,6 +606,7 @@ TEST_F(MerchoraAppTest, MainPictureReplacementOpensOverTheCheckedItems) {
 // and 32081 the picture replacement in modes 0, 1 and 2 with the list's item_state, 32080 the
 // renew from source items.
 TEST_F(MerchoraAppTest, BatchToolCommandsOpenTheirDialogsOverTheCheckedItems) {
+  Watchdog dog;
   CArray<CGoodsNumIID> keys;
   keys.Add(560000000003LL);
   IItemListsHost& host = app;
@@ -619,6 +638,7 @@ TEST_F(MerchoraAppTest, BatchToolCommandsOpenTheirDialogsOverTheCheckedItems) {
 // The item lists' 32031: the recommendation-template dialog over the checked items, modal and
 // without an owner, only when items were given; the number of items given.
 TEST_F(MerchoraAppTest, RecommendationTemplatesInDescriptionsOpenOverTheCheckedItems) {
+  Watchdog dog;
   CGoodsInfo item;
   item.num_iid = 560000000003LL;
   item.item_state = 8192;

@@ -6,6 +6,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/ModalFrame.h"
 #include "shell/OutputFrame.h"
 
@@ -19,6 +20,7 @@ class OutputFrameTest : public ::testing::Test {
 };
 
 TEST_F(OutputFrameTest, ClearsAfterAThousandLinesAndCancels) {
+  Watchdog dog;
   auto* frame = new COutputFrame;  // deletes itself with its window
   ASSERT_TRUE(frame->Create(nullptr, "输出", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 400)));
   frame->ShowWindow(SW_SHOW);
@@ -60,6 +62,7 @@ BEGIN_MESSAGE_MAP(EndingFrame, CModalFrame)
 END_MESSAGE_MAP()
 
 TEST_F(OutputFrameTest, ModalFrameEndsWithItsCode) {
+  Watchdog dog;
   auto* owner = new CFrameWnd;
   ASSERT_TRUE(owner->Create(nullptr, "owner"));
   auto* frame = new EndingFrame;

@@ -9,6 +9,7 @@
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/ImageManager.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/ProgramIcons.h"
 
 namespace program_icons_test {
@@ -16,6 +17,7 @@ namespace program_icons_test {
 namespace {
 
 TEST(ProgramIcons, EveryToolbarCommandHasAThemeIcon) {
+  Watchdog dog;
   // The bars of the ribbon, the item list and thumbnail frames, the description editor and
   // the recommendation template manager.
   const UINT kBars[] = {202, IDR_GOODS_REPORT_TOOLBAR, IDR_GOODS_ICON_TOOLBAR, 203, 205, 207, 3461};
@@ -31,6 +33,7 @@ TEST(ProgramIcons, EveryToolbarCommandHasAThemeIcon) {
 }
 
 TEST(ProgramIcons, AToolbarMadeAfterRegistrationShowsTheThemeIcon) {
+  Watchdog dog;
   UiTestInitialize();
   RegisterProgramIcons();
   CXTPImageManager images;

@@ -22,6 +22,7 @@
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/AppErrorText.h"
 #include "shell/CdnImageUrls.h"
 #include "shell/CommendTemplates.h"
@@ -38,6 +39,7 @@ namespace {
 const char kMark[] = ".mercdn.net/";
 
 TEST(PrefixCdnImageUrls, ChangesOnlyPicturesOfTheHostWithOneAddress) {
+  Watchdog dog;
   struct Case {
     const char* html;
     const char* expected;
@@ -66,6 +68,7 @@ TEST(PrefixCdnImageUrls, ChangesOnlyPicturesOfTheHostWithOneAddress) {
 }
 
 TEST(CommendTemplates, OnlyFortyFiveByteMarkedTitlesGo) {
+  Watchdog dog;
   std::string marker45 = "pelvoranixte_" + std::string(32, 'a');
   std::string marker44 = "pelvoranixte_" + std::string(31, 'a');
   std::string marker46 = "pelvoranixte_" + std::string(33, 'a');
@@ -118,6 +121,7 @@ struct ProgressPicture {
 };
 
 TEST_F(ShellUtilities, RemovingTemplatesWritesOnlyChangedDescriptions) {
+  Watchdog dog;
   CLocalDB db;
   ASSERT_EQ(1, db.OpenSystemDB((dir_ + "tbsystem312.db").c_str()));
   ASSERT_EQ(1, db.OpenUserDB((dir_ + "userm312.db").c_str()));
@@ -172,6 +176,7 @@ TEST_F(ShellUtilities, RemovingTemplatesWritesOnlyChangedDescriptions) {
 }
 
 TEST_F(ShellUtilities, CsvPickerSplitsFolderAndNamesOfAnyLength) {
+  Watchdog dog;
   std::string longFolder = "/tmp/" + std::string(150, 'f') + "/" + std::string(150, 'g');
   struct Case {
     std::vector<std::u16string> paths;
@@ -204,6 +209,7 @@ TEST_F(ShellUtilities, CsvPickerSplitsFolderAndNamesOfAnyLength) {
 
 // The chooser itself, as the seller sees and answers it: two files picked in a folder.
 TEST_F(ShellUtilities, CsvPickerShowsTheChooser) {
+  Watchdog dog;
   SetFileChooserHook(nullptr);
   for (const char* name : {"a.csv", "b.csv"}) std::ofstream(dir_ + name) << "x";
   QString folder = QString::fromLocal8Bit(dir_.c_str());
@@ -242,6 +248,7 @@ TEST_F(ShellUtilities, CsvPickerShowsTheChooser) {
 }
 
 TEST_F(ShellUtilities, ShortcutsTwiceLeaveOneSetAndRemoveCleansUp) {
+  Watchdog dog;
   std::string home = dir_ + "home";
   CreateDirectory(home.c_str(), nullptr);
   const char* oldHome = getenv("HOME");
@@ -280,6 +287,7 @@ TEST_F(ShellUtilities, ShortcutsTwiceLeaveOneSetAndRemoveCleansUp) {
 }
 
 TEST_F(ShellUtilities, ScreenRectangles) {
+  Watchdog dog;
   RECT r;
   GetCenteredScreenRect(&r, 800, 600);  // the test screen is 1920 x 1080
   EXPECT_EQ((std::vector<LONG>{560, 240, 1360, 840}), (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
@@ -298,6 +306,7 @@ TEST_F(ShellUtilities, ScreenRectangles) {
 
 // A WM_QUIT met by a wait or a pump belongs to the thread's loop: it is there again after.
 TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
+  Watchdog dog;
   HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   PostMessage(nullptr, WM_APP, 0, 0);  // queued ahead of the quit
   PostQuitMessage(7);
@@ -326,6 +335,7 @@ TEST_F(ShellUtilities, WaitsAndPumpsLeaveWmQuitForTheLoop) {
 namespace {
 
 TEST(AppErrorText, FormatsNumbersInHexAndWalksGbkByCharacter) {
+  Watchdog dog;
   std::string text = FormatErrorText(2, 0x1F).GetString();
   EXPECT_EQ(0u, text.find("错误号:0x2\r\n错误描述:"));
   EXPECT_NE(std::string::npos, text.find("\r\n附加号:0x1F"));

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/MerchoraApp.h"
@@ -135,6 +136,7 @@ class ShortcutPanes : public AccountTest {
 };
 
 TEST_F(ShortcutPanes, LocalPaneQueriesByPeriodCategoryAndGroup) {
+  Watchdog dog;
   ClockedLocalPane pane;
   ASSERT_TRUE(pane.Create("库存宝贝", &bar));
   CTreeCtrl& tree = pane.GetTree();
@@ -165,6 +167,7 @@ TEST_F(ShortcutPanes, LocalPaneQueriesByPeriodCategoryAndGroup) {
 // Adding a group below a childless group that holds items moves them (Yes) or ungroups them
 // (No); names keep their quotes; deleting a group ungroups its items.
 TEST_F(ShortcutPanes, LocalGroupsAddRenameAndDelete) {
+  Watchdog dog;
   for (int yes : {1, 0}) {
     SCOPED_TRACE(yes);
     Exec("delete from localgroup; delete from local_items;");
@@ -203,6 +206,7 @@ TEST_F(ShortcutPanes, LocalGroupsAddRenameAndDelete) {
 }
 
 TEST_F(ShortcutPanes, GroupMenuOffersWhatTheNodeAllows) {
+  Watchdog dog;
   Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服',''),(101,100,'上衣',''),"
        "(102,0,'鞋子','');");
   CShortcutPaneLocalGoods pane;
@@ -231,6 +235,7 @@ TEST_F(ShortcutPanes, GroupMenuOffersWhatTheNodeAllows) {
 
 // "重命名分组" from the group menu edits the label in place; Enter stores the typed name.
 TEST_F(ShortcutPanes, RenameFromTheMenuEditsInPlace) {
+  Watchdog dog;
   Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服','');");
   CShortcutPaneLocalGoods pane;
   ASSERT_TRUE(pane.Create("库存宝贝", &bar));
@@ -255,6 +260,7 @@ TEST_F(ShortcutPanes, RenameFromTheMenuEditsInPlace) {
 // A group name is stored byte for byte, whatever follows a GBK lead byte: a quote there is
 // data too, never the end of the SQL literal.
 TEST_F(ShortcutPanes, GroupNamesKeepQuotesAfterLeadBytes) {
+  Watchdog dog;
   Exec("insert into localgroup(cid,parent_cid,name,createtime) values (100,0,'衣服','');");
   Exec("insert into localgroup(cid,parent_cid,name,createtime) values (101,0,'鞋子','');");
   CShortcutPaneLocalGoods pane;
@@ -274,6 +280,7 @@ TEST_F(ShortcutPanes, GroupNamesKeepQuotesAfterLeadBytes) {
 // Shop categories match whole ids of the comma-separated list; a category with children
 // shows its children's items through one query joined with " or ".
 TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
+  Watchdog dog;
   auto cat = [&](const char* cid, const char* parent, const char* name, int isParent) {
     Exec(std::string("insert into shopcat(cid,parent_cid,name,is_parent) values('") + cid + "','" + parent + "','" +
          Base64EncodeString(name).GetString() + "'," + std::to_string(isParent) + ");");
@@ -313,6 +320,7 @@ TEST_F(ShortcutPanes, OnSaleShopCategoriesMatchWholeIds) {
 // A shop category of a big shop lists all its items: the panes' queries stop at the
 // application's row limit (dbrowlimitnum), not at a smaller one of their own.
 TEST_F(ShortcutPanes, OnSaleQueriesStopAtTheApplicationsRowLimit) {
+  Watchdog dog;
   host.rowLimit = 0;
   ASSERT_EQ(90000, GetShellCommandHost().RowLimit());
   Exec("insert into shopcat(cid,parent_cid,name,is_parent) values('7','0','" +
@@ -334,6 +342,7 @@ TEST_F(ShortcutPanes, OnSaleQueriesStopAtTheApplicationsRowLimit) {
 }
 
 TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
+  Watchdog dog;
   CShortcutPaneInstockGoods pane;
   ASSERT_TRUE(pane.Create("线上仓库", &bar));
   Choose(pane, pane.GetTree(), Find(pane.GetTree(), "定时上架的"));
@@ -345,6 +354,7 @@ TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
 }
 
 TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {
+  Watchdog dog;
   host.online = 0;
   CShortcutPaneSystemManage offline;
   ASSERT_TRUE(offline.Create("系统管理", &bar));

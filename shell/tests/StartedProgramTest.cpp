@@ -1,6 +1,8 @@
 // The code dialog's address for a seller without a browser, and the started program: its exit
 // while a writer holds a transaction, the picture jobs and schema seams it registers, and a
 // session refused after the login.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "pictures/DescImageManager.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/PicturesHost.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/PublishingHost.h"
 #include "schema/SchemaHost.h"
 #include "service/TBService.h"
@@ -28,6 +31,7 @@ class AuthorisationAddressTest : public StartupTest {};
 class StartedProgramTest : public StartupTest {};
 
 TEST_F(AuthorisationAddressTest, TheManualAddressIsOfferedToCopy) {
+  Watchdog dog;
   std::string code = Code();
   CString offered;
   CXTPTaskDialog::SetShowHook([&](CXTPTaskDialog& dialog) {
@@ -47,6 +51,7 @@ TEST_F(AuthorisationAddressTest, TheManualAddressIsOfferedToCopy) {
 // "获取淘宝授权码" where no browser comes up: the seller is told so and gets the address to
 // copy, at once when there is no opener, as soon as the opener gives up otherwise.
 TEST_F(AuthorisationAddressTest, WithoutABrowserTheAddressIsOfferedToCopy) {
+  Watchdog dog;
   std::string code = Code();
   std::vector<CString> instructions;
   CString offered;
@@ -75,6 +80,7 @@ TEST_F(AuthorisationAddressTest, WithoutABrowserTheAddressIsOfferedToCopy) {
 
 // The exit waits for a transaction another thread holds, so no journal is left behind.
 TEST_F(StartedProgramTest, ExitLeavesNoJournalWhileAWriterHeldATransaction) {
+  Watchdog dog;
   std::string code = Code();
   ASSERT_TRUE(Start([&](HWND dialog, UINT) { EnterCode(dialog, code); }));
   CLocalDB& db = app->GetLocalDB();
@@ -97,6 +103,7 @@ TEST_F(StartedProgramTest, ExitLeavesNoJournalWhileAWriterHeldATransaction) {
 // task launch's category picker reach the running program: its service, its upload category
 // and the fake's picture space. The program's end takes the seams back.
 TEST_F(StartedProgramTest, ThePictureJobsAndTheirSchemaSeamsAreRegistered) {
+  Watchdog dog;
   fakes::FakePictureSpaceMethods space(gateway);
   std::string code = Code();
   ASSERT_TRUE(Start([&](HWND dialog, UINT) { EnterCode(dialog, code); }));
@@ -157,10 +164,24 @@ TEST_F(StartedProgramTest, ThePictureJobsAndTheirSchemaSeamsAreRegistered) {
   EXPECT_EQ(nullptr, TopSchema::CSchemaHost::GetWapDescConverter());
 }
 
+// The program's picture jobs share libvips with whatever else runs in the process; its idle
+// workers wait for their next task without a time limit (platform/imaging/VipsIdleWait.cpp),
+// so a task is never handed to one that is leaving: libvips finds the program's wait.
+TEST(StartedProgramPicturesTest, LibvipsFindsTheProgramsIdleWait) {
+  Watchdog dog;
+  void* library = dlopen("libvips.so.42", RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_NE(nullptr, library);
+  void* found = dlsym(RTLD_DEFAULT, "vips_semaphore_down_timeout");
+  EXPECT_NE(nullptr, found);
+  EXPECT_NE(dlsym(library, "vips_semaphore_down_timeout"), found);
+  dlclose(library);
+}
+
 // After the login the refusal ends the program: before the main frame by ending the start-up,
 // with it by closing it without the in-flight question. Which one depends on when the shop
 // reply comes back; both end with the box and no main frame left.
 TEST_F(StartedProgramTest, ASessionRefusedAfterTheLoginEndsTheProgram) {
+  Watchdog dog;
   demo->Auth().SetTokens("6100a-session-the-gateway-refuses", "6102refresh");
   std::string code = Code();
   BOOL started = Start([&](HWND dialog, UINT) { EnterCode(dialog, code); });

@@ -2,6 +2,7 @@
 // code dialog: the redirect address pasted, a failed exchange, a sub-account, a nick that
 // cannot name a folder; the account opened, the main frame shown, and the exit.
 #include "foundation/ProgramLog.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/ClipboardText.h"
 #include "shell/tests/StartupFixture.h"
 
@@ -12,6 +13,7 @@ using namespace startuptest;
 namespace {
 
 TEST_F(StartupTest, FirstStartPastesTheRedirectAddressAndOpensTheAccount) {
+  Watchdog dog;
   std::string address = gateway.BaseUrl() + "/maker/authcode?code=" + Code() + "&state=1";
   ASSERT_TRUE(Start([&](HWND dialog, UINT id) {
     UiTestSavePng(dialog, "login_1251_plain");
@@ -46,6 +48,7 @@ TEST_F(StartupTest, FirstStartPastesTheRedirectAddressAndOpensTheAccount) {
 }
 
 TEST_F(StartupTest, AFailedExchangeKeepsTheDialogAndABareCodeThenLogsIn) {
+  Watchdog dog;
   std::string used = Code();
   FirstStart(used);
   fs::remove(dir_ + "tblogin.db");
@@ -61,6 +64,7 @@ TEST_F(StartupTest, AFailedExchangeKeepsTheDialogAndABareCodeThenLogsIn) {
 }
 
 TEST_F(StartupTest, AHostWithoutAQuestionMarkIsTakenWholeAndFails) {
+  Watchdog dog;
   std::string code = Code();
   BOOL started = Start([&](HWND dialog, UINT) {
     EnterCode(dialog, "127.0.0 code=" + code);
@@ -77,6 +81,7 @@ TEST_F(StartupTest, AHostWithoutAQuestionMarkIsTakenWholeAndFails) {
 }
 
 TEST_F(StartupTest, ASubAccountLogsInWithItsOwnUserId) {
+  Watchdog dog;
   demo->Auth().SetSubAccount(demo->Seed().nick + reinterpret_cast<const char*>(u8":助理"), "3300000001");
   std::string code = Code();
   ASSERT_TRUE(Start([&](HWND dialog, UINT) { EnterCode(dialog, code); }));
@@ -85,6 +90,7 @@ TEST_F(StartupTest, ASubAccountLogsInWithItsOwnUserId) {
 }
 
 TEST_F(StartupTest, ANickThatCannotNameAFolderIsRefused) {
+  Watchdog dog;
   for (const char* nick : {"..", "a/b", "a\\b", "tab\there"}) {
     demo->Auth().SetSeller(nick, "2200731688");
     std::string code = Code();

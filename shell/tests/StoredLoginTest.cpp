@@ -2,6 +2,7 @@
 // without a new code, a refused stored session, and the account steps that fail by name.
 #include <fstream>
 
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/tests/StartupFixture.h"
 
 namespace stored_login_test {
@@ -13,6 +14,7 @@ namespace {
 class StoredLoginTest : public StartupTest {};
 
 TEST_F(StoredLoginTest, StoredLoginsComeNewestFirstAndTheLastOneCanBeDeleted) {
+  Watchdog dog;
   FirstStart();
   {
     CLocalDB db;
@@ -44,6 +46,7 @@ TEST_F(StoredLoginTest, StoredLoginsComeNewestFirstAndTheLastOneCanBeDeleted) {
 }
 
 TEST_F(StoredLoginTest, AStoredLoginStartsWithoutANewCode) {
+  Watchdog dog;
   FirstStart();
   ASSERT_TRUE(Start([&](HWND dialog, UINT id) {
     EXPECT_EQ(UINT(IDD_DB_USER_LOGIN), id);
@@ -56,6 +59,7 @@ TEST_F(StoredLoginTest, AStoredLoginStartsWithoutANewCode) {
 
 // The refused session is told, forgotten, and the seller goes on with a new code.
 TEST_F(StoredLoginTest, ARefusedStoredSessionLeadsToTheCodeDialog) {
+  Watchdog dog;
   FirstStart();
   gateway.SetSession("6100another-session-now");
   BOOL started = Start([&](HWND dialog, UINT id) {
@@ -69,6 +73,7 @@ TEST_F(StoredLoginTest, ARefusedStoredSessionLeadsToTheCodeDialog) {
 }
 
 TEST_F(StoredLoginTest, AccountStepsNameTheNickWhenTheyFail) {
+  Watchdog dog;
   // Another process of this folder holds the account.
   FirstStart();
   CMerchoraApp holder;

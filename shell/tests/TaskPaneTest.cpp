@@ -16,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/ServiceMessages.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/DownloadTaskReportCtrl.h"
@@ -78,6 +79,7 @@ class TaskPaneTest : public ::testing::Test {
 };
 
 TEST_F(TaskPaneTest, TypeBitsAreRefusedOnlyWhileTheirRowRuns) {
+  Watchdog dog;
   // Each way a row ends frees its bits.
   enum End { kFinished, kFailed, kClosed };
   for (End end : {kFinished, kFailed, kClosed}) {
@@ -102,6 +104,7 @@ TEST_F(TaskPaneTest, TypeBitsAreRefusedOnlyWhileTheirRowRuns) {
 }
 
 TEST_F(TaskPaneTest, CountsTextsAndEnds) {
+  Watchdog dog;
   CNotifyContext* job = Start("下载", 1);
   CTaskReportRecord* t = Task(job);
   EXPECT_EQ(t->GetTaskId(), 1);
@@ -132,6 +135,7 @@ TEST_F(TaskPaneTest, CountsTextsAndEnds) {
 // The done and failed counts are the job's reports, which count each item once: a total
 // bounds neither, so a failure reported never takes a stored item off the done count.
 TEST_F(TaskPaneTest, TheCountsAreTheReportsWhateverTheTotal) {
+  Watchdog dog;
   const struct {
     const char* name;
     int total;  // -1: none given
@@ -157,6 +161,7 @@ TEST_F(TaskPaneTest, TheCountsAreTheReportsWhateverTheTotal) {
 }
 
 TEST_F(TaskPaneTest, WithoutATotalTheRowRunsUntilItsEnd) {
+  Watchdog dog;
   CNotifyContext* job = Start("walk", 4096);
   CTaskReportRecord* t = Task(job);
   for (int i = 0; i < 150; ++i) Send(job, WM_TASK_ITEM_DONE, 0);
@@ -178,6 +183,7 @@ TEST_F(TaskPaneTest, WithoutATotalTheRowRunsUntilItsEnd) {
 }
 
 TEST_F(TaskPaneTest, TheCloseButtonStopsAWaitingJob) {
+  Watchdog dog;
   CNotifyContext* job = Start("下载", 8);
   int id = int(job->m_wParam);
   std::atomic<bool> released{false};
@@ -197,6 +203,7 @@ TEST_F(TaskPaneTest, TheCloseButtonStopsAWaitingJob) {
 }
 
 TEST_F(TaskPaneTest, MenuRemovalAndIds) {
+  Watchdog dog;
   CNotifyContext* done = Start("done", 0);
   CNotifyContext* running = Start("running", 0);
   NotifyAndReleaseContext(done, WM_TASK_FINISHED);
@@ -229,6 +236,7 @@ TEST_F(TaskPaneTest, MenuRemovalAndIds) {
 }
 
 TEST_F(TaskPaneTest, BarsAreDrawnAndTheCloseBoxCancelsItsRowOnly) {
+  Watchdog dog;
   CNotifyContext* half = Start("下载出售中的宝贝", 0);
   CNotifyContext* walk = Start("下载店铺分类", 0);
   CNotifyContext* done = Start("同步类目属性", 0);

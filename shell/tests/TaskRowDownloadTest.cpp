@@ -5,6 +5,7 @@
 
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "shell/DownloadTaskFrame.h"
 #include "shell/DownloadTaskReportCtrl.h"
 #include "shell/TaskReportRecord.h"
@@ -38,6 +39,7 @@ class TaskRowDownloadTest : public ItemDownloadTest {
 };
 
 TEST_F(TaskRowDownloadTest, EachStateEndsItsRowWithItsCounts) {
+  Watchdog dog;
   walks.Add(30, 700000100001LL, kNewest, false);
   walks.Add(12, 700000200001LL, fakes::TimeBefore(kNewest, 100), false, "instock", "sold_out");
   walks.Add(5, 700000300001LL, fakes::TimeBefore(kNewest, 200), false, "instock", "off_shelf");
@@ -86,6 +88,7 @@ TEST_F(TaskRowDownloadTest, EachStateEndsItsRowWithItsCounts) {
 // is stored twice; the row counts what was stored, in a first run and in a second one over the
 // stored shop.
 TEST_F(TaskRowDownloadTest, TheDoneCountIsWhatWasStored) {
+  Watchdog dog;
   walkHost.itemsPageSize = 10;
   walks.Add(45, 700000400001LL, kNewest, false);
   CTBService& service = WalkService();
@@ -116,6 +119,7 @@ namespace {
 // The disk fills part-way through a large shop: the row stops at the first item that cannot be
 // stored, says which folder's disk is full, and shows as done the items stored, each once.
 TEST_F(TaskRowDownloadTest, AFullDiskStopsTheRowWhichCountsWhatWasStored) {
+  Watchdog dog;
   walks.Add(3000, 760000000001LL, "2026-03-01 12:00:00", false);
   for (fakes::FakeWalkItem& it : walks.items) it.desc = "<p>" + std::string(2000, 'd') + "</p>";
   const int pages = UserCount("PRAGMA page_count;");

@@ -1,18 +1,32 @@
 #include "tests/fakes/FakeDemo.h"
 
+#include "platform/imaging/GdiplusTypes.h"
 #include "tests/fakes/FakeReplyXml.h"
 #include "tests/fakes/FakeUtf8.h"
 
 #include <vips/vips.h>
 
+#include <cstdlib>
+#include <cstdio>
 #include <mutex>
 
 namespace fakes {
 
+void StartPictureLibrary() {
+  static const bool started = [] {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+  }();
+  if (!started) {
+    std::fprintf(stderr, "fakes: libvips did not start\n");
+    std::abort();
+  }
+}
+
 std::string JpegWithBox(int width, int height, const double frame[3], const double fill[3], int x, int y,
                         int boxWidth, int boxHeight) {
-  static std::once_flag once;
-  std::call_once(once, [] { VIPS_INIT("fake_gateway"); });
+  StartPictureLibrary();
   double one[3] = {1, 1, 1};
   double background[3] = {frame[0], frame[1], frame[2]};
   double colour[3] = {fill[0], fill[1], fill[2]};

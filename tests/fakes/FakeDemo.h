@@ -23,6 +23,11 @@
 
 namespace fakes {
 
+// Starts libvips for the fakes' pictures through the program's picture layer, the one start of
+// the process: libvips' own start is not safe against a second start on another thread, and
+// the fakes make pictures on their server threads while the program's picture jobs run in
+// the same process. Every fake that calls libvips calls this first.
+void StartPictureLibrary();
 // A small JPEG of its own per index: a coloured square with a lighter frame.
 std::string DemoJpeg(int index);
 // A JPEG (quality 85) of the size in the frame colour with a box of the fill colour.

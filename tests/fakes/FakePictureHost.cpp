@@ -1,10 +1,13 @@
 #include "tests/fakes/FakePictureHost.h"
 
+#include "tests/fakes/FakeDemo.h"
+
 #include <vips/vips.h>
 
 namespace fakes {
 
 std::string FakePictureHost::MakeJpeg(int width, int height) {
+  StartPictureLibrary();
   std::string jpeg;
   VipsImage* black = nullptr;
   VipsImage* grey = nullptr;

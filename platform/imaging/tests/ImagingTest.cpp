@@ -1,20 +1,24 @@
 // The GDI+-shaped layer over libvips: decoding by content, drawing, encoders, text.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vips/vips.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/imaging/Gdiplus.h"
 #include "platform/imaging/HeaderSize.h"
 #include "platform/imaging/ImageCodecs.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 using namespace Gdiplus;
 
@@ -89,6 +93,7 @@ class ImagingTest : public ::testing::Test {
 };
 
 TEST_F(ImagingTest, DecodesByContentNotByName) {
+  Watchdog dog;
   WriteVips(Plain(30, 20, {200, 10, 10}), "png_named.jpg", ".png");
   WriteVips(Plain(40, 10, {10, 200, 10}), "jpeg_named.bmp", ".jpg");
   WriteVips(Plain(12, 7, {9, 9, 200}), "gif_named.png", ".gif");
@@ -178,6 +183,7 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
 // Ordinary files are measured from their bytes without building the loader; anything unusual
 // is left to the loader (the table above shows the answers agree either way).
 TEST_F(ImagingTest, OrdinaryJpegAndPngSizesAreReadFromTheHeader) {
+  Watchdog dog;
   VipsImage* exif = Plain(31, 7, {90, 90, 90});
   vips_image_set_int(exif, "orientation", 6);
   WriteVips(exif, "plain.jpg", ".jpg");
@@ -196,6 +202,7 @@ TEST_F(ImagingTest, OrdinaryJpegAndPngSizesAreReadFromTheHeader) {
 }
 
 TEST_F(ImagingTest, CmykGreyAndPaletteBecomeRgbAndExifRotationIsNotApplied) {
+  Watchdog dog;
   VipsImage* cmyk = Plain(16, 8, {0, 0, 0, 0});
   cmyk->Type = VIPS_INTERPRETATION_CMYK;
   WriteVips(cmyk, "cmyk.jpg", ".jpg");
@@ -224,6 +231,7 @@ TEST_F(ImagingTest, CmykGreyAndPaletteBecomeRgbAndExifRotationIsNotApplied) {
 
 // Our own BMP reader: 24-bit bottom-up and 8-bit with a colour table.
 TEST_F(ImagingTest, ReadsBmpFiles) {
+  Watchdog dog;
   auto put32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i))); };
   auto put16 = [](std::string& s, uint16_t v) { s.push_back(static_cast<char>(v)); s.push_back(static_cast<char>(v >> 8)); };
   auto bmp = [&](int w, int h, int bits, const std::string& table, const std::string& rows) {
@@ -263,6 +271,7 @@ TEST_F(ImagingTest, ReadsBmpFiles) {
 // Pixel counts at and above the limit, told from the PNG header alone (no pixel data is there
 // to decode): a picture above it is refused before anything is decoded.
 TEST_F(ImagingTest, RefusesPicturesOfMoreThanFortyMillionPixels) {
+  Watchdog dog;
   VipsImage* small = Plain(2, 2, {1, 2, 3});
   void* buf = nullptr;
   size_t len = 0;
@@ -298,6 +307,7 @@ TEST_F(ImagingTest, RefusesPicturesOfMoreThanFortyMillionPixels) {
 // could be read for ever or block) and a longer file are refused without being read. The
 // reads run in a child given a few seconds, so a read that never ends cannot hang the suite.
 TEST_F(ImagingTest, ReadsOnlyRegularFilesUpToTheUploadLimit) {
+  Watchdog dog;
   WriteVips(Plain(6, 4, {9, 8, 7}), "ok.png", ".png");
   ASSERT_EQ(::mkfifo(Path("pipe.png").c_str(), 0600), 0);
   {
@@ -345,6 +355,7 @@ TEST_F(ImagingTest, ReadsOnlyRegularFilesUpToTheUploadLimit) {
 // A JPEG cut short anywhere in its scan is the damaged file it is, not a picture grey below
 // the cut; the whole one decodes.
 TEST_F(ImagingTest, RefusesAJpegCutShort) {
+  Watchdog dog;
   VipsImage* noisy = nullptr;
   ASSERT_EQ(vips_gaussnoise(&noisy, 300, 200, nullptr), 0);
   void* buffer = nullptr;
@@ -366,6 +377,7 @@ TEST_F(ImagingTest, RefusesAJpegCutShort) {
 }
 
 TEST_F(ImagingTest, DrawsAtNaturalSizeStretchedMirroredAndScaled) {
+  Watchdog dog;
   Bitmap mark(4, 2);
   Graphics(&mark).Clear(Color(255, 0, 0));
   mark.SetResolution(192, 192);
@@ -402,6 +414,7 @@ TEST_F(ImagingTest, DrawsAtNaturalSizeStretchedMirroredAndScaled) {
 }
 
 TEST_F(ImagingTest, HalfTransparentPixelsBlend) {
+  Watchdog dog;
   Bitmap canvas(4, 4);
   Graphics g(&canvas);
   g.Clear(Color(255, 255, 255));
@@ -413,6 +426,7 @@ TEST_F(ImagingTest, HalfTransparentPixelsBlend) {
 }
 
 TEST_F(ImagingTest, JpegSavesDropTransparencyToBlack) {
+  Watchdog dog;
   Bitmap canvas(16, 16);  // transparent
   Graphics g(&canvas);
   SolidBrush white(Color(255, 255, 255));
@@ -434,6 +448,7 @@ TEST_F(ImagingTest, JpegSavesDropTransparencyToBlack) {
 }
 
 TEST_F(ImagingTest, TextIsMeasuredAndDrawnWithChineseGlyphs) {
+  Watchdog dog;
   Bitmap canvas(400, 100);
   Graphics g(&canvas);
   g.Clear(Color(255, 255, 255));
@@ -461,6 +476,7 @@ TEST_F(ImagingTest, TextIsMeasuredAndDrawnWithChineseGlyphs) {
 }
 
 TEST_F(ImagingTest, GifFramesDelaysAndLoopCount) {
+  Watchdog dog;
   Bitmap first(6, 8), second(6, 8);
   Graphics(&first).Clear(Color(255, 0, 0));
   Graphics(&second).Clear(Color(0, 0, 255));
@@ -499,6 +515,31 @@ TEST_F(ImagingTest, GifFramesDelaysAndLoopCount) {
   EXPECT_EQ(bytes[at + 11], 3);
   EXPECT_EQ(bytes[at + 12], 1);
   EXPECT_EQ(static_cast<uint8_t>(bytes[at + 13]) | (static_cast<uint8_t>(bytes[at + 14]) << 8), 1);
+}
+
+// libvips' idle workers wait for their next task without a time limit: the timed wait libvips
+// finds through the dynamic linker is the picture layer's, so no worker leaves its thread set
+// while a task is being handed to it.
+TEST(LibvipsIdleWorkersTest, TheTimedWaitLibvipsFindsWaitsForTheSemaphore) {
+  Watchdog dog;
+  using TimedDown = int (*)(VipsSemaphore*, gint64);
+  auto found = reinterpret_cast<TimedDown>(dlsym(RTLD_DEFAULT, "vips_semaphore_down_timeout"));
+  void* library = dlopen("libvips.so.42", RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_NE(nullptr, library);
+  ASSERT_NE(nullptr, found);
+  EXPECT_NE(reinterpret_cast<void*>(found), dlsym(library, "vips_semaphore_down_timeout"));
+  dlclose(library);
+
+  VipsSemaphore idle;
+  vips_semaphore_init(&idle, 0, const_cast<char*>("idle"));
+  std::atomic<int> result{-2};
+  std::thread worker([&] { result = found(&idle, 1000); });  // libvips' idle wait, 1 ms here
+  usleep(QuietMs(200) * 1000);
+  EXPECT_EQ(-2, result.load()) << "the wait ran out";
+  vips_semaphore_up(&idle);  // a task comes
+  worker.join();
+  EXPECT_EQ(0, result.load());
+  vips_semaphore_destroy(&idle);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace bars_thread_test {
@@ -97,6 +98,7 @@ UINT Worker(LPVOID) {
 }
 
 TEST(BarsThreadTest, FrameOnItsOwnThreadFollowsAWorkersMessages) {
+  Watchdog dog;
   UiTestInitialize();
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(UploadThread));
   ASSERT_NE(thread, nullptr);

@@ -24,6 +24,7 @@
 #include "platform/ui/HyperLink.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace buttons_test {
@@ -67,6 +68,7 @@ int FaceCheck(HWND hwnd) {
 }
 
 TEST_F(ButtonsTest, AClickChangesOnlyAutomaticButtonsAndAlwaysNotifies) {
+  Watchdog dog;
   struct Case {
     DWORD type;
     int before, after;
@@ -92,6 +94,7 @@ TEST_F(ButtonsTest, AClickChangesOnlyAutomaticButtonsAndAlwaysNotifies) {
 }
 
 TEST_F(ButtonsTest, AutomaticRadiosAreExclusiveWithinTheirGroupRun) {
+  Watchdog dog;
   // 运费: 卖家承担 / 买家承担 / 使用模板, then a check box, then 发布: 立即 / 放入仓库.
   struct Item {
     const char* text;
@@ -164,6 +167,7 @@ class Opener {
 };
 
 TEST_F(ButtonsTest, HyperLinkOpensItsAddressAndShowsItsTip) {
+  Watchdog dog;
   CStatic text;
   ASSERT_TRUE(text.Create("软件下载地址", WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 30), &host, 1645));
   CXTPHyperLink link;
@@ -185,6 +189,7 @@ TEST_F(ButtonsTest, HyperLinkOpensItsAddressAndShowsItsTip) {
 }
 
 TEST_F(ButtonsTest, ToolkitButtonIsFlatWithASmallIconAndCentredText) {
+  Watchdog dog;
   CXTPButton center;
   ASSERT_TRUE(center.Create("居中", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 34), &host, 8996));
   center.SetFlatStyle(TRUE);
@@ -210,6 +215,7 @@ TEST_F(ButtonsTest, ToolkitButtonIsFlatWithASmallIconAndCentredText) {
 }
 
 TEST_F(ButtonsTest, DialogItemHelpers) {
+  Watchdog dog;
   CEdit edit;
   ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &host, 1528));
   struct Case {

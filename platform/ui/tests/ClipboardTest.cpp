@@ -14,6 +14,7 @@
 #include "platform/shell/GlobalMemory.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace clipboard_test {
 
@@ -53,6 +54,7 @@ class ClipboardTest : public ::testing::Test {
 };
 
 TEST_F(ClipboardTest, ChineseTextRoundTripsThroughQtsClipboardOnTheGuiThread) {
+  Watchdog dog;
   ASSERT_TRUE(PutText(kGbk));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), kUnicode);
   EXPECT_EQ(TakeText(), kGbk);
@@ -65,6 +67,7 @@ TEST_F(ClipboardTest, ChineseTextRoundTripsThroughQtsClipboardOnTheGuiThread) {
 }
 
 TEST_F(ClipboardTest, WorkerThreadsReadAndWriteWithoutWaitingForTheGuiThread) {
+  Watchdog dog;
   QGuiApplication::clipboard()->setText(kUnicode);
   std::string seen;
   std::atomic<bool> done{false};

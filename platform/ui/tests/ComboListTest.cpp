@@ -18,6 +18,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace combo_list_test {
@@ -87,6 +88,7 @@ const UINT kDrop = CBN_DROPDOWN, kOk = CBN_SELENDOK, kCancel = CBN_SELENDCANCEL,
            kChange = CBN_SELCHANGE;
 
 TEST_F(ComboListTest, DroppedListNotificationsComeInWindowsOrder) {
+  Watchdog dog;
   struct Case {
     const char* what;
     bool open;
@@ -124,6 +126,7 @@ TEST_F(ComboListTest, DroppedListNotificationsComeInWindowsOrder) {
 }
 
 TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
+  Watchdog dog;
   CComboBox phrases;
   ASSERT_TRUE(phrases.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 210, 200), &host, 9477));
   phrases.SetItemData(phrases.AddString("插入常用语"), static_cast<DWORD_PTR>(-1));
@@ -152,6 +155,7 @@ TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
 }
 
 TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThanTheBox) {
+  Watchdog dog;
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
   combo.AddString("红色");
@@ -185,6 +189,7 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
 // A form showing record after record chooses entries and sets texts the box often shows
 // already: the face changes only when what it shows does, also after the seller typed.
 TEST_F(ComboListTest, ChoosingWhatTheBoxShowsLeavesTheFaceAndTypedTextIsReplaced) {
+  Watchdog dog;
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
   combo.AddString("红色");
@@ -212,6 +217,7 @@ TEST_F(ComboListTest, ChoosingWhatTheBoxShowsLeavesTheFaceAndTypedTextIsReplaced
 // Windows sorts with the code page: ASCII letters without case, a double-byte character by
 // its two bytes (a trail byte that looks like a letter is not a letter).
 TEST_F(ComboListTest, SortedEntriesFollowCodePage936) {
+  Watchdog dog;
   const std::vector<std::string> added = {"banana", "中国", "Apple", "丄", "_x", "乤", "apple2", "阿里", "ZED"};
   const std::vector<std::string> sorted = {"_x", "Apple", "apple2", "banana", "ZED", "丄", "乤", "阿里", "中国"};
   CComboBox combo;

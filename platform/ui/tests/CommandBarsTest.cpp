@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace command_bars_test {
@@ -109,6 +110,7 @@ class CommandBarsTest : public ::testing::Test {
 };
 
 TEST_F(CommandBarsTest, IdleUpdateSetsToolbarAndStatusItemsAndIsSilentWhenNothingChanges) {
+  Watchdog dog;
   struct Case {
     BOOL exportEnabled;
     int deleteChecked;
@@ -135,6 +137,7 @@ TEST_F(CommandBarsTest, IdleUpdateSetsToolbarAndStatusItemsAndIsSilentWhenNothin
 }
 
 TEST_F(CommandBarsTest, ClicksAndMenuChoicesArriveAsCommandsOnTheFrame) {
+  Watchdog dog;
   AfxIdleUpdateWindow(frame);
   UiPumpFor(30);
   CRect split = frame->split->GetRect();
@@ -164,6 +167,7 @@ TEST_F(CommandBarsTest, ClicksAndMenuChoicesArriveAsCommandsOnTheFrame) {
 }
 
 TEST_F(CommandBarsTest, CommandBarsSeeKeysBeforeTheFrame) {
+  Watchdog dog;
   MSG alt{frame->toolBar->m_hWnd, WM_SYSKEYDOWN, 'D', 0, 0, {0, 0}};
   EXPECT_TRUE(AfxPreTranslateMessage(&alt));
   EXPECT_EQ(g_commands, std::vector<UINT>{kSplitCmd});
@@ -172,6 +176,7 @@ TEST_F(CommandBarsTest, CommandBarsSeeKeysBeforeTheFrame) {
 }
 
 TEST_F(CommandBarsTest, CaptionsTooltipsAndDescriptionsComeFromTheStringTable) {
+  Watchdog dog;
   EXPECT_EQ(Control(kExportCmd)->GetCaption(), "导出CSV文件");
   EXPECT_EQ(Control(kExportCmd)->GetTooltip(), "导出选中的宝贝到CSV文件");
   EXPECT_EQ(Control(kDeleteCmd)->GetTooltip(), "删除宝贝");
@@ -188,6 +193,7 @@ TEST_F(CommandBarsTest, CaptionsTooltipsAndDescriptionsComeFromTheStringTable) {
 }
 
 TEST_F(CommandBarsTest, StatusBarIndicatorsPanesAndHostedProgressBar) {
+  Watchdog dog;
   CXTPStatusBar& bar = frame->status;
   EXPECT_EQ(bar.GetCount(), 3);
   EXPECT_EQ(bar.CommandToIndex(kPaneState), 1);
@@ -226,6 +232,7 @@ TEST_F(CommandBarsTest, StatusBarIndicatorsPanesAndHostedProgressBar) {
 }
 
 TEST_F(CommandBarsTest, FrameFailsWhenItsCommandBarsCannotBeMade) {
+  Watchdog dog;
   BarsFrame::failCommandBars = true;
   auto* failing = new BarsFrame;
   EXPECT_FALSE(failing->Create(nullptr, "x", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
@@ -260,6 +267,7 @@ BEGIN_MESSAGE_MAP(EditorFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 TEST(ToolBarTest, ResourceButtonsSeparatorsCarryingControlsAndCutTooltips) {
+  Watchdog dog;
   UiTestInitialize();
   auto* frame = new EditorFrame;
   ASSERT_TRUE(frame->Create(nullptr, "描述编辑", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 700, 400)));

@@ -16,6 +16,7 @@
 #include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace controls_test {
@@ -55,6 +56,7 @@ class ControlsTest : public ::testing::Test {
 };
 
 TEST_F(ControlsTest, EditKeepsGbkTextAndWindowsLineBreaks) {
+  Watchdog dog;
   CEdit single, multi;
   ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 200, 24), &host, 10));
   ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, CRect(0, 30, 200, 120), &host, 11));
@@ -75,6 +77,7 @@ TEST_F(ControlsTest, EditKeepsGbkTextAndWindowsLineBreaks) {
 }
 
 TEST_F(ControlsTest, ComboAndListKeepItemsAndData) {
+  Watchdog dog;
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 200), &host, 12));
   EXPECT_EQ(combo.AddString("一口价"), 0);
@@ -104,6 +107,7 @@ TEST_F(ControlsTest, ComboAndListKeepItemsAndData) {
 }
 
 TEST_F(ControlsTest, ProgressButtonAndTab) {
+  Watchdog dog;
   CProgressCtrl bar;
   ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), &host, 14));
   bar.SetRange32(0, 10);
@@ -145,6 +149,7 @@ LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
+  Watchdog dog;
   UiRegisterFaceFactory("TestSlider", SliderProc, [](UiWindow*, QWidget* parent, LONG) -> QWidget* {
     return new QSlider(Qt::Horizontal, parent);
   });
@@ -160,6 +165,7 @@ TEST_F(ControlsTest, LaterControlsBringTheirOwnWidget) {
 // A child made without WS_VISIBLE (a dialog's error pane) stays hidden when its parent comes
 // up, whatever its kind, until it is shown itself.
 TEST_F(ControlsTest, AChildMadeHiddenStaysHiddenWhenItsParentShows) {
+  Watchdog dog;
   std::vector<HWND> children;
   int id = 50;
   for (const char* cls : {RICHEDIT_CLASS, "Edit", "Static", "Button"})
@@ -180,6 +186,7 @@ TEST_F(ControlsTest, AChildMadeHiddenStaysHiddenWhenItsParentShows) {
 // A static shows network text (a nick, a server's message) as it is: markup is neither
 // rendered nor made a link of any scheme.
 TEST_F(ControlsTest, StaticTextIsPlainText) {
+  Watchdog dog;
   CStatic label;
   const char kText[] = "<a href=\"file:///etc/passwd\">点这里</a><b>粗</b>";
   ASSERT_TRUE(label.Create(kText, WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 300, 40), &host, 40));
@@ -215,6 +222,7 @@ BEGIN_MESSAGE_MAP(MovingFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 TEST_F(ControlsTest, DesktopMovesReachTheWindowAndTheCloseBoxCloses) {
+  Watchdog dog;
   bool gone = false;
   auto* frame = new MovingFrame;
   frame->gone = &gone;
@@ -243,6 +251,7 @@ TEST_F(ControlsTest, DesktopMovesReachTheWindowAndTheCloseBoxCloses) {
 }
 
 TEST_F(ControlsTest, FocusMovedByTheUserReachesTheWindows) {
+  Watchdog dog;
   CEdit first, second;
   ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 24), &host, 20));
   ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 100, 54), &host, 21));
@@ -256,6 +265,7 @@ TEST_F(ControlsTest, FocusMovedByTheUserReachesTheWindows) {
 }
 
 TEST_F(ControlsTest, TreeTellsTheParentWhenTheUserOpensAnItem) {
+  Watchdog dog;
   CTreeCtrl tree;
   ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 200, 200), &host, 30));
   HTREEITEM parent = tree.InsertItem("女装");
@@ -271,6 +281,7 @@ TEST_F(ControlsTest, TreeTellsTheParentWhenTheUserOpensAnItem) {
 }
 
 TEST_F(ControlsTest, CenterWindowCentresAPopupOnTheScreen) {
+  Watchdog dog;
   CWnd popup;
   ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
   popup.CenterWindow();

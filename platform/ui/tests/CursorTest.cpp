@@ -16,6 +16,7 @@
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace cursor_test {
@@ -72,6 +73,7 @@ class CursorTest : public ::testing::Test {
 };
 
 TEST_F(CursorTest, TheCaptureTakesEveryClickInItsOwnCoordinatesUntilReleased) {
+  Watchdog dog;
   HWND frame = Make(nullptr, 100, 100, WS_POPUP);
   MoveWindow(frame, 100, 100, 400, 300, TRUE);
   HWND a = Make(frame, 10, 10, WS_CHILD);
@@ -104,6 +106,7 @@ TEST_F(CursorTest, TheCaptureTakesEveryClickInItsOwnCoordinatesUntilReleased) {
 }
 
 TEST_F(CursorTest, OverADisabledChildTheParentIsAskedForTheCursor) {
+  Watchdog dog;
   HWND frame = Make(nullptr, 100, 100, WS_POPUP);
   MoveWindow(frame, 100, 100, 400, 300, TRUE);
   HWND view = Make(frame, 20, 20, WS_CHILD);
@@ -127,6 +130,7 @@ TEST_F(CursorTest, OverADisabledChildTheParentIsAskedForTheCursor) {
 }
 
 TEST_F(CursorTest, NestedWaitCursorsEndWithTheLastOne) {
+  Watchdog dog;
   HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), wait = LoadCursor(nullptr, IDC_WAIT);
   ASSERT_TRUE(arrow && wait && arrow != wait);
   EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
@@ -154,6 +158,7 @@ TEST_F(CursorTest, NestedWaitCursorsEndWithTheLastOne) {
 QRgb At(HDC dc, int x, int y) { return GdiDcImage(dc)->pixel(x, y) & 0xFFFFFF; }
 
 TEST_F(CursorTest, BitmapsCopyAndStretchBetweenMemoryContexts) {
+  Watchdog dog;
   HDC screen = CreateCompatibleDC(nullptr);
   HDC source = CreateCompatibleDC(screen);
   HBITMAP picture = CreateCompatibleBitmap(screen, 4, 2);
@@ -200,6 +205,7 @@ TEST_F(CursorTest, BitmapsCopyAndStretchBetweenMemoryContexts) {
 }
 
 TEST_F(CursorTest, FrameControlsMetricsAndParameters) {
+  Watchdog dog;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP canvas = CreateCompatibleBitmap(dc, 60, 20);
   SelectObject(dc, canvas);

@@ -10,6 +10,7 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace date_time_ctrl_test {
@@ -32,6 +33,7 @@ void Drain() {
 }
 
 TEST(DateTimeCtrl, OnlyTheSellersChangeIsToldAndNoneNeedsItsStyle) {
+  Watchdog dog;
   UiTestInitialize();
   HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "日期",
                                WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 320, 120, nullptr, nullptr, nullptr, nullptr);

@@ -17,6 +17,7 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace demo_dialog_test {
 
@@ -108,6 +109,7 @@ void Append(CRichEditCtrl& log, LPCSTR line) {
 }
 
 TEST(DemoDialog, ItemDialogWithTabsPickersLinkButtonAndLog) {
+  Watchdog dog;
   UiTestInitialize();
   ItemDialog dialog;
   ASSERT_TRUE(dialog.Create(9101));

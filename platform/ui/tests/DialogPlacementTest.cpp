@@ -13,6 +13,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace dialog_placement_test {
 
@@ -116,6 +117,7 @@ class DialogPlacement : public ::testing::Test {
 
 // The rule: a place is moved back inside (up or left first) and shrunk to the area when larger.
 TEST_F(DialogPlacement, APlaceIsMovedOrShrunkIntoTheWorkArea) {
+  Watchdog dog;
   const struct {
     RECT place;
     const char* fit;
@@ -133,6 +135,7 @@ TEST_F(DialogPlacement, APlaceIsMovedOrShrunkIntoTheWorkArea) {
 // Each way a dialog is placed, modal and modeless, ends inside the work area; a dialog taller
 // than the screen is shrunk and lays itself out, so its button shows.
 TEST_F(DialogPlacement, EveryDialogOpensInsideTheWorkArea) {
+  Watchdog dog;
   const RECT work = UiWorkArea();
   auto grows = [](CDialog& d) { d.MoveWindow(0, 0, 1300, 900); };
   auto centred = [](CDialog& d) {
@@ -187,6 +190,7 @@ TEST_F(DialogPlacement, EveryDialogOpensInsideTheWorkArea) {
 // or an older activation would pick; a dialog opened without a parent belongs to the window
 // the seller works in.
 TEST_F(DialogPlacement, AClosedModalDialogActivatesTheWindowThatOpenedIt) {
+  Watchdog dog;
   Frame other;
   ASSERT_TRUE(other.Create(nullptr, "服务", WS_OVERLAPPEDWINDOW, CRect(300, 100, 700, 400)));
   other.ShowWindow(SW_SHOWNORMAL);

@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace dialog_test {
@@ -79,6 +80,7 @@ class DialogTest : public ::testing::Test {
 };
 
 TEST_F(DialogTest, TemplateUnitsFollowTheDialogFont) {
+  Watchdog dog;
   NameDialog dlg;
   ASSERT_TRUE(dlg.Create(9001));
   HFONT font = reinterpret_cast<HFONT>(dlg.SendMessage(WM_GETFONT));
@@ -108,6 +110,7 @@ TEST_F(DialogTest, TemplateUnitsFollowTheDialogFont) {
 }
 
 TEST_F(DialogTest, PostedOkEndsModalDialogThroughDefaultHandler) {
+  Watchdog dog;
   NameDialog dlg;
   // Once the dialog runs, a click on the check box is routed by the message map, then a
   // posted IDOK ends the dialog through OnOK.
@@ -126,6 +129,7 @@ TEST_F(DialogTest, PostedOkEndsModalDialogThroughDefaultHandler) {
 }
 
 TEST_F(DialogTest, CloseMeansCancel) {
+  Watchdog dog;
   NameDialog dlg;
   std::thread closer([&] {
     ::PostMessage(dlg.WaitReady(), WM_CLOSE, 0, 0);
@@ -135,6 +139,7 @@ TEST_F(DialogTest, CloseMeansCancel) {
 }
 
 TEST_F(DialogTest, MessageBoxFromWorkerAnsweredByHook) {
+  Watchdog dog;
   std::atomic<DWORD> hookThread{0};
   UiSetMessageBoxHook([&](HWND, const CString& text, const CString& caption, UINT type) {
     hookThread = GetCurrentThreadId();
@@ -159,6 +164,7 @@ TEST_F(DialogTest, MessageBoxFromWorkerAnsweredByHook) {
 // caption says "错误", as Windows' does); a box with an empty caption shows the name too (the
 // desktop would show the executable's), and is wide enough for its caption.
 TEST_F(DialogTest, BoxesCarryTheProgramsCaption) {
+  Watchdog dog;
   CString before = AfxGetAppName();
   AfxSetAppName("Zarvik网店管理软件");
   CWnd wnd;
@@ -180,7 +186,7 @@ TEST_F(DialogTest, BoxesCarryTheProgramsCaption) {
     int width = 0, needed = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* box = UiTestShownBox();
       if (!box || !title.isEmpty()) return;
       title = box->windowTitle();
       width = box->width();
@@ -199,12 +205,13 @@ TEST_F(DialogTest, BoxesCarryTheProgramsCaption) {
 }
 
 TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {
+  Watchdog dog;
   // A person answers the box: the second button of a yes/no box, "否".
   QString seenText, seenTitle;
   bool answered = false;
   QTimer clicker;
   QObject::connect(&clicker, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = UiTestShownBox();
     if (!box || answered) return;
     seenText = box->text();
     seenTitle = box->windowTitle();
@@ -234,6 +241,7 @@ TEST_F(DialogTest, RealMessageBoxFromWorkerShowsOnTheGuiThread) {
 // transient for its owner's top-level window, so the desktop keeps it above the frame that
 // waits for it, and comes up on top of it.
 TEST_F(DialogTest, OwnedWindowsAreTransientForTheirOwnersTopLevelWindow) {
+  Watchdog dog;
   auto* frame = new CFrameWnd;  // deletes itself when its window goes
   ASSERT_TRUE(frame->Create(nullptr, "宝贝列表", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
   CWnd view;
@@ -265,7 +273,7 @@ TEST_F(DialogTest, OwnedWindowsAreTransientForTheirOwnersTopLevelWindow) {
   bool seen = false;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = UiTestShownBox();
     if (!box || seen) return;
     seen = true;
     boxParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
@@ -288,12 +296,14 @@ TEST_F(DialogTest, OwnedWindowsAreTransientForTheirOwnersTopLevelWindow) {
 // A box shows its text as it is (a refused session's message comes from the network): markup
 // is neither rendered nor made a link of any scheme.
 TEST_F(DialogTest, MessageBoxTextIsPlainText) {
+  Watchdog dog;
   Qt::TextFormat seenFormat = Qt::AutoText;
   QString seenText;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !seenText.isEmpty()) return;
+    // Every tick while the box is up: a click that came too early for it is given again.
+    auto* box = UiTestShownBox();
+    if (!box) return;
     seenFormat = box->textFormat();
     seenText = box->text();
     box->buttons().first()->click();

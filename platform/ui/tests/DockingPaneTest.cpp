@@ -9,6 +9,7 @@
 #include "platform/ui/DockingPane.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace docking_pane_test {
@@ -91,6 +92,7 @@ class DockingPaneTest : public ::testing::Test {
 };
 
 TEST_F(DockingPaneTest, DockedPanesTakeTheirSidesAndTheMarginIsLeftFree) {
+  Watchdog dog;
   CRect client;
   frame->GetClientRect(&client);
   EXPECT_EQ(LeftOver(), CRect(200 + 2, 2, client.right - 2, client.bottom - 120 - 120 - 2));
@@ -105,6 +107,7 @@ TEST_F(DockingPaneTest, DockedPanesTakeTheirSidesAndTheMarginIsLeftFree) {
 }
 
 TEST_F(DockingPaneTest, ActionsNotifyTheSiteInOrder) {
+  Watchdog dog;
   m->ClosePane(kLogPane);
   m->ShowPane(kLogPane);
   EXPECT_TRUE(frame->log.IsWindowVisible());  // content given at the show notification
@@ -132,6 +135,7 @@ TEST_F(DockingPaneTest, ActionsNotifyTheSiteInOrder) {
 }
 
 TEST_F(DockingPaneTest, OptionsAndTheSiteCanRefuseActions) {
+  Watchdog dog;
   m->ClosePane(kNavPane);
   m->FloatPane(nav, CRect(0, 0, 200, 200));
   EXPECT_FALSE(m->IsPaneClosed(kNavPane));
@@ -143,6 +147,7 @@ TEST_F(DockingPaneTest, OptionsAndTheSiteCanRefuseActions) {
 }
 
 TEST_F(DockingPaneTest, PanesAttachedToANeighbourShareItsPlaceAsTabs) {
+  Watchdog dog;
   CRect client;
   frame->GetClientRect(&client);
   m->AttachPane(taskPane, logPane);
@@ -156,6 +161,7 @@ TEST_F(DockingPaneTest, PanesAttachedToANeighbourShareItsPlaceAsTabs) {
 }
 
 TEST_F(DockingPaneTest, DraggingTheEdgeResizesThePane) {
+  Watchdog dog;
   CRect before = nav->GetPaneRect();
   UiPumpFor(30);
   CPoint edge(before.right - 2, 300);

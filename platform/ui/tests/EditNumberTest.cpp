@@ -11,6 +11,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace edit_number_test {
@@ -18,6 +19,7 @@ namespace edit_number_test {
 namespace {
 
 TEST(EditNumber, TypedLettersAreRefusedAndTheProgramsTextIsKept) {
+  Watchdog dog;
   UiTestInitialize();
   HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "数量",
                                WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 240, 80, nullptr, nullptr, nullptr, nullptr);

@@ -15,6 +15,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace edit_view_test {
@@ -56,6 +57,7 @@ class EditViewTest : public ::testing::Test {
 };
 
 TEST_F(EditViewTest, MarginsAndTextLimitAlsoAgainstTyping) {
+  Watchdog dog;
   view->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(30, 0));
   EXPECT_EQ(view->SendMessage(EM_GETMARGINS), MAKELONG(30, 0));
   view->SendMessage(EM_LIMITTEXT, 10);
@@ -70,6 +72,7 @@ TEST_F(EditViewTest, MarginsAndTextLimitAlsoAgainstTyping) {
 }
 
 TEST_F(EditViewTest, OneStepUndoForTypingAndUndoableReplacements) {
+  Watchdog dog;
   view->SetWindowText("连衣裙");
   EXPECT_FALSE(view->SendMessage(EM_CANUNDO));  // a new text empties the undo buffer
   Type("夏");
@@ -91,6 +94,7 @@ TEST_F(EditViewTest, OneStepUndoForTypingAndUndoableReplacements) {
 }
 
 TEST_F(EditViewTest, ClipboardMessagesAndFirstVisibleLine) {
+  Watchdog dog;
   view->SetWindowText("<p>宝贝</p>\r\n<p>描述</p>");
   view->SendMessage(EM_SETSEL, 0, 9);  // selections count UTF-16 units and "\n" line ends
   view->SendMessage(WM_CUT);
@@ -124,6 +128,7 @@ TEST_F(EditViewTest, ClipboardMessagesAndFirstVisibleLine) {
 }
 
 TEST_F(EditViewTest, FindAndReplaceDialogs) {
+  Watchdog dog;
   view->SetWindowText("Red dress\r\nred shoes\r\nblue");
   view->SendMessage(WM_COMMAND, ID_EDIT_FIND);
   CFindReplaceDialog* find = view->GetFindReplaceDialog();
@@ -155,6 +160,7 @@ TEST_F(EditViewTest, FindAndReplaceDialogs) {
 }
 
 TEST_F(EditViewTest, ColourAndFontDialogsAnsweredAsAPersonWould) {
+  Watchdog dog;
   UiSetModalDialogHook([](CDialog* dialog) {
     UiPumpFor(150);  // the faces painted
     UiTestSavePng(dialog->m_hWnd, "color_dialog");

@@ -18,6 +18,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace face_render_test {
@@ -41,6 +42,7 @@ class FaceRenderTest : public ::testing::Test {
 // The template's 60 dialog units are the dropped list's height; the closed box is as high as
 // its font needs, so it leaves the text below it uncovered.
 TEST_F(FaceRenderTest, TemplateComboBoxIsAsHighAsItsClosedBox) {
+  Watchdog dog;
   CDialog dlg(9401);
   ASSERT_TRUE(dlg.Create(9401, nullptr));
   RECT combo, below;
@@ -70,6 +72,7 @@ END_MESSAGE_MAP()
 
 // The grab waits for a paint in flight on the window's own thread.
 TEST_F(FaceRenderTest, WorkerPaintedWindowGrabbedRightAfterItAppeared) {
+  Watchdog dog;
   std::atomic<HWND> wnd{nullptr};
   std::atomic<bool> quit{false};
   std::thread ui([&] {

@@ -23,6 +23,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace face_threads_test {
@@ -51,6 +52,7 @@ class FaceThreadsTest : public ::testing::Test {
 // --- lifetime (run under AddressSanitizer: a freed record read is a failure) -------------
 
 TEST_F(FaceThreadsTest, LifetimeCases) {
+  Watchdog dog;
   struct Case {
     const char* name;
     std::function<void(HWND)> ask;  // what a worker keeps doing to a window the GUI destroys
@@ -91,6 +93,7 @@ TEST_F(FaceThreadsTest, LifetimeCases) {
 }
 
 TEST_F(FaceThreadsTest, WorkersChildGoesWithItsGuiThreadParent) {
+  Watchdog dog;
   HWND frame = MakePlain(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   std::atomic<HWND> child{nullptr};
   UiTestThread worker([&] { child = MakePlain(frame, WS_CHILD | WS_VISIBLE); });
@@ -104,6 +107,7 @@ TEST_F(FaceThreadsTest, WorkersChildGoesWithItsGuiThreadParent) {
 // Temporary CWnd objects belong to the thread that made them: another thread's window going
 // does not free them under that thread.
 TEST_F(FaceThreadsTest, TemporaryCWndStaysWithItsThread) {
+  Watchdog dog;
   HWND gui = MakePlain();
   HANDLE made = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   HANDLE destroyed = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -127,6 +131,7 @@ TEST_F(FaceThreadsTest, TemporaryCWndStaysWithItsThread) {
 // --- nobody waits for the GUI thread -----------------------------------------------------
 
 TEST_F(FaceThreadsTest, WorkerCreatesWindowWhileGuiThreadWaitsWithoutPumping) {
+  Watchdog dog;
   HANDLE created = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<HWND> made{nullptr};
   std::thread worker([&] {
@@ -143,6 +148,7 @@ TEST_F(FaceThreadsTest, WorkerCreatesWindowWhileGuiThreadWaitsWithoutPumping) {
 }
 
 TEST_F(FaceThreadsTest, GuiWaitsForUiThreadThatDestroysItsReport) {
+  Watchdog dog;
   HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::thread worker([&] {
@@ -193,6 +199,7 @@ LRESULT AskProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // The person answers a worker's dialog that the worker shows inside a message the GUI thread
 // sent it: the GUI thread's wait keeps the faces alive and their input flowing.
 TEST_F(FaceThreadsTest, WorkerModalDialogInsideMessageTheGuiThreadSent) {
+  Watchdog dog;
   UiRegisterFaceClass("FaceThreadsAsk", FaceKind::Painted, AskProc, 0, nullptr);
   std::atomic<HWND> target{nullptr};
   UiTestThread worker([&] {
@@ -266,6 +273,7 @@ void AnswerTwoBoxes(bool firstFirst) {
 }
 
 TEST_F(FaceThreadsTest, TwoWorkersBoxesAnsweredInEitherOrder) {
+  Watchdog dog;
   AnswerTwoBoxes(true);
   AnswerTwoBoxes(false);
 }
@@ -273,6 +281,7 @@ TEST_F(FaceThreadsTest, TwoWorkersBoxesAnsweredInEitherOrder) {
 // --- faces are freed -----------------------------------------------------------------------
 
 TEST_F(FaceThreadsTest, WidgetsBackToBaselineAfterThousandsOfWindows) {
+  Watchdog dog;
   UiPumpFor(0);
   int baseline = static_cast<int>(QApplication::allWidgets().size());
   auto makeSome = [] {

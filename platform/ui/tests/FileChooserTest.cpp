@@ -25,6 +25,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace file_chooser_test {
@@ -38,6 +39,7 @@ QFileDialog* ShownFileDialog() {
 }
 
 TEST(FileChooser, AWorkersOpenDialogTakesThreeFilesChosenOnTheGuiSide) {
+  Watchdog dog;
   UiTestInitialize();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

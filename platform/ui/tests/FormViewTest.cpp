@@ -29,6 +29,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/WinThread.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace form_view_test {
@@ -141,6 +142,7 @@ class FormViewTest : public ::testing::Test {
 };
 
 TEST_F(FormViewTest, DataExchangeRoundTripAndRefusedInteger) {
+  Watchdog dog;
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(ItemForm);
   auto* frame = new CFrameWnd;
@@ -340,6 +342,7 @@ void SaveBoxOver(HWND frame, HWND pane, QWidget* box, const char* name) {
 }
 
 TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
+  Watchdog dog;
   g_demoReady = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(DemoThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
   ASSERT_NE(thread, nullptr);
@@ -385,7 +388,7 @@ TEST_F(FormViewTest, DemoFrameOnItsOwnThread) {
   bool boxSeen = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = UiTestShownBox();
     if (!box) return;
     boxSeen = box->text() == UiQString("请输入一个整数。");
     SaveBoxOver(frameHwnd, formHwnd, box, "demo_integer_box_over_form");

@@ -14,6 +14,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace frame_routing_test {
@@ -131,6 +132,7 @@ class FrameRoutingTest : public ::testing::Test {
 };
 
 TEST_F(FrameRoutingTest, LoadFrameTakesTitleMenuAndAcceleratorsOfTheId) {
+  Watchdog dog;
   CString title;
   frame->GetWindowText(title);
   EXPECT_EQ(title, "宝贝管理");
@@ -144,6 +146,7 @@ TEST_F(FrameRoutingTest, LoadFrameTakesTitleMenuAndAcceleratorsOfTheId) {
 }
 
 TEST_F(FrameRoutingTest, PreTranslateHookSeesKeysBeforeTheAccelerators) {
+  Watchdog dog;
   int seen = 0;
   frame->SetPreTranslateHook([&](MSG* msg) { return msg->message == WM_KEYDOWN && ++seen > 0; });
   MSG key{view->m_hWnd, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
@@ -153,6 +156,7 @@ TEST_F(FrameRoutingTest, PreTranslateHookSeesKeysBeforeTheAccelerators) {
 }
 
 TEST_F(FrameRoutingTest, CommandsGoToViewFrameApplicationInTurn) {
+  Watchdog dog;
   struct Case {
     UINT id;
     const char* handler;  // nullptr: nobody takes it
@@ -168,6 +172,7 @@ TEST_F(FrameRoutingTest, CommandsGoToViewFrameApplicationInTurn) {
 }
 
 TEST_F(FrameRoutingTest, MenuItemsWithoutHandlersAreGreyedWhenThePopupOpens) {
+  Watchdog dog;
   HMENU popup = ::GetSubMenu(frame->GetMenu(), 0);
   frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
   EXPECT_EQ(::GetMenuState(popup, kViewCmd, MF_BYCOMMAND) & MF_GRAYED, 0u);
@@ -182,6 +187,7 @@ TEST_F(FrameRoutingTest, MenuItemsWithoutHandlersAreGreyedWhenThePopupOpens) {
 }
 
 TEST_F(FrameRoutingTest, BarsTakeTheirStripAndTheViewGetsTheRest) {
+  Watchdog dog;
   RECT client, viewRect, barRect;
   frame->GetClientRect(&client);
   view->GetWindowRect(&viewRect);
@@ -208,6 +214,7 @@ TEST_F(FrameRoutingTest, BarsTakeTheirStripAndTheViewGetsTheRest) {
 }
 
 TEST_F(FrameRoutingTest, APressMakesAViewActiveUnlessItDeclines) {
+  Watchdog dog;
   auto* second = new ListView;
   ASSERT_TRUE(second->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 60, 100, 160), frame, 0x2001));
   ASSERT_EQ(frame->GetActiveView(), view);
@@ -226,6 +233,7 @@ TEST_F(FrameRoutingTest, APressMakesAViewActiveUnlessItDeclines) {
 }
 
 TEST_F(FrameRoutingTest, InnerFrameIsThePaneOfItsFrame) {
+  Watchdog dog;
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(ListView);
   // In the view's place.
@@ -248,6 +256,7 @@ TEST_F(FrameRoutingTest, InnerFrameIsThePaneOfItsFrame) {
 }
 
 TEST_F(FrameRoutingTest, MinimisedFrameComesBackWithRestore) {
+  Watchdog dog;
   frame->ShowWindow(SW_MINIMIZE);
   EXPECT_TRUE(::IsIconic(hwnd()));
   frame->ShowWindow(SW_RESTORE);

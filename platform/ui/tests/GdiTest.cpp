@@ -13,6 +13,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace gdi_test {
@@ -25,6 +26,7 @@ class GdiTest : public ::testing::Test {
 };
 
 TEST_F(GdiTest, RegionsCombineAndStaleHandlesFail) {
+  Watchdog dog;
   CRgn a, b, u;
   a.CreateRectRgn(0, 0, 10, 10);
   b.CreateRectRgn(5, 5, 20, 20);
@@ -46,6 +48,7 @@ TEST_F(GdiTest, RegionsCombineAndStaleHandlesFail) {
 }
 
 TEST_F(GdiTest, DrawTextMeasuresLinesWithTheSelectedFont) {
+  Watchdog dog;
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
@@ -65,6 +68,7 @@ TEST_F(GdiTest, DrawTextMeasuresLinesWithTheSelectedFont) {
 // and background and is put in place from the kept result afterwards: the colour is part of
 // what is kept, and the result is the GUI thread's own drawing of it, pixel for pixel.
 TEST_F(GdiTest, AnotherThreadsTextKeepsItsColourAndLooksAsDrawnDirectly) {
+  Watchdog dog;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, 300, 40);
   SelectObject(dc, bitmap);
@@ -113,6 +117,7 @@ TEST_F(GdiTest, AnotherThreadsTextKeepsItsColourAndLooksAsDrawnDirectly) {
 }
 
 TEST_F(GdiTest, FrameRgnPaintsABandAlongTheEdge) {
+  Watchdog dog;
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   // A memory context draws into a one-pixel picture; a window's context is the usual target,
@@ -128,6 +133,7 @@ TEST_F(GdiTest, FrameRgnPaintsABandAlongTheEdge) {
 }
 
 TEST_F(GdiTest, ImageListCutsAStripAndDropsTheMaskColour) {
+  Watchdog dog;
   // A strip of two 16 x 16 pictures in magenta, the usual mask colour.
   HBITMAP strip = CreateSolidBitmap(32, 16, RGB(255, 0, 255));
   HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1);
@@ -149,6 +155,7 @@ TEST_F(GdiTest, ImageListCutsAStripAndDropsTheMaskColour) {
 }
 
 TEST_F(GdiTest, LoadIconGivesTheStandardIconsAndTheProgramsOwn) {
+  Watchdog dog;
   QImage picture(24, 24, QImage::Format_ARGB32);
   picture.fill(Qt::red);
   QByteArray png;

@@ -34,6 +34,7 @@ class PaintCounter : public QObject {
 };
 
 TEST(GuiWait, QtPaintsAndRunsTimersWhileTheGuiThreadWaitsForAWorker) {
+  Watchdog dog;
   UiTestInitialize();
   CWnd window;
   ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_WINDOW)),
@@ -99,6 +100,7 @@ TEST(GuiWait, QtPaintsAndRunsTimersWhileTheGuiThreadWaitsForAWorker) {
 // Qt code that runs during the wait may call into the program, which may run a loop of its
 // own (a modal dialog): that loop takes the queue's messages as always.
 TEST(GuiWait, ALoopStartedByQtCodeDuringTheWaitStillTakesMessages) {
+  Watchdog dog;
   UiTestInitialize();
   static std::atomic<int> handled{0};
   WNDCLASS wc{};
@@ -167,6 +169,7 @@ HWND MakeCallTarget() {
 }
 
 TEST(GuiWait, AFaceCallHandlesSentMessagesButLeavesPostedOnesAndTimers) {
+  Watchdog dog;
   UiTestInitialize();
   for (bool onGuiThread : {true, false}) {
     SCOPED_TRACE(onGuiThread ? "GUI thread" : "a thread of its own");

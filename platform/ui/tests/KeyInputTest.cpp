@@ -20,6 +20,7 @@
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace key_input_test {
@@ -97,6 +98,7 @@ class KeyInputTest : public ::testing::Test {
 };
 
 TEST_F(KeyInputTest, KeysBecomeWindowsMessageSequences) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int key;
@@ -124,6 +126,7 @@ TEST_F(KeyInputTest, KeysBecomeWindowsMessageSequences) {
 // A Chinese character typed through the input method reaches the window as its two GBK bytes,
 // lead byte first, as an ANSI window receives a double-byte character.
 TEST_F(KeyInputTest, InputMethodTextArrivesAsGbkChars) {
+  Watchdog dog;
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromUtf8("\xE5\xAE\x9D\xE8\xB4\x9D"));  // 宝贝
   QApplication::sendEvent(m_face, &commit);
@@ -132,6 +135,7 @@ TEST_F(KeyInputTest, InputMethodTextArrivesAsGbkChars) {
 }
 
 TEST_F(KeyInputTest, FocusIsKeptPerThread) {
+  Watchdog dog;
   HWND mine = CreateWindowEx(0, "KeyInputWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   SetFocus(mine);
   HWND workersFocus = reinterpret_cast<HWND>(SendMessage(m_hwnd, WM_APP + 5, 0, 0));
@@ -151,6 +155,7 @@ namespace {
 
 // An accelerator table turns the window's key message into its command, in the owner's loop.
 TEST_F(KeyInputTest, AcceleratorsBecomeCommandsInTheOwnersLoop) {
+  Watchdog dog;
   ACCEL entries[] = {{FVIRTKEY, VK_F5, 32771}, {FVIRTKEY | FALT, 'F', 32772}};
   HACCEL table = CreateAcceleratorTable(entries, 2);
   struct Case {

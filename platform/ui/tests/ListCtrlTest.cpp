@@ -10,6 +10,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace list_ctrl_test {
@@ -72,6 +73,7 @@ class ListCtrlTest : public ::testing::Test {
 };
 
 TEST_F(ListCtrlTest, RowsInsertedAnywhereKeepTheirTextsAndData) {
+  Watchdog dog;
   EXPECT_EQ(list.InsertItem(0, "黑色"), 0);
   list.SetItemText(0, 1, "XL");
   EXPECT_EQ(list.GetItemCount(), 4);
@@ -91,6 +93,7 @@ TEST_F(ListCtrlTest, RowsInsertedAnywhereKeepTheirTextsAndData) {
 }
 
 TEST_F(ListCtrlTest, SingleSelectionMovesAndTheParentHearsOldAndNewStates) {
+  Watchdog dog;
   list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   g_notices.clear();
   list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
@@ -108,6 +111,7 @@ TEST_F(ListCtrlTest, SingleSelectionMovesAndTheParentHearsOldAndNewStates) {
 }
 
 TEST_F(ListCtrlTest, TheSellersClickSelectsTicksAndTellsItemAndSubItem) {
+  Watchdog dog;
   Drain();
   CRect cell;
   ASSERT_TRUE(list.GetSubItemRect(1, 2, LVIR_LABEL, cell));

@@ -15,6 +15,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace list_label_edit_test {
@@ -182,6 +183,7 @@ class ListLabelEditTest : public ::testing::Test {
 };
 
 TEST_F(ListLabelEditTest, TheSubclassedEditorKeepsToItsCellAndTheTextComesBackByColumn) {
+  Watchdog dog;
   struct Case {
     int column;
     const char* typed;
@@ -226,6 +228,7 @@ TEST_F(ListLabelEditTest, TheSubclassedEditorKeepsToItsCellAndTheTextComesBackBy
 }
 
 TEST_F(ListLabelEditTest, EscapeCancelsLosingTheFocusKeepsAndTheParentMayTakeTheLabel) {
+  Watchdog dog;
   list.EditLabel(2);
   list.edit.SetWindowText("1");
   HWND first = list.edit.m_hWnd;
@@ -267,6 +270,7 @@ TEST_F(ListLabelEditTest, EscapeCancelsLosingTheFocusKeepsAndTheParentMayTakeThe
 }
 
 TEST_F(ListLabelEditTest, CustomDrawnCellsAreThePicturesTheParentDrewOnTheListsThread) {
+  Watchdog dog;
   list.marks = true;
   list.drawnCells = 0;
   list.Invalidate();
@@ -294,6 +298,7 @@ TEST_F(ListLabelEditTest, CustomDrawnCellsAreThePicturesTheParentDrewOnTheListsT
 }
 
 TEST_F(ListLabelEditTest, ADragOnARowStartsOnceAndTheTableShowsACellInEdit) {
+  Watchdog dog;
   CRect cell;
   list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell);
   UiTestDrag(list.m_hWnd, cell.CenterPoint(), CPoint(cell.CenterPoint().x + 40, cell.CenterPoint().y + 30));

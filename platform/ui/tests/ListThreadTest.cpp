@@ -16,6 +16,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace list_thread_test {
@@ -117,6 +118,7 @@ CString TextOf(HWND list, int row) {
 }
 
 TEST(ListThreadTest, AWorkerFillsTheListOnItsThreadWhereItDrawsAndEdits) {
+  Watchdog dog;
   UiTestInitialize();
   ASSERT_NE(AfxBeginThread(RUNTIME_CLASS(ListThread)), nullptr);
   ASSERT_TRUE(UiPumpUntil([] { return g_page.load() != nullptr; }, kEventWaitMs));

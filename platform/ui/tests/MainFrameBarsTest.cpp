@@ -17,6 +17,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinThread.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace main_frame_bars_test {
@@ -161,6 +162,7 @@ class MainFrameBarsTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameBarsTest, RibbonSystemMenuAndSplitButtonSendTheirCommands) {
+  Watchdog dog;
   CXTPRibbonBar* ribbon = frame->ribbon;
   EXPECT_EQ(ribbon->GetQuickAccessControls()->GetAt(0)->GetCaption(), "demo_seller");
   EXPECT_FALSE(ribbon->IsQuickAccessCustomizeVisible());
@@ -189,6 +191,7 @@ TEST_F(MainFrameBarsTest, RibbonSystemMenuAndSplitButtonSendTheirCommands) {
 // A width set for a control widens it but never cuts its icon, caption or arrow ("淘宝入" of
 // "淘宝入口" in an 80-pixel drop-down).
 TEST_F(MainFrameBarsTest, ASetWidthNeverCutsTheCaption) {
+  Watchdog dog;
   CXTPRibbonBar* ribbon = frame->ribbon;
   CXTPControl* narrow = ribbon->GetControls()->Add(xtpControlPopup, 33090, "淘宝入口网店宝贝管理");
   CXTPControl* natural = ribbon->GetControls()->Add(xtpControlPopup, 33091, "淘宝入口网店宝贝管理");
@@ -208,6 +211,7 @@ TEST_F(MainFrameBarsTest, ASetWidthNeverCutsTheCaption) {
 // With the frame theme the ribbon is the caption: the frame keeps only its borders, and a
 // drag on the ribbon's title area moves the frame without reaching the ribbon as a click.
 TEST_F(MainFrameBarsTest, FrameThemeTakesTheCaptionAndMovesByTheTitleArea) {
+  Watchdog dog;
   CXTPRibbonBar* ribbon = frame->ribbon;
   auto topInset = [&] {
     CRect window;
@@ -251,6 +255,7 @@ TEST_F(MainFrameBarsTest, FrameThemeTakesTheCaptionAndMovesByTheTitleArea) {
 // A ribbon too narrow for its controls lists the rest under an overflow button at its end
 // (the right-aligned ones first to go), and a pick there reaches the frame.
 TEST_F(MainFrameBarsTest, ControlsWithoutRoomGoUnderTheOverflowButton) {
+  Watchdog dog;
   CXTPRibbonBar* ribbon = frame->ribbon;
   EXPECT_TRUE(ribbon->GetOverflowRect().IsRectEmpty());
   frame->MoveWindow(0, 0, 290, 600);
@@ -290,6 +295,7 @@ TEST_F(MainFrameBarsTest, ControlsWithoutRoomGoUnderTheOverflowButton) {
 // The ribbon's maximise button and a double click on its title area fill the work area, and
 // restore the window's place the second time.
 TEST_F(MainFrameBarsTest, MaximiseButtonAndTitleDoubleClickMaximiseAndRestore) {
+  Watchdog dog;
   CXTPRibbonBar* ribbon = frame->ribbon;
   frame->MoveWindow(40, 30, 1024, 700);
   CRect normal, work, now;
@@ -311,6 +317,7 @@ TEST_F(MainFrameBarsTest, MaximiseButtonAndTitleDoubleClickMaximiseAndRestore) {
 }
 
 TEST_F(MainFrameBarsTest, ShortcutSelectionNotifiesAndSectionsKeepTheirMinimumHeights) {
+  Watchdog dog;
   CXTPShortcutBar& bar = frame->shortcuts;
   EXPECT_EQ(bar.GetSelectedItem()->GetID(), kLocal);
   CRect onSale = bar.FindItem(kOnSale)->GetItemRect();
@@ -332,6 +339,7 @@ TEST_F(MainFrameBarsTest, ShortcutSelectionNotifiesAndSectionsKeepTheirMinimumHe
 }
 
 TEST_F(MainFrameBarsTest, TrayDoubleClickRunsTheDefaultItemAndRightClickTracksTheMenu) {
+  Watchdog dog;
   CXTPTrayIcon& tray = frame->tray;
   EXPECT_EQ(tray.GetTooltipText(), "Zarvik网店管理软件(demo_seller)");
   EXPECT_TRUE(tray.ShowIcon());
@@ -361,6 +369,7 @@ TEST_F(MainFrameBarsTest, TrayDoubleClickRunsTheDefaultItemAndRightClickTracksTh
 }
 
 TEST_F(MainFrameBarsTest, PicturesOfFloatingAndAutoHiddenPanes) {
+  Watchdog dog;
   frame->panes.FloatPane(frame->panes.FindPane(kLog), CRect(400, 300, 800, 500));
   UiPumpFor(50);
   UiTestSavePng(frame->m_hWnd, "mainframe_floating_main");

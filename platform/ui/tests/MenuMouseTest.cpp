@@ -25,6 +25,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace menu_mouse_test {
@@ -204,6 +205,7 @@ class MenuMouseTest : public ::testing::TestWithParam<Way> {
 };
 
 TEST_P(MenuMouseTest, AClickOnAnItemHighlightsItClosesTheMenuAndSendsTheCommand) {
+  Watchdog dog;
   Person person;
   ClickButton(person);
   bool highlighted = false;
@@ -225,6 +227,7 @@ TEST_P(MenuMouseTest, AClickOnAnItemHighlightsItClosesTheMenuAndSendsTheCommand)
 }
 
 TEST_P(MenuMouseTest, AChoiceByKeysClosesTheMenuAndLeavesNothingOfIt) {
+  Watchdog dog;
   Person person;
   ClickButton(person);
   person.Then([&] {

@@ -16,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace menu_test {
@@ -87,6 +88,7 @@ class MenuTest : public ::testing::Test {
 };
 
 TEST_F(MenuTest, ResourceItemsStatesAndStaleHandles) {
+  Watchdog dog;
   CMenu* popup = menu.GetSubMenu(0);
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->GetMenuItemCount(), 6u);
@@ -112,6 +114,7 @@ TEST_F(MenuTest, ResourceItemsStatesAndStaleHandles) {
 }
 
 TEST_F(MenuTest, MenuStringStaysInsideTheCallersBuffer) {
+  Watchdog dog;
   char buffer[8];
   std::memset(buffer, 'x', sizeof(buffer));
   // "编辑宝贝" is 8 bytes: 5 fit without splitting a character -> 4 bytes and the zero.
@@ -125,6 +128,7 @@ TEST_F(MenuTest, MenuStringStaysInsideTheCallersBuffer) {
 }
 
 TEST_F(MenuTest, HookPicksCancelsAndReturnsTheCommand) {
+  Watchdog dog;
   HMENU popup = GetSubMenu(menu, 0);
   HMENU seen = nullptr;
   UiSetPopupMenuHook([&](HMENU m, HWND owner) -> UINT {
@@ -152,6 +156,7 @@ TEST_F(MenuTest, HookPicksCancelsAndReturnsTheCommand) {
 }
 
 TEST_F(MenuTest, RealMenuOpensModallyAndTakesAPick) {
+  Watchdog dog;
   // A person picks "复制宝贝" in the open menu.
   QMenu* opened = nullptr;
   QTimer::singleShot(0, [&] {
@@ -170,6 +175,7 @@ TEST_F(MenuTest, RealMenuOpensModallyAndTakesAPick) {
 }
 
 TEST_F(MenuTest, MenuOfAnotherThreadsWindowRunsOnThatThread) {
+  Watchdog dog;
   std::atomic<UINT> picked{0};
   std::atomic<bool> done{false};
   std::atomic<bool> wrongThread{false};

@@ -6,6 +6,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace message_map_test {
@@ -87,6 +88,7 @@ class MessageMapTest : public ::testing::Test {
 };
 
 TEST_F(MessageMapTest, DerivedEntriesComeFirstAndRangesPassTheId) {
+  Watchdog dog;
   frame.SendMessage(WM_COMMAND, 100, 0);
   EXPECT_EQ(frame.derivedSave, 1);
   EXPECT_EQ(frame.baseSave, 0);
@@ -96,6 +98,7 @@ TEST_F(MessageMapTest, DerivedEntriesComeFirstAndRangesPassTheId) {
 }
 
 TEST_F(MessageMapTest, ReflectedNotificationsReachTheControlFirst) {
+  Watchdog dog;
   button.SendMessage(BM_CLICK);
   EXPECT_EQ(button.clicks, 1);
   EXPECT_EQ(frame.parentClicks, 0);  // eaten by the control
@@ -108,6 +111,7 @@ TEST_F(MessageMapTest, ReflectedNotificationsReachTheControlFirst) {
 }
 
 TEST_F(MessageMapTest, CommandUpdateAndPreTranslation) {
+  Watchdog dog;
   CButton save;
   ASSERT_TRUE(save.Create("save", WS_CHILD | WS_VISIBLE, CRect(100, 0, 180, 24), &frame, 100));
   CButton orphan;
@@ -122,6 +126,7 @@ TEST_F(MessageMapTest, CommandUpdateAndPreTranslation) {
 }
 
 TEST_F(MessageMapTest, DestroyedWindowDetachesAndIgnoresMessages) {
+  Watchdog dog;
   HWND h = button.m_hWnd;
   button.DestroyWindow();
   EXPECT_EQ(button.m_hWnd, nullptr);

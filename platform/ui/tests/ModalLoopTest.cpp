@@ -9,6 +9,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace modal_loop_test {
 
@@ -55,6 +56,7 @@ class ModalLoopTest : public ::testing::Test {
 };
 
 TEST_F(ModalLoopTest, FrameRunModallyDisablesItsOwnerUntilAHandlerEndsIt) {
+  Watchdog dog;
   auto* owner = new CFrameWnd;
   ASSERT_TRUE(owner->Create(nullptr, "主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
   owner->ShowWindow(SW_SHOW);
@@ -73,6 +75,7 @@ TEST_F(ModalLoopTest, FrameRunModallyDisablesItsOwnerUntilAHandlerEndsIt) {
 }
 
 TEST_F(ModalLoopTest, OnlyTheWindowsOwnThreadRunsItsLoop) {
+  Watchdog dog;
   auto* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "框架", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
   int fromOtherThread = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/base/String.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace numeric_locale_test {
 
@@ -27,6 +28,7 @@ const char* CommaLocale() {
 }
 
 TEST(NumericLocale, NumbersKeepTheirPointAfterTheUserInterfaceStarts) {
+  Watchdog dog;
   // Before the application object exists, as the program starts.
   const char* comma = CommaLocale();
   if (comma) setenv("LC_ALL", comma, 1);

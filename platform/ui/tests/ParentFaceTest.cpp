@@ -12,6 +12,7 @@
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace parent_face_test {
 
@@ -27,6 +28,7 @@ class ParentFaceTest : public ::testing::Test {
 };
 
 TEST_F(ParentFaceTest, SetParentMovesTheFaceIntoTheNewParentAtTheSamePlace) {
+  Watchdog dog;
   HWND first = Popup(100, "first");
   HWND second = Popup(500, "second");
   HWND child = CreateWindowEx(0, "BUTTON", "按钮", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 20, 80, 24,
@@ -63,6 +65,7 @@ TEST_F(ParentFaceTest, SetParentMovesTheFaceIntoTheNewParentAtTheSamePlace) {
 }
 
 TEST_F(ParentFaceTest, GetKeyStateFollowsTheModifiersOfTheLastInput) {
+  Watchdog dog;
   HWND window = Popup(100, "keys");
   QWidget* face = UiFind(window)->face;
   auto press = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace program_name_test {
 
@@ -22,6 +23,7 @@ NamedBeforeMain g_namedBeforeMain;
 }  // namespace
 
 TEST(ProgramName, ANameGivenBeforeMainIsEveryCaptionsName) {
+  Watchdog dog;
   UiTestInitialize();
   EXPECT_STREQ(AfxGetAppName(), "Zarvik网店管理软件");
   std::vector<CString> captions;

@@ -20,6 +20,7 @@
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace property_grid_test {
@@ -176,6 +177,7 @@ class PropertyGridTest : public ::testing::Test {
 };
 
 TEST_F(PropertyGridTest, RowsKeepTheirOrderFoldAndGoWithTheirParents) {
+  Watchdog dog;
   CXTPPropertyGridItem* brand = root->AddChildItem(new RecordingItem("品牌"));
   root->AddChildItem(new RecordingItem("货号"));
   root->AddChildItem(new RecordingItem("风格"))->SetHeight(60);
@@ -221,6 +223,7 @@ TEST_F(PropertyGridTest, RowsKeepTheirOrderFoldAndGoWithTheirParents) {
 }
 
 TEST_F(PropertyGridTest, EditBoxTakesTypedTextOnEnterAndGivesItUpOnEscape) {
+  Watchdog dog;
   auto* number = static_cast<RecordingItem*>(root->AddChildItem(new RecordingItem("货号", "A100")));
   number->SetFlags(xtpGridItemHasEdit);
   auto* fixed = static_cast<RecordingItem*>(root->AddChildItem(new RecordingItem("类目", "女装")));
@@ -279,6 +282,7 @@ TEST_F(PropertyGridTest, EditBoxTakesTypedTextOnEnterAndGivesItUpOnEscape) {
 }
 
 TEST_F(PropertyGridTest, DropDownPickReachesTheItemWhichMayReplaceItsChildren) {
+  Watchdog dog;
   auto* brand = static_cast<ChoiceItem*>(root->AddChildItem(new ChoiceItem("品牌")));
   brand->SetFlags(xtpGridItemHasComboButton);
   CXTPPropertyGridItemConstraints* list = brand->GetConstraints();
@@ -317,6 +321,7 @@ TEST_F(PropertyGridTest, DropDownPickReachesTheItemWhichMayReplaceItsChildren) {
 }
 
 TEST_F(PropertyGridTest, ProgramDrawnValueGetsItsReleasesAndKeepsItsEditorClosed) {
+  Watchdog dog;
   auto* styles = new CheckGroupItem("风格", {"休闲", "运动", "商务"});
   styles->mark = true;
   root->AddChildItem(styles);
@@ -351,6 +356,7 @@ TEST_F(PropertyGridTest, ProgramDrawnValueGetsItsReleasesAndKeepsItsEditorClosed
 }
 
 TEST_F(PropertyGridTest, KeysMoveTheSelectionAndFoldRows) {
+  Watchdog dog;
   CXTPPropertyGridItem* brand = root->AddChildItem(new RecordingItem("品牌"));
   brand->AddChildItem(new RecordingItem("系列"));
   root->AddChildItem(new RecordingItem("货号"));
@@ -390,6 +396,7 @@ LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(PropertyGridTest, ClicksPassAReplacedProcedure) {
+  Watchdog dog;
   auto* styles = new CheckGroupItem("风格", {"休闲", "运动"});
   root->AddChildItem(styles);
   root->Expand();
@@ -407,6 +414,7 @@ TEST_F(PropertyGridTest, ClicksPassAReplacedProcedure) {
 // More rows than fit: the selected row is scrolled into view and the open editor moves with
 // its row.
 TEST_F(PropertyGridTest, LongListsScrollToTheSelectionAndTheEditorFollows) {
+  Watchdog dog;
   for (int i = 0; i < 40; ++i) {
     CString caption;
     caption.Format("属性%02d", i);
@@ -434,6 +442,7 @@ TEST_F(PropertyGridTest, LongListsScrollToTheSelectionAndTheEditorFollows) {
 
 // The grid of a second user-interface thread: clicks reach its items on that thread.
 TEST_F(PropertyGridTest, WorksOnASecondUserInterfaceThread) {
+  Watchdog dog;
   auto worker = std::make_unique<Host>();
   std::atomic<HWND> view{nullptr};
   std::atomic<DWORD> releasedOn{0};
@@ -485,6 +494,7 @@ TEST_F(PropertyGridTest, WorksOnASecondUserInterfaceThread) {
 
 // The demo for review: a Chinese dialog holding a property grid.
 TEST_F(PropertyGridTest, DemoDialogPicture) {
+  Watchdog dog;
   static const DialogTemplate kDemo{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 240, 150,
                                     "编辑宝贝属性", "MS Shell Dlg", 9, nullptr, 0};
   CDialog dialog;

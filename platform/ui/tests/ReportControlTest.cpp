@@ -21,6 +21,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace report_control_test {
@@ -134,6 +135,7 @@ class ReportControlTest : public ::testing::Test {
 };
 
 TEST_F(ReportControlTest, RowsAppearOnlyAfterPopulate) {
+  Watchdog dog;
   EXPECT_EQ(host.report.GetRecords()->GetCount(), 3);
   EXPECT_EQ(host.report.GetRows()->GetCount(), 0);
   EXPECT_EQ(FaceOf(host.report)->model()->rowCount(), 0);
@@ -156,6 +158,7 @@ TEST_F(ReportControlTest, RowsAppearOnlyAfterPopulate) {
 // A redraw asked for inside an update (as a batch of row refills asks for one per row) waits
 // for the update's end and is not lost there.
 TEST_F(ReportControlTest, RedrawInsideAnUpdateShowsOnceItEnds) {
+  Watchdog dog;
   host.report.Populate();
   auto shownTitle = [&] {
     UiPumpFor(30);
@@ -174,6 +177,7 @@ TEST_F(ReportControlTest, RedrawInsideAnUpdateShowsOnceItEnds) {
 }
 
 TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
+  Watchdog dog;
   host.report.Populate();
   host.report.SortByColumn(host.report.GetColumns()->Find(3));  // by price, ascending
   auto rows = Shown();
@@ -190,6 +194,7 @@ TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
 }
 
 TEST_F(ReportControlTest, GroupRowsCarryCaptionsAndRestartNumbering) {
+  Watchdog dog;
   host.report.GetColumns()->GetGroupsOrder()->Add(host.report.GetColumns()->Find(2));
   host.report.Populate();
   auto rows = Shown();
@@ -205,6 +210,7 @@ TEST_F(ReportControlTest, GroupRowsCarryCaptionsAndRestartNumbering) {
 }
 
 TEST_F(ReportControlTest, FilterHidesRecordsAndFieldChooserRestoresColumns) {
+  Watchdog dog;
   host.report.SetFilterText("连衣裙");
   host.report.Populate();
   EXPECT_EQ(host.report.GetRows()->GetCount(), 2);
@@ -230,6 +236,7 @@ TEST_F(ReportControlTest, FilterHidesRecordsAndFieldChooserRestoresColumns) {
 }
 
 TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
+  Watchdog dog;
   host.report.SetFreezeColumnsCount(2);
   host.report.Populate();
   QHeaderView* header = FaceOf(host.report)->header();
@@ -264,6 +271,7 @@ TEST_F(ReportControlTest, FrozenColumnsStayAtTheirPositions) {
 // too) and writes the cells in the font the program measured them with, so a date-time in a
 // column fitted to it is shown whole.
 TEST_F(ReportControlTest, ColumnsShowWhatTheirMeasuredWidthHolds) {
+  Watchdog dog;
   const char* dateTime = "2026-12-20 16:53:00";
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
@@ -282,6 +290,7 @@ TEST_F(ReportControlTest, ColumnsShowWhatTheirMeasuredWidthHolds) {
 }
 
 TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
+  Watchdog dog;
   host.report.Populate();
   CXTPReportRow* second = host.report.GetRows()->GetAt(1);
   host.report.SetFocusedRow(second);
@@ -297,6 +306,7 @@ TEST_F(ReportControlTest, DoubleClickNotifiesWithTheRowAndFocusFollows) {
 }
 
 TEST_F(ReportControlTest, UserMovingTheFocusNotifiesTheParentOnce) {
+  Watchdog dog;
   host.report.Populate();
   QTreeView* view = FaceOf(host.report);
   QRect cell = view->visualRect(view->model()->index(2, 1));
@@ -325,6 +335,7 @@ void DragSection(QHeaderView* header, int logical, QPoint to) {
 }
 
 TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
+  Watchdog dog;
   host.report.ShowGroupBy(TRUE);
   host.report.Populate();
   QHeaderView* header = FaceOf(host.report)->header();
@@ -341,6 +352,7 @@ TEST_F(ReportControlTest, DraggingHeadersGroupsIntoTheBoxAndHidesOutside) {
 // The box shown or hidden over rows already there (the toolbar's and the menu's toggle)
 // moves the header below it and back, and a header dragged into it groups.
 TEST_F(ReportControlTest, GroupBoxToggledOverShownRowsAppearsAndGroups) {
+  Watchdog dog;
   host.report.Populate();
   QTreeView* view = FaceOf(host.report);
   QHeaderView* header = view->header();
@@ -359,6 +371,7 @@ TEST_F(ReportControlTest, GroupBoxToggledOverShownRowsAppearsAndGroups) {
 }
 
 TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
+  Watchdog dog;
   host.report.Populate();
   QTreeView* view = FaceOf(host.report);
   QHeaderView* header = view->header();
@@ -378,6 +391,7 @@ TEST_F(ReportControlTest, AutoColumnSizingSharesTheWidthInProportion) {
 }
 
 TEST_F(ReportControlTest, CheckBoxItemTogglesOnItsBoxAndFilterEditFilters) {
+  Watchdog dog;
   CXTPReportRecordItem* check = host.report.GetRecords()->GetAt(1)->GetItem(1);
   check->HasCheckbox(TRUE);
   host.report.Populate();
@@ -404,6 +418,7 @@ TEST_F(ReportControlTest, CheckBoxItemTogglesOnItsBoxAndFilterEditFilters) {
 }
 
 TEST_F(ReportControlTest, ItemIconsComeFromTheImageList) {
+  Watchdog dog;
   CImageList images;
   ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1));
   HICON red = CreateSolidIcon(16, 16, RGB(255, 0, 0));
@@ -422,6 +437,7 @@ TEST_F(ReportControlTest, ItemIconsComeFromTheImageList) {
 }
 
 TEST_F(ReportControlTest, ThousandItemRowsGroupedAndUngrouped) {
+  Watchdog dog;
   host.report.ResetContent();
   const char* categories[] = {"女装", "男装", "童装", "鞋靴"};
   for (int i = 0; i < 1000; ++i) {
@@ -453,6 +469,7 @@ TEST_F(ReportControlTest, ThousandItemRowsGroupedAndUngrouped) {
 }
 
 TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
+  Watchdog dog;
   std::atomic<HWND> remote{nullptr};
   std::atomic<bool> quit{false};
   std::atomic<bool> ended{false};

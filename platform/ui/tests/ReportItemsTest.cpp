@@ -25,6 +25,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/WinThread.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace report_items_test {
@@ -201,6 +202,7 @@ class ReportItemsTest : public ::testing::Test {
 };
 
 TEST_F(ReportItemsTest, NestedGroupsByTwoColumnsWithChildRows) {
+  Watchdog dog;
   PriceItem::compares = 0;
   GroupBy({2, 4});
   // Groups follow the sorted values of their columns (prices ascending).
@@ -229,6 +231,7 @@ TEST_F(ReportItemsTest, NestedGroupsByTwoColumnsWithChildRows) {
 }
 
 TEST_F(ReportItemsTest, GroupsCollapseByClickKeyAndDoubleClickAndPopulateKeepsThem) {
+  Watchdog dog;
   GroupBy({2, 4});
   CXTPReportRow* women = host.report.GetRows()->GetAt(5);
   CXTPReportRecord* silk = host.report.GetRows()->GetAt(10)->GetRecord();
@@ -269,6 +272,7 @@ TEST_F(ReportItemsTest, GroupsCollapseByClickKeyAndDoubleClickAndPopulateKeepsTh
 }
 
 TEST_F(ReportItemsTest, ColumnDraggedOutOfTheGroupBoxUngroups) {
+  Watchdog dog;
   host.report.ShowGroupBy(TRUE);
   GroupBy({2, 3});
   ASSERT_EQ(host.report.GetRows()->GetCount(), 5 + 2 + 4);
@@ -295,6 +299,7 @@ TEST_F(ReportItemsTest, ColumnDraggedOutOfTheGroupBoxUngroups) {
 }
 
 TEST_F(ReportItemsTest, HitTestTellsHeaderGroupRecordAndPreview) {
+  Watchdog dog;
   host.report.ShowGroupBy(TRUE);
   host.report.EnablePreviewMode(TRUE);
   GroupBy({2});
@@ -334,6 +339,7 @@ TEST_F(ReportItemsTest, HitTestTellsHeaderGroupRecordAndPreview) {
 }
 
 TEST_F(ReportItemsTest, FilterLooksInPreviewsAndOptionallyHiddenColumns) {
+  Watchdog dog;
   host.report.GetColumns()->Find(3)->SetVisible(FALSE);  // 品牌 hidden
   struct Case {
     const char* text;
@@ -356,6 +362,7 @@ TEST_F(ReportItemsTest, FilterLooksInPreviewsAndOptionallyHiddenColumns) {
 }
 
 TEST_F(ReportItemsTest, SelfDrawnCellsShowTheirPicturesAndGetClicksInCellCoordinates) {
+  Watchdog dog;
   host.report.Populate();
   UiPumpFor(30);
   QTreeView* view = FaceOf(host.report.m_hWnd);
@@ -378,6 +385,7 @@ TEST_F(ReportItemsTest, SelfDrawnCellsShowTheirPicturesAndGetClicksInCellCoordin
 }
 
 TEST_F(ReportItemsTest, EditedTextReachesTheItemBeforeTheParent) {
+  Watchdog dog;
   host.report.AllowEdit(TRUE);
   host.report.GetColumns()->Find(2)->SetEditable(FALSE);
   host.report.Populate();
@@ -434,6 +442,7 @@ TEST_F(ReportItemsTest, EditedTextReachesTheItemBeforeTheParent) {
 }
 
 TEST_F(ReportItemsTest, CheckBoxBesideTheCaptionTogglesThenHookThenNotice) {
+  Watchdog dog;
   host.report.GetRecords()->GetAt(3)->GetItem(1)->HasCheckbox(TRUE);
   host.report.Populate();
   UiPumpFor(20);
@@ -450,6 +459,7 @@ TEST_F(ReportItemsTest, CheckBoxBesideTheCaptionTogglesThenHookThenNotice) {
 }
 
 TEST_F(ReportItemsTest, RecordsDraggedToANewPlace) {
+  Watchdog dog;
   EXPECT_EQ(host.report.EnableDragDrop("sss", xtpReportAllowDrag | xtpReportAllowDrop), RegisterClipboardFormat("SSS"));
   EXPECT_NE(RegisterClipboardFormat("sss"), RegisterClipboardFormat("other"));
   host.report.Populate();
@@ -545,6 +555,7 @@ UINT FeedTasks(LPVOID) {
 }
 
 TEST(ReportThreadTest, SelfDrawnCellsOfAReportOnItsOwnThread) {
+  Watchdog dog;
   UiTestInitialize();
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(TaskThread));
   ASSERT_NE(thread, nullptr);
@@ -600,6 +611,7 @@ class LazyRecord : public CXTPReportRecord {
 };
 
 TEST(ReportRecordTest, LazyPlacesAreMadeOnceWhenAskedAndOwnedByTheRecord) {
+  Watchdog dog;
   CountedItem::live = 0;
   {
     LazyRecord record;

@@ -13,6 +13,7 @@
 #include "platform/ui/ReportControl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace report_scale_test {
@@ -75,6 +76,7 @@ class WorkersReport {
 };
 
 TEST_F(ReportScaleTest, WorkersReportScrolledToItsEndShowsItsLastRows) {
+  Watchdog dog;
   WorkersReport worker(70000);
   QTreeView* view = worker.Face();
   ASSERT_NE(view, nullptr);
@@ -93,6 +95,7 @@ TEST_F(ReportScaleTest, WorkersReportScrolledToItsEndShowsItsLastRows) {
 // in sight at once and those the worker had handed over already once they are scrolled to, and
 // the selection moves with its record.
 TEST_F(ReportScaleTest, ASortShowsTheNewRowsInSightAndWhereverTheViewScrolls) {
+  Watchdog dog;
   WorkersReport worker(20000);
   QTreeView* view = worker.Face();
   ASSERT_NE(view, nullptr);
@@ -119,6 +122,7 @@ TEST_F(ReportScaleTest, ASortShowsTheNewRowsInSightAndWhereverTheViewScrolls) {
 }
 
 TEST_F(ReportScaleTest, SelectionOfManyRowsIsTheOwnersAndSurvivesARemoval) {
+  Watchdog dog;
   CXTPReportControl report;
   report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
   Fill(report, 50000);

@@ -10,6 +10,7 @@
 #include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace rich_edit_ctrl_test {
@@ -31,6 +32,7 @@ void Append(CRichEditCtrl& log, LPCSTR line) {
 }
 
 TEST(RichEditCtrl, TheLogAppendsCountsLinesKeepsItsLimitAndClears) {
+  Watchdog dog;
   UiTestInitialize();
   HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "服务日志",
                                WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 420, 200, nullptr, nullptr, nullptr, nullptr);
@@ -87,6 +89,7 @@ TEST(RichEditCtrl, TheLogAppendsCountsLinesKeepsItsLimitAndClears) {
 // A rich edit tells EN_CHANGE only with ENM_CHANGE in its event mask, for the program's
 // changes and the seller's typing alike; it starts with no mask.
 TEST(RichEditCtrl, ChangesAreToldOnlyWithTheEventMask) {
+  Watchdog dog;
   UiTestInitialize();
   HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0), "日志", WS_POPUP | WS_VISIBLE, 0, 0, 300, 120, nullptr,
                                nullptr, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace scroll_bar_test {
@@ -62,6 +63,7 @@ class ScrollBarTest : public ::testing::Test {
 };
 
 TEST_F(ScrollBarTest, PressesOnTheBarsPartsSendTheirCodes) {
+  Watchdog dog;
   SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 300, 0};
   wnd.SetScrollInfo(SB_VERT, &si);
   CRect client;
@@ -81,6 +83,7 @@ TEST_F(ScrollBarTest, PressesOnTheBarsPartsSendTheirCodes) {
 }
 
 TEST_F(ScrollBarTest, ThumbDragCarriesSixteenBitsInTheMessageAndAllInTheTrackPosition) {
+  Watchdog dog;
   SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99999, 1000, 0, 0};
   wnd.SetScrollInfo(SB_VERT, &si);
   CRect client;
@@ -101,6 +104,7 @@ TEST_F(ScrollBarTest, ThumbDragCarriesSixteenBitsInTheMessageAndAllInTheTrackPos
 }
 
 TEST_F(ScrollBarTest, BarThatCannotScrollIsHiddenUnlessKept) {
+  Watchdog dog;
   CRect before;
   wnd.GetClientRect(&before);
   SCROLLINFO fits{sizeof(fits), SIF_RANGE | SIF_PAGE, 0, 99, 200, 0, 0};
@@ -117,6 +121,7 @@ TEST_F(ScrollBarTest, BarThatCannotScrollIsHiddenUnlessKept) {
 }
 
 TEST_F(ScrollBarTest, ScrollWindowMovesChildrenAndTheWheelGoesToTheParent) {
+  Watchdog dog;
   CWnd child;
   ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 60, 50), &wnd, 2));
   wnd.ScrollWindow(0, -15);
@@ -137,6 +142,7 @@ class BigView : public CScrollView {
 IMPLEMENT_DYNCREATE(BigView, CScrollView)
 
 TEST_F(ScrollBarTest, ScrolledViewShowsBarsOnlyForWhatDoesNotFit) {
+  Watchdog dog;
   auto* view = new BigView;
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 220, 300, 320), &top, 3));
   view->SetScrollSizes(MM_TEXT, CSize(200, 1000), CSize(100, 80), CSize(10, 16));

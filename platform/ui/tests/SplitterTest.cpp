@@ -9,6 +9,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/View.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace splitter_test {
@@ -91,6 +92,7 @@ class SplitterTest : public ::testing::Test {
 };
 
 TEST_F(SplitterTest, PanesFollowIdealAndMinimumSizes) {
+  Watchdog dog;
   CSplitterWnd& split = frame->split;
   CRect client;
   split.GetClientRect(&client);
@@ -113,12 +115,14 @@ TEST_F(SplitterTest, PanesFollowIdealAndMinimumSizes) {
 }
 
 TEST_F(SplitterTest, BarDraggedByThePointerResizesThePanes) {
+  Watchdog dog;
   DragBar(60);
   EXPECT_EQ(Column0(), 260);
   EXPECT_EQ(PaneRect(frame->split.GetPane(0, 0), &frame->split).Width(), 260 - 2 * frame->split.m_cxBorder);
 }
 
 TEST_F(SplitterTest, ReplacedProcedureKeepsTheSplitterWorkingOrItsBarInert) {
+  Watchdog dog;
   HWND h = frame->split.m_hWnd;
   g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacedProc)));
   g_seen = 0;
@@ -134,6 +138,7 @@ TEST_F(SplitterTest, ReplacedProcedureKeepsTheSplitterWorkingOrItsBarInert) {
 }
 
 TEST_F(SplitterTest, ToolkitSplitterStylesAndHiddenRow) {
+  Watchdog dog;
   CXTPSplitterWnd& inner = frame->inner;
   inner.SetSplitterStyle(XT_SPLIT_NOFULLDRAG | XT_SPLIT_NOBORDER | XT_SPLIT_NOSIZE);
   EXPECT_EQ(inner.m_cxBorder, 0);
@@ -156,6 +161,7 @@ TEST_F(SplitterTest, ToolkitSplitterStylesAndHiddenRow) {
 }
 
 TEST_F(SplitterTest, ControlPaneNotificationsReachTheFrame) {
+  Watchdog dog;
   CWnd* pane = frame->inner.GetPane(1, 0);
   ASSERT_NE(pane, nullptr);
   frame->inner.SendMessage(WM_COMMAND, MAKEWPARAM(frame->inner.IdFromRowCol(1, 0), BN_CLICKED),

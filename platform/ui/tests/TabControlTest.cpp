@@ -17,6 +17,7 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace tab_control_test {
@@ -70,6 +71,7 @@ class TabControlTest : public ::testing::Test {
 };
 
 TEST_F(TabControlTest, APickedTabTheParentKeepsOutStaysUnpicked) {
+  Watchdog dog;
   CTabCtrl tab;
   ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &host, 15));
   tab.InsertItem(0, "平邮价格");
@@ -95,6 +97,7 @@ TEST_F(TabControlTest, APickedTabTheParentKeepsOutStaysUnpicked) {
 }
 
 TEST_F(TabControlTest, FixedMinimumAndTabStopWidths) {
+  Watchdog dog;
   struct Case {
     DWORD style;
     int itemWidth;  // 0: not set
@@ -164,6 +167,7 @@ class Pages : public CXTPTabControl {
 };
 
 TEST_F(TabControlTest, ToolkitTabsShowTheirItemsWindowsAndGoThroughTheOverrides) {
+  Watchdog dog;
   Pages pages;
   ASSERT_TRUE(pages.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 600, 360), &host, 21044));
   CWnd page[3];

@@ -13,6 +13,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace task_dialog_test {
 
@@ -53,6 +54,7 @@ class CountdownDialog : public CXTPTaskDialog {
 };
 
 TEST_F(TaskDialogTest, TimerWithResetChangesContentAndClicksItsButton) {
+  Watchdog dog;
   CountdownDialog dlg;
   dlg.SetWindowTitle("检测");
   dlg.SetMainInstruction("请耐心等待...");
@@ -81,6 +83,7 @@ TEST_F(TaskDialogTest, TimerWithResetChangesContentAndClicksItsButton) {
 }
 
 TEST_F(TaskDialogTest, CommandLinksStackAtTheGivenWidthAndCloseWithTheirIds) {
+  Watchdog dog;
   CXTPTaskDialog dlg;
   dlg.SetWindowTitle("账号风险监测");
   dlg.SetMainInstruction("亲爱的商家：demo");
@@ -116,6 +119,7 @@ TEST_F(TaskDialogTest, CommandLinksStackAtTheGivenWidthAndCloseWithTheirIds) {
 }
 
 TEST_F(TaskDialogTest, ClosingTheWindowGivesCancelAndButtonsMayRefuseToClose) {
+  Watchdog dog;
   class Refusing : public CXTPTaskDialog {
    public:
     int clicks = 0;
@@ -137,6 +141,7 @@ TEST_F(TaskDialogTest, ClosingTheWindowGivesCancelAndButtonsMayRefuseToClose) {
 // The input box and radio buttons of the program's template dialog: the seller types into
 // the box and picks the second radio; both are read after the dialog closed.
 TEST_F(TaskDialogTest, InputBoxAndRadioButtonsAreReadAfterTheDialogClosed) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int defaultRadio;
@@ -231,6 +236,7 @@ RECT ChildRect(CWnd& dlg, int id) {
 }
 
 TEST_F(TaskDialogTest, ResizeDialogMovesAnchoredControlsAndKeepsItsSmallestSize) {
+  Watchdog dog;
   AnchoredDialog dlg;
   ASSERT_TRUE(dlg.Create(9102));
   RECT client, edit0 = ChildRect(dlg, 1178), ok0 = ChildRect(dlg, IDOK);

@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace thread_face_test {
@@ -68,6 +69,7 @@ class ThreadFaceTest : public ::testing::Test {
 };
 
 TEST_F(ThreadFaceTest, SecondUiThreadWindowIsShownClickedAndDestroyedThere) {
+  Watchdog dog;
   // The GUI thread's own window repaints every 10 ms throughout.
   Painter ticker;
   ASSERT_TRUE(ticker.CreatePopup(CRect(10, 10, 210, 60), "GUI 线程"));
@@ -126,6 +128,7 @@ TEST_F(ThreadFaceTest, SecondUiThreadWindowIsShownClickedAndDestroyedThere) {
 }
 
 TEST_F(ThreadFaceTest, FaceCallsAreServedWhileTheGuiThreadWaitsInSendMessage) {
+  Watchdog dog;
   // The GUI thread sends to a window of another thread whose handler changes its own face:
   // the face calls reach the GUI thread while it waits for the answer.
   std::atomic<HWND> remote{nullptr};
@@ -163,6 +166,7 @@ TEST_F(ThreadFaceTest, FaceCallsAreServedWhileTheGuiThreadWaitsInSendMessage) {
 namespace {
 
 TEST_F(ThreadFaceTest, WindowsLeftByAnEndingThreadLoseTheirFaces) {
+  Watchdog dog;
   HWND left = nullptr;
   std::atomic<bool> ended{false};
   std::thread ui([&] {

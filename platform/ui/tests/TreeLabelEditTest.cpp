@@ -11,6 +11,7 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace tree_label_edit_test {
@@ -85,6 +86,7 @@ class TreeLabelEditTest : public ::testing::Test {
 };
 
 TEST_F(TreeLabelEditTest, ANewGroupIsNamedCancelledOrRenamedWithLabelEditingSwitchedOnForEachEdit) {
+  Watchdog dog;
   HTREEITEM group = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, "新建分组", 1, 1, 0, 0, 100,
                                     all, TVI_LAST);
   // The style is off: no edit.
@@ -127,6 +129,7 @@ TEST_F(TreeLabelEditTest, ANewGroupIsNamedCancelledOrRenamedWithLabelEditingSwit
 }
 
 TEST_F(TreeLabelEditTest, DeletingTheEditedNodeEndsTheEditWithoutText) {
+  Watchdog dog;
   tree.ModifyStyle(0, TVS_EDITLABELS);
   ASSERT_NE(tree.EditLabel(ungrouped), nullptr);
   HWND editor = tree.GetEditControl()->m_hWnd;
@@ -137,6 +140,7 @@ TEST_F(TreeLabelEditTest, DeletingTheEditedNodeEndsTheEditWithoutText) {
 }
 
 TEST_F(TreeLabelEditTest, TheImageListShowsBesideTheNodesAndLabelsStayHitWhereTheyAre) {
+  Watchdog dog;
   CImageList images;
   ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
   HBITMAP strip = CreateSolidBitmap(32, 16, RGB(0, 128, 0));
@@ -160,6 +164,7 @@ TEST_F(TreeLabelEditTest, TheImageListShowsBesideTheNodesAndLabelsStayHitWhereTh
 }
 
 TEST_F(TreeLabelEditTest, CheckBoxesSwitchedOffAndOnComeBackUnticked) {
+  Watchdog dog;
   tree.ModifyStyle(0, TVS_CHECKBOXES);
   tree.SetCheck(ungrouped, TRUE);
   EXPECT_TRUE(tree.GetCheck(ungrouped));

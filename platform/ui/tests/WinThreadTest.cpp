@@ -12,6 +12,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace win_thread_test {
@@ -102,6 +103,7 @@ class WinThreadTest : public ::testing::Test {
 };
 
 TEST_F(WinThreadTest, UserInterfaceThreadRunsIdlesAndEndsWithItsMainWindow) {
+  Watchdog dog;
   CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(UiThread), THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
   ASSERT_NE(thread, nullptr);
   thread->m_bAutoDelete = FALSE;
@@ -176,6 +178,7 @@ class ExitApp : public CWinApp {
 };
 
 TEST_F(WinThreadTest, ApplicationLoopIdlesAndEndsWithTheMainWindow) {
+  Watchdog dog;
   ExitApp app;
   EXPECT_EQ(AfxGetApp(), &app);
   auto* frame = new QuitAfterIdleFrame;
@@ -208,6 +211,7 @@ BEGIN_MESSAGE_MAP(CountingFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 TEST_F(WinThreadTest, OwnedFramesTakePartInTheIdleUpdate) {
+  Watchdog dog;
   ExitApp app;
   auto* frame = new QuitAfterIdleFrame;
   ASSERT_TRUE(frame->Create(nullptr, "主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
@@ -225,6 +229,7 @@ TEST_F(WinThreadTest, OwnedFramesTakePartInTheIdleUpdate) {
 }
 
 TEST_F(WinThreadTest, StartUpCallsOfTheDesignSucceed) {
+  Watchdog dog;
   INITCOMMONCONTROLSEX icc{8, ICC_WIN95_CLASSES};
   EXPECT_TRUE(InitCommonControlsEx(&icc));
   EXPECT_TRUE(AfxInitRichEdit2());

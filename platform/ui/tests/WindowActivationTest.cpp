@@ -32,6 +32,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinApp.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 extern char** environ;
@@ -101,6 +102,7 @@ class WindowActivationTest : public ::testing::Test {
 // Opened over a maximised main window, by the main thread or a task's own thread, and opened
 // again while shown: the window is on top and active; a quiet show activates nothing.
 TEST_F(WindowActivationTest, OpenedWindowsComeUpActiveAboveTheirOwner) {
+  Watchdog dog;
   Desktop desktop;
   EXPECT_EQ(GetActiveWindow(), desktop.main.m_hWnd);
   struct Case {
@@ -151,6 +153,7 @@ TEST_F(WindowActivationTest, OpenedWindowsComeUpActiveAboveTheirOwner) {
 // not of the main window; when it goes, the window is active again. A worker's box without a
 // window of its own goes over the window of the main window's family that was active last.
 TEST_F(WindowActivationTest, BoxBelongsToTheWindowThatRaisedItAndGivesBackTheKeyboard) {
+  Watchdog dog;
   Desktop desktop;
   Frame editor;
   Open(editor, &desktop.main, "批量修改商品信息", SW_SHOW);
@@ -244,6 +247,7 @@ bool Settles(const std::function<bool()>& done) {
 
 // Run by the test below on a desktop of its own (QT_QPA_PLATFORM=xcb).
 TEST(WindowStackingOnADesktop, DISABLED_OnOpenbox) {
+  Watchdog dog;
   if (!getenv("DISPLAY")) GTEST_SKIP() << "no desktop";
   ASSERT_TRUE(Settles([] { return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find('#') != std::string::npos; }));
   UiTestInitialize();
@@ -274,6 +278,7 @@ TEST(WindowStackingOnADesktop, DISABLED_OnOpenbox) {
 }
 
 TEST(WindowStackingOnADesktop, WindowsComeUpInFrontOnOpenbox) {
+  Watchdog dog;
   if (!OnPath("xvfb-run") || !OnPath("openbox") || !OnPath("xprop"))
     GTEST_SKIP() << "xvfb-run, openbox and xprop are needed for a desktop";
   char self[4096] = {0};

@@ -12,6 +12,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace window_pos_test {
@@ -72,6 +73,7 @@ class WindowPosTest : public ::testing::Test {
 };
 
 TEST_F(WindowPosTest, TheWindowChangesTheProposedPlaceAndGetsWhatItLeftThere) {
+  Watchdog dog;
   Watch(child);
   struct Case {
     const char* what;
@@ -114,6 +116,7 @@ TEST_F(WindowPosTest, TheWindowChangesTheProposedPlaceAndGetsWhatItLeftThere) {
 }
 
 TEST_F(WindowPosTest, APersonsMoveOfATopLevelWindowAsksItToo) {
+  Watchdog dog;
   Watch(top);
   g_changing = [](WINDOWPOS* wp) { wp->y = std::max(wp->y, 200); };  // the window stays below 200
   QWidget* face = UiFind(top)->face.data();

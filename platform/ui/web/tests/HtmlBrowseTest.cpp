@@ -17,6 +17,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakeHttpServer.h"
 #include "tests/fakes/FakePictureHost.h"
 #include "tests/support/TestWaits.h"
@@ -78,6 +79,7 @@ class HtmlBrowseTest : public ::testing::Test {
 };
 
 TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
+  Watchdog dog;
   CMyHtmlView* view = frame->GetView();
   ASSERT_NE(nullptr, view);
   ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, kEventWaitMs));
@@ -100,6 +102,7 @@ TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
 }
 
 TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefused) {
+  Watchdog dog;
   Seen seen;
   frame->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&seen));
   CMyHtmlView* view = frame->GetView();
@@ -137,6 +140,7 @@ class NavigationView : public CHtmlView {
 // outside addresses are refused, and a command address reaches the hook as it was written
 // (the engine itself would wipe the document for it).
 TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
+  Watchdog dog;
   NavigationView view;
   RECT r{0, 0, 300, 100};
   ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1235));
@@ -175,6 +179,7 @@ TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
 // Documents are not limited by the 2 MB an inline address may carry: a large query result
 // shows in full. Each GBK byte above 127 counts three times in such an address.
 TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
+  Watchdog dog;
   frame->SetWrapHtml(1);
   CString line;
   for (int i = 0; i < 100; ++i) line += "夏季连衣裙半身裙";
@@ -195,6 +200,7 @@ TEST_F(HtmlBrowseTest, ADocumentBeyondTwoMegabytesShowsInFull) {
 // Which picture sources name a local file: absolute paths and file addresses, quoted or not,
 // entities and escapes decoded; never a network-path, a remote address or another attribute.
 TEST(LocalPictureSourcesTest, OnlyImgSourcesNamingAnAbsolutePath) {
+  Watchdog dog;
   struct Case {
     const char* html;
     std::vector<std::string> files;
@@ -217,6 +223,7 @@ TEST(LocalPictureSourcesTest, OnlyImgSourcesNamingAnAbsolutePath) {
 // address) only when the frame allows pictures, and never a local file that is no picture. The
 // page still runs no script.
 TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
+  Watchdog dog;
   std::string jpeg = fakes::FakePictureHost::MakeJpeg(40, 20);
   std::atomic<int> fetched{0};
   fakes::HttpServer server([&](const fakes::HttpRequest&) {
@@ -264,6 +271,7 @@ TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
 
 // The browser's own select-all and copy: the whole text is selected, then on the clipboard.
 TEST_F(HtmlBrowseTest, SelectAllThenCopyPutsTheTextOnTheClipboard) {
+  Watchdog dog;
   frame->SetWrapHtml(1);
   Show("<p>夏季连衣裙</p>");
   CMyHtmlView* view = frame->GetView();
@@ -290,6 +298,7 @@ class KeyView : public CMyHtmlView {
 };
 
 TEST_F(HtmlBrowseTest, CtrlAAndCtrlCRunSelectAllAndCopyOnlyWithCtrl) {
+  Watchdog dog;
   KeyView view;
   RECT r{0, 0, 200, 100};
   ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1234));

@@ -24,6 +24,7 @@
 #include "platform/ui/web/HtmlEditView.h"
 #include "platform/ui/web/HtmlTesting.h"
 #include "platform/ui/web/tests/EditorWindowFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace html_edit_view_test {
@@ -139,6 +140,7 @@ class HtmlEditViewTest : public EditorWindowTest<EditView> {
 // Each command on the word 夏季 of one paragraph: what the document shows after it (a tag in
 // the body, or a computed style of the text), and its undo giving the paragraph back.
 TEST_F(HtmlEditViewTest, EachCommandChangesTheSelectionAndUndoes) {
+  Watchdog dog;
   struct Case {
     long command;
     HtmlCommandArg arg;
@@ -186,6 +188,7 @@ TEST_F(HtmlEditViewTest, EachCommandChangesTheSelectionAndUndoes) {
 }
 
 TEST_F(HtmlEditViewTest, LinksPicturesTypingAndTheSelectionsElement) {
+  Watchdog dog;
   Load("<p id=\"p\">夏季<img id=\"pic\" src=\"x.jpg\">连衣裙</p>");
   ASSERT_TRUE(view.SelectForTest("pic"));
   EXPECT_EQ(view.GetSelectionElementTag(TRUE), CString("IMG"));
@@ -236,6 +239,7 @@ TEST_F(HtmlEditViewTest, LinksPicturesTypingAndTheSelectionsElement) {
 // never run, and its links never take the editor away; characters GBK lacks come back as
 // character references.
 TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
+  Watchdog dog;
   Load("<p id=\"t\">静</p><script>document.getElementById('t').textContent = 'ran'</script>"
        "<img src=\"missing.png\" onerror=\"this.setAttribute('data-e', '1')\">"
        "<a id=\"out\" href=\"http://127.0.0.1:9/away\">店铺</a><p>欧元€ 笑&#x1F600;</p>");
@@ -260,6 +264,7 @@ TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
 // back as its file address; a file address the description itself holds shows nothing (the
 // page loads no file of the disk), until the seller puts that very file in.
 TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
+  Watchdog dog;
   const std::string picture = TinyPngFile(), other = TinyPngFile();
   const CString address = CString("file://") + picture.c_str();
   Load(CString("<p id=\"p\">x</p><img id=\"own\" src=\"file://") + other.c_str() + "\">");
@@ -288,6 +293,7 @@ TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
 // style sheet, font or CSS address outside the marketplace's picture hosts, and those CSS
 // addresses read back as written.
 TEST_F(HtmlEditViewTest, ADescriptionFetchesPicturesButNoOutsideStylesOrFonts) {
+  Watchdog dog;
   AskedPaths server;
   CHtmlView::SetTrustedAddressTest([](const CString& address) { return address.Find("/market/") >= 0; });
   const CString base = server.Base();
