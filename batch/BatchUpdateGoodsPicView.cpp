@@ -5,8 +5,10 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchPicUrlList.h"
 #include "batch/BatchUpdateGoodsFrame.h"
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "foundation/ProgramLog.h"
+#include "itemeditor/SellerPictures.h"
 #include "pictures/PicView.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "service/ServiceHost.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -116,7 +119,11 @@ void CBatchUpdateGoodsPicView::OnChoosePicture() {
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, "JPG文件(*.JPG)|*.JPG|BMP文件(*.BMP)|*.BMP|所有文件(*.*)|*.*||", this);
   dialog.m_ofn.lpstrTitle = "选择图片文件";
   if (dialog.DoModal() != IDOK) return;
-  m_strPicFile = dialog.GetPathName();
+  // The items name the copy in the account's picture folders, as the item editor's pick does:
+  // the seller's choice, which an upload takes without asking.
+  const CString kept = KeepSellerPicture(m_hWnd, dialog.GetPathName());
+  if (kept.IsEmpty()) return;
+  m_strPicFile = kept;
   if (m_pPicView) m_pPicView->LoadFile(m_strPicFile);
 }
 
@@ -239,6 +246,14 @@ CString PictureFileTitle(const char* path) {
   return CString(name, static_cast<int>(lastDot - name));
 }
 
+// A picture of the folder the seller chose is his choice as a picked one is: the item names its
+// copy in the account's picture folders. A file that is no picture keeps its path, which the
+// upload refuses with its own reason.
+static CString KeptFolderPicture(const CString& entry) {
+  const CString kept = KeepChosenPicture(GetServiceHost().UserDataDir(), entry);
+  return kept.IsEmpty() ? entry : kept;
+}
+
 BOOL ApplyPictureToGoods(CGoodsInfo* goods, void* view) {
   auto* pic = static_cast<CBatchUpdateGoodsPicView*>(view);
   if (!goods || !pic) return FALSE;
@@ -256,7 +271,7 @@ BOOL ApplyPictureToGoods(CGoodsInfo* goods, void* view) {
     case CBatchUpdateGoodsPicView::kFolderFiles:
       if (!TakePicViewEntry(pic, entry) || entry.IsEmpty()) return FALSE;
       goods->pic_path.Empty();
-      goods->picfilepath = entry;
+      goods->picfilepath = KeptFolderPicture(entry);
       goods->title = PictureFileTitle(entry);
       return TRUE;
     case CBatchUpdateGoodsPicView::kOneAddress:

@@ -1,5 +1,6 @@
 #include "batch/BatchUpdateGoodsPostageView.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "batch/BatchNumberOperations.h"
@@ -74,6 +75,7 @@ bool IsPlainFeeNumber(const CString& text) {
 CString& PostageFeeOf(CGoodsInfo& goods, int kind) {
   return kind == 0 ? goods.post_fee : kind == 1 ? goods.express_fee : goods.ems_fee;
 }
+const CString& PostageFeeOf(const CGoodsInfo& goods, int kind) { return PostageFeeOf(const_cast<CGoodsInfo&>(goods), kind); }
 
 }  // namespace
 
@@ -137,6 +139,8 @@ void CBatchUpdateGoodsPostageView::OnApplyFee() {
   m_nOperation = 10 * (kind < 0 ? 0 : kind) + step;
   m_strOperand = operand;
   m_fOperand = value;
+  // A fee below 0 is refused for every item before any changes, as the number tabs refuse theirs.
+  if (RefuseGoodsBeyondRange(m_pBatchFrame, PostageFeeBelowZero, this, "修改后的邮费(不能小于0元)")) return;
   if (m_pBatchFrame) m_pBatchFrame->ApplyToAllGoods(ApplyPostageFeeToGoods, this);
 }
 
@@ -164,27 +168,51 @@ BOOL ApplyPostageToGoods(CGoodsInfo* goods, void* view) {
   return TRUE;
 }
 
-BOOL ApplyPostageFeeToGoods(CGoodsInfo* goods, void* view) {
-  auto* postage = static_cast<CBatchUpdateGoodsPostageView*>(view);
-  if (!goods || !postage) return FALSE;
-  if (goods->freight_payer != "buyer") return FALSE;
-  if (!goods->postage_id.IsEmpty() && std::strtoull(goods->postage_id, nullptr, 10) != 0) return FALSE;
-  const int kind = postage->m_nOperation / 10, step = postage->m_nOperation % 10;
-  if (kind > 2) return FALSE;
-  CString& fee = PostageFeeOf(*goods, kind);
+namespace {
+
+// The item's fee of the view's kind after the view's operation; false when the operation
+// leaves the item alone (the seller pays, a delivery template decides, an unknown step).
+// below, when given, is set when the fee computed is below 0 or no number.
+bool PostageFeeResult(const CGoodsInfo& goods, const CBatchUpdateGoodsPostageView& postage, CString* fee,
+                      bool* below = nullptr) {
+  if (goods.freight_payer != "buyer") return false;
+  if (!goods.postage_id.IsEmpty() && std::strtoull(goods.postage_id, nullptr, 10) != 0) return false;
+  const int kind = postage.m_nOperation / 10, step = postage.m_nOperation % 10;
+  if (kind > 2) return false;
   if (step == kBatchNewValue) {
-    fee = postage->m_strOperand;
-    return TRUE;
+    *fee = postage.m_strOperand;
+    return true;
   }
-  const float old = DecimalTextToFloat(fee), x = postage->m_fOperand;
+  const float old = DecimalTextToFloat(PostageFeeOf(goods, kind)), x = postage.m_fOperand;
   float result = old;
   switch (step) {
     case kBatchAdd: result = old + x; break;
     case kBatchSubtract: result = old - x; break;
     case kBatchMultiply: result = old * x; break;
     case kBatchDivide: result = old / x; break;
-    default: return FALSE;
+    default: return false;
   }
-  fee.Format("%.2f", static_cast<double>(result));
+  // Judged on the text written: what rounds to 0.00 is a fee of 0, never "-0.00".
+  const double fen = std::round(static_cast<double>(result) * 100);
+  if (fen == 0) result = 0;
+  if (below) *below = !std::isfinite(fen) || fen < 0;
+  fee->Format("%.2f", static_cast<double>(result));
+  return true;
+}
+
+}  // namespace
+
+BOOL PostageFeeBelowZero(const CGoodsInfo& goods, void* view) {
+  CString fee;
+  bool below = false;
+  return PostageFeeResult(goods, *static_cast<CBatchUpdateGoodsPostageView*>(view), &fee, &below) && below;
+}
+
+BOOL ApplyPostageFeeToGoods(CGoodsInfo* goods, void* view) {
+  auto* postage = static_cast<CBatchUpdateGoodsPostageView*>(view);
+  if (!goods || !postage) return FALSE;
+  CString fee;
+  if (!PostageFeeResult(*goods, *postage, &fee)) return FALSE;
+  PostageFeeOf(*goods, postage->m_nOperation / 10) = fee;
   return TRUE;
 }

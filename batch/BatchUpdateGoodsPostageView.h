@@ -67,3 +67,5 @@ BOOL ApplyPostageToGoods(CGoodsInfo* goods, void* view);
 // The fee apply's callback: skips items the seller pays for and items with a delivery
 // template; otherwise the fee of the view's kind is set or recomputed. TRUE when changed.
 BOOL ApplyPostageFeeToGoods(CGoodsInfo* goods, void* view);
+// TRUE when the fee apply would leave the item a fee below 0 (checked for every item first).
+BOOL PostageFeeBelowZero(const CGoodsInfo& goods, void* view);

@@ -5,6 +5,7 @@
 
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "foundation/XmlTree.h"
+#include "itemeditor/SellerPictures.h"
 #include "pictures/MoveImagesOfGoodsDescWorkProcDlg.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -190,7 +191,11 @@ void CBatchUpdateGoodsWirelessDescView::OnAddLocalPicture() {
                      "PNG文件(*.PNG)|*.PNG|JPG文件(*.JPG)|*.JPG|BMP文件(*.BMP)|*.BMP|所有文件(*.*)|*.*||", this);
   dialog.m_ofn.lpstrTitle = "选择图片文件";
   if (dialog.DoModal() != IDOK) return;
-  m_strArgument = dialog.GetPathName();
+  // The descriptions name the copy in the account's picture folders, as the item editor's
+  // inserted pictures do: the seller's choice, which an upload takes without asking.
+  const CString kept = KeepSellerPicture(m_hWnd, dialog.GetPathName());
+  if (kept.IsEmpty()) return;
+  m_strArgument = kept;
   ApplyToAll(AddWirelessDescPicture);
 }
 

@@ -24,8 +24,10 @@ class CCsvExchangeDB {
   CCsvExchangeDB(CLocalDB& db, ICsvExchangeHost& host) : m_db(db), m_host(host) {}
 
   // ---- export (kind: the item_state of the list, or a band value) ----
-  // 1 when the package was written (also when cancelled), 0 when the file cannot be created.
-  int ExportCsvPackage(int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress, HANDLE cancel);
+  // 1 when the package was written (also when cancelled), 0 when the file cannot be created;
+  // rows, when given, receives the number of item rows written.
+  int ExportCsvPackage(int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress, HANDLE cancel,
+                       int* rows = nullptr);
   // The item's picture cell; copies its pictures into the folder (ending in a separator).
   CString ExportPackagePictures(const CGoodsInfo& goods, const char* folder);
   int ExportMainPictureFiles(int kind, const CArray<CGoodsNumIID>& items, const char* folder, HWND progress,

@@ -234,7 +234,8 @@ CString PathWithoutExtension(const CString& path) {
 }
 
 int CCsvExchangeDB::ExportCsvPackage(int kind, const CArray<CGoodsNumIID>& items, const char* path, HWND progress,
-                                     HANDLE cancel) {
+                                     HANDLE cancel, int* rows) {
+  if (rows) *rows = 0;
   HANDLE file = CreateOutputFile(path);
   if (file == INVALID_HANDLE_VALUE) return 0;
   CString folder = PathWithoutExtension(path) + "/";
@@ -248,7 +249,10 @@ int CCsvExchangeDB::ExportCsvPackage(int kind, const CArray<CGoodsNumIID>& items
     StartProgress(progress, items.GetSize());
     for (INT_PTR i = 0; i < items.GetSize() && !Cancelled(cancel); ++i) {
       CGoodsInfo goods;
-      if (m_db.GetItem(items[i], kind, &goods) > 0) WriteExportRow(out, kind, goods, folder);
+      if (m_db.GetItem(items[i], kind, &goods) > 0) {
+        WriteExportRow(out, kind, goods, folder);
+        if (rows) ++*rows;
+      }
       Step(progress);
     }
   }

@@ -3,6 +3,7 @@
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/ExportEndText.h"
 #include "csvexchange/PackageWriter.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
@@ -129,8 +130,7 @@ void CExportCSVDlg::TellExportEnd(int written) {
   if (!written) {
     text.Format("创建文件失败，没有导出：\n%s", m_strPath.GetString());
   } else {
-    const char* how = CustomExportStopped(m_hStopEvent) ? "导出已停止，" : "导出完成，";
-    text.Format("%s共导出%d条宝贝记录到文件：\n%s", how, m_nRowsWritten, m_strPath.GetString());
+    text = CsvExportEndText(CustomExportStopped(m_hStopEvent), m_nRowsWritten, m_strPath);
   }
   ::MessageBox(m_hWnd, text, AfxGetAppName(), MB_OK | (written ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }

@@ -13,6 +13,7 @@
 #include "csvexchange/ImportBatch.h"
 #include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
+#include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"

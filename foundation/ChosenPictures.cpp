@@ -185,7 +185,10 @@ CString COutsidePictures::Question(const char* where) const {
   return OutsidePicturesQuestionText(where, "软件图片文件夹", "上传到淘宝", m_paths);
 }
 
+// A yes holds for the rest of the run; a no holds for this job only, so the next job that
+// names the file asks again rather than refusing it unasked.
 void COutsidePictures::Answer(bool yes) {
+  if (!yes) return;
   std::lock_guard<std::mutex> lock(g_answersLock);
   for (const std::string& file : m_files) {
     g_asked.insert(file);

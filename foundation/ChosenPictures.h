@@ -89,8 +89,8 @@ CString OutsidePicturesQuestionText(const char* source, const char* outside, con
 
 // The local pictures of one job that the seller did not choose, gathered before the job so
 // that one question names them all: the count and the first five paths, default No, as the
-// custom CSV import asks. A file named in a question of this run is not asked about again,
-// and with a yes it may go up for the rest of the run.
+// custom CSV import asks, once a job. A file the seller agreed to may go up for the rest of
+// the run and is not asked about again; after a no the next job asks again.
 class COutsidePictures {
  public:
   explicit COutsidePictures(const char* accountDir);
@@ -102,7 +102,7 @@ class COutsidePictures {
   // "<where>中有N个图片使用了软件图片文件夹以外的本地路径：\n" the first five paths (then
   // "……") "这些图片会上传到淘宝，是否使用？"
   CString Question(const char* where) const;
-  // The seller's answer for every noted file, kept for the rest of the run.
+  // The seller's answer for every noted file: a yes is kept for the rest of the run.
   void Answer(bool yes);
 
  private:

@@ -354,6 +354,9 @@ LRESULT CGoodsReportCtrlBase::OnLoadBegin(WPARAM, LPARAM) {
 }
 
 LRESULT CGoodsReportCtrlBase::OnLoadEnd(WPARAM, LPARAM) {
+  // The load is over: a list whose rows all go later (published, moved to another band) says
+  // it is empty, as an empty result does, not that it is still loading.
+  SetStatusText(0);
   Populate();
   return 0;
 }

@@ -6,6 +6,8 @@ MERCHORA_PACKAGES=(
   libcurl4-openssl-dev libssl-dev liblog4cpp5-dev libxml2-dev libvips-dev libpcre2-dev
   qt6-base-dev qt6-webengine-dev fonts-noto-cjk xdg-utils
   adwaita-icon-theme qt6-translations-l10n
+  # A desktop with a window manager, for the tests of which window comes up in front.
+  xvfb xauth openbox x11-utils xdotool
 )
 
 install_missing_packages() {

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "csvexchange/CsvExchangeDB.h"
+#include "csvexchange/ExportEndText.h"
+#include "platform/kernel/Wait.h"
+#include "platform/ui/MessageBox.h"
 #include "service/TBService.h"
+#include "shell/LauncherDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
 #include "shell/ShopManageFrame.h"
@@ -111,9 +115,15 @@ void CMerchoraApp::ExportPropPictureLinks(int itemState, CArray<CGoodsNumIID>* i
   if (auto exchange = Exchange(*this)) exchange->ExportPropPictureLinks(itemState, ItemsOf(items), path, progress, cancel);
 }
 
+// The seller's CSV export ends with a word, as the custom export does: where the file went and
+// how many rows it holds. A file that could not be made was told by the exchange.
 void CMerchoraApp::ExportCsvPackage(int itemState, CArray<CGoodsNumIID>* items, const char* path, HWND progress,
                                     HANDLE cancel) {
-  if (auto exchange = Exchange(*this)) exchange->ExportCsvPackage(itemState, ItemsOf(items), path, progress, cancel);
+  auto exchange = Exchange(*this);
+  int rows = 0;
+  if (!exchange || !exchange->ExportCsvPackage(itemState, ItemsOf(items), path, progress, cancel, &rows)) return;
+  const bool stopped = cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0;
+  ::MessageBox(MainWindowHandle(), CsvExportEndText(stopped, rows, path), AfxGetAppName(), MB_OK | MB_ICONINFORMATION);
 }
 
 void CMerchoraApp::ExportMainPictureFiles(int itemState, CArray<CGoodsNumIID>* items, const char* folder,

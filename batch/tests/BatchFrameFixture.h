@@ -21,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "service/ServiceHost.h"
 #include "store/ItemPicturePath.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -87,6 +88,22 @@ class BatchStoreHost : public IStoreHost {
   CString accountDir;  // empty: no picture has a name
 };
 
+// The seller's account as the application names it to the service: the folder the program's
+// picture folders lie in, the store's account folder.
+class BatchServiceHost : public IServiceHost {
+ public:
+  CString SellerNick() const override { return "seller"; }
+  CString SellerUserId() const override { return ""; }
+  CString ShopType() const override { return "C"; }
+  CString UserDataDir() const override { return accountDir; }
+  CWnd* MainFrame() const override { return nullptr; }
+  bool IsExiting() const override { return false; }
+  CString VerificationPageHost() const override { return ""; }
+  CString AuthorizePageAddress() const override { return ""; }
+  CString ContainerAddress() const override { return ""; }
+  CString accountDir;
+};
+
 // A box shown: its caption, text and type.
 struct ShownBox {
   std::string caption, text;
@@ -106,6 +123,8 @@ class BatchFrameTest : public ScratchProgramDirTest {
     host.main = &main;
     store.goodsFrame = goodsFrame.m_hWnd;
     store.accountDir = (dir_ + "account").c_str();
+    accountHost.accountDir = store.accountDir;
+    SetServiceHost(&accountHost);
     previousStore = GetStoreHost();
     SetStoreHost(&store);
     SetBatchHost(&host);
@@ -127,6 +146,7 @@ class BatchFrameTest : public ScratchProgramDirTest {
     if (::IsWindow(goodsFrame.m_hWnd)) goodsFrame.DestroyWindow();
     if (::IsWindow(main.m_hWnd)) main.DestroyWindow();
     SetBatchHost(nullptr);
+    SetServiceHost(nullptr);
     SetStoreHost(previousStore);
     SetStoreLocalDB(nullptr);
     db.CloseUserDB();
@@ -218,6 +238,7 @@ class BatchFrameTest : public ScratchProgramDirTest {
   ReloadWindow goodsFrame;
   BatchTestHost host;
   BatchStoreHost store;
+  BatchServiceHost accountHost;
   IStoreHost* previousStore = nullptr;
   CBatchUpdateGoodsFrame* frame = nullptr;
   HWND frameHwnd = nullptr;

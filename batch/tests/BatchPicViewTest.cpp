@@ -8,6 +8,7 @@
 
 #include "batch/BatchPicUrlList.h"
 #include "batch/BatchUpdateGoodsPicView.h"
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "pictures/ImageHelper.h"
 #include "pictures/PicView.h"
@@ -247,7 +248,8 @@ TEST_F(PicViewTest, KeepingTheFirstMainPictureDeletesRowsAtOnce) {
   EXPECT_EQ(db.UserGetTable("select count(*) from local_itemimg;").GetIntField(0, -1), 2);
 }
 
-// One picture file for all, shown in the preview first.
+// One picture file for all, shown in the preview first; the items name its copy in the
+// account's picture folders.
 TEST_F(PicViewTest, OnePictureForAllIsPreviewed) {
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
@@ -260,15 +262,90 @@ TEST_F(PicViewTest, OnePictureForAllIsPreviewed) {
   ASSERT_TRUE(SaveBitmapAsJpegFile(&picture, chosen.c_str()));
   Press(Pic::kChoosePicture);
   Pic* view = View();
-  EXPECT_EQ(std::string(view->m_strPicFile.GetString()), chosen);
+  const CString kept = KeepChosenPicture(store.accountDir, chosen.c_str());
+  EXPECT_EQ(kept.Find(ChosenPictureFolder(store.accountDir)), 0) << kept.GetString();
+  EXPECT_EQ(view->m_strPicFile, kept);
   ASSERT_NE(view->m_pPicView, nullptr);
   EXPECT_EQ(view->m_pPicView->GetDlgCtrlID(), Pic::kPreview);
   Apply(Pic::kPictureRadio);
   EXPECT_EQ(States(), (std::vector<int>{8, 8}));
-  EXPECT_EQ(std::string(frame->GetRecordAt(1)->picfilepath.GetString()), chosen);
+  EXPECT_EQ(frame->GetRecordAt(1)->picfilepath, kept);
   EXPECT_TRUE(frame->GetRecordAt(1)->pic_path.IsEmpty());
   UiPumpFor(150);
   UiTestSavePng(frameHwnd, "batch_picture_tab_preview");
+}
+
+}  // namespace
+}  // namespace batch_pic_view_test
+}  // namespace batchtest
+
+// Goes at the end of batch/tests/BatchPicViewTest.cpp; it reopens that file's namespaces (it
+// uses its PicViewTest fixture).
+//
+// A picture the seller picks in the batch editor (图片 > 重新选择商品图片 > 选择图片) is his choice
+// in this program, as one inserted in the item editor is: the record names a copy in the
+// account's picture folders, which an upload takes without asking. Today the record names the
+// file where it lies (~/Pictures/...), the upload asks "…使用了软件图片文件夹以外的本地路径…是否使用"
+// (default 否) and then refuses the item: "…不是在本软件中选择的图片，未上传"; after one 否
+// every later upload of the run refuses it without asking. The 无线描述 tab's
+// 添加一张本地图片 names its file the same way.
+#include "foundation/ChosenPictures.h"
+
+namespace batchtest {
+namespace batch_pic_view_test {
+namespace {
+
+TEST_F(PicViewTest, APickedPictureIsTheSellersChoice) {
+  StoreShopItems(1);
+  ASSERT_NE(Open({Key(0)}), nullptr);
+  chosen = dir_ + "主图A.jpg";  // outside the account folder, as ~/Pictures is
+  Gdiplus::Bitmap picture(400, 400);
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&picture, chosen.c_str()));
+  Press(Pic::kChoosePicture);
+  Apply(Pic::kPictureRadio);
+  const CString named = frame->GetRecordAt(0)->picfilepath;
+  CPictureFile opened;
+  EXPECT_EQ(OpenChosenPicture(store.accountDir, named, opened), LocalPictureStand::kTaken) << named.GetString();
+}
+
+}  // namespace
+}  // namespace batch_pic_view_test
+}  // namespace batchtest
+
+namespace batchtest {
+namespace batch_pic_view_test {
+namespace {
+
+// Every way the picture tab takes a picture file from the seller leaves the items naming files
+// the upload takes without a question: the one picture picked, and the pictures of a folder he
+// chose, dealt out; a file of that folder that is no picture keeps its path (the upload refuses
+// it with its own reason).
+TEST_F(PicViewTest, EachPickedPictureGoesUpWithoutAQuestion) {
+  StoreShopItems(3);
+  ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
+  Gdiplus::Bitmap red(300, 300), blue(320, 320);
+  Gdiplus::Graphics(&blue).Clear(Gdiplus::Color(20, 40, 200));
+  File("主图/说明.txt");
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&red, (dir_ + "主图/红.jpg").c_str()));
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&blue, (dir_ + "主图/蓝.jpg").c_str()));
+  chosen = dir_ + "主图";
+  Press(Pic::kChooseFolder);
+  Apply(Pic::kFolderRadio);
+  chosen = dir_ + "主图/蓝.jpg";
+  Press(Pic::kChoosePicture);
+  ASSERT_EQ(BoxTexts(), "");
+  Pic* view = View();
+  COutsidePictures upload(store.accountDir);
+  const CString named[] = {frame->GetRecordAt(0)->picfilepath, frame->GetRecordAt(1)->picfilepath, view->m_strPicFile};
+  for (const CString& path : named) {
+    SCOPED_TRACE(path.GetString());
+    CPictureFile opened;
+    EXPECT_EQ(OpenChosenPicture(store.accountDir, path, opened), LocalPictureStand::kTaken);
+    upload.Note(path);
+  }
+  EXPECT_TRUE(upload.IsEmpty()) << upload.Question("待上传的宝贝").GetString();
+  EXPECT_EQ(frame->GetRecordAt(2)->picfilepath, CString((dir_ + "主图/说明.txt").c_str()));
+  EXPECT_EQ(frame->GetRecordAt(0)->title, CString("红"));
 }
 
 }  // namespace

@@ -198,6 +198,17 @@ TEST_F(FieldViewsTest, PostageTemplatesAndFees) {
     EXPECT_EQ(BoxTexts(), f.box);
     EXPECT_EQ(Record(3).ems_fee, CString(f.fee));
   }
+  // A fee below 0 is refused for every item, named in one box, as the number tabs refuse
+  // theirs; down to 0 is a fee.
+  for (int k = 0; k < 5; ++k) view->CheckDlgButton(Postage::kNewFee + k, BST_UNCHECKED);
+  Apply(view, Postage::kNewFee + 2, {{Postage::kNewFeeEdit + 2, "10.26"}}, Postage::kApplyFee);
+  EXPECT_EQ(0u, BoxTexts().find("修改后的邮费(不能小于0元)超出了宝贝能保存的范围，本次修改没有执行")) << BoxTexts();
+  EXPECT_EQ(Record(2).ems_fee, CString("10.25"));
+  EXPECT_EQ(Record(3).ems_fee, CString("10.25"));
+  Apply(view, Postage::kNewFee + 2, {{Postage::kNewFeeEdit + 2, "10.25"}}, Postage::kApplyFee);
+  EXPECT_EQ(BoxTexts(), "");
+  EXPECT_EQ(Record(3).ems_fee, CString("0.00"));
+  view->CheckDlgButton(Postage::kNewFee + 2, BST_UNCHECKED);
 
   // Templates: none chosen is refused; the chosen one's id, the buyer paying, fees "0.0".
   Apply(view, 0, {}, Postage::kApplyTemplate);

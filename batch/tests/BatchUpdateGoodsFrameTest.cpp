@@ -6,9 +6,12 @@
 // double and right clicks and the context menu's commands, and the tabs made from the table.
 #include "batch/tests/BatchFrameFixture.h"
 
+#include <QtWidgets/QWidget>
+
 #include "batch/BatchEditTabs.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollView.h"
 #include "store/GoodsInfo.h"
@@ -70,20 +73,23 @@ TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
 }
 
 // Applying changes the loaded records in the selection's order; whether or not a callback
-// changed anything, edits are pending, and the cancel button and the close box ask first.
+// changed anything, edits are pending, and the cancel button, the close box and the desktop's
+// close (Alt+F4, the window manager's button) ask first.
 TEST_F(BatchFrameTest, CancelAsksOnceEditsArePendingEvenIfNothingChanged) {
   StoreShopItems(2);
   ASSERT_NE(Open({Key(1), Key(0)}), nullptr);
+  constexpr UINT kDesktopClose = 0;
   struct Step {
     const char* name;
     BatchGoodsCallback callback;
-    UINT close;  // the bar's cancel (2) or WM_CLOSE
+    UINT close;  // the bar's cancel (2), WM_CLOSE or the desktop's close
     int answer;
     bool stays;
   } steps[] = {
       {"nothing changed, cancel, no", ChangeNothing, CBatchUpdateGoodsOperateWnd::kCancel, IDNO, true},
       {"titles changed, close box, no", MarkTitle, WM_CLOSE, IDNO, true},
-      {"close box, yes", nullptr, WM_CLOSE, IDYES, false},
+      {"the desktop's close, no", nullptr, kDesktopClose, IDNO, true},
+      {"the desktop's close, yes", nullptr, kDesktopClose, IDYES, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -91,10 +97,14 @@ TEST_F(BatchFrameTest, CancelAsksOnceEditsArePendingEvenIfNothingChanged) {
     EXPECT_EQ(frame->GetState(), CBatchUpdateGoodsFrame::kEditsPending);
     boxes.clear();
     answer = s.answer;
-    if (s.close == WM_CLOSE)
+    if (s.close == WM_CLOSE) {
       ::SendMessage(frameHwnd, WM_CLOSE, 0, 0);
-    else
+    } else if (s.close == kDesktopClose) {
+      UiPostFace(UiFind(frameHwnd), [](QWidget* face) { face->close(); });
+      EXPECT_TRUE(UiPumpUntil([&] { return !boxes.empty(); }, kEventWaitMs)) << "the desktop's close asked nothing";
+    } else {
       Click(s.close);
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "操作提示");
     EXPECT_EQ(boxes[0].text, "是否放弃所有批量修改操作？");

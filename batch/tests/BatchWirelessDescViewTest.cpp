@@ -3,7 +3,13 @@
 // pictures of the tab and of the three input dialogs for review.
 #include "batch/tests/BatchFrameFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "batch/BatchUpdateGoodsWirelessDescView.h"
+#include "foundation/ChosenPictures.h"
+#include "foundation/CodePage.h"
+#include "pictures/ImageHelper.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/TaskDialog.h"
 #include "schema/WapDescReader.h"
@@ -211,28 +217,43 @@ TEST_F(WirelessDescViewTest, TheArgumentDialogsGuardWhatReachesTheItems) {
   EXPECT_EQ(widths, std::vector<int>(5, 400));
 }
 
-// The add-local-picture button takes the chosen file; a cancelled chooser does nothing.
-TEST_F(WirelessDescViewTest, ALocalPictureComesFromTheChooser) {
+// The add-local-picture button takes the seller's pick as his choice: the descriptions name its
+// copy in the account's picture folders, which an upload takes without a question. A cancelled
+// chooser does nothing; a file that is no picture is told and changes nothing.
+TEST_F(WirelessDescViewTest, ALocalPictureComesFromTheChooserAsTheSellersChoice) {
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
-  frame->GetRecordAt(0)->wireless_desc = "<wapDesc><img>/home/seller/图片/主图.jpg</img></wapDesc>";
+  const std::string picked = dir_ + "图片/主图.jpg", notPicture = dir_ + "图片/说明.txt";
+  std::filesystem::create_directories(std::filesystem::path(AnsiToUtf8String(picked.c_str()).GetString()).parent_path());
+  Gdiplus::Bitmap picture(200, 200);
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&picture, picked.c_str()));
+  std::ofstream(AnsiToUtf8String(notPicture.c_str()).GetString()) << "x";
+  const CString kept = KeepChosenPicture(store.accountDir, picked.c_str());
+  ASSERT_EQ(kept.Find(ChosenPictureFolder(store.accountDir)), 0) << kept.GetString();
+  frame->GetRecordAt(0)->wireless_desc = "<wapDesc><img>" + kept + "</img></wapDesc>";
   std::vector<std::u16string> titles;
-  bool choose = false;
+  std::string choice;
   SetFileChooserHook([&](const FileChooserRequest& r, FileChooserAnswer* a) {
     titles.push_back(r.title);
-    if (!choose) return false;
-    a->paths = {u"/home/seller/图片/主图.jpg"};
+    if (choice.empty()) return false;
+    a->paths = {std::u16string(ToWideString(CString(choice.c_str())).GetString())};
     return true;
   });
   Press(Wireless::kAddLocalPicture);
+  choice = notPicture;
+  Press(Wireless::kAddLocalPicture);
+  EXPECT_EQ(BoxTexts(), notPicture + "不是图片文件，或不能复制到软件的图片文件夹");
   EXPECT_EQ(frame->GetState(), CBatchUpdateGoodsFrame::kClean);
-  choose = true;
+  choice = picked;
   Press(Wireless::kAddLocalPicture);
   SetFileChooserHook(nullptr);
-  EXPECT_EQ(titles, (std::vector<std::u16string>{u"选择图片文件", u"选择图片文件"}));
+  EXPECT_EQ(titles, (std::vector<std::u16string>(3, u"选择图片文件")));
   EXPECT_EQ(frame->GetRecordAt(0)->edit_state, 1);  // had it already
   EXPECT_EQ(frame->GetRecordAt(1)->edit_state, 8);
-  EXPECT_EQ(frame->GetRecordAt(1)->wireless_desc, CString("<wapDesc><img>/home/seller/图片/主图.jpg</img></wapDesc>"));
+  EXPECT_EQ(frame->GetRecordAt(1)->wireless_desc, "<wapDesc><img>" + kept + "</img></wapDesc>");
+  COutsidePictures upload(store.accountDir);
+  upload.Note(kept);
+  EXPECT_TRUE(upload.IsEmpty()) << "the upload would ask about the seller's own pick";
 }
 
 }  // namespace

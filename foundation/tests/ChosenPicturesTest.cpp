@@ -84,7 +84,7 @@ TEST_F(ChosenPicturesTest, OnlyTheOpenedFileInsideTheAccountsPictureFoldersIsTak
   EXPECT_TRUE(ProgramPictureFolders("").empty());
 }
 
-TEST_F(ChosenPicturesTest, OneQuestionNamesTheFilesOnceAndItsAnswerHoldsForTheRun) {
+TEST_F(ChosenPicturesTest, OneQuestionAJobNamesTheFilesOnceAndAYesHoldsForTheRun) {
   std::string own = Put("seller/chosen_image/own.jpg", Jpeg('o'));
   std::vector<std::string> outside;
   for (int i = 1; i <= 6; ++i) outside.push_back(Put("home/seller/p" + std::to_string(i) + ".jpg", Jpeg(char('0' + i))));
@@ -99,12 +99,12 @@ TEST_F(ChosenPicturesTest, OneQuestionNamesTheFilesOnceAndItsAnswerHoldsForTheRu
   EXPECT_NE(std::string::npos, question.find(outside[4] + "\n……\n这些图片会上传到淘宝，是否使用？"));
   EXPECT_EQ(std::string::npos, question.find(outside[5]));
 
-  // No: left out, and never asked about again in this run.
+  // No: left out of this job; the next job asks again instead of refusing them unasked.
   job.Answer(false);
   EXPECT_EQ(LocalPictureStand::kNotChosen, Stand(outside[0]));
   COutsidePictures next(account.c_str());
   for (const std::string& path : outside) next.Note(path.c_str());
-  EXPECT_TRUE(next.IsEmpty());
+  EXPECT_EQ(6, next.Count());
 
   // Yes: the files named go up for the rest of the run, by whatever spelling; no others.
   ForgetOutsidePictureAnswers();

@@ -252,6 +252,14 @@ TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {
   ASSERT_TRUE(PumpUntil([&] { return r.queries.load() == 2; }));
   EXPECT_TRUE(PumpUntil([&] { return CString(r.GetPaintManager()->m_strNoItems) == "没有找到符合条件的订单"; }));
   EXPECT_EQ(r.GetRecords()->GetCount(), 0);
+  // Rows that all go after a load (every local item published) leave the empty list's text.
+  store.Insert(Items(0, 2));
+  r.SetQuery("select * from local_items order by num_iid");
+  LoadAndWait(0);
+  ASSERT_EQ(r.GetRows()->GetCount(), 2);
+  for (const CGoodsInfo& g : Items(0, 2)) r.RemoveItemRow(g.num_iid);
+  EXPECT_EQ(r.GetRows()->GetCount(), 0);
+  EXPECT_STREQ(r.GetPaintManager()->m_strNoItems, "没有找到符合条件的订单");
 }
 
 TEST_F(GoodsReportLoadTest, DuplicatesWithinGroupsAreChecked) {

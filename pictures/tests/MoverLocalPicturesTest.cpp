@@ -1,7 +1,7 @@
 // The description movers take a local picture only when the seller chose it in this program:
 // every mode, against the fake picture space, with the seller's own picture in the account's
 // picture folder and a private one beside it; the one question a job asks when the seller is at
-// the screen, No by default, and asked once a run.
+// the screen, No by default, and asked once a job.
 #include "pictures/tests/LocalPicturesFixture.h"
 
 #include "pictures/DescImageManager.h"
@@ -57,9 +57,9 @@ TEST_F(MoverLocalPicturesTest, EveryModeSendsTheSellersPictureAndLeavesThePrivat
 
 // A description stored before the rule, whose local pictures lie outside the account's
 // folders: with the seller at the screen one question names them all, the count and the first
-// five, No by default; the job then goes on without them, and the next job does not ask again.
-// With Yes they go up.
-TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNoAndAskedOnce) {
+// five, No by default; the job then goes on without them, and the next job asks again. With
+// Yes they go up.
+TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNo) {
   Watchdog dog;
   CFrameWnd* owner = new CFrameWnd;
   ASSERT_TRUE(owner->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
@@ -78,13 +78,12 @@ TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNoAndAskedOnce) {
   EXPECT_FALSE(SentAny("private-old"));
   EXPECT_EQ(std::string::npos, std::string(out.GetString()).find("private-old"));
   ASSERT_EQ(1, Run(3, owner, desc, out));
-  EXPECT_EQ(1u, boxes.size());
+  EXPECT_EQ(2u, boxes.size());
   EXPECT_FALSE(SentAny("private-old"));
 
-  ForgetOutsidePictureAnswers();  // a new run
   answer = IDYES;
   ASSERT_EQ(1, Run(1, owner, desc, out));
-  EXPECT_EQ(2u, boxes.size());
+  EXPECT_EQ(3u, boxes.size());
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(SentAny(("private-old" + std::to_string(i)).c_str())) << i;
   owner->DestroyWindow();
 }

@@ -28,7 +28,10 @@ int MulDiv(int a, int b, int c) {
 // program's dialogs.
 LRESULT DefDlgProcUi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
-    SendMessage(hwnd, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+    // A disabled cancel button (work under way that cannot be stopped) keeps the dialog, as
+    // Windows keeps it against the desktop's close.
+    HWND cancel = GetDlgItem(hwnd, IDCANCEL);
+    if (!cancel || IsWindowEnabled(cancel)) SendMessage(hwnd, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(cancel));
     return 0;
   }
   if (message == WM_INITDIALOG) return TRUE;

@@ -72,6 +72,30 @@ std::string Lower(LPCSTR s) {
   return r;
 }
 
+// The desktop's close of a top-level face (Alt+F4, the window manager's close button, a task
+// bar's "close") is the window's SC_CLOSE, as on Windows: the owner's thread decides what it
+// means (a dialog ends as cancelled, a frame runs its OnClose, which may ask and refuse), and
+// the face goes only when the window does. A disabled window takes no such command: on
+// Windows it cannot be closed while its modal dialog runs.
+class DesktopCloseFilter : public QObject {
+ public:
+  static DesktopCloseFilter* Instance() {
+    static auto* filter = new DesktopCloseFilter;
+    return filter;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    auto* face = qobject_cast<QWidget*>(watched);
+    if (!face || !face->isWindow()) return false;
+    event->ignore();
+    HWND hwnd = UiWindowOfWidget(face);
+    if (hwnd && IsWindowEnabled(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, kScClose, 0);
+    return true;
+  }
+};
+
 // What the GUI side needs to make a face, copied on the creating thread.
 struct FaceParams {
   LONG style;
@@ -113,6 +137,7 @@ QWidget* MakeFace(const UiRef& w, const FaceParams& params, QWidget* parentFace)
     face->setWindowFlags(flags);
     face->setAttribute(Qt::WA_ShowWithoutActivating, true);
     face->setWindowTitle(params.caption);
+    face->installEventFilter(DesktopCloseFilter::Instance());
   }
   return face;
 }
@@ -187,7 +212,10 @@ void ParentHook(HWND hwnd, HWND, HWND newParent) {
     QWidget* parentFace = p ? p->face.data() : nullptr;
     if (parentFace == face->parentWidget()) return;
     if (parentFace) face->setParent(parentFace);
-    else face->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    else {
+      face->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+      face->installEventFilter(DesktopCloseFilter::Instance());
+    }
     UiSetFaceGeometry(face, g);
     face->setVisible((style & WS_VISIBLE) != 0);
   });

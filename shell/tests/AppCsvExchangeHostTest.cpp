@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "csvexchange/CsvExchangeHost.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "shell/AppCsvExchangeHost.h"
@@ -53,8 +56,17 @@ TEST_F(AppCsvExchangeHostTest, JobsWriteThePackageAndTheHostAnswers) {
   ASSERT_GT(db.InsertItemAndNotify(&g, 0), 0);
   CArray<CGoodsNumIID> items;
   items.Add(CGoodsNumIID(7));
+  items.Add(CGoodsNumIID(8));  // no such item: no row
   std::string path = (dir / "out.csv").string();
+  // The export ends with a word: where the file went and how many rows it holds.
+  std::vector<std::string> boxes;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    boxes.push_back(text.GetString());
+    return IDOK;
+  });
   app.ExportCsvPackage(1, &items, path.c_str(), nullptr, nullptr);
+  UiSetMessageBoxHook(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"导出完成，共导出1条宝贝记录到文件：\n" + path});
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();

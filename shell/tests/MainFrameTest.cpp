@@ -2,10 +2,13 @@
 // (WM_CLOSE, the exit command) and the navigation bar at the first show.
 #include <thread>
 
+#include <QtWidgets/QWidget>
+
 #include "autoservices/AutoServiceFrame.h"
 #include "foundation/NotifyContext.h"
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "pictures/windows/TaobaoPictureManageFrame.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "shell/DownloadTaskFrame.h"
@@ -90,9 +93,16 @@ TEST_F(MainFrameTest, CloseHidesAndShowsWhileATrayShowsAndExitsOtherwise) {
   EXPECT_FALSE(frame->IsHiddenInTray());
   EXPECT_TRUE(frame->IsWindowVisible());
   EXPECT_FALSE(app.IsExiting());
-  // Without a tray the hidden window could never come back.
+  // The desktop's close (Alt+F4, the window manager's button) is the same close, run by the
+  // window: it hides the window into the tray, and its face goes only with it.
+  auto desktopClose = [this] { UiPostFace(UiFind(hwnd), [](QWidget* face) { face->close(); }); };
+  desktopClose();
+  EXPECT_TRUE(UiPumpUntil([&] { return frame->IsHiddenInTray(); }, kEventWaitMs));
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  // Without a tray the hidden window could never come back: the program ends.
   frame->tray = false;
-  frame->PostMessage(WM_CLOSE);
+  desktopClose();
   EXPECT_TRUE(Gone());
   EXPECT_TRUE(app.IsExiting());
   EXPECT_TRUE(boxes.empty());  // nothing in flight: no question
