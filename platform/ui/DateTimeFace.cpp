@@ -18,8 +18,17 @@ struct DateTimeState : ControlState {
 
 DateTimeState& DtState(UiWindow* w) { return UiControlState<DateTimeState>(w); }
 
+// The picker holds the program's local wall-clock fields (the marketplace's zone,
+// platform/base/SystemTime.h) as they are: Qt's UTC has no gaps or repeated hours, where the
+// machine's own zone would move a time inside its change of clocks.
 QDateTime ToQt(const SYSTEMTIME& t) {
-  return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
+  return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond), Qt::UTC);
+}
+
+QDateTime LocalNow() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ToQt(now);
 }
 
 SYSTEMTIME FromQt(const QDateTime& d) {
@@ -105,13 +114,14 @@ LRESULT DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 QWidget* MakeDateTimeFace(UiWindow* w, QWidget* parent, LONG style) {
   HWND hwnd = w->hwnd;
   auto* e = new QDateTimeEdit(parent);
+  e->setTimeSpec(Qt::UTC);
   e->setDisplayFormat(FormatFor(style));
   e->setCalendarPopup(!(style & DTS_UPDOWN) && (style & DTS_TIMEFORMAT) != DTS_TIMEFORMAT);
   {
     std::lock_guard<std::mutex> lock(w->m);
     DateTimeState& s = DtState(w);
     QSignalBlocker block(e);
-    e->setDateTime(s.time.wYear ? ToQt(s.time) : QDateTime::currentDateTime());
+    e->setDateTime(s.time.wYear ? ToQt(s.time) : LocalNow());
   }
   QObject::connect(e, &QDateTimeEdit::dateTimeChanged, [hwnd](const QDateTime& now) {
     SYSTEMTIME t = FromQt(now);
