@@ -97,7 +97,9 @@ bool FieldsOfUtcSeconds(int64_t seconds, struct tm* out) {
 }  // namespace
 
 bool LocalTimeFromSeconds(int64_t seconds, struct tm* out) {
-  if (FieldsOfUtcSeconds(seconds + kLocalZoneSeconds, out)) return true;
+  // A stored number may be anything; one past any calendar is refused, never overflowed.
+  constexpr int64_t kLimit = INT64_C(1) << 52;
+  if (seconds > -kLimit && seconds < kLimit && FieldsOfUtcSeconds(seconds + kLocalZoneSeconds, out)) return true;
   *out = {};
   return false;
 }

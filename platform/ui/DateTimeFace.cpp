@@ -18,17 +18,17 @@ struct DateTimeState : ControlState {
 
 DateTimeState& DtState(UiWindow* w) { return UiControlState<DateTimeState>(w); }
 
-// The picker holds the program's local wall-clock fields (the marketplace's zone,
-// platform/base/SystemTime.h) as they are: Qt's UTC has no gaps or repeated hours, where the
-// machine's own zone would move a time inside its change of clocks.
+// The picker's state is the program's local wall-clock fields (the marketplace's zone,
+// platform/base/SystemTime.h), judged and kept as they are: Qt's UTC has no gaps or repeated
+// hours, where the machine's own zone would move or refuse a time inside its change of clocks.
 QDateTime ToQt(const SYSTEMTIME& t) {
   return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond), Qt::UTC);
 }
 
-QDateTime LocalNow() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return ToQt(now);
+// What the face shows: the same fields. The edit keeps Qt's local spec, as an edit in UTC
+// that is on screen leaves the time of day as it was when its date changes.
+QDateTime FaceTime(const SYSTEMTIME& t) {
+  return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
 }
 
 SYSTEMTIME FromQt(const QDateTime& d) {
@@ -93,7 +93,7 @@ LRESULT DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         std::lock_guard<std::mutex> lock(w->m);
         DtState(w.get()).none = none;
         if (!none) DtState(w.get()).time = FromQt(ToQt(*t));  // the day of the week filled in
-        shown = ToQt(DtState(w.get()).time);
+        shown = FaceTime(DtState(w.get()).time);
       }
       UiPostFace(w, [shown, none](QWidget* face) {
         auto* e = static_cast<QDateTimeEdit*>(face);
@@ -114,14 +114,15 @@ LRESULT DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 QWidget* MakeDateTimeFace(UiWindow* w, QWidget* parent, LONG style) {
   HWND hwnd = w->hwnd;
   auto* e = new QDateTimeEdit(parent);
-  e->setTimeSpec(Qt::UTC);
   e->setDisplayFormat(FormatFor(style));
   e->setCalendarPopup(!(style & DTS_UPDOWN) && (style & DTS_TIMEFORMAT) != DTS_TIMEFORMAT);
   {
     std::lock_guard<std::mutex> lock(w->m);
     DateTimeState& s = DtState(w);
     QSignalBlocker block(e);
-    e->setDateTime(s.time.wYear ? ToQt(s.time) : LocalNow());
+    SYSTEMTIME shown = s.time;
+    if (!shown.wYear) GetLocalTime(&shown);
+    e->setDateTime(FaceTime(shown));
   }
   QObject::connect(e, &QDateTimeEdit::dateTimeChanged, [hwnd](const QDateTime& now) {
     SYSTEMTIME t = FromQt(now);

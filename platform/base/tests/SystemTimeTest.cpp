@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <cstdint>
+
 #include <set>
 #include <string>
 #include <thread>
@@ -81,6 +83,9 @@ TEST(SystemTime, LocalFieldsNormaliseAsMktimeAndAgreeWithGmtime) {
     strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
     EXPECT_STREQ(c.text, text);
   }
+  struct tm none;
+  EXPECT_FALSE(LocalTimeFromSeconds(INT64_MAX, &none));  // a stored number past any calendar
+  EXPECT_FALSE(LocalTimeFromSeconds(INT64_MIN, &none));
   uint64_t state = 0x9e3779b97f4a7c15ULL;
   for (int i = 0; i < 20000; ++i) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
