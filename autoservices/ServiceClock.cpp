@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/base/SystemTime.h"
+
 namespace {
 
 // Milliseconds since 1970 while stopped by a test, else -1.
@@ -30,9 +32,8 @@ SYSTEMTIME FromTm(const struct tm& lt, int milliseconds) {
 }
 
 struct tm LocalTm(int64_t t) {
-  time_t tt = static_cast<time_t>(t);
   struct tm lt = {};
-  localtime_r(&tt, &lt);
+  LocalTimeFromSeconds(t, &lt);
   return lt;
 }
 
@@ -56,8 +57,7 @@ SYSTEMTIME ServiceLocalTime(int64_t t) { return FromTm(LocalTm(t), 0); }
 int64_t ServiceLocalMidnight(int64_t t) {
   struct tm lt = LocalTm(t);
   lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-  lt.tm_isdst = -1;
-  return static_cast<int64_t>(mktime(&lt));
+  return SecondsFromLocalTime(&lt);
 }
 
 int64_t ServiceTimeOf(const SYSTEMTIME& local) {
@@ -68,8 +68,7 @@ int64_t ServiceTimeOf(const SYSTEMTIME& local) {
   lt.tm_hour = local.wHour;
   lt.tm_min = local.wMinute;
   lt.tm_sec = local.wSecond;
-  lt.tm_isdst = -1;
-  return static_cast<int64_t>(mktime(&lt));
+  return SecondsFromLocalTime(&lt);
 }
 
 CString FormatServiceTime(int64_t t) {

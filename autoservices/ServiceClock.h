@@ -1,7 +1,8 @@
 #pragma once
 // The present as the automated services see it: one clock, in seconds since 1970, that tests
 // may stop at a moment of their choice, and the local dates, weekdays and texts derived from
-// it under the process's time zone.
+// it in the program's local zone, the marketplace's GMT+8 (platform/base/SystemTime.h):
+// a plan names the marketplace's wall clock on a machine in any zone.
 
 #include <cstdint>
 

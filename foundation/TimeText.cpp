@@ -18,8 +18,7 @@ int64_t LocalToTime64(int year, int month, int day, int hour, int minute, int se
   t.tm_hour = hour;
   t.tm_min = minute;
   t.tm_sec = second;
-  t.tm_isdst = 0;
-  return static_cast<int64_t>(mktime(&t));
+  return SecondsFromLocalTime(&t);
 }
 
 int32_t LocalToTime(int year, int month, int day, int hour, int minute, int second) {
@@ -65,7 +64,7 @@ int32_t SystemTimeToTime(const SYSTEMTIME* st) {
 CString FormatTime(uint32_t t) {
   time_t tt = static_cast<time_t>(t);
   struct tm lt = {};
-  localtime_r(&tt, &lt);
+  LocalTimeFromSeconds(tt, &lt);
   CString out;
   out.Format(kTimeFormat, lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
   return out;

@@ -1,4 +1,5 @@
-// Points in time as the program stores and sends them: local time written
+// Points in time as the program stores and sends them: local time (the marketplace's GMT+8,
+// platform/base/SystemTime.h) written
 // "%04d-%02d-%02d %02d:%02d:%02d" (19 characters) and read with "%d-%d-%d %d:%d:%d", and the
 // little calendar arithmetic of the weekly meters. Stateless; any thread.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "foundation/Tokenizer.h"
 #include "foundation/UrlCoding.h"
+#include "platform/base/SystemTime.h"
 #include "schema/AlibabaProps.h"
 #include "schema/ItemSchemaHelper.h"
 #include "schema/TBBlackProps.h"
@@ -240,9 +241,8 @@ int ItemListingTime(const CGoodsInfo& goods, long long* when) {
                &t.tm_min, &t.tm_sec) == 6) {
       t.tm_year -= 1900;
       t.tm_mon -= 1;
-      t.tm_isdst = -1;
-      time_t parsed = mktime(&t);
-      if (parsed != time_t(-1)) moment = parsed;
+      // The marketplace's list time is its own wall clock, whatever the machine's zone.
+      moment = static_cast<time_t>(SecondsFromLocalTime(&t));
     }
   }
   if (when) *when = static_cast<long long>(moment);

@@ -1,6 +1,7 @@
 #include "service/PublishSentMarks.h"
 
 #include "foundation/TextList.h"
+#include "platform/base/SystemTime.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 
@@ -24,7 +25,7 @@ bool ParseTime(const char* text, long long& seconds) {
     return false;
   t.tm_year -= 1900;
   t.tm_mon -= 1;
-  seconds = static_cast<long long>(timegm(&t));
+  seconds = static_cast<long long>(SecondsFromLocalTime(&t));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/TextList.h"
+#include "foundation/TimeText.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
 #include "schema/CheckField.h"
@@ -325,17 +326,6 @@ int32_t RefusePublish(CNotifyContext* notify, const CGoodsNumIID& numIid, const 
   return int32_t(TOP_E_FAILED);
 }
 
-// "yyyy-mm-dd hh:mm:ss" of the present local time.
-CString LocalNowText() {
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
-  CString text;
-  text.Format("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-              t.tm_min, t.tm_sec);
-  return text;
-}
-
 }  // namespace
 
 // The item's local main picture, padded and uploaded into the picture space; its address
@@ -382,7 +372,7 @@ int32_t CTBService::PublishTmallItem(const CGoodsNumIID& numIid, DWORD fieldMask
     return RefusePublish(notify, numIid, kPublishNoSourceText, true);
 
   if (!item.list_time.IsEmpty()) {
-    if (item.list_time > LocalNowText())
+    if (item.list_time > GetNowTimeString())
       item.auto_repost = "false";
     else
       item.list_time.Empty();

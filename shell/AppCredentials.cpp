@@ -99,12 +99,8 @@ int CMerchoraApp::LoadCredentialFile() {
 // A key or secret holding ':' could not be read back as written, so it is refused.
 BOOL CMerchoraApp::SaveCredentialFile(const char* appKey, const char* appSecret) {
   if (!appKey || !appSecret || strchr(appKey, ':') || strchr(appSecret, ':')) return FALSE;
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
   CString plain;
-  plain.Format("%s:%s:%04d-%02d-%02d %02d:%02d:%02d:%s", appKey, appSecret, t.tm_year + 1900,
-               t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, MERCHORA_MAKER_URL);
+  plain.Format("%s:%s:%s:%s", appKey, appSecret, GetNowTimeString().GetString(), MERCHORA_MAKER_URL);
   CString text = EncryptToBase64(plain);
   if (text.IsEmpty()) return FALSE;
   CString path = GetModuleDir() + CREDENTIAL_FILE_NAME;

@@ -8,6 +8,7 @@
 
 #include "foundation/FileUtil.h"
 #include "platform/base/LastError.h"
+#include "platform/base/SystemTime.h"
 #include "platform/kernel/ThreadState.h"
 #include "platform/shell/CrashFile.h"
 #include "platform/shell/CrashText.h"
@@ -19,16 +20,9 @@ namespace {
 const char kCrashLogName[] = "zarvinware_dmp_error.log";
 const int kMaxDumpNames = 50;
 
-// Seconds east of UTC of the local time, read when the handler is installed: a crash may not
-// take the C library's time-zone lock (the crashed thread may hold it).
-std::atomic<long> g_utcOffset{0};
 std::atomic<bool> g_prepared{false};
 
 void Prepare() {
-  time_t now = time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  g_utcOffset = local.tm_gmtoff;
   SetCrashFileFolder(GetModuleDir() + "log/");
   g_prepared = true;
 }
@@ -50,7 +44,9 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) 
 CCrashText DumpFileName(int n) {
   struct timespec now = {};
   clock_gettime(CLOCK_REALTIME, &now);
-  int64_t local = int64_t(now.tv_sec) + g_utcOffset.load();
+  // The program's local time is a fixed offset (platform/base/SystemTime.h): no time-zone
+  // lock, which the crashed thread may hold, is taken.
+  int64_t local = int64_t(now.tv_sec) + kLocalZoneSeconds;
   int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
   int64_t seconds = local - days * 86400;
   int64_t year;

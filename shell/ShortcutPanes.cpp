@@ -1,6 +1,7 @@
 #include "shell/ShortcutPanes.h"
 
 #include "foundation/NotifyContext.h"
+#include "platform/base/SystemTime.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiMessages.h"
@@ -152,13 +153,11 @@ BOOL CShortcutPaneLocalGoods::Create(LPCSTR caption, CXTPShortcutBar* bar) {
 CString CShortcutPaneLocalGoods::UploadHistoryStart(int node) const {
   int daysBack = node == 12 ? 2 : node == 13 ? 6 : 0;
   time_t now = Now();
+  // Days of the local zone the upload times are stored in (platform/base/SystemTime.h).
   struct tm day;
-  localtime_r(&now, &day);
-  day.tm_mday -= daysBack;  // mktime carries into the previous month and year
-  day.tm_hour = 12;         // away from any change of clocks at midnight
-  day.tm_isdst = -1;
-  time_t start = mktime(&day);
-  localtime_r(&start, &day);
+  LocalTimeFromSeconds(now, &day);
+  day.tm_mday -= daysBack;  // the conversion carries into the previous month and year
+  SecondsFromLocalTime(&day);
   CString text;
   text.Format("%04d-%02d-%02d 00:00:00", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
   return text;

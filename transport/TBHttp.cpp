@@ -1,6 +1,7 @@
 #include "transport/TBHttp.h"
 
 #include "platform/base/FileApi.h"
+#include "platform/base/SystemTime.h"
 #include "platform/kernel/Kernel.h"
 #include "transport/RequestParams.h"
 #include "transport/TopResponse.h"
@@ -574,7 +575,7 @@ CString CTBHttp::MakeTempRequestFileName() {
   struct timeval tv;
   gettimeofday(&tv, nullptr);
   struct tm tm;
-  localtime_r(&tv.tv_sec, &tm);
+  LocalTimeFromSeconds(tv.tv_sec, &tm);
   CString name;
   name.Format("%s%04d%02d%02d%02d%02d%02d%03d%03u.tmp", static_cast<const char*>(folder),
               tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,

@@ -11,6 +11,7 @@
 #include "batch/SelectGoodsReportDlg.h"
 #include "batch/SelectGoodsReportFrame.h"
 #include "itemlists/tests/ShopItems.h"
+#include "tests/support/MachineZone.h"
 
 #include <thread>
 
@@ -127,6 +128,22 @@ TEST_F(ListTimeServiceTest, ATickOverClockAndTasks) {
     frame->DestroyWindow();
   }
   EXPECT_EQ(Panes().front(), "33069 自动调整上架时间运行中...");
+}
+
+// The same tick on a machine in New York: the tasks are due and the next one is named on the
+// marketplace's clock.
+TEST_F(ListTimeServiceTest, ATickOnAMachineInAnotherZone) {
+  MachineZone machine("America/New_York");
+  AddTasks({{"1002", 0, 0}, {"1001", 0, 0}, {"1003", 3600, 0}});
+  auto* frame = Make<CIntelligentGoodsListTimeServiceFrame>();
+  ASSERT_EQ(frame->StartService(), 1);
+  Tick(frame);
+  ASSERT_TRUE(WaitCycle(frame, 4, 4));
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"down 1002", "up 1002", "down 1001", "up 1001"}));
+  EXPECT_EQ(Statuses(), (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(std::string(frame->GetStatusText()), "下个任务时间:2024-06-03 11:20:00");
+  EXPECT_EQ(frame->GetArmedPeriod(), 3600000u);
+  frame->DestroyWindow();
 }
 
 // A refused delist leaves the item on sale and is not followed by a listing; a refused

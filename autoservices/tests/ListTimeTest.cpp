@@ -12,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "store/GoodsInfo.h"
+#include "tests/support/MachineZone.h"
 
 namespace list_time_test {
 
@@ -176,6 +177,26 @@ TEST_F(ListTimeTest, ManyItemsGoOnOverTheDaysAndWeeks) {
     EXPECT_EQ(times[c.lastOfFirstRun], c.lastOfFirstDays);
     EXPECT_EQ(times[c.lastOfFirstRun + 1], c.nextAfterThem);
     EXPECT_EQ(times.back(), c.last);
+  }
+}
+
+// The plan is read on the marketplace's clock whatever the machine's zone: from Friday 8 March
+// 2024 10:20 in Beijing, 500 items go on over the days New York moves its clocks, exactly as
+// on a machine in Beijing.
+TEST_F(ListTimeTest, ThePlacingIsTheSameInEveryZone) {
+  const int64_t friday = PlatformSeconds("2024-03-08 10:20:00");
+  std::vector<std::string> beijing;
+  {
+    MachineZone machine("Asia/Shanghai");
+    beijing = Place(500, friday);
+  }
+  ASSERT_EQ(beijing.size(), 500u);
+  EXPECT_EQ(beijing.front(), "2024-03-08 10:20:00");
+  EXPECT_GT(beijing.back(), std::string("2024-03-11"));
+  for (const char* zone : kMachineZones) {
+    SCOPED_TRACE(zone);
+    MachineZone machine(zone);
+    EXPECT_EQ(Place(500, friday), beijing);
   }
 }
 

@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include "tests/support/MachineZone.h"
 
 namespace time_text_test {
 
 namespace {
 
+// The expected values are the marketplace's GMT+8, on a machine in a zone eight hours away.
 class TimeTextTest : public testing::Test {
  protected:
-  // The expected values are those of China's time zone, as the program runs.
-  void SetUp() override {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-  }
+  MachineZone machine_{"UTC"};
 };
 
 }  // namespace
@@ -90,6 +91,37 @@ TEST_F(TimeTextTest, NowAndFuture) {
   CString out;
   GetNowTimeString(out);
   EXPECT_EQ(out.GetLength(), 19);
+}
+
+// Every reader and writer of the time texts: the marketplace's wall clock in every machine
+// zone, across the machines' changes of clocks, and the present the marketplace shows.
+TEST(TimeTextZones, TextsAreTheMarketplacesInEveryZone) {
+  for (const char* zone : kMachineZones) {
+    SCOPED_TRACE(zone);
+    MachineZone machine(zone);
+    for (long long moment : kClockChangeMoments) {
+      const std::string text = PlatformText(moment);
+      SCOPED_TRACE(text);
+      EXPECT_EQ(ParseTimeString64(text.c_str()), moment);
+      EXPECT_EQ(ParseTimeString(text.c_str()), static_cast<int32_t>(static_cast<uint32_t>(moment)));
+      if (moment <= UINT32_MAX) EXPECT_EQ(std::string(FormatTime(static_cast<uint32_t>(moment)).GetString()), text);
+      SYSTEMTIME st{};
+      sscanf(text.c_str(), "%hu-%hu-%hu %hu:%hu:%hu", &st.wYear, &st.wMonth, &st.wDay, &st.wHour, &st.wMinute,
+             &st.wSecond);
+      EXPECT_EQ(SystemTimeToTime(&st), static_cast<int32_t>(static_cast<uint32_t>(moment)));
+    }
+    // An hour across New York's repeated hour is an hour on the marketplace's clock.
+    EXPECT_EQ(CompareTimeStrings(PlatformText(1793512800LL).c_str(), PlatformText(1793509200LL).c_str()), 3600);
+
+    const long long before = time(nullptr);
+    const long long now = PlatformSeconds(GetNowTimeString().GetString());
+    const long long ahead = PlatformSeconds(GetFutureTimeString(7200).GetString());
+    const long long after = time(nullptr);
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after + 1);  // time() may still show the second before
+    EXPECT_GE(ahead, before + 7200);
+    EXPECT_LE(ahead, after + 7200);
+  }
 }
 
 }  // namespace time_text_test

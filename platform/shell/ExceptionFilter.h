@@ -14,7 +14,7 @@
 // The filter runs on the crashing thread, inside the signal handler, on the thread's
 // alternate signal stack (so a stack overflow is reported too). It must therefore be
 // async-signal-safe: no heap, no stdio, no locks; CrashFile.h, CrashText.h, MiniDumpWriteDump
-// and GetLocalTime (the time zone is loaded when the filter is installed) are. While it runs
+// and GetLocalTime (calendar arithmetic of a fixed zone, platform/base/SystemTime.h) are. While it runs
 // the fatal signals are blocked, so a fault inside the filter ends the process at once.
 //
 // Its verdict:

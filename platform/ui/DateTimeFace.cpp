@@ -18,7 +18,16 @@ struct DateTimeState : ControlState {
 
 DateTimeState& DtState(UiWindow* w) { return UiControlState<DateTimeState>(w); }
 
+// The picker's state is the program's local wall-clock fields (the marketplace's zone,
+// platform/base/SystemTime.h), judged and kept as they are: Qt's UTC has no gaps or repeated
+// hours, where the machine's own zone would move or refuse a time inside its change of clocks.
 QDateTime ToQt(const SYSTEMTIME& t) {
+  return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond), Qt::UTC);
+}
+
+// What the face shows: the same fields. The edit keeps Qt's local spec, as an edit in UTC
+// that is on screen leaves the time of day as it was when its date changes.
+QDateTime FaceTime(const SYSTEMTIME& t) {
   return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
 }
 
@@ -84,7 +93,7 @@ LRESULT DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         std::lock_guard<std::mutex> lock(w->m);
         DtState(w.get()).none = none;
         if (!none) DtState(w.get()).time = FromQt(ToQt(*t));  // the day of the week filled in
-        shown = ToQt(DtState(w.get()).time);
+        shown = FaceTime(DtState(w.get()).time);
       }
       UiPostFace(w, [shown, none](QWidget* face) {
         auto* e = static_cast<QDateTimeEdit*>(face);
@@ -111,7 +120,9 @@ QWidget* MakeDateTimeFace(UiWindow* w, QWidget* parent, LONG style) {
     std::lock_guard<std::mutex> lock(w->m);
     DateTimeState& s = DtState(w);
     QSignalBlocker block(e);
-    e->setDateTime(s.time.wYear ? ToQt(s.time) : QDateTime::currentDateTime());
+    SYSTEMTIME shown = s.time;
+    if (!shown.wYear) GetLocalTime(&shown);
+    e->setDateTime(FaceTime(shown));
   }
   QObject::connect(e, &QDateTimeEdit::dateTimeChanged, [hwnd](const QDateTime& now) {
     SYSTEMTIME t = FromQt(now);

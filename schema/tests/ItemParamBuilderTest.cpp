@@ -20,6 +20,7 @@
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "tests/support/MachineZone.h"
 
 namespace {
 
@@ -48,15 +49,8 @@ std::string Tmall(DWORD mask, const CGoodsInfo& g, int partial = 1) {
   return out.GetString();
 }
 
-// A local time as the item tables keep it, `days` from now.
-CString LocalTime(int days) {
-  time_t t = time(nullptr) + days * 86400;
-  struct tm parts;
-  localtime_r(&t, &parts);
-  char text[32];
-  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
-}
+// A time as the item tables keep it (the marketplace's), `days` from now.
+CString LocalTime(int days) { return PlatformText(time(nullptr) + days * 86400LL).c_str(); }
 
 class ItemParamBuilderTest : public ScratchProgramDirTest {
  protected:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/shell/tests/CrashChildRun.h"
+#include "platform/base/SystemTime.h"
 #include "tests/support/TestWaits.h"
 
 namespace crash_handler_test {
@@ -21,7 +22,7 @@ namespace {
 // The local time as the dump file name writes it.
 std::string Stamp(time_t t) {
   struct tm local;
-  localtime_r(&t, &local);
+  LocalTimeFromSeconds(t, &local);
   char text[32];
   strftime(text, sizeof(text), "%Y%m%d%H%M%S", &local);
   return text;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "foundation/TextList.h"
+#include "platform/base/SystemTime.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
@@ -52,8 +53,7 @@ class ClockedLocalPane : public CShortcutPaneLocalGoods {
     t.tm_mon = 2;
     t.tm_mday = 1;
     t.tm_hour = 10;
-    t.tm_isdst = -1;
-    return mktime(&t);
+    return static_cast<time_t>(SecondsFromLocalTime(&t));
   }
 };
 

@@ -1,6 +1,7 @@
 // Request bodies and their signatures, checked against the gateway fake's own signature
 // rule (written apart from the program's signing code).
 #include "tests/fakes/FakeGateway.h"
+#include "tests/support/MachineZone.h"
 #include "transport/RequestParams.h"
 #include "transport/TransportContext.h"
 
@@ -85,10 +86,7 @@ TEST_F(RequestParamsTest, TimestampFollowsTheServerOffsetAndStampsTheLastRequest
   time_t before = time(nullptr);
   p.InitRequest("taobao.time.get", 1);
   time_t after = time(nullptr);
-  struct tm got {};
-  strptime(p.GetParam("timestamp"), "%Y-%m-%d %H:%M:%S", &got);
-  got.tm_isdst = -1;
-  time_t stamped = mktime(&got);
+  time_t stamped = static_cast<time_t>(PlatformSeconds(p.GetParam("timestamp").GetString()));
   // Between the clock readings taken around the call, however long the call took.
   EXPECT_LE(before + 30, stamped);
   EXPECT_GE(after + 30, stamped);

@@ -11,6 +11,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestWaits.h"
 
 namespace date_time_ctrl_test {
@@ -80,6 +81,32 @@ TEST(DateTimeCtrl, OnlyTheSellersChangeIsToldAndNoneNeedsItsStyle) {
   EXPECT_FALSE(time.SetTime(&bad));
   EXPECT_EQ(time.GetTime(&back), static_cast<DWORD>(GDT_VALID));
   EXPECT_EQ(back.wMinute, 30);
+  DestroyWindow(parent);
+}
+
+// The picker holds the marketplace's wall clock, whatever the machine's zone: 2:30 on 14 March
+// 2027 does not exist in New York (its clocks go from 2:00 to 3:00), yet a list time then is
+// taken and kept as set.
+TEST(DateTimeCtrl, ATimeInsideTheMachinesChangeOfClocksStaysAsSet) {
+  MachineZone machine("America/New_York");
+  UiTestInitialize();
+  HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "日期",
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 320, 120, nullptr, nullptr, nullptr, nullptr);
+  CDateTimeCtrl date, time;
+  ASSERT_TRUE(date.Create(WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT, CRect(10, 10, 200, 34), CWnd::FromHandle(parent), 11));
+  ASSERT_TRUE(time.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(10, 44, 200, 68), CWnd::FromHandle(parent), 12));
+  for (SYSTEMTIME t : {SYSTEMTIME{2027, 3, 0, 14, 2, 30, 0, 0}, SYSTEMTIME{2027, 11, 0, 7, 1, 30, 0, 0}}) {
+    SCOPED_TRACE(t.wMonth);
+    for (CDateTimeCtrl* picker : {&date, &time}) {
+      ASSERT_TRUE(picker->SetTime(&t));
+      Drain();
+      SYSTEMTIME back{};
+      ASSERT_EQ(picker->GetTime(&back), static_cast<DWORD>(GDT_VALID));
+      EXPECT_EQ(back.wDay, t.wDay);
+      EXPECT_EQ(back.wHour, t.wHour);
+      EXPECT_EQ(back.wMinute, 30);
+    }
+  }
   DestroyWindow(parent);
 }
 

@@ -1,7 +1,7 @@
-// The demo's items on sale were listed before now on the seller's clock, whatever zone the
-// machine is set to. The program reads the marketplace's times as local ones; a list time
-// still ahead of the clock makes an edit schedule the item's listing, which takes an item on
-// sale off sale while the program's list still shows it on sale.
+// The demo's items on sale were listed before now, however their times are read: on the
+// marketplace's clock, and on a machine's clock in any zone. A list time still ahead makes an
+// edit schedule the item's listing, which takes an item on sale off sale, so the demo shop
+// holds none that a reading in any zone could take for one.
 #include "tests/fakes/FakeShop.h"
 
 #include <gtest/gtest.h>
