@@ -17,6 +17,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/ui/web/tests/LoopbackPictures.h"
 #include "tests/fakes/FakeHttpServer.h"
 #include "tests/fakes/FakePictureHost.h"
 #include "tests/support/TestWaits.h"
@@ -217,6 +218,7 @@ TEST(LocalPictureSourcesTest, OnlyImgSourcesNamingAnAbsolutePath) {
 // address) only when the frame allows pictures, and never a local file that is no picture. The
 // page still runs no script.
 TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
+  LoopbackPictures pictures;  // the remote one is served here
   std::string jpeg = fakes::FakePictureHost::MakeJpeg(40, 20);
   std::atomic<int> fetched{0};
   fakes::HttpServer server([&](const fakes::HttpRequest&) {

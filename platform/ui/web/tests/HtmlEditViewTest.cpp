@@ -24,6 +24,7 @@
 #include "platform/ui/web/HtmlEditView.h"
 #include "platform/ui/web/HtmlTesting.h"
 #include "platform/ui/web/tests/EditorWindowFixture.h"
+#include "platform/ui/web/tests/LoopbackPictures.h"
 #include "tests/support/TestWaits.h"
 
 namespace html_edit_view_test {
@@ -289,6 +290,7 @@ TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
 // addresses read back as written.
 TEST_F(HtmlEditViewTest, ADescriptionFetchesPicturesButNoOutsideStylesOrFonts) {
   AskedPaths server;
+  LoopbackPictures pictures;
   CHtmlView::SetTrustedAddressTest([](const CString& address) { return address.Find("/market/") >= 0; });
   const CString base = server.Base();
   const CString style = "<p style=\"background:url(" + base + "/style.png)\">b</p>";
