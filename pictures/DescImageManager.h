@@ -56,9 +56,10 @@ class CDescImageManager {
 
   // The job entry points (results 1 changed, 0 unchanged, -1 failed; see GetLastErrorText).
   // A local picture goes up only when the seller chose it (foundation/ChosenPictures.h);
-  // any other is left out of the description and logged with the item (its number or title,
-  // when given). With an owner window the seller is at the screen and is first asked, once
-  // for the job, about the local pictures he did not choose in this program.
+  // any other is logged with the item (its number or title, when given) and fails the job
+  // with the reason (-1), the description kept as it was: a picture left out is never
+  // dropped from the seller's text. With an owner window the seller is at the screen and is
+  // first asked, once for the job, about the local pictures he did not choose in this program.
   int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
   int RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
   int RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
