@@ -65,6 +65,7 @@ void CMoveImagesOfGoodsDescWorkProcDlg::DoWork() {
     case 2: m_result = Finished(MoveWapDescImages()); break;
     case 3: m_result = Finished(MovePcDescImagesFitted()); break;
     case 4: m_result = Finished(MoveWapDescImagesFitted()); break;
+    case 5: m_result = Finished(MovePcDescImages()); break;
     default: m_result = 0; break;
   }
 }
@@ -237,6 +238,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
   bool changed = false;
   // Moves one img or background address of the remote classes; false when left alone.
   auto moveRemote = [&](CHtmlElement& element, const char* attribute, const CString& src, DescImageClass kind) {
+    if (m_mode == 5) return;  // the local pictures only
     if (kind != DescImageClass::OtherSeller && kind != DescImageClass::Foreign) return;
     CString key = DecodeAndRepairUrl(src);
     bool nameOk = true;
