@@ -94,6 +94,7 @@ class CUploadTaskFrame : public CUploadTaskFrameBase {
   void UploadMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
   void SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
   void CheckDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
+  bool MoveLocalDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
 
   CUploadTaskReportCtrl* m_pReport = nullptr;
   CArray<CGoodsNumIID> m_items;

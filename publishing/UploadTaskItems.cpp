@@ -12,6 +12,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/MessageBox.h"
+#include "publishing/DescBeforeSend.h"
 #include "publishing/OutsideItemPictures.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/SchemaFieldMask.h"
@@ -211,6 +212,18 @@ void CUploadTaskFrame::SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const
   if (*tempB) DeleteFile(tempB);
 }
 
+// The Tmall publish reads its description in the service, beneath the publishing steps:
+// the local pictures the seller chose are moved here first (publishing/DescBeforeSend.h);
+// false when the item ended with the reason.
+bool CUploadTaskFrame::MoveLocalDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {
+  CGoodsInfo item;
+  if (run.db->GetItem(numIid, m_nListKind, &item) <= 0) return true;  // the publish reports it
+  CString reason;
+  if (MoveDescLocalPicturesBeforeSend(item, m_nListKind, reason)) return true;
+  ReportMoveFailure(ctx, reason, OnMoveFailure::EndItem);
+  return false;
+}
+
 void CUploadTaskFrame::CheckDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {
   // The descriptions of an item on the marketplace are sent once moved, as the mover's task
   // sends them: stored alone they would leave the shop with the old pictures and the list
@@ -235,8 +248,10 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
     case UPLOAD_TASK_PUBLISH_NEW:
     case UPLOAD_TASK_PUBLISH_NEW_EX:
       if (!MoveDescBeforePublish(run, ctx)) return;
-      if (run.sellerType == 'B')
+      if (run.sellerType == 'B' && MoveLocalDescPictures(run, ctx, numIid))
         s.PublishTmallItem(numIid, 0xFFFFFF, 0, 0, ctx);
+      else if (run.sellerType == 'B')
+        return;
       else if (m_dwTaskKind == UPLOAD_TASK_PUBLISH_NEW)
         s.PublishItem(item, ctx, 0);
       else
