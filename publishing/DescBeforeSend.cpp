@@ -19,6 +19,12 @@ bool DescNamesLocalPictures(const char* desc) {
   return !paths.empty();
 }
 
+bool DescMaySend(const char* desc, CString& reason) {
+  if (!DescNamesLocalPictures(desc)) return true;
+  reason = kLocalAddressLeftText;
+  return false;
+}
+
 bool MoveDescLocalPicturesBeforeSend(CGoodsInfo& item, int itemState, CString& reason) {
   if (!DescNamesLocalPictures(item.desc)) return true;
   IServiceHost& host = GetServiceHost();

@@ -19,3 +19,7 @@ bool MoveDescLocalPicturesBeforeSend(CGoodsInfo& item, int itemState, CString& r
 // True when the description names a local picture file in any spelling the mover reads: such
 // a description must not be sent.
 bool DescNamesLocalPictures(const char* desc);
+
+// The last check where no mover may run (a reply's thread): false with the reason when the
+// description still names a local picture file.
+bool DescMaySend(const char* desc, CString& reason);

@@ -10,8 +10,8 @@
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/UrlCoding.h"
-#include "publishing/DescBeforeSend.h"
 #include "platform/base/FileApi.h"
+#include "publishing/DescBeforeSend.h"
 #include "publishing/SchemaFieldMask.h"
 #include "schema/ItemParamBuilder.h"
 #include "schema/ItemSchemaHelper.h"
@@ -176,9 +176,8 @@ int32_t FillAndSubmit(CEditSchemaParam& p, TopSchema::FieldMap* fields, SchemaFi
   if (fill == SchemaFill::NetData && !service.CheckItemBeforeUpload(&item, reason)) return int32_t(kFailed);
   // The description's pictures were moved before the schema was asked for; one that names a
   // file of this machine now (changed meanwhile) is not sent.
-  if ((fill == SchemaFill::NetData || (p.fieldMask & ITEMFIELD_DESC)) && DescNamesLocalPictures(item.desc)) {
-    if (!MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason)) return int32_t(kFailed);
-  }
+  if ((fill == SchemaFill::NetData || (p.fieldMask & ITEMFIELD_DESC)) && !DescMaySend(item.desc, reason))
+    return int32_t(kFailed);
   bool mainPicture = fill == SchemaFill::NetData || (p.fieldMask & kMainPictureBit);
   // A partial update without the main picture touches no picture at all.
   if (mainPicture && !PrepareEditPictures(service, item, p.m_notify, true, reason)) return int32_t(kFailed);
