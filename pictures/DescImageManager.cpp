@@ -245,7 +245,7 @@ void CDescImageManager::ListLocalPictures(int mode, const char* desc, std::vecto
   if (!desc || !doc.LoadHtmlText(desc, 0, CP_ACP)) return;
   CHtmlElementCollection images = doc.GetImages();
   for (LONG i = 0, n = images.IsValid() ? images.GetLength() : 0; i < n; ++i) add(images.Item(i).GetAttribute("src"));
-  if (mode != 1) return;
+  if (mode != 1 && mode != 5) return;
   CHtmlElementCollection all = doc.GetAll();
   for (LONG i = 0, n = all.IsValid() ? all.GetLength() : 0; i < n; ++i) {
     CString path;
@@ -275,6 +275,10 @@ int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId,
 int CDescImageManager::RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                                      const char* item) {
   return RunMoveJob(1, owner, categoryId, desc, out, item);
+}
+int CDescImageManager::RunMoveLocalPcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                          const char* item) {
+  return RunMoveJob(5, owner, categoryId, desc, out, item);
 }
 int CDescImageManager::RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                                       const char* item) {

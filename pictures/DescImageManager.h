@@ -49,22 +49,28 @@ class CDescImageManager {
   // the HTML cannot be loaded.
   int ListPicturesToMove(const char* sellerUserId, const char* html, CStringArray& list) const;
 
-  // The local files the job of the mode (1 to 4, see RunMoveJob) would take from the
+  // The local files the job of the mode (1 to 5, see RunMoveJob) would take from the
   // description, each as its path, in the order the job reads them: PC img sources (then, in
   // mode 1, background values), or the img children of a mobile description.
   void ListLocalPictures(int mode, const char* desc, std::vector<CString>& paths) const;
 
   // The job entry points (results 1 changed, 0 unchanged, -1 failed; see GetLastErrorText).
   // A local picture goes up only when the seller chose it (foundation/ChosenPictures.h);
-  // any other is left out of the description and logged with the item (its number or title,
-  // when given). With an owner window the seller is at the screen and is first asked, once
-  // for the job, about the local pictures he did not choose in this program.
+  // any other is logged with the item (its number or title, when given) and fails the job
+  // with the reason (-1), the description kept as it was: a picture left out is never
+  // dropped from the seller's text. With an owner window the seller is at the screen and is
+  // first asked, once for the job, about the local pictures he did not choose in this program.
   int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
   int RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
   int RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                           const char* item = nullptr);
   int RunMoveWapDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                            const char* item = nullptr);
+  // Only the local pictures of a PC description (img sources and background values), as
+  // RunMovePcDesc moves them; every other address stays as written. What a road that sends a
+  // description runs first, so that no description leaves with an address of this machine.
+  int RunMoveLocalPcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                         const char* item = nullptr);
   // A first mobile description made from the PC one; the fallback picture stands in when the
   // HTML gives nothing. Empty when the HTML is empty or cannot be read without a fallback.
   CString RunHtmlToWapDesc(const char* html, const char* fallbackPicture);

@@ -59,13 +59,22 @@ void CMoveImagesOfGoodsDescWorkProcDlg::DoWork() {
   m_tempFolder = GetServiceHost().UserDataDir() + "/tmp_image/";
   CreateDirectoryPath(m_tempFolder);
   m_ownFitted.clear();
+  m_leftOutText.Empty();
   switch (m_mode) {
-    case 1: m_result = MovePcDescImages(); break;
-    case 2: m_result = MoveWapDescImages(); break;
-    case 3: m_result = MovePcDescImagesFitted(); break;
-    case 4: m_result = MoveWapDescImagesFitted(); break;
+    case 1: m_result = Finished(MovePcDescImages()); break;
+    case 2: m_result = Finished(MoveWapDescImages()); break;
+    case 3: m_result = Finished(MovePcDescImagesFitted()); break;
+    case 4: m_result = Finished(MoveWapDescImagesFitted()); break;
+    case 5: m_result = Finished(MovePcDescImages()); break;
     default: m_result = 0; break;
   }
+}
+
+int CMoveImagesOfGoodsDescWorkProcDlg::Finished(int result) {
+  if (m_leftOutText.IsEmpty()) return result;
+  m_errorText = m_leftOutText;
+  m_output.Empty();
+  return -1;
 }
 
 int CMoveImagesOfGoodsDescWorkProcDlg::Cancelled() {
@@ -130,6 +139,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::OpenLocal(const CString& path, CPictureFi
     case LocalPictureStand::kNotChosen: break;
   }
   LogLeftOutPicture(m_item.IsEmpty() ? CString("宝贝描述") : "宝贝" + m_item + "的描述", path);
+  if (m_leftOutText.IsEmpty()) m_leftOutText = "上传图片失败，宝贝详情中" + LeftOutPictureText(path);
   return -1;
 }
 
@@ -228,6 +238,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
   bool changed = false;
   // Moves one img or background address of the remote classes; false when left alone.
   auto moveRemote = [&](CHtmlElement& element, const char* attribute, const CString& src, DescImageClass kind) {
+    if (m_mode == 5) return;  // the local pictures only
     if (kind != DescImageClass::OtherSeller && kind != DescImageClass::Foreign) return;
     CString key = DecodeAndRepairUrl(src);
     bool nameOk = true;
@@ -254,16 +265,13 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
       IsLocalImageUrl(src, &path);
       CString url;
       int taken = UploadLocalCached(path, url);
+      if (taken < 0) return -1;  // left out: the item fails with the reason, its text kept
       if (taken == 0) return -1;
-      if (taken > 0 && url.IsEmpty()) {
+      if (url.IsEmpty()) {
         m_errorText.Format("上传图片失败，宝贝详情中%s文件不存在", path.GetString());
         return -1;
       }
-      // A picture left out leaves the description too: what is stored names it no more.
-      if (taken < 0)
-        img.RemoveNode(TRUE);
-      else
-        img.SetAttribute("src", url);
+      img.SetAttribute("src", url);
       changed = true;
     } else {
       moveRemote(img, "src", src, kind);
@@ -286,8 +294,8 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MovePcDescImages() {
         CString url, error = m_errorText;  // a background's failure does not end the job
         int taken = UploadLocalCached(path, url);
         m_errorText = error;
-        // A background element holds content: of one left out only the value goes.
-        if (taken < 0 || !url.IsEmpty()) {
+        if (taken < 0) return -1;  // left out: the item fails with the reason, its text kept
+        if (!url.IsEmpty()) {
           element.SetAttribute("background", url);
           changed = true;
         }
@@ -396,7 +404,7 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* ch
   if (kind == DescImageClass::Local) {
     CString path;
     IsLocalImageUrl(src, &path);
-    if (UploadLocalCached(path, url) < 0) changed = true;  // left out of what is stored too
+    UploadLocalCached(path, url);  // one left out fails the item when the walk is over
   } else if (kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
     bool nameOk = true;
     url = MoveRemote(DecodeAndRepairUrl(src), &nameOk);

@@ -52,7 +52,8 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   CString UploadAndRemember(const CString& key, const CString& path);
   // Opens a local file the description names for its upload (foundation/ChosenPictures.h):
   // 1 when the seller chose it; 0 when it is no picture (the reason in the error text); -1
-  // when the seller did not choose it, which is logged with the item.
+  // when the seller did not choose it, which is logged with the item and, since the job then
+  // fails the item (the description stays as it was), kept as the reason.
   int OpenLocal(const CString& path, CPictureFile& picture);
   // A local file as it is, from the cache or uploaded (from the file that was opened and
   // judged) and remembered: 0 when it is no picture or the upload failed (the reason in the
@@ -74,6 +75,10 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   CString MoveWapChildFitted(const tag_XMLElement* child, bool& changed);
   // 1 when the user cancelled (checked after each picture).
   int Cancelled();
+  // A mode's result once its walk is over: a local picture left out fails the item with its
+  // reason, so that nothing of the seller's text is dropped and the stored description is
+  // the one he wrote.
+  int Finished(int result);
 
   int m_mode;
   CDescImageManager* m_manager;
@@ -82,6 +87,7 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   CString m_item;
   CString m_output;
   CString m_errorText;
+  CString m_leftOutText;  // the reason of the first local picture left out, or empty
   int m_result = 0;
   CString m_sellerUserId;
   CString m_tempFolder;

@@ -11,6 +11,7 @@
 #include "foundation/NotifyContext.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/FileApi.h"
+#include "publishing/DescBeforeSend.h"
 #include "publishing/SchemaFieldMask.h"
 #include "schema/ItemParamBuilder.h"
 #include "schema/ItemSchemaHelper.h"
@@ -57,6 +58,15 @@ bool IsAddress(const CString& text) { return strncmp(text, "http://", 7) == 0 ||
 bool ReadOnlineItem(const char* numIid, CGoodsInfo& item) {
   CLocalDB* db = Db();
   return db && db->GetItem(NumberOf(numIid), kEditOnlineItemState, &item) > 0;
+}
+
+// The stored description's local pictures moved into the picture space before an edit that
+// sends the description asks for anything (publishing/DescBeforeSend.h); false with the
+// reason. A missing record is left to the step that reads it.
+bool MoveStoredDescPictures(const char* numIid, CString& reason) {
+  CGoodsInfo item;
+  if (!ReadOnlineItem(numIid, item)) return true;
+  return MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason);
 }
 
 // A synchronous step failed: the reason, the record marked failed when asked, "中断传输",
@@ -169,6 +179,10 @@ int32_t FillAndSubmit(CEditSchemaParam& p, TopSchema::FieldMap* fields, SchemaFi
     reason = ListedQuantityRefusal(item);
     if (!reason.IsEmpty()) return int32_t(kFailed);
   }
+  // The description's pictures were moved before the schema was asked for; one that names a
+  // file of this machine now (changed meanwhile) is not sent.
+  if ((fill == SchemaFill::NetData || (p.fieldMask & ITEMFIELD_DESC)) && !DescMaySend(item.desc, reason))
+    return int32_t(kFailed);
   bool mainPicture = fill == SchemaFill::NetData || (p.fieldMask & kMainPictureBit);
   // A partial update without the main picture touches no picture at all.
   if (mainPicture && !PrepareEditPictures(service, item, p.m_notify, true, reason)) return int32_t(kFailed);
@@ -215,6 +229,7 @@ int32_t CTBService::EditItem(const char* numIid, CNotifyContext* notify, int run
   if (!ReadOnlineItem(numIid, item)) return FailEdit(notify, numIid, false, kNoRecordText);
   CString reason;
   if (!CheckItemBeforeUpload(&item, reason)) return FailEdit(notify, numIid, true, reason);
+  if (!MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason)) return FailEdit(notify, numIid, true, reason);
   if (!PrepareEditPictures(*this, item, notify, true, reason)) return FailEdit(notify, numIid, true, reason);
   return SubmitItemEdit(numIid, item.cid, nullptr, BuildEditItemParamXml(&item), notify, runHere);
 }
@@ -225,6 +240,8 @@ int32_t CTBService::EditItemWithDescPictures(const char* numIid, DWORD fieldMask
   if (!ReadOnlineItem(numIid, item)) return FailEdit(notify, numIid, false, kNoRecordText);
   CString reason = (fieldMask & ITEMFIELD_QUANTITY) ? ListedQuantityRefusal(item) : CString();
   if (!reason.IsEmpty()) return FailEdit(notify, numIid, true, reason);
+  if ((fieldMask & ITEMFIELD_DESC) && !MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason))
+    return FailEdit(notify, numIid, true, reason);
   if ((fieldMask & kPicturesNeededMask) &&
       !PrepareEditPictures(*this, item, notify, (fieldMask & kMainPictureBit) != 0, reason))
     return FailEdit(notify, numIid, true, reason);
@@ -238,10 +255,15 @@ int32_t CTBService::UpdateSelectedFields(const char* numIid, DWORD fieldMask, CN
 }
 
 int32_t CTBService::StartPartialUpdate(const char* numIid, DWORD fieldMask, CNotifyContext* notify, int runHere) {
+  CString reason;
+  if ((fieldMask & ITEMFIELD_DESC) && !MoveStoredDescPictures(numIid, reason))
+    return FailEdit(notify, numIid, true, reason);
   return SendEditSchemaGet(*this, numIid, fieldMask, notify, runHere, OnPartialUpdateSchemaReply);
 }
 
 int32_t CTBService::StartNetDataUpdate(const char* numIid, CNotifyContext* notify, int runHere) {
+  CString reason;
+  if (!MoveStoredDescPictures(numIid, reason)) return FailEdit(notify, numIid, true, reason);
   return SendEditSchemaGet(*this, numIid, 0, notify, runHere, OnNetDataUpdateSchemaReply);
 }
 

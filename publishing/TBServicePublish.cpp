@@ -14,6 +14,7 @@
 #include "schema/ItemSchemaHelper.h"
 #include "schema/SchemaWriter.h"
 #include "schema/TopSchemaUtil.h"
+#include "publishing/DescBeforeSend.h"
 #include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
 #include "platform/net/WorkWhileWaiting.h"
@@ -145,6 +146,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   }
   CString reason;
   if (!CheckItemBeforeUpload(&item, reason, UploadOf::NewItem)) return fail(&item, reason);
+  if (!MoveDescLocalPicturesBeforeSend(item, kPublishLocalState, reason)) return fail(&item, reason);
   CItemSourceInfo source;
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(&item, kPublishNoSourceText);
@@ -170,6 +172,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");
   CString reason;
   if (!CheckItemBeforeUpload(&item, reason, UploadOf::NewItem)) return fail(reason);
+  if (!MoveDescLocalPicturesBeforeSend(item, kPublishLocalState, reason)) return fail(reason);
   CItemSourceInfo source;
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(kPublishNoSourceText);

@@ -5,6 +5,7 @@
 #include "service/TBService.h"
 
 #include "foundation/TextList.h"
+#include "publishing/DescBeforeSend.h"
 #include "publishing/PublishSteps.h"
 #include "publishing/SchemaFieldMask.h"
 #include "schema/ComplexField.h"
@@ -199,6 +200,9 @@ int32_t CTBService::PublishItemFromTemplate(TopSchema::FieldMap* templateFields,
     item.wireless_desc = db->GetItemWirelessDesc(templ, kOnlineItemState);
     fieldMask &= ~DWORD(kDesc | kWirelessDesc);
   }
+  // No description leaves naming a file of this machine (publishing/DescBeforeSend.h).
+  if (CString reason; !MoveDescLocalPicturesBeforeSend(item, kTemplateLocalState, reason))
+    return StopBeforeSend(notify, reason);
   // The chosen groups keep the template's values; every other group comes from the record.
   if (CurrentSellerType() == 'B')
     TopSchema::theItemSchemaHelper.FillBShopItemSchema(publish.map, &item, 0);

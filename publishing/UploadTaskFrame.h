@@ -93,7 +93,8 @@ class CUploadTaskFrame : public CUploadTaskFrameBase {
   bool MoveDescBeforePublish(CItemRun& run, CNotifyContext* ctx);
   void UploadMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
   void SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
-  void CheckDescPictures(CItemRun& run, CNotifyContext* ctx);
+  void CheckDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
+  bool MoveLocalDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid);
 
   CUploadTaskReportCtrl* m_pReport = nullptr;
   CArray<CGoodsNumIID> m_items;

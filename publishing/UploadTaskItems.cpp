@@ -12,11 +12,13 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/MessageBox.h"
+#include "publishing/DescBeforeSend.h"
 #include "publishing/OutsideItemPictures.h"
 #include "publishing/PublishingHost.h"
 #include "publishing/SchemaFieldMask.h"
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskOperateWnd.h"
+#include "schema/ItemParamBuilder.h"
 #include "schema/ItemSchemaHelper.h"
 #include "schema/TopSchemaUtil.h"
 #include "service/ServiceHost.h"
@@ -32,6 +34,7 @@
 namespace {
 
 const int kOnsaleListKind = 0x2000;
+const int kEditOnlineListKind = 16;  // the items on the marketplace, as their edits read them
 const DWORD kDescriptionField = 0x2000;
 const char kNoMoveText[] = "没有执行图片搬家";
 const char kNothingToMoveText[] = "描述中图片处理完成，没有需要搬家的图片";
@@ -209,10 +212,32 @@ void CUploadTaskFrame::SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const
   if (*tempB) DeleteFile(tempB);
 }
 
-void CUploadTaskFrame::CheckDescPictures(CItemRun& run, CNotifyContext* ctx) {
-  OnMoveText texts{"无线描述中图片检测完成，没有需要处理的图片", "宝贝描述中图片检测完成，没有需要处理的图片", true};
-  MoveDescPass(run, ctx, true, true, texts, 1);
-  MoveDescPass(run, ctx, false, true, texts, 0);
+// The Tmall publish reads its description in the service, beneath the publishing steps:
+// the local pictures the seller chose are moved here first (publishing/DescBeforeSend.h);
+// false when the item ended with the reason.
+bool CUploadTaskFrame::MoveLocalDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {
+  CGoodsInfo item;
+  if (run.db->GetItem(numIid, m_nListKind, &item) <= 0) return true;  // the publish reports it
+  CString reason;
+  if (MoveDescLocalPicturesBeforeSend(item, m_nListKind, reason)) return true;
+  ReportMoveFailure(ctx, reason, OnMoveFailure::EndItem);
+  return false;
+}
+
+void CUploadTaskFrame::CheckDescPictures(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {
+  // The descriptions of an item on the marketplace are sent once moved, as the mover's task
+  // sends them: stored alone they would leave the shop with the old pictures and the list
+  // showing the item as the marketplace has it. A local item's wait for its publish.
+  bool online = m_nListKind == kEditOnlineListKind;
+  OnMoveText texts{"无线描述中图片检测完成，没有需要处理的图片", "宝贝描述中图片检测完成，没有需要处理的图片", !online};
+  int wap = MoveDescPass(run, ctx, true, true, texts, 1);
+  int pc = MoveDescPass(run, ctx, false, true, texts, 0);
+  if (!online || pc == -1) return;
+  DWORD fields = (wap == 1 ? ITEMFIELD_WIRELESS_DESC : 0) | (pc == 1 ? ITEMFIELD_DESC : 0);
+  if (fields)
+    run.service->EditItemWithDescPictures(numIid.ToString(), fields, ctx, 0);
+  else if (wap != -1)
+    Send(ctx, WM_UPLOAD_ITEM_SUCCEEDED);
 }
 
 void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {
@@ -223,8 +248,10 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
     case UPLOAD_TASK_PUBLISH_NEW:
     case UPLOAD_TASK_PUBLISH_NEW_EX:
       if (!MoveDescBeforePublish(run, ctx)) return;
-      if (run.sellerType == 'B')
+      if (run.sellerType == 'B' && MoveLocalDescPictures(run, ctx, numIid))
         s.PublishTmallItem(numIid, 0xFFFFFF, 0, 0, ctx);
+      else if (run.sellerType == 'B')
+        return;
       else if (m_dwTaskKind == UPLOAD_TASK_PUBLISH_NEW)
         s.PublishItem(item, ctx, 0);
       else
@@ -325,7 +352,7 @@ void CUploadTaskFrame::RunItemStep(CItemRun& run, CNotifyContext* ctx, const CGo
       s.MakeSquareMainImage(numIid, m_strParam, ctx);
       return;
     case UPLOAD_TASK_CHECK_DESC_IMAGES:
-      CheckDescPictures(run, ctx);
+      CheckDescPictures(run, ctx, numIid);
       return;
     default:
       return;

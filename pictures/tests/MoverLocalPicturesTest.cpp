@@ -27,38 +27,46 @@ class MoverLocalPicturesTest : public LocalPicturesTest {
 
 }  // namespace
 
-// Nobody at the screen: in every mode the private picture is left out, of the upload and of
-// the description that is stored, however it is written; the seller's own picture goes up.
-// The private file is named plainly, as a description stored without any scrub would name it.
-TEST_F(MoverLocalPicturesTest, EveryModeSendsTheSellersPictureAndLeavesThePrivateOneOut) {
+// Nobody at the screen: in every mode a private picture, however it is written, fails the item
+// with the reason; nothing of it goes up and the description is kept as it was, not stored
+// without the picture. The seller's own picture alone goes up. The private file is named
+// plainly, as a description stored without any scrub would name it.
+TEST_F(MoverLocalPicturesTest, EveryModeFailsThePrivatePictureAndKeepsTheText) {
   Watchdog dog;
   const struct {
     int mode;
     std::string desc;
   } cases[] = {
-      {1, "<img src=\"" + secret + "\"><img src=\" file://" + secret + "\"><table background=\"" + secret +
-              "\"><tr><td>cell</td></tr></table><img src=\"" + own + "\">"},
+      {1, "<img src=\"" + secret + "\"><img src=\"" + own + "\">"},
+      {1, "<img src=\" file://" + secret + "\"><img src=\"" + own + "\">"},
+      {1, "<table background=\"" + secret + "\"><tr><td>cell</td></tr></table><img src=\"" + own + "\">"},
       {3, "<img src=\"" + secret + "\"><img src=\"FILE://" + secret + "\"><img src=\"" + own + "\">"},
       {2, "<wapDesc><img>" + secret + "</img><img>file://" + secret + "</img><img>" + own + "</img></wapDesc>"},
       {4, "<wapDesc><img>" + secret + "</img><txt>t</txt><img>" + own + "</img></wapDesc>"},
   };
   for (const auto& c : cases) {
+    CString out = "kept";
+    EXPECT_EQ(-1, Run(c.mode, nullptr, c.desc, out)) << c.desc;
+    EXPECT_EQ(CString("kept"), out) << c.desc;
+    EXPECT_EQ(CString(("上传图片失败，宝贝详情中" + secret + "不是在本软件中选择的图片，未上传").c_str()),
+              g_descImageManager.GetLastErrorText())
+        << c.desc;
+  }
+  EXPECT_FALSE(SentAny("private-id")) << testing::PrintToString(Titles());
+  for (int mode : {1, 2, 3, 4}) {
+    std::string desc = mode % 2 ? "<img src=\"" + own + "\">" : "<wapDesc><img>" + own + "</img></wapDesc>";
     CString out;
-    EXPECT_EQ(1, Run(c.mode, nullptr, c.desc, out)) << c.desc;
-    std::string text = out.GetString();
-    EXPECT_EQ(std::string::npos, text.find("private-id")) << text;
-    EXPECT_EQ(std::string::npos, text.find(own)) << text;
-    if (c.mode == 1) EXPECT_NE(std::string::npos, text.find("cell"));
+    EXPECT_EQ(1, Run(mode, nullptr, desc, out)) << mode;
+    EXPECT_EQ(std::string::npos, std::string(out.GetString()).find(own)) << out.GetString();
   }
   EXPECT_TRUE(SentAny("own.jpg"));
-  EXPECT_FALSE(SentAny("private-id")) << testing::PrintToString(Titles());
   EXPECT_TRUE(boxes.empty());
 }
 
 // A description stored before the rule, whose local pictures lie outside the account's
 // folders: with the seller at the screen one question names them all, the count and the first
-// five, No by default; the job then goes on without them, and the next job asks again. With
-// Yes they go up.
+// five, No by default; the item then fails with the reason and its text is kept, and the next
+// job asks again. With Yes they go up.
 TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNo) {
   Watchdog dog;
   CFrameWnd* owner = new CFrameWnd;
@@ -69,15 +77,16 @@ TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNo) {
     old.push_back(Put("home/seller/private-old" + std::to_string(i) + ".jpg", 10 + i));
     desc += "<img src=\"" + old.back() + "\">";
   }
-  CString out;
-  ASSERT_EQ(1, Run(1, owner, desc, out));
+  CString out = "kept";
+  ASSERT_EQ(-1, Run(1, owner, desc, out));
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ(0u, boxes[0].find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + old[0] + "\n"));
   EXPECT_NE(std::string::npos, boxes[0].find(old[4] + "\n……\n"));
   EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), types[0] & (MB_TYPEMASK | MB_DEFMASK));
   EXPECT_FALSE(SentAny("private-old"));
-  EXPECT_EQ(std::string::npos, std::string(out.GetString()).find("private-old"));
-  ASSERT_EQ(1, Run(3, owner, desc, out));
+  EXPECT_EQ(CString("kept"), out);
+  EXPECT_NE(-1, g_descImageManager.GetLastErrorText().Find("不是在本软件中选择的图片，未上传"));
+  ASSERT_EQ(-1, Run(3, owner, desc, out));
   EXPECT_EQ(2u, boxes.size());
   EXPECT_FALSE(SentAny("private-old"));
 

@@ -3,7 +3,13 @@
 // records and the task rows tell what happened.
 #include "publishing/tests/PublishTaskFixture.h"
 
+#include <functional>
+
 #include "foundation/CodePage.h"
+#include "foundation/ChosenPictures.h"
+#include "pictures/DescImageManager.h"
+#include "pictures/PicturesHost.h"
+#include "pictures/tests/FakePicturesHost.h"
 #include "tests/fakes/FakeEditMethods.h"
 
 namespace edit_task_test {
@@ -325,6 +331,17 @@ TEST_F(EditTaskTest, DescriptionMoveThenEdit) {
   gateway.ClearRequests();
   Run(UPLOAD_TASK_PICTURE_SPACE_DESC, 7802, 1);
   EXPECT_EQ(0, Count(kFastUpdate));
+  // A picture the mover did not take fails the item with its reason: the description stays
+  // as the seller wrote it, stored and online.
+  phost.mover = [](const std::string&, CString&) { return -1; };
+  phost.moverError = "上传图片失败，宝贝详情中/home/a.jpg不是在本软件中选择的图片，未上传";
+  CGoodsInfo kept = AddOnline(7803, "未选择的图片");
+  rows.clear();
+  Run(UPLOAD_TASK_PICTURE_SPACE_DESC, 7803, 1);
+  EXPECT_EQ(0, Count(kFastUpdate));
+  EXPECT_EQ(kept.desc, db.GetItemDesc(CGoodsNumIID(7803), kOnline));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_NE(std::string::npos, rows[0].error.find("不是在本软件中选择的图片")) << rows[0].error;
 }
 
 }  // namespace edit_task_test
@@ -374,6 +391,80 @@ TEST_F(EditTaskTest, AListedItemsQuantityGoesAsTheSellerSetIt) {
     }
     ++number;
   }
+}
+
+}  // namespace edit_task_test
+
+namespace edit_task_test {
+
+// A description with a picture the seller inserted in the editor (kept in chosen_image/ and
+// named there by its file address) reaches the marketplace with its picture-space address on
+// every road that sends a description, and the stored description says the same: the sync
+// save, both edit tasks and the check-and-repair task. A picture he did not choose fails the
+// item with the reason; nothing naming a file of this machine is sent.
+TEST_F(EditTaskTest, NoDescriptionLeavesWithALocalAddress) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  // The task's movers are the application's, as the shell's host hands them over.
+  phost.mover = [&](const std::string& which, CString& out) {
+    std::string logged = phost.Moves().back();
+    std::string text = logged.substr(logged.find(' ') + 1);
+    int moved = which == "pcfit" ? g_descImageManager.RunMovePcDescFitted(nullptr, "0", text.c_str(), out)
+                : which == "pc"  ? g_descImageManager.RunMovePcDesc(nullptr, "0", text.c_str(), out)
+                                 : 0;
+    if (moved == -1) phost.moverError = g_descImageManager.GetLastErrorText();
+    return moved;
+  };
+  const CString chosen = app.dataDir + "/chosen_image/5f3a.jpg";
+  WritePicture(chosen, 60, 40, 7);
+  const std::string desc = "<p>插入的图片</p><img src=\"file://" + std::string(chosen.GetString()) + "\">";
+  const std::string folder = publish.CdnFolder("2200001");
+  const struct {
+    const char* road;
+    std::function<void(int64_t)> send;
+  } roads[] = {
+      {"sync save", [&](int64_t n) { Svc().StartNetDataUpdateRunHere(std::to_string(n).c_str(), nullptr); }},
+      {"edit task", [&](int64_t n) { Run(UPLOAD_TASK_NET_DATA, n, 1); }},
+      {"schema edit task", [&](int64_t n) { Run(UPLOAD_TASK_NET_DATA_EX, n, 1); }},
+      {"check and repair", [&](int64_t n) { Run(UPLOAD_TASK_CHECK_DESC_IMAGES, n, 1); }},
+  };
+  int64_t number = 7901;
+  for (const auto& r : roads) {
+    AddOnline(number, r.road);
+    db.SetItemDesc(CGoodsNumIID(number), kOnline, desc.c_str());
+    r.send(number);
+    const std::string sent = edits->Item(std::to_string(number)).desc;
+    EXPECT_NE(std::string::npos, sent.find("<img src=\"" + folder)) << r.road << ": " << sent;
+    EXPECT_EQ(std::string::npos, sent.find("chosen_image")) << r.road << ": " << sent;
+    EXPECT_EQ(std::string::npos, std::string(db.GetItemDesc(CGoodsNumIID(number), kOnline).GetString()).find("file:"))
+        << r.road;
+    ++number;
+  }
+
+  // A picture of the seller's disk that he never chose in this program; where a task asks
+  // about it, the seller keeps the default No.
+  ForgetOutsidePictureAnswers();
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDNO; });
+  const std::string secret = dir_ + "private-id.jpg";
+  WritePicture(secret.c_str(), 40, 30, 9);
+  const std::string outside = "<p>外来的描述</p><img src=\"file://" + secret + "\">";
+  for (const auto& r : roads) {
+    AddOnline(number, r.road);
+    db.SetItemDesc(CGoodsNumIID(number), kOnline, outside.c_str());
+    r.send(number);
+    EXPECT_EQ(std::string::npos, edits->Item(std::to_string(number)).desc.find("private-id")) << r.road;
+    EXPECT_EQ(outside, std::string(db.GetItemDesc(CGoodsNumIID(number), kOnline).GetString())) << r.road;
+    // The reason on the task's row; the sync save, which has none, marks the item failed.
+    if (r.road == std::string("sync save"))
+      EXPECT_EQ("14", Online(number, "edit_state"));
+    else
+      EXPECT_NE(std::string::npos, rows.back().error.find("不是在本软件中选择的图片")) << r.road << rows.back().error;
+    ++number;
+  }
+  for (const auto& upload : space.Uploads()) EXPECT_EQ(std::string::npos, upload.title.find("private-id"));
+  SetPicturesHost(nullptr);
 }
 
 }  // namespace edit_task_test

@@ -194,7 +194,9 @@ TEST(DescImagePreviewHtml, EscapesTheAddressOnce) {
 
 // Only ticked rows move; ticked foreign pictures that fail are removed (two in a row both),
 // another seller's that fails stays, unticked ones and backgrounds stay; the description is
-// saved as a local change and the item edited once.
+// saved as a local change and the item edited once. An unticked local picture the seller chose
+// goes up when the description is sent, since no description leaves naming a file of this
+// machine, and the stored description names its picture-space address.
 TEST_F(GoodsDescImageManageFrameTest, OnlyTickedPicturesMoveAndTheItemIsEditedOnce) {
   std::string own = publish.AddCdnPicture("2200001", "own.jpg", web.JpegBytes());
   std::string other = publish.AddCdnPicture("777", "o.jpg", web.JpegBytes());
@@ -219,14 +221,15 @@ TEST_F(GoodsDescImageManageFrameTest, OnlyTickedPicturesMoveAndTheItemIsEditedOn
             Rows(frame));
   EXPECT_EQ(9, frame->GetOperateWnd()->m_wndProgress.GetPos());
   std::string saved = Desc(5001);
-  EXPECT_EQ((std::vector<std::string>{own, Uploaded(0), Uploaded(1), gone, web.HtmlAddress(), Local("b")}),
+  EXPECT_EQ((std::vector<std::string>{own, Uploaded(0), Uploaded(1), gone, web.HtmlAddress(), Uploaded(3)}),
             Values(saved, "src"));
   EXPECT_EQ((std::vector<std::string>{gone, Uploaded(2)}), Values(saved, "background"));
   EXPECT_NE(std::string::npos, saved.find("cell"));
   EXPECT_NE(std::string::npos, saved.find("inside"));
-  EXPECT_EQ((std::vector<std::string>{localBytes[0], web.JpegBytes(), localBytes[2]}), UploadedBytes());
+  EXPECT_EQ((std::vector<std::string>{localBytes[0], web.JpegBytes(), localBytes[2], localBytes[1]}), UploadedBytes());
   EXPECT_EQ("101", space.Uploads()[0].categoryId);
   EXPECT_EQ(1, EditsSent());
+  EXPECT_EQ(std::string::npos, edits.Item("5001").desc.find("chosen_image"));
   EXPECT_NE(std::string::npos, edits.Item("5001").desc.find(Uploaded(1)));
   EXPECT_TRUE(fs::is_empty(tmpImage));
   UiTestSavePng(frame->m_hWnd, "desc_image_mover_done");

@@ -39,6 +39,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/web/WebDestinations.h"
 
 IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
 
@@ -60,6 +61,23 @@ struct NavigateArgs {
   BOOL cancel = FALSE;
 };
 
+// Chromium's own proxy switches of the environment's flags are dropped: the engine, like every
+// HTTP client of the program, goes to a picture directly, since through a proxy the guard of
+// outside destinations would judge the proxy's address, never the picture's.
+std::string WithoutProxySwitches(const std::string& flags) {
+  std::string kept;
+  size_t at = 0;
+  while (at < flags.size()) {
+    size_t end = flags.find(' ', at);
+    if (end == std::string::npos) end = flags.size();
+    std::string word = flags.substr(at, end - at);
+    if (!word.empty() && word.rfind("--proxy", 0) != 0 && word.rfind("--no-proxy", 0) != 0)
+      kept += (kept.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return kept;
+}
+
 // The web engine is shared with other programs' ideas of sandboxing and GPUs: as root, or
 // with no display (tests), Chromium's sandbox cannot start and there is no GPU to use.
 void PrepareEngineEnvironment() {
@@ -71,6 +89,7 @@ void PrepareEngineEnvironment() {
     std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
     if (headless && flags.find("--disable-gpu") == std::string::npos)
       flags += " --disable-gpu --disable-gpu-compositing --disable-dev-shm-usage --no-zygote";
+    flags = WithoutProxySwitches(flags) + " --no-proxy-server";
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   });
 }
@@ -149,18 +168,31 @@ QByteArray RouteStyleAddresses(const QByteArray& html) {
   return out;
 }
 
-// Style sheets and fonts from outside the marketplace's picture hosts are never fetched.
-class OutsideStyleBlocker : public QWebEngineUrlRequestInterceptor {
+// Every request of the engine to the network goes only where the program's other fetches of
+// outside addresses may go (the guard of platform/net), and style sheets and fonts from outside
+// the marketplace's picture hosts are never fetched.
+class OutsideRequestGuard : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QUrl url = info.requestUrl();
+    if (!IsNetworkScheme(url.scheme())) return;
+    if (!m_destinations.MayFetch(url.host(QUrl::FullyEncoded).toStdString())) {
+      info.block(true);
+      return;
+    }
     auto type = info.resourceType();
     if (type != QWebEngineUrlRequestInfo::ResourceTypeStylesheet &&
         type != QWebEngineUrlRequestInfo::ResourceTypeFontResource)
       return;
-    QString scheme = info.requestUrl().scheme();
-    if ((scheme == "http" || scheme == "https") && !IsTrustedAddress(info.requestUrl().toString())) info.block(true);
+    if (!IsTrustedAddress(url.toString())) info.block(true);
   }
+
+ private:
+  static bool IsNetworkScheme(const QString& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
+  }
+  CWebDestinations m_destinations;
 };
 
 // The documents of every view, by the view's key (GUI thread only).
@@ -256,7 +288,7 @@ QWebEngineProfile* SharedProfile() {
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     g_documents = new DocumentSchemeHandler(p);
     p->installUrlSchemeHandler(kDocumentScheme, g_documents);
-    p->setUrlRequestInterceptor(new OutsideStyleBlocker(p));
+    p->setUrlRequestInterceptor(new OutsideRequestGuard(p));
     return p;
   }();
   return profile;

@@ -18,6 +18,7 @@
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "platform/ui/web/tests/LoopbackPictures.h"
 #include "tests/fakes/FakeHttpServer.h"
 #include "tests/fakes/FakePictureHost.h"
 #include "tests/support/TestWaits.h"
@@ -224,6 +225,7 @@ TEST(LocalPictureSourcesTest, OnlyImgSourcesNamingAnAbsolutePath) {
 // page still runs no script.
 TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
   Watchdog dog;
+  LoopbackPictures pictures;  // the remote one is served here
   std::string jpeg = fakes::FakePictureHost::MakeJpeg(40, 20);
   std::atomic<int> fetched{0};
   fakes::HttpServer server([&](const fakes::HttpRequest&) {

@@ -25,6 +25,7 @@
 #include "platform/ui/web/HtmlTesting.h"
 #include "platform/ui/web/tests/EditorWindowFixture.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "platform/ui/web/tests/LoopbackPictures.h"
 #include "tests/support/TestWaits.h"
 
 namespace html_edit_view_test {
@@ -295,6 +296,7 @@ TEST_F(HtmlEditViewTest, OnlyTheLocalPicturesTheSellerInsertedShow) {
 TEST_F(HtmlEditViewTest, ADescriptionFetchesPicturesButNoOutsideStylesOrFonts) {
   Watchdog dog;
   AskedPaths server;
+  LoopbackPictures pictures;
   CHtmlView::SetTrustedAddressTest([](const CString& address) { return address.Find("/market/") >= 0; });
   const CString base = server.Base();
   const CString style = "<p style=\"background:url(" + base + "/style.png)\">b</p>";
