@@ -55,15 +55,25 @@ bool IsLocalPictureAddress(const char* address, CString* file) { return IsLocalF
 
 namespace {
 
-// The pictures as the editor's browser engine reads them, cut out of the text where they name
-// local files (an img's whole start tag, a background attribute from its name to its value's
-// end); the rest of the text stays byte for byte.
+// The pictures as the editor's browser engine reads them, and those of the text it writes
+// back as it was (the text of an xmp, say, which it shows as text), cut out of the text where
+// they name local files (an img's whole start tag, a background attribute from its name to its
+// value's end); the rest of the text stays byte for byte.
 int DropLocalPicturesAsBrowserReads(CString& html, std::vector<CString>* dropped) {
   const std::string text = html.GetString();
+  // A tag the description leaves open at its end is no picture in the editor, but text put
+  // after the description (a template's, say) may finish it.
+  std::vector<HtmlPictureAttribute> pictures = ReadHtmlPictureAttributes(text, true);
+  std::vector<HtmlPictureAttribute> writtenBack = ReadWrittenBackPictureAttributes(text);
+  if (!writtenBack.empty()) {
+    pictures.insert(pictures.end(), writtenBack.begin(), writtenBack.end());
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const HtmlPictureAttribute& a, const HtmlPictureAttribute& b) { return a.begin < b.begin; });
+  }
   std::string kept;
   size_t from = 0;
   int count = 0;
-  for (const HtmlPictureAttribute& picture : ReadHtmlPictureAttributes(text)) {
+  for (const HtmlPictureAttribute& picture : pictures) {
     // A background inside an img that already went goes with it.
     if (picture.begin < from || !IsLocalPictureAddress(picture.value.c_str())) continue;
     if (dropped) dropped->push_back(CString(picture.value.c_str()));
