@@ -609,11 +609,6 @@ class TreeBuilder {
 
 // ---- the tokenizer ------------------------------------------------------------------------
 
-// A stretch of the text: [begin, end).
-struct Span {
-  size_t begin = 0, end = 0;
-};
-
 class Tokenizer {
  public:
   // markupOnly: every tag is read as markup, in no raw text, and every img's src and every
@@ -624,7 +619,7 @@ class Tokenizer {
       : s_(html), markupOnly_(markupOnly), cutTagsCount_(cutTagsCount), tree_(found_) {}
 
   // The text of each element that the engine writes back as it is, unescaped, found by Run.
-  const std::vector<Span>& WrittenBack() const { return writtenBack_; }
+  const std::vector<HtmlTextSpan>& WrittenBack() const { return writtenBack_; }
 
   std::vector<HtmlPictureAttribute> Run() {
     while (i_ < s_.size()) {
@@ -851,7 +846,7 @@ class Tokenizer {
   Text text_ = Text::kData;
   std::string rawName_;
   bool rawWrittenBack_ = false;  // the raw text now read is written back as it is
-  std::vector<Span> writtenBack_;
+  std::vector<HtmlTextSpan> writtenBack_;
   std::vector<HtmlPictureAttribute> found_;
   TreeBuilder tree_;
 };
@@ -863,12 +858,16 @@ std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view htm
   return html_pictures::Tokenizer(html, false, cutTagsCount).Run();
 }
 
-// The spans are apart and each is read once, so the whole costs one more pass over the text.
-std::vector<HtmlPictureAttribute> ReadWrittenBackPictureAttributes(std::string_view html) {
+std::vector<HtmlTextSpan> HtmlTextWrittenBack(std::string_view html) {
   html_pictures::Tokenizer browser(html, false, false);
   browser.Run();
+  return browser.WrittenBack();
+}
+
+// The spans are apart and each is read once, so the whole costs one more pass over the text.
+std::vector<HtmlPictureAttribute> ReadWrittenBackPictureAttributes(std::string_view html) {
   std::vector<HtmlPictureAttribute> found;
-  for (const html_pictures::Span& span : browser.WrittenBack()) {
+  for (const HtmlTextSpan& span : HtmlTextWrittenBack(html)) {
     for (HtmlPictureAttribute& picture :
          html_pictures::Tokenizer(html.substr(span.begin, span.end - span.begin), true, true).Run()) {
       picture.begin += span.begin;

@@ -43,3 +43,9 @@ std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view htm
 // a comment that runs on, comes back as "<!---->"). Read as markup, every img's src and every
 // background attribute of that text, offsets in the whole text.
 std::vector<HtmlPictureAttribute> ReadWrittenBackPictureAttributes(std::string_view html);
+
+// Where that text stands: the text of each such element, in order.
+struct HtmlTextSpan {
+  size_t begin = 0, end = 0;
+};
+std::vector<HtmlTextSpan> HtmlTextWrittenBack(std::string_view html);

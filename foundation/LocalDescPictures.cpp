@@ -118,6 +118,24 @@ int DropLocalPicturesAsMoverReads(CString& html, std::vector<CString>* dropped) 
   return count;
 }
 
+// The text the engine writes back as it was (an xmp's, say) read alone as the mover's reader
+// reads it, as it does once a comment before it is written whole; each such text that held a
+// local picture is replaced by the one the reader writes back without it.
+int DropLocalPicturesOfWrittenBackText(CString& html, std::vector<CString>* dropped) {
+  std::string text = html.GetString();
+  std::vector<HtmlTextSpan> spans = HtmlTextWrittenBack(text);
+  int count = 0;
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    CString part(text.substr(span->begin, span->end - span->begin).c_str());
+    int more = DropLocalPicturesAsMoverReads(part, dropped);
+    if (more == 0) continue;
+    text.replace(span->begin, span->end - span->begin, part.GetString());
+    count += more;
+  }
+  if (count > 0) html = text.c_str();
+  return count;
+}
+
 }  // namespace
 
 // A description is read twice: as the editor's browser engine reads it (a description from
@@ -125,13 +143,15 @@ int DropLocalPicturesAsMoverReads(CString& html, std::vector<CString>* dropped) 
 // the mover's own reader reads it, which also reads what the engine leaves as text (an img
 // inside a textarea, say). Both read what the other wrote, and writing the document back
 // normalises what the parser kept as it came (control characters in an address go), which can
-// make an address local that was not: the scrub runs again until neither drops any more (each
-// pass drops at least one).
+// make an address local that was not. The text the engine shows as text but writes back as it
+// was is read both ways too. The scrub runs again until no reading drops any more (each pass
+// drops at least one).
 int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
   int count = 0;
   for (;;) {
     int more = DropLocalPicturesAsBrowserReads(html, dropped);
     if (more == 0) more = DropLocalPicturesAsMoverReads(html, dropped);
+    if (more == 0) more = DropLocalPicturesOfWrittenBackText(html, dropped);
     if (more == 0) return count;
     count += more;
   }
