@@ -330,57 +330,10 @@ class HtmlViewEngine : public QWebEnginePage {
   // An empty document is the blank page; any other is served from memory, whatever its size.
   // ownBase: the document resolves against its own address whatever <base> it holds.
   void LoadOwn(const QByteArray& bytes, bool ownBase) {
-    m_reloaded = false;
-    lost = false;
-    m_ownBase = ownBase;
-    Load(bytes);
-  }
-
-  // The questions to the renderer (a script, the page's text) that wait for an answer: they
-  // end (done(0)) when the renderer goes, as no answer will come. Shared with the questions'
-  // callbacks, which the page may call while it goes. GUI thread only.
-  struct Questions {
-    std::map<quint64, std::function<void(int)>> waiting;
-    quint64 last = 0;
-    quint64 Ask(std::function<void(int)> done) {
-      waiting.emplace(++last, std::move(done));
-      return last;
-    }
-    void Answered(quint64 question) { waiting.erase(question); }
-    void EndAll() {
-      std::map<quint64, std::function<void(int)>> ended;
-      ended.swap(waiting);
-      for (auto& [question, done] : ended) done(0);
-    }
-  };
-  const std::shared_ptr<Questions> questions = std::make_shared<Questions>();
-
-  QWebEngineView* view = nullptr;
-  std::atomic<bool> loaded{false};
-  // The renderer went and came back with no answer: questions fail at once (GUI thread).
-  bool lost = false;
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    // The program's own load, known by its address; the hook sees only what pages start.
-    if (isMainFrame && ((!m_own.isEmpty() && url == m_own) || (m_ownInline && url.scheme() == "data")))
-      return true;
-    NavigateArgs args;
-    args.url = UiGbk(WrittenAddress(url));
-    ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
-    if (args.cancel) return false;
-    // Nothing but the program's own documents is shown: pages never lead outside, and the
-    // page itself never leaves the document the program gave it. The engine hands a page's
-    // "about:" addresses (the program's command addresses among them) over as the blank
-    // page; following that would wipe the document the seller is looking at.
-    if (isMainFrame) return false;
-    return url.scheme() == "about";
-  }
-  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-
- private:
-  void Load(const QByteArray& bytes) {
     loaded = false;
+    lost = false;
+    m_reloaded = false;
+    m_ownBase = ownBase;
     if (bytes.isEmpty() || !g_documents) {
       // Inline: it goes as a "data:" address, which no page may open by itself, and ends as
       // the blank page.
@@ -410,6 +363,49 @@ class HtmlViewEngine : public QWebEnginePage {
     load(address);
   }
 
+  // The questions to the renderer (a script, the page's text) that wait for an answer: they
+  // end (done(0)) when the renderer goes, as no answer will come. Shared with the questions'
+  // callbacks, which the page may call while it goes. GUI thread only.
+  struct Questions {
+    std::map<quint64, std::function<void(int)>> waiting;
+    quint64 last = 0;
+    quint64 Ask(std::function<void(int)> done) {
+      waiting.emplace(++last, std::move(done));
+      return last;
+    }
+    void Answered(quint64 question) { waiting.erase(question); }
+    void EndAll() {
+      std::map<quint64, std::function<void(int)>> ended;
+      ended.swap(waiting);
+      for (auto& [question, done] : ended) done(0);
+    }
+  };
+  const std::shared_ptr<Questions> questions = std::make_shared<Questions>();
+
+  QWebEngineView* view = nullptr;
+  std::atomic<bool> loaded{false};
+  // The renderer went and its replacement went too: questions fail at once (GUI thread).
+  bool lost = false;
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    // The program's own load, known by its address; the hook sees only what pages start.
+    if (isMainFrame && ((!m_own.isEmpty() && url == m_own) || (m_ownInline && url.scheme() == "data")))
+      return true;
+    NavigateArgs args;
+    args.url = UiGbk(WrittenAddress(url));
+    ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
+    if (args.cancel) return false;
+    // Nothing but the program's own documents is shown: pages never lead outside, and the
+    // page itself never leaves the document the program gave it. The engine hands a page's
+    // "about:" addresses (the program's command addresses among them) over as the blank
+    // page; following that would wipe the document the seller is looking at.
+    if (isMainFrame) return false;
+    return url.scheme() == "about";
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+ private:
   // The renderer went (it crashed or was killed; its document with it), and every question
   // would wait out its time-out. The document the program loaded last is loaded once more,
   // in a new renderer; when that one goes too, questions fail at once until the next document.
@@ -417,14 +413,14 @@ class HtmlViewEngine : public QWebEnginePage {
     questions->EndAll();
     if (m_reloaded) {
       lost = true;
-      loaded = true;
       return;
     }
     m_reloaded = true;
+    loaded = false;
     if (m_ownInline || m_own.isEmpty()) {
-      Load(QByteArray());
+      m_inlineLoading = true;
+      setContent(QByteArray(), "text/html;charset=GBK", m_expected);
     } else {
-      loaded = false;
       load(m_own);
     }
   }
