@@ -26,8 +26,8 @@ bool TakesDelimiter(char c, char& delimiter) {
   return delimiter == c;
 }
 
-// Whether a quote before i closes the quotes. A NUL there is text inside them, as it is once
-// the delimiter is decided: an undecided delimiter (0) is no character to match.
+// Whether a quote before i closes the quotes: the end, a line break or the delimiter follows
+// (while none is decided, either one).
 bool EndsQuote(const char* t, uint32_t n, uint32_t i, char delimiter) {
   if (i >= n) return true;
   char c = t[i];
@@ -107,16 +107,26 @@ uint32_t SkipRow(const char* t, uint32_t n, uint32_t at, char delimiter) {
   }
 }
 
-// The cell's text: two quotes that stand for one made one, and NUL bytes left out.
+// The cell's text. Only a quoted cell has pairs (two quotes that stand for one), made one
+// here; a bare cell's quotes are all text.
 CString CellText(const char* t, uint32_t start, uint32_t length, bool pairs) {
-  if (!pairs && !memchr(t + start, '\0', length)) return CString(t + start, int(length));
+  if (!pairs) return CString(t + start, int(length));
   std::string text;
   text.reserve(length);
   for (uint32_t i = start, end = start + length; i < end; ++i) {
-    if (t[i] != '\0') text += t[i];
+    text += t[i];
     if (t[i] == '"' && i + 1 < end && t[i + 1] == '"') ++i;
   }
   return CString(text.data(), int(text.size()));
+}
+
+// Takes every NUL byte out of the text, in place; the new length. No GBK character has a
+// zero byte, and a Unicode file's U+0000 is no character of a cell: a NUL is no part of the
+// text, so it must not take part in deciding where quotes end or whether a row is there.
+uint32_t RemoveNuls(char* t, uint32_t n) {
+  char* first = static_cast<char*>(memchr(t, '\0', n));
+  if (!first) return n;
+  return uint32_t(std::remove(first, t + n, '\0') - t);
 }
 
 }  // namespace
@@ -164,7 +174,7 @@ CString CCsvRow::operator[](size_t i) const {
 size_t CCsvRows::Append(std::unique_ptr<char[]> text, uint32_t length) {
   Segment seg;
   const char* t = text.get();
-  uint32_t n = length;
+  uint32_t n = RemoveNuls(text.get(), length);
   uint32_t at = 0;
   size_t rows = 0;
   char delimiter = 0;

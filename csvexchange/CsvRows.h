@@ -14,9 +14,10 @@
 //  - CR or LF ends the cell and the row, and the whole run of CR and LF after it is skipped;
 //  - at the end of the text the cell collected so far is kept when it is not empty, and the
 //    row when it holds any cell;
-//  - a NUL byte is text to the tokenizer, inside quotes or out, and is left out of the cell
-//    that holds it: a cell loses only that byte, and every row after it is read (no GBK
-//    character has a zero byte, and a Unicode file's U+0000 is no character of a cell).
+//  - NUL bytes are taken out of the text before the tokenizer reads it: a NUL is no character
+//    (none of GBK has a zero byte, and a Unicode file's U+0000 is none of a cell), so where
+//    it stands, beside a quote, in a bare cell or after the last line, the rows and cells are
+//    those of the text without it.
 
 #include <cstdint>
 #include <memory>
@@ -77,7 +78,8 @@ class CCsvRows {
   CCsvRow operator[](size_t i) const;
   void clear();
 
-  // Takes the text (length bytes, below 2 GiB) and appends its rows; returns how many.
+  // Takes the text (length bytes, below 2 GiB), NULs left out, and appends its rows; returns
+  // how many.
   size_t Append(std::unique_ptr<char[]> text, uint32_t length);
 
  private:

@@ -6,7 +6,9 @@
 #include "csvexchange/ExportEndText.h"
 #include "csvexchange/PackageWriter.h"
 #include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/HandleTable.h"
 #include "platform/kernel/Wait.h"
@@ -44,6 +46,18 @@ bool CustomExportStopped(HANDLE stop) { return stop && WaitForSingleObject(stop,
 CString CustomExportPictureName(const CGoodsInfo& g, const CString& source) {
   if (g.pic_md5.GetLength() == 32 && IsHexString(g.pic_md5)) return g.pic_md5;
   return GetFileMD5String(source);
+}
+
+// 宝贝名称 and 商家编码 are the keys a modify finds its item by. One holding a lead byte
+// without its trail byte cannot be written: the UTF-16 file gets '?' there, which names the
+// item whose key holds a '?' in its place, so a modify would change that item for this one.
+// Such a key is left empty (an empty key names no item) and named in the program log.
+bool KeyWrittenExactly(int column, const CGoodsInfo& g) {
+  const CString* key = column == kColTitle ? &g.title : column == kColOuterId ? &g.outer_id : nullptr;
+  if (!key || WholeGbkCharacters(key->str()) == key->str()) return true;
+  CProgramLog::Error("导出CSV：宝贝%s的%s\"%s\"含有不成字的字节，写入文件会变成别的文字，按它修改会改到别的宝贝，已留空",
+                     g.num_iid.ToString().GetString(), PackageColumnAt(column).label, key->GetString());
+  return false;
 }
 
 }  // namespace
@@ -208,7 +222,9 @@ CString CExportCSVDlg::FieldCell(size_t index, const CGoodsInfo& g, const CStrin
       return PackageQuotedCell(g.pic_path);
     default: {
       int column = m_columns[index];
-      return column >= 0 && column < kPackageColumnCount ? PackageItemCell(column, m_nKind, g) : CString();
+      if (column < 0 || column >= kPackageColumnCount) return CString();
+      if (!KeyWrittenExactly(column, g)) return CString();
+      return PackageItemCell(column, m_nKind, g);
     }
   }
 }

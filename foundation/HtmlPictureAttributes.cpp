@@ -135,6 +135,7 @@ struct Tag {
   std::string name;
   size_t begin = 0, end = 0;
   bool selfClosing = false;
+  bool cut = false;  // the text ends before the tag does
   std::optional<Attribute> src, background, encoding;
   bool fontAttributes = false;  // color, face or size: a font that leaves foreign content
 
@@ -610,7 +611,15 @@ class TreeBuilder {
 
 class Tokenizer {
  public:
-  explicit Tokenizer(std::string_view html) : s_(html), tree_(found_) {}
+  // markupOnly: every tag is read as markup, in no raw text, and every img's src and every
+  // background counts, whatever the tree builder would make of the tag (the reading of a
+  // text the engine writes back as it was, by the program's own reader or any other).
+  // cutTagsCount: a tag the end of the text leaves open is read as if it ended there.
+  Tokenizer(std::string_view html, bool markupOnly, bool cutTagsCount)
+      : s_(html), markupOnly_(markupOnly), cutTagsCount_(cutTagsCount), tree_(found_) {}
+
+  // The text of each element that the engine writes back as it is, unescaped, found by Run.
+  const std::vector<HtmlTextSpan>& WrittenBack() const { return writtenBack_; }
 
   std::vector<HtmlPictureAttribute> Run() {
     while (i_ < s_.size()) {
@@ -618,7 +627,10 @@ class Tokenizer {
         case Text::kData: Data(); break;
         case Text::kRaw: RawText(); break;
         case Text::kScript: ScriptData(); break;
-        case Text::kPlain: i_ = s_.size(); break;
+        case Text::kPlain:
+          writtenBack_.push_back({i_, s_.size()});
+          i_ = s_.size();
+          break;
       }
     }
     return std::move(found_);
@@ -651,12 +663,22 @@ class Tokenizer {
       Tag tag;
       tag.begin = lt;
       ReadTag(lt + 1, tag);
+      if (markupOnly_) return SeeAnyPicture(tag);
+      if (tag.cut && !cutTagsCount_) return;
       Text next = tree_.Start(tag);
       if (next == Text::kRaw || next == Text::kScript) rawName_ = tag.name;
+      rawWrittenBack_ = next == Text::kRaw && In(tag.name, {"xmp", "iframe", "noembed", "noframes"});
       text_ = next;
     } else if (c == '?') {
       i_ = After(">", lt + 2);  // a bogus comment
     }
+  }
+
+  void SeeAnyPicture(const Tag& tag) {
+    if ((tag.name == "img" || tag.name == "image") && tag.src)
+      found_.push_back({true, tag.begin, tag.end, DecodeAttributeValue(tag.src->raw)});
+    if (tag.background)
+      found_.push_back({false, tag.background->begin, tag.background->end, DecodeAttributeValue(tag.background->raw)});
   }
 
   bool HoldsCharacters(size_t from, size_t to) const {
@@ -686,16 +708,15 @@ class Tokenizer {
     } else if (IsAlpha(s_[from])) {
       Tag tag;
       ReadTag(from, tag);
-      tree_.End(tag.name);
+      if (!markupOnly_) tree_.End(tag.name);
     } else {
       i_ = s_[from] == '>' ? from + 1 : After(">", from);  // "</>" is nothing, else a bogus comment
     }
   }
 
-  // The tag name from `at`, then its attributes. A tag the text leaves open is read as if it
-  // ended there: in the editor's document the text after the description finishes it (an
-  // unclosed "<img src=/x" is a picture there), and a value still open is the start of the
-  // value the engine reads.
+  // The tag name from `at`, then its attributes. A tag the text leaves open (no '>' before the
+  // end, a value still open) is cut short: the editor's document ends with the description,
+  // and the engine drops such a tag. Where more may follow, it is read as if it ended there.
   void ReadTag(size_t at, Tag& tag) {
     size_t j = at;
     while (j < s_.size() && !IsSpace(s_[j]) && s_[j] != '/' && s_[j] != '>') tag.name += Lower(s_[j++]);
@@ -740,7 +761,10 @@ class Tokenizer {
   }
 
   // The tag ends with the '>' at `gt`, or with the text.
-  void Finish(size_t gt, Tag& tag) { tag.end = i_ = std::min(gt + 1, s_.size()); }
+  void Finish(size_t gt, Tag& tag) {
+    tag.cut = gt >= s_.size();
+    tag.end = i_ = std::min(gt + 1, s_.size());
+  }
 
   // Whether "</" and the raw element's name, then a space, '/' or '>', stand at `at`.
   bool EndTagOfRawElementAt(size_t at) const {
@@ -752,6 +776,8 @@ class Tokenizer {
   // The end tag of the raw element (its attributes read as any tag's); then markup again.
   void EndRawText(size_t at) {
     Tag tag;
+    if (rawWrittenBack_) writtenBack_.push_back({i_, at});
+    rawWrittenBack_ = false;
     text_ = Text::kData;
     ReadAttributes(at + 2 + rawName_.size(), tag);
   }
@@ -761,6 +787,7 @@ class Tokenizer {
     for (size_t from = i_;;) {
       size_t at = s_.find("</", from);
       if (at == npos) {
+        if (rawWrittenBack_) writtenBack_.push_back({i_, s_.size()});
         i_ = s_.size();
         return;
       }
@@ -813,9 +840,13 @@ class Tokenizer {
   }
 
   std::string_view s_;
+  const bool markupOnly_;
+  const bool cutTagsCount_;
   size_t i_ = 0;
   Text text_ = Text::kData;
   std::string rawName_;
+  bool rawWrittenBack_ = false;  // the raw text now read is written back as it is
+  std::vector<HtmlTextSpan> writtenBack_;
   std::vector<HtmlPictureAttribute> found_;
   TreeBuilder tree_;
 };
@@ -823,6 +854,26 @@ class Tokenizer {
 }  // namespace
 }  // namespace html_pictures
 
-std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view html) {
-  return html_pictures::Tokenizer(html).Run();
+std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view html, bool cutTagsCount) {
+  return html_pictures::Tokenizer(html, false, cutTagsCount).Run();
+}
+
+std::vector<HtmlTextSpan> HtmlTextWrittenBack(std::string_view html) {
+  html_pictures::Tokenizer browser(html, false, false);
+  browser.Run();
+  return browser.WrittenBack();
+}
+
+// The spans are apart and each is read once, so the whole costs one more pass over the text.
+std::vector<HtmlPictureAttribute> ReadWrittenBackPictureAttributes(std::string_view html) {
+  std::vector<HtmlPictureAttribute> found;
+  for (const HtmlTextSpan& span : HtmlTextWrittenBack(html)) {
+    for (HtmlPictureAttribute& picture :
+         html_pictures::Tokenizer(html.substr(span.begin, span.end - span.begin), true, true).Run()) {
+      picture.begin += span.begin;
+      picture.end += span.begin;
+      found.push_back(std::move(picture));
+    }
+  }
+  return found;
 }

@@ -13,7 +13,9 @@
 // dropped), template, and the formatting elements that misnested tags close and reopen. The
 // repairs of misnested formatting elements are followed as far as they open and close
 // elements, not in the copies they make; a table part inside a template reads as in a body
-// (the engine may drop more there). A tag the text leaves open counts as a tag.
+// (the engine may drop more there). The description is the whole of the editor's document
+// after its opening tags, so a tag the text leaves open at its end is no tag (the engine drops
+// it), and nothing of the editor's own follows to land inside what the text leaves open.
 #pragma once
 
 #include <string>
@@ -29,5 +31,21 @@ struct HtmlPictureAttribute {
 };
 
 // In the order of their tags; for an element, only the attribute the engine keeps (the first
-// of a name).
-std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view html);
+// of a name). cutTagsCount: a tag the end of the text leaves open is read as if it ended
+// there, as where more text may follow the description and finish it (a scrub's reading).
+std::vector<HtmlPictureAttribute> ReadHtmlPictureAttributes(std::string_view html, bool cutTagsCount = false);
+
+// The pictures of the text that the engine shows as text and writes back as it was: the text
+// of xmp, iframe, noembed, noframes and plaintext, which it serialises without escaping. The
+// engine finds no picture there, but the text it saves holds the tags as written, and a reader
+// that takes those elements for markup reads them as pictures: the program's own reader does,
+// once the engine has written a comment before them whole ("<!-->", which that reader takes for
+// a comment that runs on, comes back as "<!---->"). Read as markup, every img's src and every
+// background attribute of that text, offsets in the whole text.
+std::vector<HtmlPictureAttribute> ReadWrittenBackPictureAttributes(std::string_view html);
+
+// Where that text stands: the text of each such element, in order.
+struct HtmlTextSpan {
+  size_t begin = 0, end = 0;
+};
+std::vector<HtmlTextSpan> HtmlTextWrittenBack(std::string_view html);

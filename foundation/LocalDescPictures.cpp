@@ -55,15 +55,25 @@ bool IsLocalPictureAddress(const char* address, CString* file) { return IsLocalF
 
 namespace {
 
-// The pictures as the editor's browser engine reads them, cut out of the text where they name
-// local files (an img's whole start tag, a background attribute from its name to its value's
-// end); the rest of the text stays byte for byte.
+// The pictures as the editor's browser engine reads them, and those of the text it writes
+// back as it was (the text of an xmp, say, which it shows as text), cut out of the text where
+// they name local files (an img's whole start tag, a background attribute from its name to its
+// value's end); the rest of the text stays byte for byte.
 int DropLocalPicturesAsBrowserReads(CString& html, std::vector<CString>* dropped) {
   const std::string text = html.GetString();
+  // A tag the description leaves open at its end is no picture in the editor, but text put
+  // after the description (a template's, say) may finish it.
+  std::vector<HtmlPictureAttribute> pictures = ReadHtmlPictureAttributes(text, true);
+  std::vector<HtmlPictureAttribute> writtenBack = ReadWrittenBackPictureAttributes(text);
+  if (!writtenBack.empty()) {
+    pictures.insert(pictures.end(), writtenBack.begin(), writtenBack.end());
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const HtmlPictureAttribute& a, const HtmlPictureAttribute& b) { return a.begin < b.begin; });
+  }
   std::string kept;
   size_t from = 0;
   int count = 0;
-  for (const HtmlPictureAttribute& picture : ReadHtmlPictureAttributes(text)) {
+  for (const HtmlPictureAttribute& picture : pictures) {
     // A background inside an img that already went goes with it.
     if (picture.begin < from || !IsLocalPictureAddress(picture.value.c_str())) continue;
     if (dropped) dropped->push_back(CString(picture.value.c_str()));
@@ -108,6 +118,24 @@ int DropLocalPicturesAsMoverReads(CString& html, std::vector<CString>* dropped) 
   return count;
 }
 
+// The text the engine writes back as it was (an xmp's, say) read alone as the mover's reader
+// reads it, as it does once a comment before it is written whole; each such text that held a
+// local picture is replaced by the one the reader writes back without it.
+int DropLocalPicturesOfWrittenBackText(CString& html, std::vector<CString>* dropped) {
+  std::string text = html.GetString();
+  std::vector<HtmlTextSpan> spans = HtmlTextWrittenBack(text);
+  int count = 0;
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    CString part(text.substr(span->begin, span->end - span->begin).c_str());
+    int more = DropLocalPicturesAsMoverReads(part, dropped);
+    if (more == 0) continue;
+    text.replace(span->begin, span->end - span->begin, part.GetString());
+    count += more;
+  }
+  if (count > 0) html = text.c_str();
+  return count;
+}
+
 }  // namespace
 
 // A description is read twice: as the editor's browser engine reads it (a description from
@@ -115,13 +143,15 @@ int DropLocalPicturesAsMoverReads(CString& html, std::vector<CString>* dropped) 
 // the mover's own reader reads it, which also reads what the engine leaves as text (an img
 // inside a textarea, say). Both read what the other wrote, and writing the document back
 // normalises what the parser kept as it came (control characters in an address go), which can
-// make an address local that was not: the scrub runs again until neither drops any more (each
-// pass drops at least one).
+// make an address local that was not. The text the engine shows as text but writes back as it
+// was is read both ways too. The scrub runs again until no reading drops any more (each pass
+// drops at least one).
 int DropLocalDescPictures(CString& html, std::vector<CString>* dropped) {
   int count = 0;
   for (;;) {
     int more = DropLocalPicturesAsBrowserReads(html, dropped);
     if (more == 0) more = DropLocalPicturesAsMoverReads(html, dropped);
+    if (more == 0) more = DropLocalPicturesOfWrittenBackText(html, dropped);
     if (more == 0) return count;
     count += more;
   }

@@ -12,6 +12,7 @@
 #include "foundation/Md5.h"
 #include "foundation/Tokenizer.h"
 #include "foundation/XmlBuilder.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Com.h"
 
 namespace {
@@ -240,10 +241,18 @@ CString PriceToFen(const char* price) {
   return out;
 }
 
+// Counts characters, not bytes, after the point: a value may carry a unit after its digits
+// ("0.5公斤"), and a cut between a lead byte and its trail byte would leave half a character.
 void TruncateDecimals(CString& text, int digits) {
   int dot = text.Find('.');
-  if (dot <= 0 || text.GetLength() < dot + digits) return;
-  text = text.Left(dot + 1 + digits);
+  if (dot <= 0) return;
+  const std::string& s = text.str();
+  size_t end = size_t(dot) + 1;
+  for (int kept = 0; kept < digits && end < s.size(); ++kept) {
+    bool pair = IsDBCSLeadByte(BYTE(s[end])) && end + 1 < s.size() && IsGbkTrailByte(BYTE(s[end + 1]));
+    end += pair ? 2 : 1;
+  }
+  if (end < s.size()) text = text.Left(int(end));
 }
 
 bool IsIntegerString(const CString& text) {

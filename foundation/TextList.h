@@ -36,6 +36,7 @@ CString& JoinNumIIDs(CString& out, const CArray<CGoodsNumIID>& ids);
 CString MinPositivePrice(const CString& prices);  // "%.2f" of the smallest positive price
 CString PriceToFen(const char* price);            // whole fen
 
+// Keeps at most `digits` characters after the first point (a GBK pair counts as one).
 void TruncateDecimals(CString& text, int digits);
 bool IsIntegerString(const CString& text);
 bool IsHexString(const CString& text);

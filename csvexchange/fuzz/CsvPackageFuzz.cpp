@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as a seller's CSV file. The reader loads them in whatever encoding
-// they show and hands out every row and cell; a NUL byte hides nothing (the text reads as
-// many rows, each as wide, as with a plain character in its place); a UTF-8 conversion in
+// they show and hands out every row and cell; NULs change nothing (the rows and cells are
+// those of the text without them, wherever NULs are put, in GBK, UTF-16LE and UTF-8:
+// NulPlacement.h); a UTF-8 conversion in
 // chunks gives exactly what converting the whole text at once gives; a SKU cell that reads as
 // whole SKUs writes back as the same SKUs; and the package import runs over them (in both
 // modes, by the input's length) on a scratch account's databases, which are made anew every
@@ -22,6 +23,7 @@
 #include "csvexchange/CsvExchangeDB.h"
 #include "csvexchange/CsvExchangeHost.h"
 #include "csvexchange/CsvPackageFormat.h"
+#include "csvexchange/fuzz/NulPlacement.h"
 #include "csvexchange/tests/FakeCsvHost.h"
 #include "foundation/fuzz/FuzzScratch.h"
 #include "platform/base/CodePage.h"
@@ -108,20 +110,6 @@ void CheckSkuCell(const CString& cell) {
   if (!ParseSkuCell(exported, back) || (!unreadable && back.sku_num != read.sku_num)) abort();
 }
 
-// The rows of the bytes as text, and of the bytes with a plain character for each NUL: as
-// many, each as wide.
-void CheckNulsHideNothing(const std::string& bytes) {
-  if (bytes.find('\0') == std::string::npos) return;
-  std::string plain = bytes;
-  std::replace(plain.begin(), plain.end(), '\0', 'x');
-  CSVFile withNuls, without;
-  withNuls.Parse(bytes.data(), int(bytes.size()));
-  without.Parse(plain.data(), int(plain.size()));
-  if (withNuls.m_rows.size() != without.m_rows.size()) abort();
-  for (size_t r = 0; r < withNuls.m_rows.size() && r < 4000; ++r)
-    if (withNuls.m_rows[r].size() != without.m_rows[r].size()) abort();
-}
-
 void WalkRows(const CSVFile& csv) {
   for (size_t r = 0; r < csv.m_rows.size() && r < 4000; ++r) {
     CSVFile::Row row = csv.m_rows[r];
@@ -165,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CSVFile csv;
   if (csv.Load(path.c_str())) WalkRows(csv);
-  CheckNulsHideNothing(bytes);
+  nul_placement::CheckNulsChangeNothing(bytes, account.dir);
   CheckChunkedConversion(path, bytes, account.dir + "converted.txt");
 
   CCsvExchangeDB exchange(account.db, account.host);

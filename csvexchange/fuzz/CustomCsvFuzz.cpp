@@ -5,8 +5,10 @@
 // picks, over a scratch account with a few listed and local items to match and a picture
 // folder beside the file; downloads never leave the machine: an address gets a small picture
 // or fails, by its length. After each run no temporary file is left, the SKU lists of
-// every cell hold one entry per SKU, and every item's extended fields read. The databases and the account's picture folders are made
-// anew every few hundred inputs.
+// every cell hold one entry per SKU, and every item's extended fields read; and NULs put
+// anywhere in the file, in GBK, UTF-16LE or UTF-8, change no row or cell the reader hands the
+// import (NulPlacement.h). The databases and the account's picture folders are made anew every
+// few hundred inputs.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "csvexchange/ExportCSVFieldReport.h"
 #include "csvexchange/ImportCSVDlg.h"
 #include "csvexchange/ImportCSVFieldGrid.h"
+#include "csvexchange/fuzz/NulPlacement.h"
 #include "csvexchange/tests/FakeCsvHost.h"
 #include "foundation/fuzz/FuzzScratch.h"
 #include "platform/ui/MessageBox.h"
@@ -193,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!storetest::StoredBlocksRead(account.db, "select expandiid from local_items union all select expandiid from items;"))
     abort();
   LoadConfigurations(account.csv);
+  nul_placement::CheckNulsChangeNothing(bytes, account.dir);
   account.Next();
   return 0;
 }

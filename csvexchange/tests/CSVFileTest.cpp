@@ -33,9 +33,13 @@ TEST(CSVFileParse, Tokenizer) {
       {"a\r\n\r\n\r\nb", "a/b"},                     // blank lines make no rows
       {"a\tb\t\r\nc", "a|b|/c"},                     // a trailing delimiter: an empty cell
       {"a\tb", "a|b"},                               // a last line without a break
-      {std::string("a\tb\r\nc\0d\te", 11), "a|b/cd|e"}, // a NUL is left out of its cell
-      {std::string("\"\"\0\"\tb", 6), "\"|b"},       // inside quotes it is text, and
-      {std::string("x\t\"\"\0\"\tb", 8), "x|\"|b"},  // so is a quote before it
+      // NULs are out of the text before its quotes are read: the rows are the text's without them
+      {std::string("a\tb\r\nc\0d\te", 11), "a|b/cd|e"},
+      {std::string("\"\"\0\"\tb", 6), "\"\tb"},       // """<TAB>b: a pair, then no closing quote
+      {std::string("x\t\"\"\0\"\tb", 8), "x|\"\tb"},
+      {std::string("\"a\"\0\tb\r\nc", 9), "a|b/c"},  // a quote before a NUL closes
+      {std::string("a\"\"\0b\tc", 7), "a\"\"b|c"},     // a bare cell's quotes are all text
+      {std::string("a\r\n\0\0\r\n\0", 8), "a"},       // NULs after the last line are no row
       {"a\rb\rc", "a/b/c"},                          // bare CR lines
       {"\"open\tx\r\ny", "open\tx\r\ny"},            // an unterminated quote takes the rest
       {"", ""},

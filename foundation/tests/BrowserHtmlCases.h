@@ -45,7 +45,8 @@ inline constexpr BrowserHtmlCase kBrowserHtmlCases[] = {
     {"<img src=\"http://img.example/x.jpg\" src=\"/home/h.jpg\">", ""},
     {"<IMG SRC='/home/i.jpg' BACKGROUND=/home/j.jpg>", "/home/i.jpg|/home/j.jpg"},
     {"</img src=\"/home/k.jpg\">", ""},
-    {"<img src=\"/home/l.jpg\"", "/home/l.jpg"},
+    {"<img src=\"/home/l.jpg\"", ""},  // the document ends inside the tag: the engine drops it
+    {"<img src=\"/home/m.jpg", ""},
     // Raw text: what a textarea, title, style, xmp, script or plaintext holds is no markup.
     {"<textarea><img src=\"/home/a.jpg\"></textarea>", ""},
     {"<textarea><!--</textarea><img src=\"/home/b.jpg\">-->", "/home/b.jpg"},

@@ -66,4 +66,32 @@ TEST(BrowserHtmlScrubTest, KeepsTheRestAsWritten) {
   }
 }
 
+// The text of xmp, iframe, noembed, noframes and plaintext is text to the engine, but it writes
+// it back as it was, where a reader that takes the element for markup finds its pictures (the
+// program's own reader, once "<!-->" before it comes back as a whole comment): read as markup,
+// its local pictures go, whatever tag holds them; what is a comment there stays.
+TEST(BrowserHtmlScrubTest, DropsPicturesOfTextWrittenBackAsItWas) {
+  const struct {
+    const char* html;
+    const char* kept;
+  } cases[] = {
+      {"<!--><xmp><img src=\"/a.jpg\"></xmp><p>x</p>", "<!--><xmp></xmp><p>x</p>"},
+      {"<!---><noembed>x<IMAGE SRC=/a.jpg>y</noembed>", "<!---><noembed>xy</noembed>"},
+      {"<!--><noframes><img src=\"/a.jpg\"></noframes>", "<!--><noframes></noframes>"},
+      {"<!--><iframe><table background=/b.jpg></iframe>", "<!--><iframe><table ></iframe>"},
+      {"<!--><plaintext><img src=/a.jpg><img src=http://img.example/b.jpg>",
+       "<!--><plaintext><img src=http://img.example/b.jpg>"},
+      {"<!--><xmp><textarea><img src=/a.jpg></textarea><select><img src=/c.jpg></xmp>",
+       "<!--><xmp><textarea></textarea><select></xmp>"},
+      {"<!--><xmp><!-- <img src=/a.jpg> --></xmp>", "<!--><xmp><!-- <img src=/a.jpg> --></xmp>"},
+      {"<!--><title><img src=/a.jpg></title>", "<!--><title><img src=/a.jpg></title>"},  // written escaped
+  };
+  for (const auto& c : cases) {
+    CString html = c.html;
+    DropLocalDescPictures(html, nullptr);
+    EXPECT_STREQ(c.kept, html) << c.html;
+    EXPECT_TRUE(ReadHtmlPictureAttributes(c.html).empty()) << c.html;  // the engine shows none of them
+  }
+}
+
 }  // namespace

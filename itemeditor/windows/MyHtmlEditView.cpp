@@ -8,9 +8,11 @@ CMyHtmlEditView::CMyHtmlEditView() = default;
 
 void CMyHtmlEditView::SetHtml(LPCSTR text) {
   if (!text) return;
+  // The document ends with the text: the parser closes the body and the document at the end.
+  // Closing tags written after it would land inside whatever the text leaves open (a
+  // plaintext, an xmp, a comment) and come back in the description as its text.
   CString document = "<html><head></head><body>";
   document += text;
-  document += "</body></html>";
   SetDocumentHTML(document);
 }
 

@@ -74,7 +74,7 @@ class BrowserPicturesFixture : public EditorWindowTest<ProbedEditView> {
  protected:
   // Opens the description as the item editor does; what a save reads back.
   CString Open(const CString& desc) {
-    EXPECT_TRUE(view.SetDocumentHTML(CString("<html><head></head><body>") + desc + "</body></html>"));
+    EXPECT_TRUE(view.SetDocumentHTML(CString("<html><head></head><body>") + desc));
     CString html;
     EXPECT_TRUE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) && html.Find("<p>d</p>") >= 0; }, kEventWaitMs));
     return html;

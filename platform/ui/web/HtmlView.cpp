@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -294,6 +295,22 @@ QWebEngineProfile* SharedProfile() {
   return profile;
 }
 
+// The document with a <base> of its own address before anything of its own (after a leading
+// document type, which must come first). The first <base> of a document decides what its
+// addresses resolve against, so none that the text holds, of whatever spelling, has a say:
+// one without a scheme ("//host/", "\\host\") would resolve against the program's scheme to
+// an address that scheme cannot have, and the engine's renderer dies on it.
+QByteArray WithOwnBase(const QByteArray& html, const QUrl& address) {
+  QByteArray base = "<base href=\"" + address.toEncoded() + "\">";
+  int at = 0;
+  while (at < html.size() && std::isspace(static_cast<unsigned char>(html[at]))) ++at;
+  if (qstrnicmp(html.constData() + at, "<!doctype", 9) == 0) {
+    int end = html.indexOf('>', at);
+    if (end >= 0) return html.left(end + 1) + base + html.mid(end + 1);
+  }
+  return base + html;
+}
+
 void PostEvent(HWND hwnd, EventKind kind, const QString& text) {
   auto* payload = new CString(UiGbk(text));
   if (!::PostMessage(hwnd, kBrowserEventMessage, kind, reinterpret_cast<LPARAM>(payload))) delete payload;
@@ -329,17 +346,26 @@ class HtmlViewEngine : public QWebEnginePage {
       PostEvent(m_hwnd, kNavigateComplete, url().toString());
       PostEvent(m_hwnd, kDocumentComplete, url().toString());
     });
+    connect(this, &QWebEnginePage::renderProcessTerminated,
+            [this](RenderProcessTerminationStatus, int) { RendererLost(); });
     connect(this, &QWebEnginePage::linkHovered, [this](const QString& link) { PostEvent(m_hwnd, kStatusText, link); });
   }
   ~HtmlViewEngine() override {
+    // The renderer goes with the page, which is no longer this one to load again.
+    disconnect(this, &QWebEnginePage::renderProcessTerminated, nullptr, nullptr);
+    questions->EndAll();
     // The view goes first: a page must not outlive its widget's use of it half-way.
     delete view;
     if (g_documents) g_documents->documents.remove(m_key);
   }
 
   // An empty document is the blank page; any other is served from memory, whatever its size.
-  void LoadOwn(const QByteArray& bytes) {
+  // ownBase: the document resolves against its own address whatever <base> it holds.
+  void LoadOwn(const QByteArray& bytes, bool ownBase) {
     loaded = false;
+    lost = false;
+    m_reloaded = false;
+    m_ownBase = ownBase;
     if (bytes.isEmpty() || !g_documents) {
       // Inline: it goes as a "data:" address, which no page may open by itself, and ends as
       // the blank page.
@@ -351,11 +377,12 @@ class HtmlViewEngine : public QWebEnginePage {
       setContent(bytes, "text/html;charset=GBK", m_expected);
       return;
     }
-    g_documents->documents.insert(m_key, RouteStyleAddresses(RouteCommandAddresses(bytes)));
     QUrl address;
     address.setScheme(kDocumentScheme);
     address.setPath(m_key);
     address.setQuery(QString::number(++m_loads));  // a new address per load: never a cached page
+    QByteArray routed = RouteStyleAddresses(RouteCommandAddresses(bytes));
+    g_documents->documents.insert(m_key, m_ownBase ? WithOwnBase(routed, address) : routed);
     m_expected = address;
     // The engine drops a load asked for while it still commits an inline page (the blank page
     // a new view starts with): such a load goes once that page has ended.
@@ -368,8 +395,29 @@ class HtmlViewEngine : public QWebEnginePage {
     load(address);
   }
 
+  // The questions to the renderer (a script, the page's text) that wait for an answer: they
+  // end (done(0)) when the renderer goes, as no answer will come. Shared with the questions'
+  // callbacks, which the page may call while it goes. GUI thread only.
+  struct Questions {
+    std::map<quint64, std::function<void(int)>> waiting;
+    quint64 last = 0;
+    quint64 Ask(std::function<void(int)> done) {
+      waiting.emplace(++last, std::move(done));
+      return last;
+    }
+    void Answered(quint64 question) { waiting.erase(question); }
+    void EndAll() {
+      std::map<quint64, std::function<void(int)>> ended;
+      ended.swap(waiting);
+      for (auto& [question, done] : ended) done(0);
+    }
+  };
+  const std::shared_ptr<Questions> questions = std::make_shared<Questions>();
+
   QWebEngineView* view = nullptr;
   std::atomic<bool> loaded{false};
+  // The renderer went and its replacement went too: questions fail at once (GUI thread).
+  bool lost = false;
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
@@ -390,6 +438,25 @@ class HtmlViewEngine : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
  private:
+  // The renderer went (it crashed or was killed; its document with it), and every question
+  // would wait out its time-out. The document the program loaded last is loaded once more,
+  // in a new renderer; when that one goes too, questions fail at once until the next document.
+  void RendererLost() {
+    questions->EndAll();
+    if (m_reloaded) {
+      lost = true;
+      return;
+    }
+    m_reloaded = true;
+    loaded = false;
+    if (m_ownInline || m_own.isEmpty()) {
+      m_inlineLoading = true;
+      setContent(QByteArray(), "text/html;charset=GBK", m_expected);
+    } else {
+      load(m_own);
+    }
+  }
+
   // The inline page has ended: the load asked for meanwhile goes now.
   void InlineEnded() {
     m_inlineLoading = false;
@@ -408,6 +475,8 @@ class HtmlViewEngine : public QWebEnginePage {
   bool m_inlineLoading = false;  // an inline page is on its way
   QUrl m_deferred;               // the load that waits for it
   quint64 m_loads = 0;
+  bool m_ownBase = false;  // the documents carry a <base> of their own address first
+  bool m_reloaded = false;  // the document has been loaded again after its renderer went
   static inline quint64 s_views = 0;  // GUI thread only
 };
 
@@ -461,7 +530,7 @@ void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR target, LPCSTR headers
   OnBeforeNavigate2(url, flags, target, posted, headers, &cancel);
   if (cancel || CString(url).Left(6).CompareNoCase("about:") != 0) return;
   m_bHasDocument = TRUE;
-  UiGuiWait([&] { m_engine->LoadOwn(QByteArray()); });
+  UiGuiWait([&] { m_engine->LoadOwn(QByteArray(), m_bOwnBase); });
 }
 
 namespace {
@@ -506,7 +575,7 @@ BOOL CHtmlView::LoadDocumentText(const CString& text) {
   CString shown = text;
   for (const auto& [address, file] : m_localPictures) shown.Replace(WrittenFileAddress(file), address);
   QByteArray bytes(shown.GetString(), shown.GetLength());
-  UiGuiWait([&] { m_engine->LoadOwn(bytes); });
+  UiGuiWait([&] { m_engine->LoadOwn(bytes, m_bOwnBase); });
   return TRUE;
 }
 
@@ -551,15 +620,26 @@ static CString AskPage(HtmlViewEngine* engine,
   };
   auto answer = std::make_shared<Answer>();
   if (!engine) return CString();
-  UiCallFace([engine, ask, answer, timeoutMs](std::function<void(int)> done) {
-    (engine->*ask)([answer, done](const QString& t) {
+  QPointer<HtmlViewEngine> page = engine;
+  UiCallFace([page, ask, answer, timeoutMs](std::function<void(int)> done) {
+    if (!page || page->lost) {
+      done(0);
+      return;
+    }
+    auto questions = page->questions;
+    quint64 question = questions->Ask(done);
+    (page->*ask)([questions, question, answer, done](const QString& t) {
       {
         std::lock_guard<std::mutex> lock(answer->mutex);
         answer->text = t;
       }
+      questions->Answered(question);
       done(1);
     });
-    QTimer::singleShot(timeoutMs, qApp, [done] { done(0); });
+    QTimer::singleShot(timeoutMs, qApp, [questions, question, done] {
+      questions->Answered(question);
+      done(0);
+    });
   }, 0);
   std::lock_guard<std::mutex> lock(answer->mutex);
   return UiGbk(answer->text);
@@ -571,6 +651,10 @@ namespace {
 // (fn(false)); a page that goes meanwhile gives up at once.
 void WhenLoaded(QPointer<HtmlViewEngine> engine, qint64 deadline, std::function<void(bool)> fn) {
   if (!engine || QDateTime::currentMSecsSinceEpoch() > deadline) {
+    fn(false);
+    return;
+  }
+  if (engine->lost) {
     fn(false);
     return;
   }
@@ -594,21 +678,32 @@ CStringW CHtmlView::RunIsolatedScript(const CStringW& script, BOOL* ok, int time
   QString js = QString::fromUtf16(script.GetString(), script.GetLength());
   QPointer<HtmlViewEngine> engine = m_engine;
   int result = UiCallFace([engine, js, answer, timeoutMs](std::function<void(int)> done) {
+    if (!engine) {
+      done(0);
+      return;
+    }
+    auto questions = engine->questions;
+    quint64 question = questions->Ask(done);
     qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
-    WhenLoaded(engine, deadline, [engine, js, answer, done](bool loaded) {
+    WhenLoaded(engine, deadline, [engine, questions, question, js, answer, done](bool loaded) {
       if (!loaded || !engine) {
+        questions->Answered(question);
         done(0);
         return;
       }
-      engine->runJavaScript(js, QWebEngineScript::ApplicationWorld, [answer, done](const QVariant& value) {
+      engine->runJavaScript(js, QWebEngineScript::ApplicationWorld, [questions, question, answer, done](const QVariant& value) {
         {
           std::lock_guard<std::mutex> lock(answer->mutex);
           answer->text = value.toString();
         }
+        questions->Answered(question);
         done(1);
       });
     });
-    QTimer::singleShot(timeoutMs + 1000, qApp, [done] { done(0); });
+    QTimer::singleShot(timeoutMs + 1000, qApp, [questions, question, done] {
+      questions->Answered(question);
+      done(0);
+    });
   }, 0);
   if (ok) *ok = result == 1;
   std::lock_guard<std::mutex> lock(answer->mutex);
@@ -627,6 +722,12 @@ CString CHtmlView::GetSelectedText() const {
   QString text;
   if (m_engine) UiGuiWait([&] { text = m_engine->selectedText(); });
   return UiGbk(text);
+}
+
+int CHtmlView::RendererProcessIdForTest() const {
+  qint64 pid = 0;
+  if (m_engine) UiGuiWait([&] { pid = m_engine->renderProcessPid(); });
+  return static_cast<int>(pid);
 }
 
 BOOL CHtmlView::IsDocumentComplete() const { return m_engine && m_engine->loaded.load(); }

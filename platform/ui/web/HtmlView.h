@@ -63,6 +63,8 @@ class CHtmlView : public CWnd {
   BOOL IsDocumentComplete() const;
   // How many pictures of the document have loaded and have a size; -1 without an answer.
   int GetShownPictureCount() const;
+  // For tests: the process id of the renderer that shows the document (0 without one).
+  int RendererProcessIdForTest() const;
 
   // Whether an address lies on the marketplace's picture hosts: style sheets, fonts and CSS
   // addresses of documents are fetched from those only (none without a test). Any thread.
@@ -84,7 +86,10 @@ class CHtmlView : public CWnd {
   // The program's own script, run in a world of the program's beside the page (whose own
   // scripts stay off; both see the same document): waits until the last load has ended, runs
   // the script and returns its result as text (the calling thread meanwhile handles only the
-  // messages sent to its windows). *ok is FALSE after the time-out or without a browser.
+  // messages sent to its windows). *ok is FALSE after the time-out or without a browser. A
+  // renderer that dies is replaced once per document, the document loaded again (what was
+  // edited in it is gone with it); when the new one dies too, calls fail at once until the
+  // next document.
   CStringW RunIsolatedScript(const CStringW& script, BOOL* ok = nullptr, int timeoutMs = 10000) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT nType, int cx, int cy);
@@ -97,10 +102,14 @@ class CHtmlView : public CWnd {
   // The HTML read from the page as the document wrote it: the served local pictures as their
   // file addresses, the CSS addresses held back as they were.
   CString WrittenHtml(CString html) const;
+  // Documents loaded from now on resolve against their own address, whatever <base> they hold
+  // (the editor's: a description copied from a web page often has one).
+  void KeepOwnBase(BOOL bOwn) { m_bOwnBase = bOwn; }
 
  private:
   friend class HtmlViewEngine;
   HtmlViewEngine* m_engine = nullptr;  // lives on the GUI thread
   BOOL m_bHasDocument = FALSE;
+  BOOL m_bOwnBase = FALSE;
   std::vector<std::pair<CString, CString>> m_localPictures;  // served address, file (owner thread)
 };

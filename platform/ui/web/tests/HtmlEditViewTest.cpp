@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -317,6 +318,42 @@ TEST_F(HtmlEditViewTest, ADescriptionFetchesPicturesButNoOutsideStylesOrFonts) {
   EXPECT_NE(body.Find(style), -1) << body.GetString();
   EXPECT_NE(body.Find("url('" + base + "/font.woff')"), -1) << body.GetString();
   CHtmlView::SetTrustedAddressTest(nullptr);
+}
+
+// A <base> of any spelling has no say over what the editor's document resolves against: one
+// without a scheme of its own would resolve against the program's scheme to an address it
+// cannot have, on which the renderer died and every question waited out its time-out. The
+// description reads back with its <base> as written, and an edit goes in.
+TEST_F(HtmlEditViewTest, AnyBaseLeavesTheDocumentItsOwnAddress) {
+  for (const char* base : {"//img.example/", "///x/", "\\\\img.example\\", " //x/", "http://img.example/a/",
+                           "merchora-doc://x/", "about:blank", ""}) {
+    SCOPED_TRACE(base);
+    const CString tag = CString("<base href=\"") + base + "\">";
+    Load("<p>连衣裙</p>" + tag + "<p>夏季</p><base href=\"//y/\">");
+    EXPECT_EQ(view.Eval(u"location.href"), view.Eval(u"document.baseURI"));
+    ASSERT_TRUE(view.SelectForTest("夏季"));
+    EXPECT_TRUE(view.PasteHTML("<b>包邮</b>"));
+    CString body = Body();
+    EXPECT_NE(body.Find(tag), -1) << body.GetString();
+    EXPECT_NE(body.Find("<b>包邮</b>"), -1) << body.GetString();
+  }
+}
+
+// A renderer that dies (killed, as by the system short of memory) takes its document with it:
+// the view loads the document again in a new one and answers; when that one dies too, the view
+// answers nothing more, at once, until it is given its next document.
+TEST_F(HtmlEditViewTest, ADeadRendererIsReplacedOnceAndThenNotWaitedOn) {
+  Load("<p>连衣裙</p>");
+  ASSERT_LT(0, view.RendererProcessIdForTest());
+  ASSERT_EQ(0, kill(view.RendererProcessIdForTest(), SIGKILL));
+  EXPECT_EQ(CString("<p>连衣裙</p>"), Body());
+  const int second = view.RendererProcessIdForTest();
+  ASSERT_LT(0, second);
+  ASSERT_EQ(0, kill(second, SIGKILL));
+  CString html;
+  EXPECT_FALSE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) == TRUE; }, QuietMs(1000)));
+  Load("<p>夏季</p>");
+  EXPECT_EQ(CString("<p>夏季</p>"), Body());
 }
 
 }  // namespace html_edit_view_test
