@@ -432,3 +432,39 @@ TEST_F(PackageImport, CancelEndsBeforeTheNextRow) {
 }
 
 }  // namespace package_import_test
+
+// csvexchange/tests: a test to add at the end of PackageImportTest.cpp (it reopens the
+// file's namespaces and uses its fixture PackageImport).
+//
+// A package travels as an archive, and unzip, tar and the desktops' archive tools restore the
+// links it holds. When the package's picture folder ("goods/" beside "goods.csv") is itself
+// such a link, "a file of the package's own folder" is judged on where the link leads
+// (realpath of the folder): a picture of the seller's home is copied into the item unasked
+// and goes up with it. The link of a folder inside the package is refused; the folder's own
+// link is not.
+
+namespace package_import_test {
+namespace {
+
+TEST_F(PackageImport, APictureFolderThatIsALinkLendsNoOtherFolder) {
+  // Stands for the seller's home, and the supplier's archive extracted beside it.
+  for (const char* folder : {"home", "home/Desktop", "Downloads", "Downloads/supplier"})
+    mkdir(Path(folder).c_str(), 0700);
+  Put(Path("home/idcard.jpg"), Jpeg(1600, 7));
+  Put(Path("home/Desktop/idcard.jpg"), Jpeg(1600, 7));
+  ASSERT_EQ(0, symlink("../../home", Path("Downloads/supplier/goods").c_str()));
+  // A name of the picture cell (the folder's own files) and a path of the picture-path column
+  // (any file below the folder).
+  WritePackage(Path("Downloads/supplier/goods.csv"),
+               {{{kColTitle, "连衣裙"}, {kColPicture, "idcard:1:0:|;"}},
+                {{kColTitle, "半身裙"}, {kColPicPath, Path("Downloads/supplier/goods/Desktop/idcard.jpg")}}});
+  Import(Path("Downloads/supplier/goods.csv"), 1);
+  for (LONGLONG number : {1001, 1002}) {
+    CGoodsInfo g = Item(number, 4);
+    EXPECT_FALSE(Jpeg(1600, 7) == Read(g.picfilepath.GetString()))
+        << "item " << number << ": a picture of the seller's home became the item's picture unasked";
+  }
+}
+
+}  // namespace
+}  // namespace package_import_test
