@@ -335,14 +335,9 @@ TEST_F(ItemImgsTest, ALinkFileTakesPicturesOutsideItsFolderOnlyWhenTheSellerSays
 }  // namespace item_imgs_test
 }  // namespace batchtest
 
-// batch/tests: a test to add at the end of BatchItemImgsTest.cpp (it reopens the file's
-// namespaces and uses its fixture ItemImgsTest).
-//
 // A picture-link file lists a link that leads to a private picture (a link at the name's last
-// part, e.g. a desktop's "~/.face.icon -> .face"). The link file's question opens each path
-// with CPictureFile, which refuses such a link, so the path counts as no outside picture and
-// is never asked about; the 3:4 mode stages the path as it is, and its task (kind 0xF0000100,
-// UploadTaskOutputRows.cpp) reads it by name through the link and uploads it, padded.
+// part, e.g. a desktop's "~/.face.icon -> .face"). It opens no picture, so it is left out: the
+// 3:4 mode stages nothing for it, and its task (kind 0xF0000100) never reads through it.
 
 namespace batchtest {
 namespace item_imgs_test {

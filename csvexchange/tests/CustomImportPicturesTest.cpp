@@ -442,12 +442,8 @@ TEST_F(CustomImportPictures, APictureIsCopiedAsItWasChecked) {
 
 }  // namespace custom_import_pictures_test
 
-// csvexchange/tests: a test to add at the end of CustomImportPicturesTest.cpp (it reopens the
-// file's namespace and uses its fixture CustomImportPictures).
-//
 // The custom CSV's picture folder is the CSV's name without its extension. Extracted from a
-// supplier's archive, that folder may itself be a link: the names of the picture cells are then
-// opened wherever it leads, unasked.
+// supplier's archive, that folder may itself be a link: it lends no file of where it leads.
 
 namespace custom_import_pictures_test {
 namespace {
@@ -469,12 +465,9 @@ TEST_F(CustomImportPictures, APictureFolderThatIsALinkLendsNoOtherFolder) {
 }  // namespace
 }  // namespace custom_import_pictures_test
 
-// csvexchange/tests: a test to add at the end of CustomImportPicturesTest.cpp (it reopens the
-// file's namespace and uses its fixture CustomImportPictures).
-//
-// The custom import's one question names the first five outside paths as the CSV spells them,
-// told apart by their text, not by their file. Five spellings of one harmless picture fill
-// the five lines; the private picture is only counted ("……"), and a Yes takes it too.
+// The custom import's one question tells files apart by the file, not by the text: five
+// spellings of one harmless picture are one line, and the private picture is named, not
+// hidden in the count ("……").
 
 namespace custom_import_pictures_test {
 namespace {

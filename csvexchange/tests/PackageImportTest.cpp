@@ -433,15 +433,11 @@ TEST_F(PackageImport, CancelEndsBeforeTheNextRow) {
 
 }  // namespace package_import_test
 
-// csvexchange/tests: a test to add at the end of PackageImportTest.cpp (it reopens the
-// file's namespaces and uses its fixture PackageImport).
-//
 // A package travels as an archive, and unzip, tar and the desktops' archive tools restore the
 // links it holds. When the package's picture folder ("goods/" beside "goods.csv") is itself
-// such a link, "a file of the package's own folder" is judged on where the link leads
-// (realpath of the folder): a picture of the seller's home is copied into the item unasked
-// and goes up with it. The link of a folder inside the package is refused; the folder's own
-// link is not.
+// such a link, judging "a file of the package's own folder" on where the link leads would
+// copy a picture of the seller's home into the item unasked. The folder is a part of
+// the way below the package's own folder: its link is refused like any other.
 
 namespace package_import_test {
 namespace {
