@@ -60,25 +60,18 @@ enum ItemImgsRequest { kGetRow = CBatchToolDlg::kToolRequest, kSetRow, kSetInfo,
 
 CLocalDB* ItemImgsDB() { return GetStoreLocalDB(); }
 
-// The places of the pictures that are local picture files outside the folder (judged on the
-// opened file, every link resolved).
-std::vector<size_t> PicturesOutsideFolder(const std::vector<CString>& pictures, const CString& folder) {
-  std::vector<size_t> outside;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    CPictureFile picture;
-    if (IsLocalFilePath(pictures[i]) && picture.Open(pictures[i]) && !picture.IsInsideFolder(folder))
-      outside.push_back(i);
-  }
-  return outside;
+// One question, default No, naming how many files and the first five: whether they are taken.
+bool AskForOutsidePictures(const COutsideFileList& outside) {
+  CString text = OutsidePicturesQuestionText("图片链接文件", "链接文件所在文件夹", "随宝贝上传到淘宝", outside.Paths());
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-// One question, default No, naming how many files and the first five: whether they are taken.
-bool AskForOutsidePictures(const std::vector<CString>& pictures, const std::vector<size_t>& outside) {
-  std::vector<CString> paths;
-  for (size_t i : outside)
-    if (std::find(paths.begin(), paths.end(), pictures[i]) == paths.end()) paths.push_back(pictures[i]);
-  CString text = OutsidePicturesQuestionText("图片链接文件", "链接文件所在文件夹", "随宝贝上传到淘宝", paths);
-  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+// The id a staged 3:4 picture's copy is named by: digits no marketplace picture id has (a
+// leading 0).
+CString StagedPictureId(int slot) {
+  CString id;
+  id.Format("0324%d", slot + 1);
+  return id;
 }
 
 }  // namespace
@@ -200,6 +193,8 @@ void CBatchUpdateItemImgsDlg::OnLoadFolder() {
   CString folder = browse.GetSelPath();
   m_nDealt = 0;
   m_pictures.clear();
+  m_picturesFolder = folder;
+  m_agreedOutside = COutsideFileList();
   WIN32_FIND_DATA found{};
   HANDLE find = FindFirstFile(folder + "/*.*", &found);
   if (find != INVALID_HANDLE_VALUE) {
@@ -260,10 +255,36 @@ int CBatchUpdateItemImgsDlg::LoadPictureLinks(const char* text) {
 }
 
 void CBatchUpdateItemImgsDlg::LeaveOutOutsideLinks(const CString& linkFile) {
-  const CString folder = linkFile.Left(std::max(linkFile.ReverseFind('/'), linkFile.ReverseFind('\\')) + 1);
-  const std::vector<size_t> outside = PicturesOutsideFolder(m_pictures, folder);
-  if (outside.empty() || AskForOutsidePictures(m_pictures, outside)) return;
-  for (size_t i : outside) m_pictures[i].Empty();
+  // Each local line is judged on the file it opens: one beneath the link file's folder with
+  // no link on the way is taken; one elsewhere is counted and shown once however it is spelled
+  // (by the path the system knows it by) and taken only on the seller's yes; a line that
+  // opens no picture (a link at its name among them) is left out.
+  m_picturesFolder = linkFile.Left(std::max(linkFile.ReverseFind('/'), linkFile.ReverseFind('\\')) + 1);
+  m_agreedOutside = COutsideFileList();
+  COutsideFileList outside;
+  std::vector<size_t> outsidePlaces;
+  for (size_t i = 0; i < m_pictures.size(); ++i) {
+    if (!IsLocalFilePath(m_pictures[i])) continue;
+    CPictureFile picture;
+    if (picture.OpenInside(m_picturesFolder, m_pictures[i])) continue;
+    if (picture.Open(m_pictures[i])) {
+      outside.Add(picture, m_pictures[i]);
+      outsidePlaces.push_back(i);
+    } else {
+      m_pictures[i].Empty();
+    }
+  }
+  if (outside.IsEmpty()) return;
+  if (AskForOutsidePictures(outside)) {
+    m_agreedOutside = outside;
+    return;
+  }
+  for (size_t i : outsidePlaces) m_pictures[i].Empty();
+}
+
+bool CBatchUpdateItemImgsDlg::OpenLoadedPicture(const CString& path, CPictureFile& picture) const {
+  if (!m_picturesFolder.IsEmpty() && picture.OpenInside(m_picturesFolder, path)) return true;
+  return picture.Open(path) && m_agreedOutside.Holds(picture);
 }
 
 // ---- saving --------------------------------------------------------------------------------
@@ -391,8 +412,10 @@ void CBatchUpdateItemImgsDlg::WritePictureRows() {
         WritePropPictures(row);
       } else {
         CString pictures[kItemImgsStagedSlots];
+        // A local picture is staged as a copy of the file the rule opened, among the item's
+        // picture files, so the task sends the picture judged here.
         for (int p = 0; p < kItemImgsStagedSlots && p < int(row.pictures.size()); ++p)
-          pictures[p] = Base64EncodeString(row.pictures[p]);
+          pictures[p] = Base64EncodeString(PicturePathToSave(row.pictures[p], row.numIid, 0, StagedPictureId(p)));
         CString sql;
         sql.Format("insert into updateitem324img(num_iid,title,filepath1,filepath2,filepath3,filepath4,filepath5,state) "
                    "values('%s','%s','%s','%s','%s','%s','%s',0);",
@@ -412,9 +435,10 @@ CString CBatchUpdateItemImgsDlg::PicturePathToSave(const CString& picture, const
   if (picture.IsEmpty()) return CString();
   if (!IsLocalFilePath(picture)) return picture;
   CString path = GetBatchHost().MakePropPicturePath(kItemImgsPictureState, numIid, kind, value);
-  // A path of a link file may name anything: only a picture file is copied, as it was checked.
+  // A path of a link file may name anything: only a picture the rule takes is copied, from the
+  // file it opened.
   CPictureFile file;
-  if (path.IsEmpty() || !file.Open(picture) || !file.CopyTo(path)) return CString();
+  if (path.IsEmpty() || !OpenLoadedPicture(picture, file) || !file.CopyTo(path)) return CString();
   return path;
 }
 

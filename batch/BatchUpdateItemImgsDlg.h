@@ -13,6 +13,7 @@
 
 #include "batch/BatchToolDlg.h"
 #include "batch/BatchUpdateImgsReportCtrl.h"
+#include "foundation/ChosenPictures.h"
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/Collections.h"
 
@@ -89,11 +90,18 @@ class CBatchUpdateItemImgsDlg : public CBatchToolDlg {
   // copy fails: the item keeps its old picture); a link is saved as it stands. The path or
   // link to save, empty for nothing.
   CString PicturePathToSave(const CString& picture, const char* numIid, int kind, const char* value);
+  // Opens a loaded local picture as the rule takes it: beneath the folder it was loaded from
+  // (the chosen folder, the link file's folder) with no link on the way, or a file outside
+  // that the seller agreed to in the link file's question. false leaves it out.
+  bool OpenLoadedPicture(const CString& path, CPictureFile& picture) const;
   void StartTask();
 
   int m_nMode;
   int m_nPerItem = 0;
   std::vector<CString> m_pictures;
+  // The folder the loaded pictures came by, and the outside files the seller agreed to.
+  CString m_picturesFolder;
+  COutsideFileList m_agreedOutside;
   int m_nDealt = 0;
   std::atomic<int> m_nTotalDealt{0};
   CBatchUpdateImgsReportCtrl m_report;

@@ -79,8 +79,10 @@ class CCsvExchangeDB {
 CString PathWithoutExtension(const CString& path);
 // True when the file's first bytes show a JPEG, PNG, GIF or BMP picture.
 bool IsPictureFileContent(const char* path);
-// True when the path resolves (links followed) to a regular file below the folder: a package
-// made by someone else gives only its own files, never one its links or names lead out to.
+// True when the path is spelled below the folder and opens there as a picture with no link on
+// the way, the folder itself included (CPictureFile::OpenInside with FolderLink::kRefused): a
+// package made by someone else gives only its own files, never one its links lead out to, and
+// a picture folder that is itself a link lends nothing.
 bool IsFileInsideFolder(const char* path, const char* folder);
 // Drops the local pictures of a description and a mobile description that come from outside
 // (see foundation/LocalDescPictures.h); the dropped addresses are appended to `dropped`.

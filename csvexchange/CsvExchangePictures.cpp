@@ -117,14 +117,8 @@ CString CCsvExchangeDB::ResolvePackagePicture(const char* path) {
 }
 
 bool IsFileInsideFolder(const char* path, const char* folder) {
-  if (!path || !folder || !*path || !*folder) return false;
-  std::unique_ptr<char, decltype(&free)> file(realpath(ToSystemPath(path).c_str(), nullptr), &free);
-  std::unique_ptr<char, decltype(&free)> base(realpath(ToSystemPath(folder).c_str(), nullptr), &free);
-  if (!file || !base) return false;
-  size_t n = strlen(base.get());
-  struct stat st;
-  return strncmp(file.get(), base.get(), n) == 0 && file.get()[n] == '/' && stat(file.get(), &st) == 0 &&
-         S_ISREG(st.st_mode);
+  CPictureFile picture;
+  return path && folder && picture.OpenInside(folder, path, CPictureFile::FolderLink::kRefused);
 }
 
 void DropLocalPicturesOfDescriptions(CGoodsInfo& goods, std::vector<CString>* dropped) {
@@ -134,10 +128,13 @@ void DropLocalPicturesOfDescriptions(CGoodsInfo& goods, std::vector<CString>* dr
 
 bool CCsvExchangeDB::CopyPicture(const CString& source, const CString& target, const char* folder) {
   // Copied pictures are uploaded to the seller's public picture space: only a picture of the
-  // package's folder is taken, and it is copied from the file that was checked (a link
-  // swapped in after the checks by name is not followed).
+  // package's folder is taken, opened beneath it with no link on the way (the folder's own
+  // included), and it is copied from the file opened (a link swapped in after the checks by
+  // name is not followed).
   CPictureFile picture;
-  if (source.IsEmpty() || target.IsEmpty() || !picture.Open(source) || !picture.IsInsideFolder(folder)) return false;
+  if (source.IsEmpty() || target.IsEmpty() ||
+      !picture.OpenInside(folder, source, CPictureFile::FolderLink::kRefused))
+    return false;
   CreateDirectoryPath(target);
   return picture.CopyTo(target);
 }

@@ -12,6 +12,7 @@
 #include "csvexchange/CSVFile.h"
 #include "csvexchange/ImportCSVFieldGrid.h"
 #include "foundation/GoodsNumIID.h"
+#include "foundation/ChosenPictures.h"
 #include "foundation/PictureFile.h"
 #include "foundation/WorkThread.h"
 #include "platform/ui/Controls.h"
@@ -172,6 +173,8 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   // waiting for the batch's commit and the rows stored (the run's header row is the reader's
   // m_nHeaderRow).
   bool m_bOutsidePictures = false;
+  // The files the question named (a yes takes these files, whatever a row names them by).
+  COutsideFileList m_outsideFiles;
   CImportBatch* m_pBatch = nullptr;
   struct PendingLine {
     CString text;

@@ -27,6 +27,8 @@ namespace {
 // The marketplace's picture host, replaceable in the settings file beside its markers.
 const char kCustomImportImageHost[] = "img.mercdn.net";
 
+constexpr CPictureFile::FolderLink kArchiveFolder = CPictureFile::FolderLink::kRefused;
+
 bool CustomPictureHasScheme(const CString& text) {
   return text.Left(7).CompareNoCase("http://") == 0 || text.Left(8).CompareNoCase("https://") == 0;
 }
@@ -78,10 +80,16 @@ void CImportCSVDlg::PrepareRowPictures(const CGoodsInfo& g, RowState& state) {
 
 void CImportCSVDlg::OpenLocalPicture(const CString& path, int slot, const RowState& state, PictureText& out) {
   bool downloaded = std::find(state.temporaryFiles.begin(), state.temporaryFiles.end(), path) != state.temporaryFiles.end();
+  // A file of the picture folder is opened beneath it with no link on the way, the folder's
+  // own included (an archive may have brought it as a link).
+  if (downloaded ? out.picture.Open(path) : out.picture.OpenInside(m_strPictureFolder, path, kArchiveFolder)) {
+    out.file = path;
+    return;
+  }
   if (!out.picture.Open(path)) return;
   // A path outside the picture folder may name any picture of the seller's: taken only when
-  // the seller said so before the run.
-  if (!downloaded && !m_bOutsidePictures && !out.picture.IsInsideFolder(m_strPictureFolder)) {
+  // the seller said yes to that very file before the run.
+  if (!m_bOutsidePictures || !m_outsideFiles.Holds(out.picture)) {
     CString line;
     line.Format("%s的图片%s在图片文件夹以外，未使用\r\n", CellPlace(state, state.slotColumns[slot]).GetString(),
                 path.GetString());
@@ -102,13 +110,13 @@ CImportCSVDlg::PictureText CImportCSVDlg::ClassifyPicture(const CString& raw, bo
   if (address.IsEmpty()) {
     // A file is taken only when it is a picture: the item's pictures go up to the seller's
     // public picture space. A name is one file inside the CSV's picture folder, opened there
-    // (never through a link).
+    // (never through a link, the folder's own included).
     if (IsLocalFilePath(text)) {
       OpenLocalPicture(text, slot, state, out);
     } else if (IsPlainFileName(text)) {
       CString file = CCsvExchangeDB::ResolvePackagePicture(m_strPictureFolder + text);
-      CString name = file.Mid(std::max(file.ReverseFind('/'), file.ReverseFind('\\')) + 1);
-      if (!file.IsEmpty() && out.picture.OpenInFolder(m_strPictureFolder, name) && out.picture.Size() >= 1024)
+      if (!file.IsEmpty() && out.picture.OpenInside(m_strPictureFolder, file, kArchiveFolder) &&
+          out.picture.Size() >= 1024)
         out.file = file;
       else
         out.picture.Close();

@@ -146,8 +146,10 @@ void CImportCSVDlg::ImportFile() {
 
 bool CImportCSVDlg::AskForOutsidePictures(size_t firstRow) {
   // Pictures named by a path of this disk outside the CSV's picture folder: a CSV made by
-  // someone else may name any picture of the seller's, which would go up with the item.
-  std::vector<CString> paths;
+  // someone else may name any picture of the seller's, which would go up with the item. The
+  // question counts and names files, not spellings: each file once, by the path the system
+  // knows it by.
+  m_outsideFiles = COutsideFileList();
   for (size_t r = firstRow; r < m_rows.size(); ++r) {
     CSVFile::Row row = m_rows[r];
     for (size_t i = 0; i < m_mapping.size() && i < row.size(); ++i) {
@@ -155,12 +157,14 @@ bool CImportCSVDlg::AskForOutsidePictures(size_t firstRow) {
       CString text = row[i];
       text.Trim();
       CPictureFile picture;
-      if (!IsLocalFilePath(text) || !picture.Open(text) || picture.IsInsideFolder(m_strPictureFolder)) continue;
-      if (std::find(paths.begin(), paths.end(), text) == paths.end()) paths.push_back(text);
+      if (!IsLocalFilePath(text) ||
+          picture.OpenInside(m_strPictureFolder, text, CPictureFile::FolderLink::kRefused) || !picture.Open(text))
+        continue;
+      m_outsideFiles.Add(picture, text);
     }
   }
-  if (paths.empty()) return false;
-  CString text = OutsidePicturesQuestionText("CSV文件", "图片文件夹", "随宝贝上传到淘宝", paths);
+  if (m_outsideFiles.IsEmpty()) return false;
+  CString text = OutsidePicturesQuestionText("CSV文件", "图片文件夹", "随宝贝上传到淘宝", m_outsideFiles.Paths());
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/ChosenPictures.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,7 @@
 
 namespace {
 
-// The answers of this run's questions, by the path the system knows each file by.
+// The answers of this run's questions, by the file (CPictureFile::Identity).
 std::mutex g_answersLock;
 std::set<std::string> g_asked;
 std::set<std::string> g_agreed;
@@ -33,24 +34,41 @@ bool WasAsked(const std::string& file) {
   return g_asked.count(file) != 0;
 }
 
-bool InsideProgramFolders(const char* accountDir, const CPictureFile& picture) {
+// The program folder as the account names it and as the system knows it (a record may name
+// it either way); the folder itself is the program's own and is taken as its path leads.
+std::vector<CString> FolderSpellings(const CString& folder) {
+  std::vector<CString> spellings{folder};
+  std::unique_ptr<char, decltype(&free)> real(realpath(ToSystemPath(folder).c_str(), nullptr), &free);
+  std::string gbk;
+  if (real && FromSystemName(std::string(real.get()) + "/", &gbk) && CString(gbk.c_str()) != folder)
+    spellings.push_back(gbk.c_str());
+  return spellings;
+}
+
+// Opens the file beneath one of the account's picture folders, with no link on the way.
+bool OpenInsideProgramFolders(const char* accountDir, const char* path, CPictureFile& picture) {
   for (const CString& folder : ProgramPictureFolders(accountDir))
-    if (picture.IsInsideFolder(folder)) return true;
+    for (const CString& spelling : FolderSpellings(folder))
+      if (picture.OpenInside(spelling, path)) return true;
   return false;
 }
 
 // Opens and judges the file; the picture stays open whatever the verdict, unless it is no
-// picture.
+// picture. A file outside the picture folders (a link inside them leads there too) is opened
+// as its path leads, refusing a link at its name, and taken only when the seller agreed to
+// that very file, which the question showed by the path the system knows it by.
 LocalPictureStand Judge(const char* accountDir, const char* path, CPictureFile& picture) {
-  if (!path || !*path || !picture.Open(path)) return LocalPictureStand::kNoPicture;
-  if (InsideProgramFolders(accountDir, picture) || WasAgreed(picture.SystemPath())) return LocalPictureStand::kTaken;
-  return LocalPictureStand::kNotChosen;
+  if (!path || !*path) return LocalPictureStand::kNoPicture;
+  if (OpenInsideProgramFolders(accountDir, path, picture)) return LocalPictureStand::kTaken;
+  if (!picture.Open(path)) return LocalPictureStand::kNoPicture;
+  return WasAgreed(picture.Identity()) ? LocalPictureStand::kTaken : LocalPictureStand::kNotChosen;
 }
 
-// The part of a path after its last '/' (a GBK trail byte is never '/').
+// The part of a path after its last separator, '/' or '\\' as every file function reads it
+// (a GBK trail byte is never '/'; it may be '\\', which only shortens the name).
 CString FileNamePart(const char* path) {
   CString text(path ? path : "");
-  return text.Mid(text.ReverseFind('/') + 1);
+  return text.Mid(std::max(text.ReverseFind('/'), text.ReverseFind('\\')) + 1);
 }
 
 // The original's extension when it is a short run of letters and digits, else ".jpg".
@@ -89,18 +107,37 @@ LocalPictureStand OpenChosenPicture(const char* accountDir, const char* path, CP
   return stand;
 }
 
-CString ChosenPicturePath(const char* accountDir, const char* path, const char* item) {
+CChosenPictureUpload::CChosenPictureUpload(const char* accountDir, const char* path, const char* item)
+    : m_named(path ? path : "") {
   CPictureFile picture;
-  switch (OpenChosenPicture(accountDir, path, picture)) {
-    case LocalPictureStand::kTaken: {
-      CString opened = OpenedPicturePath(picture);
-      return opened.IsEmpty() ? CString(path) : opened;
+  m_stand = OpenChosenPicture(accountDir, path, picture);
+  if (m_stand == LocalPictureStand::kNotChosen) LogLeftOutPicture(CString("宝贝") + (item ? item : ""), path);
+  if (m_stand != LocalPictureStand::kTaken) return;
+  CString account(accountDir ? accountDir : "");
+  CString temp = account.IsEmpty() ? GetModuleDir() + "temp/" : account + "/tmp_image/";
+  m_copy = std::make_unique<CPictureUploadCopy>(picture, temp, path);
+}
+
+CChosenPictureUpload::~CChosenPictureUpload() = default;
+
+const CString& CChosenPictureUpload::Path() const {
+  static const CString kNone;
+  return m_copy ? m_copy->Path() : kNone;
+}
+
+CString CChosenPictureUpload::Reason() const {
+  switch (m_stand) {
+    case LocalPictureStand::kNotChosen: return LeftOutPictureText(m_named);
+    case LocalPictureStand::kNoPicture: {
+      // Nothing at the name is a missing file; whatever else is there is no picture to send.
+      struct stat st;
+      std::string name = ToSystemPath(m_named);
+      if (name.empty() || lstat(name.c_str(), &st) != 0) return m_named + "文件不存在";
+      return m_named + "不是图片文件";
     }
-    case LocalPictureStand::kNoPicture: return CString(path ? path : "");
-    case LocalPictureStand::kNotChosen: break;
+    case LocalPictureStand::kTaken: break;
   }
-  LogLeftOutPicture(CString("宝贝") + (item ? item : ""), path);
-  return CString();
+  return Path().IsEmpty() ? CString("生成临时文件错误") + m_named : CString();
 }
 
 CString LeftOutPictureText(const char* path) {
@@ -120,8 +157,9 @@ CString OpenedPicturePath(const CPictureFile& picture) {
 
 CString KeepChosenPicture(const char* accountDir, const char* path) {
   CPictureFile picture;
-  if (!path || !picture.Open(path)) return CString();
-  if (InsideProgramFolders(accountDir, picture)) return CString(path);
+  if (!path) return CString();
+  if (OpenInsideProgramFolders(accountDir, path, picture)) return CString(path);
+  if (!picture.Open(path)) return CString();
   CString folder = ChosenPictureFolder(accountDir);
   if (folder.IsEmpty()) return CString();
   CreateDirectoryPath(folder);
@@ -147,10 +185,12 @@ CPictureUploadCopy::CPictureUploadCopy(const CPictureFile& picture, const char* 
   if (!mkdtemp(pattern.data())) return;
   // Only the six letters mkdtemp chose differ from the GBK pattern.
   m_folder = base + "upload_" + CString(pattern.substr(pattern.size() - 6).c_str());
+  // The copy is a new file in the new folder: no name a path may end in makes it an existing
+  // file, and nothing at its name is ever written through.
   CString name = FileNamePart(originalPath);
   if (name.IsEmpty() || name == "." || name == "..") name = "picture.jpg";
   CString copy = m_folder + "/" + name;
-  if (picture.CopyTo(copy)) m_path = copy;
+  if (picture.CopyToNew(copy)) m_path = copy;
 }
 
 CPictureUploadCopy::~CPictureUploadCopy() {
@@ -162,11 +202,23 @@ COutsidePictures::COutsidePictures(const char* accountDir) : m_accountDir(accoun
 
 void COutsidePictures::Note(const char* path) {
   CPictureFile picture;
-  if (Judge(m_accountDir, path, picture) != LocalPictureStand::kNotChosen) return;
-  std::string file = picture.SystemPath();
-  if (file.empty() || WasAsked(file) || std::find(m_files.begin(), m_files.end(), file) != m_files.end()) return;
-  m_files.push_back(file);
-  m_paths.push_back(path);
+  if (Judge(m_accountDir, path, picture) != LocalPictureStand::kNotChosen || WasAsked(picture.Identity())) return;
+  m_files.Add(picture, path);
+}
+
+bool COutsideFileList::Add(const CPictureFile& picture, const char* named) {
+  std::string identity = picture.Identity();
+  if (identity.empty() || std::find(m_identities.begin(), m_identities.end(), identity) != m_identities.end())
+    return false;
+  m_identities.push_back(identity);
+  CString shown = OpenedPicturePath(picture);
+  m_paths.push_back(shown.IsEmpty() ? CString(named ? named : "") : shown);
+  return true;
+}
+
+bool COutsideFileList::Holds(const CPictureFile& picture) const {
+  std::string identity = picture.Identity();
+  return !identity.empty() && std::find(m_identities.begin(), m_identities.end(), identity) != m_identities.end();
 }
 
 CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
@@ -182,7 +234,7 @@ CString OutsidePicturesQuestionText(const char* source, const char* outside, con
 }
 
 CString COutsidePictures::Question(const char* where) const {
-  return OutsidePicturesQuestionText(where, "软件图片文件夹", "上传到淘宝", m_paths);
+  return OutsidePicturesQuestionText(where, "软件图片文件夹", "上传到淘宝", m_files.Paths());
 }
 
 // A yes holds for the rest of the run; a no holds for this job only, so the next job that
@@ -190,7 +242,7 @@ CString COutsidePictures::Question(const char* where) const {
 void COutsidePictures::Answer(bool yes) {
   if (!yes) return;
   std::lock_guard<std::mutex> lock(g_answersLock);
-  for (const std::string& file : m_files) {
+  for (const std::string& file : m_files.Identities()) {
     g_asked.insert(file);
     if (yes) g_agreed.insert(file);
   }

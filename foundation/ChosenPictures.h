@@ -5,15 +5,17 @@
 // The seller's choices put the file into the program's own picture folders of the account
 // (the editor copies what the seller inserts or picks, the picture page and the imports copy
 // into the item picture folders), and every road that uploads a local file named by a
-// description or an item record opens it here: it is taken only when the opened file lies
-// inside one of those folders (judged as CPictureFile::IsInsideFolder judges, on the path the
-// system knows the open file by), or when the seller agreed to that very file in a question
-// of this run (one question a job, default No). The upload then reads that opened file.
+// description or an item record opens it here: it is taken only when it was opened beneath
+// one of those folders with no link on the way (CPictureFile::OpenInside), or when the seller
+// agreed to that very file (device and inode) in a question of this run, which showed it by
+// the path the system knows it by (one question a job, default No). The upload then reads
+// that opened file, never the name again.
 //
 // Paths are GBK, as everywhere in the program; the account folder is what
 // IServiceHost::UserDataDir gives.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,13 +41,31 @@ enum class LocalPictureStand {
 // open only when it is taken.
 LocalPictureStand OpenChosenPicture(const char* accountDir, const char* path, CPictureFile& picture);
 
-// The path to send a local picture an item record names from, for an upload that reads its
-// file by name at once (the service's request builders and their pipeline): the GBK path the
-// system knows the opened file by when the seller chose it, so that no link on the record's
-// path is followed after the judgement; the path itself when it is no picture (the upload
-// refuses it with its own reason); empty when the seller did not choose it, which is logged
-// with the item.
-CString ChosenPicturePath(const char* accountDir, const char* path, const char* item);
+// A local picture an item record names, for an upload that reads its file by name (the
+// service's request builders and their pipeline): judged as OpenChosenPicture judges, and when
+// taken copied from the opened file (CPictureUploadCopy, in the account's "tmp_image/") so
+// that what goes up is the file judged, whatever is put at its name afterwards. A picture the
+// seller did not choose is logged with the item. The copy goes with the object.
+class CPictureUploadCopy;
+
+class CChosenPictureUpload {
+ public:
+  CChosenPictureUpload(const char* accountDir, const char* path, const char* item);
+  ~CChosenPictureUpload();
+  CChosenPictureUpload(const CChosenPictureUpload&) = delete;
+  CChosenPictureUpload& operator=(const CChosenPictureUpload&) = delete;
+  LocalPictureStand Stand() const { return m_stand; }
+  // The copy to send; empty when nothing goes up.
+  const CString& Path() const;
+  // Why nothing goes up, for the item's row: left out (LeftOutPictureText), missing, no
+  // picture, or no copy made; empty when the copy is there.
+  CString Reason() const;
+
+ private:
+  CString m_named;
+  LocalPictureStand m_stand = LocalPictureStand::kNoPicture;
+  std::unique_ptr<CPictureUploadCopy> m_copy;
+};
 // The reason a row shows for a picture left out: "<path>不是在本软件中选择的图片，未上传".
 CString LeftOutPictureText(const char* path);
 
@@ -64,9 +84,10 @@ CString OpenedPicturePath(const CPictureFile& picture);
 CString KeepChosenPicture(const char* accountDir, const char* path);
 
 // A copy of an opened picture for an upload that reads its file by name: written from the
-// opened file into a folder of its own below the temporary folder, under the original's
-// file name (the picture space titles a picture by it). The copy and its folder go with the
-// object.
+// opened file into a new folder of its own below the temporary folder, as a new file under
+// the original's file name (the part after its last '/' or '\\'; the picture space titles a
+// picture by it), so the copy can never be an existing file. The copy and its folder go with
+// the object.
 class CPictureUploadCopy {
  public:
   CPictureUploadCopy(const CPictureFile& picture, const char* tempFolder, const char* originalPath);
@@ -87,6 +108,23 @@ class CPictureUploadCopy {
 CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
                                     const std::vector<CString>& paths);
 
+// Outside files of one question, each file once however it is named (CPictureFile::Identity),
+// each shown by the path the system knows it by (the name it came by when that path has no
+// GBK spelling).
+class COutsideFileList {
+ public:
+  // Adds the open file; false when it is already in the list.
+  bool Add(const CPictureFile& picture, const char* named);
+  bool Holds(const CPictureFile& picture) const;
+  const std::vector<CString>& Paths() const { return m_paths; }
+  const std::vector<std::string>& Identities() const { return m_identities; }
+  bool IsEmpty() const { return m_paths.empty(); }
+
+ private:
+  std::vector<std::string> m_identities;
+  std::vector<CString> m_paths;
+};
+
 // The local pictures of one job that the seller did not choose, gathered before the job so
 // that one question names them all: the count and the first five paths, default No, as the
 // custom CSV import asks, once a job. A file the seller agreed to may go up for the rest of
@@ -97,8 +135,8 @@ class COutsidePictures {
   // Notes a local file the job names: kept for the question when it opens as a picture that
   // is not taken and was not asked about yet.
   void Note(const char* path);
-  bool IsEmpty() const { return m_paths.empty(); }
-  int Count() const { return int(m_paths.size()); }
+  bool IsEmpty() const { return m_files.IsEmpty(); }
+  int Count() const { return int(m_files.Paths().size()); }
   // "<where>中有N个图片使用了软件图片文件夹以外的本地路径：\n" the first five paths (then
   // "……") "这些图片会上传到淘宝，是否使用？"
   CString Question(const char* where) const;
@@ -107,8 +145,7 @@ class COutsidePictures {
 
  private:
   CString m_accountDir;
-  std::vector<CString> m_paths;       // as the job names them, each file once
-  std::vector<std::string> m_files;   // the paths the system knows them by
+  COutsideFileList m_files;
 };
 
 // Forgets every answer of the run (tests start each case from none).

@@ -1,8 +1,10 @@
 #include "foundation/PictureFile.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "platform/base/FileApi.h"
 
@@ -54,6 +58,52 @@ std::string RealPath(const std::string& path) {
   return real ? std::string(real.get()) : std::string();
 }
 
+std::string JoinParts(const std::vector<std::string>& parts, size_t from) {
+  std::string text;
+  for (size_t i = from; i < parts.size(); ++i) text += (text.empty() ? "" : "/") + parts[i];
+  return text;
+}
+
+// The walk for a kernel without openat2: every folder part opened on its own, refusing a
+// link, and a '..' refused outright (stricter than openat2, which allows one that stays
+// beneath).
+int WalkBeneath(int dir, const std::string& relative) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) slash = relative.size();
+    std::string part = relative.substr(start, slash - start);
+    if (part == "..") return -1;
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = slash + 1;
+  }
+  if (parts.empty()) return -1;
+  int at = dup(dir);
+  for (size_t i = 0; at >= 0 && i + 1 < parts.size(); ++i) {
+    int next = openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(at);
+    at = next;
+  }
+  if (at < 0) return -1;
+  int fd = openat(at, parts.back().c_str(), kOpenFlags);
+  close(at);
+  return fd;
+}
+
+int OpenNoLinkBeneath(int dir, const std::string& relative) {
+  struct open_how how = {};
+  how.flags = uint64_t(kOpenFlags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  for (;;) {
+    long fd = syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how);
+    if (fd >= 0) return int(fd);
+    if (errno == EINTR || errno == EAGAIN) continue;
+    if (errno == ENOSYS) return WalkBeneath(dir, relative);
+    return -1;
+  }
+}
+
 }  // namespace
 
 CPictureFile::~CPictureFile() { Close(); }
@@ -86,9 +136,27 @@ bool CPictureFile::OpenInFolder(const char* folder, const char* name) {
   Close();
   std::string base = ToSystemPath(folder), leaf = ToSystemPath(name);
   if (base.empty() || leaf.empty() || leaf.find('/') != std::string::npos || leaf == "." || leaf == "..") return false;
-  int dir = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return OpenBeneath(base, leaf);
+}
+
+bool CPictureFile::OpenInside(const char* folder, const char* path, FolderLink folderLink) {
+  Close();
+  std::vector<std::string> base, file;
+  if (!AbsolutePathParts(ToSystemPath(folder), base) || !AbsolutePathParts(ToSystemPath(path), file) ||
+      file.size() <= base.size() || !std::equal(base.begin(), base.end(), file.begin()))
+    return false;
+  // A folder that may be a link is reached from its parent like the parts below it.
+  size_t vouched = base.size();
+  if (folderLink == FolderLink::kRefused && vouched > 0) --vouched;
+  std::vector<std::string> above(file.begin(), file.begin() + std::ptrdiff_t(vouched));
+  return OpenBeneath("/" + JoinParts(above, 0), JoinParts(file, vouched));
+}
+
+bool CPictureFile::OpenBeneath(const std::string& folder, const std::string& relative) {
+  if (folder.empty() || relative.empty() || relative[0] == '/') return false;
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
-  bool kept = Keep(openat(dir, leaf.c_str(), kOpenFlags));
+  bool kept = Keep(OpenNoLinkBeneath(dir, relative));
   close(dir);
   return kept;
 }
@@ -116,18 +184,20 @@ std::string CPictureFile::SystemPath() const {
   return RealPath(link);
 }
 
-bool CPictureFile::IsInsideFolder(const char* folder) const {
-  if (m_fd < 0 || !folder || !*folder) return false;
-  std::string base = RealPath(ToSystemPath(folder));
-  std::string file = SystemPath();
-  return !base.empty() && !file.empty() && file.size() > base.size() + 1 &&
-         file.compare(0, base.size(), base) == 0 && (base == "/" || file[base.size()] == '/');
+std::string CPictureFile::Identity() const {
+  struct stat st;
+  if (m_fd < 0 || fstat(m_fd, &st) != 0) return std::string();
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
-bool CPictureFile::CopyTo(const char* target) const {
+bool CPictureFile::CopyTo(const char* target) const { return Copy(target, O_CREAT | O_TRUNC); }
+
+bool CPictureFile::CopyToNew(const char* target) const { return Copy(target, O_CREAT | O_EXCL | O_NOFOLLOW); }
+
+bool CPictureFile::Copy(const char* target, int createFlags) const {
   std::string to = ToSystemPath(target);
   if (m_fd < 0 || to.empty()) return false;
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int out = open(to.c_str(), O_WRONLY | O_CLOEXEC | createFlags, 0666);
   if (out < 0) return false;
   static constexpr size_t kChunk = 65536;
   std::unique_ptr<char[]> buffer(new char[kChunk]);
@@ -150,4 +220,22 @@ bool CPictureFile::CopyTo(const char* target) const {
   if (close(out) != 0) ok = false;
   if (!ok) unlink(to.c_str());
   return ok;
+}
+
+bool AbsolutePathParts(const std::string& path, std::vector<std::string>& parts) {
+  parts.clear();
+  if (path.empty() || path[0] != '/') return false;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  return true;
 }

@@ -86,10 +86,12 @@ int32_t FailEdit(CNotifyContext* ctx, const char* numIid, bool markRecord, const
 // address, or false with the reason.
 bool UploadMainPictureFile(CTBService& service, const CGoodsInfo& item, CNotifyContext* ctx, CString& out) {
   IServiceHost& host = GetServiceHost();
-  // Only a picture the seller chose goes up (foundation/ChosenPictures.h).
-  CString path = ChosenPicturePath(host.UserDataDir(), item.picfilepath, item.num_iid.ToString());
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h), from the copy of
+  // the file judged.
+  CChosenPictureUpload chosen(host.UserDataDir(), item.picfilepath, item.num_iid.ToString());
+  const CString& path = chosen.Path();
   if (path.IsEmpty()) {
-    out = LeftOutPictureText(item.picfilepath);
+    out = chosen.Reason();
     return false;
   }
   // A picture that keeps its ratio was read as one: it needs no other look and no copy.

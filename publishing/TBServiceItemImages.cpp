@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -52,10 +53,11 @@ bool IsPictureToSend(const CString& path) {
   return IsLocalFilePath(path) && FileExists(path) && GetServiceHost().PictureFileLoads(path);
 }
 
-// A local picture a row or the item names, by the path it is sent from: empty when the seller
-// did not choose it (foundation/ChosenPictures.h), which is logged with the item.
-CString ChosenItemPicture(const CString& path, const char* numIid) {
-  return ChosenPicturePath(GetServiceHost().UserDataDir(), path, numIid);
+// A local picture a row or the item names, judged once (foundation/ChosenPictures.h): its
+// Path() is the copy of the file judged, empty when the seller did not choose it (logged with
+// the item) or it is no picture. The request keeps it until its reply is done.
+std::shared_ptr<CChosenPictureUpload> ChosenItemPicture(const CString& path, const char* numIid) {
+  return std::make_shared<CChosenPictureUpload>(GetServiceHost().UserDataDir(), path, numIid);
 }
 
 // A temporary picture file; a name that could not be made is logged.
@@ -149,8 +151,9 @@ int CTBService::UploadItemImages(int kinds, int listKind, const char* numIid, co
         if (!picPath.IsEmpty()) JointItemImage(market, id, picPath, "", 0, atoi(position), notify, runHere);
       } else if (!online && IsOwnPicture(url)) {
         JointItemImage(market, id, GetImagePathFromUrl(url), path, 0, atoi(position), notify, runHere);
-      } else if (CString chosen = ChosenItemPicture(path, numIid); IsPictureToSend(chosen)) {
-        UploadItemImage(market, online ? id.GetString() : nullptr, position, 0, 0, chosen, notify, runHere);
+      } else if (auto chosen = ChosenItemPicture(path, numIid); IsPictureToSend(chosen->Path())) {
+        UploadItemImage(market, online ? id.GetString() : nullptr, position, 0, 0, chosen->Path(), notify, runHere,
+                        chosen);
       }
     }
   }
@@ -178,8 +181,9 @@ int CTBService::UploadItemImages(int kinds, int listKind, const char* numIid, co
         JointPropImage(market, properties, nullptr, GetImagePathFromUrl(path), -1, notify, runHere);
       } else if (!online && IsOwnPicture(url)) {
         JointPropImage(market, properties, nullptr, GetImagePathFromUrl(url), -1, notify, runHere);
-      } else if (CString chosen = ChosenItemPicture(path, numIid); IsPictureToSend(chosen)) {
-        UploadPropImage(market, properties, online ? id.GetString() : nullptr, nullptr, chosen, notify, runHere);
+      } else if (auto chosen = ChosenItemPicture(path, numIid); IsPictureToSend(chosen->Path())) {
+        UploadPropImage(market, properties, online ? id.GetString() : nullptr, nullptr, chosen->Path(), notify,
+                        runHere, chosen);
       }
     }
   }
@@ -344,9 +348,10 @@ int32_t CTBService::SetItemMainImage(const CGoodsNumIID& numIid, const char* fil
                                      int runHere) {
   CString target = fileOrAddress ? fileOrAddress : "";
   if (IsLocalFilePath(target)) {
-    target = ChosenItemPicture(target, numIid.ToString());
+    auto chosen = ChosenItemPicture(target, numIid.ToString());
+    target = chosen->Path();
     if (!IsPictureToSend(target)) target.Empty();  // refused as an empty file
-    return UploadItemImage(numIid, nullptr, nullptr, 1, 0, target, notify, runHere);
+    return UploadItemImage(numIid, nullptr, nullptr, 1, 0, target, notify, runHere, chosen);
   }
   return JointItemImage(numIid, nullptr, GetImagePathFromUrl(target), "", 1, 0, notify, runHere);
 }

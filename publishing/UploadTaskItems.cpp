@@ -30,6 +30,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -171,13 +172,14 @@ void CUploadTaskFrame::UploadMainPicture(CItemRun& run, CNotifyContext* ctx, con
   if (run.db->GetItemColumns(numIid, m_nListKind, "num_iid,picfilepath", &item) <= 0) return;
   CString file = item.picfilepath;
   if (file.IsEmpty()) file = GetServiceHost().MakePicturePathByNumIid(m_nListKind, numIid);
-  // Only a picture the seller chose goes up (foundation/ChosenPictures.h).
-  CString chosen = ChosenPicturePath(GetServiceHost().UserDataDir(), file, numIid.ToString());
-  if (chosen.IsEmpty() && !file.IsEmpty()) {
-    SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, LeftOutPictureText(file));
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h), from the copy of
+  // the file judged, which the request keeps until its reply.
+  auto chosen = std::make_shared<CChosenPictureUpload>(GetServiceHost().UserDataDir(), file, numIid.ToString());
+  if (chosen->Stand() == LocalPictureStand::kNotChosen) {
+    SendItemText(ctx, WM_UPLOAD_ITEM_FAILED, chosen->Reason());
     return;
   }
-  run.service->UploadItemImage(numIid, nullptr, nullptr, 1, 0, chosen, ctx, 0);
+  run.service->UploadItemImage(numIid, nullptr, nullptr, 1, 0, chosen->Path(), ctx, 0, chosen);
 }
 
 void CUploadTaskFrame::SwapMainPicture(CItemRun& run, CNotifyContext* ctx, const CGoodsNumIID& numIid) {

@@ -3,6 +3,7 @@
 // pictures), and the main-picture path put into many items at once.
 #include <cstdlib>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
@@ -116,12 +117,15 @@ bool CUploadTaskOutputFrame::ThreeToFourAddresses(CTBService& service, const CSt
       reason = path + "不是本地图片文件或网络图片地址";
       return false;
     }
-    if (!FileExists(path)) {
-      reason = path + "文件不存在";
+    // Only a picture the seller chose (foundation/ChosenPictures.h), padded from the copy of
+    // the file judged.
+    CChosenPictureUpload chosen(GetServiceHost().UserDataDir(), path, "");
+    if (chosen.Path().IsEmpty()) {
+      reason = chosen.Reason();
       return false;
     }
     CTempFileWithExtension padded(".jpg");
-    if (g_imageHelper.PadImageTo3x4File(path, padded.Path()) <= 0) {
+    if (g_imageHelper.PadImageTo3x4File(chosen.Path(), padded.Path()) <= 0) {
       reason = path + "不是图片文件";
       return false;
     }

@@ -178,14 +178,15 @@ class CTBService : public CTBSafeHttp,
   //
   // A picture at position 0 (or none) also becomes the item's main picture (columns and
   // file); every uploaded picture keeps a copy under its row's file name. A missing or
-  // empty file sends "宝贝图片为空或文件不存在" and posts nothing.
+  // empty file sends "宝贝图片为空或文件不存在" and posts nothing. fileOwner keeps the file
+  // (an upload copy) until the reply is done.
   int32_t UploadItemImage(const CGoodsNumIID& numIid, const char* id, const char* position,
                           int isMajor, int isRectangle, const char* filePath,
-                          CNotifyContext* notify, int runHere);
+                          CNotifyContext* notify, int runHere, std::shared_ptr<const void> fileOwner = nullptr);
   // Posts even a missing file (an empty file part): the marketplace's refusal is the report.
   int32_t UploadPropImage(const CGoodsNumIID& numIid, const char* properties, const char* id,
                           const char* position, const char* filePath, CNotifyContext* notify,
-                          int runHere);
+                          int runHere, std::shared_ptr<const void> fileOwner = nullptr);
   // Delete the picture on the marketplace and its row (not its file).
   int32_t DeleteItemImage(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
                           int runHere);

@@ -169,8 +169,10 @@ const char kItemSellerFields[] =
 
 int32_t CTBService::UploadItemImage(const CGoodsNumIID& numIid, const char* id,
                                     const char* position, int isMajor, int isRectangle,
-                                    const char* filePath, CNotifyContext* notify, int runHere) {
+                                    const char* filePath, CNotifyContext* notify, int runHere,
+                                    std::shared_ptr<const void> fileOwner) {
   auto* p = new CItemImgUploadParam;
+  p->m_fileOwner = std::move(fileOwner);
   p->num_iid = numIid;
   p->id = PictureValueOr(id);
   p->position = PictureValueOr(position);
@@ -193,8 +195,9 @@ int32_t CTBService::UploadItemImage(const CGoodsNumIID& numIid, const char* id,
 
 int32_t CTBService::UploadPropImage(const CGoodsNumIID& numIid, const char* properties,
                                     const char* id, const char* position, const char* filePath,
-                                    CNotifyContext* notify, int runHere) {
+                                    CNotifyContext* notify, int runHere, std::shared_ptr<const void> fileOwner) {
   auto* p = new CPropImgUploadParam;
+  p->m_fileOwner = std::move(fileOwner);
   p->num_iid = numIid;
   p->properties = PictureValueOr(properties);
   p->id = PictureValueOr(id);

@@ -187,17 +187,24 @@ namespace {
 struct CListPicture {
   CString position;
   CString path;
+  // The upload copy a local file is sent from, made from the file judged.
+  std::shared_ptr<CChosenPictureUpload> upload;
 };
 
-// The path a row's picture is sent from: an address as it is, a local file only when the
-// seller chose it (foundation/ChosenPictures.h); empty for a local file left out, which is
-// logged with the item.
-CString RowPictureSource(const CString& path, const char* numIid) {
-  return IsLocalFilePath(path) ? ChosenPicturePath(GetServiceHost().UserDataDir(), path, numIid) : path;
+// The picture a row names, for sending: an address as it is; a local file only when the
+// seller chose it (foundation/ChosenPictures.h), sent from the copy of the file judged (path
+// empty for a file left out, which is logged with the item, or for no picture).
+CListPicture RowPicture(const CString& position, const CString& path, const char* numIid) {
+  CListPicture p{position, path, nullptr};
+  if (!IsLocalFilePath(path)) return p;
+  p.upload = std::make_shared<CChosenPictureUpload>(GetServiceHost().UserDataDir(), path, numIid);
+  p.path = p.upload->Path();
+  return p;
 }
 
 // The rows of an item's picture list that name a picture to send, of the first ones looked
-// at; count gets how many were looked at.
+// at; count gets how many were looked at. Every local file is judged and copied here, at the
+// start: what goes up when its turn comes is the file judged.
 std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const char* numIid, int& count) {
   CppSQLite3Table rows = db.UserGetTable(CString("select id,filepath,position,url from ") + table +
                                          " where num_iid=" + SqlQuote(numIid) + " order by position asc;");
@@ -206,10 +213,34 @@ std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const ch
   for (int r = 0; r < count; ++r) {
     rows.SetRow(r);
     CString path = Base64DecodeString(rows.GetStringField(1, ""));
-    CListPicture p{rows.GetStringField(2, ""), path.IsEmpty() ? path : RowPictureSource(path, numIid)};
-    if (atoi(p.position) != 0 && !p.path.IsEmpty()) list.push_back(p);
+    CString position = rows.GetStringField(2, "");
+    if (atoi(position) == 0 || path.IsEmpty()) continue;
+    CListPicture p = RowPicture(position, path, numIid);
+    if (!p.path.IsEmpty()) list.push_back(p);
   }
   return list;
+}
+
+// The list judged while the main picture was on the wire (PrepareFirstItemPicture), kept on
+// the thread for the upload of the same item's pictures that follows, so that the prepared
+// request is the one of the copy then sent.
+struct CJudgedList {
+  const CTBService* service = nullptr;
+  CString table, numIid;
+  int count = 0;
+  std::vector<CListPicture> list;
+};
+thread_local CJudgedList tJudgedList;
+
+std::vector<CListPicture> TakeListPictures(const CTBService& service, CLocalDB& db, const char* table,
+                                           const char* numIid, int& count) {
+  CJudgedList judged = std::move(tJudgedList);
+  tJudgedList = CJudgedList();
+  if (judged.service == &service && judged.table == table && judged.numIid == numIid) {
+    count = judged.count;
+    return std::move(judged.list);
+  }
+  return ListPictures(db, table, numIid, count);
 }
 
 // The first local file of the list from the index on, null when none.
@@ -224,10 +255,12 @@ const CString* NextLocalFile(const std::vector<CListPicture>& list, size_t from)
 void CTBService::PrepareFirstItemPicture(int listKind, const char* numIid) {
   CLocalDB* db = PublishingDb();
   if (!db || !SqlIsDecimal(numIid)) return;
-  int count = 0;
-  std::vector<CListPicture> list = ListPictures(*db, listKind <= 15 ? "local_itemimg" : "itemimg", numIid, count);
-  if (const CString* first = NextLocalFile(list, 0))
+  const char* table = listKind <= 15 ? "local_itemimg" : "itemimg";
+  CJudgedList judged{this, table, numIid, 0, {}};
+  judged.list = ListPictures(*db, table, numIid, judged.count);
+  if (const CString* first = NextLocalFile(judged.list, 0))
     PreparePictureUpload(GetServiceHost().PictureCategoryId(), *first);
+  tJudgedList = std::move(judged);
 }
 
 int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
@@ -240,11 +273,14 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
   CPictureRowWrites writes;  // the rows in one commit
   struct CForget {
     CTBService& service;
-    ~CForget() { service.ForgetPreparedPicture(); }
+    ~CForget() {
+      service.ForgetPreparedPicture();
+      tJudgedList = CJudgedList();
+    }
   } forget{*this};
   if (kinds & 4) {
     const char* table = local ? "local_itemimg" : "itemimg";
-    std::vector<CListPicture> list = ListPictures(*db, table, numIid, examined);
+    std::vector<CListPicture> list = TakeListPictures(*this, *db, table, numIid, examined);
     for (size_t i = 0; i < list.size(); ++i) {
       const CString& position = list[i].position;
       // The next local picture's request is made while this one is on the wire.
@@ -269,7 +305,8 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
       CString path = Base64DecodeString(rows.GetStringField(1, ""));
       if (path.IsEmpty()) continue;
       ++examined;
-      path = RowPictureSource(path, numIid);
+      CListPicture picture = RowPicture(CString(), path, numIid);
+      path = picture.path;
       if (path.IsEmpty()) continue;
       CString properties = rows.GetStringField(3, "");
       CString url = PictureSpaceAddress(*this, path, cancel, false, [&] {

@@ -332,10 +332,12 @@ int32_t RefusePublish(CNotifyContext* notify, const CGoodsNumIID& numIid, const 
 // becomes the item's pic_path (in memory and in the local row). false when the upload failed.
 bool CTBService::UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify) {
   IServiceHost& host = GetServiceHost();
-  // Only a picture the seller chose goes up (foundation/ChosenPictures.h).
-  CString path = ChosenPicturePath(host.UserDataDir(), item->picfilepath, item->num_iid.ToString());
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h), sent from the copy
+  // of the file judged.
+  CChosenPictureUpload chosen(host.UserDataDir(), item->picfilepath, item->num_iid.ToString());
+  const CString& path = chosen.Path();
   if (path.IsEmpty()) {
-    SetLastErrorText(LeftOutPictureText(item->picfilepath));
+    SetLastErrorText(chosen.Reason());
     return false;
   }
   CString url;

@@ -16,6 +16,7 @@
 #include "service/ServiceMessages.h"
 
 #include <cstdint>
+#include <memory>
 
 class CTBService;
 
@@ -71,6 +72,9 @@ class CTopCallbackParam {
   // slot of the task semaphore (given back by the callback frame as its first step).
   CTBService* m_service = nullptr;
   int m_taskSlot = 0;
+  // What the request's file lives in until its reply is done (an upload copy of a picture
+  // the seller chose, which the reply keeps as the row's file); goes with the block.
+  std::shared_ptr<const void> m_fileOwner;
 };
 
 // What a send needs besides the body: the caller's context, the gateway and posting mode,

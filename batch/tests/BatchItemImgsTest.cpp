@@ -309,7 +309,8 @@ TEST_F(ItemImgsTest, ALinkFileTakesPicturesOutsideItsFolderOnlyWhenTheSellerSays
     ASSERT_EQ(c.asked ? 1u : 0u, boxes.size()) << BoxTexts();
     if (c.asked) {
       EXPECT_EQ(UINT(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes[0].type);
-      EXPECT_EQ("图片链接文件中有3个图片使用了链接文件所在文件夹以外的本地路径：\n" + secret + "\n" + dotted + "\n" + linked +
+      // Three spellings of one file: it is named once, by the path the system knows it by.
+      EXPECT_EQ("图片链接文件中有1个图片使用了链接文件所在文件夹以外的本地路径：\n" + secret +
                     "\n这些图片会随宝贝上传到淘宝，是否使用？",
                 boxes[0].text);
     }
@@ -328,6 +329,41 @@ TEST_F(ItemImgsTest, ALinkFileTakesPicturesOutsideItsFolderOnlyWhenTheSellerSays
     if (taken && c.asked) EXPECT_EQ("\xFF\xD8\xFF\xE0 secret", ReadWhole(rows.at(1)));
     if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
   }
+}
+
+}  // namespace
+}  // namespace item_imgs_test
+}  // namespace batchtest
+
+// A picture-link file lists a link that leads to a private picture (a link at the name's last
+// part, e.g. a desktop's "~/.face.icon -> .face"). It opens no picture, so it is left out: the
+// 3:4 mode stages nothing for it, and its task (kind 0xF0000100) never reads through it.
+
+namespace batchtest {
+namespace item_imgs_test {
+namespace {
+
+TEST_F(ItemImgsTest, ALinkToAPrivatePictureIsAskedAboutOrLeftOut) {
+  const std::string supplier = dir_ + "supplier", home = dir_ + "home";
+  for (const std::string& folder : {supplier, home}) CreateDirectoryIfMissing(folder.c_str());
+  std::ofstream(home + "/.face", std::ios::binary) << "\xFF\xD8\xFF\xE0 the seller's face";
+  ASSERT_EQ(0, symlink(".face", (home + "/.face.icon").c_str()));
+  StoreOnline(0, "1", "三比四");
+  CXTPTaskDialog::SetShowHook([](CXTPTaskDialog& d) {
+    CWnd::FromHandle(d.GetInputBoxWindow())->SetWindowText("1");
+    d.ClickButton(1);
+  });
+  Open(2, {0});
+  std::ofstream(supplier + "/links.txt", std::ios::binary) << home + "/.face.icon\r\n";
+  Choose(supplier + "/links.txt");
+  boxes.clear();
+  Click(*dialog, IDC_ITEMIMGS_LINKS);
+  ASSERT_TRUE(PumpUntil([&] { return Dealt(); }));
+  Save(IDC_BATCHTOOL_START);
+  auto staged = Rows("select filepath1 from updateitem324img;");
+  const bool stagedAsIs =
+      staged.size() == 1 && std::string(Base64DecodeString(staged[0][0].c_str()).GetString()) == home + "/.face.icon";
+  EXPECT_FALSE(stagedAsIs && boxes.empty()) << "a link to a private picture was staged for upload without a question";
 }
 
 }  // namespace

@@ -441,3 +441,61 @@ TEST_F(CustomImportPictures, APictureIsCopiedAsItWasChecked) {
 }
 
 }  // namespace custom_import_pictures_test
+
+// The custom CSV's picture folder is the CSV's name without its extension. Extracted from a
+// supplier's archive, that folder may itself be a link: it lends no file of where it leads.
+
+namespace custom_import_pictures_test {
+namespace {
+
+TEST_F(CustomImportPictures, APictureFolderThatIsALinkLendsNoOtherFolder) {
+  mkdir(Path("Desktop").c_str(), 0700);  // stands for the seller's desktop folder
+  mkdir(Path("supplier").c_str(), 0700);
+  Put(Path("Desktop/idcard.jpg"), Jpeg(4000, 9));
+  ASSERT_EQ(0, symlink("../Desktop", Path("supplier/goods").c_str()));
+  WriteCsv(Path("supplier/goods.csv"), {{"宝贝名称", "主图1"}, {"裙", "idcard"}});
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("supplier/goods.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  EXPECT_FALSE(Read(Item(1001, 4).picfilepath.GetString()) == Jpeg(4000, 9))
+      << "a picture of the seller's desktop became the item's main picture unasked";
+}
+
+}  // namespace
+}  // namespace custom_import_pictures_test
+
+// The custom import's one question tells files apart by the file, not by the text: five
+// spellings of one harmless picture are one line, and the private picture is named, not
+// hidden in the count ("……").
+
+namespace custom_import_pictures_test {
+namespace {
+
+TEST_F(CustomImportPictures, TheQuestionNamesEveryFileItAsksAbout) {
+  mkdir(Path("shared").c_str(), 0700);
+  mkdir(Path("private").c_str(), 0700);
+  Put(Path("shared/logo.jpg"), Jpeg(3000, 3));  // stands for a picture every machine has
+  Put(Path("private/id-card.jpg"), Jpeg(4000, 9));
+  const std::string logo = Path("shared/logo.jpg"), secret = Path("private/id-card.jpg");
+  CsvRows rows = {{"宝贝名称", "主图1"}};
+  for (const std::string& spelling : {logo, Path("shared//logo.jpg"), Path("shared/./logo.jpg"),
+                                      Path("./shared/logo.jpg"), Path("shared/../shared/logo.jpg"), secret})
+    rows.push_back({"裙", spelling});
+  std::vector<std::string> asked;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    asked.push_back(text.GetString());
+    return IDNO;
+  });
+  WriteCsv(Path("in.csv"), rows);
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("in.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  UiSetMessageBoxHook(nullptr);
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_NE(std::string::npos, asked[0].find(secret)) << asked[0];
+}
+
+}  // namespace
+}  // namespace custom_import_pictures_test

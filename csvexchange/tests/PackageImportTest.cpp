@@ -432,3 +432,35 @@ TEST_F(PackageImport, CancelEndsBeforeTheNextRow) {
 }
 
 }  // namespace package_import_test
+
+// A package travels as an archive, and unzip, tar and the desktops' archive tools restore the
+// links it holds. When the package's picture folder ("goods/" beside "goods.csv") is itself
+// such a link, judging "a file of the package's own folder" on where the link leads would
+// copy a picture of the seller's home into the item unasked. The folder is a part of
+// the way below the package's own folder: its link is refused like any other.
+
+namespace package_import_test {
+namespace {
+
+TEST_F(PackageImport, APictureFolderThatIsALinkLendsNoOtherFolder) {
+  // Stands for the seller's home, and the supplier's archive extracted beside it.
+  for (const char* folder : {"home", "home/Desktop", "Downloads", "Downloads/supplier"})
+    mkdir(Path(folder).c_str(), 0700);
+  Put(Path("home/idcard.jpg"), Jpeg(1600, 7));
+  Put(Path("home/Desktop/idcard.jpg"), Jpeg(1600, 7));
+  ASSERT_EQ(0, symlink("../../home", Path("Downloads/supplier/goods").c_str()));
+  // A name of the picture cell (the folder's own files) and a path of the picture-path column
+  // (any file below the folder).
+  WritePackage(Path("Downloads/supplier/goods.csv"),
+               {{{kColTitle, "连衣裙"}, {kColPicture, "idcard:1:0:|;"}},
+                {{kColTitle, "半身裙"}, {kColPicPath, Path("Downloads/supplier/goods/Desktop/idcard.jpg")}}});
+  Import(Path("Downloads/supplier/goods.csv"), 1);
+  for (LONGLONG number : {1001, 1002}) {
+    CGoodsInfo g = Item(number, 4);
+    EXPECT_FALSE(Jpeg(1600, 7) == Read(g.picfilepath.GetString()))
+        << "item " << number << ": a picture of the seller's home became the item's picture unasked";
+  }
+}
+
+}  // namespace
+}  // namespace package_import_test

@@ -1,6 +1,6 @@
 // The rule every road that uploads a local file named by a description or an item record
-// follows: a file is taken when the opened file lies inside one of the account's picture
-// folders (links resolved) or was agreed to in a question of this run; the question's text;
+// follows: a file is taken when it opens beneath one of the account's picture folders with no
+// link on the way or was agreed to in a question of this run; the question's text;
 // the editor's copy of a picture the seller chose; the upload copy made from the opened file.
 #include "foundation/ChosenPictures.h"
 
@@ -155,6 +155,46 @@ TEST_F(ChosenPicturesTest, TheUploadCopyIsMadeFromTheOpenedFile) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_TRUE(std::filesystem::is_empty(account + "/tmp_image"));
+}
+
+// What a road sends: a copy of the file judged, made when it was judged; why nothing goes up
+// otherwise, without reading through a link. Two names of one file are one line of the
+// question, shown by the path the system knows it by.
+TEST_F(ChosenPicturesTest, ARoadSendsACopyOfTheFileJudgedOrSaysWhyNot) {
+  std::string own = Put("seller/image/9_0.jpg", Jpeg('o'));
+  std::string secret = Put("home/seller/id.jpg", Jpeg('s'));
+  ASSERT_EQ(0, symlink(secret.c_str(), (dir_ + "seller/image/link.jpg").c_str()));
+  const struct {
+    std::string path;
+    LocalPictureStand stand;
+    std::string reason;
+  } cases[] = {
+      {own, LocalPictureStand::kTaken, ""},
+      {dir_ + "seller/image/link.jpg", LocalPictureStand::kNoPicture, dir_ + "seller/image/link.jpg不是图片文件"},
+      {dir_ + "seller/image/missing.jpg", LocalPictureStand::kNoPicture, dir_ + "seller/image/missing.jpg文件不存在"},
+      {secret, LocalPictureStand::kNotChosen, secret + "不是在本软件中选择的图片，未上传"},
+  };
+  for (const auto& c : cases) {
+    CChosenPictureUpload upload(account.c_str(), c.path.c_str(), "9");
+    EXPECT_EQ(c.stand, upload.Stand()) << c.path;
+    EXPECT_EQ(c.reason, upload.Reason().GetString()) << c.path;
+    EXPECT_EQ(c.stand == LocalPictureStand::kTaken, !upload.Path().IsEmpty()) << c.path;
+  }
+  std::string copy;
+  {
+    CChosenPictureUpload upload(account.c_str(), own.c_str(), "9");
+    ASSERT_EQ(0, unlink(own.c_str()));
+    ASSERT_EQ(0, symlink(secret.c_str(), own.c_str()));
+    copy = upload.Path().GetString();
+    EXPECT_EQ(Jpeg('o'), ReadFileToString(copy.c_str()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(copy));
+
+  ASSERT_EQ(0, link(secret.c_str(), (dir_ + "home/hard.jpg").c_str()));
+  COutsidePictures job(account.c_str());
+  for (const std::string& path : {dir_ + "home/hard.jpg", secret, dir_ + "seller/image/../../home/seller/id.jpg"})
+    job.Note(path.c_str());
+  EXPECT_EQ(1, job.Count());
 }
 
 }  // namespace chosen_pictures_test

@@ -74,8 +74,6 @@ TEST_F(PictureFileTest, OpensAPlainNameInsideTheFolderOnly) {
   }
   CPictureFile picture;
   EXPECT_TRUE(picture.OpenInFolder(P("in/").c_str(), "own.jpg"));
-  EXPECT_TRUE(picture.IsInsideFolder(P("in/").c_str()));
-  EXPECT_FALSE(picture.IsInsideFolder(P("private").c_str()));
 }
 
 // The name is swapped for a link after the check: the copy is still the file that was checked.
@@ -92,18 +90,61 @@ TEST_F(PictureFileTest, CopiesTheFileItChecked) {
   EXPECT_NE(0, access(P("nothing.jpg").c_str(), F_OK));
 }
 
-// A path whose folder part is a link leading out is judged by where the open file lies.
-TEST_F(PictureFileTest, TellsInsideByTheOpenFileNotItsName) {
-  symlink(P("private").c_str(), P("in/sub").c_str());
-  CPictureFile picture;
-  ASSERT_TRUE(picture.Open(P("in/sub/id.jpg").c_str()));
-  EXPECT_FALSE(picture.IsInsideFolder(P("in").c_str()));
-  EXPECT_TRUE(picture.IsInsideFolder(P("private").c_str()));
-  CPictureFile own;
+// A path is opened beneath the folder it is spelled below, with no link anywhere on the way:
+// at its name, at a folder below, or (for a folder an archive may have brought) at the folder
+// itself. Two names of one file are one file.
+TEST_F(PictureFileTest, OpensBeneathTheFolderWithNoLinkOnTheWay) {
+  mkdir(P("in/sub").c_str(), 0700);
+  Put("in/sub/deep.jpg", kJpeg);
+  symlink(P("private").c_str(), P("in/out").c_str());
+  symlink(P("private/id.jpg").c_str(), P("in/link.jpg").c_str());
+  symlink(P("in").c_str(), P("lent").c_str());
+  ASSERT_EQ(0, link(P("in/own.jpg").c_str(), P("in/hard.jpg").c_str()));
+  using Link = CPictureFile::FolderLink;
+  const struct {
+    std::string folder, path;
+    Link folderLink;
+    bool kept;
+  } cases[] = {
+      {P("in"), P("in/own.jpg"), Link::kFollowed, true},
+      {P("in/"), P("in//sub/./deep.jpg"), Link::kFollowed, true},
+      {P("in"), P("in\\sub\\deep.jpg"), Link::kFollowed, true},
+      {P("in"), P("in/sub/../own.jpg"), Link::kFollowed, true},
+      {P("in"), P("in/hard.jpg"), Link::kFollowed, true},
+      {P("lent"), P("lent/own.jpg"), Link::kFollowed, true},  // the program's own folder may be a link
+      {P("lent"), P("lent/own.jpg"), Link::kRefused, false},  // an archive's may not
+      {P("in"), P("in/own.jpg"), Link::kRefused, true},
+      {P("in"), P("in/link.jpg"), Link::kFollowed, false},
+      {P("in"), P("in/out/id.jpg"), Link::kFollowed, false},
+      {P("in"), P("in/../private/id.jpg"), Link::kFollowed, false},
+      {P("in"), P("private/id.jpg"), Link::kFollowed, false},
+      {P("in"), P("inside/own.jpg"), Link::kFollowed, false},  // a mere prefix of the name
+      {P("in"), P("in"), Link::kFollowed, false},
+      {P("in"), "in/own.jpg", Link::kFollowed, false},  // not absolute
+  };
+  for (const auto& c : cases) {
+    CPictureFile picture;
+    EXPECT_EQ(c.kept, picture.OpenInside(c.folder.c_str(), c.path.c_str(), c.folderLink)) << c.folder << " " << c.path;
+  }
+  CPictureFile own, hard, other;
   ASSERT_TRUE(own.Open(P("in/own.jpg").c_str()));
-  EXPECT_TRUE(own.IsInsideFolder(P("in").c_str()));
-  EXPECT_FALSE(own.IsInsideFolder(P("in/own.jpg").c_str()));
-  EXPECT_FALSE(own.IsInsideFolder(P("i").c_str()));  // a mere prefix of the name
+  ASSERT_TRUE(hard.Open(P("in/hard.jpg").c_str()));
+  ASSERT_TRUE(other.Open(P("in/sub/deep.jpg").c_str()));
+  EXPECT_EQ(own.Identity(), hard.Identity());
+  EXPECT_NE(own.Identity(), other.Identity());
+  EXPECT_EQ("", CPictureFile().Identity());
+}
+
+// A copy into a new file never writes through what is at the target.
+TEST_F(PictureFileTest, ACopyToANewFileLeavesWhatIsThere) {
+  CPictureFile picture;
+  ASSERT_TRUE(picture.Open(P("in/own.jpg").c_str()));
+  symlink(P("private/id.jpg").c_str(), P("target-link.jpg").c_str());
+  EXPECT_FALSE(picture.CopyToNew(P("private/id.jpg").c_str()));
+  EXPECT_FALSE(picture.CopyToNew(P("target-link.jpg").c_str()));
+  EXPECT_EQ("\xFF\xD8\xFF\xE0secret", ReadWhole(P("private/id.jpg")));
+  ASSERT_TRUE(picture.CopyToNew(P("new.jpg").c_str()));
+  EXPECT_EQ(kJpeg, ReadWhole(P("new.jpg")));
 }
 
 }  // namespace picture_file_test

@@ -14,6 +14,7 @@
 #include "publishing/UploadTaskOutputFrame.h"
 #include "publishing/UploadTaskOutputOperateWnd.h"
 #include "service/TBService.h"
+#include "service/tests/ServiceFixture.h"
 
 namespace upload_task_output_test {
 
@@ -341,9 +342,18 @@ TEST_F(OutputTaskTest, RenewRowsCopyEachStagedItemFromItsSource) {
 // five empty addresses.
 TEST_F(OutputTaskTest, ThreeToFourRowsSendOnlyWhatEveryGivenPathYields) {
   Watchdog dog;
-  std::string square = Picture("main.jpg", 400, 400);
-  std::string refused = Picture("refused.jpg", 300, 100);
-  std::string notPicture = dir_ + "notes.jpg";
+  // The batch picture tool stages copies in the account's picture folders, where the rule
+  // takes them.
+  FakeServiceHost account;
+  account.dataDir = (dir_ + "seller").c_str();
+  SetServiceHost(&account);
+  struct Restore {
+    ~Restore() { SetServiceHost(nullptr); }
+  } restore;
+  std::filesystem::create_directories(dir_ + "seller/image");
+  std::string square = Picture("seller/image/main.jpg", 400, 400);
+  std::string refused = Picture("seller/image/refused.jpg", 300, 100);
+  std::string notPicture = dir_ + "seller/image/notes.jpg";
   std::ofstream(notPicture) << "not a picture";
   std::string original = ReadFileToString(square.c_str());
   struct Row {

@@ -75,8 +75,11 @@ class TmallPublishTest : public AccountTest {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 2;
     tmall = std::make_unique<TmallService>(s);
-    picture = dir_ + "main.jpg";
-    std::ofstream(picture, std::ios::binary) << "\xff\xd8jpeg";
+    // A picture the seller chose: in the account's picture folder (GBK path, UTF-8 on disk).
+    picture = std::string(host.dataDir.GetString()) + "/local_image/main.jpg";
+    const std::string onDisk = AnsiToUtf8String(picture.c_str()).GetString();
+    std::filesystem::create_directories(std::filesystem::path(onDisk).parent_path());
+    std::ofstream(onDisk, std::ios::binary) << "\xff\xd8\xff\xe0jpeg";
     StoreItem("", picture.c_str(), "");
     CItemSourceInfo source;
     source.num_iid = "5001";
@@ -155,7 +158,7 @@ TEST_F(TmallPublishTest, AMatchedProductThatAcceptsItemsIsPublishedWithItsId) {
             ReadWhole(dir_ + "rule/tmall/pm_50010850.xml"));
   // The local main picture went up once; its address, quote and all, is the item's now.
   // A copy of the seller's file goes up; the file itself stays.
-  EXPECT_EQ((std::vector<std::string>{ReadFileToString(picture.c_str())}), tmall->uploads);
+  EXPECT_EQ((std::vector<std::string>{"\xff\xd8\xff\xe0jpeg"}), tmall->uploads);
   EXPECT_EQ("https://img.fake.example/o'k.jpg", LocalValue("pic_path"));
   EXPECT_EQ("", LocalValue("picfilepath"));
 }
