@@ -129,6 +129,7 @@ class AutoServiceFrameTest : public AutoServicesTest {
 }  // namespace
 
 TEST_F(AutoServiceFrameTest, TheFrameIsHalfTheScreenWithTheStripTheLogAndThePane) {
+  Watchdog dog;
   TestService* s = Make();
   CRect rect;
   s->GetWindowRect(&rect);
@@ -152,6 +153,7 @@ TEST_F(AutoServiceFrameTest, TheFrameIsHalfTheScreenWithTheStripTheLogAndThePane
 // A second start and a second halt change nothing; the halt's texts say who ended the
 // service, and both write status 2.
 TEST_F(AutoServiceFrameTest, StartAndHaltTwiceWithTheirTexts) {
+  Watchdog dog;
   const struct {
     BOOL finished;
     const char* state;
@@ -184,6 +186,7 @@ TEST_F(AutoServiceFrameTest, StartAndHaltTwiceWithTheirTexts) {
 // The button pauses a running service and starts a stopped one; a refused start leaves
 // everything as it was.
 TEST_F(AutoServiceFrameTest, TheButtonAndARefusedStart) {
+  Watchdog dog;
   TestService* s = Make();
   s->refuse = true;
   Click(*s->GetOperateWnd(), IDC_AUTOSERVICE_START_STOP);
@@ -238,6 +241,7 @@ TEST_F(AutoServiceFrameTest, TheTimerTicksAndItsPeriods) {
 
 // Closing only hides the frame: the service runs on and its row keeps status 1.
 TEST_F(AutoServiceFrameTest, CloseHidesAndTheServiceRunsOn) {
+  Watchdog dog;
   TestService* s = Make();
   s->ShowWindow(SW_SHOW);
   s->StartService();
@@ -308,6 +312,7 @@ TEST_F(AutoServiceFrameTest, CyclesNeverOverlap) {
 
 // The 1000th line stays, the 1001st clears the pane with itself, the next starts anew.
 TEST_F(AutoServiceFrameTest, TheLogHoldsAThousandLines) {
+  Watchdog dog;
   TestService* s = Make();
   CServiceLogCtrl& log = s->GetLog();
   SetServiceClock(At(2024, 6, 3, 10, 20, 5));
@@ -355,6 +360,7 @@ TEST_F(AutoServiceFrameTest, TheCountFollowsThePaneWhileTheWorkerLogsAndTheUserC
 
 // What the database keeps: a frame destroyed while running left status 1, a halted one 2.
 TEST_F(AutoServiceFrameTest, TheReopenedDatabaseKeepsTheRunState) {
+  Watchdog dog;
   TestService* running = Make(4);
   TestService* halted = Make(5);
   running->StartService();
@@ -368,6 +374,7 @@ TEST_F(AutoServiceFrameTest, TheReopenedDatabaseKeepsTheRunState) {
 }
 
 TEST_F(AutoServiceFrameTest, Pictures) {
+  Watchdog dog;
   TestService* s = Make();
   s->MoveWindow(0, 0, 900, 520);
   s->ShowWindow(SW_SHOW);

@@ -13,6 +13,7 @@
 #include "autoservices/AutoUpdateListTimeFrame.h"
 #include "foundation/TextList.h"
 #include "itemlists/tests/ShopItems.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 #include <map>
 
@@ -72,6 +73,7 @@ class FastRelistServiceTest : public MarketServicesTest {
 // On-sale items, first start: the first cycle delists all, the next lists them; each tick
 // stores the direction of the cycle it starts, and a restart takes it up from there.
 TEST_F(FastRelistServiceTest, AlternatingCyclesAndTheirDirectionAcrossARestart) {
+  Watchdog dog;
   Configure(1, 1, 0);
   SetGoods({"1001", "1002"});
   auto* frame = Make<CAutoSpeedShelfFrame>();
@@ -99,6 +101,7 @@ TEST_F(FastRelistServiceTest, AlternatingCyclesAndTheirDirectionAcrossARestart) 
 
 // Item by item: each item is listed, then delisted; a refused listing skips its delisting.
 TEST_F(FastRelistServiceTest, ItemByItem) {
+  Watchdog dog;
   {
     std::lock_guard<std::mutex> lock(walks.mutex);
     walks.refusals.insert({"alibaba.item.operate.upshelf", 1002});
@@ -114,6 +117,7 @@ TEST_F(FastRelistServiceTest, ItemByItem) {
 // The wait from a cycle's end to the next: the setting, or a second (fast relist) and
 // thirty seconds (list-time change) when it is 0.
 TEST_F(FastRelistServiceTest, TheWaitBetweenCycles) {
+  Watchdog dog;
   SetGoods({"1001"});
   for (int wait : {0, 5}) {
     Configure(1, 1, 0, 0, wait);
@@ -142,6 +146,7 @@ TEST_F(FastRelistServiceTest, TheWaitBetweenCycles) {
 // A pause ends the cycle at its next wait ("任务退出") and no next cycle is timed; the
 // direction still turns.
 TEST_F(FastRelistServiceTest, APauseEndsTheCycle) {
+  Watchdog dog;
   // An hour between items: the pause comes while the cycle waits before its first item.
   Configure(1, 1, 0, 3600);
   SetGoods({"1001", "1002"});
@@ -178,6 +183,7 @@ TEST_F(FastRelistServiceTest, ARereadDuringACycleLeavesItItsSet) {
 }
 
 TEST_F(FastRelistServiceTest, AnEmptyListIsRefused) {
+  Watchdog dog;
   SetGoods({});
   auto* relist = Make<CAutoSpeedShelfFrame>();
   EXPECT_EQ(relist->StartService(), 0);
@@ -195,6 +201,7 @@ TEST_F(FastRelistServiceTest, AnEmptyListIsRefused) {
 // "1,,2" is three items, the middle one numbered 0. No request changes a list time: every
 // change is logged as failed and nothing is sent; the next cycle names the time set before.
 TEST_F(FastRelistServiceTest, ListTimeChangesAreReportedFailedAndSendNothing) {
+  Watchdog dog;
   db.UserExecDML("update autoupdatelisttime set runtime=60,waittime=300,goodsnumiids='1,,2';");
   auto* frame = Make<CAutoUpdateListTimeFrame>();
   ASSERT_EQ(frame->StartService(), 1);
@@ -256,6 +263,7 @@ class ShelfDialogsTest : public FastRelistServiceTest {
 // fills from the set; saving stores the settings and resets the direction, so the next start
 // decides it from the choice again.
 TEST_F(ShelfDialogsTest, TheFastRelistDialog) {
+  Watchdog dog;
   Configure(1, 2, 1, 3, 7);
   {
     CAutoSpeedShelfDlg dlg;
@@ -299,6 +307,7 @@ TEST_F(ShelfDialogsTest, TheFastRelistDialog) {
 
 // An empty list of numbers is refused and the dialog stays; any text is stored as typed.
 TEST_F(ShelfDialogsTest, TheListTimeChangeDialog) {
+  Watchdog dog;
   CAutoUpdateListTimeDlg dlg;
   ASSERT_TRUE(dlg.Create(IDD_UPDATE_LISTTIME_SETTINGS, nullptr));
   dlg.ShowWindow(SW_SHOW);
@@ -328,6 +337,7 @@ TEST_F(ShelfDialogsTest, TheListTimeChangeDialog) {
 }
 
 TEST_F(ShelfDialogsTest, Pictures) {
+  Watchdog dog;
   Configure(1, 1, 0, 2, 30);
   CAutoSpeedShelfDlg relist;
   ASSERT_TRUE(relist.Create(IDD_SPEED_SHELF_SETTINGS, nullptr));
@@ -449,6 +459,7 @@ class FastRelistListingFaults : public FastRelistOnSaleTest,
 // Nothing stays off sale and the log holds only the cycles' lines; a listing the platform
 // carried out before its reply broke is carried out twice, which lists the item once.
 TEST_P(FastRelistListingFaults, NothingStaysOffSale) {
+  Watchdog dog;
   const auto& [c, repetitions] = GetParam();
   UseTransport(repetitions, c.requestTimeout);
   Configure(1, 1, 0);
@@ -481,6 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FastRelistListingFaults,
 // item's number and title and kept with the settings; the next cycle lists it first, before
 // it delists the set.
 TEST_F(FastRelistOnSaleTest, ARefusedListingIsLoggedKeptAndListedFirstByTheNextCycle) {
+  Watchdog dog;
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002", "1003"});
   auto* frame = Make<CAutoSpeedShelfFrame>();
@@ -554,6 +566,7 @@ TEST_F(FastRelistOnSaleTest, ClosingTheWindowEndsTheListingsOfAStop) {
 // A kept item stays kept through a stop whose listing is refused too, and through a restart of
 // the program; the program's start lists it, before any cycle.
 TEST_F(FastRelistOnSaleTest, AKeptItemThroughAStopAndARestart) {
+  Watchdog dog;
   Configure(1, 1, 0);
   SetGoodsOnSale({"1001", "1002"});
   RefuseListing(1001, true);

@@ -12,6 +12,7 @@
 #include "batch/SelectGoodsReportFrame.h"
 #include "itemlists/tests/ShopItems.h"
 #include "tests/support/MachineZone.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 #include <thread>
 
@@ -62,6 +63,7 @@ class ListTimeServiceTest : public MarketServicesTest {
 // Each case: the tasks, a start and one tick; what was done, what the table then says and what
 // the service waits for.
 TEST_F(ListTimeServiceTest, ATickOverClockAndTasks) {
+  Watchdog dog;
   struct Case {
     const char* name;
     std::vector<Task> tasks;
@@ -149,6 +151,7 @@ TEST_F(ListTimeServiceTest, ATickOnAMachineInAnotherZone) {
 // A refused delist leaves the item on sale and is not followed by a listing; a refused
 // listing is logged as such; the next items go on.
 TEST_F(ListTimeServiceTest, FailedDelistAndFailedRelist) {
+  Watchdog dog;
   {
     std::lock_guard<std::mutex> lock(walks.mutex);
     walks.refusals.insert({"alibaba.item.operate.downshelf", 1001});
@@ -212,6 +215,7 @@ class ListTimeTasksDialogTest : public ListTimeServiceTest {
 };
 
 TEST_F(ListTimeTasksDialogTest, TheListAndItsButtons) {
+  Watchdog dog;
   AddTasks({{Number(0).c_str(), 600, 0}, {Number(1).c_str(), -3600, 1}, {Number(2).c_str(), -7200, 2},
             {"1234", 1200, 0}});
   CIntelligentGoodsListTimeManageDlg dlg;
@@ -254,6 +258,7 @@ TEST_F(ListTimeTasksDialogTest, TheListAndItsButtons) {
 // waiting tasks through the list-time dialog, and the list shows them. A picker left without
 // a save adds nothing.
 TEST_F(ListTimeTasksDialogTest, AddingTasksThroughThePicker) {
+  Watchdog dog;
   CIntelligentGoodsListTimeManageDlg dlg;
   Open(dlg);
   std::string askedQuery, askedCaption;
@@ -302,6 +307,7 @@ TEST_F(ListTimeTasksDialogTest, AddingTasksThroughThePicker) {
 }
 
 TEST_F(ListTimeTasksDialogTest, Pictures) {
+  Watchdog dog;
   AddTasks({{Number(0).c_str(), 600, 0}, {Number(1).c_str(), -3600, 1}, {Number(2).c_str(), -7200, 2},
             {Number(3).c_str(), 1800, 0}});
   CIntelligentGoodsListTimeManageDlg dlg;

@@ -130,6 +130,7 @@ class ListTimeTest : public AutoServicesTest {
 // Monday 10:20, the default plan, ten items: the slot that is open begins now, the next at
 // their own starts; the preview shows the lines, the dialog grows once.
 TEST_F(ListTimeTest, TheWorkedExample) {
+  Watchdog dog;
   SetServiceClock(At(kYear, kMonth, kMonday, 10, 20));
   RecordingDlg dlg(3);
   Open(dlg, Items(10), 8192);
@@ -161,6 +162,7 @@ TEST_F(ListTimeTest, TheWorkedExample) {
 
 // More items go on over the following days from 10:00, and into the next week.
 TEST_F(ListTimeTest, ManyItemsGoOnOverTheDaysAndWeeks) {
+  Watchdog dog;
   const struct {
     int count;
     size_t lastOfFirstRun;
@@ -201,6 +203,7 @@ TEST_F(ListTimeTest, ThePlacingIsTheSameInEveryZone) {
 }
 
 TEST_F(ListTimeTest, WhereThePlacingBegins) {
+  Watchdog dog;
   const struct {
     const char* when;
     int64_t now;
@@ -221,6 +224,7 @@ TEST_F(ListTimeTest, WhereThePlacingBegins) {
 
 // Three items per step in a slot; the step of each day is that day's weekday value.
 TEST_F(ListTimeTest, ItemsPerStepAndTheWeekdayOfEachDay) {
+  Watchdog dog;
   db.UserExecDML("update plantime set commitnum=3 where plantype=3 and starttime=36000;");
   std::vector<std::string> times = Place(4, At(kYear, kMonth, kMonday, 9, 0));
   EXPECT_EQ(times, (std::vector<std::string>{"2024-06-03 10:00:00", "2024-06-03 10:00:00", "2024-06-03 10:00:00",
@@ -250,6 +254,7 @@ TEST_F(ListTimeTest, PlanValuesThatPlaceNothing) {
 
 // A start date in the past or none at all: its message, nothing placed, nothing applied.
 TEST_F(ListTimeTest, PastAndMissingStartDatesAreRefused) {
+  Watchdog dog;
   SetServiceClock(At(kYear, kMonth, kMonday, 10, 20));
   RecordingDlg dlg(3);
   Open(dlg, Items(3), 8192);
@@ -320,6 +325,7 @@ TEST_F(ListTimeTest, TheRecordsDialogWritesUploadsAndAsksForAReload) {
 
 // Local items keep their table, and the upload stays hidden.
 TEST_F(ListTimeTest, TheRecordsDialogOnLocalItems) {
+  Watchdog dog;
   db.UserExecDML("insert into local_items(num_iid,approve_status,item_state,edit_state) values(7,'instock',1,9);");
   SetServiceClock(At(kYear, kMonth, kMonday, 14, 5));
   CUpdateGoodsListTimeDlg dlg;
@@ -332,6 +338,7 @@ TEST_F(ListTimeTest, TheRecordsDialogOnLocalItems) {
 // Command 32033's dialog: one waiting task per item, then IDOK; a second add moves an item's
 // waiting task, and an item whose task is done gets a new one.
 TEST_F(ListTimeTest, TheTaskDialogAddsAndMovesWaitingTasks) {
+  Watchdog dog;
   int captionChecks = 0;
   UiSetModalDialogHook([&](CDialog* d) {
     if (TextOf(d->m_hWnd) == "批量添加线上在售宝贝均匀调整上架时间任务" && !Visible(*d, IDC_LISTTIME_UPLOAD))
@@ -368,6 +375,7 @@ TEST_F(ListTimeTest, TheTaskDialogAddsAndMovesWaitingTasks) {
 }
 
 TEST_F(ListTimeTest, Pictures) {
+  Watchdog dog;
   AddOnlineItems({600123400001, 600123400002});
   SetServiceClock(At(kYear, kMonth, kMonday, 10, 20));
   CUpdateGoodsListTimeDlg dlg;

@@ -6,6 +6,7 @@
 #include "autoservices/PlanTimeDlg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace plan_time_test {
 
@@ -99,6 +100,7 @@ const std::vector<std::string> kDefaultChecked = {"10:00-11:00", "11:00-12:00", 
 // slots (none for 18:00-19:00), 10-12, 14-17 and 21-23 checked, and the combos and edits set
 // from the header; the other plan types keep their rows.
 TEST_F(PlanTimeTest, TheDefaultPlanHasThirteenSlots) {
+  Watchdog dog;
   CPlanTimeDlg& dlg = Open();
   auto check = [&] {
     std::vector<std::string> rows = Rows();
@@ -127,6 +129,7 @@ TEST_F(PlanTimeTest, TheDefaultPlanHasThirteenSlots) {
 }
 
 TEST_F(PlanTimeTest, GenerateMakesCheckedSlotsFromStartToEnd) {
+  Watchdog dog;
   Open();
   const struct {
     int start, end, length;
@@ -153,6 +156,7 @@ TEST_F(PlanTimeTest, GenerateMakesCheckedSlotsFromStartToEnd) {
 // Without a header row the editor starts from 5 items every 15 minutes, 9 to 23 o'clock in
 // one slot of a day; without slot rows the grid is empty.
 TEST_F(PlanTimeTest, LoadFallsBackWithoutHeaderOrSlots) {
+  Watchdog dog;
   db.UserExecDML("delete from plantime where plantype=2;");
   CPlanTimeDlg& dlg = Open();
   EXPECT_EQ(Grid().GetPlanRecordCount(), 0);
@@ -174,6 +178,7 @@ TEST_F(PlanTimeTest, LoadFallsBackWithoutHeaderOrSlots) {
 // A saved plan loads as it was saved, cell edits and check boxes included; a slot that starts
 // at midnight is saved but not loaded again.
 TEST_F(PlanTimeTest, SavedPlansLoadAgain) {
+  Watchdog dog;
   Open();
   Grid().Generate(0, 3 * 3600, 1800, 2, 10);
   int v[PLANTIME_VALUE_COUNT];
@@ -203,6 +208,7 @@ TEST_F(PlanTimeTest, SavedPlansLoadAgain) {
 // "七天内智能均匀分布": the minutes per step that spread the items over the checked slots of
 // a week, never more than a slot; nothing without items per step or checked slots.
 TEST_F(PlanTimeTest, SpreadingOverSevenDays) {
+  Watchdog dog;
   const struct {
     int items;
     const char* perStep;
@@ -236,6 +242,7 @@ TEST_F(PlanTimeTest, SpreadingOverSevenDays) {
 // Each control that changes the editor tells 2025 with 0, the grid's notice 1933 too; saving
 // and restoring tell 1; nothing is told before the editor is filled.
 TEST_F(PlanTimeTest, EveryChangeTellsTheNotifyWindow) {
+  Watchdog dog;
   CPlanTimeDlg& dlg = Open();
   EXPECT_TRUE(host_->states.empty());
   Select(IDC_PLANTIME_DAY_START, 8);

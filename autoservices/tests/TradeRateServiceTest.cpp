@@ -6,6 +6,7 @@
 
 #include "autoservices/AutoTradeRateDlg.h"
 #include "autoservices/AutoTradeRateFrame.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 #include <algorithm>
 #include <map>
@@ -57,6 +58,7 @@ class TradeRateServiceTest : public MarketServicesTest {
 // A page holds 40 trades: a total of 85 reads three pages, 80 two. Each asks for finished
 // trades in the rate state of the settings' type.
 TEST_F(TradeRateServiceTest, PagesForATotalAndTheRateStateAskedFor) {
+  Watchdog dog;
   const struct {
     int total;
     int rateType;
@@ -96,6 +98,7 @@ TEST_F(TradeRateServiceTest, PagesForATotalAndTheRateStateAskedFor) {
 // and the next goes on. Buyer nicks arrive decrypted and are logged masked from their second
 // half on.
 TEST_F(TradeRateServiceTest, WhoIsRatedWithWhatAndTheLog) {
+  Watchdog dog;
   const std::string shortNick = U8(u8"张三丰");
   const std::string longNick = U8(u8"买家小王子乐");
   fakes::FakeTrade noOrders = Trade("1005", 60);
@@ -150,6 +153,7 @@ TEST_F(TradeRateServiceTest, WhoIsRatedWithWhatAndTheLog) {
 // not hold it. A rating whose reply broke is logged as unknown; the next check's list settles
 // it: one the platform carried out has left, one it never got is rated then.
 TEST_F(TradeRateServiceTest, TheRatingPages) {
+  Watchdog dog;
   std::vector<fakes::FakeTrade> all;
   for (int i = 0; i < 100; ++i) all.push_back(Trade(std::to_string(70000 + i).c_str(), i < 50 ? 30LL * 86400 : 3600));
   trades.SetTrades(all);
@@ -207,6 +211,7 @@ TEST_F(TradeRateServiceTest, TheRatingPages) {
 // A read that fails and a page without trades end the check with their line; without
 // settings the service does not start; the wait between checks is at least a minute.
 TEST_F(TradeRateServiceTest, FailuresRefusalAndTheWait) {
+  Watchdog dog;
   fakes::GatewayFault refused = fakes::GatewayFault::Error("41", "Invalid arguments:page_size");
   refused.method = "taobao.trades.sold.get";
   gateway.PushFault(refused);
@@ -248,6 +253,7 @@ TEST_F(TradeRateServiceTest, FailuresRefusalAndTheWait) {
 // The dialog shows row 1 and stores what is typed (a period of 0 too); without the row it
 // starts from nothing and writes row 1; cancelling writes nothing.
 TEST_F(TradeRateServiceTest, TheSettingsDialog) {
+  Watchdog dog;
   SetSettings(20, 1, "谢谢");
   {
     CAutoTradeRateDlg dlg;
@@ -285,6 +291,7 @@ TEST_F(TradeRateServiceTest, TheSettingsDialog) {
 }
 
 TEST_F(TradeRateServiceTest, Pictures) {
+  Watchdog dog;
   trades.SetTrades({Trade("3301", 3600, 1, U8(u8"张三丰"), U8(u8"夏季新款雪纺连衣裙")),
                     Trade("3302", 7200, 3, U8(u8"买家小王子乐"), U8(u8"纯棉短袖T恤男")),
                     Trade("3303", 9000, 1, "tb_buyer_2024", U8(u8"复古牛仔半身裙"))});

@@ -10,6 +10,7 @@
 #include "itemeditor/GoodsCategoryCaption.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/tests/ServiceFixture.h"
 #include "store/GoodsInfo.h"
 #include "store/SqlText.h"
@@ -161,6 +162,7 @@ class CategoryViewsTest : public BatchFrameTest {
 // The sub-frame's tabs in order, each view given the frame; the edit view's editor shows only
 // the category grid.
 TEST_F(CategoryViewsTest, TheSubFrameHoldsFiveViews) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   CBatchUpdateGoodsCategroyFrame* sub = SubFrame();
@@ -207,6 +209,7 @@ TEST_F(CategoryViewsTest, TheSubFrameHoldsFiveViews) {
 // The chosen values go onto each item whose category knows them; the item's own typed values
 // and custom-value entries of the chosen properties give way to the chosen ones.
 TEST_F(CategoryViewsTest, TheEditMergesTheChosenValues) {
+  Watchdog dog;
   CBatchUpdateGoodsCategoryEditView view;
   view.m_chosen = std::make_unique<CGoodsCatProperty>();
   ASSERT_TRUE(view.m_chosen->LoadCategory(kDress));
@@ -249,6 +252,7 @@ TEST_F(CategoryViewsTest, TheEditMergesTheChosenValues) {
 // Copying from a listed item, from the marketplace when it is not listed here, and the box
 // when it is neither; SKU prices follow the item's own price unless "复制价格" is ticked.
 TEST_F(CategoryViewsTest, CopyingAnotherItemsCategoryPropertiesAndSkus) {
+  Watchdog dog;
   StartGateway();
   fakes::FakeItem online;
   online.numIid = 700000000001LL;
@@ -317,6 +321,7 @@ TEST_F(CategoryViewsTest, CopyingAnotherItemsCategoryPropertiesAndSkus) {
 // Replacing takes everything from the full editor; the sale values' custom names land in
 // property_alias, named as the item keeps its names.
 TEST_F(CategoryViewsTest, ReplacingKeepsTheCustomNamesOfSaleValues) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   Record(0).input_custom_cpv = "1627207:28338:旧名";
@@ -343,6 +348,7 @@ TEST_F(CategoryViewsTest, ReplacingKeepsTheCustomNamesOfSaleValues) {
 
 // A new category keeps the values it knows; the SKUs stay as they were.
 TEST_F(CategoryViewsTest, ReplacingTheCategoryKeepsWhatTheNewOneKnows) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   Record(0).props = "20608:102;20021:401;20509:28314;1627207:28326";
@@ -363,6 +369,7 @@ TEST_F(CategoryViewsTest, ReplacingTheCategoryKeepsWhatTheNewOneKnows) {
 
 // The four repairs as a table over items of the dress category.
 TEST_F(CategoryViewsTest, TheSpecialRepairs) {
+  Watchdog dog;
   using Special = CBatchUpdateGoodsCategorySpecialView;
   struct Case {
     const char* name;
@@ -413,6 +420,7 @@ TEST_F(CategoryViewsTest, TheSpecialRepairs) {
 // Items of a category not stored yet: its properties are fetched once, for the first item, and
 // the others find them stored; the buttons run the repairs over the loaded items.
 TEST_F(CategoryViewsTest, ACategoryMissingLocallyIsFetchedOnce) {
+  Watchdog dog;
   StoreShopItems(3);
   ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
   for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "batch/BatchUpdateGoodsCommendModeView.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/GoodsInfo.h"
 
 namespace batchtest {
@@ -85,6 +86,7 @@ class CommendModeViewTest : public BatchFrameTest {
 // The options the view collects: the operation, the position and the element the locator
 // names, and each refusal with its box.
 TEST_F(CommendModeViewTest, TheLocatorNamesOneElementInLatinLettersOnly) {
+  Watchdog dog;
   MakeView();
   CheckTemplates({"搭配推荐"});
   Choose(Commend::kAtElement, {Commend::kFront, Commend::kEnd, Commend::kAtElement});
@@ -130,6 +132,7 @@ TEST_F(CommendModeViewTest, TheLocatorNamesOneElementInLatinLettersOnly) {
 // Where the templates go, relative to the body or the element, and what happens when the
 // element is missing; the description comes back as the parser writes the body.
 TEST_F(CommendModeViewTest, TheFourPositionsAndTheThreeFallbacks) {
+  Watchdog dog;
   Commend options;
   options.m_nOperation = Commend::kOperationAdd;
   options.m_modeIds.Add("m1");
@@ -178,6 +181,7 @@ TEST_F(CommendModeViewTest, TheFourPositionsAndTheThreeFallbacks) {
 
 // Adding skips templates already present; updating and removing touch only the first copy.
 TEST_F(CommendModeViewTest, CopiesAreFoundByTheirTitle) {
+  Watchdog dog;
   Commend options;
   for (int i : {0, 1}) {
     options.m_modeIds.Add(kTemplates[i].modeId);
@@ -215,6 +219,7 @@ TEST_F(CommendModeViewTest, CopiesAreFoundByTheirTitle) {
 // Descriptions may come from other sellers: parsing one runs none of its scripts and fetches
 // none of its pictures, and both stay in the description as they were.
 TEST_F(CommendModeViewTest, AScriptAndAnOutsidePictureStayInert) {
+  Watchdog dog;
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
   sockaddr_in address{};
@@ -250,6 +255,7 @@ TEST_F(CommendModeViewTest, AScriptAndAnOutsidePictureStayInert) {
 // The list shows the templates newest first; moving a row keeps its check and its id, and the
 // execute button runs over the frame's records only once the view has a frame.
 TEST_F(CommendModeViewTest, ReorderingAndExecuting) {
+  Watchdog dog;
   StoreShopItems(3);
   ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
   for (int i = 0; i < 3; ++i) frame->GetRecordAt(i)->desc = kDesc;

@@ -13,6 +13,7 @@
 #include "pictures/ImageHelper.h"
 #include "pictures/PicView.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/GoodsInfo.h"
 
 namespace batchtest {
@@ -23,6 +24,7 @@ using Pic = CBatchUpdateGoodsPicView;
 const char* const kPicTab = "   图片   ";
 
 TEST(BatchPicUrlList, EntriesAsASpreadsheetSavesThem) {
+  Watchdog dog;
   const std::string longLine(1021, 'x');
   struct Case {
     const char* name;
@@ -53,6 +55,7 @@ TEST(BatchPicUrlList, EntriesAsASpreadsheetSavesThem) {
 }
 
 TEST(BatchPicUrlList, TheTitleOfAFileName) {
+  Watchdog dog;
   struct Case {
     const char *path, *title;
   } cases[] = {
@@ -123,6 +126,7 @@ class PicViewTest : public BatchFrameTest {
 // Three files over five items: the first three get a picture and the title its name gives, in
 // the listing's order; a second apply goes on after them and finds nothing left.
 TEST_F(PicViewTest, AFolderIsDealtOutOnceInListOrder) {
+  Watchdog dog;
   StoreShopItems(5);
   ASSERT_NE(Open({Key(4), Key(3), Key(2), Key(1), Key(0)}), nullptr);
   File("主图/夏装.新款.jpg");
@@ -155,6 +159,7 @@ TEST_F(PicViewTest, AFolderIsDealtOutOnceInListOrder) {
 }
 
 TEST_F(PicViewTest, EachWayRefusesWithItsBoxOrApplies) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   frame->GetRecordAt(0)->picfilepath = "/home/seller/旧图.jpg";
@@ -193,6 +198,7 @@ TEST_F(PicViewTest, EachWayRefusesWithItsBoxOrApplies) {
 // Links from a text file (UTF-8 here) replace the web picture one per item; an unreadable file
 // and one without links are told.
 TEST_F(PicViewTest, ALinkFileIsDealtOut) {
+  Watchdog dog;
   StoreShopItems(3);
   ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
   frame->GetRecordAt(0)->picfilepath = "/home/seller/旧图.jpg";
@@ -225,6 +231,7 @@ TEST_F(PicViewTest, ALinkFileIsDealtOut) {
 // Keeping only the first main picture deletes the other rows in the store at once (and they
 // stay deleted when the batch is cancelled); an item with only its first is left unmarked.
 TEST_F(PicViewTest, KeepingTheFirstMainPictureDeletesRowsAtOnce) {
+  Watchdog dog;
   StoreShopItems(2);
   for (int position : {0, 1, 2}) {
     CString sql;
@@ -251,6 +258,7 @@ TEST_F(PicViewTest, KeepingTheFirstMainPictureDeletesRowsAtOnce) {
 // One picture file for all, shown in the preview first; the items name its copy in the
 // account's picture folders.
 TEST_F(PicViewTest, OnePictureForAllIsPreviewed) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   chosen = dir_ + "新主图.jpg";

@@ -10,6 +10,7 @@
 #include "batch/UpdateGoodsDescDlg.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/UserSqlParams.h"
 
 namespace batchtest {
@@ -96,6 +97,7 @@ class UpdateGoodsDescTest : public BatchFrameTest {
 };
 
 TEST_F(UpdateGoodsDescTest, EveryPreviewStartsFromTheDescriptionsAsRead) {
+  Watchdog dog;
   StoreListed(0, "C 连衣裙", "<p>正文</p>");
   StoreListed(1, "A 衬衫", "<p>衬衫</p>");
   StoreListed(2, "B 半身裙", "<p>半身裙</p>");
@@ -155,6 +157,7 @@ TEST_F(UpdateGoodsDescTest, EveryPreviewStartsFromTheDescriptionsAsRead) {
 // Item 0 already holds m1 and has pending edits (state 8), item 1 is plain (state 9), item 2
 // holds m1 (state 10).
 TEST_F(UpdateGoodsDescTest, SavingWritesEveryRecordAndKeepsTheStateOfTheUnchangedOnes) {
+  Watchdog dog;
   StoreListed(0, "甲", "<div title=\"m1\">旧</div><p>甲</p>");
   StoreListed(1, "乙", "<p>乙</p>");
   StoreListed(2, "丙", "<p>丙</p><div title=\"m1\">旧</div>");
@@ -188,6 +191,7 @@ TEST_F(UpdateGoodsDescTest, SavingWritesEveryRecordAndKeepsTheStateOfTheUnchange
 }
 
 TEST_F(UpdateGoodsDescTest, NothingToLoadOrToUpload) {
+  Watchdog dog;
   CArray<CGoodsNumIID> none;
   EXPECT_EQ(0, dialog.LoadSelectedItems(none));
   Open({-1});

@@ -14,6 +14,7 @@
 #include "platform/ui/Face.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/GoodsInfo.h"
 
 namespace batchtest {
@@ -23,6 +24,7 @@ namespace {
 const char* const kMark = "【改】";
 
 TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
+  Watchdog dog;
   StoreShopItems(3);
   const LONGLONG missing = 510000000001LL;
   ASSERT_NE(Open({Key(2), missing, Key(0), Key(1)}), nullptr);
@@ -76,6 +78,7 @@ TEST_F(BatchFrameTest, LoadsTheStoredItemsAndLeavesMissingOnesOut) {
 // changed anything, edits are pending, and the cancel button, the close box and the desktop's
 // close (Alt+F4, the window manager's button) ask first.
 TEST_F(BatchFrameTest, CancelAsksOnceEditsArePendingEvenIfNothingChanged) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(1), Key(0)}), nullptr);
   constexpr UINT kDesktopClose = 0;
@@ -125,6 +128,7 @@ TEST_F(BatchFrameTest, CancelAsksOnceEditsArePendingEvenIfNothingChanged) {
 }
 
 TEST_F(BatchFrameTest, ConfirmWritesTheChangedRecordsClosesAndReloadsTheBand) {
+  Watchdog dog;
   StoreShopItems(3);
   const CString untouchedTime = Stored(Key(2)).edit_dt;
   ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
@@ -158,6 +162,7 @@ TEST_F(BatchFrameTest, ConfirmWritesTheChangedRecordsClosesAndReloadsTheBand) {
 }
 
 TEST_F(BatchFrameTest, AnUnchangedConfirmWritesNothingAndStillReloads) {
+  Watchdog dog;
   StoreShopItems(2);
   const CString before = Stored(Key(0)).edit_dt;
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
@@ -170,6 +175,7 @@ TEST_F(BatchFrameTest, AnUnchangedConfirmWritesNothingAndStillReloads) {
 // A restored record is as stored (its identity kept) and unchanged; a removed one is gone from
 // the report and the batch, its number still listed. Neither is written.
 TEST_F(BatchFrameTest, RestoredAndRemovedRecordsAreNotWritten) {
+  Watchdog dog;
   StoreShopItems(3);
   ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
   frame->ApplyToAllGoods(MarkTitle, const_cast<char*>(kMark));
@@ -201,6 +207,7 @@ TEST_F(BatchFrameTest, RestoredAndRemovedRecordsAreNotWritten) {
 }
 
 TEST_F(BatchFrameTest, WithEveryRecordRemovedConfirmClosesWithoutReload) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   for (int i : {0, 1}) {
@@ -218,6 +225,7 @@ TEST_F(BatchFrameTest, WithEveryRecordRemovedConfirmClosesWithoutReload) {
 // While the loop runs nothing reaches the records or closes the frame; a close arriving ends
 // the loop: the items handled so far are saved, the rest discarded, and the lists reload.
 TEST_F(BatchFrameTest, SavingRefusesEverythingAndACloseEndsTheLoop) {
+  Watchdog dog;
   StoreShopItems(4);
   ASSERT_NE(Open({Key(0), Key(1), Key(2), Key(3)}), nullptr);
   frame->ApplyToAllGoods(MarkTitle, const_cast<char*>(kMark));
@@ -246,6 +254,7 @@ TEST_F(BatchFrameTest, SavingRefusesEverythingAndACloseEndsTheLoop) {
 // Writes that fail are counted and told after the loop in one box naming up to ten titles; the
 // others are written, the window closes and the lists reload as ever.
 TEST_F(BatchFrameTest, FailedWritesAreToldInOneBox) {
+  Watchdog dog;
   struct Case {
     int items;
     int failing;  // the first items fail
@@ -289,6 +298,7 @@ TEST_F(BatchFrameTest, FailedWritesAreToldInOneBox) {
 // the save loop dispatches: the loop ends, the object lives until it has, and what was not
 // reached is discarded (under the address sanitizer, a freed frame would be touched here).
 TEST_F(BatchFrameTest, TheOwnerGoingWhileSavingEndsTheLoopSafely) {
+  Watchdog dog;
   StoreShopItems(3);
   ASSERT_NE(Open({Key(0), Key(1), Key(2)}), nullptr);
   frame->ApplyToAllGoods(MarkTitle, const_cast<char*>(kMark));
@@ -304,6 +314,7 @@ TEST_F(BatchFrameTest, TheOwnerGoingWhileSavingEndsTheLoopSafely) {
 }
 
 TEST_F(BatchFrameTest, DoubleClickAndDetailCommandsShowEditedOrStoredRecord) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   frame->ApplyToAllGoods(MarkTitle, const_cast<char*>(kMark));
@@ -333,6 +344,7 @@ TEST_F(BatchFrameTest, DoubleClickAndDetailCommandsShowEditedOrStoredRecord) {
 // first three toggle the field chooser (at the frame's client origin), the group box and the
 // keyword filter (at the frame's client point 5, 5).
 TEST_F(BatchFrameTest, RightClickMenuAndItsToggles) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   frame->ShowWindow(SW_SHOW);
@@ -382,6 +394,7 @@ TEST_F(BatchFrameTest, RightClickMenuAndItsToggles) {
 
 // Without a selected row the row commands do nothing.
 TEST_F(BatchFrameTest, RowCommandsWithoutASelectionDoNothing) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   frame->ApplyToAllGoods(MarkTitle, const_cast<char*>(kMark));
@@ -438,6 +451,7 @@ class TableFrame : public CBatchUpdateGoodsFrame {
 };
 
 TEST_F(BatchFrameTest, TabsComeFromTheTableInOrderAndAMissingOneIsSkipped) {
+  Watchdog dog;
   FakeTitleFrame::log.clear();
   frame = new TableFrame;
   ASSERT_TRUE(frame->Create(nullptr, "批量修改商品信息", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), &main));
@@ -479,6 +493,7 @@ namespace {
 // list (the tests' screen has room for all of them; a lower one takes rows from the list
 // first): the shop-category tree, say, is as tall as its page allows, not three rows.
 TEST_F(BatchFrameTest, TheEditorOpensInsideTheWorkAreaWithEveryTabPageWhole) {
+  Watchdog dog;
   StoreShopItems(30);
   std::vector<LONGLONG> ids;
   for (int i = 0; i < 30; ++i) ids.push_back(Key(i));

@@ -10,6 +10,7 @@
 #include "batch/BatchUpdateGoodsNumView.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
 #include "platform/ui/Menu.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/GoodsInfo.h"
 
 namespace batchtest {
@@ -53,6 +54,7 @@ class BatchViewsTest : public BatchFrameTest {
 };
 
 TEST_F(BatchViewsTest, EachTabRefusesWithItsBoxOrApplies) {
+  Watchdog dog;
   struct Case {
     const char* name;
     const char* tab;
@@ -129,6 +131,7 @@ TEST_F(BatchViewsTest, EachTabRefusesWithItsBoxOrApplies) {
 // beyond the range (the first five by number and title, and how many in all) and every
 // loaded record stays as it was. A result within the range applies.
 TEST_F(BatchViewsTest, AResultBeyondWhatAnItemHoldsIsRefusedNamingTheItems) {
+  Watchdog dog;
   constexpr int kItems = 7;
   struct Case {
     const char* name;
@@ -221,6 +224,7 @@ TEST_F(BatchViewsTest, AResultBeyondWhatAnItemHoldsIsRefusedNamingTheItems) {
 // made, the context menu, the progress of saving and the question before discarding. The last
 // save is a real click on the confirm button, whose bar goes while its click is handled.
 TEST_F(BatchViewsTest, PicturesOfTheEditor) {
+  Watchdog dog;
   StoreShopItems(50);
   std::vector<LONGLONG> ids;
   for (int i = 0; i < 50; ++i) ids.push_back(Key(i));
@@ -298,6 +302,7 @@ struct LeastValueItems {
 // and how many, nothing changed. A result of exactly 0 where 0 is allowed applies, and no SKU
 // entry that had a value is emptied.
 TEST_F(BatchViewsTest, AResultTheMarketplaceCannotTakeIsRefusedInEveryTab) {
+  Watchdog dog;
   const LeastValueItems usual{"19.00", "19.00,29.00,39.00", "1,4,28", "5", "29.00", 33};
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include "pictures/ImageHelper.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/TaskDialog.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "schema/WapDescReader.h"
 #include "store/GoodsInfo.h"
 
@@ -42,6 +43,7 @@ constexpr int kSampleCount = 6;
 const char* const kSame = "=";
 
 TEST(BatchWirelessDescCallbacks, EachCommandOverEachKindOfText) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int (*callback)(CGoodsInfo*, void*);
@@ -114,6 +116,7 @@ TEST(BatchWirelessDescCallbacks, EachCommandOverEachKindOfText) {
 
 // A link with "&" written by one rebuild reads back whole, through any number of rebuilds.
 TEST(BatchWirelessDescCallbacks, ALinkWithAnAmpersandSurvivesRebuilds) {
+  Watchdog dog;
   Wireless view;
   CGoodsInfo g;
   view.m_strArgument = PIC_Q;
@@ -168,6 +171,7 @@ class WirelessDescViewTest : public BatchFrameTest {
 };
 
 TEST_F(WirelessDescViewTest, TheArgumentDialogsGuardWhatReachesTheItems) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   frame->GetRecordAt(0)->wireless_desc = kSamples[0];
@@ -221,6 +225,7 @@ TEST_F(WirelessDescViewTest, TheArgumentDialogsGuardWhatReachesTheItems) {
 // copy in the account's picture folders, which an upload takes without a question. A cancelled
 // chooser does nothing; a file that is no picture is told and changes nothing.
 TEST_F(WirelessDescViewTest, ALocalPictureComesFromTheChooserAsTheSellersChoice) {
+  Watchdog dog;
   StoreShopItems(2);
   ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
   const std::string picked = dir_ + "图片/主图.jpg", notPicture = dir_ + "图片/说明.txt";

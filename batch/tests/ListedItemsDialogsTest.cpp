@@ -14,6 +14,7 @@
 #include "itemlists/ItemCategoryDlg.h"
 #include "platform/base/SystemTime.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/windows/CatsTreeCtrl.h"
 
 namespace listed_items_dialogs_test {
@@ -142,6 +143,7 @@ class ListedItemsDialogsTest : public BatchFrameTest {
 // ---- the shop-category picker ------------------------------------------------------------
 
 TEST_F(ListedItemsDialogsTest, ShopCategoryTicksPresetAndResult) {
+  Watchdog dog;
   CSellerCatDlg dialog(&main);
   dialog.SetSelectedCids(",7,999,12,");
   dialog.SetPlacementRect(CRect(600, 300, 640, 320));
@@ -182,6 +184,7 @@ TEST_F(ListedItemsDialogsTest, ShopCategoryTicksPresetAndResult) {
 }
 
 TEST_F(ListedItemsDialogsTest, ShopCategoryCancelKeepsTheListAndNothingTickedIsEmpty) {
+  Watchdog dog;
   struct Case {
     const char* preset;
     int button;
@@ -209,6 +212,7 @@ TEST_F(ListedItemsDialogsTest, ShopCategoryCancelKeepsTheListAndNothingTickedIsE
 // ---- the delete dialog -------------------------------------------------------------------
 
 TEST_F(ListedItemsDialogsTest, DeleteStateMasks) {
+  Watchdog dog;
   const std::vector<std::pair<const char*, BOOL>> allOff = {
       {"线上仓库", FALSE}, {"全部卖完的", FALSE}, {"违规下架的", FALSE}, {"线上在售", FALSE}};
   struct Case {
@@ -246,6 +250,7 @@ TEST_F(ListedItemsDialogsTest, DeleteStateMasks) {
 }
 
 TEST_F(ListedItemsDialogsTest, DeleteWithoutAStateStaysOpen) {
+  Watchdog dog;
   CRemoveGoodsDlg dialog(&main);
   bool stayed = false;
   INT_PTR result = Run(dialog, [&](CDialog* shown) {
@@ -265,6 +270,7 @@ TEST_F(ListedItemsDialogsTest, DeleteWithoutAStateStaysOpen) {
 // shop categories come from the picker at the button, and a cancelled category picker clears
 // the category chosen before.
 TEST_F(ListedItemsDialogsTest, DeleteFiltersHeightsAndPickers) {
+  Watchdog dog;
   CCatsTreeCtrl tree;
   ASSERT_TRUE(tree.CreateTree(&main));
   HTREEITEM women = tree.InsertItem("女装/女士精品");
@@ -332,6 +338,7 @@ TEST_F(ListedItemsDialogsTest, DeleteFiltersHeightsAndPickers) {
 
 // The time range is read only when its box is ticked.
 TEST_F(ListedItemsDialogsTest, DeleteTimeTextsOnlyWithTheirBox) {
+  Watchdog dog;
   for (bool use : {false, true}) {
     SCOPED_TRACE(use);
     CRemoveGoodsDlg dialog(&main);
@@ -356,6 +363,7 @@ TEST_F(ListedItemsDialogsTest, DeleteTimeTextsOnlyWithTheirBox) {
 // ---- the duplicate search key ------------------------------------------------------------
 
 TEST_F(ListedItemsDialogsTest, DuplicateKeyButtonsCarryTheirKeyAndTheFlag) {
+  Watchdog dog;
   const std::pair<int, int> buttons[] = {{IDC_REPEAT_BY_TITLE, 1},
                                          {IDC_REPEAT_BY_OUTER_ID, 2},
                                          {IDC_REPEAT_BY_SKU_OUTER_ID, 3},

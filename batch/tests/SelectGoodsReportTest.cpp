@@ -13,6 +13,7 @@
 #include "itemlists/ItemListMessages.h"
 #include "itemlists/ScrollICONView.h"
 #include "itemlists/GoodsICONView.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace batchtest {
 namespace select_goods_report_test {
@@ -178,6 +179,7 @@ class SelectGoodsReportTest : public BatchFrameTest {
 };
 
 TEST_F(SelectGoodsReportTest, QueryComposition) {
+  Watchdog dog;
   const struct {
     const char* base;
     const char* joined;
@@ -214,6 +216,7 @@ TEST_F(SelectGoodsReportTest, QueryComposition) {
 // A category's double click narrows the list: a parent to its sub-categories' items, a leaf
 // to its own (the whole id: 12 finds neither 123 nor 512), "未分组宝贝" to items without one.
 TEST_F(SelectGoodsReportTest, TheCategoryFilter) {
+  Watchdog dog;
   CSelectGoodsReportDlg dlg;
   Open(dlg);
   CSelectGoodsReportFrame& frame = *dlg.GetChildFrame();
@@ -253,6 +256,7 @@ TEST_F(SelectGoodsReportTest, TheCategoryFilter) {
 
 // Without the tree its column takes no room and nothing filters.
 TEST_F(SelectGoodsReportTest, WithoutTheTree) {
+  Watchdog dog;
   CSelectGoodsReportDlg dlg;
   dlg.SetShowTree(FALSE);
   Open(dlg);
@@ -265,6 +269,7 @@ TEST_F(SelectGoodsReportTest, WithoutTheTree) {
 // Ticks go to the thumbnails and come back as the thumbnails have them; a save takes them
 // from the mode on show.
 TEST_F(SelectGoodsReportTest, TicksAcrossTheThumbnailsAndSaving) {
+  Watchdog dog;
   CSelectGoodsReportDlg dlg;
   Open(dlg);
   EXPECT_EQ(dlg.GetViewMode(), 1);
@@ -304,6 +309,7 @@ TEST_F(SelectGoodsReportTest, TicksAcrossTheThumbnailsAndSaving) {
 // The modal run: its results, the owner disabled while it runs and enabled after, the
 // window gone. Items in the list before the run start ticked.
 TEST_F(SelectGoodsReportTest, DoModalResults) {
+  Watchdog dog;
   struct Case {
     const char* name;
     std::function<void(CSelectGoodsReportDlg&)> act;
@@ -366,6 +372,7 @@ TEST_F(SelectGoodsReportTest, DoModalResults) {
 // The bar's commands reach the report and show its state; a double click on a row opens the
 // item's detail over the picker, read from the marketplace items whatever state it names.
 TEST_F(SelectGoodsReportTest, TheBarAndTheDetailWindow) {
+  Watchdog dog;
   CSelectGoodsReportDlg dlg;
   Open(dlg);
   CSelectGoodsReportFrame& frame = *dlg.GetChildFrame();
@@ -389,6 +396,7 @@ TEST_F(SelectGoodsReportTest, TheBarAndTheDetailWindow) {
 }
 
 TEST_F(SelectGoodsReportTest, Pictures) {
+  Watchdog dog;
   CSelectGoodsReportDlg dlg;
   Open(dlg);
   dlg.CenterWindow();

@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/PublishingHost.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
 #include "tests/fakes/FakeSkuMethods.h"
@@ -88,6 +89,7 @@ class UploadOptionDlgsTest : public AccountTest {
 
 // Each box of 1238 alone, and "其他" standing for everything no other box names.
 TEST_F(UploadOptionDlgsTest, UpdateFieldsGiveTheMaskOfTheTickedBoxes) {
+  Watchdog dog;
   using D = CUpdateGoodsSpecialDlg;
   const std::pair<int, DWORD> cases[] = {
       {D::kTitle, 0x1},          {D::kMainPictures, 0x1000},    {D::kShopCategories, 0x4000},
@@ -121,6 +123,7 @@ TEST_F(UploadOptionDlgsTest, UpdateFieldsGiveTheMaskOfTheTickedBoxes) {
 }
 
 TEST_F(UploadOptionDlgsTest, TemplateFieldsStartFromThePresetsAndNeedATemplateItem) {
+  Watchdog dog;
   using D = CUploadAddItemSelectItemFieldDlg;
   D presets;
   EXPECT_EQ(IDOK, Run(presets, [&](CDialog& d) {
@@ -150,6 +153,7 @@ TEST_F(UploadOptionDlgsTest, TemplateFieldsStartFromThePresetsAndNeedATemplateIt
 // 1789: the folder chosen in the picker is the dialog's and the application's, and 1382 names
 // it; a cancelled picker changes nothing.
 TEST_F(UploadOptionDlgsTest, TheChosenFolderBecomesTheApplicationsAndIsNamed) {
+  Watchdog dog;
   using D = CUploadAddItemSelectItemFieldDlg;
   service = std::make_unique<CTBService>(SettingsForGateway(gateway.Port()));
   picture_test_host::FakePicturesHost pictures;
@@ -189,6 +193,7 @@ TEST_F(UploadOptionDlgsTest, TheChosenFolderBecomesTheApplicationsAndIsNamed) {
 }
 
 TEST_F(UploadOptionDlgsTest, NewUploadParametersAlwaysSendTheTextAndTheFirstPicture) {
+  Watchdog dog;
   using D = CUpdateGoodsParamDlg;
   D presets;
   EXPECT_EQ(IDOK, Run(presets, [&](CDialog& d) {
@@ -215,6 +220,7 @@ TEST_F(UploadOptionDlgsTest, NewUploadParametersAlwaysSendTheTextAndTheFirstPict
 // A field of blanks is empty: each is named in turn, under "参数错误", and the dialog stays;
 // the values are taken trimmed.
 TEST_F(UploadOptionDlgsTest, BlankSkuFieldsAreRefusedInTheirOrder) {
+  Watchdog dog;
   struct Case {
     std::vector<const char*> texts;  // 277: properties, quantity; 1266: outer id, quantity, price
     const char* message;
@@ -286,6 +292,7 @@ TEST_F(UploadOptionDlgsTest, BlankSkuFieldsAreRefusedInTheirOrder) {
 // "执行" sets the quantity of the item's SKU on the marketplace at once and says how it went;
 // the dialog stays open. A blank item number is refused before anything is sent.
 TEST_F(UploadOptionDlgsTest, TheSkuTestSetsTheQuantityOfOneItem) {
+  Watchdog dog;
   using D = CUpdateInputParamDlg;
   service = std::make_unique<CTBService>(SettingsForGateway(gateway.Port()));
   fakes::FakeSkuMethods skus{gateway};
@@ -332,6 +339,7 @@ TEST_F(UploadOptionDlgsTest, TheSkuTestSetsTheQuantityOfOneItem) {
 }
 
 TEST_F(UploadOptionDlgsTest, DeliveryTimeTypesAndDays) {
+  Watchdog dog;
   using D = CUpdateGoodsDeliveryTimeDlg;
   D preset;
   EXPECT_EQ(IDOK, Run(preset, [&](CDialog& d) {
@@ -380,6 +388,7 @@ TEST_F(UploadOptionDlgsTest, DeliveryTimeTypesAndDays) {
 // The channel opens on the one in force and changes with the selection, before any button;
 // "取消" keeps it.
 TEST_F(UploadOptionDlgsTest, TheServerChannelChangesAtOnceAndStaysAfterCancel) {
+  Watchdog dog;
   CTBHttpSettings settings = SettingsForGateway(gateway.Port());
   settings.threads = 1;
   CTBHttp http(settings);

@@ -4,6 +4,7 @@
 #include "csvexchange/tests/CustomCsvFixture.h"
 
 #include "foundation/NotifyContext.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace control_character_import_test {
 
@@ -48,6 +49,7 @@ class ControlCharacterImport : public CustomCsvTest {
 
 // A custom CSV adds an item with such a barcode, and changes one from abroad to it.
 TEST_F(ControlCharacterImport, TheCustomImportKeepsTheOtherFields) {
+  Watchdog dog;
   for (const char* barcode : kBarcodes) {
     SCOPED_TRACE(barcode);
     db.UserExecDML("delete from local_items;");
@@ -75,6 +77,7 @@ TEST_F(ControlCharacterImport, TheCustomImportKeepsTheOtherFields) {
 
 // The package out and back: the item from abroad comes back from abroad, with its barcode.
 TEST_F(ControlCharacterImport, ThePackageKeepsTheOtherFields) {
+  Watchdog dog;
   for (const char* barcode : kBarcodes) {
     SCOPED_TRACE(barcode);
     db.UserExecDML("delete from local_items;");

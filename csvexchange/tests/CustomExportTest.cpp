@@ -8,6 +8,7 @@
 
 #include "foundation/TextList.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace custom_export_test {
 
@@ -59,6 +60,7 @@ class CustomExport : public CustomCsvTest {
 // Two rows unticked, 宝贝价格 dragged to the top and names with Chinese, "&" and "<": the
 // saved configuration loads back into another chooser as it was.
 TEST_F(CustomExport, ConfigurationRoundTripKeepsOrderTicksAndNames) {
+  Watchdog dog;
   ExportDialog first(Numbers({}), 1);
   CExportCSVFieldReport& report = first.Report();
   report.RecordAt(3)->SetChecked(FALSE);
@@ -87,6 +89,7 @@ TEST_F(CustomExport, ConfigurationRoundTripKeepsOrderTicksAndNames) {
 }
 
 TEST_F(CustomExport, LoaderTakesAnyCaseAndSaysWhyItRefuses) {
+  Watchdog dog;
   ExportDialog export_(Numbers({}), 1);
   Put(Path("caps.xml"), Utf8("<?xml version=\"1.0\" encoding=\"utf-8\"?><EXPORTCSVFIELDS><ITEM><ISCHECK>0</ISCHECK>"
                              "<GOODSID>7</GOODSID><NAME>价</NAME></ITEM><item><goodsid>59</goodsid></item>"
@@ -107,6 +110,7 @@ TEST_F(CustomExport, LoaderTakesAnyCaseAndSaysWhyItRefuses) {
 // Every field over fixture items: the package's cells where the two share a column, and the
 // export's own where they differ.
 TEST_F(CustomExport, CellsOfEveryField) {
+  Watchdog dog;
   CGoodsInfo a = Record(11, 1, "连衣裙 \"夏季\"");
   a.cid = "50010850";
   a.stuff_status = "new";
@@ -205,6 +209,7 @@ TEST_F(CustomExport, CellsOfEveryField) {
 // Only 宝贝名称: the header is the export name and a TAB, then a single LF; each row is one
 // quoted title, its TAB and CR LF. A folder with a '.' keeps the file's stem.
 TEST_F(CustomExport, OnlyTheTitleGivesOneQuotedCellPerRow) {
+  Watchdog dog;
   CGoodsInfo a = Record(21, 8192, "说\"好\"的");
   StoreItem(a);
   ExportDialog export_(Numbers({21, 999}), 8192);
@@ -219,6 +224,7 @@ TEST_F(CustomExport, OnlyTheTitleGivesOneQuotedCellPerRow) {
 // The buttons: no path, no ticked field (全选 then 反选), a file that cannot be created (silent),
 // and a path chosen with "...".
 TEST_F(CustomExport, StartTellsWhatIsMissing) {
+  Watchdog dog;
   CGoodsInfo g = Record(1, 1, "裙");
   StoreItem(g);
   ExportDialog export_(Numbers({1}), 1);
@@ -245,6 +251,7 @@ TEST_F(CustomExport, StartTellsWhatIsMissing) {
 // "停止" pressed while the second item is written: the file holds the rows so far, the button
 // reads "开始导出" again and the bar is hidden. The picture shows the export under way.
 TEST_F(CustomExport, StopEndsAfterTheCurrentItem) {
+  Watchdog dog;
   for (LONGLONG n : {31, 32, 33}) {
     CGoodsInfo g = Record(n, 1, "宝贝" + CString(std::to_string(n).c_str()));
     StoreItem(g);
@@ -284,6 +291,7 @@ TEST_F(CustomExport, StopEndsAfterTheCurrentItem) {
 // Export names are the header's cells: a TAB or a line break is taken out, and a name with a
 // comma or a quote is quoted, so the first one cannot make the comma the file's delimiter.
 TEST_F(CustomExport, EachExportNameStaysOneHeaderCell) {
+  Watchdog dog;
   CGoodsInfo a = Record(51, 1, "裙,子");
   a.price = "5.00";
   StoreItem(a);
@@ -299,6 +307,7 @@ TEST_F(CustomExport, EachExportNameStaysOneHeaderCell) {
 
 // A custom export of 销售属性别名 and 商家编码 imports back as a new item with the same alias.
 TEST_F(CustomExport, SalePropertyAliasImportsBack) {
+  Watchdog dog;
   CGoodsInfo a = Record(41, 1, "别名款");
   a.outer_id = "AL-1";
   a.property_alias = "1627207:28320:颜色:红\"色\"";
@@ -321,6 +330,7 @@ TEST_F(CustomExport, SalePropertyAliasImportsBack) {
 // The export ends with a word: where the file went and how many item rows it holds (an item
 // the store no longer has is no row).
 TEST_F(CustomExport, TheEndSaysWhereTheFileWentAndHowManyRows) {
+  Watchdog dog;
   for (LONGLONG n : {61, 62}) {
     CGoodsInfo g = Record(n, 1, "导出款");
     StoreItem(g);

@@ -3,6 +3,7 @@
 // header cells, the messages of loading and starting, a header too wide to map, and the
 // mapping's configuration file.
 #include "csvexchange/tests/CustomCsvFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace custom_import_dialog_test {
 
@@ -33,6 +34,7 @@ class CustomImportDialog : public CustomCsvTest {
 }  // namespace
 
 TEST_F(CustomImportDialog, HeaderRowComesAfterThePackageRowsInEveryEncoding) {
+  Watchdog dog;
   CsvRows rows = {{"version 1.00"}, {"title", "cid"}, {"宝贝名称", "", "宝贝价格", "价格", "邮费模版ID"}, {"裙", "x", "1", "2", "7"}};
   for (Encoding encoding : {Encoding::Utf16Le, Encoding::Utf8, Encoding::Gbk}) {
     WriteCsv(Path("in.csv"), rows, encoding);
@@ -50,6 +52,7 @@ TEST_F(CustomImportDialog, HeaderRowComesAfterThePackageRowsInEveryEncoding) {
 
 // A value picked in the drop-down list maps the column; a text that is no target maps nothing.
 TEST_F(CustomImportDialog, PickedValuesSetTheFieldIndex) {
+  Watchdog dog;
   WriteCsv(Path("in.csv"), {{"标题", "编码"}, {"裙", "A"}});
   ImportDialog import;
   ASSERT_EQ(1, import.Load(Path("in.csv")));
@@ -62,6 +65,7 @@ TEST_F(CustomImportDialog, PickedValuesSetTheFieldIndex) {
 }
 
 TEST_F(CustomImportDialog, LoadingAndStartingTellWhatIsMissing) {
+  Watchdog dog;
   Put(Path("empty.csv"), "");
   Put(Path("breaks.csv"), "\r\n\r\n");
   WriteCsv(Path("titles.csv"), {{"宝贝名称", "宝贝价格"}, {"裙", "1"}});
@@ -103,6 +107,7 @@ TEST_F(CustomImportDialog, LoadingAndStartingTellWhatIsMissing) {
 // A header naming more columns than a seller maps is refused with a message and maps nothing,
 // however wide; empty cells beside the names do not count.
 TEST_F(CustomImportDialog, HeaderTooWideToMapIsRefused) {
+  Watchdog dog;
   const struct {
     size_t named, empty;
     int loaded;
@@ -126,6 +131,7 @@ TEST_F(CustomImportDialog, HeaderTooWideToMapIsRefused) {
 // The mapping saved and loaded again; names with "&" and "<" survive; a file of another kind,
 // an unknown name and a value outside the table change nothing.
 TEST_F(CustomImportDialog, ConfigurationRoundTrip) {
+  Watchdog dog;
   WriteCsv(Path("in.csv"), {{"尺码&颜色", "<备注>", "标题"}, {"M", "x", "裙"}});
   ImportDialog import;
   ASSERT_EQ(1, import.Load(Path("in.csv")));
@@ -172,6 +178,7 @@ TEST_F(CustomImportDialog, ConfigurationRoundTrip) {
 
 // The dialog as the seller sees it after a run: the mapping and the run's log.
 TEST_F(CustomImportDialog, PictureAfterARun) {
+  Watchdog dog;
   WriteCsv(Path("in.csv"), {{"宝贝名称", "宝贝价格", "商家编码", "备注"}, {"夏季连衣裙", "128", "A-1", "x"},
                             {"纯棉T恤", "59", "A-2", "y"}});
   ImportDialog import;

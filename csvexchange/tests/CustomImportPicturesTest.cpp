@@ -19,6 +19,7 @@
 #include "pictures/ImageHelper.h"
 #include "platform/base/Profile.h"
 #include "platform/net/NetDestinationGuard.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/CppSQLite3.h"
 #include "tests/fakes/FakePictureHost.h"
 #include "transport/HttpTransfers.h"
@@ -105,6 +106,7 @@ class FileSizeLimit {
 }  // namespace
 
 TEST_F(CustomImportPictures, PictureCellsInEveryVariant) {
+  Watchdog dog;
   mkdir(Path("pics").c_str(), 0700);
   std::string big = Jpeg(1024, 5), package = Jpeg(2048, 7);
   Put(Path("pics/big.jpg"), big);
@@ -187,6 +189,7 @@ TEST_F(CustomImportPictures, PictureCellsInEveryVariant) {
 // redirect, is fetched only while loopback is allowed, as the demo and these tests allow it:
 // otherwise it is no picture and the server hears nothing.
 TEST_F(CustomImportPictures, AddressesOfThisMachineAreFetchedOnlyWithTheSetting) {
+  Watchdog dog;
   gateway.SetResource("/go", 302, "text/plain", "", {{"Location", pictures->JpegAddress()}});
   WriteCsv(Path("in.csv"), {{"宝贝名称", "主图1", "主图2"}, {"裙", pictures->JpegAddress(), gateway.BaseUrl() + "/go"}});
   for (bool allowed : {false, true}) {
@@ -209,6 +212,7 @@ TEST_F(CustomImportPictures, AddressesOfThisMachineAreFetchedOnlyWithTheSetting)
 // limit and the drip both outlast the wait for the dialog's end, so only the press can end it
 // within that wait.
 TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
+  Watchdog dog;
   gateway.SetPage("/slow.jpg", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
     fakes::HttpReply r;
     r.contentType = "image/jpeg";
@@ -246,6 +250,7 @@ TEST_F(CustomImportPictures, StopAndCloseEndADripFeedingPicture) {
 // A picture is fetched only once the rows before it are committed: the batch that holds the
 // database (and so the item lists) never waits on a download.
 TEST_F(CustomImportPictures, RowsBeforeADownloadAreCommittedFirst) {
+  Watchdog dog;
   std::vector<int> seen;  // the items another connection saw at each request
   gateway.SetPage("/counted.jpg", [&](fakes::FakeGateway&, const fakes::GatewayRequest&) {
     CppSQLite3DB other;
@@ -273,6 +278,7 @@ TEST_F(CustomImportPictures, RowsBeforeADownloadAreCommittedFirst) {
 
 // The image host's name is a setting: a text holding it (and no scheme) becomes its address.
 TEST_F(CustomImportPictures, ImageHostNameIsASetting) {
+  Watchdog dog;
   std::string ini = dir_ + "tbsystem.ini";
   WritePrivateProfileString("system", "imagehostname", "img.shop-cdn.test", ini.c_str());
   WritePrivateProfileString("system", "desccdnmark1", ".shop-cdn.test/", ini.c_str());
@@ -287,6 +293,7 @@ TEST_F(CustomImportPictures, ImageHostNameIsASetting) {
 // The picture folder is the CSV's own name without its extension (else "images" beside it):
 // a '.' in a folder's name never cuts the path.
 TEST_F(CustomImportPictures, ADottedFolderNameKeepsThePictureFolder) {
+  Watchdog dog;
   mkdir(Path("v1").c_str(), 0700);
   mkdir(Path("v1.2").c_str(), 0700);
   mkdir(Path("v1.2/images").c_str(), 0700);
@@ -304,6 +311,7 @@ TEST_F(CustomImportPictures, ADottedFolderNameKeepsThePictureFolder) {
 // A named pipe given as a picture's path is no file: it is never opened, so a pipe nobody
 // writes cannot hold the run (the bytes waiting in it are still there afterwards).
 TEST_F(CustomImportPictures, APipeIsNoPictureFile) {
+  Watchdog dog;
   std::string pipe = Path("pipe.jpg");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   int held = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
@@ -324,6 +332,7 @@ TEST_F(CustomImportPictures, APipeIsNoPictureFile) {
 // A CSV made by someone else: a link of the picture folder leading out of it gives nothing,
 // and the description keeps no picture naming a file of this machine (the log says which).
 TEST_F(CustomImportPictures, NothingOfTheDiskOutsideThePictureFolder) {
+  Watchdog dog;
   mkdir(Path("in").c_str(), 0700);
   mkdir(Path("private").c_str(), 0700);
   Put(Path("private/id-card.jpg"), Jpeg(4000, 9));
@@ -348,6 +357,7 @@ TEST_F(CustomImportPictures, NothingOfTheDiskOutsideThePictureFolder) {
 // A picture named by a path outside the CSV's picture folder is taken only when the seller
 // says so, asked once before the run; a path inside the folder is never asked about.
 TEST_F(CustomImportPictures, PicturesOutsideTheFolderOnlyWhenTheSellerSaysSo) {
+  Watchdog dog;
   mkdir(Path("pics").c_str(), 0700);
   mkdir(Path("private").c_str(), 0700);
   std::string secret = Jpeg(4000, 9), own = Jpeg(3000, 3);
@@ -403,6 +413,7 @@ TEST_F(CustomImportPictures, PicturesOutsideTheFolderOnlyWhenTheSellerSaysSo) {
 // for a link after the checks (to a private picture, or to /dev/zero that would fill the
 // disk) changes nothing; a package picture cell refuses the link.
 TEST_F(CustomImportPictures, APictureIsCopiedAsItWasChecked) {
+  Watchdog dog;
   FileSizeLimit limit;
   mkdir(Path("pics").c_str(), 0700);
   mkdir(Path("private").c_str(), 0700);

@@ -2,6 +2,7 @@
 // refused and named in the import's log, whatever its shifted cells hold; a shorter row is a
 // seller's own layout and is taken.
 #include "csvexchange/tests/CustomCsvFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace custom_import_row_width_test {
 
@@ -10,6 +11,7 @@ using namespace customcsvtest;
 class CustomImportRowWidth : public CustomCsvTest {};
 
 TEST_F(CustomImportRowWidth, ARowWiderThanItsHeaderIsRefused) {
+  Watchdog dog;
   const CsvRows rows = {{"宝贝名称", "宝贝价格", "宝贝数量", "宝贝描述", "商家编码"},
                         {"丁", "夏季新款", "2024", "59", "<p>丁</p>", "JN-D"},     // numbers shifted into place
                         {"戊", "38.00", "14", "<p>戊</p>", "JN-E"},

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "csvexchange/CustomCsvCells.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace custom_import_run_test {
 
@@ -41,6 +42,7 @@ class CustomImportRun : public CustomCsvTest {
 // prices keep two decimals, one leading comma goes, a short row takes nothing of the row
 // before, and the item list is told.
 TEST_F(CustomImportRun, AddsEveryRowAsANewLocalItem) {
+  Watchdog dog;
   CsvRows rows = {{"宝贝名称", "宝贝价格", "用户输入ID串", "宝贝描述", "销售属性组合"},
                   {"连衣裙", "12.345", ",20000,1627207", "<p>描述</p>", "10:5:A1:1627207:28320;"},
                   {"连衣裙", "12.3", "", "", ""},
@@ -70,6 +72,7 @@ TEST_F(CustomImportRun, AddsEveryRowAsANewLocalItem) {
 }
 
 TEST_F(CustomImportRun, SkuCellListsEntriesInReverse) {
+  Watchdog dog;
   struct Case {
     const char* cell;
     const char *prices, *quantities, *outerIds, *properties;
@@ -96,6 +99,7 @@ TEST_F(CustomImportRun, SkuCellListsEntriesInReverse) {
 // A price or quantity after the SKU cell is spread over its entries; before it the row's
 // fresh record has no SKUs to spread over.
 TEST_F(CustomImportRun, PriceAndQuantityAfterTheSkuCellReachEverySku) {
+  Watchdog dog;
   std::vector<std::string> log =
       Import({{"宝贝名称", "销售属性组合", "宝贝价格", "宝贝数量"},
               {"衬衫", "10:5:A1:1627207:28320;12::B2:1627207:28321;", "20", "3"}},
@@ -117,6 +121,7 @@ TEST_F(CustomImportRun, PriceAndQuantityAfterTheSkuCellReachEverySku) {
 // The add mode's filters: a row found among online items (or, with that filter, among local
 // items that are not in state 8) is logged as matched and not added.
 TEST_F(CustomImportRun, FiltersSkipRowsFoundByTheirKey) {
+  Watchdog dog;
   Stored(5001, 8192, "线上同款", "ON-1");
   StoreIid(5001);
   Stored(6001, 1, "本地同款", "LO-1");
@@ -157,6 +162,7 @@ TEST_F(CustomImportRun, FiltersSkipRowsFoundByTheirKey) {
 // Modify mode changes only the mapped fields of the item found by outer id (edit state 8),
 // skips a row without a match, and with the modify-local flag finds local items too.
 TEST_F(CustomImportRun, ModifyChangesOnlyTheMappedFields) {
+  Watchdog dog;
   Stored(7001, 8192, "线上旧标题", "M-1");
   Stored(8001, 1, "本地旧标题", "M-2");
   CsvRows rows = {{"商家编码", "宝贝价格", "宝贝数量", "宝贝卖点"}, {"M-1", "19.999", "7", "新卖点"}, {"M-2", "29", "8", ""}};
@@ -186,6 +192,7 @@ TEST_F(CustomImportRun, ModifyChangesOnlyTheMappedFields) {
 // An empty title or outer id names no item: in modify mode the row changes nothing (not the
 // first item that has no title or outer id either), in add mode the filter lets it be added.
 TEST_F(CustomImportRun, AnEmptyKeyMatchesNoItem) {
+  Watchdog dog;
   Stored(701, 1, "甲", "");
   Stored(702, 1, "", "B-2");
   struct Case {
@@ -219,6 +226,7 @@ TEST_F(CustomImportRun, AnEmptyKeyMatchesNoItem) {
 // the header says (a stray quote shifted them): the row is not stored, and the log names
 // the row and the cell.
 TEST_F(CustomImportRun, ARowWithoutANumberWhereOneBelongsIsNotStored) {
+  Watchdog dog;
   CsvRows rows = {{"宝贝名称", "销售属性组合", "宝贝价格", "宝贝数量"},
                   {"改\"引号\"", "", "A-", "680000000032"},
                   {"数量超界", "", "12.5", "680000000032"},
@@ -269,6 +277,7 @@ TEST_F(CustomImportRun, ARowWithoutANumberWhereOneBelongsIsNotStored) {
 // (a failed commit fails its whole batch), the seller is told which folder's disk is full, and
 // once there is room again the same file is imported whole.
 TEST_F(CustomImportRun, AFullDiskStopsTheRunAndTheLogCountsWhatWasStored) {
+  Watchdog dog;
   const int kRows = 260;  // more than one batch
   CsvRows rows = {{"宝贝名称", "宝贝描述", "商家编码"}};
   for (int i = 0; i < kRows; ++i)
@@ -332,6 +341,7 @@ TEST_F(CustomImportRun, AFullDiskStopsTheRunAndTheLogCountsWhatWasStored) {
 
 // In modify mode a 32-character 宝贝ID is looked up as text, never read as a number.
 TEST_F(CustomImportRun, ModifyFindsALongIdAsText) {
+  Watchdog dog;
   Stored(7002, 8192, "长编号款", "");
   StoreIid(7002);
   std::vector<std::string> log =
@@ -343,6 +353,7 @@ TEST_F(CustomImportRun, ModifyFindsALongIdAsText) {
 // "停止" pressed while the first row is stored: that row is done, the cancellation is logged,
 // and the end's notices and line still come.
 TEST_F(CustomImportRun, StopBeforeTheSecondRowEndsTheRun) {
+  Watchdog dog;
   WriteCsv(Path("in.csv"), {{"宝贝名称"}, {"一"}, {"二"}, {"三"}});
   ImportDialog import;
   ASSERT_EQ(1, import.Load(Path("in.csv")));
@@ -358,6 +369,7 @@ TEST_F(CustomImportRun, StopBeforeTheSecondRowEndsTheRun) {
 
 // A logged-in seller's row of a category whose properties are not ready asks for its schema.
 TEST_F(CustomImportRun, UnreadyCategoryAsksForItsSchema) {
+  Watchdog dog;
   custom.readyCids = {"50010850"};
   CsvRows rows = {{"宝贝名称", "宝贝类目"}, {"甲", "50010850"}, {"乙", "50011111"}, {"丙", ""}};
   Import(rows, [](ImportDialog& d) { d.AddMode(false, false); });

@@ -10,6 +10,7 @@
 #include "foundation/NotifyContext.h"
 #include "foundation/TextList.h"
 #include "foundation/UrlCoding.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace exchange_round_trip_test {
 
@@ -210,6 +211,7 @@ class ExchangeRoundTrip : public CustomCsvTest {
 // The package as new local items: one item per row, every field as promised, the source rows
 // too; the items from abroad carry their country.
 TEST_F(ExchangeRoundTrip, PackageBringsEveryFieldBack) {
+  Watchdog dog;
   StoreItems();
   ASSERT_EQ(1, Exchange().ExportCsvPackage(1, numbers, Path("p.csv").c_str(), nullptr, nullptr));
   Exchange().ImportCsvPackage(Path("p.csv").c_str(), 1, nullptr, nullptr);
@@ -264,6 +266,7 @@ bool CustomImportTakes(const CGoodsInfo& sent) {
 // row whose price or quantity is no number the import can take is refused, nothing of it
 // stored.
 TEST_F(ExchangeRoundTrip, CustomCsvBringsEveryMappedFieldBack) {
+  Watchdog dog;
   StoreItems();
   {
     ExportDialog export_(numbers, 1);
@@ -296,6 +299,7 @@ namespace exchange_round_trip_test {
 // comes back as "?", in both formats, and the item's other fields with it; the quote, TAB or
 // line end after it stays in its cell, so no row gains a cell.
 TEST_F(ExchangeRoundTrip, BytesThatAreNoGbkComeBackAsQuestionMarks) {
+  Watchdog dog;
   const struct {
     const char* text;
     const char* back;  // the texts stored in quoted cells

@@ -1,6 +1,7 @@
 // The custom import's log of a large file, read to its end: a line for every row, the last
 // one refused, then the end of the run; nothing of it lost to the log window's text limit.
 #include "csvexchange/tests/CustomCsvFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace long_import_log_test {
 
@@ -11,6 +12,7 @@ namespace {
 class LongImportLog : public CustomCsvTest {};
 
 TEST_F(LongImportLog, EveryRowAndTheEndAreShown) {
+  Watchdog dog;
   constexpr int kRows = 2000;
   CsvRows rows = {{"宝贝名称", "宝贝价格", "宝贝描述", "商家编码"}};
   for (int i = 1; i < kRows; ++i)

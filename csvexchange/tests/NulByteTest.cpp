@@ -3,6 +3,7 @@
 #include "csvexchange/tests/CustomCsvFixture.h"
 
 #include "csvexchange/CsvPackageFormat.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace nul_byte_test {
 
@@ -67,6 +68,7 @@ class NulByte : public CustomCsvTest {
 
 // The custom import: "共有3条记录", three new items.
 TEST_F(NulByte, TheCustomImportReadsEveryRow) {
+  Watchdog dog;
   ExpectEveryRowRead([&](const Place& place, Encoding encoding) {
     WriteCsv(Path("in.csv"), {{"宝贝名称", "宝贝价格"}, {place.titles[0], "1.00"}, {place.titles[1], "2.00"},
                               {place.titles[2], "3.00"}},
@@ -82,6 +84,7 @@ TEST_F(NulByte, TheCustomImportReadsEveryRow) {
 
 // The package import, a NUL in the 宝贝名称 cell of its rows: three new items.
 TEST_F(NulByte, ThePackageImportReadsEveryRow) {
+  Watchdog dog;
   ExpectEveryRowRead([&](const Place& place, Encoding encoding) {
     std::string text = std::string("version 1.00\r\n") + kPackageKeyRow + kPackageLabelRow;
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "foundation/NotifyContext.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace title_key_test {
 
@@ -42,6 +43,7 @@ class TitleKey : public CustomCsvTest {
 // The custom export, prices changed in the store since, imported back in modify mode by
 // 宝贝名称 and by 商家编码: each row puts its price back on its own item.
 TEST_F(TitleKey, EachCustomRowChangesItsOwnItem) {
+  Watchdog dog;
   for (int key : {2, 3}) {
     SCOPED_TRACE(key);
     db.UserExecDML("delete from local_items;");
@@ -68,6 +70,7 @@ TEST_F(TitleKey, EachCustomRowChangesItsOwnItem) {
 
 // The package keeps the two titles apart, over the listed items and as new local items.
 TEST_F(TitleKey, ThePackageKeepsBothTitles) {
+  Watchdog dog;
   StorePair(8192);
   ASSERT_EQ(1, Exchange().ExportCsvPackage(8192, Numbers({901, 902}), Path("p.csv").c_str(), nullptr, nullptr));
   SetPrice(902, 8192, "8.00");
@@ -84,6 +87,7 @@ TEST_F(TitleKey, ThePackageKeepsBothTitles) {
 // the log, among the listed items as among the local ones; a key one item holds still
 // changes that item.
 TEST_F(TitleKey, AKeyOfSeveralItemsChangesNone) {
+  Watchdog dog;
   Stored(701, 8192, "同名", "SAME");
   Stored(702, 8192, "同名", "SAME");
   Stored(801, 1, "本地同名", "LOCAL");

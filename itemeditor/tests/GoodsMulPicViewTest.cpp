@@ -20,6 +20,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
 #include "tests/support/TestWaits.h"
@@ -148,6 +149,7 @@ class PicturePageTest : public ::testing::Test {
 };
 
 TEST_F(PicturePageTest, MainPicturesFiveToARowThenTheColourPictures) {
+  Watchdog dog;
   Seed("520001", 1);
   view->ShowItemPictures("520001", 16);
   ASSERT_EQ(9, view->GetCellCount());
@@ -175,6 +177,7 @@ TEST_F(PicturePageTest, MainPicturesFiveToARowThenTheColourPictures) {
 }
 
 TEST_F(PicturePageTest, ChangeWritesTheLocalRowAndFile) {
+  Watchdog dog;
   Seed("7001", 0);
   view->ShowItemPictures("7001", 1);
   std::string chosen = Jpeg("chosen.jpg", Color(250, 250, 250));
@@ -196,6 +199,7 @@ TEST_F(PicturePageTest, ChangeWritesTheLocalRowAndFile) {
 }
 
 TEST_F(PicturePageTest, AFailedCopyChangesNothing) {
+  Watchdog dog;
   Seed("7002", 0);
   view->ShowItemPictures("7002", 1);
   CString before = Field("select filepath from local_itemimg where num_iid='7002' and position=2;");
@@ -207,6 +211,7 @@ TEST_F(PicturePageTest, AFailedCopyChangesNothing) {
 }
 
 TEST_F(PicturePageTest, KeysWheelAndBarMoveByWholeRows) {
+  Watchdog dog;
   Seed("520002", 1);
   view->ShowItemPictures("520002", 16);
   IPicture* first = view->GetCell(0)->m_pPicture;

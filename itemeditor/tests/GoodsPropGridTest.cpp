@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakeUtf8.h"
 
 namespace propgrid_test {
@@ -48,6 +49,7 @@ class GoodsPropGridTest : public PropGridTest {
 };
 
 TEST_F(GoodsPropGridTest, RowsComeFromTheCatalogueWithMarksAndListsInTextOrder) {
+  Watchdog dog;
   EXPECT_EQ(4, grid.LoadCategoryProps(kCid, 0));
   EXPECT_EQ((std::vector<CString>{"*品牌", "*货号", "风格", "材质"}), Captions(grid.GetRoot()));
   EXPECT_EQ(GOODSPROP_SINGLE, Item("20000")->GetItemKind());
@@ -81,6 +83,7 @@ TEST_F(GoodsPropGridTest, RowsComeFromTheCatalogueWithMarksAndListsInTextOrder) 
 }
 
 TEST_F(GoodsPropGridTest, PropsBecomeChoicesAndComeBack) {
+  Watchdog dog;
   struct Case {
     const char* what;
     const char* props;
@@ -119,6 +122,7 @@ TEST_F(GoodsPropGridTest, PropsBecomeChoicesAndComeBack) {
 }
 
 TEST_F(GoodsPropGridTest, InputChainsGoInAndComeBackUnchanged) {
+  Watchdog dog;
   struct Case {
     const char* what;
     const char* props;
@@ -157,6 +161,7 @@ TEST_F(GoodsPropGridTest, InputChainsGoInAndComeBackUnchanged) {
 }
 
 TEST_F(GoodsPropGridTest, CategoryOnlyModeGivesTheTickedPropertiesOnly) {
+  Watchdog dog;
   grid.LoadCategoryProps(kCid, 1);
   EXPECT_EQ((std::vector<CString>{"[  ]  品牌", "[  ]  货号", "[  ]  风格", "[  ]  材质"}), Captions(grid.GetRoot()));
   grid.SetPropValues("20021:402;20608:101", "");
@@ -180,6 +185,7 @@ TEST_F(GoodsPropGridTest, CategoryOnlyModeGivesTheTickedPropertiesOnly) {
 }
 
 TEST_F(GoodsPropGridTest, SellerClicksTickValuesAndCheckBoxes) {
+  Watchdog dog;
   // Tall enough for every row: a click never scrolls the list under the pointer.
   CRect client;
   page.GetClientRect(&client);
@@ -216,6 +222,7 @@ TEST_F(GoodsPropGridTest, SellerClicksTickValuesAndCheckBoxes) {
 }
 
 TEST_F(GoodsPropGridTest, ChildPropertiesComeFromTheStoreOrTheMarketplaceOnce) {
+  Watchdog dog;
   methods.SetProps(kCidText, "20000",
                    fakes::U8(u8"<itemRule><field id=\"catProp\" type=\"complex\"><fields>"
                              u8"<field id=\"p-20000-12400\" name=\"型号\" type=\"singleCheck\"><options>"
@@ -264,6 +271,7 @@ TEST_F(GoodsPropGridTest, ChildPropertiesComeFromTheStoreOrTheMarketplaceOnce) {
 
 // Catalogue ids come from marketplace replies: a quote in one is data, not SQL.
 TEST_F(GoodsPropGridTest, CatalogueIdsWithQuotesReadTheirOwnRows) {
+  Watchdog dog;
   AddProp("77'1", "适用年龄", 1, 0, 0, 0, "", 5);
   AddValues("77'1", {{"5'01", "18-24周岁"}, {"502", "25-29周岁"}});
   EXPECT_EQ(5, grid.LoadCategoryProps(kCid, 0));
@@ -275,6 +283,7 @@ TEST_F(GoodsPropGridTest, CatalogueIdsWithQuotesReadTheirOwnRows) {
 }
 
 TEST_F(GoodsPropGridTest, RequiredChecksHeightsAndGridTexts) {
+  Watchdog dog;
   grid.LoadCategoryProps(kCid, 0);
   EXPECT_STREQ("品牌 必须输入", grid.CheckRequired());
   EXPECT_EQ(0, grid.CheckRequiredAll());
@@ -292,6 +301,7 @@ TEST_F(GoodsPropGridTest, RequiredChecksHeightsAndGridTexts) {
 }
 
 TEST_F(GoodsPropGridTest, Pictures) {
+  Watchdog dog;
   page.SetWindowPos(nullptr, 0, 0, 560, 560, SWP_NOMOVE | SWP_NOZORDER);
   saleGrid.ShowWindow(SW_HIDE);
   skus.ShowWindow(SW_HIDE);

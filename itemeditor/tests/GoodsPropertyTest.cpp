@@ -11,6 +11,7 @@
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
 #include "itemeditor/PropTexts.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/PropsAndPropValuesManage.h"
 #include "store/windows/CatsTreeCtrl.h"
 #include "tests/support/TestWaits.h"
@@ -130,6 +131,7 @@ class GoodsPropertyTest : public PropGridTest {
 };
 
 TEST_F(GoodsPropertyTest, TheDetailWindowsLoadOrderComesBackAsTheSameTexts) {
+  Watchdog dog;
   CGoodsProperty* frame = MakeFrame();
   EXPECT_FALSE(frame->IsSaleAreaShown());
   LoadDress(frame);
@@ -154,6 +156,7 @@ TEST_F(GoodsPropertyTest, TheDetailWindowsLoadOrderComesBackAsTheSameTexts) {
 }
 
 TEST_F(GoodsPropertyTest, SkuListsSplitIndexByIndex) {
+  Watchdog dog;
   // Three rows (红色 in S, M, L); entry 1 of the prices is empty, or the count cuts the list.
   struct Case {
     int skuNum;
@@ -184,6 +187,7 @@ TEST_F(GoodsPropertyTest, SkuListsSplitIndexByIndex) {
 }
 
 TEST_F(GoodsPropertyTest, QuantitiesSpreadOverTheRows) {
+  Watchdog dog;
   CGoodsProperty* frame = MakeFrame();
   frame->SetCategory(kCid, "", "");
   EXPECT_EQ(0, frame->SetAllSkuQuantities(10, 1));
@@ -196,6 +200,7 @@ TEST_F(GoodsPropertyTest, QuantitiesSpreadOverTheRows) {
 }
 
 TEST_F(GoodsPropertyTest, PropsJoinTheCategoryAndSaleParts) {
+  Watchdog dog;
   struct Case {
     const char* props;
     const char* saleToken;
@@ -220,6 +225,7 @@ TEST_F(GoodsPropertyTest, PropsJoinTheCategoryAndSaleParts) {
 }
 
 TEST_F(GoodsPropertyTest, NoCategoryAndCategoryOnlyMode) {
+  Watchdog dog;
   CGoodsProperty* frame = MakeFrame();
   frame->SetCategory(0, "", nullptr);
   EXPECT_EQ(0, TopRows(frame));
@@ -239,6 +245,7 @@ TEST_F(GoodsPropertyTest, NoCategoryAndCategoryOnlyMode) {
 }
 
 TEST_F(GoodsPropertyTest, DownloadTwiceWithinNinetySecondsAsksOnce) {
+  Watchdog dog;
   CGoodsProperty* frame = MakeFrame();
   frame->SetCategory(kCid, "", "");
   CGoodsCategoryCaption* caption = frame->GetCaption();
@@ -249,6 +256,7 @@ TEST_F(GoodsPropertyTest, DownloadTwiceWithinNinetySecondsAsksOnce) {
 }
 
 TEST_F(GoodsPropertyTest, AFailedDownloadKeepsTheStoredCatalogue) {
+  Watchdog dog;
   CGoodsProperty* frame = MakeFrame();
   LoadDress(frame);
   int stored = StoredProps(), rows = TopRows(frame);
@@ -261,6 +269,7 @@ TEST_F(GoodsPropertyTest, AFailedDownloadKeepsTheStoredCatalogue) {
 }
 
 TEST_F(GoodsPropertyTest, OfflineCaptionHasNoDownloadAndChoosingNeverFetches) {
+  Watchdog dog;
   host.online = 0;
   CGoodsProperty* frame = MakeFrame();
   MakeTree();
@@ -287,6 +296,7 @@ TEST_F(GoodsPropertyTest, OfflineCaptionHasNoDownloadAndChoosingNeverFetches) {
 }
 
 TEST_F(GoodsPropertyTest, OnlineChoiceFetchesAMissingCategoryOnce) {
+  Watchdog dog;
   CGoodsProperty* frame = MakeFrame();
   MakeTree();
   ChooseInPicker(frame->GetCaption(), 1623);
@@ -298,6 +308,7 @@ TEST_F(GoodsPropertyTest, OnlineChoiceFetchesAMissingCategoryOnce) {
 }
 
 TEST_F(GoodsPropertyTest, ACaptionWithoutOwnerOnlySelects) {
+  Watchdog dog;
   page.Create(nullptr, "批量", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 80));
   MakeTree();
   auto* caption = static_cast<CGoodsCategoryCaption*>(CGoodsCategoryCaption::CreateObject());
@@ -313,6 +324,7 @@ TEST_F(GoodsPropertyTest, ACaptionWithoutOwnerOnlySelects) {
 // changed since) stay on the page, marked, and come back unchanged: none of the item's SKUs
 // or property values is lost with a save. A key that names no sale value at all is kept aside.
 TEST_F(GoodsPropertyTest, WhatTheCatalogueDoesNotListComesBackUnchanged) {
+  Watchdog dog;
   // 米白 (4266701) and XXL (3727387) are not in the catalogue; 尺码 takes no input.
   const CString dressNames =
       "20000:3275069:品牌:Zara;1627207:28338:颜色分类:深蓝;1627207:4266701:颜色分类:米白;20509:28314:尺码:S;"
@@ -385,6 +397,7 @@ TEST_F(GoodsPropertyTest, WhatTheCatalogueDoesNotListComesBackUnchanged) {
 }
 
 TEST_F(GoodsPropertyTest, Pictures) {
+  Watchdog dog;
   for (int online : {1, 0}) {
     host.online = online;
     CGoodsProperty* frame = MakeFrame();

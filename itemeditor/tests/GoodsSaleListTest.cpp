@@ -8,6 +8,7 @@
 
 #include "platform/ui/Face.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace propgrid_test {
 namespace goods_sale_list_test {
@@ -64,6 +65,7 @@ class GoodsSaleListTest : public PropGridTest {
 };
 
 TEST_F(GoodsSaleListTest, FirstClickSelectsSecondEditsAndTextsAreCheckedByColumn) {
+  Watchdog dog;
   ASSERT_EQ(2, skus.GetItemCount());
   int price = skus.GetPriceColumn(), quantity = skus.GetQuantityColumn(), outer = skus.GetOuterIdColumn();
   // A sale value's cell is not selectable.
@@ -120,6 +122,7 @@ TEST_F(GoodsSaleListTest, FirstClickSelectsSecondEditsAndTextsAreCheckedByColumn
 // A double-click opens the editor over the cell at once (its first press selects the cell);
 // on a sale value's cell it does nothing.
 TEST_F(GoodsSaleListTest, DoubleClickEditsTheCell) {
+  Watchdog dog;
   int quantity = skus.GetQuantityColumn();
   UiTestClick(skus.m_hWnd, CellPoint(1, quantity), TRUE);
   WaitPostedHandled(skus.m_hWnd);
@@ -132,6 +135,7 @@ TEST_F(GoodsSaleListTest, DoubleClickEditsTheCell) {
 }
 
 TEST_F(GoodsSaleListTest, QuantitiesPricesAndKeys) {
+  Watchdog dog;
   EXPECT_EQ(6, skus.SetAllQuantities(7, 1));
   EXPECT_EQ(CString("3"), skus.GetItemText(0, 3));
   EXPECT_EQ(CString("3"), skus.GetItemText(1, 3));

@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 
 #include "platform/ui/Face.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace propgrid_test {
 namespace goods_sale_prop_grid_test {
@@ -44,6 +45,7 @@ class GoodsSalePropGridTest : public PropGridTest {
 };
 
 TEST_F(GoodsSalePropGridTest, ValuesComeFromCustomValuesTheCatalogueAndTheItemsNames) {
+  Watchdog dog;
   EXPECT_EQ(1, saleGrid.LoadSaleProps(kCid, "1627207:-1001:深蓝;20509:-7:均码:extra;1627207:-1002:湖蓝"));
   // Custom values of the property first (entries of three parts), the catalogue's without its
   // "-1" after them.
@@ -89,6 +91,7 @@ TEST_F(GoodsSalePropGridTest, ValuesComeFromCustomValuesTheCatalogueAndTheItemsN
 }
 
 TEST_F(GoodsSalePropGridTest, CheckedValuesMakeAndDropTheirRows) {
+  Watchdog dog;
   saleGrid.LoadSaleProps(kCid, "");
   saleGrid.SelectSaleValue("1627207:28326");
   saleGrid.SelectSaleValue("1627207:28338");
@@ -137,6 +140,7 @@ TEST_F(GoodsSalePropGridTest, CheckedValuesMakeAndDropTheirRows) {
 }
 
 TEST_F(GoodsSalePropGridTest, CustomSalePropertiesStayOutOfPropsAndAliases) {
+  Watchdog dog;
   saleGrid.LoadSaleProps(kCid, "");
   skus.AddColumnIfMissing("$颜色", "颜色");
   skus.AddColumnIfMissing("$颜色", "颜色");
@@ -158,6 +162,7 @@ TEST_F(GoodsSalePropGridTest, CustomSalePropertiesStayOutOfPropsAndAliases) {
 }
 
 TEST_F(GoodsSalePropGridTest, TheSellerTicksAValueAndTypesItsAlias) {
+  Watchdog dog;
   saleGrid.LoadSaleProps(kCid, "");
   saleGrid.SelectSaleValue("20509:28314");
   page.UpdateWindow();
@@ -196,6 +201,7 @@ TEST_F(GoodsSalePropGridTest, TheSellerTicksAValueAndTypesItsAlias) {
 }
 
 TEST_F(GoodsSalePropGridTest, UnnamedValuesTakeNamesFromAnInputPair) {
+  Watchdog dog;
   saleGrid.LoadSaleProps(kCid, "");
   saleGrid.SelectSaleValue("1627207:-1005");
   saleGrid.SelectSaleValue("1627207:-1006");
@@ -211,6 +217,7 @@ TEST_F(GoodsSalePropGridTest, UnnamedValuesTakeNamesFromAnInputPair) {
 }
 
 TEST_F(GoodsSalePropGridTest, Picture) {
+  Watchdog dog;
   saleGrid.LoadSaleProps(kCid, "");
   for (const char* token : {"1627207:28326", "1627207:28338", "20509:28314", "20509:28315", "20509:28316"})
     saleGrid.SelectSaleValue(token);

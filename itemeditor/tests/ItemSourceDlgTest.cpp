@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "schema/SchemaReader.h"
 
 namespace item_source_dlg_test {
@@ -77,6 +78,7 @@ class ItemSourceDlgTest : public ::testing::Test {
 };
 
 TEST_F(ItemSourceDlgTest, ReadingAnOnlineItemFillsEveryField) {
+  Watchdog dog;
   CItemSourceDlg dialog;
   INT_PTR result = Run(dialog, [&](CItemSourceDlg* d) {
     EXPECT_FALSE(d->GetDlgItem(IDC_SOURCE_ITEM_ID)->IsWindowEnabled());
@@ -106,6 +108,7 @@ TEST_F(ItemSourceDlgTest, ReadingAnOnlineItemFillsEveryField) {
 
 // Each failure keeps the dialog open with its own text.
 TEST_F(ItemSourceDlgTest, FailedReadsAndIncompleteInformationKeepTheDialogOpen) {
+  Watchdog dog;
   host.sellerType = "B";
   CItemSourceDlg dialog;
   INT_PTR result = Run(dialog, [&](CItemSourceDlg* d) {
@@ -132,6 +135,7 @@ TEST_F(ItemSourceDlgTest, FailedReadsAndIncompleteInformationKeepTheDialogOpen) 
 
 // The typed mode opens the fields a read filled, which can then be changed before OK.
 TEST_F(ItemSourceDlgTest, ManualModeKeepsTheReadFields) {
+  Watchdog dog;
   CItemSourceDlg dialog;
   INT_PTR result = Run(dialog, [&](CItemSourceDlg* d) {
     d->SetDlgItemText(IDC_SOURCE_READ_ID, "123");

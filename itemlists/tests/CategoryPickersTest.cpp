@@ -15,6 +15,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/windows/CatsTreeCtrl.h"
 #include "tests/support/TestWaits.h"
 
@@ -95,6 +96,7 @@ class CategoryPickerTest : public ::testing::Test {
 };
 
 TEST_F(CategoryPickerTest, EveryWayOfClosingGivesTheTreeBackForTheNextPicker) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int mode;
@@ -125,6 +127,7 @@ TEST_F(CategoryPickerTest, EveryWayOfClosingGivesTheTreeBackForTheNextPicker) {
 }
 
 TEST_F(CategoryPickerTest, SearchFindsNextWrapsAndShowsThePath) {
+  Watchdog dog;
   CItemCategoryDlg picker(&tree, 1, main);
   picker.SetPosition(100, 80);
   std::vector<int> found;
@@ -161,6 +164,7 @@ TEST_F(CategoryPickerTest, SearchFindsNextWrapsAndShowsThePath) {
 }
 
 TEST_F(CategoryPickerTest, BrowseModeHasNoWorkingOkButton) {
+  Watchdog dog;
   CItemCategoryDlg picker(&tree, 0, main);
   BOOL okVisible = TRUE, stillOpen = FALSE;
   INT_PTR result = Run(picker, [&](HWND dialog) {
@@ -201,6 +205,7 @@ class GroupPicker : public CLocalGroupSelDlg {
 };
 
 TEST_F(CategoryPickerTest, LocalGroupPickerChoosesLeafGroupsOnly) {
+  Watchdog dog;
   GroupsHost host;
   SetItemListsHost(&host);
   GroupPicker picker;
@@ -230,6 +235,7 @@ TEST_F(CategoryPickerTest, LocalGroupPickerChoosesLeafGroupsOnly) {
 }
 
 TEST_F(CategoryPickerTest, LocalGroupPickerClosedOtherwiseChoosesNothing) {
+  Watchdog dog;
   GroupPicker picker;
   std::thread hand([&] {
     if (HWND dialog = WaitFor([&] { return picker.opened.load(); })) ::PostMessage(dialog, WM_CLOSE, 0, 0);

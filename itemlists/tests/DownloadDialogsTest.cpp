@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/windows/CatsTreeCtrl.h"
 #include "tests/support/TestWaits.h"
 
@@ -109,6 +110,7 @@ class DownloadDialogsTest : public ::testing::Test {
 };
 
 TEST_F(DownloadDialogsTest, StateTreeRulesAndARealClick) {
+  Watchdog dog;
   CDownloadItemListDlg dialog;
   INT_PTR result = Run<CDownloadItemListDlg>(dialog, [&](CDownloadItemListDlg* d) {
     CWFCTreeCtrl& tree = d->GetTree();
@@ -143,6 +145,7 @@ TEST_F(DownloadDialogsTest, StateTreeRulesAndARealClick) {
 }
 
 TEST_F(DownloadDialogsTest, NoStateKeepsTheDialogOpen) {
+  Watchdog dog;
   CDownloadItemListDlg dialog;
   INT_PTR result = Run<CDownloadItemListDlg>(dialog, [&](CDownloadItemListDlg* d) {
     for (const char* root : {"线上仓库", "全部卖完的", "违规下架的", "线上在售"}) SetTreeCheck(d, root, FALSE);
@@ -156,6 +159,7 @@ TEST_F(DownloadDialogsTest, NoStateKeepsTheDialogOpen) {
 }
 
 TEST_F(DownloadDialogsTest, ContentFlags) {
+  Watchdog dog;
   struct Case {
     std::vector<int> checked;  // of 1325, 1343, 1360, 1373, 1385 (the rest unchecked)
     int options;               // -1: refused
@@ -206,6 +210,7 @@ TEST_F(DownloadDialogsTest, ContentFlags) {
 // The filters open and close the area 40 pixels below the button or the group; the pickers
 // and the dates fill the results.
 TEST_F(DownloadDialogsTest, FiltersPickersAndDates) {
+  Watchdog dog;
   CFrameWnd* main = new CFrameWnd;
   ASSERT_TRUE(main->Create(nullptr, "主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
   CCatsTreeCtrl tree;
@@ -277,6 +282,7 @@ TEST_F(DownloadDialogsTest, FiltersPickersAndDates) {
 }
 
 TEST_F(DownloadDialogsTest, TypedNumbersAreSplitAndDownloaded) {
+  Watchdog dog;
   CStringArray ids;
   CDownloadNumIIDsDlg::SplitIds("123，456\n789,,abc", ids);
   ASSERT_EQ(ids.GetSize(), 4);

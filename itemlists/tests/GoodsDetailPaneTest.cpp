@@ -6,6 +6,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace liststest {
 namespace goods_detail_pane_test {
@@ -55,6 +56,7 @@ class DetailPaneTest : public GoodsFrameFixture {
 };
 
 TEST_F(DetailPaneTest, FollowsTheFocusOnlyWhileOpen) {
+  Watchdog dog;
   EXPECT_EQ(detail->owner, frame);
   EXPECT_EQ(detail->GetDlgCtrlID(), ID_GOODS_DETAIL_WND);
   ASSERT_TRUE(Pane()->IsClosed());
@@ -79,6 +81,7 @@ TEST_F(DetailPaneTest, FollowsTheFocusOnlyWhileOpen) {
 }
 
 TEST_F(DetailPaneTest, FloatsAndDocksOnlyWhileOpen) {
+  Watchdog dog;
   frame->FloatDetailPane(560, 240, 800, 600);  // closed: nothing
   EXPECT_TRUE(Pane()->IsClosed());
   EXPECT_FALSE(Pane()->IsFloating());
@@ -95,6 +98,7 @@ TEST_F(DetailPaneTest, FloatsAndDocksOnlyWhileOpen) {
 }
 
 TEST_F(DetailPaneTest, PostageListAndTeardown) {
+  Watchdog dog;
   frame->RefreshPostageTemplateCombo();
   EXPECT_EQ(detail->postage.GetCount(), 1);
   EXPECT_EQ(frame->GetPostageRefreshCount(), 1);

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_frame_commands_test {
@@ -62,6 +63,7 @@ class GoodsFrameCommandsTest : public GoodsFrameFixture {
 // Each command that hands the checked items over names its operation with the view and the
 // keys in list order; with nothing checked it shows its own text and hands nothing over.
 TEST_F(GoodsFrameCommandsTest, CommandsHandOverKeysAndViewOrSayWhatIsMissing) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 128), ShopItem(2, 128), ShopItem(3, 128)});
   OpenFrame();
   struct Case {
@@ -112,6 +114,7 @@ TEST_F(GoodsFrameCommandsTest, CommandsHandOverKeysAndViewOrSayWhatIsMissing) {
 }
 
 TEST_F(GoodsFrameCommandsTest, QuestionsCarryTheCountAndNoStopsEverything) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 8192), ShopItem(2, 8192), ShopItem(3, 1), ShopItem(4, 1)});
   OpenFrame();
   ShowChecked(32860, 8192, {1, 2});
@@ -142,6 +145,7 @@ TEST_F(GoodsFrameCommandsTest, QuestionsCarryTheCountAndNoStopsEverything) {
 
 // The paths go into the task's XML as text: "&" and "<" keep it well formed.
 TEST_F(GoodsFrameCommandsTest, AntiTheftParametersAreWellFormedXml) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 8192)});
   OpenFrame();
   ShowChecked(32860, 8192, {1});
@@ -159,6 +163,7 @@ TEST_F(GoodsFrameCommandsTest, AntiTheftParametersAreWellFormedXml) {
 }
 
 TEST_F(GoodsFrameCommandsTest, MenusFollowViewOnlineFlagAndSetting) {
+  Watchdog dog;
   app.online = 0;
   OpenFrame();
   EXPECT_EQ(frame->GetOperationMenu(CGoodsFrame::kMenuOnsale)->GetMenuItemCount(), 0u);
@@ -211,6 +216,7 @@ TEST_F(GoodsFrameCommandsTest, MenusFollowViewOnlineFlagAndSetting) {
 
 // Only the first key's upstream row counts; without one the dialog decides.
 TEST_F(GoodsFrameCommandsTest, LocalUploadNeedsUpstreamInformationOfTheFirstKey) {
+  Watchdog dog;
   items.Insert({ShopItem(1), ShopItem(2), ShopItem(3)});
   OpenFrame();
   ShowChecked(32859, 1, {1, 2, 3});
@@ -246,6 +252,7 @@ TEST_F(GoodsFrameCommandsTest, LocalUploadNeedsUpstreamInformationOfTheFirstKey)
 }
 
 TEST_F(GoodsFrameCommandsTest, LocalGroupIsWrittenForEveryKey) {
+  Watchdog dog;
   std::vector<CGoodsInfo> shop;
   for (int i = 1; i <= 120; ++i) shop.push_back(ShopItem(i));
   items.Insert(shop);
@@ -269,6 +276,7 @@ TEST_F(GoodsFrameCommandsTest, LocalGroupIsWrittenForEveryKey) {
 
 // 25 keys go in groups of 10, 10 and 5; a failed group keeps its scores.
 TEST_F(GoodsFrameCommandsTest, QualityScoresColourTheRows) {
+  Watchdog dog;
   std::vector<CGoodsInfo> shop;
   for (int i = 1; i <= 25; ++i) shop.push_back(ShopItem(i, 8192));
   items.Insert(shop);
@@ -295,6 +303,7 @@ TEST_F(GoodsFrameCommandsTest, QualityScoresColourTheRows) {
 }
 
 TEST_F(GoodsFrameCommandsTest, DuplicateTitlesListCountsAsLocalStock) {
+  Watchdog dog;
   CGoodsInfo a = ShopItem(1), b = ShopItem(2), c = ShopItem(3);
   b.title = a.title;
   items.Insert({a, b, c});
@@ -313,6 +322,7 @@ TEST_F(GoodsFrameCommandsTest, DuplicateTitlesListCountsAsLocalStock) {
 }
 
 TEST_F(GoodsFrameCommandsTest, CategoryNamesReplaceNumbersOfCheckedRowsOnly) {
+  Watchdog dog;
   items.Insert({ShopItem(1), ShopItem(2)});
   OpenFrame();
   CGoodsReportCtrl* r = ShowChecked(32859, 1, {1});
@@ -325,6 +335,7 @@ TEST_F(GoodsFrameCommandsTest, CategoryNamesReplaceNumbersOfCheckedRowsOnly) {
 // Warehouse re-downloads take the banner's row type; a refused row is said, except for the
 // two all-items commands, which stay silent.
 TEST_F(GoodsFrameCommandsTest, DownloadsAgainReserveTheirRowType) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 512), ShopItem(2, 4080), ShopItem(3, 8192)});
   OpenFrame();
   ShowChecked(32856, 512, {1});
@@ -356,6 +367,7 @@ TEST_F(GoodsFrameCommandsTest, DownloadsAgainReserveTheirRowType) {
 
 // Stored values are shown as text, never as markup; items without a row say so.
 TEST_F(GoodsFrameCommandsTest, UpstreamInformationWindowEscapesStoredValues) {
+  Watchdog dog;
   items.Insert({ShopItem(1), ShopItem(2), ShopItem(3)});
   items.db.UserExecDML("insert into items_source(num_iid,item_id,item_highest_price,item_lowest_price,shop_id,type,"
                        "item_url) values ('520000000001','6001',1250,990,'573','淘宝','https://a.example/?x=1&y=<b>')");
@@ -379,6 +391,7 @@ TEST_F(GoodsFrameCommandsTest, UpstreamInformationWindowEscapesStoredValues) {
 }
 
 TEST_F(GoodsFrameCommandsTest, ThumbnailsGiveTheirCheckedItems) {
+  Watchdog dog;
   items.Insert({ShopItem(1), ShopItem(2)});
   OpenFrame();
   CGoodsReportCtrl* r = ShowChecked(32859, 1, {2});

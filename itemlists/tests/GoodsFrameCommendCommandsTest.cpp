@@ -6,6 +6,7 @@
 #include "itemlists/tests/GoodsFrameFixture.h"
 #include "itemlists/tests/ShopItems.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace liststest {
 namespace goods_frame_commend_commands_test {
@@ -78,6 +79,7 @@ class GoodsFrameCommendCommandsTest : public GoodsFrameFixture {
 };
 
 TEST_F(GoodsFrameCommendCommandsTest, NothingCheckedShowsEachCommandsTextButTheManagerStillOpens) {
+  Watchdog dog;
   struct Case {
     UINT id;
     const char* text;
@@ -102,6 +104,7 @@ TEST_F(GoodsFrameCommendCommandsTest, NothingCheckedShowsEachCommandsTextButTheM
 }
 
 TEST_F(GoodsFrameCommendCommandsTest, TheCheckedItemsReachTheEditorsAndTheBatchStepInListOrder) {
+  Watchdog dog;
   for (int i : {6, 2, 8}) local->FindRecord(ShopItem(i).num_iid)->SetChecked(1);
   std::vector<LONGLONG> expected = CheckedInListOrder();
   ASSERT_EQ(expected.size(), 3u);
@@ -118,6 +121,7 @@ TEST_F(GoodsFrameCommendCommandsTest, TheCheckedItemsReachTheEditorsAndTheBatchS
 }
 
 TEST_F(GoodsFrameCommendCommandsTest, RemovingAsksFirstAndNoDoesNothing) {
+  Watchdog dog;
   local->FindRecord(ShopItem(4).num_iid)->SetChecked(1);
   answer = IDNO;
   frame->SendMessage(WM_COMMAND, 32032);

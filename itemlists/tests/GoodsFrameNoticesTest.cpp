@@ -2,6 +2,7 @@
 // or marked with an upload error, and the columns of an item read before the sender goes on.
 
 #include "itemlists/tests/GoodsFrameFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_frame_notices_test {
@@ -13,6 +14,7 @@ class GoodsFrameNoticesTest : public GoodsFrameFixture {};
 // One notice per case, sent from a worker thread with a record the worker frees as soon as it
 // is released; the reports of the listed views were shown (loaded) before.
 TEST_F(GoodsFrameNoticesTest, NoticesFromAWorkerChangeOnlyLoadedReports) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int previous;  // -1: an insert; otherwise the item was stored with this state first
@@ -67,6 +69,7 @@ TEST_F(GoodsFrameNoticesTest, NoticesFromAWorkerChangeOnlyLoadedReports) {
 }
 
 TEST_F(GoodsFrameNoticesTest, UploadErrorsMarkTheStateReportAndTheWarehouse) {
+  Watchdog dog;
   struct Case {
     int state, editState;
     const char* text;
@@ -107,6 +110,7 @@ TEST_F(GoodsFrameNoticesTest, UploadErrorsMarkTheStateReportAndTheWarehouse) {
 }
 
 TEST_F(GoodsFrameNoticesTest, ColumnsNoticeReadsTheItemBeforeReleasingItsSender) {
+  Watchdog dog;
   CGoodsInfo item = ShopItem(70, 8192);
   items.Insert({item});
   OpenFrame();

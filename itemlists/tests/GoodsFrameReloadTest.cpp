@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "itemlists/tests/GoodsFrameFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_frame_reload_test {
@@ -16,6 +17,7 @@ class GoodsFrameReloadTest : public GoodsFrameFixture {};
 // report is loaded, then new items reach the database without notices: a reloaded report shows
 // its new item.
 TEST_F(GoodsFrameReloadTest, ReloadViewsReloadsTheViewAndItsRelatedReports) {
+  Watchdog dog;
   struct Case {
     int view;
     std::vector<int> reloaded;
@@ -48,6 +50,7 @@ TEST_F(GoodsFrameReloadTest, ReloadViewsReloadsTheViewAndItsRelatedReports) {
 }
 
 TEST_F(GoodsFrameReloadTest, ReloadKeepsTheChecksOfTheViewOnlyAndTheMultiFunctionListLosesThem) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 8192), ShopItem(2, 8192)});
   OpenFrame();
   CGoodsReportCtrl* onsale = ShowView(8192);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "itemlists/tests/GoodsFrameFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_frame_test {
@@ -13,6 +14,7 @@ using namespace liststest;
 class GoodsFrameTest : public GoodsFrameFixture {};
 
 TEST_F(GoodsFrameTest, ReportsReadOnlyWhenShownAndKeepOrReloadAsTheirViewAsks) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 1), ShopItem(2, 1), ShopItem(3, 2), ShopItem(11, 128), ShopItem(12, 128)});
   OpenFrame();
   for (int i = 0; i < CGoodsReportFrame::kViewCount; ++i) {
@@ -68,6 +70,7 @@ TEST_F(GoodsFrameTest, ReportsReadOnlyWhenShownAndKeepOrReloadAsTheirViewAsks) {
 }
 
 TEST_F(GoodsFrameTest, ItemStatesMapToReportsAndTabsToNavigationGroups) {
+  Watchdog dog;
   OpenFrame();
   const std::pair<int, int> states[] = {{0, 1},       {4, 1},         {7, 1},          {8, 8},     {16, 4080},
                                         {4080, 4080}, {128, 128},     {2048, 2048},    {32, -1},   {4096, -1},
@@ -94,6 +97,7 @@ TEST_F(GoodsFrameTest, ItemStatesMapToReportsAndTabsToNavigationGroups) {
 }
 
 TEST_F(GoodsFrameTest, DeleteCheckedItemsByView) {
+  Watchdog dog;
   items.Insert({ShopItem(1, 256), ShopItem(2, 256), ShopItem(3, 256), ShopItem(4, 8192)});
   OpenFrame();
   CGoodsReportCtrl* warehouse = ShowView(4080);
@@ -129,6 +133,7 @@ TEST_F(GoodsFrameTest, DeleteCheckedItemsByView) {
 }
 
 TEST_F(GoodsFrameTest, ThumbnailsShowTheReportsCheckedItemsAndGiveTheirChecksBack) {
+  Watchdog dog;
   std::vector<CGoodsInfo> shopItems;
   for (int i = 1; i <= 8; ++i) shopItems.push_back(ShopItem(i, 1));
   items.Insert(shopItems);
@@ -165,6 +170,7 @@ TEST_F(GoodsFrameTest, ThumbnailsShowTheReportsCheckedItemsAndGiveTheirChecksBac
 }
 
 TEST_F(GoodsFrameTest, FrameWithTabsAndReportToolbarPicture) {
+  Watchdog dog;
   std::vector<CGoodsInfo> shopItems;
   for (int i = 1; i <= 12; ++i) shopItems.push_back(ShopItem(i, i % 3 ? 1 : 2));
   items.Insert(shopItems);

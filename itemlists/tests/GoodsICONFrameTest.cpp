@@ -5,6 +5,7 @@
 #include "itemlists/tests/GoodsFrameFixture.h"
 #include "foundation/CodePage.h"
 #include "platform/imaging/Gdiplus.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_icon_frame_test {
@@ -59,6 +60,7 @@ class GoodsICONFrameTest : public GoodsFrameFixture {
 };
 
 TEST_F(GoodsICONFrameTest, PagesStayBelow32768PixelsAndEverythingInSightIsPageZero) {
+  Watchdog dog;
   struct Case {
     const char* name;
     int total;
@@ -100,6 +102,7 @@ TEST_F(GoodsICONFrameTest, PagesStayBelow32768PixelsAndEverythingInSightIsPageZe
 }
 
 TEST_F(GoodsICONFrameTest, PagerMovesThroughPagesAndChecksFollowOnEveryPageWithoutGaps) {
+  Watchdog dog;
   InsertItems(1, 400);
   items.db.UserExecDML(("delete from local_items where num_iid='" + std::to_string(ShopItem(3).num_iid) + "';").c_str());
   OpenIcons();
@@ -140,6 +143,7 @@ TEST_F(GoodsICONFrameTest, PagerMovesThroughPagesAndChecksFollowOnEveryPageWitho
 }
 
 TEST_F(GoodsICONFrameTest, OnlyTilesInSightReadTheirPictureAndOnlyOnce) {
+  Watchdog dog;
   std::string red = Jpeg("red.jpg", Color(200, 40, 40));
   InsertItems(1, 30, 1, red);
   OpenIcons(700, 560);
@@ -181,6 +185,7 @@ TEST_F(GoodsICONFrameTest, OnlyTilesInSightReadTheirPictureAndOnlyOnce) {
 }
 
 TEST_F(GoodsICONFrameTest, ClicksCheckOnlyInTheCheckBoxAndMakeOneTileCurrent) {
+  Watchdog dog;
   InsertItems(1, 4);
   ASSERT_TRUE(owner.Create(nullptr, "宝贝列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
   OpenIcons();
@@ -232,6 +237,7 @@ TEST_F(GoodsICONFrameTest, ClicksCheckOnlyInTheCheckBoxAndMakeOneTileCurrent) {
 }
 
 TEST_F(GoodsICONFrameTest, ZoomStopsAtSixtyPixels) {
+  Watchdog dog;
   OpenIcons();
   const std::pair<int, CSize> steps[] = {{1, CSize(150, 180)}, {0, CSize(120, 150)}, {2, CSize(90, 120)},
                                          {2, CSize(60, 90)},   {2, CSize(60, 90)}};
@@ -242,6 +248,7 @@ TEST_F(GoodsICONFrameTest, ZoomStopsAtSixtyPixels) {
 }
 
 TEST_F(GoodsICONFrameTest, ThumbnailFramePicture) {
+  Watchdog dog;
   const std::string pictures[] = {Jpeg("a.jpg", Color(220, 80, 80)), Jpeg("b.jpg", Color(80, 160, 220)),
                                   Jpeg("c.jpg", Color(240, 200, 60)), Jpeg("d.jpg", Color(120, 200, 120))};
   std::vector<CGoodsInfo> batch;

@@ -10,6 +10,7 @@
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiText.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace goods_report_columns_test {
 
@@ -33,6 +34,7 @@ class GoodsReportColumnsTest : public ReportFixture {
 // Sorting and searching read the kept values of cells not made yet as those cells would show
 // and order them (texts by their bytes, numbers and money by value), and make no cell.
 TEST_F(GoodsReportColumnsTest, KeptValuesSortAndSearchAsTheirCellsWould) {
+  Watchdog dog;
   MakeReport(r);
   CGoodsInfo first = ShopItem(1), second = ShopItem(2);
   first.title = "雪纺连衣裙";
@@ -65,6 +67,7 @@ TEST_F(GoodsReportColumnsTest, KeptValuesSortAndSearchAsTheirCellsWould) {
 }
 
 TEST_F(GoodsReportColumnsTest, CodesBecomeTexts) {
+  Watchdog dog;
   MakeReport(r);
   using Setter = void (*)(CGoodsInfo&, const char*);
   struct Case {
@@ -127,6 +130,7 @@ TEST_F(GoodsReportColumnsTest, CodesBecomeTexts) {
 // Default widths show what the columns hold in the report's font, uncut (a time, a price, the
 // longest state name), and the row-number column grows to numbers of five digits and more.
 TEST_F(GoodsReportColumnsTest, DefaultWidthsFitTheirContentAndRowNumbersTheirDigits) {
+  Watchdog dog;
   MakeReport(r, 0x4000);
   QFontMetrics metrics(GdiQFont(nullptr));
   // The item view's text margins on both sides.
@@ -149,6 +153,7 @@ TEST_F(GoodsReportColumnsTest, DefaultWidthsFitTheirContentAndRowNumbersTheirDig
 }
 
 TEST(ReportFieldsTest, StateNamesAndColours) {
+  Watchdog dog;
   struct {
     int state;
     const char* name;
@@ -181,6 +186,7 @@ TEST(ReportFieldsTest, StateNamesAndColours) {
 }
 
 TEST_F(GoodsReportColumnsTest, ColourStaysForStatesThatLeaveIt) {
+  Watchdog dog;
   MakeReport(r);
   CGoodsInfo g = ShopItem(1);
   g.edit_state = 8;
@@ -224,6 +230,7 @@ class LayoutFileTest : public ReportFixture {
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><reportfields>";
 
 TEST_F(LayoutFileTest, ListedColumnsComeFirstInFileOrder) {
+  Watchdog dog;
   WriteLayout("rf_localgoods.xml", std::string(kHead) +
                                        "<item><index>5</index><colwidth>120</colwidth></item>"
                                        "<item><index>0</index><colwidth>0</colwidth></item>"
@@ -236,6 +243,7 @@ TEST_F(LayoutFileTest, ListedColumnsComeFirstInFileOrder) {
 }
 
 TEST_F(LayoutFileTest, UnusableFilesGiveTheDefaultColumns) {
+  Watchdog dog;
   const std::string files[] = {
       "<?xml version=\"1.0\"?><ReportFields><item><index>5</index><colwidth>9</colwidth></item></ReportFields>",
       std::string(kHead) + "</reportfields>",
@@ -254,6 +262,7 @@ TEST_F(LayoutFileTest, UnusableFilesGiveTheDefaultColumns) {
 }
 
 TEST_F(LayoutFileTest, SaveThenLoad) {
+  Watchdog dog;
   std::vector<int> shown;
   int priceWidth = 0;
   {
@@ -283,6 +292,7 @@ TEST_F(LayoutFileTest, SaveThenLoad) {
 }
 
 TEST_F(LayoutFileTest, NoFolderNothingWritten) {
+  Watchdog dog;
   std::filesystem::remove_all(dir / "SystemTemplates");
   {
     CGoodsReportCtrl r;
@@ -293,6 +303,7 @@ TEST_F(LayoutFileTest, NoFolderNothingWritten) {
 }
 
 TEST_F(LayoutFileTest, TheBatchEditorAndTheMultiFunctionListNoLongerShareAFile) {
+  Watchdog dog;
   {
     CGoodsReportCtrl batch;
     MakeReport(batch, 0, 0);
@@ -332,6 +343,7 @@ MenuSeen OpenMenu(CGoodsReportCtrl& r) {
 }
 
 TEST_F(GoodsReportColumnsTest, ContextMenus) {
+  Watchdog dog;
   MakeReport(r, 4080, 1, 0);
   CGoodsInfo g = ShopItem(1);
   r.AddItemRow(&g);
@@ -347,6 +359,7 @@ TEST_F(GoodsReportColumnsTest, ContextMenus) {
 }
 
 TEST_F(GoodsReportColumnsTest, LocalMenuOffersPasteWhenTheBufferHoldsItems) {
+  Watchdog dog;
   MakeReport(r, 1, 1, 1);
   MenuSeen empty = OpenMenu(r);
   EXPECT_EQ(empty.ids.front(), 32789u);
@@ -362,11 +375,13 @@ TEST_F(GoodsReportColumnsTest, LocalMenuOffersPasteWhenTheBufferHoldsItems) {
 }
 
 TEST_F(GoodsReportColumnsTest, MenuWithoutCheckColumn) {
+  Watchdog dog;
   MakeReport(r, 0, 0, 0);
   EXPECT_EQ(OpenMenu(r).ids, (std::vector<UINT>{32788, 0, 32776, 32777, 32778}));
 }
 
 TEST_F(GoodsReportColumnsTest, ItemNotices) {
+  Watchdog dog;
   MakeReport(r, 4080);
   for (int i = 0; i < 3; ++i) {
     CGoodsInfo g = ShopItem(i, 32);

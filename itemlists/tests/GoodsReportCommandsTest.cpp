@@ -6,6 +6,7 @@
 #include "foundation/TextList.h"
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/tests/GoodsFrameFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_report_commands_test {
@@ -38,6 +39,7 @@ class GoodsReportCommandsTest : public GoodsFrameFixture {
 };
 
 TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPicturesAndSources) {
+  Watchdog dog;
   // Three warehouse items: one with its picture file, one whose file is found by its number,
   // one whose file is missing.
   std::string kept = (items.dir / "image" / "kept.jpg").string();
@@ -100,6 +102,7 @@ TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPictures
 }
 
 TEST_F(GoodsReportCommandsTest, CopiedTextsSkipGroupRowsAndKeepEmptyLines) {
+  Watchdog dog;
   CGoodsInfo a = ShopItem(1, 256), b = ShopItem(2, 256), c = ShopItem(3, 256);
   b.outer_id = "";
   items.Insert({a, b, c});
@@ -133,6 +136,7 @@ TEST_F(GoodsReportCommandsTest, CopiedTextsSkipGroupRowsAndKeepEmptyLines) {
 }
 
 TEST_F(GoodsReportCommandsTest, PagesOpenOnlyForItemsThatHaveThem) {
+  Watchdog dog;
   CGoodsInfo online = ShopItem(1, 8192);
   CGoodsInfo local = ShopItem(2, 1);
   local.detail_url = "";

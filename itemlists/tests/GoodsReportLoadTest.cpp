@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "itemlists/tests/ReportFixture.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/CppSQLite3.h"
 #include "tests/support/TestWaits.h"
 
@@ -123,6 +124,7 @@ class GoodsReportLoadTest : public ReportFixture {
 };
 
 TEST_F(GoodsReportLoadTest, TwoQuickReloadsRunOneQuery) {
+  Watchdog dog;
   store.Insert(Items(0, 5));
   r.Hold();
   r.Reload(0);
@@ -138,6 +140,7 @@ TEST_F(GoodsReportLoadTest, TwoQuickReloadsRunOneQuery) {
 }
 
 TEST_F(GoodsReportLoadTest, AReloadDuringALoadStopsItAfterTheCurrentRow) {
+  Watchdog dog;
   store.Insert(Items(0, 40));
   r.reloadBeforeRow = 9;  // the batch of rows 9 to 16
   r.Reload(0);
@@ -154,6 +157,7 @@ TEST_F(GoodsReportLoadTest, AReloadDuringALoadStopsItAfterTheCurrentRow) {
 }
 
 TEST_F(GoodsReportLoadTest, ChecksSurviveAReloadOnlyWhenAsked) {
+  Watchdog dog;
   store.Insert(Items(0, 10));
   LoadAndWait(0);
   r.FindRecord(ShopItem(2).num_iid)->SetChecked(1);
@@ -175,6 +179,7 @@ TEST_F(GoodsReportLoadTest, ChecksSurviveAReloadOnlyWhenAsked) {
 }
 
 TEST_F(GoodsReportLoadTest, RowsAppearInDoublingStepsWithTheTopRowKept) {
+  Watchdog dog;
   store.Insert(Items(0, 80));
   r.scrollAfter17 = true;
   LoadAndWait(0);
@@ -188,6 +193,7 @@ TEST_F(GoodsReportLoadTest, RowsAppearInDoublingStepsWithTheTopRowKept) {
 // A load costs the worker a wait for the report's thread per doubling batch, not one a row;
 // the bar moves with the rows taken, in whole hundredths, at most once an interval.
 TEST_F(GoodsReportLoadTest, LongLoadsArriveInFewBatchesInOrderWithTheBarInHundredths) {
+  Watchdog dog;
   store.Insert(Items(0, 600));
   r.SetProgressInterval(0);
   LoadAndWait(0);
@@ -212,6 +218,7 @@ TEST_F(GoodsReportLoadTest, LongLoadsArriveInFewBatchesInOrderWithTheBarInHundre
 // Each row's record is made afresh: a row whose extended fields were never stored shows none,
 // not those of the row read before it.
 TEST_F(GoodsReportLoadTest, ARowWithoutExtendedFieldsShowsNoneOfTheRowBefore) {
+  Watchdog dog;
   std::vector<CGoodsInfo> items = Items(0, 4);
   for (CGoodsInfo& g : items) {
     g.brand = "优品";
@@ -238,6 +245,7 @@ TEST_F(GoodsReportLoadTest, ARowWithoutExtendedFieldsShowsNoneOfTheRowBefore) {
 }
 
 TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {
+  Watchdog dog;
   r.SetQuery("");
   r.Reload(0);
   EXPECT_STREQ(r.GetPaintManager()->m_strNoItems, "空白表格");
@@ -263,6 +271,7 @@ TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {
 }
 
 TEST_F(GoodsReportLoadTest, DuplicatesWithinGroupsAreChecked) {
+  Watchdog dog;
   std::vector<CGoodsInfo> items = Items(0, 6);
   for (size_t i = 0; i < items.size(); ++i) items[i].outer_id = i < 3 ? "A-1" : (i < 5 ? "B-2" : "C-3");
   store.Insert(items);
@@ -283,6 +292,7 @@ TEST_F(GoodsReportLoadTest, DuplicatesWithinGroupsAreChecked) {
 }
 
 TEST_F(GoodsReportLoadTest, TheKeyIndexAnswersWithTheNewestRow) {
+  Watchdog dog;
   CGoodsInfo first = ShopItem(1), second = ShopItem(1);
   second.title = "同一宝贝的第二行";
   r.AddItemRow(&first);
@@ -330,6 +340,7 @@ TEST_F(GoodsReportLoadTest, TheKeyIndexAnswersWithTheNewestRow) {
 // The loader calls virtual members of the report and reads the window's handle: however the
 // report goes in the middle of a long load, the loader has ended before any part of it goes.
 TEST_F(GoodsReportLoadTest, AReportDestroyedInTheMiddleOfALoadStopsItsLoaderFirst) {
+  Watchdog dog;
   store.Insert(Items(0, 5000));
   enum Way { kItsWindow, kItsFrame, kTheObject };
   for (Way way : {kItsWindow, kItsFrame, kTheObject}) {
@@ -355,6 +366,7 @@ TEST_F(GoodsReportLoadTest, AReportDestroyedInTheMiddleOfALoadStopsItsLoaderFirs
 }
 
 TEST_F(GoodsReportLoadTest, LoadRowsNowFillsAtOnce) {
+  Watchdog dog;
   store.Insert(Items(0, 12));
   CppSQLite3Table table = store.db.UserGetTable("select * from local_items");
   r.LoadRowsNow(table);

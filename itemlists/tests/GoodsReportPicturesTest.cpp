@@ -4,6 +4,7 @@
 // context menu, each reached the way a seller reaches it.
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/Menu.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace goods_report_pictures_test {
 
@@ -59,6 +60,7 @@ class GoodsReportPicturesTest : public ReportFixture {
 };
 
 TEST_F(GoodsReportPicturesTest, PlainGroupedAndLoading) {
+  Watchdog dog;
   r.pictureFirstRow = true;
   Load();
   ASSERT_EQ(r.GetRows()->GetCount(), 1000);
@@ -102,6 +104,7 @@ TEST_F(GoodsReportPicturesTest, PlainGroupedAndLoading) {
 }
 
 TEST_F(GoodsReportPicturesTest, FloatingWindowsAndMenu) {
+  Watchdog dog;
   Load();
   r.SendMessage(WM_COMMAND, ID_REPORT_FIELDCHOOSER);
   UiPumpFor(50);

@@ -7,6 +7,7 @@
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/Menu.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace report_base_test {
 
@@ -64,6 +65,7 @@ class ReportBaseTest : public ReportFixture {
 };
 
 TEST_F(ReportBaseTest, KeywordFilter) {
+  Watchdog dog;
   struct Case {
     const char* text;
     bool andMode;
@@ -93,6 +95,7 @@ TEST_F(ReportBaseTest, KeywordFilter) {
 }
 
 TEST_F(ReportBaseTest, TypingAndRadiosRepopulate) {
+  Watchdog dog;
   SetKeywords("红\r\n裙");  // the edit's change filters at once (AND)
   EXPECT_EQ(ShownKeys(), Keys({0}));
   ClickRadio(IDC_FILTER_OR);
@@ -123,6 +126,7 @@ std::vector<std::string> Numbers(CGoodsReportCtrl& r) {
 }
 
 TEST_F(ReportBaseTest, RowNumbersRestartBelowEveryGroupRow) {
+  Watchdog dog;
   using V = std::vector<std::string>;
   EXPECT_EQ(Numbers(r), (V{"1", "2", "3", "4", "5"}));
   // Items 0 and 1 of ShopItem have edit states 8 and 9, the rest 10: three groups.
@@ -153,6 +157,7 @@ TEST_F(ReportBaseTest, RowNumbersRestartBelowEveryGroupRow) {
 }
 
 TEST_F(ReportBaseTest, CheckAllReachesOnlyRowsTheFilterLeaves) {
+  Watchdog dog;
   SetKeywords("红");
   r.SendMessage(WM_COMMAND, ID_REPORT_CHECKALL);
   EXPECT_EQ(CheckedItems(), (std::vector<int>{0, 1}));
@@ -171,6 +176,7 @@ TEST_F(ReportBaseTest, CheckAllReachesOnlyRowsTheFilterLeaves) {
 }
 
 TEST_F(ReportBaseTest, InvertingASelectedGroupRowReachesNestedGroups) {
+  Watchdog dog;
   CXTPReportColumns* columns = r.GetColumns();
   columns->GetGroupsOrder()->Add(columns->Find(29 + 2));  // every row: "本地库存"
   columns->GetGroupsOrder()->Add(columns->Find(30 + 2));
@@ -193,6 +199,7 @@ TEST_F(ReportBaseTest, InvertingASelectedGroupRowReachesNestedGroups) {
 }
 
 TEST_F(ReportBaseTest, RightButton) {
+  Watchdog dog;
   UINT menus = 0;
   UiSetPopupMenuHook([&](HMENU, HWND) -> UINT {
     ++menus;
@@ -226,6 +233,7 @@ TEST_F(ReportBaseTest, RightButton) {
 }
 
 TEST_F(ReportBaseTest, FloatingWindowsFollowTheReport) {
+  Watchdog dog;
   r.SendMessage(WM_COMMAND, ID_REPORT_FIELDCHOOSER);
   EXPECT_EQ(r.IsFieldChooserVisible(), 1);
   EXPECT_EQ(r.IsFilterDlgVisible(), 0);
@@ -254,6 +262,7 @@ TEST_F(ReportBaseTest, FloatingWindowsFollowTheReport) {
 // The filter box opens beside the title column, never over it; on a narrow screen it keeps
 // inside the screen.
 TEST_F(ReportBaseTest, FilterBoxLeavesTheTitleColumnFree) {
+  Watchdog dog;
   r.SendMessage(WM_COMMAND, ID_REPORT_FILTERDLG);
   ASSERT_EQ(r.IsFilterDlgVisible(), 1);
   UiFlushFaceCalls();
@@ -273,6 +282,7 @@ TEST_F(ReportBaseTest, FilterBoxLeavesTheTitleColumnFree) {
 }
 
 TEST_F(ReportBaseTest, GroupBoxToggleAndConsumedCommand) {
+  Watchdog dog;
   r.SendMessage(WM_COMMAND, ID_REPORT_GROUPBOX);
   EXPECT_TRUE(r.IsGroupByVisible());
   r.SendMessage(WM_COMMAND, ID_REPORT_GROUPBOX);
@@ -286,6 +296,7 @@ TEST_F(ReportBaseTest, GroupBoxToggleAndConsumedCommand) {
 }
 
 TEST_F(ReportBaseTest, StatusTexts) {
+  Watchdog dog;
   r.SetStatusText(1);
   EXPECT_STREQ(r.GetPaintManager()->m_strNoItems, "正在加载数据......");
   r.SetStatusText(0);

@@ -4,6 +4,7 @@
 // the staged pictures joined to it, nothing local marked by the replies.
 #include "publishing/tests/PublishTaskFixture.h"
 
+#include "platform/user/tests/UserTestSupport.h"
 #include "publishing/PlugLieBianDlg.h"
 #include "platform/shell/FileDialog.h"
 
@@ -130,6 +131,7 @@ class PlugLieBianTest : public PublishTaskTest {
 }  // namespace
 
 TEST_F(PlugLieBianTest, TitleFilesGiveOneTitlePerLineAndPiece) {
+  Watchdog dog;
   std::u16string text = u"\xFEFF春装新款\r\n夏装;秋装\r\n\"冬装;加厚\"\r\n\r\n";
   std::string path = dir_ + "titles.txt";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size() * 2));
@@ -161,6 +163,7 @@ TEST_F(PlugLieBianTest, TitleFilesGiveOneTitlePerLineAndPiece) {
 }
 
 TEST_F(PlugLieBianTest, ThePrototypeIsANumberOrTheNumberOfAnItemAddress) {
+  Watchdog dog;
   const char* kBad =
       "输入的宝贝网址不正确，请输入正确的宝贝网址，例如：\r\nhttps://item.taobao.com/item.htm?id=宝贝编号";
   struct Case {

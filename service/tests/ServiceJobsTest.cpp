@@ -6,6 +6,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMessages.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/ServiceJobs.h"
 
 #include <stdexcept>
@@ -69,6 +70,7 @@ class ServiceJobs : public ItemDownloadTest {
 
 // Two empty entries before one number: three steps, one download, then 2025.
 TEST_F(ServiceJobs, RedownloadStepsForEveryEntryAndFetchesOnce) {
+  Watchdog dog;
   StoreItem(900000000123LL, "2026-02-01 10:00:00", 8192, 1, "onsale", "", "old");
   gateway.SetResource("/pic/r.jpg", 200, "image/jpeg", "RE");
   db.UserExecDML(("update items set pic_path='" + gateway.BaseUrl() + "/pic/r.jpg';").c_str());
@@ -83,6 +85,7 @@ TEST_F(ServiceJobs, RedownloadStepsForEveryEntryAndFetchesOnce) {
 
 // Cancelled before it starts: the range, then 2025 at once; nothing downloaded.
 TEST_F(ServiceJobs, ACancelledRedownloadFetchesNothing) {
+  Watchdog dog;
   StoreItem(900000000124LL, "2026-02-01 10:00:00", 8192, 1, "onsale", "http://127.0.0.1:1/x.jpg");
   HANDLE cancel = CreateEvent(nullptr, TRUE, TRUE, nullptr);
   CTBService& s = Worker();
@@ -95,6 +98,7 @@ TEST_F(ServiceJobs, ACancelledRedownloadFetchesNothing) {
 // Jobs run in posting order; a state band without rows exports nothing; a throwing job
 // still frees its block and closes its progress window, and the next job runs.
 TEST_F(ServiceJobs, JobsRunInOrderAndAThrowingJobEndsCleanly) {
+  Watchdog dog;
   StoreItem(900000000201LL, "2026-02-01 10:00:00", 8192);
   StoreItem(900000000202LL, "2026-02-01 10:00:00", 256);
   CTBService& s = Worker();
@@ -126,6 +130,7 @@ TEST_F(ServiceJobs, JobsRunInOrderAndAThrowingJobEndsCleanly) {
 // The re-download of ticked items behind its progress frame, pictured mid-job (the second
 // picture held back until then), ends with the frame closed and every picture fetched.
 TEST_F(ServiceJobs, RedownloadMainPicturesRunsBehindItsProgressFrame) {
+  Watchdog dog;
   UiTestInitialize();
   CArray<CGoodsNumIID> ids;
   for (int i = 1; i <= 3; ++i) {
@@ -161,6 +166,7 @@ TEST_F(ServiceJobs, RedownloadMainPicturesRunsBehindItsProgressFrame) {
 
 // A code without a branch leaves its block to the poster.
 TEST_F(ServiceJobs, AnUnknownCodeLeavesItsBlock) {
+  Watchdog dog;
   CTBService& s = WalkService();
   auto* b = new CCategoryReloadJobBlock;
   s.OnWork(13622, 0, b);

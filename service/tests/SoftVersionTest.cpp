@@ -14,6 +14,7 @@
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakeMakerServer.h"
 
 namespace soft_version_test {
@@ -125,6 +126,7 @@ class SoftVersion : public ServiceTest {
 };
 
 TEST_F(SoftVersion, EachStateShowsItsDialogOrNothing) {
+  Watchdog dog;
   struct Case {
     const char* state;
     const char* version;
@@ -175,6 +177,7 @@ TEST_F(SoftVersion, EachStateShowsItsDialogOrNothing) {
 }
 
 TEST_F(SoftVersion, NoNoticeShowsNothingEvenWhenAsked) {
+  Watchdog dog;
   fakes::FakeSoftNotice wrongRoot;
   wrongRoot.root = "error_response";
   fakes::FakeSoftNotice notXml;
@@ -189,6 +192,7 @@ TEST_F(SoftVersion, NoNoticeShowsNothingEvenWhenAsked) {
 }
 
 TEST_F(SoftVersion, SwitchesAreTakenOnlyWithinBounds) {
+  Watchdog dog;
   struct Case {
     const char* sleep;
     int expected;
@@ -218,6 +222,7 @@ TEST_F(SoftVersion, SwitchesAreTakenOnlyWithinBounds) {
 // "close" stops new transfers before its dialog and ends the program whatever the button;
 // its address is opened only as a web address.
 TEST_F(SoftVersion, CloseStopsTransfersAndEndsTheProgram) {
+  Watchdog dog;
   struct Case {
     int press;
     const char* url;
@@ -261,6 +266,7 @@ TEST_F(SoftVersion, CloseStopsTransfersAndEndsTheProgram) {
 }
 
 TEST_F(SoftVersion, TheStopPictureEndsOnlyWhenSmall) {
+  Watchdog dog;
   int served = 0;
   for (size_t size : {8000u, 6400u, 6399u}) {
     SCOPED_TRACE(size);
@@ -281,6 +287,7 @@ TEST_F(SoftVersion, TheStopPictureEndsOnlyWhenSmall) {
 // The updater: missing (the box names it), ready (the program ends), or ending before it
 // became ready (not started: the program goes on).
 TEST_F(SoftVersion, TheUpdaterStartsEndsTheProgramOnlyWhenReady) {
+  Watchdog dog;
   std::string args = dir_ + "args.txt";
   EXPECT_EQ(0, service->RunAutoUpdater());
   EXPECT_EQ(std::vector<std::string>{"运行自动升级程序(upverk)出错！"}, boxes);

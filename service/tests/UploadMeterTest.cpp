@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "transport/TopResponse.h"
 
 namespace upload_meter_test {
@@ -65,6 +66,7 @@ class UploadMeterTest : public AccountTest {
 // The slot of today was last used two weeks ago: the KEP service starts it afresh for today
 // and its old count does not count.
 TEST_F(UploadMeterTest, AStaleSlotOfTodayIsStartedAfresh) {
+  Watchdog dog;
   CTBService& s = Service();
   SetSlot(kWednesday, 14, 9);
   SetSlot(1, 7, 20);  // exactly a week ago: no longer counts
@@ -99,6 +101,7 @@ TEST_F(UploadMeterTest, AStaleSlotOfTodayIsStartedAfresh) {
 }
 
 TEST_F(UploadMeterTest, AFailedReadLeavesTheMeterEmptyAndAnEnabledCheckRefuses) {
+  Watchdog dog;
   CTBService& s = Service();
   account.uploadItemLimited = 1;
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.kep-busy"));
@@ -124,6 +127,7 @@ TEST_F(UploadMeterTest, AFailedReadLeavesTheMeterEmptyAndAnEnabledCheckRefuses) 
 }
 
 TEST_F(UploadMeterTest, TheSellerIsAskedWhileTheAllowanceLasts) {
+  Watchdog dog;
   ASSERT_EQ(ReadMeter(15, 4, 5, 2, 6), 5);
   CTBService& s = *service;
 
@@ -144,6 +148,7 @@ TEST_F(UploadMeterTest, TheSellerIsAskedWhileTheAllowanceLasts) {
 }
 
 TEST_F(UploadMeterTest, CountedUploadsAreReportedOnce) {
+  Watchdog dog;
   CTBService& s = Service();
   s.GetUploadMeter(nullptr);
   EXPECT_EQ(s.AddUploadMeterCount(nullptr), 0);
@@ -160,6 +165,7 @@ TEST_F(UploadMeterTest, CountedUploadsAreReportedOnce) {
 
 // The two boxes as the seller sees them, answered by a person's click.
 TEST_F(UploadMeterTest, QuestionAndErrorBoxPictures) {
+  Watchdog dog;
   UiTestInitialize();
   UiSetMessageBoxHook(nullptr);
   ASSERT_EQ(ReadMeter(200, 120, 2, 1, 45), 35);

@@ -1,6 +1,7 @@
 // Upverk's window and worker end to end against the fake vendor server over https: a full
 // update, every kind of failure leaving the installed files as they were, refused lists,
 // the list that cannot be had, cancel during a stalled download, and the window's pictures.
+#include "platform/user/tests/UserTestSupport.h"
 #include "updater/tests/UpverkFixture.h"
 
 namespace upverk_dlg_test {
@@ -68,6 +69,7 @@ class UpverkDlgTest : public UpverkTest {
 };
 
 TEST_F(UpverkDlgTest, ChangedAndNewFilesAreInstalledAndTheProgramEndsASecondLater) {
+  Watchdog dog;
   maker->SetUpdateList(FullList());
   TestUpverkDlg dlg(ListUrl().c_str(), settings);
   std::string status, button;
@@ -97,6 +99,7 @@ TEST_F(UpverkDlgTest, ChangedAndNewFilesAreInstalledAndTheProgramEndsASecondLate
 
 // Whatever fails, the installed files stay byte for byte and nothing is left staged.
 TEST_F(UpverkDlgTest, AFailedUpdateChangesNothingAndWaitsForClose) {
+  Watchdog dog;
   struct Case {
     const char* what;
     std::function<void(FakeUpdateList&)> breakList;
@@ -131,6 +134,7 @@ TEST_F(UpverkDlgTest, AFailedUpdateChangesNothingAndWaitsForClose) {
 }
 
 TEST_F(UpverkDlgTest, AListThatCannotBeHadIsSaid) {
+  Watchdog dog;
   struct Case {
     const char* what;
     bool notXml;
@@ -156,6 +160,7 @@ TEST_F(UpverkDlgTest, AListThatCannotBeHadIsSaid) {
 
 // A certificate nobody trusts is no vendor server.
 TEST_F(UpverkDlgTest, AnUntrustedServerGivesNoList) {
+  Watchdog dog;
   maker->SetUpdateList(FullList());
   settings.caFile = "";  // the system's store does not know the test authority
   TestUpverkDlg dlg(ListUrl().c_str(), settings);
@@ -164,6 +169,7 @@ TEST_F(UpverkDlgTest, AnUntrustedServerGivesNoList) {
 }
 
 TEST_F(UpverkDlgTest, CancelDuringAStalledDownloadEndsAtOnce) {
+  Watchdog dog;
   FakeUpdateList list = FullList();
   list.files[1].name = fakes::U8(u8"商品助手.dll");
   list.files[1].serve = FakeUpdateFile::Serve::Stall;
@@ -190,6 +196,7 @@ TEST_F(UpverkDlgTest, CancelDuringAStalledDownloadEndsAtOnce) {
 
 // A download that stops moving fails after the inactivity time-out.
 TEST_F(UpverkDlgTest, AStalledDownloadFailsAfterTheInactivityTimeOut) {
+  Watchdog dog;
   FakeUpdateList list = FullList();
   list.files[2].serve = FakeUpdateFile::Serve::Stall;
   maker->SetUpdateList(list);

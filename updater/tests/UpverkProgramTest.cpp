@@ -10,6 +10,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/shell/Process.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "updater/UpverkApp.h"
 #include "updater/tests/UpverkFixture.h"
 
@@ -88,6 +89,7 @@ class UpverkProgramTest : public UpverkTest {
 };
 
 TEST_F(UpverkProgramTest, TheArgumentsListIsInstalledAndTheProgramEnds) {
+  Watchdog dog;
   PROCESS_INFORMATION p = Start(ListUrl().c_str());
   EXPECT_EQ(0u, WaitForInputIdle(p.hProcess, kEventWaitMs));
   EXPECT_EQ(0, WaitEnd(p));
@@ -96,6 +98,7 @@ TEST_F(UpverkProgramTest, TheArgumentsListIsInstalledAndTheProgramEnds) {
 }
 
 TEST_F(UpverkProgramTest, WithoutAnArgumentUpverkIniNamesTheList) {
+  Watchdog dog;
   WritePrivateProfileString("upverk", "listurl", ListUrl().c_str(), Ini().c_str());
   PROCESS_INFORMATION p = Start(nullptr);
   EXPECT_EQ(0u, WaitForInputIdle(p.hProcess, kEventWaitMs));
@@ -104,6 +107,7 @@ TEST_F(UpverkProgramTest, WithoutAnArgumentUpverkIniNamesTheList) {
 }
 
 TEST_F(UpverkProgramTest, ASecondUpverkIsRefusedWhileOneRuns) {
+  Watchdog dog;
   FakeUpdateList stalled;
   stalled.stall = true;
   maker->SetUpdateList(stalled);

@@ -9,6 +9,7 @@
 #include "platform/base/SystemTime.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "service/SoftVersion.h"
 #include "service/tests/ServiceFixture.h"
 #include "tests/fakes/FakeMakerServer.h"
@@ -77,6 +78,7 @@ class UpverkStart : public ServiceTest {
 };
 
 TEST_F(UpverkStart, TheUpdaterReportsReadinessAndInstallsTheList) {
+  Watchdog dog;
   CSoftVersionSettings s;
   s.updateListAddress = maker->UpdateListUrl().c_str();
   Service().SetSoftVersionSettings(s);
@@ -90,12 +92,14 @@ TEST_F(UpverkStart, TheUpdaterReportsReadinessAndInstallsTheList) {
 
 // The address Merchora passes by default is one the updater accepts.
 TEST(UpverkStartDefaults, MerchorasDefaultListAddressIsHttps) {
+  Watchdog dog;
   CString host, path;
   int port = 0;
   EXPECT_TRUE(CUpverkWork::SplitUrl(CSoftVersionSettings().updateListAddress, host, path, port));
 }
 
 TEST(UpverkStartDefaults, TheBuildPutsUpverkBesideMerchora) {
+  Watchdog dog;
   EXPECT_EQ(std::string(MERCHORA_PROGRAM_DIR) + "/upverk", std::string(UPVERK_PROGRAM));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace progress_dlg2_test {
@@ -50,6 +51,7 @@ class QuickJobDlg : public CProgressDlg2 {
 };
 
 TEST_F(ProgressDlg2Test, JobThatReturnsAtOnceClosesWithOk) {
+  Watchdog dog;
   QuickJobDlg dlg;
   dlg.savePicture = true;
   EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -62,6 +64,7 @@ TEST_F(ProgressDlg2Test, JobThatReturnsAtOnceClosesWithOk) {
 }
 
 TEST_F(ProgressDlg2Test, ThrowingJobIsTreatedAsFinished) {
+  Watchdog dog;
   QuickJobDlg dlg;
   dlg.throwInJob = true;
   EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -95,6 +98,7 @@ class WatchingJobDlg : public CProgressDlg2 {
 };
 
 TEST_F(ProgressDlg2Test, CancelWaitsForTheJobAndEndsWithCancel) {
+  Watchdog dog;
   WatchingJobDlg dlg;
   std::thread user([&] {
     WaitForSingleObject(dlg.started, INFINITE);
@@ -112,6 +116,7 @@ TEST_F(ProgressDlg2Test, CancelWaitsForTheJobAndEndsWithCancel) {
 }
 
 TEST_F(ProgressDlg2Test, DialogOpenedByAWorkerThreadRunsThere) {
+  Watchdog dog;
   INT_PTR result = 0;
   std::atomic<DWORD> dialogThread{0};  // read by this thread while the worker runs
   std::thread worker([&] {

@@ -8,6 +8,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace progress_frame_test {
@@ -20,6 +21,7 @@ class ProgressFrameTest : public ::testing::Test {
 };
 
 TEST_F(ProgressFrameTest, CentredThirdOfTheScreenWithTheBarOverTheClientArea) {
+  Watchdog dog;
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
   CProgressFrame* frame = ShowProgressFrame("正在导出商品", nullptr);
@@ -43,6 +45,7 @@ TEST_F(ProgressFrameTest, CentredThirdOfTheScreenWithTheBarOverTheClientArea) {
 }
 
 TEST_F(ProgressFrameTest, WorkerFillsTheBarAndClosesTheFrameWith2025) {
+  Watchdog dog;
   CProgressFrame* frame = ShowProgressFrame("正在导出 CSV 文件", nullptr);
   ASSERT_NE(frame, nullptr);
   bool deleted = false;
@@ -71,6 +74,7 @@ TEST_F(ProgressFrameTest, WorkerFillsTheBarAndClosesTheFrameWith2025) {
 }
 
 TEST_F(ProgressFrameTest, CancelCommandSetsTheEventAndBarlessMessagesDoNothing) {
+  Watchdog dog;
   CProgressFrame* frame = ShowProgressFrame("下载", nullptr);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(WaitForSingleObject(frame->m_hCancelEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT));

@@ -6,6 +6,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace wfc_tree_ctrl_test {
@@ -77,6 +78,7 @@ class WFCTreeCtrlTest : public ::testing::Test {
 };
 
 TEST_F(WFCTreeCtrlTest, ClickOnStateIconTogglesAndNotifiesParent) {
+  Watchdog dog;
   EXPECT_FALSE(host.tree.GetCheck(dress));
   UiTestClick(host.tree.m_hWnd, StateIconPoint(dress));
   ASSERT_TRUE(UiPumpUntil([&] { return host.notices == 1; }, kEventWaitMs));
@@ -92,6 +94,7 @@ TEST_F(WFCTreeCtrlTest, ClickOnStateIconTogglesAndNotifiesParent) {
 }
 
 TEST_F(WFCTreeCtrlTest, ClickOnLabelSelectsWithoutToggling) {
+  Watchdog dog;
   CRect label;
   ASSERT_TRUE(host.tree.GetItemRect(shirt, &label, TRUE));
   UINT flags = 0;
@@ -106,6 +109,7 @@ TEST_F(WFCTreeCtrlTest, ClickOnLabelSelectsWithoutToggling) {
 }
 
 TEST_F(WFCTreeCtrlTest, ItemsKeepDataAndDoubleClickNotifies) {
+  Watchdog dog;
   host.tree.SetItemData(shirt, 1234);
   host.tree.SetCheck(women, TRUE);
   EXPECT_EQ(host.tree.GetItemData(shirt), 1234u);

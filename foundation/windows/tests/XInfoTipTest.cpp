@@ -9,6 +9,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace x_info_tip_test {
@@ -80,6 +81,7 @@ class XInfoTipTest : public ::testing::Test {
 };
 
 TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
+  Watchdog dog;
   MoveTo(host.account, CPoint(50, 10));
   EXPECT_FALSE(TipVisible());  // not before the delay
   ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
@@ -98,6 +100,7 @@ TEST_F(XInfoTipTest, RestingPointerShowsTheTipWithItsPointerOnTheSpot) {
 }
 
 TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
+  Watchdog dog;
   host.tip.SetIcon(icon);
   MoveTo(host.account, CPoint(60, 12));
   ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
@@ -128,6 +131,7 @@ TEST_F(XInfoTipTest, RegionIsRoundedBodyUnitedWithPointer) {
 }
 
 TEST_F(XInfoTipTest, PointerMoveOfOnePixelHidesWithinTheCheckInterval) {
+  Watchdog dog;
   MoveTo(host.password, CPoint(30, 10));
   ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   // The pointer moves by one pixel without a message reaching the owner.
@@ -141,6 +145,7 @@ TEST_F(XInfoTipTest, PointerMoveOfOnePixelHidesWithinTheCheckInterval) {
 }
 
 TEST_F(XInfoTipTest, ButtonPressHidesAndSecondRegistrationWins) {
+  Watchdog dog;
   MoveTo(host.account, CPoint(40, 8));
   ASSERT_TRUE(UiPumpUntil([&] { return TipVisible(); }, kEventWaitMs));
   MSG press{host.account.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 8), 0, {0, 0}};

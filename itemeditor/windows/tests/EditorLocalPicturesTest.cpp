@@ -13,6 +13,7 @@
 #include "pictures/DescImageManager.h"
 #include "pictures/fuzz/LocalPicturesTaken.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace editor_local_pictures_test {
@@ -113,6 +114,7 @@ std::vector<std::string> HostileSpellings(const std::string& path) {
 // also goes to the movers straight, as a description stored before any scrub would. The
 // private file is read by nothing; the seller's picture is kept and goes up.
 TEST_F(EditorLocalPicturesTest, NoRoadReadsAFileTheSellerDidNotChoose) {
+  Watchdog dog;
   CString inserted = Inserted(photo);
   std::vector<std::string> kept = LocalFiles(inserted);
   ASSERT_EQ(1u, kept.size()) << inserted.GetString();
@@ -136,6 +138,7 @@ TEST_F(EditorLocalPicturesTest, NoRoadReadsAFileTheSellerDidNotChoose) {
 
 // A file that is no picture is not inserted, and the seller is told.
 TEST_F(EditorLocalPicturesTest, AFileThatIsNoPictureIsNotInserted) {
+  Watchdog dog;
   std::string notes = dir_ + "home/seller/notes.jpg";
   std::ofstream(notes) << "no picture";
   Shown("");

@@ -15,6 +15,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/LocalDB.h"
 #include "tests/support/TestWaits.h"
 
@@ -102,6 +103,7 @@ class GoodsCommendModeDlgTest : public ::testing::Test {
 };
 
 TEST_F(GoodsCommendModeDlgTest, TheListChangesOnlyTheListAndEscapeAsksWhileUnsaved) {
+  Watchdog dog;
   CGoodsCommendModeDlg dialog;
   for (int i : {1, 2, 1, 3}) dialog.AddItem(CGoodsNumIID(Key(i)));
   EXPECT_EQ(dialog.GetItems().GetSize(), 2 + 1);
@@ -157,6 +159,7 @@ TEST_F(GoodsCommendModeDlgTest, TheListChangesOnlyTheListAndEscapeAsksWhileUnsav
 }
 
 TEST_F(GoodsCommendModeDlgTest, AdvancedSaveAndReloadKeepEverySetting) {
+  Watchdog dog;
   CGoodsCommendModeAdvancedDlg dialog;
   for (int i = 1; i <= 8; ++i) dialog.AddItem(CGoodsNumIID(Key(i)));
   CString modeId, html;
@@ -232,6 +235,7 @@ TEST_F(GoodsCommendModeDlgTest, AdvancedSaveAndReloadKeepEverySetting) {
 }
 
 TEST_F(GoodsCommendModeDlgTest, AFailedSaveSaysSoAndKeepsTheDialog) {
+  Watchdog dog;
   Db().UserExecDML("drop table goodscommendmode;");
   CGoodsCommendModeDlg dialog;
   dialog.AddItem(CGoodsNumIID(Key(1)));
@@ -248,6 +252,7 @@ TEST_F(GoodsCommendModeDlgTest, AFailedSaveSaysSoAndKeepsTheDialog) {
 }
 
 TEST_F(GoodsCommendModeDlgTest, PicturesPerRowFollowWidthAndSize) {
+  Watchdog dog;
   CGoodsCommendModeAdvancedDlg dialog;
   Run(dialog, [&](CGoodsCommendModeDlgBase& editor) {
     const int expected[2][4] = {{9, 4, 3, 2}, {11, 5, 4, 3}};
@@ -265,6 +270,7 @@ TEST_F(GoodsCommendModeDlgTest, PicturesPerRowFollowWidthAndSize) {
 }
 
 TEST_F(GoodsCommendModeDlgTest, TheApplyButtonPutsTheEditorsHtmlIntoTheListedItems) {
+  Watchdog dog;
   CGoodsCommendModeDlg dialog;
   for (int i = 1; i <= 8; ++i) dialog.AddItem(CGoodsNumIID(Key(i)));
   CString modeId;
@@ -333,6 +339,7 @@ class GoodsCommendModeManageFrameTest : public GoodsCommendModeDlgTest {
 };
 
 TEST_F(GoodsCommendModeManageFrameTest, ListPreviewEditByTypeAndDeleteAfterAsking) {
+  Watchdog dog;
   CListBox* list = frame->GetTemplateList();
   ASSERT_EQ(list->GetCount(), 3);
   EXPECT_EQ(Entry(0), CString("A 秋季推荐"));  // sorted

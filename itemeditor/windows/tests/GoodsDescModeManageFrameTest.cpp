@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/Window.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/LocalDB.h"
 #include "tests/support/TestWaits.h"
 
@@ -108,6 +109,7 @@ class GoodsDescModeManageFrameTest : public ::testing::Test {
 };
 
 TEST_F(GoodsDescModeManageFrameTest, SelectingShowsTheRowAndTheTabSwitchEmptiesThePanel) {
+  Watchdog dog;
   CTreeCtrl& templates = frame->GetTemplateTree();
   CTreeCtrl& phrases = frame->GetPhraseTree();
   EXPECT_EQ(templates.GetCount(), 2u);
@@ -152,6 +154,7 @@ TEST_F(GoodsDescModeManageFrameTest, SelectingShowsTheRowAndTheTabSwitchEmptiesT
 }
 
 TEST_F(GoodsDescModeManageFrameTest, AddRenameAndSaveKeepTextsAsTyped) {
+  Watchdog dog;
   CTreeCtrl& templates = frame->GetTemplateTree();
   frame->SendMessage(WM_COMMAND, ID_DESCMODE_ADD_TEMPLATE);
   CppSQLite3Table row = Db().UserGetTable("select id,title,guid,value from goodsdescmode where id>4;");
@@ -193,6 +196,7 @@ TEST_F(GoodsDescModeManageFrameTest, AddRenameAndSaveKeepTextsAsTyped) {
 }
 
 TEST_F(GoodsDescModeManageFrameTest, ARowThatCannotBeAddedAddsNoTreeItem) {
+  Watchdog dog;
   Db().UserExecDML("drop table goodsdescmode;");
   frame->SendMessage(WM_COMMAND, ID_DESCMODE_ADD_TEMPLATE);
   EXPECT_EQ(boxes, std::vector<std::string>{"错误:添加描述模板失败"});
@@ -201,6 +205,7 @@ TEST_F(GoodsDescModeManageFrameTest, ARowThatCannotBeAddedAddsNoTreeItem) {
 }
 
 TEST_F(GoodsDescModeManageFrameTest, RightClickMenuAndDeleteAfterAsking) {
+  Watchdog dog;
   CTreeCtrl& templates = frame->GetTemplateTree();
   HTREEITEM summer = Find(templates, "夏装描述");
   CRect label;
@@ -244,6 +249,7 @@ TEST_F(GoodsDescModeManageFrameTest, RightClickMenuAndDeleteAfterAsking) {
 }
 
 TEST_F(GoodsDescModeManageFrameTest, APhraseGoesIntoTheTemplateAsAMarkedBlock) {
+  Watchdog dog;
   CTreeCtrl& templates = frame->GetTemplateTree();
   templates.SelectItem(Find(templates, "夏装描述"));
   CComboBox& list = panel->GetPhraseList();

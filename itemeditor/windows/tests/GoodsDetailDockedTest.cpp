@@ -10,6 +10,7 @@
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "foundation/TimeText.h"
 #include "platform/imaging/Gdiplus.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace detailtest {
@@ -51,6 +52,7 @@ class DockedTest : public DetailTest {
 };
 
 TEST_F(DockedTest, FollowsTheListAndRefreshesTheOnSaleRow) {
+  Watchdog dog;
   for (int i = 0; i < 3; ++i) {
     CGoodsInfo g = Dress(560000000100LL + i, 8192);
     g.title.Format("%s %d", Dress(0, 0).title.GetString(), i);
@@ -79,6 +81,7 @@ TEST_F(DockedTest, FollowsTheListAndRefreshesTheOnSaleRow) {
 }
 
 TEST_F(DockedTest, LayoutButtonsFloatAndDockThePane) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000110LL, 8192);
   Store(g);
   for (int i = 1; i < 6; ++i) Store(Dress(560000000110LL + i, 8192));
@@ -120,6 +123,7 @@ void WriteJpeg(const CString& path, int w, int h, Gdiplus::Color color) {
 }
 
 TEST_F(DockedTest, PicturesOfEachPage) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000120LL, 8192);
   g.list_time = GetFutureTimeString(3 * 86400);
   g.errormemo = "上传失败：宝贝标题包含违禁词“最”，请修改后重新上传";

@@ -6,6 +6,7 @@
 
 #include "foundation/TimeText.h"
 #include "itemeditor/windows/HtmlEditFrame.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "schema/ItemParamBuilder.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 #include "tests/fakes/FakeUtf8.h"
@@ -31,6 +32,7 @@ void SelectCombo(V* form, int id, int index) {
 // Each case loads a changed dress, checks what the page shows, may change a control, and
 // checks what the page stores.
 TEST_F(DetailTest, BasePageCodesBothWays) {
+  Watchdog dog;
   const CString soon = GetFutureTimeString(60);
   struct Case {
     const char* name;
@@ -175,6 +177,7 @@ TEST_F(DetailTest, BasePageCodesBothWays) {
 // Only visited pages contribute; the SKU lists set quantity and price; short SKU keys drop
 // the custom values and SKU ids the key record holds.
 TEST_F(DetailTest, CollectedRecordFollowsSkusAndVisitedPages) {
+  Watchdog dog;
   struct Case {
     const char* name;
     const char* properties;
@@ -214,6 +217,7 @@ TEST_F(DetailTest, CollectedRecordFollowsSkusAndVisitedPages) {
 }
 
 TEST_F(DetailTest, NewItemIsInsertedOnceThenUpdated) {
+  Watchdog dog;
   OpenWindow(1, nullptr);
   EXPECT_EQ(window->GetTabCtrl().GetLoadedPages(), kPageAll);
   SetText(V::kTitle, "新款针织开衫");
@@ -236,6 +240,7 @@ TEST_F(DetailTest, NewItemIsInsertedOnceThenUpdated) {
 
 // A quantity that is no number is refused with the platform's box and nothing is stored.
 TEST_F(DetailTest, RefusedQuantityStoresNothing) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000003LL, 1);
   Store(g);
   OpenWindow(1, &g);
@@ -251,6 +256,7 @@ TEST_F(DetailTest, RefusedQuantityStoresNothing) {
 }
 
 TEST_F(DetailTest, SaveAsNewMakesALocalItemThatLaterSavesUpdate) {
+  Watchdog dog;
   struct Case {
     const char* sellerType;
     bool withPicture;
@@ -300,6 +306,7 @@ TEST_F(DetailTest, SaveAsNewMakesALocalItemThatLaterSavesUpdate) {
 }
 
 TEST_F(DetailTest, UpdateOnlineStoresThenQueues) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000020LL, 8192);
   Store(g);
   OpenWindow(1, &g);
@@ -326,6 +333,7 @@ TEST_F(DetailTest, UpdateOnlineStoresThenQueues) {
 }
 
 TEST_F(DetailTest, BarFollowsItemStateAndLogin) {
+  Watchdog dog;
   struct Case {
     int itemState;
     bool online;
@@ -351,6 +359,7 @@ TEST_F(DetailTest, BarFollowsItemStateAndLogin) {
 }
 
 TEST_F(DetailTest, PreviewShowsTheEditedDescription) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000040LL, 8192);
   OpenWindow(1, &g);
   SelectTab(kTabDescription);
@@ -364,6 +373,7 @@ TEST_F(DetailTest, PreviewShowsTheEditedDescription) {
 
 // The marketplace's error text is shown as text; links open web addresses only.
 TEST_F(DetailTest, ErrorTextAndLinks) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000050LL, 8192);
   g.errormemo = "<img src=x onerror=alert(1)>标题含违禁词";
   g.detail_url = "file:///etc/passwd";
@@ -390,6 +400,7 @@ namespace {
 // the local pictures, the same one keeps the item's own file, an error changes nothing; the
 // store is not written until the seller saves.
 TEST_F(DetailTest, ReloadShowsTheMarketplaceVersion) {
+  Watchdog dog;
   fakes::FakeItemWalks walks;
   fakes::AddItemWalkMethods(gateway, walks);
   walks.Add(2, 560000000060LL, "2026-02-01 10:00:00", false);
@@ -457,6 +468,7 @@ namespace {
 // The stored property names take the sale aliases and follow the edited properties, so the
 // column keeps its pid:vid:pname:vname form.
 TEST_F(DetailTest, PropertyNamesMergeTheAliases) {
+  Watchdog dog;
   struct Case {
     const char* name;
     const char* props;
@@ -488,6 +500,7 @@ TEST_F(DetailTest, PropertyNamesMergeTheAliases) {
 }
 
 TEST_F(DetailTest, SaleAliasSurvivesReopeningAndReachesTheItemXml) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000070LL, 8192);
   g.props = "20000:3271;1627207:28326;20509:28315";
   g.property_alias = "20000:3271:品牌:耐克;1627207:28326:颜色分类:红色;20509:28315:尺码:M";
@@ -523,6 +536,7 @@ namespace {
 // The base page's three buttons push its price and quantity into the SKU table of the
 // property page (showing it first) and take the table's total back.
 TEST_F(DetailTest, BasePagePushesPriceAndQuantityIntoTheSkus) {
+  Watchdog dog;
   CGoodsInfo g = Dress(560000000080LL, 8192);
   g.props = "20000:3271;1627207:28326;1627207:28320;20509:28315";
   g.sku_num = 2;
@@ -562,6 +576,7 @@ namespace {
 // changed, saved, every SKU and the brand are stored. A key the table cannot place at all
 // stops the save, and the box names it.
 TEST_F(DetailTest, SavingKeepsTheSkusAndBrandTheCatalogueDoesNotList) {
+  Watchdog dog;
   auto key = [](const char* colour, const char* size) { return CString("1627207:") + colour + ";20509:" + size; };
   const CString keys = key("4266701", "28314") + "," + key("4266701", "28315") + "," + key("4266701", "3727387") + "," +
                        key("28338", "28314") + "," + key("28338", "28315") + "," + key("28338", "3727387");
@@ -642,6 +657,7 @@ CRect RectIn(CWnd& bar, UINT id) {
 class OperateBarLayoutTest : public DetailTest {};
 
 TEST_F(OperateBarLayoutTest, TheSavesMessageCoversNoButton) {
+  Watchdog dog;
   const CGoodsInfo online = Dress(560000000300LL, 8192), local = Dress(300, 1);
   Store(online);
   Store(local);

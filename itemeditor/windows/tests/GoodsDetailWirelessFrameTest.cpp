@@ -7,6 +7,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace goods_detail_wireless_frame_test {
@@ -14,6 +15,7 @@ namespace goods_detail_wireless_frame_test {
 namespace {
 
 TEST(WirelessPreviewTest, PicturesAndParagraphsAsEscapedText) {
+  Watchdog dog;
   const char plain[] = "<wapDesc><img>https://img.alicdn.com/a.jpg</img><txt>夏季新款</txt></wapDesc>";
   const char expected[] = "<body><img src=\"https://img.alicdn.com/a.jpg\"/><p>夏季新款</p></body>";
   struct Case {
@@ -68,6 +70,7 @@ class WirelessFrameTest : public ::testing::Test {
 };
 
 TEST_F(WirelessFrameTest, TextAndPreviewShowTheStoredTextOnly) {
+  Watchdog dog;
   const char text[] = "<wapDesc><img>https://img.alicdn.com/a.jpg</img><txt>夏季新款连衣裙 &amp; 包邮</txt>"
                       "<txt>&lt;b&gt;不是粗体&lt;/b&gt;</txt></wapDesc>";
   CXTPTabControl& tabs = page->GetTabControl();
@@ -102,6 +105,7 @@ TEST_F(WirelessFrameTest, TextAndPreviewShowTheStoredTextOnly) {
 // blank page's way is longer on a busy machine: each fresh frame is given its document after
 // a longer pause.
 TEST_F(WirelessFrameTest, APreviewAskedForWhileTheBlankPageLoadsCompletes) {
+  Watchdog dog;
   CRect r;
   owner->GetClientRect(&r);
   for (DWORD pause = 0; pause <= 110; pause += 10) {

@@ -14,6 +14,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/web/HtmlEditDialogs.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
 namespace html_edit_frame_test {
@@ -74,6 +75,7 @@ class HtmlEditFrameTest : public ::testing::Test {
 };
 
 TEST_F(HtmlEditFrameTest, ANewEditorIsInSourceModeWithItsToolbars) {
+  Watchdog dog;
   CHtmlEditFrame* editor = MakeEditor(0);
   EXPECT_EQ(editor->GetMode(), CHtmlEditFrame::kModeSource);
   EXPECT_TRUE(editor->GetSourceBar().IsWindowVisible());
@@ -101,6 +103,7 @@ TEST_F(HtmlEditFrameTest, ANewEditorIsInSourceModeWithItsToolbars) {
 }
 
 TEST_F(HtmlEditFrameTest, SourceViewsFontsLimitUndoWrapAndCount) {
+  Watchdog dog;
   CHtmlEditFrame* editor = MakeEditor(0);
   CMyEditView* plain = editor->GetPlainView();
   LOGFONT lf{};
@@ -165,6 +168,7 @@ TEST_F(HtmlEditFrameTest, SourceViewsFontsLimitUndoWrapAndCount) {
 }
 
 TEST_F(HtmlEditFrameTest, DesignModeCommandsAndSwitchesKeepTheText) {
+  Watchdog dog;
   CHtmlEditFrame* editor = MakeEditor(1);
   editor->SetHtml("<p>夏季新款连衣裙</p><p>包邮</p>");
   Command(editor, CHtmlEditFrame::kEditorButton);
@@ -234,6 +238,7 @@ TEST_F(HtmlEditFrameTest, DesignModeCommandsAndSwitchesKeepTheText) {
 }
 
 TEST_F(HtmlEditFrameTest, TemplateAndPhraseListsFromTheUserDatabase) {
+  Watchdog dog;
   CString block = MakePhraseBlock(kGuid, "七天退换");
   AddRow("夏季模板", "<h2>模板</h2><div title=\"m_pelvoranixte_0123456789ABCDEF0123456789ABCDEF\">模板语</div>",
          "AAAA", 1);
@@ -289,6 +294,7 @@ TEST_F(HtmlEditFrameTest, TemplateAndPhraseListsFromTheUserDatabase) {
 }
 
 TEST_F(HtmlEditFrameTest, PictureLinksRewrittenOnlyWithTheRedirectServiceSet) {
+  Watchdog dog;
   CHtmlEditFrame* editor = MakeEditor(0);
   const char text[] = "<img src=\"https://img.alicdn.com/a.jpg\"><img src=\"https://other.example.com/b.jpg\">";
   editor->SetHtml(text);
@@ -317,6 +323,7 @@ namespace {
 // back when it showed it: a view writing it its own way is no change; typing, commands and
 // inserts are; a design view that does not answer is unchanged unless the frame saw an edit.
 TEST_F(HtmlEditFrameTest, TheSellersChangeIsJudgedAgainstTheTextAsShown) {
+  Watchdog dog;
   using Step = std::function<void(CHtmlEditFrame*)>;
   const Step design = [this](CHtmlEditFrame* e) { Command(e, CHtmlEditFrame::kEditorButton); };
   const Step source = [this](CHtmlEditFrame* e) { Command(e, CHtmlEditFrame::kSourceButton); };
@@ -370,6 +377,7 @@ TEST_F(HtmlEditFrameTest, TheSellersChangeIsJudgedAgainstTheTextAsShown) {
 // A design view that does not answer the frame's read keeps its text through the frame's
 // commands that rewrite it, and its mode: none takes the unread text for an empty one.
 TEST_F(HtmlEditFrameTest, AnUnansweringDesignViewKeepsItsTextThroughTheFramesCommands) {
+  Watchdog dog;
   AddRow("夏季模板", "<h2>模板</h2>", "AAAA", 1);
   host.redirectBase = "https://redirect.example.com";
   struct Case {

@@ -3,6 +3,7 @@
 // description mover takes for a local file.
 #include "pictures/windows/tests/BrowserPicturesFixture.h"
 #include "pictures/fuzz/LocalPicturesTaken.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace browser_pictures_saved_test {
 
@@ -12,6 +13,7 @@ using browser_pictures::kPictures;
 using browser_pictures::ScrubPictures;
 
 TEST_F(BrowserPicturesSavedTest, WhatTheScrubKeepsSavesNoLocalPicture) {
+  Watchdog dog;
   for (const BrowserHtmlCase& c : kBrowserHtmlCases) {
     CString kept = CString("<p>d</p>") + c.html;
     DropLocalDescPictures(kept, nullptr);  // as the imports scrub a description

@@ -20,6 +20,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakeEditMethods.h"
 #include "tests/fakes/FakePictureHost.h"
 #include "tests/fakes/FakePictureSpaceMethods.h"
@@ -186,6 +187,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
 };
 
 TEST(DescImagePreviewHtml, EscapesTheAddressOnce) {
+  Watchdog dog;
   EXPECT_EQ(CString("<IMG align=absMiddle src=\"http://h.example/a b.jpg\">"),
             DescImagePreviewHtml("http://h.example/a b.jpg"));
   EXPECT_EQ(CString("<IMG align=absMiddle src=\"http://h.example/a.jpg?x=1&amp;y=&quot;&gt;&lt;b&gt;\">"),
@@ -198,6 +200,7 @@ TEST(DescImagePreviewHtml, EscapesTheAddressOnce) {
 // goes up when the description is sent, since no description leaves naming a file of this
 // machine, and the stored description names its picture-space address.
 TEST_F(GoodsDescImageManageFrameTest, OnlyTickedPicturesMoveAndTheItemIsEditedOnce) {
+  Watchdog dog;
   std::string own = publish.AddCdnPicture("2200001", "own.jpg", web.JpegBytes());
   std::string other = publish.AddCdnPicture("777", "o.jpg", web.JpegBytes());
   std::string gone = publish.AddMissingCdnPicture("777", "gone.jpg");
@@ -248,6 +251,7 @@ TEST_F(GoodsDescImageManageFrameTest, OnlyTickedPicturesMoveAndTheItemIsEditedOn
 // With "检测重图" a picture moved in one window is not uploaded again in the next; unchecked,
 // it is.
 TEST_F(GoodsDescImageManageFrameTest, DuplicateCheckAcrossWindowsUploadsOnce) {
+  Watchdog dog;
   for (long long number : {5101, 5102, 5103}) Item(number, "<img src=\"" + web.JpegAddress() + "\">");
   struct {
     long long number;
@@ -271,6 +275,7 @@ TEST_F(GoodsDescImageManageFrameTest, DuplicateCheckAcrossWindowsUploadsOnce) {
 // Two sites' "same.jpg" each go up with their own bytes; names that climb out of the folder
 // ("..%2F", "..\") are downloaded into files of their own inside tmp_image, gone afterwards.
 TEST_F(GoodsDescImageManageFrameTest, DownloadsEachHaveTheirOwnFileInTmpImage) {
+  Watchdog dog;
   std::string climbing = gateway.BaseUrl() + "/pics/..%2F..%2Fevil.jpg";
   std::string backslashed = gateway.BaseUrl() + "/pics/..%5C..%5Cevil.jpg";
   gateway.SetResource("/evil.jpg", 200, "image/jpeg", web.JpegBytes());
@@ -297,6 +302,7 @@ TEST_F(GoodsDescImageManageFrameTest, DownloadsEachHaveTheirOwnFileInTmpImage) {
 // Nothing ticked, the picker cancelled: nothing starts. The bar above the list cannot be
 // dragged.
 TEST_F(GoodsDescImageManageFrameTest, StartNeedsTickedRowsAndACategory) {
+  Watchdog dog;
   Item(5301, "");
   Item(5302, "<img src=\"" + Local("a") + "\">");
   CGoodsDescImageManageFrame* empty = Open(5301);
@@ -323,6 +329,7 @@ TEST_F(GoodsDescImageManageFrameTest, StartNeedsTickedRowsAndACategory) {
 // The seller cancels while the second picture is on its way: the button says "关闭", the
 // first picture stays uploaded, nothing is saved or edited, and the next press closes.
 TEST_F(GoodsDescImageManageFrameTest, CancelInTheMiddleSavesNothing) {
+  Watchdog dog;
   std::string html = "<img src=\"" + Local("a") + "\"><img src=\"" + web.SameNameAddress(0) +
                      "\"><img src=\"" + web.SameNameAddress(1) + "\">";
   Item(5401, html);
@@ -351,6 +358,7 @@ TEST_F(GoodsDescImageManageFrameTest, CancelInTheMiddleSavesNothing) {
 // picture folders) is named in one question when the move starts, No by default: with No it
 // stays in the description as it was and nothing of it goes up; with Yes it goes up.
 TEST_F(GoodsDescImageManageFrameTest, TickedPicturesTheSellerDidNotChooseAreAskedAboutFirst) {
+  Watchdog dog;
   fs::create_directories(dir_ + "home");
   std::string secret = dir_ + "home/id.jpg", secretBytes = fakes::FakePictureHost::MakeJpeg(31, 17);
   std::ofstream(secret, std::ios::binary) << secretBytes;

@@ -16,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace goods_mul_pic_manage_frame_test {
 
@@ -168,6 +169,7 @@ class GoodsMulPicManageFrameTest : public PictureToolsTest {
 };
 
 TEST_F(GoodsMulPicManageFrameTest, NewLinksTakeTheHighestPositionPlusOne) {
+  Watchdog dog;
   Item(7, "连衣裙", ",12,");
   Open();
   frame->BuildPicLinksHtml("7");
@@ -194,6 +196,7 @@ TEST_F(GoodsMulPicManageFrameTest, NewLinksTakeTheHighestPositionPlusOne) {
 }
 
 TEST_F(GoodsMulPicManageFrameTest, TheBlockIsTheLayoutWithAddressesEscapedOnce) {
+  Watchdog dog;
   EXPECT_EQ(std::string(BuildPicLinksBlock({"http://img/a.jpg", "/pics/b.jpg"}).GetString()),
             "<div style=\"margin:0 auto;width:750px;\" title=\"宝贝图片链接\">\t\t\t\t<ul style=\"display:inline;"
             "text-align:center;list-style-type: none;padding: 0;margin: 0;\"><li style=\"float:left;width:160px;"
@@ -214,6 +217,7 @@ TEST_F(GoodsMulPicManageFrameTest, TheBlockIsTheLayoutWithAddressesEscapedOnce) 
 }
 
 TEST_F(GoodsMulPicManageFrameTest, EachNodeListsItsOnSaleItemsWithTheirCounts) {
+  Watchdog dog;
   Item(1, "甲", ",12,");
   Item(2, "乙", ",123,");
   Item(3, "丙", "", 8192, "");
@@ -247,6 +251,7 @@ TEST_F(GoodsMulPicManageFrameTest, EachNodeListsItsOnSaleItemsWithTheirCounts) {
 }
 
 TEST_F(GoodsMulPicManageFrameTest, LocalFilesAreAddedInOneGoWithTheirNamesAsTheyAre) {
+  Watchdog dog;
   Item(9, "裙", "");
   Link("9", "http://a/x.jpg", 4);
   Open();
@@ -265,6 +270,7 @@ TEST_F(GoodsMulPicManageFrameTest, LocalFilesAreAddedInOneGoWithTheirNamesAsThey
 }
 
 TEST_F(GoodsMulPicManageFrameTest, ReplacementChangesTheAddressesThatMatch) {
+  Watchdog dog;
   struct Case {
     DialogAnswer answer;
     std::vector<std::string> item;  // item 1's addresses afterwards
@@ -323,6 +329,7 @@ TEST_F(GoodsMulPicManageFrameTest, ReplacementChangesTheAddressesThatMatch) {
 }
 
 TEST_F(GoodsMulPicManageFrameTest, TheMainPictureRowAndEmptySelectionsAreRefused) {
+  Watchdog dog;
   Open();
   // No current item.
   for (UINT command : {ID_PICLINK_ADD_WEB, ID_PICLINK_ADD_LOCAL, ID_PICLINK_CLEAR, ID_PICLINK_REPLACE_ITEM,
@@ -365,6 +372,7 @@ TEST_F(GoodsMulPicManageFrameTest, TheMainPictureRowAndEmptySelectionsAreRefused
 }
 
 TEST_F(GoodsMulPicManageFrameTest, ThumbnailMessagesAndTheItemMenu) {
+  Watchdog dog;
   Item(11, "甲", "", 8192, "p.jpg", "https://item.example/11");
   Item(12, "乙", "", 8192, "p.jpg", "file:///etc/passwd");
   Open();
@@ -392,6 +400,7 @@ TEST_F(GoodsMulPicManageFrameTest, ThumbnailMessagesAndTheItemMenu) {
 }
 
 TEST_F(GoodsMulPicManageFrameTest, PicturesOfTheWindowAndItsDialogs) {
+  Watchdog dog;
   Folder("pics");
   const std::string a = Picture(Gbk("pics/a.jpg"), 300, 300, Gdiplus::Color(200, 90, 90));
   const std::string b = Picture(Gbk("pics/b.jpg"), 300, 300, Gdiplus::Color(90, 160, 90));

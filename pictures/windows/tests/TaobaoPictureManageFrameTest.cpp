@@ -11,6 +11,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
+#include "platform/user/tests/UserTestSupport.h"
 
 namespace taobao_picture_manage_frame_test {
 
@@ -33,6 +34,7 @@ class TaobaoPictureManageFrameTest : public ::testing::Test {
 };
 
 TEST_F(TaobaoPictureManageFrameTest, HiddenUntilShownAndTheCloseBoxOnlyHides) {
+  Watchdog dog;
   Open();
   ASSERT_TRUE(hwnd);
   EXPECT_FALSE(frame->IsWindowVisible());
@@ -62,6 +64,7 @@ TEST_F(TaobaoPictureManageFrameTest, HiddenUntilShownAndTheCloseBoxOnlyHides) {
 }
 
 TEST_F(TaobaoPictureManageFrameTest, ARowsDoubleClickOpensThePicturePane) {
+  Watchdog dog;
   Open();
   CXTPDockingPaneManager& panes = frame->GetPaneManager();
   ASSERT_NE(frame->GetPicturePane(), nullptr);

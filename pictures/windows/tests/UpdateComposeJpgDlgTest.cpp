@@ -20,6 +20,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakePictureMethods.h"
 #include "tests/support/TestWaits.h"
 
@@ -189,6 +190,7 @@ class UpdateComposeJpgDlgTest : public AccountTest {
 }  // namespace
 
 TEST_F(UpdateComposeJpgDlgTest, EachTickedRowReplacesItsPicturesMainPictureFirst) {
+  Watchdog dog;
   Item(1001, "春款连衣裙A", {{"901", 0}, {"902", 1}, {"903", 2}});
   Item(1002, "春款连衣裙B", {{"911", 0}, {"912", 1}});
   Item(1003, "春款连衣裙C", {{"921", 0}, {"922", 3}});
@@ -270,6 +272,7 @@ TEST_F(UpdateComposeJpgDlgTest, EachTickedRowReplacesItsPicturesMainPictureFirst
 
 // "勾选修改图片": the files of the chosen folders dealt out to the ticked rows in turn.
 TEST_F(UpdateComposeJpgDlgTest, FolderPicturesAreDealtOutToTheTickedRows) {
+  Watchdog dog;
   for (long long n : {2001, 2002, 2003, 2004}) Item(n, "男鞋");
   Open();
   for (int i = 1; i <= 6; ++i) Picture("main/f" + std::to_string(i) + ".jpg");
@@ -294,6 +297,7 @@ TEST_F(UpdateComposeJpgDlgTest, FolderPicturesAreDealtOutToTheTickedRows) {
 // The six check commands (a selected group row reaches the rows below it), the row numbers
 // below group rows, and the double click that corrects a row's pictures.
 TEST_F(UpdateComposeJpgDlgTest, ChecksNumbersAndTheDoubleClick) {
+  Watchdog dog;
   Item(3001, "春款连衣裙");
   Item(3002, "男鞋");
   Item(3003, "春款连衣裙");
@@ -369,6 +373,7 @@ TEST_F(UpdateComposeJpgDlgTest, ChecksNumbersAndTheDoubleClick) {
 
 // Closing during a pass ends it after the row under way; later rows send nothing.
 TEST_F(UpdateComposeJpgDlgTest, ClosingDuringAPassEndsItAfterTheCurrentRow) {
+  Watchdog dog;
   for (long long n : {4001, 4002, 4003, 4004}) Item(n, "春款连衣裙");
   Open();
   GateUploadsOf(4002);  // the second row stays under way

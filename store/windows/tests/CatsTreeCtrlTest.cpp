@@ -15,6 +15,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/LocalDB.h"
 #include "store/SqlText.h"
 #include "store/windows/CatsTreeCtrl.h"
@@ -127,6 +128,7 @@ class CatsTreeCtrlTest : public ::testing::Test {
 };
 
 TEST_F(CatsTreeCtrlTest, FillsFromAWorkerThreadWithNamesAndItemData) {
+  Watchdog dog;
   EXPECT_NE(fillThread.load(), GetCurrentThreadId());
   EXPECT_EQ(6u, tree.GetCount());
   HTREEITEM women = tree.GetRootItem();
@@ -147,6 +149,7 @@ TEST_F(CatsTreeCtrlTest, FillsFromAWorkerThreadWithNamesAndItemData) {
 }
 
 TEST_F(CatsTreeCtrlTest, ACidWithAQuoteFindsItsChildren) {
+  Watchdog dog;
   ASSERT_GE(db.SystemExecDML(CString("insert into itemcate(cid,parent_cid,name,is_parent) values('9''x','0','") +
                              B64("杂货") + "',1);"), 1);
   ASSERT_GE(db.SystemExecDML(CString("insert into itemcate(cid,parent_cid,name,is_parent) values('91','9''x','") +
@@ -164,6 +167,7 @@ TEST_F(CatsTreeCtrlTest, ACidWithAQuoteFindsItsChildren) {
 // keeps it inside the literal), a category that is its own parent, a cycle, a chain deeper
 // than any real tree. Each fills a finite tree of exactly the rows it reaches.
 TEST_F(CatsTreeCtrlTest, HostileAndDamagedRowsFillOnlyWhatTheyReach) {
+  Watchdog dog;
   struct Row {
     const char *cid, *parent;
     int isParent;
@@ -201,6 +205,7 @@ TEST_F(CatsTreeCtrlTest, HostileAndDamagedRowsFillOnlyWhatTheyReach) {
 }
 
 TEST_F(CatsTreeCtrlTest, PathsOfLeafAndParentAndSelectionByCid) {
+  Watchdog dog;
   EXPECT_EQ(CString(""), tree.GetSelectedPath());
   EXPECT_EQ(nullptr, tree.GetSelectedCategory());
   tree.SelectCategory(162301);
@@ -214,6 +219,7 @@ TEST_F(CatsTreeCtrlTest, PathsOfLeafAndParentAndSelectionByCid) {
 }
 
 TEST_F(CatsTreeCtrlTest, FindNextWalksDepthFirstAndEndsAfterTheLastMatch) {
+  Watchdog dog;
   HTREEITEM first = tree.FindItemByText("裙", nullptr);
   EXPECT_EQ(CString("连衣裙"), tree.GetItemText(first));
   HTREEITEM second = tree.FindItemByText("裙", first);
@@ -227,6 +233,7 @@ TEST_F(CatsTreeCtrlTest, FindNextWalksDepthFirstAndEndsAfterTheLastMatch) {
 }
 
 TEST_F(CatsTreeCtrlTest, DoubleClickOnALeafEndsThePickerAndOnAParentDoesNothing) {
+  Watchdog dog;
   PickerDialog picker(tree);
   std::atomic<bool> parentStayedOpen{false};
   HTREEITEM dresses = Find("连衣裙"), longDress = Find("长裙");
@@ -264,6 +271,7 @@ TEST_F(CatsTreeCtrlTest, DoubleClickOnALeafEndsThePickerAndOnAParentDoesNothing)
 }
 
 TEST_F(CatsTreeCtrlTest, WithoutOwnerNothingIsSentAndNothingEnds) {
+  Watchdog dog;
   PickerDialog picker(tree);
   ASSERT_TRUE(picker.Create(9201));
   EXPECT_EQ(picker.m_hWnd, tree.GetOwnerWnd());

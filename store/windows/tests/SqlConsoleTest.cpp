@@ -13,6 +13,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/web/HtmlBrowse.h"
 #include "platform/ui/web/HtmlTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "store/LocalDB.h"
 #include "store/windows/DBTableReportCtrl.h"
 #include "store/windows/QueryDBDlg.h"
@@ -24,6 +25,7 @@ namespace sql_console_test {
 namespace {
 
 TEST(SqlConsoleTextTest, ClassificationByTheFirstSixCharacters) {
+  Watchdog dog;
   struct Case {
     const char* text;
     SqlConsoleKind kind;
@@ -86,6 +88,7 @@ class SqlConsoleTest : public ::testing::Test {
 };
 
 TEST_F(SqlConsoleTest, OnlyOneStatementRuns) {
+  Watchdog dog;
   using N = SqlStatementCount;
   struct Case {
     const char* text;
@@ -122,6 +125,7 @@ TEST_F(SqlConsoleTest, OnlyOneStatementRuns) {
 }
 
 TEST_F(SqlConsoleTest, OutcomesOfChangesAndRefusals) {
+  Watchdog dog;
   AfxSetAppName("Merchora");
   CQueryDBDlg dlg(nullptr, &db);
   ASSERT_TRUE(dlg.Create(IDD_QUERY_DB));
@@ -153,6 +157,7 @@ TEST_F(SqlConsoleTest, OutcomesOfChangesAndRefusals) {
 }
 
 TEST_F(SqlConsoleTest, QueryPageNumbersRowsAndEscapesNamesAndValues) {
+  Watchdog dog;
   CppSQLite3Query q = db.UserExecQuery("select id, title as \"<i>标题</i>\", addr from notes order by id;");
   CString page = BuildHtmlTableFromQuery(q);
   EXPECT_NE(-1, page.Find("<tr><td td colspan=4>一共搜到 3 条符合条件的数据</td></tr>"));
@@ -165,6 +170,7 @@ TEST_F(SqlConsoleTest, QueryPageNumbersRowsAndEscapesNamesAndValues) {
 }
 
 TEST_F(SqlConsoleTest, QueryOpensItsResultWindowAndTheConsoleStaysOpen) {
+  Watchdog dog;
   CQueryDBDlg dlg(nullptr, &db);
   ASSERT_TRUE(dlg.Create(IDD_QUERY_DB));
   dlg.ShowWindow(SW_SHOW);
@@ -196,6 +202,7 @@ class ReportHost : public CFrameWnd {
 };
 
 TEST_F(SqlConsoleTest, TableViewerNumbersRowsFromOneWhateverTheSorting) {
+  Watchdog dog;
   ReportHost host;
   RECT r{0, 0, 760, 300};
   ASSERT_TRUE(host.Create(nullptr, "notes", WS_OVERLAPPEDWINDOW, r));

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TaskDialog.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/user/tests/UserTestSupport.h"
 #include "tests/fakes/FakePublishSubmit.h"
 #include "tests/support/TestWaits.h"
 #include "transport/RequestParams.h"
@@ -132,6 +133,7 @@ class PlatformVerificationTest : public ::testing::Test {
 };
 
 TEST_F(PlatformVerificationTest, VerificationNeededTwiceThenPassed) {
+  Watchdog dog;
   gateway.PushFault(fakes::NeedsVerificationFault(), 2);
   auto* frame = new CFrameWnd;  // deletes itself with its window
   ASSERT_TRUE(frame->Create(nullptr, "Merchora", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
@@ -174,6 +176,7 @@ TEST_F(PlatformVerificationTest, VerificationNeededTwiceThenPassed) {
 }
 
 TEST_F(PlatformVerificationTest, OrdinaryErrorPassesAtOnceWithoutAMessage) {
+  Watchdog dog;
   host->shopType = "B";
   gateway.PushFault(GatewayFault::Error("15", "Remote service error", "isv.item-publish-error", "category error"));
   const HCURSOR before = GetCursor();
@@ -188,6 +191,7 @@ TEST_F(PlatformVerificationTest, OrdinaryErrorPassesAtOnceWithoutAMessage) {
 }
 
 TEST_F(PlatformVerificationTest, SellerGivesUpOrVerificationFails) {
+  Watchdog dog;
   struct Case {
     std::vector<int> choices;
     size_t dialogs;
@@ -210,6 +214,7 @@ TEST_F(PlatformVerificationTest, SellerGivesUpOrVerificationFails) {
 }
 
 TEST_F(PlatformVerificationTest, AttemptsUsedUpShowTheLimitAndBlock) {
+  Watchdog dog;
   gateway.PushFault(fakes::VerificationBlockedFault());
   choices = {kProbeCancelButton};
   EXPECT_EQ(0, CheckPlatformVerification(*host, nullptr));
@@ -225,6 +230,7 @@ TEST_F(PlatformVerificationTest, AttemptsUsedUpShowTheLimitAndBlock) {
 // not taken as verified, so the next publish task asks the platform again; once the shop has
 // passed, the tasks no longer probe.
 TEST_F(PlatformVerificationTest, NetworkFailureIsNotKnownAndAskedAgain) {
+  Watchdog dog;
   gateway.PushFault(GatewayFault::Of(GatewayFault::Kind::Drop), 10);
   EXPECT_EQ(1, EnsurePlatformVerified(*host, nullptr));
   EXPECT_EQ(0, host->verified);
@@ -240,6 +246,7 @@ TEST_F(PlatformVerificationTest, NetworkFailureIsNotKnownAndAskedAgain) {
 }
 
 TEST_F(PlatformVerificationTest, RibbonCommandProbesEveryTimeAndSaysDone) {
+  Watchdog dog;
   host->verified = 1;
   RunPlatformVerificationCommand(*host);
   EXPECT_EQ(1, Submits());
@@ -247,6 +254,7 @@ TEST_F(PlatformVerificationTest, RibbonCommandProbesEveryTimeAndSaysDone) {
 }
 
 TEST(PublishParamsTest, ProbeRecordAndOneCharacterTest) {
+  Watchdog dog;
   CPublishSubmitParams taobao = MakeVerificationProbeParams("C");
   EXPECT_EQ(CString("taobao"), taobao.market);
   EXPECT_EQ(CString("tmall"), MakeVerificationProbeParams("B2").market);
@@ -260,6 +268,7 @@ TEST(PublishParamsTest, ProbeRecordAndOneCharacterTest) {
 }
 
 TEST_F(PlatformVerificationTest, CountdownShowsSixThenFiveToOneAndClosesItself) {
+  Watchdog dog;
   CXTPTaskDialog::SetShowHook(nullptr);
   class Watched : public CPlatVerificationProgressTaskDlg {
    public:
