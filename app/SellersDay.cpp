@@ -336,6 +336,9 @@ void CSellersDay::ExportAndImport() {
   Step("package: the items on sale exported as a package and imported back as new items");
   std::string package = m_folder + "shop-package.csv";
   AnswerChoosers({package});
+  // The export ends by telling where the file went and how many item rows it holds; the box may
+  // come while the import below starts, so its answer stands until the import is done.
+  ExpectBoxes({{"导出完成，共导出" + std::to_string(m_onsale) + "条宝贝记录到文件：", IDOK}});
   Main().SendMessage(WM_COMMAND, 33136);
   // The export writes the file as it goes and closes its progress window at the end.
   WaitFor([&] { return fs::exists(package) && fs::file_size(package) > 0 && !FindShownWindow<CProgressFrame>(); },
@@ -346,6 +349,7 @@ void CSellersDay::ExportAndImport() {
   CDownloadTaskFrame* pane = Main().GetShopFrame()->GetTaskFrame();
   WaitFor([&] { return RunningRows(pane) == 0 && Count("select count(*) from local_items;") >= localBefore + m_onsale; },
           "the package import to store every item");
+  ExpectBoxes({});
   int imported = Count("select count(*) from local_items;") - localBefore;
   if (imported != m_onsale)
     Fail(std::to_string(imported) + " items imported from a package of " + std::to_string(m_onsale));
