@@ -130,15 +130,15 @@ TEST_F(WindowActivationTest, OpenedWindowsComeUpActiveAboveTheirOwner) {
     frame.DestroyWindow();
   }
   // An upload task's window, made and shown by its own thread.
-  HWND task = nullptr;
+  std::atomic<HWND> task{nullptr};  // written by the task's thread
   {
     Frame frame;
     UiTestThread thread([&] {
       Open(frame, &desktop.main, "上传网络数据", SW_SHOW);
       task = frame.m_hWnd;
     }, [&] { frame.DestroyWindow(); });
-    ASSERT_TRUE(UiPumpUntil([&] { return task != nullptr; }, kEventWaitMs));
-    EXPECT_EQ(GetForegroundWindow(), task);
+    ASSERT_TRUE(UiPumpUntil([&] { return task.load() != nullptr; }, kEventWaitMs));
+    EXPECT_EQ(GetForegroundWindow(), task.load());
     EXPECT_EQ(GetActiveWindow(), desktop.main.m_hWnd);  // the main thread's own
     EXPECT_TRUE(UiPumpUntil([&] { return QApplication::activeWindow() == FaceOf(task) && FaceOf(task); }, kEventWaitMs));
   }
