@@ -85,7 +85,7 @@ CString KeepChosenPicture(const char* accountDir, const char* path);
 
 // A copy of an opened picture for an upload that reads its file by name: written from the
 // opened file into a new folder of its own below the temporary folder, as a new file under
-// the original's file name (the part after its last '/' or '\\'; the picture space titles a
+// the picture's own file name (the part after its last '/' or '\\'; the picture space titles a
 // picture by it), so the copy can never be an existing file. The copy and its folder go with
 // the object.
 class CPictureUploadCopy {
