@@ -25,7 +25,7 @@ QDateTime ToQt(const SYSTEMTIME& t) {
   return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond), Qt::UTC);
 }
 
-// What the face shows: the same fields. The edit keeps Qt's local spec, as an edit in UTC
+// What the face shows: the same fields. The edit keeps Qt's local time (Qt::LocalTime), as an edit in UTC
 // that is on screen leaves the time of day as it was when its date changes.
 QDateTime FaceTime(const SYSTEMTIME& t) {
   return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
