@@ -73,7 +73,10 @@ END_MESSAGE_MAP()
 // What a person does, step by step, run from the GUI thread's event loop whichever loop runs
 // it then: a step that opens a menu of the GUI thread's window waits in the menu's loop (Qt's
 // test input runs the events), and the next steps run from there. A step answers false to be
-// tried again at the next tick.
+// tried again at the next tick. The next tick is armed before a step runs, so the events a
+// step's input runs may run the steps after it: a step reads nothing after its own input (on
+// a loaded machine the click after a move could close the menu before the move's step looked
+// at it); what is read is a step of its own.
 class Person {
  public:
   void Then(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
@@ -211,7 +214,10 @@ TEST_P(MenuMouseTest, AClickOnAnItemHighlightsItClosesTheMenuAndSendsTheCommand)
   bool highlighted = false;
   person.Then([&] {
     QTest::mouseMove(menu->windowHandle(), ItemPoint(menu, kDelist));
-    highlighted = menu->activeAction() == ActionOf(menu, kDelist);
+    return true;
+  });
+  person.Then([&] {
+    highlighted = menu && menu->activeAction() == ActionOf(menu, kDelist);
     return true;
   });
   person.Then([&] {
