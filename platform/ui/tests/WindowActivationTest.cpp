@@ -275,6 +275,32 @@ TEST(WindowStackingOnADesktop, DISABLED_OnOpenbox) {
   }, [&] { task.DestroyWindow(); });
   ASSERT_TRUE(Settles([&] { return shown.load() != nullptr; }));
   EXPECT_TRUE(Settles([&] { return OnTopAndActive(shown, desktop.main.m_hWnd); }));
+  thread.Stop();
+
+  // What the seller does: a click into the main window gives it the desktop's newest user
+  // time; the command's task window (unowned) then opens from its own thread, also after a
+  // question he answers with the keyboard, and still comes up in front with the keyboard.
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is needed for the seller's own input";
+  for (bool question : {false, true}) {
+    SCOPED_TRACE(question ? "after a question" : "after a click");
+    ASSERT_TRUE(Settles([&] { return ActiveOnDesktop() == XId(desktop.main.m_hWnd); }));
+    std::system("xdotool mousemove --sync 700 500 click 1");
+    UiPumpFor(300);
+    Frame upload;
+    std::atomic<HWND> opened{nullptr};
+    UiTestThread worker([&] {
+      if (question) MessageBox(nullptr, "是否执行图片搬家？", "操作提示", MB_YESNO);
+      Open(upload, nullptr, "上传到淘宝", SW_SHOW);  // a task window has no owner
+      opened = upload.m_hWnd;
+    }, [&] { upload.DestroyWindow(); });
+    if (question) {
+      ASSERT_TRUE(Settles([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }));
+      UiPumpFor(300);
+      std::system("xdotool key Return");
+    }
+    ASSERT_TRUE(Settles([&] { return opened.load() != nullptr; }));
+    EXPECT_TRUE(Settles([&] { return OnTopAndActive(opened, desktop.main.m_hWnd); }));
+  }
 }
 
 TEST(WindowStackingOnADesktop, WindowsComeUpInFrontOnOpenbox) {
@@ -295,8 +321,11 @@ TEST(WindowStackingOnADesktop, WindowsComeUpInFrontOnOpenbox) {
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
+  // The window manager runs as on the seller's desktop, without the glib setting ctest gives
+  // our programs: under G_SLICE=always-malloc openbox dies at a focus change, and every window
+  // after that stays where it was mapped.
   std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "sh", "-c",
-                                   "openbox >/dev/null 2>&1 & exec \"$@\"", "sh", self,
+                                   "env -u G_SLICE openbox >/dev/null 2>&1 & exec \"$@\"", "sh", self,
                                    "--gtest_filter=WindowStackingOnADesktop.DISABLED_OnOpenbox",
                                    "--gtest_also_run_disabled_tests"};
   std::vector<char*> argv;
