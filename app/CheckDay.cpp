@@ -122,6 +122,7 @@ void WatchUploadTasks(bool on) {
 CUploadTaskFrame* WatchUploadTask(const char* what) {
   WaitFor([] { return g_task.load() != nullptr; }, std::string("the upload window of ") + what);
   CUploadTaskFrame* task = g_task.load();
+  ExpectInFront(task->m_hWnd, std::string("the upload window of ") + what);
   WaitFor([task] { return !task->IsRunning() && task->GetPendingCount() <= 0; },
           std::string("the upload of ") + what + " to end");
   UiPumpFor(300);
@@ -191,4 +192,5 @@ void CCheckDay::ClickRow(CGoodsReportCtrl* report, const CGoodsNumIID& item, boo
   CXTPReportRow* row = record ? report->GetRows()->Find(record) : nullptr;
   if (!row) Fail("the item " + std::string(item.ToString().GetString()) + " is not in the list");
   UiTestClick(report->m_hWnd, PointOfRow(report, row), twice ? TRUE : FALSE);
+  WaitPosted(report->m_hWnd);
 }

@@ -61,6 +61,10 @@ void WaitFor(const std::function<bool()>& done, const std::string& what) {
     Fail("waited " + std::to_string(kWaitSeconds) + " s for " + what);
 }
 
+void ExpectInFront(HWND hwnd, const std::string& what) {
+  WaitFor([hwnd] { return UiTestActiveOnScreen(hwnd); }, what + " in front with the keyboard");
+}
+
 void WaitPosted(HWND hwnd) {
   WaitFor([hwnd] {
     MSG msg;

@@ -28,6 +28,9 @@ void SetFakeProcess(pid_t pid);
 constexpr int kWaitSeconds = 120;
 // Pumps the GUI thread until done() holds; fails naming `what` after kWaitSeconds.
 void WaitFor(const std::function<bool()>& done, const std::string& what);
+// Waits until the window a command opened is the one the seller works in: in front, with
+// the keyboard (on a desktop: as its window manager sees it).
+void ExpectInFront(HWND hwnd, const std::string& what);
 // Pumps the GUI thread until the window's thread has handled all that was posted to the
 // window (the input its face turned a click into, a posted command).
 void WaitPosted(HWND hwnd);

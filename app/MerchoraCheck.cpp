@@ -7,7 +7,9 @@
 // (CToolsDay), exits, starts again through the stored-logins dialog, finds the day's work
 // listed and the service that was running running again, and exits again. Every window is
 // written as a PNG. It prints "check: OK" and returns 0, or names the failing step and
-// returns 1; past its time limit it ends itself, so it never hangs.
+// returns 1; past its time limit it ends itself, so it never hangs. Each window a command
+// opens must come up in front with the keyboard; with --desktop the walk runs on the display
+// and window manager it is given instead of offscreen.
 #include <curl/curl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -148,7 +150,10 @@ bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& fram
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // With --desktop the day is walked on the display the check was given, under its window
+  // manager, which then decides which window is in front.
+  bool desktop = argc > 1 && std::strcmp(argv[1], "--desktop") == 0;
+  if (!desktop) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   StartWatchdog(kTimeLimitSeconds);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   std::string here = ExecutableFolder();

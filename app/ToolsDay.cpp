@@ -283,6 +283,7 @@ void CToolsDay::BatchEdit() {
   Main().GetShopFrame()->GetGoodsFrame()->SendMessage(WM_COMMAND, kBatchEditCommand);
   CBatchUpdateGoodsFrame* batch = nullptr;
   WaitFor([&] { return (batch = FindShownWindow<CBatchUpdateGoodsFrame>()) != nullptr; }, "the batch editor");
+  ExpectInFront(batch->m_hWnd, "the batch editor");
   if (WholeText(batch->m_hWnd) != "批量修改商品信息")
     Fail("the batch editor is titled " + Utf8(WholeText(batch->m_hWnd).c_str()));
   WaitFor([&] { return batch->GetReport() && batch->GetReport()->GetRows()->GetCount() == int(m_batch.size()); },
@@ -525,6 +526,7 @@ void CToolsDay::MoveDescPicture() {
   report->SendMessage(WM_COMMAND, kMoveDescPicturesCommand);
   CGoodsDescImageManageFrame* mover = nullptr;
   WaitFor([&] { return (mover = FindShownWindow<CGoodsDescImageManageFrame>()) != nullptr; }, "the picture mover");
+  ExpectInFront(mover->m_hWnd, "the picture mover");
   const CStringArray& listed = mover->GetPictureList();
   if (listed.GetSize() != 1 || before.Find(listed[0]) < 0)
     Fail("the picture mover lists " + std::to_string(listed.GetSize()) + " pictures of the description");

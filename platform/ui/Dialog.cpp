@@ -165,13 +165,15 @@ void CDialog::BeginModalRun(HWND owner) {
 
 void CDialog::EndModalRun() {
   HWND owner = m_hModalOwner;
+  // Not the window the desktop or an older activation would choose: the one that opened it,
+  // or a window its command opened meanwhile (taken before the dialog goes).
+  HWND next = UiActiveAfterQuestion(owner, m_hWnd, owner);
   if (m_bOwnerDisabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
   if (m_hWnd) {
     ShowWindow(SW_HIDE);
     DestroyWindow();
   }
-  // Not the window the desktop or an older activation would choose: the one that opened it.
-  if (owner && ::IsWindow(owner) && ::IsWindowEnabled(owner)) UiActivateTopLevel(owner);
+  if (next && ::IsWindow(next) && ::IsWindowEnabled(next)) UiActivateTopLevel(next);
   m_hModalOwner = nullptr;
   m_bOwnerDisabled = false;
   m_bModal = false;

@@ -38,6 +38,12 @@ HWND UiLastActivated(const std::function<bool(HWND)>& which);
 // the z-order and its face up in front with the keyboard, as the desktop allows. False, and
 // nothing done, for a hidden window, a child or a window never activated (a tip).
 bool UiActivateTopLevel(HWND hwnd);
+// The window to activate as a window the seller answered goes (a dialog; a message box or a
+// file chooser, which have no window here, is named by the window active when it opened):
+// its owner, as on Windows, when the seller was still in it; when another window was
+// activated since (a task window its command opened from another thread), that one, so that
+// the desktop does not hand the top back to the owner.
+HWND UiActiveAfterQuestion(HWND owner, HWND closing, HWND activeAtOpen);
 
 // Makes a top-level face transient for its owner's top-level face (GUI thread): the desktop
 // keeps it above the owner. UiOwnerFace answers the owner's face (or null).

@@ -270,6 +270,18 @@ bool UiActivateTopLevel(HWND hwnd) {
   return true;
 }
 
+static bool OwnedBy(HWND hwnd, HWND owner) {
+  for (HWND h = hwnd; h && owner; h = GetWindow(h, GW_OWNER)) {
+    if (h == owner) return true;
+  }
+  return false;
+}
+
+HWND UiActiveAfterQuestion(HWND owner, HWND closing, HWND activeAtOpen) {
+  HWND now = GetForegroundWindow();
+  return !now || now == activeAtOpen || OwnedBy(now, closing) ? owner : now;
+}
+
 // Shows or hides the window; TRUE when it was visible before.
 static bool ShowOrHide(HWND hwnd, int cmd, LONG style) {
   bool wasVisible = (style & WS_VISIBLE) != 0;

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -70,6 +71,15 @@ QMessageBox* UiTestShownBox(const QString* text) {
     if (box && box->isVisible() && (!text || box->text() == *text)) return box;
   }
   return nullptr;
+}
+
+bool UiTestActiveOnScreen(HWND hWnd) {
+  UiFlushFaceCalls();
+  UiRef w = UiFind(hWnd);
+  QWidget* face = w ? w->face.data() : nullptr;
+  if (!face || ::GetForegroundWindow() != hWnd) return false;
+  QWindow* window = face->window()->windowHandle();
+  return window && window->isActive() && QApplication::activeWindow() == face->window();
 }
 
 struct UiTestBoxAnswerer::State {

@@ -45,6 +45,11 @@ void UiTestRightClick(HWND hWnd, POINT client);
 // modal last does not matter. Null when there is none.
 QMessageBox* UiTestShownBox(const QString* text = nullptr);
 
+// True when the window is the one the seller works in: the platform's foreground window, and its
+// face the screen's active window (on a desktop: the window manager gave it the keyboard).
+// GUI thread only.
+bool UiTestActiveOnScreen(HWND hWnd);
+
 // Answers the real message boxes shown while it lives, as a person would (the GUI thread
 // pumps meanwhile): the first box is pictured as <picture>.png (when pictures are asked for),
 // then each is answered with its button whose text starts with `button` ("否", "确定", ...).

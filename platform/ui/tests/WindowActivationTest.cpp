@@ -20,11 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/FrameWnd.h"
@@ -187,6 +189,60 @@ TEST_F(WindowActivationTest, BoxBelongsToTheWindowThatRaisedItAndGivesBackTheKey
   ::BringWindowToTop(desktop.main.m_hWnd);
   AfxMessageBox("下载完成", MB_OK);
   EXPECT_EQ(boxParent, FaceOf(desktop.main.m_hWnd)->windowHandle());
+}
+
+constexpr UINT kQuestion = 9712;
+const DialogItemTemplate kQuestionItems[] = {
+    {"Button", "下一步", IDOK, 60, 40, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0},
+};
+const DialogTemplate kQuestionTemplate = {kQuestion, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                          0, 0, 0, 180, 60, "上传修改宝贝明细", "MS Shell Dlg", 9, kQuestionItems, 1};
+REGISTER_DIALOG_TEMPLATE(kQuestionTemplate);
+
+// A command's question (a dialog's 下一步, a box) starts the task, whose own thread opens the
+// task window (owned by the main window or by none) before the question has gone: the task
+// window comes up in front and stays there when the question goes, as on Windows, where only
+// the window the seller was still in hands the keyboard back to its owner.
+TEST_F(WindowActivationTest, TaskWindowOpenedWhileItsQuestionGoesStaysInFront) {
+  Watchdog dog;
+  Desktop desktop;
+  for (bool box : {false, true}) {
+    for (bool owned : {false, true}) {
+      SCOPED_TRACE(std::string(box ? "box" : "dialog") + (owned ? ", owned task window" : ", unowned task window"));
+      Frame task;
+      std::atomic<HWND> shown{nullptr};  // written by the task's thread
+      std::unique_ptr<UiTestThread> thread;
+      auto startTask = [&] {
+        thread = std::make_unique<UiTestThread>([&] {
+          Open(task, owned ? &desktop.main : nullptr, "上传到淘宝", SW_SHOW);
+          shown = task.m_hWnd;
+        }, [&] { task.DestroyWindow(); });
+        EXPECT_TRUE(UiPumpUntil([&] { return shown.load() != nullptr; }, kEventWaitMs));
+      };
+      if (box) {
+        BoxWatcher watcher([&](QMessageBox*) { startTask(); });
+        AfxMessageBox("是否上传选中的宝贝？", MB_OK);
+        EXPECT_TRUE(watcher.Seen());
+      } else {
+        UiSetModalDialogHook([&](CDialog* dialog) {
+          startTask();
+          dialog->EndDialog(IDOK);
+        });
+        CDialog question(kQuestion, &desktop.main);
+        question.DoModal();
+        UiSetModalDialogHook(nullptr);
+      }
+      ASSERT_NE(shown.load(), nullptr);
+      EXPECT_EQ(GetForegroundWindow(), shown.load());
+      EXPECT_EQ(UiTopLevelsTopFirst().front(), shown.load());
+      EXPECT_TRUE(UiPumpUntil([&] { return QApplication::activeWindow() == FaceOf(shown) && FaceOf(shown); }, kEventWaitMs));
+      thread.reset();
+    }
+  }
+  // With no window opened meanwhile the main window has the keyboard again.
+  BoxWatcher watcher([](QMessageBox*) {});
+  AfxMessageBox("请先勾选宝贝", MB_OK);
+  EXPECT_EQ(GetForegroundWindow(), desktop.main.m_hWnd);
 }
 
 // ---- on a real desktop ------------------------------------------------------------------------
