@@ -154,8 +154,12 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   return CreateIndirect(AfxFindDialogTemplate(nIDTemplate), pParentWnd);
 }
 
-void CDialog::BeginModalRun(HWND owner) {
+void CDialog::BeginModalRun(HWND owner, bool ownerNamed) {
   m_hModalOwner = owner;
+  m_bOwnerNamed = ownerNamed;
+  UiQuestionStart start = UiNoteQuestionStart();
+  m_hActiveAtOpen = start.activeAtOpen;
+  m_nActivationsAtOpen = start.activations;
   m_bOwnerDisabled = m_hModalOwner && ::IsWindowEnabled(m_hModalOwner);
   if (m_bOwnerDisabled) ::EnableWindow(m_hModalOwner, FALSE);
   m_bModal = true;
@@ -165,16 +169,18 @@ void CDialog::BeginModalRun(HWND owner) {
 
 void CDialog::EndModalRun() {
   HWND owner = m_hModalOwner;
-  // Not the window the desktop or an older activation would choose: the one that opened it,
-  // or a window its command opened meanwhile (taken before the dialog goes).
-  HWND next = UiActiveAfterQuestion(owner, m_hWnd, owner);
+  HWND dialog = m_hWnd;
   if (m_bOwnerDisabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
   if (m_hWnd) {
     ShowWindow(SW_HIDE);
     DestroyWindow();
   }
+  // Not the window the desktop or an older activation would choose: the one that opened it,
+  // or a window its command opened meanwhile.
+  HWND next = UiActiveAfterQuestion({m_nActivationsAtOpen, m_hActiveAtOpen}, dialog, owner, m_bOwnerNamed);
   if (next && ::IsWindow(next) && ::IsWindowEnabled(next)) UiActivateTopLevel(next);
   m_hModalOwner = nullptr;
+  m_hActiveAtOpen = nullptr;
   m_bOwnerDisabled = false;
   m_bModal = false;
 }
@@ -184,7 +190,7 @@ INT_PTR CDialog::DoModal() {
   if (!t) return -1;
   // Over the parent's top-level window, else over the window the seller works in, as MFC finds
   // a safe owner for a dialog without a parent.
-  BeginModalRun(UiBoxOwner(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr));
+  BeginModalRun(UiBoxOwner(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr), m_pParentWnd != nullptr);
   if (CreateIndirect(t, m_pParentWnd) && m_bModalContinue) {
     ShowWindow(SW_SHOWNORMAL);
     ModalDialogHook hook;

@@ -4,6 +4,8 @@
 // may be any user-interface thread; the GUI thread keeps Qt's events going meanwhile.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 
 #include "platform/ui/DialogTemplate.h"
@@ -43,10 +45,12 @@ class CDialog : public CWnd {
 
  protected:
   LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
-  // The start of a modal run over its owner (none: an unowned dialog), which is disabled while
-  // the dialog runs. The end: the owner enabled again, the dialog hidden and destroyed, and
-  // the owner active again, as Windows activates the owner of the active window that closes.
-  void BeginModalRun(HWND owner);
+  // The start of a modal run over its owner (none: an unowned dialog; `ownerNamed`: the caller
+  // named it, else it was found for the dialog), which is disabled while the dialog runs. The
+  // end: the owner enabled again, the dialog hidden and destroyed, and the owner active again,
+  // as Windows activates the owner of the active window that closes, unless another window was
+  // activated while the dialog ran (a task window its command opened), which stays in front.
+  void BeginModalRun(HWND owner, bool ownerNamed = true);
   void EndModalRun();
 
   UINT m_nIDTemplate = 0;
@@ -59,6 +63,9 @@ class CDialog : public CWnd {
 
  private:
   HWND m_hModalOwner = nullptr;
+  bool m_bOwnerNamed = false;
+  HWND m_hActiveAtOpen = nullptr;
+  uint64_t m_nActivationsAtOpen = 0;
   bool m_bOwnerDisabled = false;
 };
 

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/base/SystemTime.h"
 #include "platform/kernel/Thread.h"
@@ -48,6 +52,11 @@ std::vector<HWND> g_activated;  // top-level windows in the order they were acti
 // The window the program activated last, until the desktop reports it active, and when.
 HWND g_awaitedActivation = nullptr;
 DWORD g_awaitedSince = 0;
+// The windows the program itself activated, oldest first, numbered: a question that goes
+// looks whether one was activated while it was up (the desktop's reports do not count).
+constexpr size_t kProgramActivationsKept = 64;
+std::deque<std::pair<uint64_t, HWND>> g_programActivations;
+uint64_t g_programActivationCount = 0;
 // How long the desktop's reports of other windows count as older than the program's activation.
 constexpr DWORD kActivationEchoMs = 1000;
 
@@ -288,6 +297,28 @@ void UiNoteActivated(HWND hwnd) {
   NoteActivatedLocked(hwnd);
   g_awaitedActivation = hwnd;
   g_awaitedSince = GetTickCount();
+  g_programActivations.emplace_back(++g_programActivationCount, hwnd);
+  if (g_programActivations.size() > kProgramActivationsKept) g_programActivations.pop_front();
+}
+
+uint64_t UiProgramActivationCount() {
+  std::lock_guard<std::mutex> lock(g_hooksMutex);
+  return g_programActivationCount;
+}
+
+HWND UiActivatedSince(uint64_t count, HWND except) {
+  std::vector<HWND> since;  // newest first
+  {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    for (auto it = g_programActivations.rbegin(); it != g_programActivations.rend() && it->first > count; ++it)
+      since.push_back(it->second);
+  }
+  for (HWND h : since) {
+    bool theQuestion = false;
+    for (HWND o = h; o && except && !theQuestion; o = GetWindow(o, GW_OWNER)) theQuestion = o == except;
+    if (!theQuestion && IsWindow(h) && IsWindowVisible(h) && !IsIconic(h)) return h;
+  }
+  return nullptr;
 }
 
 void UiNoteDesktopActivation(HWND hwnd) {

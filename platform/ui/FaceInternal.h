@@ -2,6 +2,8 @@
 // non-client insets of a face, where a face sits, and the list of top-level windows.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <vector>
 
@@ -38,12 +40,22 @@ HWND UiLastActivated(const std::function<bool(HWND)>& which);
 // the z-order and its face up in front with the keyboard, as the desktop allows. False, and
 // nothing done, for a hidden window, a child or a window never activated (a tip).
 bool UiActivateTopLevel(HWND hwnd);
-// The window to activate as a window the seller answered goes (a dialog; a message box or a
-// file chooser, which have no window here, is named by the window active when it opened):
-// its owner, as on Windows, when the seller was still in it; when another window was
-// activated since (a task window its command opened from another thread), that one, so that
-// the desktop does not hand the top back to the owner.
-HWND UiActiveAfterQuestion(HWND owner, HWND closing, HWND activeAtOpen);
+// The program's own activations (UiActivateTopLevel, not the desktop's reports), counted:
+// UiActivatedSince answers the newest window activated after `count` that is still shown and
+// is neither `except` nor owned by it, or null.
+uint64_t UiProgramActivationCount();
+HWND UiActivatedSince(uint64_t count, HWND except);
+// What a window the seller answered (a dialog, a message box, a file chooser) notes as it
+// opens, and the window to activate once it has gone: a window the program activated while it
+// was up (a task window its command opened from another thread) stays in front; else its
+// owner when the caller named one, as Windows activates the owner of the active window that
+// closes, or the window active when it opened (its owner was only found for it).
+struct UiQuestionStart {
+  uint64_t activations = 0;
+  HWND activeAtOpen = nullptr;
+};
+UiQuestionStart UiNoteQuestionStart();
+HWND UiActiveAfterQuestion(const UiQuestionStart& start, HWND question, HWND owner, bool ownerNamed);
 
 // Makes a top-level face transient for its owner's top-level face (GUI thread): the desktop
 // keeps it above the owner. UiOwnerFace answers the owner's face (or null).

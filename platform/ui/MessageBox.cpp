@@ -115,7 +115,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // own caption stands there instead.
   QString qtitle = UiQString(title.IsEmpty() ? CString(AfxGetAppName()) : title), qbody = UiQString(body);
   HWND boxOwner = UiBoxOwner(owner);
-  HWND activeAtOpen = GetForegroundWindow();
+  UiQuestionStart start = UiNoteQuestionStart();
   UiRef over = UiFind(boxOwner);
   // The GUI side shows the box without blocking; this thread runs its own modal loop until
   // the answer comes back.
@@ -144,7 +144,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // that closes: the desktop must not hand the keyboard (and the top) to another window. A
   // window activated while the box was up (a task window opened from another thread) stays
   // in front instead.
-  UiActivateTopLevel(UiActiveAfterQuestion(boxOwner, nullptr, activeAtOpen));
+  UiActivateTopLevel(UiActiveAfterQuestion(start, nullptr, boxOwner, owner != nullptr));
   return result;
 }
 

@@ -270,16 +270,13 @@ bool UiActivateTopLevel(HWND hwnd) {
   return true;
 }
 
-static bool OwnedBy(HWND hwnd, HWND owner) {
-  for (HWND h = hwnd; h && owner; h = GetWindow(h, GW_OWNER)) {
-    if (h == owner) return true;
-  }
-  return false;
-}
+UiQuestionStart UiNoteQuestionStart() { return {UiProgramActivationCount(), GetForegroundWindow()}; }
 
-HWND UiActiveAfterQuestion(HWND owner, HWND closing, HWND activeAtOpen) {
-  HWND now = GetForegroundWindow();
-  return !now || now == activeAtOpen || OwnedBy(now, closing) ? owner : now;
+HWND UiActiveAfterQuestion(const UiQuestionStart& start, HWND question, HWND owner, bool ownerNamed) {
+  if (HWND opened = UiActivatedSince(start.activations, question)) return opened;
+  if (ownerNamed && owner) return owner;
+  return start.activeAtOpen && IsWindow(start.activeAtOpen) && IsWindowVisible(start.activeAtOpen) ? start.activeAtOpen
+                                                                                                  : owner;
 }
 
 // Shows or hides the window; TRUE when it was visible before.

@@ -149,7 +149,7 @@ class CQtFileChooser : public IFileChooserProvider {
   bool Choose(const FileChooserRequest& request, FileChooserAnswer* answer) override {
     auto result = std::make_shared<FileChooserAnswer>();
     HWND ownerWindow = UiBoxOwner(request.owner);
-    HWND activeAtOpen = GetForegroundWindow();
+    UiQuestionStart start = UiNoteQuestionStart();
     UiRef owner = UiFind(ownerWindow);
     int chosen = UiRunModalFace([request, result, owner](std::function<void(int)> done) {
       QWidget* parent = nullptr;
@@ -172,7 +172,7 @@ class CQtFileChooser : public IFileChooserProvider {
       }
     }, IDCANCEL);
     // As after a message box: the window the chooser was opened over is active again.
-    UiActivateTopLevel(UiActiveAfterQuestion(ownerWindow, nullptr, activeAtOpen));
+    UiActivateTopLevel(UiActiveAfterQuestion(start, nullptr, ownerWindow, request.owner != nullptr));
     if (chosen != IDOK) return false;
     *answer = *result;
     return true;
