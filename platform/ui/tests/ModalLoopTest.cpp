@@ -23,6 +23,7 @@ class ModalFrame : public CFrameWnd {
   HWND owner = nullptr;
   int ticks = 0;
   bool ownerDisabledMeanwhile = true;
+  bool donePosted = false;
   std::atomic<LRESULT> answerSeenByWorker{0};
   std::thread worker;
 
@@ -34,7 +35,13 @@ class ModalFrame : public CFrameWnd {
       HWND self = m_hWnd;
       worker = std::thread([this, self] { answerSeenByWorker = ::SendMessage(self, kAsk, 0, 0); });
     }
-    if (ticks == 3) PostMessage(WM_COMMAND, kDoneCmd);
+    // The loop ends only once the worker's send was answered: joining a thread whose send
+    // still waits for this thread would lock both (on a loaded machine the worker may not
+    // have sent by the third tick).
+    if (ticks >= 3 && answerSeenByWorker.load() != 0 && !donePosted) {
+      donePosted = true;
+      PostMessage(WM_COMMAND, kDoneCmd);
+    }
   }
   LRESULT OnAsk(WPARAM, LPARAM) { return 99; }
   void OnDone() {
@@ -66,7 +73,7 @@ TEST_F(ModalLoopTest, FrameRunModallyDisablesItsOwnerUntilAHandlerEndsIt) {
   modal->ShowWindow(SW_SHOW);
   modal->SetTimer(1, 10);
   EXPECT_EQ(modal->RunModalLoop(), 7);
-  EXPECT_EQ(modal->ticks, 3);
+  EXPECT_GE(modal->ticks, 3);
   EXPECT_TRUE(modal->ownerDisabledMeanwhile);
   EXPECT_EQ(modal->answerSeenByWorker.load(), 99);
   EXPECT_TRUE(owner->IsWindowEnabled());

@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/kernel/Kernel.h"
 #include "platform/user/WinUser.h"
 #include "tests/support/TestWaits.h"
@@ -24,7 +26,13 @@ class Watchdog {
       : m_thread([this, seconds] {
           std::unique_lock<std::mutex> lock(m_mutex);
           if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
-            std::fprintf(stderr, "deadlock: the test did not finish within %d s\n", seconds);
+            // Which test hung, and what it printed so far (a piped stdout is still in its buffer).
+            const ::testing::TestInfo* running =
+                ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fflush(stdout);
+            std::fprintf(stderr, "deadlock: %s%s%s did not finish within %d s\n",
+                         running ? running->test_suite_name() : "the test", running ? "." : "",
+                         running ? running->name() : "", seconds);
             std::abort();
           }
         }) {}
