@@ -1,9 +1,11 @@
 // Publishing 200 local items of an ordinary shop with the schema road (kind 0x80000008):
 // each item's main picture and two list pictures (small, square, local) go into the picture
-// space, then the item is submitted; 16 items in flight, as a task window runs them. Against
-// the fake marketplace on 127.0.0.1. The baseline replays the requests our run sent with a
-// bare libcurl multi loop in the design's order: one item's pictures after the other, each
-// item's submit sent once its pictures are up, 16 submits in flight.
+// space, the shop is looked through for items of the same title (the on-sale list, the
+// in-stock list, the on-sale list again), then the item is submitted; 16 items in flight, as a
+// task window runs them. Against the fake marketplace on 127.0.0.1. The baseline replays the
+// requests our run sent with a bare libcurl multi loop in the design's order: one item's
+// pictures and look after the other, each item's submit sent once they are done, 16 submits in
+// flight.
 #include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
@@ -174,27 +176,27 @@ CURL* Easy(const std::string& base, const Recorded& r, curl_slist** headers) {
   return e;
 }
 
-// The recorded requests as item chains: three pictures, then the submit. wholeItems: 16
-// chains run at once; otherwise the pictures go one after the other and only the submits
-// overlap (at most 16).
-double RunBaseline(const std::string& base, const std::vector<Recorded>& pictures,
+// The recorded requests as item chains: an item's steps before its submit (pictures, look),
+// then the submit. wholeItems: 16 chains run at once; otherwise the steps before the submits go
+// one after the other and only the submits overlap (at most 16).
+double RunBaseline(const std::string& base, const std::vector<std::vector<Recorded>>& before,
                    const std::vector<Recorded>& submits, bool wholeItems) {
   CURLM* multi = curl_multi_init();
   struct Step {
-    int item, index;  // index 0..2 pictures, 3 submit
+    size_t item, index;  // index < before[item].size(): a step before the submit; else the submit
     curl_slist* headers;
   };
-  std::deque<int> waiting;
-  for (int i = 0; i < kItems; ++i) waiting.push_back(i);
-  int submitsInFlight = 0, picturesBusy = 0, finished = 0, chains = 0;
-  std::vector<Step*> steps;
-  auto start = [&](int item, int index) {
-    const Recorded& r = index < 3 ? pictures[size_t(item * 3 + index)] : submits[size_t(item)];
+  std::deque<size_t> waiting;
+  for (size_t i = 0; i < submits.size(); ++i) waiting.push_back(i);
+  int submitsInFlight = 0, laneBusy = 0, finished = 0, chains = 0;
+  auto start = [&](size_t item, size_t index) {
+    bool submit = index >= before[item].size();
+    const Recorded& r = submit ? submits[item] : before[item][index];
     auto* s = new Step{item, index, nullptr};
     CURL* e = Easy(base, r, &s->headers);
     curl_easy_setopt(e, CURLOPT_PRIVATE, s);
     curl_multi_add_handle(multi, e);
-    if (index == 3) ++submitsInFlight; else ++picturesBusy;
+    if (submit) ++submitsInFlight; else ++laneBusy;
   };
   double t0 = BenchNow();
   auto feed = [&] {
@@ -204,13 +206,13 @@ double RunBaseline(const std::string& base, const std::vector<Recorded>& picture
         start(waiting.front(), 0);
         waiting.pop_front();
       }
-    } else if (picturesBusy == 0 && !waiting.empty() && submitsInFlight < kInFlight) {
+    } else if (laneBusy == 0 && !waiting.empty() && submitsInFlight < kInFlight) {
       start(waiting.front(), 0);
       waiting.pop_front();
     }
   };
   feed();
-  while (finished < kItems) {
+  while (finished < int(submits.size())) {
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;
@@ -221,18 +223,18 @@ double RunBaseline(const std::string& base, const std::vector<Recorded>& picture
       curl_multi_remove_handle(multi, m->easy_handle);
       curl_easy_cleanup(m->easy_handle);
       curl_slist_free_all(s->headers);
-      if (s->index == 3) {
+      if (s->index >= before[s->item].size()) {
         --submitsInFlight;
         ++finished;
         if (wholeItems) --chains;
       } else {
-        --picturesBusy;
+        --laneBusy;
         start(s->item, s->index + 1);
       }
       delete s;
     }
     feed();
-    if (finished < kItems) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    if (finished < int(submits.size())) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
   }
   double elapsed = BenchNow() - t0;
   curl_multi_cleanup(multi);
@@ -291,18 +293,27 @@ int main(int argc, char** argv) {
     failed = kItems - int(publish.Accepted().size());
     service.StopService();
   }
-  std::vector<Recorded> pictures, submits;
+  // One worker publishes the items one after the other: an item's pictures and look arrive
+  // in its order; the submits go on asynchronously and are matched by position.
+  std::vector<std::vector<Recorded>> before;
+  std::vector<Recorded> submits;
+  size_t pictures = 0, looks = 0;
   for (const auto& r : gateway.Requests()) {
     std::string method = r.Param("method");
-    if (method == "taobao.picture.upload") pictures.push_back({r.path, r.contentType, r.rawBody});
+    bool picture = method == "taobao.picture.upload";
+    bool look = method == "taobao.items.onsale.get" || method == "taobao.items.inventory.get";
+    if (picture && pictures % 3 == 0) before.emplace_back();
+    if ((picture || look) && !before.empty()) before.back().push_back({r.path, r.contentType, r.rawBody});
+    pictures += picture;
+    looks += look && !before.empty();
     if (method == "alibaba.item.publish.distribute.submit") submits.push_back({r.path, r.contentType, r.rawBody});
   }
-  if (pictures.size() != size_t(kItems * 3) || submits.size() != size_t(kItems)) {
-    fprintf(stderr, "bench_publish: recorded %zu pictures and %zu submits\n", pictures.size(), submits.size());
+  if (pictures != size_t(kItems * 3) || submits.size() != size_t(kItems)) {
+    fprintf(stderr, "bench_publish: recorded %zu pictures and %zu submits\n", pictures, submits.size());
     return 1;
   }
-  baseline = RunBaseline(gateway.BaseUrl(), pictures, submits, false);
-  whole = RunBaseline(gateway.BaseUrl(), pictures, submits, true);
+  baseline = RunBaseline(gateway.BaseUrl(), before, submits, false);
+  whole = RunBaseline(gateway.BaseUrl(), before, submits, true);
 
   TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
   SetServiceHost(nullptr);
@@ -314,10 +325,11 @@ int main(int argc, char** argv) {
 
   printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
          kInFlight);
+  printf("  each item looked for by its title first: %.1f list reads an item\n", double(looks) / kItems);
   printf("  ratio %.2f (baseline / ours, target >= 0.25)\n", baseline / ours);
-  printf("  ours to the last completion:      %7.2f s  (%d failed)\n", ours, failed);
-  printf("  baseline, pictures one by one:    %7.2f s\n", baseline);
-  printf("  baseline, 16 whole items at once: %7.2f s  (ratio %.2f)\n", whole, whole / ours);
+  printf("  ours to the last completion:            %7.2f s  (%d failed)\n", ours, failed);
+  printf("  baseline, pictures and looks one by one: %7.2f s\n", baseline);
+  printf("  baseline, 16 whole items at once:       %7.2f s  (ratio %.2f)\n", whole, whole / ours);
   printf("  our split: items handed on after %.2f s (reads, pictures, filling), submits answered %.2f s later\n",
          handedOn, ours - handedOn);
   return failed ? 1 : 0;
