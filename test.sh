@@ -14,5 +14,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export TZ=Asia/Shanghai
 export QT_QPA_PLATFORM=offscreen
 # The sanitizer options and leak suppressions are set per test by cmake/Merchora.cmake.
+# Every test runs in a network namespace with only loopback up: nothing leaves this machine.
+netns=$PWD/scripts/netns.sh
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$JOBS" --timeout 600 "$@"
+"$netns" ctest --output-on-failure -j "$JOBS" --timeout 600 "$@"
