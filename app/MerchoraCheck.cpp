@@ -32,11 +32,14 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/shell/ShellExecute.h"
+#include "platform/ui/RibbonBar.h"  // SC_CLOSE
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WinThread.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/LoginDialogs.h"
+#include "shell/MainFrame.h"
 #include "shell/MerchoraApp.h"
+#include "shell/ProgramRun.h"
 #include "tests/fakes/FakeReplyXml.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +150,44 @@ bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& fram
   return started;
 }
 
+// The desktop's close on the main frame once it is up; where a tray keeps the program (the close
+// only hides the frame there) the tray menu's exit follows.
+void CloseMainFrameWhenUp(HWND, UINT, UINT_PTR id, DWORD) {
+  static bool closed = false;
+  CWnd* frame = g_pMerchoraApp ? g_pMerchoraApp->GetMainFrame() : nullptr;
+  if (!frame || !::IsWindow(frame->m_hWnd)) return;
+  if (!closed) {
+    if (!::IsWindowVisible(frame->m_hWnd)) return;
+    closed = true;
+    ::PostMessage(frame->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  ::PostMessage(frame->m_hWnd, WM_EXIT_PROGRAM, 0, 0);
+}
+
+// The program's own run, as `merchora` runs it: the application object made and ended inside
+// the run, the stored login, the main frame closed as the desktop closes it, the loop's end and
+// the exit. Its status must be 0 and no crash dump written.
+void RunAsTheProgramAndClose(int argc, char** argv, const std::string& folder) {
+  g_act = [](HWND dialog, UINT id) {
+    if (id != IDD_DB_USER_LOGIN) Fail("expected the stored-logins dialog, got dialog " + std::to_string(id));
+    Click(dialog, IDOK);
+    ::SetTimer(nullptr, 0, 200, &CloseMainFrameWhenUp);
+  };
+  SetLoginDialogHook([](CDialog& dialog, UINT id) {
+    g_pending[dialog.m_hWnd] = id;
+    ::SetTimer(dialog.m_hWnd, 0x4A11, 1, &Hands);
+  });
+  int status = RunMerchoraProgram(argc, argv);
+  SetLoginDialogHook(nullptr);
+  g_act = nullptr;
+  if (status != 0) Fail("the program's run ended with status " + std::to_string(status));
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder + "log", error))
+    if (entry.path().extension() == ".dmp") Fail("the program's exit wrote a crash dump: " + entry.path().string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,11 +278,16 @@ int main(int argc, char** argv) {
       });
   if (!second) Fail("the second start-up ended before the main frame");
 
+  Step("exit: the program's own run, its main frame closed as the desktop closes it");
+  RunAsTheProgramAndClose(argc, argv, folder);
+
   kill(fakePid, SIGTERM);
   waitpid(fakePid, nullptr, 0);
   fs::remove_all(folder + "log");
   printf("check: pictures in %s\n", pictures.c_str());
   printf("check: OK\n");
   fflush(stdout);
-  _exit(0);
+  // The check ends as the program does: through the static destructors, which may find
+  // nothing of the program's own left to end.
+  return 0;
 }

@@ -1,8 +1,5 @@
-// The program: the application object and the framework's start (InitInstance, the message
-// loop, ExitInstance). No command line is read.
-#include "platform/ui/WinApp.h"
-#include "shell/MerchoraApp.h"
+// The program: the application object's start (InitInstance), the message loop and the exit
+// (ExitInstance), all inside main. No command line is read.
+#include "shell/ProgramRun.h"
 
-CMerchoraApp theApp;
-
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv) { return RunMerchoraProgram(argc, argv); }

@@ -313,6 +313,13 @@ BOOL CMerchoraApp::CreateMainFrame() {
 
 int CMerchoraApp::ExitInstance() {
   m_startPhase = kPhaseBefore;
+  // The hosts registered at the start go here, in the reverse order, while everything they
+  // reach is alive: never later, from a destructor that may run after their holders.
+  RegisterAppAutoServicesHost(nullptr);
+  RegisterAppBatchHost(nullptr);
+  RegisterAppPicturesHost(nullptr);
+  RegisterAppCsvExchangeHost(nullptr);
+  RegisterAppPublishingHost(nullptr);
   CCatsTreeCtrl::SetReloadJob(nullptr);
   CTransportContext::Get().SetSessionInvalidHandler(nullptr);
   if (m_service) m_service->StopService();

@@ -1,5 +1,5 @@
 #pragma once
-// The application object: what the whole program shares through `theApp`. It runs the
+// The application object: what the whole program shares through `TheApp()`. It runs the
 // start-up (settings, credentials, login, the account's databases, the main frame) and the
 // exit, and holds the seller's context, the settings, the database manager and the
 // marketplace service; it names and copies item picture files, fills the database trees and

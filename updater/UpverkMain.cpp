@@ -1,11 +1,10 @@
 // Upverk, the updater: started by Merchora with the update list's address as its one
-// argument.
+// argument. The application object lives inside main, so it ends before any static does.
 #include "platform/ui/WinApp.h"
 #include "updater/UpverkApp.h"
 
-CUpverkApp theApp;
-
 int main(int argc, char** argv) {
-  theApp.SetCommandLine(argc > 1 ? argv[1] : "");
+  CUpverkApp app;
+  app.SetCommandLine(argc > 1 ? argv[1] : "");
   return AfxWinMain(argc, argv);
 }
