@@ -3,13 +3,22 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
+#include <QtCore/QUuid>
 #include <QtWebEngineCore/QWebEngineUrlRequestJob>
 
 namespace {
 
-// Stand-ins are "<scheme>:/outside/<kind>?<the outside address, every byte percent-encoded>":
-// fully encoded, the address comes back byte for byte whatever the engine normalises.
+// Stand-ins are "<scheme>:/outside/<key>/<kind>?<the outside address, every byte
+// percent-encoded>": fully encoded, the address comes back byte for byte whatever the engine
+// normalises. The key, new in every run, is known only to the request guard: a document that
+// names a stand-in itself (a style sheet or a style's picture, which the guard never lets out)
+// gets nothing.
 const char kStandInPath[] = "/outside/";
+
+const QString& StandInKey() {
+  static const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  return key;
+}
 const char kPictureKind[] = "picture";
 const char kStyleSheetKind[] = "style";
 
@@ -64,7 +73,7 @@ COutsideFetches::~COutsideFetches() {
 QUrl COutsideFetches::StandIn(const QString& scheme, const QUrl& outside, Kind kind) {
   QUrl standIn;
   standIn.setScheme(scheme);
-  standIn.setPath(QString(kStandInPath) + (kind == Kind::StyleSheet ? kStyleSheetKind : kPictureKind));
+  standIn.setPath(QString(kStandInPath) + StandInKey() + "/" + (kind == Kind::StyleSheet ? kStyleSheetKind : kPictureKind));
   standIn.setQuery(QString::fromLatin1(outside.toEncoded().toPercentEncoding()), QUrl::StrictMode);
   return standIn;
 }
@@ -72,9 +81,15 @@ QUrl COutsideFetches::StandIn(const QString& scheme, const QUrl& outside, Kind k
 bool COutsideFetches::IsStandIn(const QUrl& address) { return address.path().startsWith(kStandInPath); }
 
 void COutsideFetches::Serve(QWebEngineUrlRequestJob* job) {
-  auto fetch = std::make_shared<Fetch>();
   const QUrl url = job->requestUrl();
-  fetch->kind = url.path().endsWith(kStyleSheetKind) ? Kind::StyleSheet : Kind::Picture;
+  const QString path = url.path();
+  const QString keyed = QString(kStandInPath) + StandInKey() + "/";
+  if (!path.startsWith(keyed)) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  auto fetch = std::make_shared<Fetch>();
+  fetch->kind = path.mid(keyed.size()) == kStyleSheetKind ? Kind::StyleSheet : Kind::Picture;
   fetch->address = QByteArray::fromPercentEncoding(url.query(QUrl::FullyEncoded).toLatin1()).toStdString();
   fetch->job = job;
   connect(job, &QObject::destroyed, this, [fetch] { fetch->dropped = true; });

@@ -34,7 +34,8 @@ class COutsideFetches : public QObject {
   COutsideFetches(QObject* parent, const std::string& userAgent);
   ~COutsideFetches() override;
 
-  // The stand-in under the program's scheme for an outside http or https address, and back.
+  // The stand-in under the program's scheme for an outside http or https address. IsStandIn
+  // knows any address of the stand-ins' place, of which Serve fetches only those StandIn made.
   static QUrl StandIn(const QString& scheme, const QUrl& outside, Kind kind);
   static bool IsStandIn(const QUrl& address);
 

@@ -119,6 +119,29 @@ TEST(EngineRedirect, ARedirectReachesNoAddressTheGuardRefuses) {
   host.Stop();
 }
 
+// A document that names the guard's stand-ins itself (a style sheet, a style's picture, which
+// the guard never lets out) gets nothing fetched: only the guard knows the stand-ins' key.
+TEST(EngineRedirect, ADocumentsOwnStandInsFetchNothing) {
+  Watchdog dog;
+  std::atomic<int> asked{0};
+  fakes::HttpServer host([&](const fakes::HttpRequest&) {
+    ++asked;
+    fakes::HttpReply reply;
+    reply.contentType = "text/css";
+    reply.body = "p { color: red }";
+    return reply;
+  });
+  ASSERT_NE(0, host.Start());
+  LoopbackPictures open;
+  UiTestInitialize();
+  const std::string outside = "http%3A%2F%2F127.0.0.1%3A" + std::to_string(host.Port()) + "%2Fs.css";
+  Show("<link rel=\"stylesheet\" href=\"merchora-doc:/outside/style?" + outside + "\">"
+       "<link rel=\"stylesheet\" href=\"merchora-doc:/outside/0/style?" + outside + "\">"
+       "<p style=\"background:url(merchora-doc:/outside/picture?" + outside + ")\">desc</p>");
+  EXPECT_EQ(0, asked.load()) << "a document's own stand-in was fetched";
+  host.Stop();
+}
+
 bool InNetworkNamespace() {
   const char* inside = std::getenv("MERCHORA_NETNS");
   return inside && std::string(inside) == "1";
