@@ -57,8 +57,10 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, or 0 on failure.
-  int Start(int port = 0);
+  // Listens on 127.0.0.1, or on another IPv4 address of this machine (in the tests' network
+  // namespace the open-web and office addresses stand on loopback); port 0 takes a free one.
+  // Returns the port, or 0 on failure.
+  int Start(int port = 0, const char* address = "127.0.0.1");
   void Stop();
   int Port() const { return port_; }
   // Sleeps up to ms; returns early (false) when the server is stopping.

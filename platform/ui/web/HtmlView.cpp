@@ -40,7 +40,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/web/WebDestinations.h"
+#include "platform/ui/web/OutsideFetches.h"
 
 IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
 
@@ -62,9 +62,9 @@ struct NavigateArgs {
   BOOL cancel = FALSE;
 };
 
-// Chromium's own proxy switches of the environment's flags are dropped: the engine, like every
-// HTTP client of the program, goes to a picture directly, since through a proxy the guard of
-// outside destinations would judge the proxy's address, never the picture's.
+// Chromium's own proxy switches of the environment's flags are dropped: the engine's pictures,
+// like every fetch of the program, go to their host directly, since through a proxy the guard
+// of outside destinations would judge the proxy's address, never the picture's.
 std::string WithoutProxySwitches(const std::string& flags) {
   std::string kept;
   size_t at = 0;
@@ -90,7 +90,10 @@ void PrepareEngineEnvironment() {
     std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
     if (headless && flags.find("--disable-gpu") == std::string::npos)
       flags += " --disable-gpu --disable-gpu-compositing --disable-dev-shm-usage --no-zygote";
-    flags = WithoutProxySwitches(flags) + " --no-proxy-server";
+    // The engine's own network stack reaches no host at all, a name or an address: what it
+    // fetches goes through the program's guarded client (OutsideFetches.h), and a hint of a
+    // page (a preconnect, a name to look up early) finds nothing to connect to.
+    flags = WithoutProxySwitches(flags) + " --no-proxy-server --host-resolver-rules=\"MAP * ~NOTFOUND\"";
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   });
 }
@@ -169,31 +172,38 @@ QByteArray RouteStyleAddresses(const QByteArray& html) {
   return out;
 }
 
-// Every request of the engine to the network goes only where the program's other fetches of
-// outside addresses may go (the guard of platform/net), and style sheets and fonts from outside
-// the marketplace's picture hosts are never fetched.
+COutsideFetches* g_fetches = nullptr;  // the engine's requests to the network (GUI thread)
+
+// No request of the engine reaches the network by the engine's own stack: an http or https
+// one goes as a stand-in under the program's scheme, which the program's guarded client
+// serves (OutsideFetches.h: where it may connect is judged on every hop, off the GUI thread),
+// and any other network scheme is refused. Style sheets and fonts from outside the
+// marketplace's picture hosts are never fetched. Runs on the GUI thread: nothing here waits.
 class OutsideRequestGuard : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     const QUrl url = info.requestUrl();
-    if (!IsNetworkScheme(url.scheme())) return;
-    if (!m_destinations.MayFetch(url.host(QUrl::FullyEncoded).toStdString())) {
+    const QString scheme = url.scheme();
+    if (scheme == "ws" || scheme == "wss" || scheme == "ftp") {
       info.block(true);
       return;
     }
+    if (scheme != "http" && scheme != "https") return;
     auto type = info.resourceType();
-    if (type != QWebEngineUrlRequestInfo::ResourceTypeStylesheet &&
-        type != QWebEngineUrlRequestInfo::ResourceTypeFontResource)
+    bool style = type == QWebEngineUrlRequestInfo::ResourceTypeStylesheet ||
+                 type == QWebEngineUrlRequestInfo::ResourceTypeFontResource;
+    // Pages never go outside (the view refuses such navigations before they start).
+    bool page = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+                type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
+    if (page || (style && !IsTrustedAddress(url.toString())) || info.requestMethod() != "GET") {
+      info.block(true);
       return;
-    if (!IsTrustedAddress(url.toString())) info.block(true);
+    }
+    auto kind = type == QWebEngineUrlRequestInfo::ResourceTypeStylesheet ? COutsideFetches::Kind::StyleSheet
+                                                                         : COutsideFetches::Kind::Picture;
+    info.redirect(COutsideFetches::StandIn(kDocumentScheme, url, kind));
   }
-
- private:
-  static bool IsNetworkScheme(const QString& scheme) {
-    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
-  }
-  CWebDestinations m_destinations;
 };
 
 // The documents of every view, by the view's key (GUI thread only).
@@ -203,6 +213,11 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
   QHash<QString, QByteArray> documents;
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
+    if (COutsideFetches::IsStandIn(job->requestUrl())) {
+      if (g_fetches) g_fetches->Serve(job);
+      else job->fail(QWebEngineUrlRequestJob::RequestDenied);
+      return;
+    }
     if (job->requestUrl().path().startsWith(kLocalPrefix)) {
       ServeLocalPicture(job);
       return;
@@ -289,6 +304,7 @@ QWebEngineProfile* SharedProfile() {
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     g_documents = new DocumentSchemeHandler(p);
     p->installUrlSchemeHandler(kDocumentScheme, g_documents);
+    g_fetches = new COutsideFetches(p, p->httpUserAgent().toStdString());
     p->setUrlRequestInterceptor(new OutsideRequestGuard(p));
     return p;
   }();

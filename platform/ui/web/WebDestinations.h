@@ -1,19 +1,24 @@
 // Where the web engine may fetch from: a host of a network address (a picture of a
-// description, a link) is judged by the guard of outside destinations (platform/net's
+// description, a style sheet) is judged by the guard of outside destinations (platform/net's
 // NetDestinationGuard.h), so the engine reaches what the program's other fetches of outside
 // addresses reach and nothing more: no loopback, link-local or private address unless the
-// seller's settings open it. A name is judged by every address it resolves to, since the
-// engine may connect to any of them; a name that does not resolve is refused.
+// seller's settings open it. A name is judged by every address it resolves to; a name that
+// does not resolve is refused.
 //
-// The engine resolves the name again when it connects, so a name server that answers
-// differently the second time is not caught here; the engine offers no hook on the address it
-// connects to.
+// This is the first judgement, made before anything is sent. The engine's fetches run on the
+// program's guarded client (OutsideFetches.h), which judges again the address it actually
+// connects to, on every hop, so a name server that answers otherwise the second time, or a
+// redirect, reaches no refused address either.
+//
+// MayFetch looks names up and may wait as long as the name server does: never on the GUI
+// thread. Any number of threads may ask at once; a lookup under way holds none of them up.
 #pragma once
 
 #include <sys/socket.h>
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,8 +35,9 @@ class CWebDestinations {
     std::chrono::steady_clock::time_point at;
   };
   // The name's addresses, looked up once a minute at most: a description names a few hosts
-  // many times, and the lookup runs on the GUI thread.
-  const Resolved& Lookup(const std::string& host);
+  // many times.
+  Resolved Lookup(const std::string& host);
 
+  std::mutex m_lock;  // guards m_resolved, never held over a lookup
   std::map<std::string, Resolved> m_resolved;
 };

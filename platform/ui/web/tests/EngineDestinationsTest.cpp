@@ -1,7 +1,9 @@
 // Where the web engine fetches a description's pictures from: straight from the picture's
 // host (never through the environment's proxy), and from this machine only while the seller's
-// settings open loopback, whichever way the address spells it. The one fake server stands for
-// a proxy program and for a service of this machine.
+// settings open loopback, whichever way the address spells it. One fake server stands for a
+// proxy program and for a service of this machine, another on 198.51.100.7 for a picture host
+// of the open web. That address stands on loopback only in the tests' network namespace
+// (scripts/netns.sh): elsewhere the test is skipped, so it sends nothing off this machine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,6 +59,8 @@ void ShowAndSettle(const std::string& page, const std::function<bool()>& until) 
 }
 
 TEST(EngineDestinations, LoopbackOnlyWhenTheSettingsOpenItAndNeverThroughAProxy) {
+  const char* inside = std::getenv("MERCHORA_NETNS");
+  if (!inside || std::string(inside) != "1") GTEST_SKIP() << "needs the tests' network namespace (scripts/netns.sh)";
   Watchdog dog;
   Asked asked;
   const std::string jpeg = fakes::FakePictureHost::MakeJpeg(40, 20);
@@ -69,20 +73,33 @@ TEST(EngineDestinations, LoopbackOnlyWhenTheSettingsOpenItAndNeverThroughAProxy)
   });
   ASSERT_NE(0, server.Start());
   const std::string port = std::to_string(server.Port());
+  Asked openWebAsked;
+  fakes::HttpServer openWeb([&](const fakes::HttpRequest& r) {
+    openWebAsked.Note(r.target);
+    fakes::HttpReply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = jpeg;
+    return reply;
+  });
+  const std::string openWebHost = "http://198.51.100.7:" + std::to_string(openWeb.Start(0, "198.51.100.7"));
+  ASSERT_NE(0, openWeb.Port());
   const std::string proxy = "http://127.0.0.1:" + port;
   for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
     setenv(name, proxy.c_str(), 1);
   UiTestInitialize();
-  // This machine in several spellings, and a public address that only a proxy would answer.
+  // This machine in several spellings, and a picture of the open web.
   const std::string page = "<p>desc</p><img src=\"http://127.0.0.1:" + port + "/dotted.jpg\">" +
                            "<img src=\"http://127.1:" + port + "/short.jpg\">" +
                            "<img src=\"http://2130706433:" + port + "/number.jpg\">" +
                            "<img src=\"http://localhost:" + port + "/name.jpg\">" +
                            "<img src=\"http://[::ffff:127.0.0.1]:" + port + "/mapped.jpg\">" +
-                           "<img src=\"http://198.51.100.7/open-web.jpg\">";
+                           "<img src=\"" + openWebHost + "/open-web.jpg\">";
+  const std::set<std::string> openWebDirect = {"/open-web.jpg"};
 
-  ShowAndSettle(page, nullptr);
+  ShowAndSettle(page, [&] { return !openWebAsked.Targets().empty(); });
   for (const std::string& target : asked.Targets()) ADD_FAILURE() << "with loopback shut the engine asked for " << target;
+  // The open web is reached straight, as a host is asked (a proxy is asked with the whole address).
+  EXPECT_EQ(openWebDirect, openWebAsked.Targets());
 
   SetOutsideFetchesMayUseLoopback(true);
   asked.Clear();
@@ -93,6 +110,7 @@ TEST(EngineDestinations, LoopbackOnlyWhenTheSettingsOpenItAndNeverThroughAProxy)
   EXPECT_EQ(direct, asked.Targets());
 
   server.Stop();
+  openWeb.Stop();
   for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
     unsetenv(name);
 }
