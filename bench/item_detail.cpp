@@ -1,15 +1,19 @@
 // The item detail window walking a list: ShowItem over 1,000 items of a scratch user database
 // with the base-info page shown, as the docked pane does while the seller moves the focus
 // through a report. Baseline in the same run: CLocalDB::GetItem of the same items alone.
-// Prints milliseconds per item for both and "ratio" (read / shown; target at least 0.2).
+// Prints milliseconds per item for both and the wall-clock ratio (read / shown; target at
+// least 0.2), then the same walks over 100 items counted in instructions under callgrind and
+// their work ratio, which a busy machine does not move (not in the quick run).
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "BenchTime.h"
+#include "BenchWork.h"
 #include "bench/BenchQuick.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemlists/ItemListsHost.h"
@@ -47,7 +51,21 @@ class BenchListsHost : public IItemListsHost {
   std::string m_folder;
 };
 
+constexpr int kWorkItems = 100;
+
 }  // namespace
+
+// The two walks, by names callgrind collects in.
+extern "C" __attribute__((noinline)) void ItemDetailReadWalk(CLocalDB* db, LONGLONG first, int items) {
+  for (int i = 0; i < items; ++i) {
+    CGoodsInfo g;
+    db->GetItem(first + i, 8192, &g);
+  }
+}
+
+extern "C" __attribute__((noinline)) void ItemDetailShowWalk(CGoodsDetailFrame* window, LONGLONG first, int items) {
+  for (int i = 0; i < items; ++i) window->ShowItem(first + i, 8192);
+}
 
 int main() {
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -72,20 +90,33 @@ int main() {
   window->Create(nullptr, "商品详细信息", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
   UiPumpFor(300);
   const LONGLONG first = liststest::ShopItem(0).num_iid.GetValue();
-  // Best of three walks each, so a passing hiccup of the shared machine does not count.
-  double read = BenchBestSeconds(3, [&](int) {
-    for (int i = 0; i < kItems; ++i) {
-      CGoodsInfo g;
-      db.GetItem(first + i, 8192, &g);
+  if (const char* phase = BenchWorkPhase()) {
+    // A run under callgrind: the phase's walk once, counted.
+    if (strcmp(phase, "read") == 0) ItemDetailReadWalk(&db, first, kItems);
+    else ItemDetailShowWalk(window, first, kItems);
+  } else {
+    // Best of three walks each, so a passing hiccup of the shared machine does not count.
+    double read = BenchBestSeconds(3, [&](int) { ItemDetailReadWalk(&db, first, kItems); });
+    double shown = BenchBestSeconds(3, [&](int) {
+      ItemDetailShowWalk(window, first, kItems);
+      UiPumpFor(1);
+    });
+    std::printf("GetItem alone:           %.3f ms per item (%d items)\n", read * 1000.0 / kItems, kItems);
+    std::printf("ShowItem, base page:     %.3f ms per item (%d items)\n", shown * 1000.0 / kItems, kItems);
+    std::printf("wall-clock ratio %.2f (read / shown, target >= 0.2)\n", read / shown);
+    const long long readWork = BenchQuick() ? -1 : BenchCountWork("read", "*ItemDetailReadWalk*", kWorkItems);
+    const long long showWork = BenchQuick() ? -1 : BenchCountWork("show", "*ItemDetailShowWalk*", kWorkItems);
+    if (readWork > 0 && showWork > 0) {
+      std::printf("GetItem alone:           %lld instructions per item (%d items, callgrind)\n", readWork / kWorkItems,
+                  kWorkItems);
+      std::printf("ShowItem, base page:     %lld instructions per item (%d items, callgrind)\n", showWork / kWorkItems,
+                  kWorkItems);
+      std::printf("work ratio %.3f (read / shown in instructions, target >= 0.2)\n",
+                  static_cast<double>(readWork) / static_cast<double>(showWork));
+    } else {
+      std::printf("work count: not taken (%s)\n", BenchQuick() ? "quick run" : "valgrind did not run");
     }
-  });
-  double shown = BenchBestSeconds(3, [&](int) {
-    for (int i = 0; i < kItems; ++i) window->ShowItem(first + i, 8192);
-    UiPumpFor(1);
-  });
-  std::printf("GetItem alone:           %.3f ms per item (%d items)\n", read * 1000.0 / kItems, kItems);
-  std::printf("ShowItem, base page:     %.3f ms per item (%d items)\n", shown * 1000.0 / kItems, kItems);
-  std::printf("ratio %.2f (read / shown, target >= 0.2)\n", read / shown);
+  }
   window->DestroyWindow();
   SetItemListsHost(nullptr);
   SetStoreLocalDB(nullptr);

@@ -1,7 +1,6 @@
 #include "foundation/ProgramLog.h"
 
 #include <log4cpp/Category.hh>
-#include <log4cpp/PatternLayout.hh>
 #include <log4cpp/RollingFileAppender.hh>
 #include <sys/stat.h>
 
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "foundation/FileUtil.h"
+#include "foundation/LogLineLayout.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/SystemTime.h"
 
@@ -72,8 +72,7 @@ int CProgramLog::Open(const char* fileName, int threshold) {
     g_filePath = path;
   }
   std::string systemPath = ToSystemPath(path);
-  auto* layout = new log4cpp::PatternLayout();
-  layout->setConversionPattern("%d: %p %c%x: %m%n");
+  auto* layout = new CLogLineLayout();
   auto* appender = new log4cpp::RollingFileAppender("rollfileAppender", systemPath, kRollSize, kBackups,
                                                     true, kLogFileMode);
   appender->setLayout(layout);

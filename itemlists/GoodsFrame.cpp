@@ -20,7 +20,6 @@ IMPLEMENT_DYNCREATE(CGoodsFrame, CXTPFrameWnd)
 BEGIN_MESSAGE_MAP(CGoodsFrame, CXTPFrameWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_MESSAGE(XTPWM_DOCKINGPANE_NOTIFY, OnPaneNotify)
   ON_MESSAGE(WM_GOODS_INSERTED, OnItemInsertedMsg)
   ON_MESSAGE(WM_GOODS_UPDATED, OnItemUpdatedMsg)
@@ -79,7 +78,7 @@ int CGoodsFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pDetailPane->SetTitle("    商品明细    ");
     m_paneManager.ClosePane(m_pDetailPane);
   }
-  RecalcLayoutClient();
+  RecalcLayout();
   return 0;
 }
 
@@ -108,30 +107,28 @@ void CGoodsFrame::OnDestroy() {
   CXTPFrameWnd::OnDestroy();
 }
 
-void CGoodsFrame::RecalcLayoutClient() {
-  if (!m_hWnd) return;
+void CGoodsFrame::RecalcLayout(BOOL) {
+  if (!m_hWnd || m_bInRecalcLayout) return;
+  m_bInRecalcLayout = TRUE;
   CRect client;
   RepositionBars(0, 0xFFFF, kReportFrameId, reposQuery, &client);
   RepositionBars(0, 0xFFFF, kReportFrameId);
+  // The thumbnails stand where the report frame stands; a move to the same place is none.
   if (m_pReportFrame && m_pReportFrame->GetSafeHwnd()) m_pReportFrame->MoveWindow(client, TRUE);
   if (m_pIconFrame && m_pIconFrame->GetSafeHwnd()) m_pIconFrame->MoveWindow(client, TRUE);
-}
-
-void CGoodsFrame::OnSize(UINT nType, int cx, int cy) {
-  CXTPFrameWnd::OnSize(nType, cx, cy);
-  if (nType != 1 /* SIZE_MINIMIZED */) RecalcLayoutClient();
+  m_bInRecalcLayout = FALSE;
 }
 
 LRESULT CGoodsFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
   if (wParam == XTP_DPN_SHOWWINDOW) {
     AttachDetailWindow(reinterpret_cast<CXTPDockingPane*>(lParam));
-    RecalcLayoutClient();
+    RecalcLayout();
     return 1;
   }
   if (wParam == XTP_DPN_ACTION) {
     auto* action = reinterpret_cast<XTP_DOCKINGPANE_ACTION*>(lParam);
     switch (action ? static_cast<int>(action->action) : 0) {
-      case 1: case 3: case 5: case 7: case 9: case 11: case 13: case 19: case 21: RecalcLayoutClient(); break;
+      case 1: case 3: case 5: case 7: case 9: case 11: case 13: case 19: case 21: RecalcLayout(); break;
       default: break;
     }
   }
@@ -186,7 +183,7 @@ void CGoodsFrame::ShowToolbar(int nToolbar, BOOL bShow) {
   } else if (nToolbar == kGoodsToolbarReport && m_pReportFrame) bar = m_pReportFrame->GetReportToolBar();
   else if (nToolbar == kGoodsToolbarThumbnail && m_pIconFrame) bar = m_pIconFrame->GetToolBar();
   if (bar) bar->SetVisible(bShow);
-  RecalcLayoutClient();
+  RecalcLayout();
 }
 
 BOOL CGoodsFrame::IsToolbarVisible(int nToolbar) const {

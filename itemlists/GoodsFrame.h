@@ -46,7 +46,9 @@ class CGoodsFrame : public CXTPFrameWnd {
   CGoodsReportFrame* GetReportFrame() const { return m_pReportFrame; }
   CGoodsICONFrame* GetIconFrame() const { return m_pIconFrame; }
   CXTPDockingPaneManager* GetDockingPaneManager() { return &m_paneManager; }
-  void RecalcLayoutClient();
+  // Bars and docked panes first, the report and thumbnail frames in what is left: whatever
+  // changed the layout (a size, a toolbar, a pane shown, its splitter dragged).
+  void RecalcLayout(BOOL bNotify = TRUE) override;
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -56,7 +58,6 @@ class CGoodsFrame : public CXTPFrameWnd {
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
   LRESULT OnPaneNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnItemInsertedMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnItemUpdatedMsg(WPARAM wParam, LPARAM lParam);
@@ -94,6 +95,7 @@ class CGoodsFrame : public CXTPFrameWnd {
   // Open: neither closed nor hidden.
   BOOL IsDetailPaneOpen() const;
   IGoodsDetailPaneWnd* m_pDetailWnd = nullptr;
+  HWND m_hDetailWnd = nullptr;
   // ---- recommendation-template commands (GoodsFrameCommendCommands.cpp) ---------------------
   void OnCommendModeNew();          // 32029
   void OnCommendModeManage();       // 32030

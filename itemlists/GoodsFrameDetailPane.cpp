@@ -17,14 +17,18 @@ void CGoodsFrame::CreateDetailWindow() {
                      this, ID_GOODS_DETAIL_WND))
     return;
   m_pDetailWnd = detail;
+  m_hDetailWnd = wnd->GetSafeHwnd();
   detail->SetOwnerFrame(this);
 }
 
+// A floating pane's window is destroyed before the frame that owns it, and the detail window
+// (which deletes its object) with it: its handle tells whether the object is still there.
 void CGoodsFrame::DestroyDetailWindow() {
   IGoodsDetailPaneWnd* detail = m_pDetailWnd;
   m_pDetailWnd = nullptr;
   if (m_pDetailPane) m_pDetailPane->Attach(nullptr);
-  if (detail && detail->GetDetailWnd()->GetSafeHwnd()) detail->GetDetailWnd()->DestroyWindow();
+  if (detail && ::IsWindow(m_hDetailWnd)) detail->GetDetailWnd()->DestroyWindow();
+  m_hDetailWnd = nullptr;
 }
 
 void CGoodsFrame::AttachDetailWindow(CXTPDockingPane* pane) {
@@ -38,7 +42,7 @@ BOOL CGoodsFrame::IsDetailPaneOpen() const {
 LRESULT CGoodsFrame::OnOpenDetail(WPARAM wParam, LPARAM lParam) {
   if (m_pDetailPane && (m_pDetailPane->IsClosed() || m_pDetailPane->IsHidden())) {
     m_paneManager.ShowPane(m_pDetailPane, TRUE);
-    RecalcLayoutClient();
+    RecalcLayout();
   }
   const auto* sent = reinterpret_cast<const CGoodsNumIID*>(wParam);
   CGoodsNumIID key = sent ? *sent : CGoodsNumIID();
@@ -63,7 +67,7 @@ void CGoodsFrame::FloatDetailPane(int x, int y, int width, int height) {
 void CGoodsFrame::DockDetailPane() {
   if (!IsDetailPaneOpen() || !m_pDetailPane->IsFloating()) return;
   m_paneManager.DockPane(m_pDetailPane, xtpPaneDockBottom);
-  RecalcLayoutClient();
+  RecalcLayout();
 }
 
 void CGoodsFrame::RefreshPostageTemplateCombo() {

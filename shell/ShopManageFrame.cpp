@@ -109,7 +109,6 @@ IMPLEMENT_DYNCREATE(CShopManageFrame, CXTPFrameWnd)
 BEGIN_MESSAGE_MAP(CShopManageFrame, CXTPFrameWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_MESSAGE(WM_SELECT_SHORTCUT, OnSelectShortcut)
   ON_MESSAGE(WM_SHOP_FRAME_10215, OnMessage10215)
   ON_MESSAGE(XTPWM_DOCKINGPANE_NOTIFY, OnPaneNotify)
@@ -247,7 +246,7 @@ int CShopManageFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_paneManager.ClosePane(m_pTaskPane);
   m_bCreatingPanes = FALSE;
   m_pNavigationPane->Attach(&m_wndShortcutBar);
-  RecalcLayoutClient();
+  RecalcLayout();
   CreateServiceFrames();
   return 0;
 }
@@ -282,16 +281,11 @@ void CShopManageFrame::CreateServiceFrames() {
 
 // ---- layout and panes --------------------------------------------------------------------
 
-void CShopManageFrame::RecalcLayoutClient() {
-  if (!m_pGoodsFrame || !m_pGoodsFrame->GetSafeHwnd()) return;
-  CRect client;
-  RepositionBars(0, 0xFFFF, ID_GOODS_FRAME, reposQuery, &client);
-  m_pGoodsFrame->MoveWindow(client, TRUE);
-}
-
-void CShopManageFrame::OnSize(UINT nType, int cx, int cy) {
-  CXTPFrameWnd::OnSize(nType, cx, cy);
-  if (nType != 1 /* SIZE_MINIMIZED */) RecalcLayoutClient();
+void CShopManageFrame::RecalcLayout(BOOL) {
+  if (!m_hWnd || m_bInRecalcLayout) return;
+  m_bInRecalcLayout = TRUE;
+  RepositionBars(0, 0xFFFF, ID_GOODS_FRAME);
+  m_bInRecalcLayout = FALSE;
 }
 
 LRESULT CShopManageFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
@@ -308,12 +302,12 @@ LRESULT CShopManageFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
         pane->Attach(m_pTaskFrame);
       }
     }
-    RecalcLayoutClient();
+    RecalcLayout();
     return 1;
   }
   if (wParam == XTP_DPN_ACTION && !m_bCreatingPanes) {
     auto* action = reinterpret_cast<XTP_DOCKINGPANE_ACTION*>(lParam);
-    if (action && RefitsAfter(action->action)) RecalcLayoutClient();
+    if (action && RefitsAfter(action->action)) RecalcLayout();
   }
   return 0;
 }
@@ -321,7 +315,7 @@ LRESULT CShopManageFrame::OnPaneNotify(WPARAM wParam, LPARAM lParam) {
 void CShopManageFrame::ShowTaskPane() {
   if (m_paneManager.IsPaneClosed(ID_PANE_TASKS) || m_paneManager.IsPaneHidden(ID_PANE_TASKS))
     m_paneManager.ShowPane(ID_PANE_TASKS, TRUE);
-  RecalcLayoutClient();
+  RecalcLayout();
 }
 
 // ---- views -------------------------------------------------------------------------------

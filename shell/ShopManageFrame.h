@@ -102,6 +102,9 @@ class CShopManageFrame : public CXTPFrameWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  // Bars and docked panes first, the item-list frame in what is left: whatever changed the
+  // layout (a size, a pane shown, its splitter dragged).
+  void RecalcLayout(BOOL bNotify = TRUE) override;
 
   DECLARE_DYNCREATE(CShopManageFrame)
   DECLARE_MESSAGE_MAP()
@@ -109,7 +112,6 @@ class CShopManageFrame : public CXTPFrameWnd {
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
   LRESULT OnSelectShortcut(WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage10215(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaneNotify(WPARAM wParam, LPARAM lParam);
@@ -167,7 +169,6 @@ class CShopManageFrame : public CXTPFrameWnd {
   void CreateServiceFrames();
   // A service frame made hidden, owned by this frame, a cascade step below the one before.
   CAutoServiceFrame* MakeServiceFrame(CAutoServiceFrame* frame, const char* title);
-  void RecalcLayoutClient();
   BOOL IsOnline() const;
   INT_PTR AskDuplicateKey(BOOL& bCheckAll);
   CWnd* GetMainWnd() const;

@@ -91,7 +91,14 @@ BOOL CShortcutPanelBase::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
   if (message == WM_NOTIFY && lParam) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     bool fromTree = hdr->idFrom >= IDC_PANE_TREE && hdr->idFrom <= IDC_PANE_ONSALE_TREE;
+    if (fromTree && hdr->code == UINT(NM_CLICK)) {
+      OnTreeClick(hdr, pResult);
+      return TRUE;
+    }
     if (fromTree && (hdr->code == TVN_SELCHANGED || hdr->code == UINT(NM_DBLCLK))) {
+      // The seller's own pick is followed by its click; the program's selection is not.
+      if (hdr->code == TVN_SELCHANGED && reinterpret_cast<NMTREEVIEW*>(lParam)->action == TVC_BYMOUSE)
+        m_bSelectedSinceClick = TRUE;
       LRESULT result = 0;
       OnTreeSelChange(hdr, &result);
       if (pResult) *pResult = result;
@@ -99,6 +106,24 @@ BOOL CShortcutPanelBase::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     }
   }
   return CXTPShortcutBarPane::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CShortcutPanelBase::OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult) {
+  if (pResult) *pResult = 0;
+  const BOOL selectedByThisClick = m_bSelectedSinceClick;
+  m_bSelectedSinceClick = FALSE;
+  if (selectedByThisClick) return;
+  HWND tree = pNMHDR->hwndFrom;
+  TVHITTESTINFO hit{};
+  ::GetCursorPos(&hit.pt);
+  ::ScreenToClient(tree, &hit.pt);
+  auto item = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  auto selected = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item || !(hit.flags & TVHT_ONITEM) || item != selected) return;
+  NMHDR selection = *pNMHDR;
+  selection.code = TVN_SELCHANGED;
+  LRESULT result = 0;
+  OnTreeSelChange(&selection, &result);
 }
 
 BOOL CShortcutPanelBase::CreateTree(CTreeCtrl& tree, UINT id) {

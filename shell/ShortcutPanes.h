@@ -37,6 +37,12 @@ class CShortcutPanelBase : public CXTPShortcutBarPane {
   int Data(CTreeCtrl& tree, HTREEITEM item) const { return int(tree.GetItemData(item)); }
   // Appends "(count)" to the node's text from the count query's first row.
   static void AppendCount(CTreeCtrl& tree, HTREEITEM item, const CString& countSql);
+
+ private:
+  // A click on the node already selected changes no selection: it shows the node's view
+  // again (its tab may have been left or closed). The click that selects a node shows it once.
+  void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
+  BOOL m_bSelectedSinceClick = FALSE;
 };
 
 class CShortcutPaneLocalGoods : public CShortcutPanelBase {

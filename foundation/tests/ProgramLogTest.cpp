@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/tests/ScratchProgramDir.h"
 #include "platform/base/FileApi.h"
+#include "tests/support/MachineZone.h"
 
 namespace program_log_test {
 
@@ -45,6 +48,26 @@ class ProgramLogTest : public ScratchProgramDirTest {
 };
 
 }  // namespace
+
+// A line's time is the marketplace's, as the file's name, in any zone of the machine.
+TEST_F(ProgramLogTest, LinesCarryTheMarketplacesTime) {
+  for (const char* zone : {"America/New_York", "UTC", "Asia/Shanghai"}) {
+    SCOPED_TRACE(zone);
+    MachineZone machine(zone);
+    std::string path = dir_ + "zone.log";
+    std::remove(path.c_str());
+    const long long before = static_cast<long long>(time(nullptr));
+    ASSERT_EQ(CProgramLog::Open(path.c_str(), 300), 1);
+    CProgramLog::Error("at a time");
+    CProgramLog::Close();
+    const long long after = static_cast<long long>(time(nullptr));
+    std::vector<std::string> lines = Lines(Read(path));
+    ASSERT_GE(lines.size(), 2u);
+    const long long logged = PlatformSeconds(lines[1].substr(0, 19));
+    EXPECT_GE(logged, before) << lines[1];
+    EXPECT_LE(logged, after) << lines[1];
+  }
+}
 
 TEST_F(ProgramLogTest, ThresholdsAndLineLayout) {
   std::vector<std::string> at300 = RunAt(300);

@@ -36,6 +36,7 @@ const DialogItemTemplate kGoodsDetailBaseInfoItems[] = {
     {"Button", "自定义加价幅度", V::kIncrementCheck, 159, 58, 52, 11, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
     {"Edit", "", V::kIncrement, 213, 57, 33, 13, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0},
     {"Static", "元", V::kIncrementUnit, 249, 59, 12, 10, SS_LEFT, 0},
+    {"Static", "价格随属性最低价", V::kPriceFollowsSkus, 159, 59, 110, 10, SS_LEFT, 0},
     {"Static", "返点比例:", kStatic, 6, 75, 40, 10, kLabel, 0},
     {"Edit", "", V::kAuctionPoint, 38, 74, 27, 13, kEdit, 0},
     {"Static", "‰", kStatic, 67, 75, 10, 10, kLabel, 0},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
@@ -11,6 +12,7 @@
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/ItemEditorHost.h"
 #include "itemeditor/SellerPictures.h"
+#include "itemeditor/windows/ControlStates.h"
 #include "itemeditor/windows/GoodsDetailFrame.h"
 #include "itemlists/ItemListsHost.h"
 #include "pictures/ImageView.h"
@@ -391,6 +393,12 @@ void CGoodsDetailBaseInfoView::ShowBidMode(LPCSTR mode) {
     SetDlgItemText(kPriceLabel, "起拍价:");
     ShowItems(kAuctionControls, 3, TRUE);
   }
+  ShowPriceSource(m == "拍卖");
+}
+
+void CGoodsDetailBaseInfoView::ShowPriceSource(BOOL auction) {
+  SendDlgItemMessage(kPrice, EM_SETREADONLY, m_bPriceFollowsSkus, 0);
+  if (CWnd* note = GetDlgItem(kPriceFollowsSkus)) note->ShowWindow(m_bPriceFollowsSkus && !auction ? SW_SHOW : SW_HIDE);
 }
 
 void CGoodsDetailBaseInfoView::ShowPublishMode(LPCSTR mode) {
@@ -449,27 +457,79 @@ void CGoodsDetailBaseInfoView::EnableOverseasFields(int enable) {
 BOOL CGoodsDetailBaseInfoView::ExchangeItemData(CGoodsInfo* goods, int direction) {
   if (direction == 0) {
     m_bUntouchedForm = FALSE;
+    m_bUntouchedUnread = FALSE;
     if (goods) LoadRecord(*goods);
     else ClearForNewItem();
     UpdateData(FALSE);
-    if (goods) KeepUntouchedForm(*goods);
+    if (goods) {
+      m_untouchedForm.CopyFrom(*goods);
+      m_bUntouchedUnread = TRUE;
+    }
     return TRUE;
   }
+  // The members still hold the record as loaded until this read.
+  ReadUntouchedForm();
   // A value the seller typed that is not taken (a quantity that is no number) stores nothing.
   if (!UpdateData(TRUE)) return FALSE;
   if (goods) StoreChangedFields(*goods);
   return TRUE;
 }
 
+namespace {
+
+// The controls whose values the form stores: the exchanged ones and the postage template.
+constexpr int kStoredControls[] = {
+    CGoodsDetailBaseInfoView::kTitle,        CGoodsDetailBaseInfoView::kOuterId,
+    CGoodsDetailBaseInfoView::kCondition,    CGoodsDetailBaseInfoView::kNum,
+    CGoodsDetailBaseInfoView::kShowcase,     CGoodsDetailBaseInfoView::kWarranty,
+    CGoodsDetailBaseInfoView::kInvoice,      CGoodsDetailBaseInfoView::kDiscount,
+    CGoodsDetailBaseInfoView::kAutoRepost,   CGoodsDetailBaseInfoView::kSellPromise,
+    CGoodsDetailBaseInfoView::kNewPrepay,    CGoodsDetailBaseInfoView::kBidMode,
+    CGoodsDetailBaseInfoView::kPrice,        CGoodsDetailBaseInfoView::kIncrementCheck,
+    CGoodsDetailBaseInfoView::kIncrement,    CGoodsDetailBaseInfoView::kAuctionPoint,
+    CGoodsDetailBaseInfoView::kPublishMode,  CGoodsDetailBaseInfoView::kDate,
+    CGoodsDetailBaseInfoView::kTime,         CGoodsDetailBaseInfoView::kValidThru,
+    CGoodsDetailBaseInfoView::kProvince,     CGoodsDetailBaseInfoView::kCity,
+    CGoodsDetailBaseInfoView::kPostFee,      CGoodsDetailBaseInfoView::kExpressFee,
+    CGoodsDetailBaseInfoView::kEmsFee,       CGoodsDetailBaseInfoView::kBarcode,
+    CGoodsDetailBaseInfoView::kSellPoint,    CGoodsDetailBaseInfoView::kWeight,
+    CGoodsDetailBaseInfoView::kSize,         CGoodsDetailBaseInfoView::kSubStock,
+    CGoodsDetailBaseInfoView::kStockType,    CGoodsDetailBaseInfoView::kCountry,
+    CGoodsDetailBaseInfoView::kPictureText,  CGoodsDetailBaseInfoView::kPostage,
+};
+
+}  // namespace
+
 // The form shows some codes only approximately (an unset stock counting as the shop's
 // default, no fees under a postage template, a template the list does not hold): what it
-// stores untouched is kept, read back from the controls as they show the record, so that a
-// save stores only the fields the seller changed.
-void CGoodsDetailBaseInfoView::KeepUntouchedForm(const CGoodsInfo& loaded) {
-  m_untouchedForm.CopyFrom(loaded);
-  if (!UpdateData(TRUE)) return;
-  StoreRecord(m_untouchedForm);
-  m_bUntouchedForm = TRUE;
+// stores untouched is read back from the controls as they show the record, so that a save
+// stores only the fields the seller changed. The members hold the record as loaded until the
+// first read; the controls he changed meanwhile are shown as loaded for the read and then
+// given back what he left in them.
+void CGoodsDetailBaseInfoView::ReadUntouchedForm() {
+  if (!m_bUntouchedUnread) return;
+  m_bUntouchedUnread = FALSE;
+  CControlStates left;
+  left.Take(this, kStoredControls, static_cast<int>(std::size(kStoredControls)));
+  UpdateData(FALSE);
+  SelectPostageTemplate(m_untouchedForm.postage_id);
+  const BOOL read = UpdateData(TRUE);
+  if (read) StoreRecord(m_untouchedForm);
+  m_bUntouchedForm = read;
+  left.PutBack();
+}
+
+// Any notice of a control comes before its handler changes anything (a city list refilled as
+// it drops down, a price taken from the SKUs on a click).
+BOOL CGoodsDetailBaseInfoView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam) ReadUntouchedForm();
+  return CFormView::OnCommand(wParam, lParam);
+}
+
+BOOL CGoodsDetailBaseInfoView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr && hdr->code == DTN_DATETIMECHANGE) ReadUntouchedForm();
+  return CFormView::OnNotify(wParam, lParam, pResult);
 }
 
 void CGoodsDetailBaseInfoView::StoreChangedFields(CGoodsInfo& g) {
@@ -511,6 +571,7 @@ void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {
   m_bSellPromise = g.sell_promise != 0;
   m_strSellerCids = g.seller_cids;
   ShowSellerCats(m_strSellerCids);
+  m_bPriceFollowsSkus = !MinPositivePrice(g.sku_prices).IsEmpty();
   if (g.type == "fixed") {
     m_strBidMode = "一口价";
   } else if (g.type == "auction") {
@@ -615,6 +676,7 @@ void CGoodsDetailBaseInfoView::ClearForNewItem() {
   m_bDiscount = m_bNewPrepay = m_bAutoRepost = 1;
   ShowSellerCats("");
   m_strBidMode = "一口价";
+  m_bPriceFollowsSkus = FALSE;
   ShowBidMode(m_strBidMode);
   m_strPrice = "0.00";
   m_strAuctionPoint = "0";

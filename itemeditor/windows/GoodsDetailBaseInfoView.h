@@ -82,6 +82,7 @@ class CGoodsDetailBaseInfoView : public CFormView {
     kStockType = 1714,
     kSubStock = 1719,
     kAfterSale = 1727,
+    kPriceFollowsSkus = 1740,
     kPictureView = 4882,
   };
 
@@ -99,6 +100,9 @@ class CGoodsDetailBaseInfoView : public CFormView {
   void SelectPostageTemplate(LPCSTR postageId);
   void ShowSellerCats(LPCSTR cids);
   void ShowBidMode(LPCSTR mode);
+  // An item with SKU prices takes the lowest of them as its price whenever it is stored: its
+  // price box is read-only then, with the reason beside it (where an auction's increment goes).
+  void ShowPriceSource(BOOL auction);
   void ShowPublishMode(LPCSTR mode);
   void ShowFreightMode(LPCSTR mode);
   void EnableOverseasFields(int enable);
@@ -141,8 +145,13 @@ class CGoodsDetailBaseInfoView : public CFormView {
   void LoadRecord(const CGoodsInfo& g);
   void ClearForNewItem();
   void StoreRecord(CGoodsInfo& g);
-  // After a record is shown: what the form would store untouched.
-  void KeepUntouchedForm(const CGoodsInfo& loaded);
+  // What the form would store untouched, read when the first change needs it (a control's
+  // change notice, a save): the controls are shown as loaded for the read and then put back
+  // as the seller left them. A record shown is only marked, so that walking a list reads no
+  // form back.
+  void ReadUntouchedForm();
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // The fields the form stores that differ from what it would store untouched; every field
   // for a new item.
   void StoreChangedFields(CGoodsInfo& g);
@@ -163,8 +172,10 @@ class CGoodsDetailBaseInfoView : public CFormView {
   CDateTimeCtrl m_wndDate;
   CDateTimeCtrl m_wndTime;
   std::map<int, std::unique_ptr<CComboBox>> m_combos;
-  CGoodsInfo m_untouchedForm;
+  CGoodsInfo m_untouchedForm;  // the record shown, then what the form stores of it untouched
   BOOL m_bUntouchedForm = FALSE;
+  BOOL m_bUntouchedUnread = FALSE;  // shown, the form not read back yet
+  BOOL m_bPriceFollowsSkus = FALSE;
 
  public:
   // The form values (one per exchanged control) and the texts no control shows.

@@ -155,9 +155,16 @@ void CGoodsDetailFrameOperateWnd::LayOut(int w, int h) {
     m_wndStatus.MoveWindow(left, 3, std::max(0, std::min(200, right - 5 - left)), h - 6, TRUE);
 }
 
+// The bar is laid out again only when a button comes or goes: the window following the focus
+// through a list shows one item after another of the same kind.
 void CGoodsDetailFrameOperateWnd::ShowOnlineButtons(BOOL show) {
-  for (CButton* b : {&m_wndUpdate, &m_wndReload})
-    if (b->GetSafeHwnd()) b->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  bool changed = false;
+  for (CButton* b : {&m_wndUpdate, &m_wndReload}) {
+    if (!b->GetSafeHwnd() || ((b->GetStyle() & WS_VISIBLE) != 0) == (show != FALSE)) continue;
+    b->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    changed = true;
+  }
+  if (!changed) return;
   CRect client;
   GetClientRect(&client);
   LayOut(client.Width(), client.Height());

@@ -97,6 +97,55 @@ TEST_F(DetailPaneTest, FloatsAndDocksOnlyWhileOpen) {
   EXPECT_EQ(Pane()->GetDirection(), xtpPaneDockBottom);
 }
 
+// Where a window stands in the frame's client area.
+CRect PlaceInFrame(CWnd* frame, CWnd* wnd) {
+  CRect r;
+  wnd->GetWindowRect(&r);
+  frame->ScreenToClient(&r);
+  return r;
+}
+
+// Whatever changes the frame's layout, the list reaches down to the docked pane: no band
+// opens between them, none is covered.
+TEST_F(DetailPaneTest, TheListTakesWhatTheSplitterGives) {
+  Watchdog dog;
+  Send(WM_GOODS_OPENDETAIL, 520000000002LL, 1);
+  CWnd* group = CWnd::FromHandle(::GetParent(detail->GetSafeHwnd()));
+  ASSERT_NE(group->GetSafeHwnd(), frame->GetSafeHwnd());
+  auto expectFilled = [&](const char* step) {
+    SCOPED_TRACE(step);
+    CRect list = PlaceInFrame(frame, reports);
+    CRect pane = PlaceInFrame(frame, group);
+    EXPECT_EQ(list.bottom, pane.top);
+    EXPECT_EQ(PlaceInFrame(frame, frame->GetIconFrame()), list);
+    return list.Height();
+  };
+  int before = expectFilled("opened");
+  for (int drag : {60, 160, -100}) {
+    CRect pane = PlaceInFrame(frame, group);
+    // Pressed in the middle of the splitter's edge, above the caption, and dragged.
+    const LPARAM from = MAKELPARAM(200, 2), to = MAKELPARAM(200, static_cast<WORD>(static_cast<short>(2 + drag)));
+    group->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    group->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, to);
+    group->SendMessage(WM_LBUTTONUP, 0, to);
+    EXPECT_EQ(PlaceInFrame(frame, group).top, pane.top + drag);
+    int after = expectFilled("dragged");
+    EXPECT_EQ(after, before + drag);
+    before = after;
+  }
+  frame->ShowToolbar(kGoodsToolbarMulti, FALSE);
+  expectFilled("toolbar hidden");
+  frame->FloatDetailPane(560, 240, 800, 600);
+  CRect client;
+  frame->GetClientRect(&client);
+  EXPECT_EQ(PlaceInFrame(frame, reports).bottom, client.bottom);
+  // The frame closed with the pane floating: the detail window goes with the floating window
+  // first, and the frame touches it no more.
+  frame->DestroyWindow();
+  frame = nullptr;
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(DetailPaneTest, PostageListAndTeardown) {
   Watchdog dog;
   frame->RefreshPostageTemplateCombo();

@@ -1,6 +1,10 @@
 #include "platform/shell/FileDialog.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +17,7 @@ struct ChooserState {
   std::mutex lock;
   std::shared_ptr<IFileChooserProvider> provider;
   FileChooserHook hook;
+  std::u16string lastFolder;  // of the last answer taken, system path
 };
 
 ChooserState& Chooser() {
@@ -67,9 +72,45 @@ std::vector<std::pair<std::u16string, std::u16string>> ParseFilter(LPCSTR filter
   return out;
 }
 
+// The seller's home folder: the chooser never opens in whatever folder the process runs in.
+std::u16string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (!home || !*home) {
+    const passwd* user = getpwuid(getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  return home && *home ? Utf16(home, CP_UTF8) : std::u16string(u"/");
+}
+
+// Where a chooser told nothing of a folder opens, as Windows does: the folder last used, else
+// the seller's home.
+void ChooseFirstFolder(FileChooserRequest* request) {
+  if (!request->initialDir.empty() || request->initialName.find(u'/') != std::u16string::npos) return;
+  {
+    ChooserState& s = Chooser();
+    std::lock_guard<std::mutex> lock(s.lock);
+    request->initialDir = s.lastFolder;
+  }
+  if (request->initialDir.empty()) request->initialDir = HomeFolder();
+}
+
+void RememberFolder(const FileChooserRequest& request, const std::u16string& chosen) {
+  std::u16string folder = chosen;
+  if (request.kind != FileChooserRequest::Folder) {
+    size_t slash = folder.rfind(u'/');
+    folder = slash == std::u16string::npos ? std::u16string() : folder.substr(0, slash == 0 ? 1 : slash);
+  }
+  while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+  if (folder.empty()) return;
+  ChooserState& s = Chooser();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.lastFolder = folder;
+}
+
 // Asks the hook or the provider until the answer is one the program can use (every path
 // spelled in GBK) or the seller cancels. The GBK paths come back in *paths.
 bool Ask(FileChooserRequest request, std::vector<std::string>* paths, int* filterIndex) {
+  ChooseFirstFolder(&request);
   FileChooserHook hook;
   std::shared_ptr<IFileChooserProvider> provider;
   {
@@ -91,6 +132,7 @@ bool Ask(FileChooserRequest request, std::vector<std::string>* paths, int* filte
       paths->push_back(gbk);
     }
     if (spelled) {
+      RememberFolder(request, answer.paths.front());
       *filterIndex = answer.filterIndex;
       return true;
     }
@@ -199,6 +241,12 @@ BOOL RunFileChooser(LPOPENFILENAMEA ofn, FileChooserRequest::Kind kind) {
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileChooser(ofn, FileChooserRequest::Open); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileChooser(ofn, FileChooserRequest::Save); }
 DWORD CommDlgExtendedError() { return t_error; }
+
+void ForgetLastChooserFolder() {
+  ChooserState& s = Chooser();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.lastFolder.clear();
+}
 
 BOOL BrowseForFolder(HWND owner, LPCSTR title, LPCSTR initialPath, CString* chosen) {
   FileChooserRequest request;

@@ -93,7 +93,7 @@ struct FileChooserRequest {
   // Description and patterns ("*.csv;*.txt") of each filter, in order.
   std::vector<std::pair<std::u16string, std::u16string>> filters;
   int filterIndex = 0;          // 0-based, the one shown first
-  std::u16string initialDir;    // system path; empty: the provider's choice
+  std::u16string initialDir;    // system path; the caller's, else the folder last chosen, else home
   std::u16string initialName;   // the name shown in the name field
   bool multiSelect = false;
   bool mustExist = false;       // open: the files must exist
@@ -124,3 +124,6 @@ void SetFileChooserProvider(std::shared_ptr<IFileChooserProvider> provider);
 // set, as the seller would see the chooser again.
 using FileChooserHook = std::function<bool(const FileChooserRequest& request, FileChooserAnswer* answer)>;
 void SetFileChooserHook(FileChooserHook hook);
+// Forgets the folder last chosen: the next chooser without a folder of its own opens in the
+// seller's home.
+void ForgetLastChooserFolder();

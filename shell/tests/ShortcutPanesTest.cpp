@@ -90,8 +90,19 @@ class ShortcutPanes : public AccountTest {
   // A node chosen in a tree as the tree tells its pane.
   static void Notify(CShortcutPanelBase& pane, CTreeCtrl& tree, HTREEITEM item, UINT code) {
     tree.SelectItem(item);
-    NMHDR h{tree.m_hWnd, UINT_PTR(tree.GetDlgCtrlID()), code};
-    pane.SendMessage(WM_NOTIFY, WPARAM(h.idFrom), LPARAM(&h));
+    NMTREEVIEW nm{};
+    nm.hdr = {tree.m_hWnd, UINT_PTR(tree.GetDlgCtrlID()), code};
+    pane.SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), LPARAM(&nm));
+  }
+  // A click of the mouse on the node, as the tree tells its pane on the button's release.
+  static void Click(CTreeCtrl& tree, HTREEITEM item) {
+    CRect r;
+    ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
+    CPoint at = r.CenterPoint();
+    CPoint screen = at;
+    tree.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
   // The tree tells its pane of the new selection itself.
   void Choose(CShortcutPanelBase&, CTreeCtrl& tree, HTREEITEM item) {
@@ -351,6 +362,37 @@ TEST_F(ShortcutPanes, WarehousePaneShowsTheNodesView) {
   EXPECT_EQ("线上仓库(定时上架的)", host.views[0].second);
   SavePng(pane, "pane_warehouse");
   EXPECT_EQ(8, CShortcutPanelBase::SharedImages().GetImageCount());  // every tree icon drawn
+}
+
+// A click on the node already selected brings its view back; the click that selects a node
+// (the tree tells the pick first) shows it once; a click on another node waits for its pick.
+TEST_F(ShortcutPanes, ClickOnTheSelectedNodeShowsItsViewAgain) {
+  Watchdog dog;
+  CShortcutPaneInstockGoods pane;
+  ASSERT_TRUE(pane.Create("线上仓库", &bar));
+  Show(pane);
+  CTreeCtrl& tree = pane.GetTree();
+  HTREEITEM timed = Find(tree, "定时上架的");
+  HTREEITEM other = tree.GetNextSiblingItem(timed) ? tree.GetNextSiblingItem(timed) : tree.GetPrevSiblingItem(timed);
+  ASSERT_NE(other, nullptr);
+  Choose(pane, tree, timed);  // the program's selection
+  ASSERT_EQ(host.views.size(), 1u);
+  Click(tree, timed);
+  ASSERT_EQ(host.views.size(), 2u);
+  EXPECT_EQ(host.views[1], host.views[0]);
+  Click(tree, other);  // not selected yet: nothing until the tree tells the pick
+  EXPECT_EQ(host.views.size(), 2u);
+  // The seller's pick, then the click that made it: one view.
+  tree.SelectItem(other);
+  host.views.clear();
+  NMTREEVIEW pick{};
+  pick.hdr = {tree.m_hWnd, UINT_PTR(tree.GetDlgCtrlID()), TVN_SELCHANGED};
+  pick.action = TVC_BYMOUSE;
+  pane.SendMessage(WM_NOTIFY, WPARAM(pick.hdr.idFrom), LPARAM(&pick));
+  Click(tree, other);
+  EXPECT_EQ(host.views.size(), 1u);
+  Click(tree, other);
+  EXPECT_EQ(host.views.size(), 2u);
 }
 
 TEST_F(ShortcutPanes, SystemPaneRepairsOnlyOnlineAndReservesFirst) {

@@ -535,6 +535,43 @@ namespace {
 
 // The base page's three buttons push its price and quantity into the SKU table of the
 // property page (showing it first) and take the table's total back.
+// An item with SKU prices is stored at the lowest of them: its price box takes no typing
+// and says why; one without (or a new item) takes a price.
+TEST_F(DetailTest, APriceThatFollowsTheSkusIsReadOnlyAndSaysWhy) {
+  Watchdog dog;
+  struct Case {
+    const char* name;
+    const char* skuPrices;  // nullptr: a new item
+    bool follows;
+  } cases[] = {{"SKU prices", "129.00,139.00", true}, {"no SKUs", "", false},
+               {"SKU prices again", "99.00,89.00", true}, {"a new item", nullptr, false},
+               {"SKUs without a price", "0,0", false}};
+  OpenWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGoodsInfo g = Dress(560000000090LL, 8192);
+    g.sku_num = c.skuPrices && *c.skuPrices ? 2 : 0;
+    g.sku_properties = g.sku_num ? "1627207:28326;20509:28315,1627207:28320;20509:28315" : "";
+    g.sku_prices = c.skuPrices ? c.skuPrices : "";
+    window->SetItem(c.skuPrices ? &g : nullptr);
+    EXPECT_EQ((Form()->GetDlgItem(V::kPrice)->GetStyle() & ES_READONLY) != 0, c.follows);
+    EXPECT_EQ(Visible(V::kPriceFollowsSkus) != 0, c.follows);
+  }
+  EXPECT_EQ(Text(V::kPriceFollowsSkus), CString("价格随属性最低价"));
+  // An auction's increment takes the place of the reason.
+  CGoodsInfo g = Dress(560000000091LL, 8192);
+  g.sku_prices = "99.00";
+  window->SetItem(&g);
+  ASSERT_TRUE(Visible(V::kPriceFollowsSkus));
+  CComboBox* mode = Form()->Combo(V::kBidMode);
+  mode->SelectString(-1, "拍卖");
+  ::SendMessage(Form()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(V::kBidMode, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(mode->GetSafeHwnd()));
+  EXPECT_FALSE(Visible(V::kPriceFollowsSkus));
+  EXPECT_TRUE(Visible(V::kIncrement));
+  UiPumpFor(50);
+}
+
 TEST_F(DetailTest, BasePagePushesPriceAndQuantityIntoTheSkus) {
   Watchdog dog;
   CGoodsInfo g = Dress(560000000080LL, 8192);

@@ -2,6 +2,7 @@
 // buffer that is too small, the default extension, and names without a GBK spelling.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,6 +127,38 @@ TEST_F(FileDialogTest, CancelAndTheFolderBrowser) {
   EXPECT_STREQ(folder, "/图片/导出");
   EXPECT_EQ(requests[0].kind, FileChooserRequest::Folder);
   EXPECT_EQ(requests[0].title, u"请选择保存图片的文件夹");
+}
+
+// A chooser that names no folder opens in the seller's home, then in the folder he chose
+// last (a file's folder, or the folder itself); a folder or a path the program names wins.
+TEST_F(FileDialogTest, AChooserOpensAtHomeThenWhereTheSellerWasLast) {
+  const char* oldHome = getenv("HOME");
+  const std::string keptHome = oldHome ? oldHome : "";
+  setenv("HOME", "/home/seller", 1);
+  ForgetLastChooserFolder();
+  Answer({{u"/data/导出/商品.csv"}, {u"/图片/主图/"}, {u"/x/a.csv"}, {u"/y/b.csv"}, {}});
+  OPENFILENAME ofn = CsvOpen(OFN_EXPLORER, MAX_PATH + 1);
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  CString folder;
+  ASSERT_TRUE(BrowseForFolder(nullptr, "请选择文件夹", nullptr, &folder));
+  ofn = CsvOpen(OFN_EXPLORER, MAX_PATH + 1);
+  ofn.lpstrInitialDir = "/x";
+  ASSERT_TRUE(GetSaveFileName(&ofn));
+  ofn = CsvOpen(OFN_EXPLORER, MAX_PATH + 1);
+  strcpy(buffer.data(), "/z/c.csv");
+  ASSERT_TRUE(GetSaveFileName(&ofn));
+  ofn = CsvOpen(OFN_EXPLORER, MAX_PATH + 1);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  if (oldHome) setenv("HOME", keptHome.c_str(), 1);
+  else unsetenv("HOME");
+  ForgetLastChooserFolder();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[0].initialDir, u"/home/seller");
+  EXPECT_EQ(requests[1].initialDir, u"/data/导出");
+  EXPECT_EQ(requests[2].initialDir, u"/x");
+  EXPECT_EQ(requests[3].initialDir, u"");  // the name carries its folder
+  EXPECT_EQ(requests[3].initialName, u"/z/c.csv");
+  EXPECT_EQ(requests[4].initialDir, u"/y");
 }
 
 }  // namespace
