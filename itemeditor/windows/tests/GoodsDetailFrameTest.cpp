@@ -545,7 +545,9 @@ TEST_F(DetailTest, APriceThatFollowsTheSkusIsReadOnlyAndSaysWhy) {
     bool follows;
   } cases[] = {{"SKU prices", "129.00,139.00", true}, {"no SKUs", "", false},
                {"SKU prices again", "99.00,89.00", true}, {"a new item", nullptr, false},
-               {"SKUs without a price", "0,0", false}};
+               // The save stores their lowest, 0.00, here too: the box says so rather than
+               // take a price the save would replace.
+               {"SKUs priced 0", "0,0", true}};
   OpenWindow();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
