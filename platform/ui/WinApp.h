@@ -1,5 +1,5 @@
 // CWinApp: the application object (the one CWinThread of the GUI thread) and the start-up
-// calls of the design that have nothing to do here but succeed.
+// start-up calls a Windows program makes that have nothing to do here but succeed.
 #pragma once
 
 #include "platform/ui/WinThread.h"
@@ -42,7 +42,7 @@ CWinApp* AfxGetApp();
 // ExitInstance when not. Returns the exit code.
 int AfxWinMain(int argc, char** argv);
 
-// Start-up calls of the design. The common controls, the rich-edit control, OLE, the
+// Start-up calls of a Windows program. The common controls, the rich-edit control, OLE, the
 // control container and the DPI awareness are always there here; they succeed.
 struct INITCOMMONCONTROLSEX {
   DWORD dwSize;
