@@ -1,4 +1,4 @@
-// CWinApp: the application object (the one CWinThread of the GUI thread) and the start-up
+// CWinApp: the application object (the one CWinThread of the GUI thread) and the
 // start-up calls a Windows program makes that have nothing to do here but succeed.
 #pragma once
 
