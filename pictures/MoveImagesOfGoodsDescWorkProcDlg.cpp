@@ -66,6 +66,7 @@ void CMoveImagesOfGoodsDescWorkProcDlg::DoWork() {
     case 3: m_result = Finished(MovePcDescImagesFitted()); break;
     case 4: m_result = Finished(MoveWapDescImagesFitted()); break;
     case 5: m_result = Finished(MovePcDescImages()); break;
+    case 6: m_result = Finished(MoveWapDescImages()); break;
     default: m_result = 0; break;
   }
 }
@@ -405,7 +406,8 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* ch
     CString path;
     IsLocalImageUrl(src, &path);
     UploadLocalCached(path, url);  // one left out fails the item when the walk is over
-  } else if (kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
+  } else if ((kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) && m_mode != 6) {
+    // Mode 6 moves the local pictures only: other addresses stay as written.
     bool nameOk = true;
     url = MoveRemote(DecodeAndRepairUrl(src), &nameOk);
     if (url.IsEmpty() && kind == DescImageClass::Foreign && nameOk) changed = true;

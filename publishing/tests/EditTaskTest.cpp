@@ -467,4 +467,71 @@ TEST_F(EditTaskTest, NoDescriptionLeavesWithALocalAddress) {
   SetPicturesHost(nullptr);
 }
 
+// The batch editor's 无线描述 > 添加一张本地图片 keeps a copy in chosen_image/ and writes its path
+// into the mobile description (<wapDesc><img>path</img></wapDesc>). Both edit tasks move that
+// picture into the picture space before the submit: no request names the file of this machine.
+
+TEST_F(EditTaskTest, NoMobileDescriptionLeavesWithALocalPath) {
+  Watchdog dog;
+  const CString chosen = app.dataDir + "/chosen_image/4ed6.jpg";
+  WritePicture(chosen, 60, 40, 7);
+  const std::string wap = "<wapDesc><img>" + std::string(chosen.GetString()) + "</img></wapDesc>";
+  const struct {
+    const char* road;
+    DWORD kind;
+  } roads[] = {{"edit task", UPLOAD_TASK_NET_DATA}, {"schema edit task", UPLOAD_TASK_NET_DATA_EX}};
+  int64_t number = 7951;
+  for (const auto& r : roads) {
+    AddOnline(number, r.road);
+    db.SetItemWirelessDesc(std::to_string(number).c_str(), kOnline, wap.c_str());
+    gateway.ClearRequests();
+    Run(r.kind, number, 1);
+    for (const auto& request : gateway.Requests())
+      for (const auto& [name, value] : request.params)
+        EXPECT_EQ(std::string::npos, value.find("chosen_image"))
+            << r.road << ": " << request.Param("method") << " sends " << name;
+    ++number;
+  }
+}
+
+// 检测并修复宝贝描述图片 started from the on-sale list hands the task the list's view as its kind
+// (GOODS_VIEW_ONSALE, 8192): the items are on the marketplace, so the moved description is sent
+// as well as stored.
+
+TEST_F(EditTaskTest, CheckAndRepairFromTheOnSaleListSendsWhatItMoved) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  phost.mover = [&](const std::string& which, CString& out) {
+    std::string logged = phost.Moves().back();
+    std::string text = logged.substr(logged.find(' ') + 1);
+    int moved = which == "pcfit" ? g_descImageManager.RunMovePcDescFitted(nullptr, "0", text.c_str(), out)
+                : which == "pc"  ? g_descImageManager.RunMovePcDesc(nullptr, "0", text.c_str(), out)
+                                 : 0;
+    if (moved == -1) phost.moverError = g_descImageManager.GetLastErrorText();
+    return moved;
+  };
+  const CString chosen = app.dataDir + "/chosen_image/5f3b.jpg";
+  WritePicture(chosen, 60, 40, 7);
+  const int64_t number = 7961;
+  AddOnline(number, "检测并修复");
+  db.SetItemDesc(CGoodsNumIID(number), kOnline,
+                 ("<p>插入的图片</p><img src=\"file://" + std::string(chosen.GetString()) + "\">").c_str());
+  const int kOnSaleView = 8192;  // GOODS_VIEW_ONSALE, what the on-sale list's command passes
+  window = nullptr;
+  ASSERT_TRUE(StartUploadTask(UPLOAD_TASK_CHECK_DESC_IMAGES, "检测宝贝描述图片规格并修复", kOnSaleView,
+                              Numbers(number, 1), nullptr, nullptr));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
+  HWND hwnd = window;
+  ASSERT_TRUE(UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, kEventWaitMs));
+  PostMessage(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
+  EXPECT_NE(std::string::npos, std::string(db.GetItemDesc(CGoodsNumIID(number), kOnline).GetString())
+                                   .find(publish.CdnFolder("2200001")));  // moved locally: holds today
+  const std::string sent = edits->Item(std::to_string(number)).desc;
+  EXPECT_NE(std::string::npos, sent.find("<img src=\"" + publish.CdnFolder("2200001"))) << "online: " << sent;
+  SetPicturesHost(nullptr);
+}
+
 }  // namespace edit_task_test
