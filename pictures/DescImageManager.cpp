@@ -237,7 +237,7 @@ void CDescImageManager::ListLocalPictures(int mode, const char* desc, std::vecto
     tag_XMLElement* tree = nullptr;
     const tag_XMLElement* root = TopSchema::ParseWapDescTree(desc ? desc : "", &tree);
     for (const tag_XMLElement* c = root ? root->firstChild : nullptr; c; c = c->nextSib)
-      if (c->name && strcmp(c->name, "img") == 0) add(Utf8ToAnsiString(c->value ? c->value : ""));
+      if (c->name && strcmp(c->name, "img") == 0) add(c->value ? c->value : "");  // the code page's already
     FreeXmlNodePtr(tree);
     return;
   }

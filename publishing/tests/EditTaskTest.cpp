@@ -10,6 +10,7 @@
 #include "pictures/DescImageManager.h"
 #include "pictures/PicturesHost.h"
 #include "pictures/tests/FakePicturesHost.h"
+#include "schema/ItemParamBuilder.h"
 #include "tests/fakes/FakeEditMethods.h"
 
 namespace edit_task_test {
@@ -492,6 +493,81 @@ TEST_F(EditTaskTest, NoMobileDescriptionLeavesWithALocalPath) {
             << r.road << ": " << request.Param("method") << " sends " << name;
     ++number;
   }
+}
+
+// The mobile description on every edit road that sends it (the sync save, both edit tasks, the
+// selected-fields task with its mobile description bit): a picture the seller chose goes up
+// first, the stored mobile description names its picture-space address and so does what is
+// sent; one he never chose fails the item with the reason, is sent nowhere, and stays in his
+// text as he wrote it.
+TEST_F(EditTaskTest, AMobileDescriptionsLocalPictureIsMovedOrFailsTheItem) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  const CString chosen = app.dataDir + "/chosen_image/6a1c.jpg";
+  WritePicture(chosen, 60, 40, 5);
+  const std::string folder = publish.CdnFolder("2200001");
+  const std::string mask = std::to_string(ITEMFIELD_WIRELESS_DESC);
+  const struct {
+    const char* road;
+    std::function<void(int64_t)> send;
+  } roads[] = {
+      {"sync save", [&](int64_t n) { Svc().StartNetDataUpdateRunHere(std::to_string(n).c_str(), nullptr); }},
+      {"edit task", [&](int64_t n) { Run(UPLOAD_TASK_NET_DATA, n, 1); }},
+      {"schema edit task", [&](int64_t n) { Run(UPLOAD_TASK_NET_DATA_EX, n, 1); }},
+      {"selected fields", [&](int64_t n) { Run(UPLOAD_TASK_UPDATE_FIELDS, n, 1, mask.c_str()); }},
+  };
+  // Whether any request names the text.
+  auto sent = [&](const std::string& text) {
+    for (const auto& request : gateway.Requests())
+      for (const auto& [name, value] : request.params)
+        if (value.find(text) != std::string::npos) return true;
+    return false;
+  };
+  // The file in both spellings the editors write: a bare path and a file: address.
+  const std::string spellings[] = {std::string(chosen.GetString()), "file://" + std::string(chosen.GetString())};
+  int64_t number = 7971;
+  for (const auto& r : roads) {
+    for (const std::string& address : spellings) {
+      SCOPED_TRACE(std::string(r.road) + " " + address);
+      AddOnline(number, r.road);
+      db.SetItemWirelessDesc(std::to_string(number).c_str(), kOnline,
+                             ("<wapDesc><txt>手机</txt><img>" + address + "</img></wapDesc>").c_str());
+      gateway.ClearRequests();
+      r.send(number);
+      const std::string stored = db.GetItemWirelessDesc(CGoodsNumIID(number), kOnline).GetString();
+      EXPECT_NE(std::string::npos, stored.find(folder)) << stored;
+      EXPECT_EQ(std::string::npos, stored.find("chosen_image")) << stored;
+      EXPECT_NE(std::string::npos, stored.find("<txt>手机</txt>")) << "the seller's text kept as written";
+      EXPECT_FALSE(sent("chosen_image"));
+      EXPECT_TRUE(sent(folder.substr(folder.find("//") + 2))) << "the moved picture never reached the marketplace";
+      ++number;
+    }
+  }
+
+  ForgetOutsidePictureAnswers();
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDNO; });
+  const std::string secret = dir_ + "private-wap.jpg";
+  WritePicture(secret.c_str(), 40, 30, 9);
+  const std::string outside = "<wapDesc><img>" + secret + "</img></wapDesc>";
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    AddOnline(number, r.road);
+    db.SetItemWirelessDesc(std::to_string(number).c_str(), kOnline, outside.c_str());
+    gateway.ClearRequests();
+    r.send(number);
+    EXPECT_FALSE(sent("private-wap"));
+    EXPECT_EQ(0, Count(kSubmit) + Count(kFastUpdate));
+    EXPECT_EQ(outside, std::string(db.GetItemWirelessDesc(CGoodsNumIID(number), kOnline).GetString()));
+    if (r.road == std::string("sync save"))
+      EXPECT_EQ("14", Online(number, "edit_state"));
+    else
+      EXPECT_NE(std::string::npos, rows.back().error.find("不是在本软件中选择的图片")) << rows.back().error;
+    ++number;
+  }
+  for (const auto& upload : space.Uploads()) EXPECT_EQ(std::string::npos, upload.title.find("private-wap"));
+  SetPicturesHost(nullptr);
 }
 
 // 检测并修复宝贝描述图片 started from the on-sale list hands the task the list's view as its kind
