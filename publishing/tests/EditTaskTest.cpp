@@ -570,6 +570,53 @@ TEST_F(EditTaskTest, AMobileDescriptionsLocalPictureIsMovedOrFailsTheItem) {
   SetPicturesHost(nullptr);
 }
 
+// The mobile description on both publish tasks: a picture the seller chose for it goes up
+// before the submit, which names its picture-space address, and the local item keeps the moved
+// text; one he never chose fails the item with the reason before anything is sent.
+TEST_F(EditTaskTest, APublishedMobileDescriptionsLocalPictureGoesUpOrFailsTheItem) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  // The schema road publishes with the publishing schema of an ordinary shop.
+  schemas->SetSchema("taobao", kPublishCid, fakes::FakePublishMethods::OrdinaryShopSchema());
+  const CString chosen = app.dataDir + "/chosen_image/7b2e.jpg";
+  WritePicture(chosen, 60, 40, 3);
+  ForgetOutsidePictureAnswers();
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDNO; });
+  const std::string secret = dir_ + "private-wap.jpg";
+  WritePicture(secret.c_str(), 40, 30, 9);
+  const std::string folder = publish.CdnFolder("2200001");
+  const std::string outside = "<wapDesc><img>" + secret + "</img></wapDesc>";
+  const int kLocalState = 1;
+  int64_t number = 7981;
+  for (DWORD kind : {UPLOAD_TASK_PUBLISH_NEW, UPLOAD_TASK_PUBLISH_NEW_EX}) {
+    SCOPED_TRACE(kind);
+    AddItem(number, "无线描述甲" + std::to_string(number), "", Picture("m.jpg", 80, 80));
+    db.SetItemWirelessDesc(std::to_string(number).c_str(), kLocalState,
+                           ("<wapDesc><img>" + std::string(chosen.GetString()) + "</img></wapDesc>").c_str());
+    AddItem(number + 1, "无线描述乙" + std::to_string(number), "", Picture("n.jpg", 80, 80));
+    db.SetItemWirelessDesc(std::to_string(number + 1).c_str(), kLocalState, outside.c_str());
+    const size_t before = publish.Accepted().size();
+    HWND hwnd = Launch(kind, Numbers(number, 2));
+    ASSERT_TRUE(WaitFinished(hwnd));
+    const std::string failure = ErrorLine(1);
+    Close(hwnd);
+    ASSERT_EQ(before + 1, publish.Accepted().size()) << "one item sent, the other failed";
+    const std::string schema = publish.Accepted().back().params.at("schema");
+    EXPECT_EQ(std::string::npos, schema.find("chosen_image")) << schema;
+    EXPECT_EQ(std::string::npos, schema.find("private-wap")) << schema;
+    EXPECT_NE(std::string::npos, schema.find(folder.substr(folder.find("//") + 2))) << schema;
+    const std::string stored = db.GetItemWirelessDesc(CGoodsNumIID(number), kLocalState).GetString();
+    EXPECT_NE(std::string::npos, stored.find(folder)) << stored;
+    EXPECT_NE(std::string::npos, failure.find("不是在本软件中选择的图片")) << failure;
+    EXPECT_EQ(outside, std::string(db.GetItemWirelessDesc(CGoodsNumIID(number + 1), kLocalState).GetString()));
+    number += 2;
+  }
+  for (const auto& upload : space.Uploads()) EXPECT_EQ(std::string::npos, upload.title.find("private-wap"));
+  SetPicturesHost(nullptr);
+}
+
 // 检测并修复宝贝描述图片 started from the on-sale list hands the task the list's view as its kind
 // (GOODS_VIEW_ONSALE, 8192): the items are on the marketplace, so the moved description is sent
 // as well as stored.
