@@ -233,11 +233,11 @@ void CDescImageManager::ListLocalPictures(int mode, const char* desc, std::vecto
     CString path;
     if (IsLocalImageUrl(src, &path)) paths.push_back(path);
   };
-  if (mode == 2 || mode == 4) {
+  if (mode == 2 || mode == 4 || mode == 6) {
     tag_XMLElement* tree = nullptr;
     const tag_XMLElement* root = TopSchema::ParseWapDescTree(desc ? desc : "", &tree);
     for (const tag_XMLElement* c = root ? root->firstChild : nullptr; c; c = c->nextSib)
-      if (c->name && strcmp(c->name, "img") == 0) add(Utf8ToAnsiString(c->value ? c->value : ""));
+      if (c->name && strcmp(c->name, "img") == 0) add(c->value ? c->value : "");  // the code page's already
     FreeXmlNodePtr(tree);
     return;
   }
@@ -279,6 +279,10 @@ int CDescImageManager::RunMovePcDesc(CWnd* owner, const char* categoryId, const 
 int CDescImageManager::RunMoveLocalPcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                                           const char* item) {
   return RunMoveJob(5, owner, categoryId, desc, out, item);
+}
+int CDescImageManager::RunMoveLocalWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                                           const char* item) {
+  return RunMoveJob(6, owner, categoryId, desc, out, item);
 }
 int CDescImageManager::RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                                       const char* item) {

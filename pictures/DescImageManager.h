@@ -49,7 +49,7 @@ class CDescImageManager {
   // the HTML cannot be loaded.
   int ListPicturesToMove(const char* sellerUserId, const char* html, CStringArray& list) const;
 
-  // The local files the job of the mode (1 to 5, see RunMoveJob) would take from the
+  // The local files the job of the mode (1 to 6, see RunMoveJob) would take from the
   // description, each as its path, in the order the job reads them: PC img sources (then, in
   // mode 1, background values), or the img children of a mobile description.
   void ListLocalPictures(int mode, const char* desc, std::vector<CString>& paths) const;
@@ -71,6 +71,9 @@ class CDescImageManager {
   // description runs first, so that no description leaves with an address of this machine.
   int RunMoveLocalPcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                          const char* item = nullptr);
+  // The same for a mobile description: only its img children that name local files.
+  int RunMoveLocalWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
+                          const char* item = nullptr);
   // A first mobile description made from the PC one; the fallback picture stands in when the
   // HTML gives nothing. Empty when the HTML is empty or cannot be read without a fallback.
   CString RunHtmlToWapDesc(const char* html, const char* fallbackPicture);

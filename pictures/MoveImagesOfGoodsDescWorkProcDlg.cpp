@@ -27,7 +27,9 @@ namespace {
 
 CTBService* Service() { return GetPicturesHost() ? GetPicturesHost()->Service() : nullptr; }
 
-// The file's own value or "".
+// An element's character data or "". The tree holds it in the program's code page already
+// (only names stay UTF-8): converting it again would turn every Chinese character of a text or
+// of a picture's path into '?'.
 const char* ValueOf(const tag_XMLElement* e) { return e && e->value ? e->value : ""; }
 
 // Initialises COM for the worker and undoes it when the worker's job ends.
@@ -66,6 +68,7 @@ void CMoveImagesOfGoodsDescWorkProcDlg::DoWork() {
     case 3: m_result = Finished(MovePcDescImagesFitted()); break;
     case 4: m_result = Finished(MoveWapDescImagesFitted()); break;
     case 5: m_result = Finished(MovePcDescImages()); break;
+    case 6: m_result = Finished(MoveWapDescImages()); break;
     default: m_result = 0; break;
   }
 }
@@ -355,7 +358,7 @@ namespace {
 
 // A child as it was: its name and its value.
 CString WrittenBack(const tag_XMLElement* child) {
-  CString value = Utf8ToAnsiString(ValueOf(child));
+  CString value = ValueOf(child);
   return WapDescElement(Utf8ToAnsiString(child->name ? child->name : ""), value);
 }
 
@@ -397,7 +400,7 @@ int CMoveImagesOfGoodsDescWorkProcDlg::MoveWapDescImagesFitted() { return MoveWa
 
 CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* child, bool& changed) {
   if (!child->name || strcmp(child->name, "img") != 0) return WrittenBack(child);
-  CString src = Utf8ToAnsiString(ValueOf(child));
+  CString src = ValueOf(child);
   src.Trim();
   DescImageClass kind = m_manager->Classify(src, m_sellerUserId);
   CString url;
@@ -405,7 +408,8 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* ch
     CString path;
     IsLocalImageUrl(src, &path);
     UploadLocalCached(path, url);  // one left out fails the item when the walk is over
-  } else if (kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) {
+  } else if ((kind == DescImageClass::OtherSeller || kind == DescImageClass::Foreign) && m_mode != 6) {
+    // Mode 6 moves the local pictures only: other addresses stay as written.
     bool nameOk = true;
     url = MoveRemote(DecodeAndRepairUrl(src), &nameOk);
     if (url.IsEmpty() && kind == DescImageClass::Foreign && nameOk) changed = true;
@@ -420,7 +424,7 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChild(const tag_XMLElement* ch
 CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChildFitted(const tag_XMLElement* child, bool& changed) {
   const char* name = child->name ? child->name : "";
   if (strcmp(name, "txt") == 0) {
-    CString value = Utf8ToAnsiString(ValueOf(child));
+    CString value = ValueOf(child);
     value.Trim();
     if (value.IsEmpty()) return CString();
     CString url;
@@ -430,7 +434,7 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChildFitted(const tag_XMLEleme
     return WapDescElement("img", url);
   }
   if (strcmp(name, "img") != 0) return WrittenBack(child);
-  CString src = Utf8ToAnsiString(ValueOf(child));
+  CString src = ValueOf(child);
   src.Trim();
   DescImageClass kind = m_manager->Classify(src, m_sellerUserId);
   CString url;

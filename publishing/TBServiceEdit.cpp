@@ -63,10 +63,10 @@ bool ReadOnlineItem(const char* numIid, CGoodsInfo& item) {
 // The stored description's local pictures moved into the picture space before an edit that
 // sends the description asks for anything (publishing/DescBeforeSend.h); false with the
 // reason. A missing record is left to the step that reads it.
-bool MoveStoredDescPictures(const char* numIid, CString& reason) {
+bool MoveStoredDescPictures(const char* numIid, DWORD descs, CString& reason) {
   CGoodsInfo item;
   if (!ReadOnlineItem(numIid, item)) return true;
-  return MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason);
+  return MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason, descs);
 }
 
 // A synchronous step failed: the reason, the record marked failed when asked, "中断传输",
@@ -181,9 +181,9 @@ int32_t FillAndSubmit(CEditSchemaParam& p, TopSchema::FieldMap* fields, SchemaFi
     reason = ListedQuantityRefusal(item);
     if (!reason.IsEmpty()) return int32_t(kFailed);
   }
-  // The description's pictures were moved before the schema was asked for; one that names a
+  // The descriptions' pictures were moved before the schema was asked for; one that names a
   // file of this machine now (changed meanwhile) is not sent.
-  if ((fill == SchemaFill::NetData || (p.fieldMask & ITEMFIELD_DESC)) && !DescMaySend(item.desc, reason))
+  if (!ItemDescsMaySend(item, fill == SchemaFill::NetData ? kBothDescs : p.fieldMask & kBothDescs, reason))
     return int32_t(kFailed);
   bool mainPicture = fill == SchemaFill::NetData || (p.fieldMask & kMainPictureBit);
   // A partial update without the main picture touches no picture at all.
@@ -242,7 +242,7 @@ int32_t CTBService::EditItemWithDescPictures(const char* numIid, DWORD fieldMask
   if (!ReadOnlineItem(numIid, item)) return FailEdit(notify, numIid, false, kNoRecordText);
   CString reason = (fieldMask & ITEMFIELD_QUANTITY) ? ListedQuantityRefusal(item) : CString();
   if (!reason.IsEmpty()) return FailEdit(notify, numIid, true, reason);
-  if ((fieldMask & ITEMFIELD_DESC) && !MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason))
+  if (!MoveDescLocalPicturesBeforeSend(item, kEditOnlineItemState, reason, fieldMask & kBothDescs))
     return FailEdit(notify, numIid, true, reason);
   if ((fieldMask & kPicturesNeededMask) &&
       !PrepareEditPictures(*this, item, notify, (fieldMask & kMainPictureBit) != 0, reason))
@@ -258,14 +258,14 @@ int32_t CTBService::UpdateSelectedFields(const char* numIid, DWORD fieldMask, CN
 
 int32_t CTBService::StartPartialUpdate(const char* numIid, DWORD fieldMask, CNotifyContext* notify, int runHere) {
   CString reason;
-  if ((fieldMask & ITEMFIELD_DESC) && !MoveStoredDescPictures(numIid, reason))
+  if ((fieldMask & kBothDescs) && !MoveStoredDescPictures(numIid, fieldMask & kBothDescs, reason))
     return FailEdit(notify, numIid, true, reason);
   return SendEditSchemaGet(*this, numIid, fieldMask, notify, runHere, OnPartialUpdateSchemaReply);
 }
 
 int32_t CTBService::StartNetDataUpdate(const char* numIid, CNotifyContext* notify, int runHere) {
   CString reason;
-  if (!MoveStoredDescPictures(numIid, reason)) return FailEdit(notify, numIid, true, reason);
+  if (!MoveStoredDescPictures(numIid, kBothDescs, reason)) return FailEdit(notify, numIid, true, reason);
   return SendEditSchemaGet(*this, numIid, 0, notify, runHere, OnNetDataUpdateSchemaReply);
 }
 

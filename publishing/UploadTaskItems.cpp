@@ -35,7 +35,12 @@
 namespace {
 
 const int kOnsaleListKind = 0x2000;
-const int kEditOnlineListKind = 16;  // the items on the marketplace, as their edits read them
+
+// The list kind names the shop's items on the marketplace: every view of them (on sale, in
+// stock, filtered, the edits' own kind) is kept in the store's table of online items, and
+// whatever changes there must reach the marketplace too.
+bool NamesOnlineItems(int listKind) { return strcmp(CLocalDB::ItemTableOf(listKind), "items") == 0; }
+
 const DWORD kDescriptionField = 0x2000;
 const char kNoMoveText[] = "没有执行图片搬家";
 const char kNothingToMoveText[] = "描述中图片处理完成，没有需要搬家的图片";
@@ -230,7 +235,7 @@ void CUploadTaskFrame::CheckDescPictures(CItemRun& run, CNotifyContext* ctx, con
   // The descriptions of an item on the marketplace are sent once moved, as the mover's task
   // sends them: stored alone they would leave the shop with the old pictures and the list
   // showing the item as the marketplace has it. A local item's wait for its publish.
-  bool online = m_nListKind == kEditOnlineListKind;
+  bool online = NamesOnlineItems(m_nListKind);
   OnMoveText texts{"无线描述中图片检测完成，没有需要处理的图片", "宝贝描述中图片检测完成，没有需要处理的图片", !online};
   int wap = MoveDescPass(run, ctx, true, true, texts, 1);
   int pc = MoveDescPass(run, ctx, false, true, texts, 0);

@@ -1,5 +1,6 @@
 #include "schema/ItemParamBuilder.h"
 
+#include "foundation/LocalDescPictures.h"
 #include "foundation/Tokenizer.h"
 #include "foundation/UrlCoding.h"
 #include "platform/base/SystemTime.h"
@@ -195,10 +196,20 @@ void AppendTmallProps(CString& out, DWORD mask, const CGoodsInfo& g) {
   if (Has(mask, ITEMFIELD_CATPROP)) out += props.WriteTmallPropFields();
 }
 
+// The mobile description as it may leave: never naming a picture of this machine. The roads
+// that send it move its local pictures first and fail the item when one stays
+// (publishing/DescBeforeSend.h); this keeps a road that missed it from putting the seller's
+// file paths online.
+CString SendableWapDesc(const CGoodsInfo& g) {
+  CString wap = g.wireless_desc;
+  DropLocalWapDescPictures(wap, nullptr);
+  return wap;
+}
+
 // Only the first picture of the mobile description goes out.
 CString WapDescField(const CGoodsInfo& g) {
   std::vector<std::string> pictures, texts;
-  TopSchema::theItemSchemaHelper.ParseWapDescLists(g.wireless_desc, pictures, texts);
+  TopSchema::theItemSchemaHelper.ParseWapDescLists(SendableWapDesc(g), pictures, texts);
   if (pictures.empty()) return CString();
   return Complex("wap_desc", Complex("wap_desc_content", ValueField("wap_desc_content_content", "input", pictures[0].c_str()) +
                                                          ValueField("wap_desc_content_type", "singleCheck", "image")));
@@ -268,7 +279,7 @@ void BuildItemParamXml(CString& out, DWORD mask, const CGoodsInfo* goods) {
     if (Has(mask, ITEMFIELD_BARCODE)) out += ValueField("barcode", "input", g.barcode);
     if (Has(mask, ITEMFIELD_IMAGES)) out += PictureFields(g, "images", "images_");
     if (Has(mask, ITEMFIELD_DESC)) out += ValueField("desc", "input", g.desc);
-    if (Has(mask, ITEMFIELD_WIRELESS_DESC)) out += ValueField("wirelessDesc", "input", g.wireless_desc);
+    if (Has(mask, ITEMFIELD_WIRELESS_DESC)) out += ValueField("wirelessDesc", "input", SendableWapDesc(g));
     if (Has(mask, ITEMFIELD_SHOPCAT)) out += Field("shopcat", "multiCheck", ShopCatValues(g));
     if (Has(mask, ITEMFIELD_SUB_STOCK)) out += ValueField("subStock", "singleCheck", g.sub_stock != 0 ? "1" : "0");
     if (Has(mask, ITEMFIELD_DELIVERY) && !g.postage_id.IsEmpty())

@@ -733,14 +733,15 @@ int32_t CTBService::SubmitPublish(const CPublishSubmitParams& params, const char
   });
 }
 
-// A clear answer settles the item; a broken one leaves its outcome unknown: a cut reply
-// naming the new item's whole id is a success, anything else is looked up online.
+// A clear answer settles the item; a broken one, or the platform's own time-out or system
+// error, leaves its outcome unknown: a cut reply naming the new item's whole id is a success,
+// anything else is looked up online.
 int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* user,
                                         const char* errorText) {
   static constexpr CTopReplyRoute kSubmitRoute{0, WM_UPLOAD_STEP_FINISHED};
   int32_t result = code ? int32_t(code) : 1;
   CString cutItemId = code ? publishsent::ItemIdOfCutReply(CTBHttp::PartialReply()) : CString();
-  bool unknown = code && CTBHttp::IsBrokenReply(code, errorText) && cutItemId.IsEmpty();
+  bool unknown = code && CTBHttp::IsUnclearOutcome(code, errorText) && cutItemId.IsEmpty();
   if (!cutItemId.IsEmpty()) result = 1;
   RunTopReply<CPublishSubmitParam>(code, root, user, errorText, kSubmitRoute,
                                    [&](CPublishSubmitParam& p, const CTopReply& reply) {

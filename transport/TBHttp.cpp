@@ -303,6 +303,10 @@ bool CTBHttp::IsBrokenReply(DWORD code, const char* errorText) {
   return code == TOP_E_FAILED && errorText && strcmp(errorText, kNoReplyText) == 0;
 }
 
+bool CTBHttp::IsUnclearOutcome(DWORD code, const char* errorText) {
+  return code == TOP_E_PLATFORM || IsBrokenReply(code, errorText);
+}
+
 // ---- synchronous posts --------------------------------------------------------------------
 
 DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int32_t length,
@@ -332,7 +336,7 @@ DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel, bool
   DWORD result = post();
   auto again = [&] {
     bool broken = IsBrokenReply(result, errorText) || (result == TOP_E_FAILED && tSyncNoReply);
-    return IsTransientTopResult(result) || (!onceOnly && broken);
+    return IsRepeatableTopResult(result, onceOnly) || (!onceOnly && broken);
   };
   for (int i = 0; again() && i < 7; ++i) {
     if (cancel) {

@@ -184,6 +184,10 @@ class CTBHttp : public CHttpTransfers {
   // again within its budget; a call that creates something never does (its outcome is
   // unknown).
   static bool IsBrokenReply(DWORD code, const char* errorText);
+  // Whether a call that creates something may have been carried out although it failed: its
+  // reply broke, or the platform answered with a time-out or system error of its own. Such
+  // an outcome is settled online, never taken for a refusal.
+  static bool IsUnclearOutcome(DWORD code, const char* errorText);
 
  private:
   friend class CHttpWorkThread;

@@ -2,7 +2,8 @@
 // call of its reply callback, and repeats it after a pause, freshly signed, while the
 // platform answers with a transient code, or (for a read) the reply came broken, and the
 // retry budget lasts. A call that creates something is repeated only after the platform's
-// own refusal, never after a broken reply: it may have been carried out.
+// own refusal, never after a broken reply, a time-out or a system error: it may have been
+// carried out.
 #include "platform/kernel/Kernel.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
@@ -104,8 +105,8 @@ int32_t OnHttpPostComplete(int32_t, HttpTransferData* data, void* context) {
   int32_t result;
   if (code == TOP_OK) {
     result = c->callback(0, root, c->userData, errorText);
-  } else if ((IsTransientTopResult(code) || (!c->onceOnly && CTBHttp::IsBrokenReply(code, errorText) &&
-                                              c->client->Running())) &&
+  } else if ((IsRepeatableTopResult(code, c->onceOnly != 0) ||
+              (!c->onceOnly && CTBHttp::IsBrokenReply(code, errorText) && c->client->Running())) &&
              c->budget > 0) {
     DWORD pause = DWORD(CTransportContext::Get().netSleepTime.load());
     if (c->cancelEvent) {

@@ -18,15 +18,22 @@ bool IsOneOf(const CString& text, std::initializer_list<const char*> list) {
   return false;
 }
 
+// The platform's flow control turned the call away before its service saw it: "too fast",
+// a request limit. Nothing was done, so even a call that creates something may go again.
+bool SaysRefusedUnacted(const CString& subCode) {
+  return Contains(subCode, "SYS_REQUEST_TOO_FAST") || Contains(subCode, "isp.platform.request-limit");
+}
+
 DWORD ClassifyCode15(CString& subCode) {
   subCode.Trim(' ');
   if (Contains(subCode, "isp.system-service-error:PUB_ITEM_COUNTER_OVER_LIMIT_FOR_TOP"))
     return TOP_E_PUBLISH_LIMIT;
   if (subCode == "isp.system-service-error:IC_QUANTITY_ITEM_CAT_TOO_LARGE") return TOP_E_CATEGORY_FULL;
-  if (IsOneOf(subCode, {"isp.top-remote-connection-timeout", "isp.platform.request-limit",
-                        "isp.item.operate-error", "isp.item.publish-error", "isp.item.edit-error"}))
+  if (IsOneOf(subCode, {"isp.top-remote-connection-timeout", "isp.item.operate-error", "isp.item.publish-error",
+                        "isp.item.edit-error"}))
     return TOP_E_PLATFORM;
-  if (Contains(subCode, "SYS_ERROR") || Contains(subCode, "SYS_REQUEST_TOO_FAST")) return TOP_E_PLATFORM;
+  if (Contains(subCode, "SYS_ERROR")) return TOP_E_PLATFORM;
+  if (SaysRefusedUnacted(subCode)) return TOP_E_CALL_LIMIT;
   if (Contains(subCode, "isv.trade-hold")) return TOP_E_TRADE_HOLD;
   if (!Contains(subCode, "isp.")) return TOP_E_BUSINESS;
   if (subCode == "isp.system-service-error:IC_IC_CHECKSTEP_NO_PERMISSION") return TOP_E_NO_PERMISSION;
@@ -37,14 +44,18 @@ DWORD ClassifyCode15(CString& subCode) {
   return TOP_E_PLATFORM;
 }
 
+// A sub-code naming a time-out, a system error or the platform's own service failing (isp.)
+// wins over a "busy" message: the service may have acted before it failed.
 DWORD ClassifyAbove100(DWORD code, const CString& subCode, const CString& subMsg) {
   if (subCode == "isp.top-remote-connection-timeout") return TOP_E_PLATFORM;
-  if (Contains(subCode, "IC_OPTIMISTIC_LOCKING_CONFLICT") ||
-      Contains(subCode, "IP_TRADE_INVENTORY_MODIFY_ERROR") || Contains(subMsg, "系统繁忙"))
+  if (Contains(subCode, "SYS_ERROR")) return TOP_E_PLATFORM;
+  if (SaysRefusedUnacted(subCode)) return TOP_E_CALL_LIMIT;
+  // A write the item service turned away (a concurrent change, the stock): nothing was done.
+  if (Contains(subCode, "IC_OPTIMISTIC_LOCKING_CONFLICT") || Contains(subCode, "IP_TRADE_INVENTORY_MODIFY_ERROR"))
     return TOP_E_CALL_LIMIT;
-  if (Contains(subCode, "SYS_ERROR") || Contains(subCode, "SYS_REQUEST_TOO_FAST")) return TOP_E_PLATFORM;
   if (Contains(subCode, "isp."))
     return Contains(subCode, "IFD_CHECK_BLOCK") ? TOP_E_BUSINESS : TOP_E_PLATFORM;
+  if (Contains(subMsg, "系统繁忙")) return TOP_E_CALL_LIMIT;
   if (code == 530 && subCode.CompareNoCase("isv.invalid-parameter:image-type") == 0) return TOP_E_PARAMETER;
   if (code == 533 &&
       subCode.CompareNoCase("isv.pictureServiceClient-service-error:PICTURE_OVER_AVAILSPACE") == 0)
@@ -74,8 +85,11 @@ DWORD ClassifyTopError(const CString& codeText, const CString& msg, CString& sub
     return TOP_E_FAILED;
   }
   if (code == 15) return ClassifyCode15(subCode);
-  if (code <= 100)
-    return Contains(subCode, "isp.") || Contains(subCode, "SYS_ERROR") ? TOP_E_PLATFORM : TOP_E_PARAMETER;
+  if (code <= 100) {
+    if (Contains(subCode, "SYS_ERROR")) return TOP_E_PLATFORM;
+    if (SaysRefusedUnacted(subCode)) return TOP_E_CALL_LIMIT;
+    return Contains(subCode, "isp.") ? TOP_E_PLATFORM : TOP_E_PARAMETER;
+  }
   return ClassifyAbove100(code, subCode, subMsg);
 }
 

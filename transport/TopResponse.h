@@ -9,8 +9,12 @@
 enum : DWORD {
   TOP_OK = 0,
   TOP_E_FAILED = 0x80000000u,          // no class applies; also "no reply came"
-  TOP_E_CALL_LIMIT = 0x80FE0000u,      // transient: repeated by the transport
-  TOP_E_PLATFORM = 0x80FD0000u,        // transient: repeated by the transport
+  // Transient, and the platform did not act on the call (call limits, too fast, flow control,
+  // busy): any call is repeated by the transport.
+  TOP_E_CALL_LIMIT = 0x80FE0000u,
+  // Transient, but the platform may have acted (a time-out, a system error, its remote
+  // service failing): a read is repeated, a call that creates something is not.
+  TOP_E_PLATFORM = 0x80FD0000u,
   TOP_E_TRADE_HOLD = 0x80FC0000u,
   TOP_E_PICTURE_SPACE = 0x80FB0000u,
   TOP_E_PUBLISH_LIMIT = 0x80FA0000u,
@@ -27,6 +31,13 @@ enum : DWORD {
 
 inline bool IsTransientTopResult(DWORD code) {
   return code == TOP_E_CALL_LIMIT || code == TOP_E_PLATFORM;
+}
+
+// Whether the transport sends a call again after this answer. A call that creates something
+// (onceOnly) goes again only when the platform says it did not act; after any other answer
+// its outcome is unclear and its caller settles it.
+inline bool IsRepeatableTopResult(DWORD code, bool onceOnly) {
+  return onceOnly ? code == TOP_E_CALL_LIMIT : IsTransientTopResult(code);
 }
 
 // Parses the reply and classifies it. On 0 *root holds the parsed reply and the caller owns

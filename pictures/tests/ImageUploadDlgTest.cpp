@@ -116,10 +116,10 @@ TEST_F(ImageUploadDlgTest, EachFileGetsItsAddressOrItsReasonAndTheExportListsThe
   EXPECT_EQ(dlg.GetRunState(), CPictureBatchDlg::kIdle);
   EXPECT_TRUE(space.Uploads().empty());
 
-  // The first upload meets a busy platform once and is repeated.
+  // The first upload meets the platform's call limit once (nothing was made) and is repeated.
   category = "104";
   gateway.PushFault([] {
-    auto f = fakes::GatewayFault::Busy();
+    auto f = fakes::GatewayFault::CallLimited();
     f.method = "taobao.picture.upload";
     return f;
   }());
@@ -170,10 +170,11 @@ TEST_F(ImageUploadDlgTest, EachFileGetsItsAddressOrItsReasonAndTheExportListsThe
 TEST_F(ImageUploadDlgTest, StartDuringTheRunStopsOnlyTheRepetitions) {
   Watchdog dog;
   std::vector<std::string> files = {Picture("a.jpg"), Picture("b.jpg"), Picture("c.jpg")};
-  // The first upload stays on its way until the second press; the second meets a busy platform.
+  // The first upload stays on its way until the second press; the second meets the platform's
+  // call limit, which would repeat it but for the press.
   auto held = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held);
   held.method = "taobao.picture.upload";
-  auto busy = fakes::GatewayFault::Busy();
+  auto busy = fakes::GatewayFault::CallLimited();
   busy.method = "taobao.picture.upload";
   gateway.PushFault(held);
   gateway.PushFault(busy);

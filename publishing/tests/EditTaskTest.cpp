@@ -10,6 +10,7 @@
 #include "pictures/DescImageManager.h"
 #include "pictures/PicturesHost.h"
 #include "pictures/tests/FakePicturesHost.h"
+#include "schema/ItemParamBuilder.h"
 #include "tests/fakes/FakeEditMethods.h"
 
 namespace edit_task_test {
@@ -464,6 +465,195 @@ TEST_F(EditTaskTest, NoDescriptionLeavesWithALocalAddress) {
     ++number;
   }
   for (const auto& upload : space.Uploads()) EXPECT_EQ(std::string::npos, upload.title.find("private-id"));
+  SetPicturesHost(nullptr);
+}
+
+// The batch editor's 无线描述 > 添加一张本地图片 keeps a copy in chosen_image/ and writes its path
+// into the mobile description (<wapDesc><img>path</img></wapDesc>). Both edit tasks move that
+// picture into the picture space before the submit: no request names the file of this machine.
+
+TEST_F(EditTaskTest, NoMobileDescriptionLeavesWithALocalPath) {
+  Watchdog dog;
+  const CString chosen = app.dataDir + "/chosen_image/4ed6.jpg";
+  WritePicture(chosen, 60, 40, 7);
+  const std::string wap = "<wapDesc><img>" + std::string(chosen.GetString()) + "</img></wapDesc>";
+  const struct {
+    const char* road;
+    DWORD kind;
+  } roads[] = {{"edit task", UPLOAD_TASK_NET_DATA}, {"schema edit task", UPLOAD_TASK_NET_DATA_EX}};
+  int64_t number = 7951;
+  for (const auto& r : roads) {
+    AddOnline(number, r.road);
+    db.SetItemWirelessDesc(std::to_string(number).c_str(), kOnline, wap.c_str());
+    gateway.ClearRequests();
+    Run(r.kind, number, 1);
+    for (const auto& request : gateway.Requests())
+      for (const auto& [name, value] : request.params)
+        EXPECT_EQ(std::string::npos, value.find("chosen_image"))
+            << r.road << ": " << request.Param("method") << " sends " << name;
+    ++number;
+  }
+}
+
+// The mobile description on every edit road that sends it (the sync save, both edit tasks, the
+// selected-fields task with its mobile description bit): a picture the seller chose goes up
+// first, the stored mobile description names its picture-space address and so does what is
+// sent; one he never chose fails the item with the reason, is sent nowhere, and stays in his
+// text as he wrote it.
+TEST_F(EditTaskTest, AMobileDescriptionsLocalPictureIsMovedOrFailsTheItem) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  const CString chosen = app.dataDir + "/chosen_image/6a1c.jpg";
+  WritePicture(chosen, 60, 40, 5);
+  const std::string folder = publish.CdnFolder("2200001");
+  const std::string mask = std::to_string(ITEMFIELD_WIRELESS_DESC);
+  const struct {
+    const char* road;
+    std::function<void(int64_t)> send;
+  } roads[] = {
+      {"sync save", [&](int64_t n) { Svc().StartNetDataUpdateRunHere(std::to_string(n).c_str(), nullptr); }},
+      {"edit task", [&](int64_t n) { Run(UPLOAD_TASK_NET_DATA, n, 1); }},
+      {"schema edit task", [&](int64_t n) { Run(UPLOAD_TASK_NET_DATA_EX, n, 1); }},
+      {"selected fields", [&](int64_t n) { Run(UPLOAD_TASK_UPDATE_FIELDS, n, 1, mask.c_str()); }},
+  };
+  // Whether any request names the text.
+  auto sent = [&](const std::string& text) {
+    for (const auto& request : gateway.Requests())
+      for (const auto& [name, value] : request.params)
+        if (value.find(text) != std::string::npos) return true;
+    return false;
+  };
+  // The file in both spellings the editors write: a bare path and a file: address.
+  const std::string spellings[] = {std::string(chosen.GetString()), "file://" + std::string(chosen.GetString())};
+  int64_t number = 7971;
+  for (const auto& r : roads) {
+    for (const std::string& address : spellings) {
+      SCOPED_TRACE(std::string(r.road) + " " + address);
+      AddOnline(number, r.road);
+      db.SetItemWirelessDesc(std::to_string(number).c_str(), kOnline,
+                             ("<wapDesc><txt>手机</txt><img>" + address + "</img></wapDesc>").c_str());
+      gateway.ClearRequests();
+      r.send(number);
+      const std::string stored = db.GetItemWirelessDesc(CGoodsNumIID(number), kOnline).GetString();
+      EXPECT_NE(std::string::npos, stored.find(folder)) << stored;
+      EXPECT_EQ(std::string::npos, stored.find("chosen_image")) << stored;
+      EXPECT_NE(std::string::npos, stored.find("<txt>手机</txt>")) << "the seller's text kept as written";
+      EXPECT_FALSE(sent("chosen_image"));
+      EXPECT_TRUE(sent(folder.substr(folder.find("//") + 2))) << "the moved picture never reached the marketplace";
+      ++number;
+    }
+  }
+
+  ForgetOutsidePictureAnswers();
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDNO; });
+  const std::string secret = dir_ + "private-wap.jpg";
+  WritePicture(secret.c_str(), 40, 30, 9);
+  const std::string outside = "<wapDesc><img>" + secret + "</img></wapDesc>";
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    AddOnline(number, r.road);
+    db.SetItemWirelessDesc(std::to_string(number).c_str(), kOnline, outside.c_str());
+    gateway.ClearRequests();
+    r.send(number);
+    EXPECT_FALSE(sent("private-wap"));
+    EXPECT_EQ(0, Count(kSubmit) + Count(kFastUpdate));
+    EXPECT_EQ(outside, std::string(db.GetItemWirelessDesc(CGoodsNumIID(number), kOnline).GetString()));
+    if (r.road == std::string("sync save"))
+      EXPECT_EQ("14", Online(number, "edit_state"));
+    else
+      EXPECT_NE(std::string::npos, rows.back().error.find("不是在本软件中选择的图片")) << rows.back().error;
+    ++number;
+  }
+  for (const auto& upload : space.Uploads()) EXPECT_EQ(std::string::npos, upload.title.find("private-wap"));
+  SetPicturesHost(nullptr);
+}
+
+// The mobile description on both publish tasks: a picture the seller chose for it goes up
+// before the submit, which names its picture-space address, and the local item keeps the moved
+// text; one he never chose fails the item with the reason before anything is sent.
+TEST_F(EditTaskTest, APublishedMobileDescriptionsLocalPictureGoesUpOrFailsTheItem) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  // The schema road publishes with the publishing schema of an ordinary shop.
+  schemas->SetSchema("taobao", kPublishCid, fakes::FakePublishMethods::OrdinaryShopSchema());
+  const CString chosen = app.dataDir + "/chosen_image/7b2e.jpg";
+  WritePicture(chosen, 60, 40, 3);
+  ForgetOutsidePictureAnswers();
+  UiSetMessageBoxHook([](HWND, const CString&, const CString&, UINT) { return IDNO; });
+  const std::string secret = dir_ + "private-wap.jpg";
+  WritePicture(secret.c_str(), 40, 30, 9);
+  const std::string folder = publish.CdnFolder("2200001");
+  const std::string outside = "<wapDesc><img>" + secret + "</img></wapDesc>";
+  const int kLocalState = 1;
+  int64_t number = 7981;
+  for (DWORD kind : {UPLOAD_TASK_PUBLISH_NEW, UPLOAD_TASK_PUBLISH_NEW_EX}) {
+    SCOPED_TRACE(kind);
+    AddItem(number, "无线描述甲" + std::to_string(number), "", Picture("m.jpg", 80, 80));
+    db.SetItemWirelessDesc(std::to_string(number).c_str(), kLocalState,
+                           ("<wapDesc><img>" + std::string(chosen.GetString()) + "</img></wapDesc>").c_str());
+    AddItem(number + 1, "无线描述乙" + std::to_string(number), "", Picture("n.jpg", 80, 80));
+    db.SetItemWirelessDesc(std::to_string(number + 1).c_str(), kLocalState, outside.c_str());
+    const size_t before = publish.Accepted().size();
+    HWND hwnd = Launch(kind, Numbers(number, 2));
+    ASSERT_TRUE(WaitFinished(hwnd));
+    const std::string failure = ErrorLine(1);
+    Close(hwnd);
+    ASSERT_EQ(before + 1, publish.Accepted().size()) << "one item sent, the other failed";
+    const std::string schema = publish.Accepted().back().params.at("schema");
+    EXPECT_EQ(std::string::npos, schema.find("chosen_image")) << schema;
+    EXPECT_EQ(std::string::npos, schema.find("private-wap")) << schema;
+    EXPECT_NE(std::string::npos, schema.find(folder.substr(folder.find("//") + 2))) << schema;
+    const std::string stored = db.GetItemWirelessDesc(CGoodsNumIID(number), kLocalState).GetString();
+    EXPECT_NE(std::string::npos, stored.find(folder)) << stored;
+    EXPECT_NE(std::string::npos, failure.find("不是在本软件中选择的图片")) << failure;
+    EXPECT_EQ(outside, std::string(db.GetItemWirelessDesc(CGoodsNumIID(number + 1), kLocalState).GetString()));
+    number += 2;
+  }
+  for (const auto& upload : space.Uploads()) EXPECT_EQ(std::string::npos, upload.title.find("private-wap"));
+  SetPicturesHost(nullptr);
+}
+
+// 检测并修复宝贝描述图片 started from the on-sale list hands the task the list's view as its kind
+// (GOODS_VIEW_ONSALE, 8192): the items are on the marketplace, so the moved description is sent
+// as well as stored.
+
+TEST_F(EditTaskTest, CheckAndRepairFromTheOnSaleListSendsWhatItMoved) {
+  Watchdog dog;
+  picture_test_host::FakePicturesHost pictureHost;
+  pictureHost.service = &Svc();
+  SetPicturesHost(&pictureHost);
+  phost.mover = [&](const std::string& which, CString& out) {
+    std::string logged = phost.Moves().back();
+    std::string text = logged.substr(logged.find(' ') + 1);
+    int moved = which == "pcfit" ? g_descImageManager.RunMovePcDescFitted(nullptr, "0", text.c_str(), out)
+                : which == "pc"  ? g_descImageManager.RunMovePcDesc(nullptr, "0", text.c_str(), out)
+                                 : 0;
+    if (moved == -1) phost.moverError = g_descImageManager.GetLastErrorText();
+    return moved;
+  };
+  const CString chosen = app.dataDir + "/chosen_image/5f3b.jpg";
+  WritePicture(chosen, 60, 40, 7);
+  const int64_t number = 7961;
+  AddOnline(number, "检测并修复");
+  db.SetItemDesc(CGoodsNumIID(number), kOnline,
+                 ("<p>插入的图片</p><img src=\"file://" + std::string(chosen.GetString()) + "\">").c_str());
+  const int kOnSaleView = 8192;  // GOODS_VIEW_ONSALE, what the on-sale list's command passes
+  window = nullptr;
+  ASSERT_TRUE(StartUploadTask(UPLOAD_TASK_CHECK_DESC_IMAGES, "检测宝贝描述图片规格并修复", kOnSaleView,
+                              Numbers(number, 1), nullptr, nullptr));
+  ASSERT_TRUE(UiPumpUntil([&] { return window.load() != nullptr; }, kEventWaitMs));
+  HWND hwnd = window;
+  ASSERT_TRUE(UiPumpUntil([&] { return Title(hwnd).find("(任务完成)") != std::string::npos; }, kEventWaitMs));
+  PostMessage(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd); }, kEventWaitMs));
+  EXPECT_NE(std::string::npos, std::string(db.GetItemDesc(CGoodsNumIID(number), kOnline).GetString())
+                                   .find(publish.CdnFolder("2200001")));  // moved locally: holds today
+  const std::string sent = edits->Item(std::to_string(number)).desc;
+  EXPECT_NE(std::string::npos, sent.find("<img src=\"" + publish.CdnFolder("2200001"))) << "online: " << sent;
   SetPicturesHost(nullptr);
 }
 

@@ -428,6 +428,20 @@ TEST_F(ItemParamBuilderTest, ItemValuesDecideTheFields) {
        ""},
       {"wireless not parsable", [](CGoodsInfo& g) { g.wireless_desc = "<wapDesc><img>x"; }, 0x400000,
        "<field id=\"wirelessDesc\" type=\"input\"><value>&lt;wapDesc&gt;&lt;img&gt;x</value></field>", ""},
+      // A picture of this machine is never written, in any spelling: the address after it is
+      // (the roads move such pictures first and fail the item when one stays).
+      {"wireless with local pictures",
+       [](CGoodsInfo& g) {
+         g.wireless_desc = "<wapDesc><img>/home/卖家/chosen_image/4ed6.jpg</img><img> FILE:///tmp/a.jpg</img>"
+                           "<txt>文字</txt><img>https://img.example/w2.jpg</img></wapDesc>";
+       },
+       0x400000,
+       "<field id=\"wirelessDesc\" type=\"input\"><value>&lt;wapDesc&gt;&lt;txt&gt;文字&lt;/txt&gt;&lt;img&gt;"
+       "https://img.example/w2.jpg&lt;/img&gt;&lt;/wapDesc&gt;</value></field>",
+       "<field id=\"wap_desc\" type=\"complex\"><complex-value><field id=\"wap_desc_content\" type=\"complex\">"
+       "<complex-value><field id=\"wap_desc_content_content\" type=\"input\"><value>https://img.example/w2.jpg"
+       "</value></field><field id=\"wap_desc_content_type\" type=\"singleCheck\"><value>image</value>"
+       "</field></complex-value></field></complex-value></field>"},
       {"no main picture", [](CGoodsInfo& g) { g.pic_path.Empty(); g.num_iid = CGoodsNumIID(5); }, 0x1000,
        "<field id=\"images\" type=\"complex\"><complex-value><field id=\"images_0\" type=\"input\"><value></value>"
        "</field></complex-value></field>",

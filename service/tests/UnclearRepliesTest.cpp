@@ -104,6 +104,45 @@ TEST_F(UnclearReplies, ReadsAreAskedAgainCreatingCallsSentOnce) {
   gateway.ClearFaults();
 }
 
+// The gateway's own time-outs and system errors may come after the platform made what the
+// call asked for: every creating call of the catalogue is sent once and its caller hears an
+// unclear outcome; the platform's refusal of an unacted call sends it again.
+TEST_F(UnclearReplies, AGatewayTimeOutLeavesEveryCreatingCallUnclear) {
+  CTBService& s = Service();
+  CProductInfo product;
+  product.name = "p";
+  product.cid = "50010";
+  const CString bodies[] = {
+      s.MakePublishDistributeSubmitRequest("taobao", "50010", "", "", "<itemParam/>", "{}"),
+      s.MakePublishSubmitRequest("taobao", "50010", "", "", "<itemParam/>"),
+      s.MakeItemSkuAddRequest(601, "1627207:28341", "3", "9.90", ""),
+      s.MakeProductAddRequest(product),
+      s.MakeProductSchemaAddRequest("50010", "1", "x"),
+  };
+  const char* unclear[] = {"isp.top-remote-connection-timeout", "isp.remote-service-timeout", "isp.item.publish-error",
+                           "isp.item.operate-error", "isv.item:SYS_ERROR"};
+  for (const CString& body : bodies) {
+    std::string method = RequestMethodOf(body, size_t(body.GetLength()));
+    for (const char* subCode : unclear) {
+      SCOPED_TRACE(method + " " + subCode);
+      gateway.ClearRequests();
+      gateway.ClearFaults();
+      gateway.PushFault(fakes::GatewayFault::Error("15", "Remote service error", subCode));
+      Outcome o;
+      s.PostAsync(kGatewayTop, body, Record, &o, nullptr, 1);
+      EXPECT_TRUE(CTBHttp::IsUnclearOutcome(o.code, o.text.c_str())) << o.code << " " << o.text;
+      EXPECT_EQ(1, gateway.CountMethod(method.c_str()));
+    }
+    gateway.ClearRequests();
+    gateway.PushFault(fakes::GatewayFault::Error("15", "Remote service error", "isv.SYS_REQUEST_TOO_FAST"));
+    Outcome refused;
+    s.PostAsync(kGatewayTop, body, Record, &refused, nullptr, 1);
+    EXPECT_FALSE(CTBHttp::IsUnclearOutcome(refused.code, refused.text.c_str())) << method;
+    EXPECT_EQ(2, gateway.CountMethod(method.c_str())) << method;
+  }
+  gateway.ClearFaults();
+}
+
 // When every attempt of a read breaks, the reason is words, never the reply's bytes.
 TEST_F(UnclearReplies, ARetriedReadThatNeverComesWholeSaysWhyInWords) {
   CTransportContext::Get().netSleepTime = 1;

@@ -447,6 +447,99 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
   gateway.ClearFaults();
 }
 
+// The platform's answers on every road of the client: a read is asked again after any
+// transient answer; a call that creates something only after an answer saying the platform
+// did not act on it (its call limits, too fast, flow control). A time-out, a system error or
+// a failure of its remote service may come after the item was made: that call is sent once
+// and its caller hears the answer, to settle the outcome itself.
+TEST_F(TBHttpTest, OnlyAnUnactedAnswerRepeatsACallThatCreates) {
+  CTBHttpSettings s = Settings();
+  s.syncRetryPause = s.syncRetryStep = s.syncRetrySleep = 10;
+  CTBHttp& c = Client(s);
+  SetOnceOnlyMethodTest([](const char* method) { return strcmp(method, "test.item.create") == 0; });
+  struct Answer {
+    GatewayFault fault;
+    bool unacted;  // the platform says it did nothing: a creating call may go again
+  } answers[] = {
+      {GatewayFault::Error("7", "App Call Limited", "accesscontrol.limited-by-app-access-count"), true},
+      {GatewayFault::Error("15", "Remote service error", "isv.SYS_REQUEST_TOO_FAST"), true},
+      {GatewayFault::Error("15", "Remote service error", "isp.platform.request-limit"), true},
+      {GatewayFault::Error("520", "x", "isv.x", "\xe7\xb3\xbb\xe7\xbb\x9f\xe7\xb9\x81\xe5\xbf\x99"), true},
+      {GatewayFault::Error("520", "x", "IC_OPTIMISTIC_LOCKING_CONFLICT"), true},
+      {GatewayFault::Error("15", "Remote service error", "isp.top-remote-connection-timeout"), false},
+      {GatewayFault::Error("15", "Remote service error", "isp.remote-service-timeout"), false},
+      {GatewayFault::Error("15", "Remote service error", "isp.item.publish-error"), false},
+      {GatewayFault::Error("15", "Remote service error", "isp.item.operate-error"), false},
+      {GatewayFault::Error("15", "Remote service error", "isv.item:SYS_ERROR"), false},
+      {GatewayFault::Error("15", "Remote service error", "isp.unknown-error"), false},
+      {GatewayFault::Error("11", "x", "isp.remote"), false},
+      {GatewayFault::Error("520", "x", "isp.top-remote-connection-timeout"), false},
+      {GatewayFault::Error("520", "x", "isp.remote-service-error", "\xe7\xb3\xbb\xe7\xbb\x9f\xe7\xb9\x81\xe5\xbf\x99"),
+       false},
+      {GatewayFault::Error("520", "x", "isv.x:SYS_ERROR"), false},
+  };
+  auto form = [](const char* method) {
+    CTOPRequestParams p;
+    p.InitRequest(method, 1);
+    return std::string(p.BuildQuery().GetString());
+  };
+  auto multipart = [](const char* method) {
+    CTOPRequestParams p;
+    p.InitRequest(method, 1);
+    p.BuildQuery();
+    std::string body;
+    for (auto& kv : p.Params())
+      body += "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"" + kv.first + "\"\r\n\r\n" + kv.second + "\r\n";
+    return body + "----11e867f7b2b--\r\n";
+  };
+  enum Road { Queued, RunHere, WholeTransfers, MultipartQueued, Sync, MultipartSync };
+  const char* roadNames[] = {"queued", "run here", "whole transfers", "multipart queued", "sync", "multipart sync"};
+  // One road's post of the body: the code its caller heard.
+  auto post = [&](Road road, const std::string& body) -> DWORD {
+    Replies local;
+    Tagged t{&local, 0};
+    tag_XMLElement* root = nullptr;
+    CString text;
+    DWORD code = 0;
+    const int32_t n = int32_t(body.size());
+    switch (road) {
+      case Queued: c.PostAsync(8, body.c_str(), OnReply, &t, nullptr, 0); break;
+      case RunHere: c.PostAsync(8, body.c_str(), OnReply, &t, nullptr, 1); break;
+      case WholeTransfers: c.PostAsyncWholeTransfers(8, body.c_str(), OnReply, &t, nullptr, 0); break;
+      case MultipartQueued: c.PostMultipartAsync(1, body.data(), n, OnReply, &t, nullptr, 0); break;
+      case Sync: code = c.PostSyncRetry(8, body.data(), n, nullptr, &root, text); break;
+      case MultipartSync: code = c.PostMultipartSyncRetry(1, body.data(), n, nullptr, &root, text); break;
+    }
+    FreeXmlNodePtr(root);
+    if (road == Sync || road == MultipartSync) return code;
+    EXPECT_TRUE(local.WaitFor(1));
+    return local.codes.empty() ? TOP_E_FAILED : local.codes[0];
+  };
+  for (const Answer& a : answers) {
+    for (Road road : {Queued, RunHere, WholeTransfers, MultipartQueued, Sync, MultipartSync}) {
+      for (bool creating : {false, true}) {
+        const char* method = creating ? "test.item.create" : "taobao.time.get";
+        SCOPED_TRACE(a.fault.code + " " + a.fault.subCode + " / " + roadNames[road] + " / " + method);
+        bool isMultipart = road == MultipartQueued || road == MultipartSync;
+        gateway.ClearRequests();
+        gateway.ClearFaults();
+        gateway.PushFault(a.fault);
+        DWORD code = post(road, isMultipart ? multipart(method) : form(method));
+        const int sent = int(gateway.Requests().size());
+        if (creating && !a.unacted) {
+          EXPECT_EQ(1, sent) << "sent again after an answer that may follow its effect";
+          EXPECT_EQ(TOP_E_PLATFORM, code);
+        } else {
+          EXPECT_EQ(2, sent);
+          if (!creating) EXPECT_EQ(0u, code);
+        }
+      }
+    }
+  }
+  SetOnceOnlyMethodTest(nullptr);
+  gateway.ClearFaults();
+}
+
 TEST_F(TBHttpTest, RefusedSessionIsNotRepeatedAndTakesTheExitRoadOnce) {
   CTBHttp& c = Client();
   int calls = 0;

@@ -38,7 +38,19 @@ TEST(TopResponseTest, ErrorRepliesFallIntoTheirClasses) {
       {"15", "Remote service error", "isp.system-service-error:IC_QUANTITY_ITEM_CAT_TOO_LARGE", "", TOP_E_CATEGORY_FULL},
       {"15", "Remote service error", "  isp.top-remote-connection-timeout ", "", TOP_E_PLATFORM},
       {"15", "Remote service error", "isp.item.edit-error", "", TOP_E_PLATFORM},
-      {"15", "Remote service error", "isv.SYS_REQUEST_TOO_FAST", "", TOP_E_PLATFORM},
+      // The platform turned the call away unacted (too fast, a request limit): CALL_LIMIT, the
+      // one class on which a call that creates something goes again.
+      {"15", "Remote service error", "isv.SYS_REQUEST_TOO_FAST", "", TOP_E_CALL_LIMIT},
+      {"15", "Remote service error", "isp.platform.request-limit", "", TOP_E_CALL_LIMIT},
+      {"11", "x", "isp.call:SYS_REQUEST_TOO_FAST", "", TOP_E_CALL_LIMIT},
+      {"520", "x", "isv.SYS_REQUEST_TOO_FAST", "", TOP_E_CALL_LIMIT},
+      // Time-outs and system errors may come after the platform acted: PLATFORM.
+      {"15", "Remote service error", "isp.remote-service-timeout", "", TOP_E_PLATFORM},
+      {"15", "Remote service error", "isp.item.publish-error", "", TOP_E_PLATFORM},
+      {"15", "Remote service error", "isv.x:SYS_ERROR", "", TOP_E_PLATFORM},
+      {"15", "Remote service error", "isv.SYS_ERROR:SYS_REQUEST_TOO_FAST", "", TOP_E_PLATFORM},
+      {"520", "x", "isp.remote-service-error", "系统繁忙", TOP_E_PLATFORM},
+      {"520", "x", "isv.x:SYS_ERROR", "系统繁忙", TOP_E_PLATFORM},
       {"15", "Remote service error", "isv.trade-hold:x", "", TOP_E_TRADE_HOLD},
       {"15", "Remote service error", "isv.invalid-parameter", "", TOP_E_BUSINESS},
       {"15", "Remote service error", "isp.system-service-error:IC_IC_CHECKSTEP_NO_PERMISSION", "", TOP_E_NO_PERMISSION},
