@@ -104,6 +104,8 @@ std::string TinyPngFile() {
 // The editor with its script calls open to the tests.
 class EditView : public CHtmlEditView {
  public:
+  int reloaded = 0;  // the times the view said its document was loaded again
+  void OnDocumentReloaded() override { ++reloaded; }
   // The expression's value, asked until the engine answers: a busy engine may not answer one
   // asking in time.
   CString Eval(const char16_t* expression) {
@@ -340,18 +342,20 @@ TEST_F(HtmlEditViewTest, AnyBaseLeavesTheDocumentItsOwnAddress) {
 }
 
 // A renderer that dies (killed, as by the system short of memory) takes its document with it:
-// the view loads the document again in a new one and answers; when that one dies too, the view
-// answers nothing more, at once, until it is given its next document.
+// the view loads the document again in a new one, says so, and answers; when that one dies
+// too, the view answers nothing more, at once, until it is given its next document.
 TEST_F(HtmlEditViewTest, ADeadRendererIsReplacedOnceAndThenNotWaitedOn) {
   Load("<p>连衣裙</p>");
   ASSERT_LT(0, view.RendererProcessIdForTest());
   ASSERT_EQ(0, kill(view.RendererProcessIdForTest(), SIGKILL));
   EXPECT_EQ(CString("<p>连衣裙</p>"), Body());
+  EXPECT_TRUE(UiPumpUntil([&] { return view.reloaded == 1; }, kEventWaitMs));
   const int second = view.RendererProcessIdForTest();
   ASSERT_LT(0, second);
   ASSERT_EQ(0, kill(second, SIGKILL));
   CString html;
   EXPECT_FALSE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) == TRUE; }, QuietMs(1000)));
+  EXPECT_EQ(1, view.reloaded);
   Load("<p>夏季</p>");
   EXPECT_EQ(CString("<p>夏季</p>"), Body());
 }
