@@ -42,7 +42,7 @@ TEST_F(MetaRefreshDescription, TheSellersEditStaysAndIsSaved) {
     CString shown;
     EXPECT_TRUE(UiPumpUntil([&] { return editor->ReadHtml(shown) && shown.Find("连衣裙") >= 0; }, kEventWaitMs));
     EXPECT_TRUE(editor->InsertHtml("<b>包邮</b>"));
-    UiPumpUntil([] { return false; }, 3000);  // the seller goes on working for a few seconds
+    UiPumpFor(QuietMs(1500));  // the seller goes on working, past the one-second refresh
     CString saved;
     EXPECT_EQ(CHtmlEditFrame::kChanged, editor->ReadChange(saved));
     EXPECT_GE(saved.Find("包邮"), 0) << saved.GetString();

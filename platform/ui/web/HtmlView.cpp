@@ -40,7 +40,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/web/PragmaDirectives.h"
+#include "platform/ui/web/InertMarkup.h"
 #include "platform/ui/web/WebDestinations.h"
 
 IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
@@ -582,7 +582,7 @@ CString CHtmlView::ServeLocalPicture(const CString& path) {
 }
 
 CString CHtmlView::WrittenHtml(CString html) const {
-  html = RestorePragmaDirectives(html);
+  html = RestoreInertMarkup(html);
   html.Replace(kStyleStandIn, "");
   for (const auto& [address, file] : m_localPictures) html.Replace(address, WrittenFileAddress(file));
   return html;
@@ -593,9 +593,9 @@ BOOL CHtmlView::LoadDocumentText(const CString& text) {
   // The pictures the seller put in with the editor show again when the document comes back.
   CString shown = text;
   for (const auto& [address, file] : m_localPictures) shown.Replace(WrittenFileAddress(file), address);
-  // A refresh the text holds would reload the view's document or empty it (the engine goes to
-  // the blank page without asking), whatever the seller did in it since.
-  shown = MutePragmaDirectives(shown);
+  // A refresh or a form the text holds would reload the view's document or empty it (the engine
+  // goes to the blank page without asking), whatever the seller did in it since.
+  shown = MakeMarkupInert(shown);
   QByteArray bytes(shown.GetString(), shown.GetLength());
   UiGuiWait([&] { m_engine->LoadOwn(bytes); });
   return TRUE;

@@ -106,6 +106,7 @@ class EditView : public CHtmlEditView {
  public:
   int reloaded = 0;  // the times the view said its document was loaded again
   void OnDocumentReloaded() override { ++reloaded; }
+
   // The expression's value, asked until the engine answers: a busy engine may not answer one
   // asking in time.
   CString Eval(const char16_t* expression) {
@@ -260,6 +261,35 @@ TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
   EXPECT_NE(body.Find("欧元€ 笑&#128512;"), -1) << body.GetString();
   EXPECT_EQ(UiGbkWithCharacterReferences(CStringW(u"a?\U0001F600b")), CString("a?&#128512;b"));
   UiTestSaveWindowWithHtmlViewPng(frame->m_hWnd, view, "html_edit_view");
+}
+
+// A link or a form of the description, followed (a click, a submit), never takes the editor's
+// document away with the seller's edit in it: not to the blank page, not in another target,
+// not to the document's own address (an empty address is that).
+TEST_F(HtmlEditViewTest, ADescriptionsLinksAndFormsLeaveTheEditedDocument) {
+  Watchdog dog;
+  const char* const cases[] = {
+      "<a id=\"go\" href=\"about:blank\">去</a>",
+      "<a id=\"go\" target=\"_top\" href=\"about:blank\">去</a>",
+      "<a id=\"go\" target=\"_blank\" href=\"about:blank\">去</a>",
+      "<a id=\"go\" href=\"\">去</a>",
+      "<form action=\"about:blank\"><button id=\"go\">去</button></form>",
+      "<form><button id=\"go\">去</button></form>",
+      "<form action=\"http://127.0.0.1:9/x\"><button id=\"go\">去</button></form>",
+  };
+  for (const char* links : cases) {
+    SCOPED_TRACE(links);
+    Load(CString("<p>连衣裙</p>") + links);
+    CString url = view.GetLocationURL();
+    ASSERT_TRUE(view.SelectForTest("连衣裙"));
+    ASSERT_TRUE(view.InsertTextForTest("夏季"));
+    ASSERT_TRUE(view.ClickForTest("go"));
+    UiPumpFor(QuietMs(300));
+    CString body = Body();
+    EXPECT_NE(body.Find("夏季"), -1) << body.GetString();
+    EXPECT_NE(body.Find(links), -1) << "the description reads as it was written: " << body.GetString();
+    EXPECT_EQ(view.GetLocationURL(), url);
+  }
 }
 
 }  // namespace
