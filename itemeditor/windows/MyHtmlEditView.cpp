@@ -31,6 +31,8 @@ BOOL CMyHtmlEditView::WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix) { return W
 BOOL CMyHtmlEditView::PreTranslateMessage(MSG* pMsg) { return CHtmlEditView::PreTranslateMessage(pMsg); }
 
 void CMyHtmlEditView::OnDocumentReloaded() {
+  // Hidden in source mode, where the seller's text lives in the source view and nothing went.
+  if (!(GetStyle() & WS_VISIBLE)) return;
   // The editor's own frame is the view's parent frame; the status line is its window's.
   CFrameWnd* editor = GetParentFrame();
   CFrameWnd* window = editor ? editor->GetParentFrame() : nullptr;
