@@ -248,26 +248,33 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 DocumentSchemeHandler* g_documents = nullptr;
 
-// The engine never lets a page go to an "about:" address other than the blank page: it wipes
-// the document instead, without asking. The program's command addresses ("about:tb_zvk...")
-// in a document's links and forms therefore go under the program's scheme, and come back as
-// they were written when the page asks to go there.
-const char kCommandPrefix[] = "about:tb_zvk";
+// The engine never lets a page go to an "about:" address other than the blank page, and goes
+// there even when the view refuses it: it wipes the document. Every "about:" address of a
+// document's links (the program's command addresses "about:tb_zvk..." among them) therefore
+// goes under the program's scheme, and comes back as it was written when the page asks to go
+// there and when the document is read.
+const char kAboutPrefix[] = "about:";
 const char kCommandStandIn[] = "merchora-doc:/command/";
 
 QByteArray RouteCommandAddresses(const QByteArray& html) {
-  const int n = static_cast<int>(sizeof(kCommandPrefix) - 1);
+  const int n = static_cast<int>(sizeof(kAboutPrefix) - 1);
   QByteArray out;
   int from = 0;
   for (int i = 1; i + n <= html.size(); ++i) {
-    // Only an address that opens an attribute value; the quote or '=' before it is never part
-    // of a two-byte GBK character, so the match cannot start inside one.
+    // Only an address that opens an attribute value, after the blanks an address may start
+    // with; the quote or '=' before it is never part of a two-byte GBK character, so the match
+    // cannot start inside one.
     char before = html[i - 1];
     if (before != '"' && before != '\'' && before != '=') continue;
-    if (qstrnicmp(html.constData() + i, kCommandPrefix, n) != 0) continue;
-    out.append(html.constData() + from, i - from);
+    int at = i;
+    while (at < html.size() && (html[at] == ' ' || html[at] == '\t' || html[at] == '\n' || html[at] == '\r' ||
+                                html[at] == '\f'))
+      ++at;
+    if (at + n > html.size() || qstrnicmp(html.constData() + at, kAboutPrefix, n) != 0) continue;
+    out.append(html.constData() + from, at - from);
     out.append(kCommandStandIn);
-    from = i + 6;  // the text after "about:" stays as written
+    from = at + n;  // the text after "about:" stays as written
+    i = at;
   }
   if (from == 0) return html;
   out.append(html.constData() + from, html.size() - from);
@@ -584,6 +591,7 @@ CString CHtmlView::ServeLocalPicture(const CString& path) {
 CString CHtmlView::WrittenHtml(CString html) const {
   html = RestoreInertMarkup(html);
   html.Replace(kStyleStandIn, "");
+  html.Replace(kCommandStandIn, "about:");
   for (const auto& [address, file] : m_localPictures) html.Replace(address, WrittenFileAddress(file));
   return html;
 }
@@ -746,11 +754,9 @@ CString WithoutOwnBase(CString html) {
 
 }  // namespace
 
-// The document as it was written: command addresses read as "about:" again.
+// The document as it was written.
 CString CHtmlView::GetDocumentHtml() const {
-  CString html = WrittenHtml(WithoutOwnBase(AskPage(m_engine, &QWebEnginePage::toHtml)));
-  html.Replace(kCommandStandIn, "about:");
-  return html;
+  return WrittenHtml(WithoutOwnBase(AskPage(m_engine, &QWebEnginePage::toHtml)));
 }
 
 CString CHtmlView::GetSelectedText() const {

@@ -106,7 +106,8 @@ class CHtmlView : public CWnd {
   // seller chose with the editor's picture command; no other local file is ever shown.
   CString ServeLocalPicture(const CString& path);
   // The HTML read from the page as the document wrote it: the served local pictures as their
-  // file addresses, the CSS addresses held back as they were.
+  // file addresses, the CSS addresses held back, the "about:" addresses and the markup made
+  // inert as they were.
   CString WrittenHtml(CString html) const;
 
  private:

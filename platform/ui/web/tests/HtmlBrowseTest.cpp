@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -140,6 +141,8 @@ class NavigationView : public CHtmlView {
   }
   bool Mark() { return Ask(u"(window.__kept = '1', '1')") == "1"; }
   bool Marked() { return Ask(u"String(window.__kept)") == "1"; }
+  // Clicks the element "go", as the seller would.
+  bool Click() { return Ask(u"(document.getElementById('go').click(), '1')") == "1"; }
 
  private:
   CString Ask(const char16_t* script) {
@@ -155,8 +158,9 @@ class NavigationView : public CHtmlView {
 
 // Nothing a document holds has a say over the view's document: no refresh of any spelling
 // (to its own address, to the blank page, to a command address or outside), no <base>, no
-// script reloads, empties or replaces it, and the hook is never asked on its behalf. Each case
-// in a view of its own, all watched at once.
+// script reloads, empties or replaces it, and the hook is never asked on its behalf; a link or
+// a form the seller follows (the hook sees a link) leaves it where it is too. Each case in a
+// view of its own, all watched at once.
 TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
   Watchdog dog;
   const char* const cases[] = {
@@ -170,6 +174,10 @@ TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
       "<meta http-equiv=\"refresh\" content=\"0;url=about:TB_ZVKgo?id=7\">",
       "<base href=\"//img.example/\">",
       "<script>location.href = 'about:blank'</script>",
+      "<a id=\"go\" href=\"about:blank\">go</a>",
+      "<a id=\"go\" target=\"_top\" href=\"about:blank\">go</a>",
+      "<a id=\"go\" href=\"\">go</a>",
+      "<form action=\"about:blank\"><button id=\"go\">go</button></form>",
   };
   std::vector<std::unique_ptr<NavigationView>> views;
   for (const char* head : cases) {
@@ -186,14 +194,19 @@ TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
     EXPECT_TRUE(view->Mark());
     where.push_back(view->GetLocationURL());
   }
+  std::vector<bool> clicked;
+  for (size_t i = 0; i < views.size(); ++i) {
+    clicked.push_back(std::strstr(cases[i], "id=\"go\"") != nullptr);
+    if (clicked[i]) EXPECT_TRUE(views[i]->Click()) << cases[i];
+  }
   UiPumpFor(QuietMs(1500));  // past the one-second refresh
   for (size_t i = 0; i < views.size(); ++i) {
     SCOPED_TRACE(cases[i]);
     NavigationView& view = *views[i];
     EXPECT_TRUE(view.Marked());
-    EXPECT_TRUE(ShowsText(view, "stay"));
+    EXPECT_NE(-1, view.GetDocumentPlainText().Find("stay"));
     EXPECT_EQ(where[i], view.GetLocationURL());
-    EXPECT_TRUE(view.asked.empty()) << view.asked[0].GetString();
+    if (!clicked[i]) EXPECT_TRUE(view.asked.empty()) << view.asked[0].GetString();
     EXPECT_EQ(-1, view.GetDocumentHtml().Find("merchora-off-")) << "the document reads as it was written";
     view.DestroyWindow();
   }
