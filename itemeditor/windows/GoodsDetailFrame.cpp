@@ -62,6 +62,7 @@ IMPLEMENT_DYNCREATE(CGoodsDetailFrame, CXTPFrameWnd)
 BEGIN_MESSAGE_MAP(CGoodsDetailFrame, CXTPFrameWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 CGoodsDetailFrame::CGoodsDetailFrame() = default;
@@ -203,6 +204,12 @@ void CGoodsDetailFrame::SetDescHtml(LPCSTR text) {
 }
 
 CString CGoodsDetailFrame::GetDescHtml() { return m_pDescription ? m_pDescription->GetHtml() : CString(); }
+
+// A page's word for the status line (the description editor's).
+LRESULT CGoodsDetailFrame::OnSetMessageString(WPARAM, LPARAM lParam) {
+  SetStatus(reinterpret_cast<LPCSTR>(lParam));
+  return 0;
+}
 
 void CGoodsDetailFrame::SetStatus(LPCSTR text) {
   if (m_pOperate) m_pOperate->SetStatusText(text);

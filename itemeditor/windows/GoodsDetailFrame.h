@@ -98,6 +98,7 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
 
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   void OnDestroy();
   void SetStatus(LPCSTR text);
   // What a store came to.

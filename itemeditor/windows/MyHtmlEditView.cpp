@@ -1,6 +1,7 @@
 #include "itemeditor/windows/MyHtmlEditView.h"
 
 #include "itemeditor/SellerPictures.h"
+#include "platform/ui/FrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CMyHtmlEditView, CHtmlEditView)
 
@@ -28,5 +29,16 @@ CString CMyHtmlEditView::GetSelectedElement(BOOL bRejectEmptyText) const { retur
 BOOL CMyHtmlEditView::WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix) { return WrapSelection(prefix, suffix); }
 
 BOOL CMyHtmlEditView::PreTranslateMessage(MSG* pMsg) { return CHtmlEditView::PreTranslateMessage(pMsg); }
+
+void CMyHtmlEditView::OnDocumentReloaded() {
+  // Hidden in source mode, where the seller's text lives in the source view and nothing went.
+  if (!(GetStyle() & WS_VISIBLE)) return;
+  // The editor's own frame is the view's parent frame; the status line is its window's.
+  CFrameWnd* editor = GetParentFrame();
+  CFrameWnd* window = editor ? editor->GetParentFrame() : nullptr;
+  if (window) window->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("编辑器出错，描述已重新载入"));
+  MessageBox("编辑器出错，商品描述已重新载入：您上次保存后所做的修改已丢失，请重新修改。", "警告",
+             MB_OK | MB_ICONWARNING);
+}
 
 CString CMyHtmlEditView::PictureToInsert(const CString& file) { return KeepSellerPicture(m_hWnd, file); }

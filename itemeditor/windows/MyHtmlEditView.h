@@ -23,6 +23,10 @@ class CMyHtmlEditView : public CHtmlEditView {
   BOOL WrapSelectionHtml(LPCSTR prefix, LPCSTR suffix);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The engine's renderer went and the description was loaded again as it was set: in design
+  // mode the seller is told, in the status line of the window the editor sits in and in a
+  // box, that what he changed since is gone.
+  void OnDocumentReloaded() override;
   // A view: made on the heap, it deletes itself when its window is destroyed.
   void PostNcDestroy() override { delete this; }
 

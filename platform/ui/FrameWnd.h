@@ -18,6 +18,8 @@
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDW_PANE_LAST 0xE9FF
 #define AFX_IDW_STATUS_BAR 0xE801
+// A text for the frame's status line (lParam LPCSTR), sent to the frame as MFC's SetMessageText does.
+#define WM_SETMESSAGESTRING 0x0362
 #define FWS_ADDTOTITLE 0x00008000L
 #define FWS_PREFIXTITLE 0x00004000L
 #define FWS_SNAPTOBARS 0x00002000L

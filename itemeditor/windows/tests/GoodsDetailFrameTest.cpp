@@ -2,6 +2,8 @@
 // visited pages, the storing commands against the scratch store (save, save as a new local
 // item, save and update online), the reload from the fake marketplace, the bar by item state,
 // the preview of the edited description, and pictures of the window for review.
+#include <signal.h>
+
 #include <functional>
 
 #include "foundation/TimeText.h"
@@ -369,6 +371,26 @@ TEST_F(DetailTest, PreviewShowsTheEditedDescription) {
   ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   EXPECT_NE(view->GetDocumentHtml().Find("改过的描述"), -1);
   EXPECT_EQ(Collect().desc.Find("改过的描述") >= 0, true);
+}
+
+// The design view's renderer dies (as when the system runs short of memory): the description
+// comes back as it was set, and the seller is told in the status line and a box that what he
+// changed since is gone.
+TEST_F(DetailTest, ALostEditorRendererIsToldToTheSeller) {
+  Watchdog dog;
+  CGoodsInfo g = Dress(560000000041LL, 8192);
+  OpenWindow(1, &g);
+  SelectTab(kTabDescription);
+  CHtmlEditFrame* editor = window->GetDescriptionPage();
+  editor->SendMessage(WM_COMMAND, CHtmlEditFrame::kEditorButton);
+  CString shown;
+  ASSERT_TRUE(UiPumpUntil([&] { return editor->ReadHtml(shown) == TRUE; }, kEventWaitMs));
+  UiTestBoxAnswerer boxes("detail_editor_reloaded", "确定");
+  ASSERT_LT(0, editor->GetDesignView()->RendererProcessIdForTest());
+  ASSERT_EQ(0, kill(editor->GetDesignView()->RendererProcessIdForTest(), SIGKILL));
+  ASSERT_TRUE(UiPumpUntil([&] { return boxes.Texts().size() == 1; }, kEventWaitMs));
+  EXPECT_NE(std::string::npos, boxes.Texts()[0].find("修改已丢失")) << boxes.Texts()[0];
+  EXPECT_EQ(Status(), CString("编辑器出错，描述已重新载入"));
 }
 
 // The marketplace's error text is shown as text; links open web addresses only.

@@ -267,7 +267,6 @@ CHtmlEditView::CHtmlEditView() = default;
 
 BOOL CHtmlEditView::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT id, void* ctx) {
   if (!CHtmlView::Create(cls, name, style, rect, parent, id, ctx)) return FALSE;
-  KeepOwnBase(TRUE);
   Navigate2("about:blank");  // the editor has a document from the start
   return TRUE;
 }

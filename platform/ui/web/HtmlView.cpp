@@ -40,6 +40,7 @@
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/web/InertMarkup.h"
 #include "platform/ui/web/OutsideFetches.h"
 
 IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
@@ -54,7 +55,7 @@ namespace {
 // Messages from the browser (GUI thread) to the view's thread.
 const UINT kBeforeNavigateMessage = WM_APP + 0x2E01;  // sent; lParam NavigateArgs*
 const UINT kBrowserEventMessage = WM_APP + 0x2E02;    // posted; wParam kind, lParam new CString*
-enum EventKind : WPARAM { kNavigateComplete = 1, kDocumentComplete = 2, kStatusText = 3 };
+enum EventKind : WPARAM { kNavigateComplete = 1, kDocumentComplete = 2, kStatusText = 3, kDocumentReloaded = 4 };
 
 struct NavigateArgs {
   CString url;
@@ -262,26 +263,33 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 DocumentSchemeHandler* g_documents = nullptr;
 
-// The engine never lets a page go to an "about:" address other than the blank page: it wipes
-// the document instead, without asking. The program's command addresses ("about:tb_zvk...")
-// in a document's links and forms therefore go under the program's scheme, and come back as
-// they were written when the page asks to go there.
-const char kCommandPrefix[] = "about:tb_zvk";
+// The engine never lets a page go to an "about:" address other than the blank page, and goes
+// there even when the view refuses it: it wipes the document. Every "about:" address of a
+// document's links (the program's command addresses "about:tb_zvk..." among them) therefore
+// goes under the program's scheme, and comes back as it was written when the page asks to go
+// there and when the document is read.
+const char kAboutPrefix[] = "about:";
 const char kCommandStandIn[] = "merchora-doc:/command/";
 
 QByteArray RouteCommandAddresses(const QByteArray& html) {
-  const int n = static_cast<int>(sizeof(kCommandPrefix) - 1);
+  const int n = static_cast<int>(sizeof(kAboutPrefix) - 1);
   QByteArray out;
   int from = 0;
   for (int i = 1; i + n <= html.size(); ++i) {
-    // Only an address that opens an attribute value; the quote or '=' before it is never part
-    // of a two-byte GBK character, so the match cannot start inside one.
+    // Only an address that opens an attribute value, after the blanks an address may start
+    // with; the quote or '=' before it is never part of a two-byte GBK character, so the match
+    // cannot start inside one.
     char before = html[i - 1];
     if (before != '"' && before != '\'' && before != '=') continue;
-    if (qstrnicmp(html.constData() + i, kCommandPrefix, n) != 0) continue;
-    out.append(html.constData() + from, i - from);
+    int at = i;
+    while (at < html.size() && (html[at] == ' ' || html[at] == '\t' || html[at] == '\n' || html[at] == '\r' ||
+                                html[at] == '\f'))
+      ++at;
+    if (at + n > html.size() || qstrnicmp(html.constData() + at, kAboutPrefix, n) != 0) continue;
+    out.append(html.constData() + from, at - from);
     out.append(kCommandStandIn);
-    from = i + 6;  // the text after "about:" stays as written
+    from = at + n;  // the text after "about:" stays as written
+    i = at;
   }
   if (from == 0) return html;
   out.append(html.constData() + from, html.size() - from);
@@ -375,22 +383,18 @@ class HtmlViewEngine : public QWebEnginePage {
     if (g_documents) g_documents->documents.remove(m_key);
   }
 
-  // An empty document is the blank page; any other is served from memory, whatever its size.
-  // ownBase: the document resolves against its own address whatever <base> it holds.
-  void LoadOwn(const QByteArray& bytes, bool ownBase) {
+  // An empty document is the blank page; any other is served from memory, whatever its size,
+  // and resolves against its own address whatever <base> it holds.
+  void LoadOwn(const QByteArray& bytes) {
     loaded = false;
     lost = false;
     m_reloaded = false;
-    m_ownBase = ownBase;
     if (bytes.isEmpty() || !g_documents) {
-      // Inline: it goes as a "data:" address, which no page may open by itself, and ends as
-      // the blank page.
       m_ownInline = true;
       m_own = QUrl();
       m_expected = QUrl("about:blank");
-      m_inlineLoading = true;
       m_deferred = QUrl();
-      setContent(bytes, "text/html;charset=GBK", m_expected);
+      LoadInline(bytes);
       return;
     }
     QUrl address;
@@ -398,7 +402,7 @@ class HtmlViewEngine : public QWebEnginePage {
     address.setPath(m_key);
     address.setQuery(QString::number(++m_loads));  // a new address per load: never a cached page
     QByteArray routed = RouteStyleAddresses(RouteCommandAddresses(bytes));
-    g_documents->documents.insert(m_key, m_ownBase ? WithOwnBase(routed, address) : routed);
+    g_documents->documents.insert(m_key, WithOwnBase(routed, address));
     m_expected = address;
     // The engine drops a load asked for while it still commits an inline page (the blank page
     // a new view starts with): such a load goes once that page has ended.
@@ -408,7 +412,7 @@ class HtmlViewEngine : public QWebEnginePage {
     }
     m_ownInline = false;
     m_own = address;
-    load(address);
+    LoadOwnAddress();
   }
 
   // The questions to the renderer (a script, the page's text) that wait for an answer: they
@@ -437,9 +441,10 @@ class HtmlViewEngine : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    // The program's own load, known by its address; the hook sees only what pages start.
-    if (isMainFrame && ((!m_own.isEmpty() && url == m_own) || (m_ownInline && url.scheme() == "data")))
-      return true;
+    // The program's own load, known by the load it started and not yet taken: once taken, the
+    // same address again is the page's (a refresh of the document reloads it, and what the
+    // seller edited is gone). The hook sees only what pages start.
+    if (isMainFrame && TakeOwnLoad(url)) return true;
     NavigateArgs args;
     args.url = UiGbk(WrittenAddress(url));
     ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
@@ -454,6 +459,26 @@ class HtmlViewEngine : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
  private:
+  // Every load of the main frame goes through these two, which note it as the program's.
+  void LoadOwnAddress() {
+    m_pending = Pending::kAddress;
+    load(m_own);
+  }
+  // Inline: the document goes as a "data:" address, which no page may open by itself, and
+  // ends as the blank page.
+  void LoadInline(const QByteArray& bytes = QByteArray()) {
+    m_pending = Pending::kInline;
+    m_inlineLoading = true;
+    setContent(bytes, "text/html;charset=GBK", m_expected);
+  }
+  // Whether the main frame's navigation to url is the program's load not yet taken; takes it.
+  bool TakeOwnLoad(const QUrl& url) {
+    bool own = (m_pending == Pending::kAddress && url == m_own) ||
+               (m_pending == Pending::kInline && url.scheme() == "data");
+    if (own) m_pending = Pending::kNone;
+    return own;
+  }
+
   // The renderer went (it crashed or was killed; its document with it), and every question
   // would wait out its time-out. The document the program loaded last is loaded once more,
   // in a new renderer; when that one goes too, questions fail at once until the next document.
@@ -465,12 +490,11 @@ class HtmlViewEngine : public QWebEnginePage {
     }
     m_reloaded = true;
     loaded = false;
-    if (m_ownInline || m_own.isEmpty()) {
-      m_inlineLoading = true;
-      setContent(QByteArray(), "text/html;charset=GBK", m_expected);
-    } else {
-      load(m_own);
-    }
+    PostEvent(m_hwnd, kDocumentReloaded, QString());
+    if (m_ownInline || m_own.isEmpty())
+      LoadInline();
+    else
+      LoadOwnAddress();
   }
 
   // The inline page has ended: the load asked for meanwhile goes now.
@@ -480,7 +504,7 @@ class HtmlViewEngine : public QWebEnginePage {
     m_ownInline = false;
     m_own = m_deferred;
     m_deferred = QUrl();
-    load(m_own);
+    LoadOwnAddress();
   }
 
   HWND m_hwnd;
@@ -491,7 +515,8 @@ class HtmlViewEngine : public QWebEnginePage {
   bool m_inlineLoading = false;  // an inline page is on its way
   QUrl m_deferred;               // the load that waits for it
   quint64 m_loads = 0;
-  bool m_ownBase = false;  // the documents carry a <base> of their own address first
+  // The program's main-frame load on its way, until the engine asks for it.
+  enum class Pending { kNone, kAddress, kInline } m_pending = Pending::kNone;
   bool m_reloaded = false;  // the document has been loaded again after its renderer went
   static inline quint64 s_views = 0;  // GUI thread only
 };
@@ -546,7 +571,7 @@ void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR target, LPCSTR headers
   OnBeforeNavigate2(url, flags, target, posted, headers, &cancel);
   if (cancel || CString(url).Left(6).CompareNoCase("about:") != 0) return;
   m_bHasDocument = TRUE;
-  UiGuiWait([&] { m_engine->LoadOwn(QByteArray(), m_bOwnBase); });
+  UiGuiWait([&] { m_engine->LoadOwn(QByteArray()); });
 }
 
 namespace {
@@ -580,7 +605,9 @@ CString CHtmlView::ServeLocalPicture(const CString& path) {
 }
 
 CString CHtmlView::WrittenHtml(CString html) const {
+  html = RestoreInertMarkup(html);
   html.Replace(kStyleStandIn, "");
+  html.Replace(kCommandStandIn, "about:");
   for (const auto& [address, file] : m_localPictures) html.Replace(address, WrittenFileAddress(file));
   return html;
 }
@@ -590,8 +617,11 @@ BOOL CHtmlView::LoadDocumentText(const CString& text) {
   // The pictures the seller put in with the editor show again when the document comes back.
   CString shown = text;
   for (const auto& [address, file] : m_localPictures) shown.Replace(WrittenFileAddress(file), address);
+  // A refresh or a form the text holds would reload the view's document or empty it (the engine
+  // goes to the blank page without asking), whatever the seller did in it since.
+  shown = MakeMarkupInert(shown);
   QByteArray bytes(shown.GetString(), shown.GetLength());
-  UiGuiWait([&] { m_engine->LoadOwn(bytes, m_bOwnBase); });
+  UiGuiWait([&] { m_engine->LoadOwn(bytes); });
   return TRUE;
 }
 
@@ -727,11 +757,22 @@ CStringW CHtmlView::RunIsolatedScript(const CStringW& script, BOOL* ok, int time
 }
 
 CString CHtmlView::GetDocumentPlainText() const { return AskPage(m_engine, &QWebEnginePage::toPlainText); }
-// The document as it was written: command addresses read as "about:" again.
-CString CHtmlView::GetDocumentHtml() const {
-  CString html = WrittenHtml(AskPage(m_engine, &QWebEnginePage::toHtml));
-  html.Replace(kCommandStandIn, "about:");
+namespace {
+
+// The document without the <base> of its own address the view put first (WithOwnBase).
+CString WithoutOwnBase(CString html) {
+  const CString own = CString("<base href=\"") + kDocumentScheme + ":/view";
+  int at = html.Find(own);
+  int end = at < 0 ? -1 : html.Find("\">", at);
+  if (end >= 0) html.Delete(at, end + 2 - at);
   return html;
+}
+
+}  // namespace
+
+// The document as it was written.
+CString CHtmlView::GetDocumentHtml() const {
+  return WrittenHtml(WithoutOwnBase(AskPage(m_engine, &QWebEnginePage::toHtml)));
 }
 
 CString CHtmlView::GetSelectedText() const {
@@ -763,6 +804,7 @@ void CHtmlView::OnBeforeNavigate2(LPCSTR, DWORD, LPCSTR, CByteArray&, LPCSTR, BO
 void CHtmlView::OnNavigateComplete2(LPCSTR) {}
 void CHtmlView::OnDocumentComplete(LPCSTR) {}
 void CHtmlView::OnStatusTextChange(LPCSTR) {}
+void CHtmlView::OnDocumentReloaded() {}
 
 LRESULT CHtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kBeforeNavigateMessage) {
@@ -776,6 +818,7 @@ LRESULT CHtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       case kNavigateComplete: OnNavigateComplete2(*text); break;
       case kDocumentComplete: OnDocumentComplete(*text); break;
       case kStatusText: OnStatusTextChange(*text); break;
+      case kDocumentReloaded: OnDocumentReloaded(); break;
       default: break;
     }
     delete text;

@@ -45,6 +45,9 @@ class CHtmlView : public CWnd {
                  LPCSTR lpszHeaders = nullptr, LPVOID lpvPostData = nullptr, DWORD dwPostDataLen = 0);
   // Replaces the current document by one read from the bytes of an 8-bit text in the
   // program's code page (GBK). FALSE, and nothing loaded, while the browser has no document.
+  // Nothing the text holds has a say over the view's document: it resolves against its own
+  // address whatever <base> it holds (a description copied from a web page often has one),
+  // and once loaded it is never navigated, reloaded or refreshed but by the program.
   BOOL LoadDocumentText(const CString& text);
   BOOL HasDocument() const { return m_bHasDocument; }
   // Runs a browser command (OLECMDID_SELECTALL, OLECMDID_CUT, OLECMDID_COPY,
@@ -78,6 +81,9 @@ class CHtmlView : public CWnd {
   virtual void OnDocumentComplete(LPCSTR lpszURL);
   // The browser's status text (the address of a link under the pointer).
   virtual void OnStatusTextChange(LPCSTR lpszText);
+  // The renderer that showed the document went and the document the program loaded last was
+  // loaded again in a new one: whatever was edited in it since is gone.
+  virtual void OnDocumentReloaded();
 
   DECLARE_DYNCREATE(CHtmlView)
   DECLARE_MESSAGE_MAP()
@@ -100,16 +106,13 @@ class CHtmlView : public CWnd {
   // seller chose with the editor's picture command; no other local file is ever shown.
   CString ServeLocalPicture(const CString& path);
   // The HTML read from the page as the document wrote it: the served local pictures as their
-  // file addresses, the CSS addresses held back as they were.
+  // file addresses, the CSS addresses held back, the "about:" addresses and the markup made
+  // inert as they were.
   CString WrittenHtml(CString html) const;
-  // Documents loaded from now on resolve against their own address, whatever <base> they hold
-  // (the editor's: a description copied from a web page often has one).
-  void KeepOwnBase(BOOL bOwn) { m_bOwnBase = bOwn; }
 
  private:
   friend class HtmlViewEngine;
   HtmlViewEngine* m_engine = nullptr;  // lives on the GUI thread
   BOOL m_bHasDocument = FALSE;
-  BOOL m_bOwnBase = FALSE;
   std::vector<std::pair<CString, CString>> m_localPictures;  // served address, file (owner thread)
 };

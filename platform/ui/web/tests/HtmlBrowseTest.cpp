@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,9 @@ TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefu
   for (const Case& c : cases) EXPECT_EQ(c.command, IsHtmlCommandAddress(c.address)) << (c.address ? c.address : "null");
 }
 
-// Records the addresses the page asks to go to, and lets them pass as far as the view does.
+// Records the addresses the page asks to go to, and lets them pass as far as the view does;
+// marks its document in the program's world, so a document loaded again (a reload of the very
+// same text) shows as a new one.
 class NavigationView : public CHtmlView {
  public:
   std::vector<CString> asked;
@@ -135,46 +139,77 @@ class NavigationView : public CHtmlView {
     asked.push_back(url);
     *cancel = FALSE;
   }
+  bool Mark() { return Ask(u"(window.__kept = '1', '1')") == "1"; }
+  bool Marked() { return Ask(u"String(window.__kept)") == "1"; }
+  // Clicks the element "go", as the seller would.
+  bool Click() { return Ask(u"(document.getElementById('go').click(), '1')") == "1"; }
+
+ private:
+  CString Ask(const char16_t* script) {
+    CStringW answer;
+    UiPumpUntil([&] {
+      BOOL ok = FALSE;
+      answer = RunIsolatedScript(CStringW(script), &ok);
+      return ok == TRUE;
+    }, kEventWaitMs);
+    return CString(answer);
+  }
 };
 
-// A page that tries to go elsewhere by itself (a refresh, as a link would) stays where it is:
-// outside addresses are refused, and a command address reaches the hook as it was written
-// (the engine itself would wipe the document for it).
+// Nothing a document holds has a say over the view's document: no refresh of any spelling
+// (to its own address, to the blank page, to a command address or outside), no <base>, no
+// script reloads, empties or replaces it, and the hook is never asked on its behalf; a link or
+// a form the seller follows (the hook sees a link) leaves it where it is too. Each case in a
+// view of its own, all watched at once.
 TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
   Watchdog dog;
-  NavigationView view;
-  RECT r{0, 0, 300, 100};
-  ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1235));
-  view.Navigate2("about:blank");
-  struct Case {
-    const char* target;
-    const char* asked;
-  } cases[] = {{"http://127.0.0.1:9/away", "http://127.0.0.1:9/away"}, {"about:TB_ZVKgo?id=7", "about:TB_ZVKgo?id=7"}};
-  for (const Case& c : cases) {
-    view.asked.clear();
-    CString page;
-    page.Format("<meta http-equiv=\"refresh\" content=\"0;url=%s\"><p>stay</p>", c.target);
-    ASSERT_TRUE(view.LoadDocumentText(page));
-    // The hook's call is the moment of the decision; the pause after it only gives a wrong
-    // decision the time to show.
-    ASSERT_TRUE(UiPumpUntil([&] { return !view.asked.empty(); }, kEventWaitMs)) << c.target;
-    EXPECT_EQ(CString(c.asked), view.asked[0]);
-    UiPumpFor(QuietMs(300));
-    EXPECT_TRUE(ShowsText(view, "stay")) << c.target;
-    EXPECT_EQ(-1, view.GetLocationURL().Find("about:blank")) << c.target;
+  const char* const cases[] = {
+      "<meta http-equiv=\"refresh\" content=\"0\">",
+      "<meta http-equiv=\"refresh\" content=\"1\">",
+      "<meta http-equiv=\"refresh\" content=\"0;url=about:blank\">",
+      "<META HTTP-EQUIV=Refresh CONTENT=\"0; URL='about:blank'\">",
+      "<meta content=\"0;url=about:blank\"http-equiv=\"refresh\">",
+      "<meta/http-equiv=\"&#114;efresh\" content=\"0;url=about:blank\">",
+      "<meta http-equiv=\"refresh\" content=\"0;url=http://127.0.0.1:9/away\">",
+      "<meta http-equiv=\"refresh\" content=\"0;url=about:TB_ZVKgo?id=7\">",
+      "<base href=\"//img.example/\">",
+      "<script>location.href = 'about:blank'</script>",
+      "<a id=\"go\" href=\"about:blank\">go</a>",
+      "<a id=\"go\" target=\"_top\" href=\"about:blank\">go</a>",
+      "<a id=\"go\" href=\"\">go</a>",
+      "<form action=\"about:blank\"><button id=\"go\">go</button></form>",
+  };
+  std::vector<std::unique_ptr<NavigationView>> views;
+  for (const char* head : cases) {
+    auto view = std::make_unique<NavigationView>();
+    RECT r{0, 0, 300, 100};
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1235));
+    view->Navigate2("about:blank");
+    view->asked.clear();  // the program's own navigation
+    ASSERT_TRUE(view->LoadDocumentText(CString(head) + "<p>stay</p>"));
+    views.push_back(std::move(view));
   }
-  view.DestroyWindow();
-
-  // In the program's view the command goes to the callback.
-  Seen seen;
-  frame->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&seen));
-  frame->SetWrapHtml(1);
-  Show("<meta http-equiv='refresh' content='0;url=about:tb_zvkrefresh'><p>stay</p>");
-  ASSERT_TRUE(UiPumpUntil([&] { return !seen.commands.empty(); }, kEventWaitMs));
-  EXPECT_EQ(CString("tb_zvkrefresh"), seen.commands[0].first);
-  UiPumpFor(QuietMs(300));
-  EXPECT_TRUE(ShowsText(*frame->GetView(), "stay"));
-  EXPECT_TRUE(HtmlHolds(*frame->GetView(), "url=about:tb_zvkrefresh"));
+  std::vector<CString> where;
+  for (auto& view : views) {
+    EXPECT_TRUE(view->Mark());
+    where.push_back(view->GetLocationURL());
+  }
+  std::vector<bool> clicked;
+  for (size_t i = 0; i < views.size(); ++i) {
+    clicked.push_back(std::strstr(cases[i], "id=\"go\"") != nullptr);
+    if (clicked[i]) EXPECT_TRUE(views[i]->Click()) << cases[i];
+  }
+  UiPumpFor(QuietMs(1500));  // past the one-second refresh
+  for (size_t i = 0; i < views.size(); ++i) {
+    SCOPED_TRACE(cases[i]);
+    NavigationView& view = *views[i];
+    EXPECT_TRUE(view.Marked());
+    EXPECT_NE(-1, view.GetDocumentPlainText().Find("stay"));
+    EXPECT_EQ(where[i], view.GetLocationURL());
+    if (!clicked[i]) EXPECT_TRUE(view.asked.empty()) << view.asked[0].GetString();
+    EXPECT_EQ(-1, view.GetDocumentHtml().Find("merchora-off-")) << "the document reads as it was written";
+    view.DestroyWindow();
+  }
 }
 
 // Documents are not limited by the 2 MB an inline address may carry: a large query result

@@ -104,6 +104,9 @@ std::string TinyPngFile() {
 // The editor with its script calls open to the tests.
 class EditView : public CHtmlEditView {
  public:
+  int reloaded = 0;  // the times the view said its document was loaded again
+  void OnDocumentReloaded() override { ++reloaded; }
+
   // The expression's value, asked until the engine answers: a busy engine may not answer one
   // asking in time.
   CString Eval(const char16_t* expression) {
@@ -260,6 +263,35 @@ TEST_F(HtmlEditViewTest, ThePagesScriptsAndLinksStayInertAndNothingIsLost) {
   UiTestSaveWindowWithHtmlViewPng(frame->m_hWnd, view, "html_edit_view");
 }
 
+// A link or a form of the description, followed (a click, a submit), never takes the editor's
+// document away with the seller's edit in it: not to the blank page, not in another target,
+// not to the document's own address (an empty address is that).
+TEST_F(HtmlEditViewTest, ADescriptionsLinksAndFormsLeaveTheEditedDocument) {
+  Watchdog dog;
+  const char* const cases[] = {
+      "<a id=\"go\" href=\"about:blank\">去</a>",
+      "<a id=\"go\" target=\"_top\" href=\"about:blank\">去</a>",
+      "<a id=\"go\" target=\"_blank\" href=\"about:blank\">去</a>",
+      "<a id=\"go\" href=\"\">去</a>",
+      "<form action=\"about:blank\"><button id=\"go\">去</button></form>",
+      "<form><button id=\"go\">去</button></form>",
+      "<form action=\"http://127.0.0.1:9/x\"><button id=\"go\">去</button></form>",
+  };
+  for (const char* links : cases) {
+    SCOPED_TRACE(links);
+    Load(CString("<p>连衣裙</p>") + links);
+    CString url = view.GetLocationURL();
+    ASSERT_TRUE(view.SelectForTest("连衣裙"));
+    ASSERT_TRUE(view.InsertTextForTest("夏季"));
+    ASSERT_TRUE(view.ClickForTest("go"));
+    UiPumpFor(QuietMs(300));
+    CString body = Body();
+    EXPECT_NE(body.Find("夏季"), -1) << body.GetString();
+    EXPECT_NE(body.Find(links), -1) << "the description reads as it was written: " << body.GetString();
+    EXPECT_EQ(view.GetLocationURL(), url);
+  }
+}
+
 }  // namespace
 
 // The seller's own picture, put in with the picture command, shows in the editor and is read
@@ -340,18 +372,20 @@ TEST_F(HtmlEditViewTest, AnyBaseLeavesTheDocumentItsOwnAddress) {
 }
 
 // A renderer that dies (killed, as by the system short of memory) takes its document with it:
-// the view loads the document again in a new one and answers; when that one dies too, the view
-// answers nothing more, at once, until it is given its next document.
+// the view loads the document again in a new one, says so, and answers; when that one dies
+// too, the view answers nothing more, at once, until it is given its next document.
 TEST_F(HtmlEditViewTest, ADeadRendererIsReplacedOnceAndThenNotWaitedOn) {
   Load("<p>连衣裙</p>");
   ASSERT_LT(0, view.RendererProcessIdForTest());
   ASSERT_EQ(0, kill(view.RendererProcessIdForTest(), SIGKILL));
   EXPECT_EQ(CString("<p>连衣裙</p>"), Body());
+  EXPECT_TRUE(UiPumpUntil([&] { return view.reloaded == 1; }, kEventWaitMs));
   const int second = view.RendererProcessIdForTest();
   ASSERT_LT(0, second);
   ASSERT_EQ(0, kill(second, SIGKILL));
   CString html;
   EXPECT_FALSE(UiPumpUntil([&] { return view.GetBodyInnerHTML(html) == TRUE; }, QuietMs(1000)));
+  EXPECT_EQ(1, view.reloaded);
   Load("<p>夏季</p>");
   EXPECT_EQ(CString("<p>夏季</p>"), Body());
 }
