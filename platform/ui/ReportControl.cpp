@@ -1046,11 +1046,13 @@ void CXTPReportControl::EnsureVisible(CXTPReportRow* pRow) {
   if (pRow) UiReportEnsureVisible(m_hWnd, pRow->GetIndex());
 }
 
-BOOL CXTPReportControl::HitTest(CPoint pt, CXTPReportHitTestInfo* pInfo) {
+BOOL CXTPReportControl::HitTest(CPoint pt, CXTPReportHitTestInfo* pInfo) { return HitTestRows(pt, pInfo, false); }
+
+BOOL CXTPReportControl::HitTestRows(CPoint pt, CXTPReportHitTestInfo* pInfo, bool atPress) {
   CXTPReportHitTestInfo info;
   int row = -1, column = -1;
   RECT cell{};
-  int area = UiReportHitArea(m_hWnd, pt, &row, &column, &cell);
+  int area = UiReportHitArea(m_hWnd, pt, &row, &column, &cell, atPress);
   info.m_pColumn = VisibleColumnAt(column);
   info.m_pRow = m_rows.GetAt(row);
   switch (area) {
@@ -1206,8 +1208,9 @@ LRESULT CXTPReportControl::OnFaceFetch(WPARAM wParam, LPARAM lParam) {
 
 void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
+  // The row under the pointer when the button went down, whatever scrolled since.
   CXTPReportHitTestInfo info;
-  HitTest(point, &info);
+  HitTestRows(point, &info, true);
   switch (info.m_htCode) {
     case xtpReportHitTestExpandButton: SetRowExpanded(info.m_pRow, !info.m_pRow->IsExpanded()); return;
     case xtpReportHitTestGroupRow: NotifyReportParent(NM_CLICK, info.m_pRow, nullptr, nullptr, point); return;
@@ -1334,8 +1337,10 @@ void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 
 void CXTPReportControl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
-  CXTPReportColumn* c = nullptr;
-  CXTPReportRow* row = HitTest(point, &c);
+  CXTPReportHitTestInfo info;
+  HitTestRows(point, &info, true);
+  CXTPReportColumn* c = info.m_pColumn;
+  CXTPReportRow* row = info.m_pRow;
   // A double click on a group row collapses or expands it.
   if (row && row->IsGroupRow()) {
     SetRowExpanded(row, !row->IsExpanded());

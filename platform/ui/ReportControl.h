@@ -676,6 +676,8 @@ class CXTPReportControl : public CWnd {
   void OnDestroy();
   // A record row's cell was clicked at the point: check box, then the item's OnClick.
   void OnItemClick(const CXTPReportHitTestInfo& info, CPoint point);
+  // HitTest; with atPress, the point of the last press is answered as the rows lay then.
+  BOOL HitTestRows(CPoint pt, CXTPReportHitTestInfo* pInfo, bool atPress);
   // The texts the seller typed into cells' editors, given to their items; an edit made over
   // rows that have since been made anew is dropped, as it may name another record now.
   void ApplyEdits();
