@@ -578,11 +578,15 @@ class CXTPReportControl : public CWnd {
   // Rebuilds the rows from the records: filter, sort, group.
   virtual void Populate();
   // Between BeginUpdate and the last EndUpdate the rows and captions are not shown again: the
-  // last EndUpdate shows them once.
+  // last EndUpdate shows them once (the rows laid out again only when they changed inside).
   void BeginUpdate() { ++m_nLockUpdateCount; }
   void EndUpdate();
-  // Shows the items' current captions again (once the update ends, inside one).
+  // Shows the items' current captions again (once the update ends, inside one). Redraws are
+  // gathered: the rows in sight are read anew once a frame at most, however many came, so an
+  // update costs the same in a report of 30 rows or 50,000.
   void RedrawControl();
+  // Does a redraw that was asked for now (the gathered redraw's timer calls it).
+  void FlushRedraw();
   // Whether the record is left out of the rows; the default looks for the filter text in the
   // captions of the visible columns.
   virtual BOOL IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview);
@@ -730,7 +734,9 @@ class CXTPReportControl : public CWnd {
   CXTPReportHeader m_header{this};
   CString m_strFilterText;
   int m_nLockUpdateCount = 0;
-  BOOL m_bRedrawPending = FALSE;  // a RedrawControl inside an update, done as it ends
+  BOOL m_bRedrawPending = FALSE;  // a redraw asked for and not done yet
+  BOOL m_bRedrawQueued = FALSE;   // its timer runs
+  BOOL m_bPushPending = FALSE;    // the rows changed inside an update: laid out as it ends
   int m_nFreezeColumnsCount = 0;
   BOOL m_bGroupByVisible = FALSE;
   BOOL m_bHeaderVisible = TRUE;

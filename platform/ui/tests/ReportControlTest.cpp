@@ -179,6 +179,39 @@ TEST_F(ReportControlTest, RedrawInsideAnUpdateShowsOnceItEnds) {
   EXPECT_EQ(shownTitle(), UiQString("秋季连衣裙"));
 }
 
+// A record's new values, each in its own update as an upload's answers come, neither lay the
+// whole report out again nor are shown one by one: the rows in sight are read anew once, at
+// the next paint, showing the last values.
+TEST_F(ReportControlTest, RowUpdatesBetweenPaintsAreGathered) {
+  Watchdog dog;
+  host.report.Populate();
+  UiPumpFor(30);
+  QAbstractItemModel* model = FaceOf(host.report)->model();
+  int layouts = 0, reads = 0;
+  QMetaObject::Connection watched[] = {
+      QObject::connect(model, &QAbstractItemModel::headerDataChanged, [&] { ++layouts; }),
+      QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++layouts; }),
+      QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++reads; })};
+  auto* title = static_cast<CXTPReportRecordItemText*>(host.report.GetRecords()->GetAt(1)->GetItem(1));
+  for (int i = 1; i <= 100; ++i) {
+    CString text;
+    text.Format("纯棉T恤 第%d次", i);
+    host.report.BeginUpdate();
+    title->SetValue(text);
+    host.report.EndUpdate();
+    host.report.RedrawControl();
+  }
+  UiFlushFaceCalls();
+  EXPECT_EQ(layouts, 0) << "an update laid the whole report out";
+  EXPECT_EQ(reads, 0) << "an update was shown before the next paint";
+  EXPECT_TRUE(UiPumpUntil([&] { return reads > 0; }, kEventWaitMs));
+  UiPumpFor(QuietMs(50));
+  EXPECT_EQ(reads, 1) << "the updates between two paints were shown one by one";
+  EXPECT_EQ(layouts, 0);
+  EXPECT_EQ(model->data(model->index(1, 1)).toString(), UiQString("纯棉T恤 第100次"));
+  for (const QMetaObject::Connection& c : watched) QObject::disconnect(c);
+}
+
 TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
   Watchdog dog;
   host.report.Populate();
