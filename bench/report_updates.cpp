@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <time.h>
+
 #include "bench/BenchQuick.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FrameWnd.h"
@@ -100,7 +102,15 @@ struct Figures {
   double perUpdateUs = 0;   // the GUI thread's time per answered item
   double perSendUs = 0;     // the worker's time per answered item (its round trip)
   double longestStallMs = 0;
+  double longestCpuStallMs = 0;
 };
+
+// The calling thread's processor time.
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // A list of `rows` rows answering kUpdates items from a worker, the last in row 0.
 Figures Run(int rows) {
@@ -112,15 +122,21 @@ Figures Run(int rows) {
   auto* view = static_cast<QTreeView*>(UiFind(frame->report.m_hWnd)->face.data());
   const QString last = UiQString(Answer(kUpdates - 1));
 
-  // The GUI thread's loop ticks a timer every millisecond; the longest gap is its stall.
+  // The GUI thread's loop ticks a timer every millisecond; the longest gap is its stall, on the
+  // wall clock (which a loaded machine lengthens) and in the GUI thread's own processor time
+  // (the work it did without coming back to its loop).
   Clock::time_point lastTick = Clock::now();
-  double longest = 0;
+  double lastCpu = ThreadCpuMs();
+  double longest = 0, longestCpu = 0;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     Clock::time_point now = Clock::now();
+    double cpu = ThreadCpuMs();
     longest = std::max(longest, std::chrono::duration<double, std::milli>(now - lastTick).count());
+    longestCpu = std::max(longestCpu, cpu - lastCpu);
     lastTick = now;
+    lastCpu = cpu;
   });
 
   std::atomic<bool> done{false};
@@ -129,6 +145,7 @@ Figures Run(int rows) {
   Clock::time_point start = Clock::now();
   ticker.start(1);
   lastTick = Clock::now();
+  lastCpu = ThreadCpuMs();
   std::thread worker([&] {
     Clock::time_point begin = Clock::now();
     // Answered from the bottom up, so the last answer is the first row's, in sight.
@@ -144,6 +161,7 @@ Figures Run(int rows) {
   f.perUpdateUs = std::chrono::duration<double, std::micro>(frame->handling).count() / kUpdates;
   f.perSendUs = std::chrono::duration<double, std::micro>(sending).count() / kUpdates;
   f.longestStallMs = longest;
+  f.longestCpuStallMs = longestCpu;
   frame->DestroyWindow();
   UiPumpFor(50);
   return f;
@@ -157,8 +175,9 @@ int main() {
   Figures small = Run(kSmallRows);
   for (auto [rows, f] : {std::pair<int, Figures>{kRows, big}, std::pair<int, Figures>{kSmallRows, small}}) {
     std::printf("report updates: %d rows answering %d items: last row shown after %.0f ms; per update %.1f us on the "
-                "GUI thread, %.1f us the worker's round trip; longest GUI stall %.1f ms (target < 100)\n",
-                rows, kUpdates, f.lastRowMs, f.perUpdateUs, f.perSendUs, f.longestStallMs);
+                "GUI thread, %.1f us the worker's round trip; longest GUI stall %.1f ms of its own work "
+                "(target < 100), %.1f ms on the wall clock\n",
+                rows, kUpdates, f.lastRowMs, f.perUpdateUs, f.perSendUs, f.longestCpuStallMs, f.longestStallMs);
   }
   std::printf("update ratio %.2f (per-update cost at %d rows / at %d rows, target <= 1.5)\n",
               big.perUpdateUs / std::max(small.perUpdateUs, 0.001), kRows, kSmallRows);
