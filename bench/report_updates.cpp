@@ -29,7 +29,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const int kRows = BenchSize(33334, 2000);
+const int kRows = BenchSize(33334, 500);
 const int kUpdates = kRows;
 constexpr int kSmallRows = 30;
 constexpr int kStateColumn = 5;
