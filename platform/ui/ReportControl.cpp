@@ -560,8 +560,10 @@ void CXTPReportControl::ClearRows() {
 
 void CXTPReportControl::EndUpdate() {
   if (m_nLockUpdateCount <= 0 || --m_nLockUpdateCount > 0) return;
-  PushRows();
-  if (m_bRedrawPending) RedrawControl();
+  // The rows are laid out again only when they changed inside the update; new values of
+  // records show with the next redraw, which is gathered.
+  if (m_bPushPending) PushRows();
+  RedrawControl();
 }
 
 BOOL CXTPReportControl::IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview) {
@@ -802,7 +804,12 @@ UINT CXTPReportControl::EnableDragDrop(LPCSTR lpszClipboardFormat, DWORD dwFlags
 }
 
 void CXTPReportControl::PushRows() {
-  if (!m_hWnd || m_nLockUpdateCount > 0) return;
+  if (!m_hWnd) return;
+  if (m_nLockUpdateCount > 0) {
+    m_bPushPending = TRUE;  // the last EndUpdate lays the rows out
+    return;
+  }
+  m_bPushPending = FALSE;
   ReportLayout layout;
   BuildLayout(&layout);
   UiReportApplyLayout(m_hWnd, layout);
@@ -868,9 +875,35 @@ void CXTPReportControl::SetImageList(CImageList* pImageList) {
   PushRows();
 }
 
+namespace {
+
+// The timer of a report's gathered redraw (with its own procedure, so a derived report's
+// WM_TIMER handler never sees it).
+constexpr UINT_PTR kRedrawTimer = 0x5852;
+// A redraw waits this long at most: about a frame, so the captions that changed in between are
+// read once for the rows in sight however many updates came.
+constexpr UINT kRedrawDelayMs = 15;
+
+void RedrawTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(hwnd, id);
+  if (auto* report = dynamic_cast<CXTPReportControl*>(CWnd::FromHandlePermanent(hwnd))) report->FlushRedraw();
+}
+
+}  // namespace
+
 void CXTPReportControl::RedrawControl() {
-  m_bRedrawPending = m_nLockUpdateCount > 0;
-  if (!m_bRedrawPending) UiReportRefresh(m_hWnd);
+  m_bRedrawPending = TRUE;
+  if (!m_hWnd || m_nLockUpdateCount > 0 || m_bRedrawQueued) return;
+  m_bRedrawQueued = ::SetTimer(m_hWnd, kRedrawTimer, kRedrawDelayMs, RedrawTimerProc) != 0;
+  if (!m_bRedrawQueued) FlushRedraw();
+}
+
+void CXTPReportControl::FlushRedraw() {
+  m_bRedrawQueued = FALSE;
+  // Inside an update the last EndUpdate asks again.
+  if (!m_bRedrawPending || m_nLockUpdateCount > 0 || !m_hWnd) return;
+  m_bRedrawPending = FALSE;
+  UiReportRefresh(m_hWnd);
 }
 
 void CXTPReportControl::PrepareRows(int nTopRow, int nRowCount) {
@@ -1046,11 +1079,13 @@ void CXTPReportControl::EnsureVisible(CXTPReportRow* pRow) {
   if (pRow) UiReportEnsureVisible(m_hWnd, pRow->GetIndex());
 }
 
-BOOL CXTPReportControl::HitTest(CPoint pt, CXTPReportHitTestInfo* pInfo) {
+BOOL CXTPReportControl::HitTest(CPoint pt, CXTPReportHitTestInfo* pInfo) { return HitTestRows(pt, pInfo, false); }
+
+BOOL CXTPReportControl::HitTestRows(CPoint pt, CXTPReportHitTestInfo* pInfo, bool atPress) {
   CXTPReportHitTestInfo info;
   int row = -1, column = -1;
   RECT cell{};
-  int area = UiReportHitArea(m_hWnd, pt, &row, &column, &cell);
+  int area = UiReportHitArea(m_hWnd, pt, &row, &column, &cell, atPress);
   info.m_pColumn = VisibleColumnAt(column);
   info.m_pRow = m_rows.GetAt(row);
   switch (area) {
@@ -1206,8 +1241,9 @@ LRESULT CXTPReportControl::OnFaceFetch(WPARAM wParam, LPARAM lParam) {
 
 void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
+  // The row under the pointer when the button went down, whatever scrolled since.
   CXTPReportHitTestInfo info;
-  HitTest(point, &info);
+  HitTestRows(point, &info, true);
   switch (info.m_htCode) {
     case xtpReportHitTestExpandButton: SetRowExpanded(info.m_pRow, !info.m_pRow->IsExpanded()); return;
     case xtpReportHitTestGroupRow: NotifyReportParent(NM_CLICK, info.m_pRow, nullptr, nullptr, point); return;
@@ -1334,8 +1370,10 @@ void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 
 void CXTPReportControl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
-  CXTPReportColumn* c = nullptr;
-  CXTPReportRow* row = HitTest(point, &c);
+  CXTPReportHitTestInfo info;
+  HitTestRows(point, &info, true);
+  CXTPReportColumn* c = info.m_pColumn;
+  CXTPReportRow* row = info.m_pRow;
   // A double click on a group row collapses or expands it.
   if (row && row->IsGroupRow()) {
     SetRowExpanded(row, !row->IsExpanded());

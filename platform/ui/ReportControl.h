@@ -578,11 +578,15 @@ class CXTPReportControl : public CWnd {
   // Rebuilds the rows from the records: filter, sort, group.
   virtual void Populate();
   // Between BeginUpdate and the last EndUpdate the rows and captions are not shown again: the
-  // last EndUpdate shows them once.
+  // last EndUpdate shows them once (the rows laid out again only when they changed inside).
   void BeginUpdate() { ++m_nLockUpdateCount; }
   void EndUpdate();
-  // Shows the items' current captions again (once the update ends, inside one).
+  // Shows the items' current captions again (once the update ends, inside one). Redraws are
+  // gathered: the rows in sight are read anew once a frame at most, however many came, so an
+  // update costs the same in a report of 30 rows or 50,000.
   void RedrawControl();
+  // Does a redraw that was asked for now (the gathered redraw's timer calls it).
+  void FlushRedraw();
   // Whether the record is left out of the rows; the default looks for the filter text in the
   // captions of the visible columns.
   virtual BOOL IsRecordFiltered(CXTPReportRecord* pRecord, CString strFilterText, BOOL bIncludePreview);
@@ -676,6 +680,8 @@ class CXTPReportControl : public CWnd {
   void OnDestroy();
   // A record row's cell was clicked at the point: check box, then the item's OnClick.
   void OnItemClick(const CXTPReportHitTestInfo& info, CPoint point);
+  // HitTest; with atPress, the point of the last press is answered as the rows lay then.
+  BOOL HitTestRows(CPoint pt, CXTPReportHitTestInfo* pInfo, bool atPress);
   // The texts the seller typed into cells' editors, given to their items; an edit made over
   // rows that have since been made anew is dropped, as it may name another record now.
   void ApplyEdits();
@@ -728,7 +734,9 @@ class CXTPReportControl : public CWnd {
   CXTPReportHeader m_header{this};
   CString m_strFilterText;
   int m_nLockUpdateCount = 0;
-  BOOL m_bRedrawPending = FALSE;  // a RedrawControl inside an update, done as it ends
+  BOOL m_bRedrawPending = FALSE;  // a redraw asked for and not done yet
+  BOOL m_bRedrawQueued = FALSE;   // its timer runs
+  BOOL m_bPushPending = FALSE;    // the rows changed inside an update: laid out as it ends
   int m_nFreezeColumnsCount = 0;
   BOOL m_bGroupByVisible = FALSE;
   BOOL m_bHeaderVisible = TRUE;

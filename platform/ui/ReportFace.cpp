@@ -368,6 +368,22 @@ class FrozenGroupDelegate : public QStyledItemDelegate {
   ReportModel* m_model;
 };
 
+class ReportView;
+
+// The view of the frozen leading columns, over the main view's left edge; its presses are
+// handled as the main view's are (ReportView::Press).
+class FrozenView : public QTreeView {
+ public:
+  FrozenView(ReportView* main, QWidget* parent) : QTreeView(parent), m_main(main) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  ReportView* m_main;
+};
+
 class ReportView : public QTreeView {
  public:
   using QTreeView::edit;
@@ -408,12 +424,12 @@ class ReportView : public QTreeView {
     QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged,
                      [this](const QItemSelection& on, const QItemSelection& off) { OnSelection(on, off); });
     QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, [this] {
-      if (!m_applying) ReportGeometry();
+      if (!m_applying) TellGeometry();
     });
-    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, [this] { ReportGeometry(); });
-    QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this] { ReportGeometry(); });
+    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, [this] { TellGeometry(); });
+    QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this] { TellGeometry(); });
     QObject::connect(header(), &QHeaderView::sectionResized, [this] {
-      ReportGeometry();
+      TellGeometry();
       // Self-drawn cells of another thread's report are drawn again at the new widths.
       if (m_model->Direct() || m_refetchPending) return;
       m_refetchPending = true;
@@ -423,7 +439,7 @@ class ReportView : public QTreeView {
         viewport()->update();
       });
     });
-    QObject::connect(header(), &QHeaderView::sectionMoved, [this] { ReportGeometry(); });
+    QObject::connect(header(), &QHeaderView::sectionMoved, [this] { TellGeometry(); });
   }
 
   // What the user selected goes to the owner's side, row by row of the ranges that changed.
@@ -449,7 +465,7 @@ class ReportView : public QTreeView {
 
   // The geometry the owner's hit tests and reads need: the top row, the row height, the
   // sections' places and order, the focused row.
-  void ReportGeometry() {
+  void TellGeometry() {
     int top = VisibleRows().first;
     int height = m_model->RowHeight();
     // Where the rows in sight are (their heights differ when previews show).
@@ -479,15 +495,16 @@ class ReportView : public QTreeView {
     }
     int focused = currentIndex().isValid() ? currentIndex().row() : -1;
     WithState([&](ReportState& s) {
-      s.topRow = top;
-      s.rowHeight = height;
+      ReportGeometry& g = s.geometry;
+      g.topRow = top;
+      g.rowHeight = height;
+      g.spans = std::move(spans);
+      g.frozenSpans = std::move(frozenSpans);
+      g.frozenWidth = frozenWidth;
+      g.rowTops = std::move(rowTops);
+      g.headerHeight = headerHeight;
+      g.groupBoxHeight = groupBoxHeight;
       s.sectionOrder = std::move(order);
-      s.spans = std::move(spans);
-      s.frozenSpans = std::move(frozenSpans);
-      s.frozenWidth = frozenWidth;
-      s.rowTops = std::move(rowTops);
-      s.headerHeight = headerHeight;
-      s.groupBoxHeight = groupBoxHeight;
       if (!m_applying) s.focused = focused;
     });
   }
@@ -514,6 +531,23 @@ class ReportView : public QTreeView {
     if (focused >= 0 && focused < m_model->rowCount())
       selectionModel()->setCurrentIndex(m_model->index(focused, 0), QItemSelectionModel::NoUpdate);
     m_applying = applying;
+  }
+  // A press on either view selects the row under the pointer. The other view of the same
+  // rows shares the selection and must not scroll to the new current row meanwhile: the views
+  // scroll together, and the press would then select the row that moved under the pointer.
+  // The pressed view brings a cut row into sight later, as Qt does (after the time of a double
+  // click). The owner hears of the press with the rows as they lay when it came.
+  void Press(QTreeView* pressed, QMouseEvent* e, const std::function<void()>& handle) {
+    QPoint at = e->position().toPoint();
+    WithState([&](ReportState& s) {
+      s.pressed = s.geometry;
+      s.pressedAt = POINT{at.x(), at.y()};
+    });
+    QTreeView* other = pressed == this ? m_frozen : static_cast<QTreeView*>(this);
+    bool scrolls = other && other->hasAutoScroll();
+    if (other) other->setAutoScroll(false);
+    handle();
+    if (other) other->setAutoScroll(scrolls);
   }
   ReportModel* Model() const { return m_model; }
   // The first and last rows the viewport shows (the last row when it is not filled).
@@ -553,7 +587,7 @@ class ReportView : public QTreeView {
     ShowSelection(selected, focused);
     if (top > 0 && top < m_model->rowCount()) scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
     m_applying = false;
-    ReportGeometry();
+    TellGeometry();
   }
   // The group-by box as the layout has it; showing or hiding it moves the header and the
   // rows, whichever way the layout came (a new shape or the same rows).
@@ -564,14 +598,14 @@ class ReportView : public QTreeView {
     if (m_groupBox->isHidden() == !layout.groupBox) return;
     m_groupBox->setVisible(layout.groupBox);
     updateGeometries();
-    ReportGeometry();
+    TellGeometry();
   }
   void RemoveRow(int row, const ReportLayout& layout) {
     m_applying = true;
     m_model->RemoveRow(row, layout);
     m_applying = false;
     viewport()->update();
-    ReportGeometry();
+    TellGeometry();
   }
 
   void Apply(const ReportLayout& layout) {
@@ -606,7 +640,7 @@ class ReportView : public QTreeView {
       return;
     }
     if (!m_frozen) {
-      m_frozen = new QTreeView(this);
+      m_frozen = new FrozenView(this, this);
       m_frozen->setModel(m_model);
       m_frozen->setSelectionModel(selectionModel());
       m_frozen->setFocusPolicy(Qt::NoFocus);
@@ -719,7 +753,7 @@ class ReportView : public QTreeView {
     QTreeView::resizeEvent(e);
     if (m_model->Layout().autoSizing) ApplyWidths();
     PlaceFrozen();
-    ReportGeometry();
+    TellGeometry();
   }
   void paintEvent(QPaintEvent* e) override {
     if (m_model->rowCount() == 0) {
@@ -745,6 +779,12 @@ class ReportView : public QTreeView {
     if (!QTreeView::edit(index, trigger, event)) return false;
     m_model->EditorOpened();
     return true;
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    Press(this, e, [&] { QTreeView::mousePressEvent(e); });
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Press(this, e, [&] { QTreeView::mouseDoubleClickEvent(e); });
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     // While the owner drags records, a held button selects no range.
@@ -845,7 +885,13 @@ class ReportView : public QTreeView {
   int m_frozenCount = 0;
 };
 
-ReportView* View(const UiRef& w) { return static_cast<ReportView*>(w->face.data()); }
+void FrozenView::mousePressEvent(QMouseEvent* e) {
+  m_main->Press(this, e, [&] { QTreeView::mousePressEvent(e); });
+}
+
+void FrozenView::mouseDoubleClickEvent(QMouseEvent* e) {
+  m_main->Press(this, e, [&] { QTreeView::mouseDoubleClickEvent(e); });
+}
 
 LRESULT ReportClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return UiDefWindowProc(hwnd, message, wParam, lParam);
@@ -903,7 +949,7 @@ void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout) {
     if (s.focused >= static_cast<int>(rows)) s.focused = -1;
     selected = SelectedRows(s);
     focused = s.focused;
-    top = s.topRow;
+    top = s.geometry.topRow;
   });
   if (!found) return;
   PostView(w, [layout, selected = std::move(selected), focused, top](ReportView* v) { v->Apply(layout, selected, focused, top); });
@@ -1001,8 +1047,8 @@ int UiReportTopRow(HWND hwnd, int setTop) {
   UiRef w = UiFind(hwnd);
   int top = -1;
   WithState(w, [&](ReportState& s) {
-    if (setTop >= 0 && setTop < static_cast<int>(s.selected.size())) s.topRow = setTop;
-    top = s.topRow;
+    if (setTop >= 0 && setTop < static_cast<int>(s.selected.size())) s.geometry.topRow = setTop;
+    top = s.geometry.topRow;
   });
   if (setTop >= 0) {
     PostView(w, [setTop](ReportView* v) {
@@ -1020,12 +1066,14 @@ void UiReportEnsureVisible(HWND hwnd, int row) {
 // (or rows of one height from the top row before the face said where they are), sections
 // where the header has them (the frozen columns over the left edge), the header and the
 // group-by box above the rows (negative y).
-int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell) {
+int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell, bool atPress) {
   int area = 0;
   *row = -1;
   if (column) *column = -1;
   WithState(UiFind(hwnd), [&](ReportState& s) {
-    const auto& spans = pt.x < s.frozenWidth ? s.frozenSpans : s.spans;
+    bool pressed = atPress && pt.x == s.pressedAt.x && pt.y == s.pressedAt.y;
+    const ReportGeometry& g = pressed ? s.pressed : s.geometry;
+    const auto& spans = pt.x < g.frozenWidth ? g.frozenSpans : g.spans;
     auto columnAt = [&](int top, int height) {
       for (size_t c = 0; c < spans.size(); ++c) {
         auto [x, width] = spans[c];
@@ -1036,31 +1084,31 @@ int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell) {
       }
     };
     if (pt.y < 0) {
-      if (pt.y >= -s.headerHeight) {
+      if (pt.y >= -g.headerHeight) {
         area = 1;
-        columnAt(-s.headerHeight, s.headerHeight);
-      } else if (pt.y >= -(s.headerHeight + s.groupBoxHeight)) {
+        columnAt(-g.headerHeight, g.headerHeight);
+      } else if (pt.y >= -(g.headerHeight + g.groupBoxHeight)) {
         area = 2;
       }
       return;
     }
-    if (pt.x < 0 || s.rowHeight <= 0) return;
+    if (pt.x < 0 || g.rowHeight <= 0) return;
     int r = -1, top = 0;
-    if (s.rowTops.empty()) {
-      r = s.topRow + pt.y / s.rowHeight;
-      top = (r - s.topRow) * s.rowHeight;
+    if (g.rowTops.empty()) {
+      r = g.topRow + pt.y / g.rowHeight;
+      top = (r - g.topRow) * g.rowHeight;
     } else {
-      for (size_t k = 0; k < s.rowTops.size(); ++k) {
-        if (pt.y < s.rowTops[k].first || pt.y >= s.rowTops[k].first + s.rowTops[k].second) continue;
-        r = s.topRow + static_cast<int>(k);
-        top = s.rowTops[k].first;
+      for (size_t k = 0; k < g.rowTops.size(); ++k) {
+        if (pt.y < g.rowTops[k].first || pt.y >= g.rowTops[k].first + g.rowTops[k].second) continue;
+        r = g.topRow + static_cast<int>(k);
+        top = g.rowTops[k].first;
         break;
       }
     }
     if (r < 0 || r >= static_cast<int>(s.selected.size())) return;
     *row = r;
-    area = pt.y - top < s.rowHeight ? 3 : 4;
-    columnAt(top, s.rowHeight);
+    area = pt.y - top < g.rowHeight ? 3 : 4;
+    columnAt(top, g.rowHeight);
   });
   return area;
 }
@@ -1074,8 +1122,9 @@ int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell) {
 SIZE UiReportCellSize(HWND hwnd, int column) {
   SIZE size{0, 0};
   WithState(UiFind(hwnd), [&](ReportState& s) {
-    if (column >= 0 && column < static_cast<int>(s.spans.size())) size.cx = s.spans[static_cast<size_t>(column)].second;
-    size.cy = s.rowHeight > 0 ? s.rowHeight : 20;
+    const ReportGeometry& g = s.geometry;
+    if (column >= 0 && column < static_cast<int>(g.spans.size())) size.cx = g.spans[static_cast<size_t>(column)].second;
+    size.cy = g.rowHeight > 0 ? g.rowHeight : 20;
   });
   return size;
 }

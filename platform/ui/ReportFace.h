@@ -88,19 +88,28 @@ struct ReportEdit {
 // What the report's owner keeps of its face (in the record, under its mutex), so that every
 // read is answered there: the selection (by row, O(1) to test), the focused row, and the
 // geometry the face last reported for hit tests.
-struct ReportState : ControlState {
-  std::vector<char> selected;  // per row
-  int selectedCount = 0;
-  int focused = -1;
+// Where the face shows rows and columns, as hit tests need it.
+struct ReportGeometry {
   int topRow = 0;
   int rowHeight = 0;
-  std::vector<int> sectionOrder;                // logical section at each visual position
   std::vector<std::pair<int, int>> spans;       // per logical section: viewport x and width
   std::vector<std::pair<int, int>> frozenSpans; // the same over the frozen columns
   int frozenWidth = 0;
   std::vector<std::pair<int, int>> rowTops;     // the rows in sight: top and height, from the top row
   int headerHeight = 0;
   int groupBoxHeight = 0;
+};
+
+struct ReportState : ControlState {
+  std::vector<char> selected;  // per row
+  int selectedCount = 0;
+  int focused = -1;
+  ReportGeometry geometry;                      // as the face shows it now
+  // The geometry when the face took the last press (client point): the view may scroll before
+  // the owner handles the press, which still names the row that was under the pointer.
+  ReportGeometry pressed;
+  POINT pressedAt{-1, -1};
+  std::vector<int> sectionOrder;                // logical section at each visual position
   std::vector<ReportEdit> edits;                // typed texts not yet taken by the owner
 };
 
@@ -132,8 +141,9 @@ int UiReportTopRow(HWND hwnd, int setTop);
 void UiReportEnsureVisible(HWND hwnd, int row);
 int UiReportHitTest(HWND hwnd, POINT pt, int* column, RECT* cell);
 // Where the point lies: 1 header, 2 group-by box, 3 a row's record part, 4 a row's preview
-// lines, 0 nothing; row, column and cell as for UiReportHitTest.
-int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell);
+// lines, 0 nothing; row, column and cell as for UiReportHitTest. With atPress, a point that is
+// the last press's is answered as the rows lay when the face took that press.
+int UiReportHitArea(HWND hwnd, POINT pt, int* row, int* column, RECT* cell, bool atPress = false);
 // The cell's width (visible column) and the record part's height as the face shows them.
 SIZE UiReportCellSize(HWND hwnd, int column);
 // The texts typed into editors since the last call.

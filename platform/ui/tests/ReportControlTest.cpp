@@ -69,6 +69,8 @@ class Host : public CFrameWnd {
     ++doubleClicks;
     doubleClicked = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pRow;
   }
+  std::vector<CXTPReportRow*> clicked;
+  void OnReportClick(NMHDR* hdr, LRESULT*) { clicked.push_back(reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pRow); }
   std::vector<CXTPReportRow*> focusNotices;
   void OnReportFocusChanged(NMHDR* hdr, LRESULT*) {
     focusNotices.push_back(reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pRow);
@@ -79,6 +81,7 @@ class Host : public CFrameWnd {
 BEGIN_MESSAGE_MAP(Host, CFrameWnd)
   ON_NOTIFY(XTP_NM_REPORT_FOCUSCHANGED, 100, OnReportFocusChanged)
   ON_NOTIFY(NM_DBLCLK, 100, OnReportDblClk)
+  ON_NOTIFY(NM_CLICK, 100, OnReportClick)
   ON_NOTIFY(XTP_NM_REPORT_CHECKED, 100, OnReportChecked)
 END_MESSAGE_MAP()
 
@@ -174,6 +177,39 @@ TEST_F(ReportControlTest, RedrawInsideAnUpdateShowsOnceItEnds) {
   EXPECT_EQ(shownTitle(), UiQString("夏季连衣裙"));
   host.report.EndUpdate();
   EXPECT_EQ(shownTitle(), UiQString("秋季连衣裙"));
+}
+
+// A record's new values, each in its own update as an upload's answers come, neither lay the
+// whole report out again nor are shown one by one: the rows in sight are read anew once, at
+// the next paint, showing the last values.
+TEST_F(ReportControlTest, RowUpdatesBetweenPaintsAreGathered) {
+  Watchdog dog;
+  host.report.Populate();
+  UiPumpFor(30);
+  QAbstractItemModel* model = FaceOf(host.report)->model();
+  int layouts = 0, reads = 0;
+  QMetaObject::Connection watched[] = {
+      QObject::connect(model, &QAbstractItemModel::headerDataChanged, [&] { ++layouts; }),
+      QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++layouts; }),
+      QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++reads; })};
+  auto* title = static_cast<CXTPReportRecordItemText*>(host.report.GetRecords()->GetAt(1)->GetItem(1));
+  for (int i = 1; i <= 100; ++i) {
+    CString text;
+    text.Format("纯棉T恤 第%d次", i);
+    host.report.BeginUpdate();
+    title->SetValue(text);
+    host.report.EndUpdate();
+    host.report.RedrawControl();
+  }
+  UiFlushFaceCalls();
+  EXPECT_EQ(layouts, 0) << "an update laid the whole report out";
+  EXPECT_EQ(reads, 0) << "an update was shown before the next paint";
+  EXPECT_TRUE(UiPumpUntil([&] { return reads > 0; }, kEventWaitMs));
+  UiPumpFor(QuietMs(50));
+  EXPECT_EQ(reads, 1) << "the updates between two paints were shown one by one";
+  EXPECT_EQ(layouts, 0);
+  EXPECT_EQ(model->data(model->index(1, 1)).toString(), UiQString("纯棉T恤 第100次"));
+  for (const QMetaObject::Connection& c : watched) QObject::disconnect(c);
 }
 
 TEST_F(ReportControlTest, SortingKeepsRowNumbersInColumnZero) {
@@ -502,5 +538,96 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
 }
 
 }  // namespace
+
+}  // namespace report_control_test
+
+// Every list shows its last row cut by the bottom edge. A click on that row selects that row,
+// focuses it and is the row the list's commands act on, whatever the view scrolls to bring it
+// into sight: the row under the pointer when the button went down. On the on-sale list a
+// click on 轻薄保湿面霜 35号 must never highlight 新款碎花雪纺连衣裙 2号 (复制宝贝ID and
+// 宝贝描述图片搬家 would act on it while the docked editor shows 35号).
+namespace report_control_test {
+
+namespace {
+
+struct CutRowCase {
+  const char* name;
+  int frozen;  // leading columns frozen, as the item lists freeze theirs
+  int column;  // the column clicked
+};
+
+class PartlyShownRowClick : public ReportControlTest, public ::testing::WithParamInterface<CutRowCase> {};
+
+}  // namespace
+
+TEST_P(PartlyShownRowClick, SelectsTheRowClicked) {
+  Watchdog dog;
+  for (int i = 0; i < 12; ++i) host.report.AddRecord(ItemRecord("保湿面霜", "护肤", 10 + i));
+  host.report.SetFreezeColumnsCount(GetParam().frozen);
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  const int rowHeight = view->visualRect(view->model()->index(0, 1)).height();
+  const int header = view->header()->isHidden() ? 0 : view->header()->height();
+  // Three rows and a half in sight, and a horizontal scroll bar's room.
+  host.report.MoveWindow(0, 0, 300, header + rowHeight * 7 / 2 + 24);
+  UiPumpFor(100);
+  int cut = -1;
+  for (int r = 0; r < view->model()->rowCount() && cut < 0; ++r) {
+    QRect rect = view->visualRect(view->model()->index(r, GetParam().column));
+    if (rect.top() < view->viewport()->height() && rect.bottom() >= view->viewport()->height()) cut = r;
+  }
+  ASSERT_GT(cut, 0) << "no row is cut by the bottom edge";
+  QRect cell = view->visualRect(view->model()->index(cut, GetParam().column));
+  POINT at{cell.center().x(), (cell.top() + view->viewport()->height()) / 2};
+  CXTPReportRow* clicked = host.report.HitTest(CPoint(at.x, at.y));
+  ASSERT_EQ(clicked, host.report.GetRows()->GetAt(cut));
+  UiTestClick(host.report.m_hWnd, at);
+  UiPumpFor(QuietMs(200));
+  EXPECT_EQ(host.report.GetSelectedRows()->GetCount(), 1);
+  EXPECT_TRUE(clicked->IsSelected()) << "the row clicked is not selected";
+  EXPECT_EQ(host.report.GetFocusedRow(), clicked);
+  EXPECT_TRUE(view->selectionModel()->isRowSelected(cut, QModelIndex())) << "the list highlights another row";
+}
+
+// The same press on the frozen columns' own view, as a person's pointer reaches it; the view
+// then scrolls before the report's thread handles the press, which must still tell the parent
+// of the row that was clicked.
+TEST_F(ReportControlTest, PressOnFrozenColumnsNamesTheRowUnderThePointer) {
+  Watchdog dog;
+  for (int i = 0; i < 12; ++i) host.report.AddRecord(ItemRecord("保湿面霜", "护肤", 10 + i));
+  host.report.SetFreezeColumnsCount(2);
+  host.report.Populate();
+  QTreeView* view = FaceOf(host.report);
+  const int rowHeight = view->visualRect(view->model()->index(0, 1)).height();
+  const int header = view->header()->isHidden() ? 0 : view->header()->height();
+  host.report.MoveWindow(0, 0, 300, header + rowHeight * 7 / 2 + 24);
+  UiPumpFor(100);
+  QTreeView* frozen = nullptr;
+  for (QTreeView* child : view->findChildren<QTreeView*>())
+    if (child->isVisible()) frozen = child;
+  ASSERT_NE(frozen, nullptr);
+  const int cut = 3;  // three rows and a half in sight
+  QRect cell = frozen->visualRect(frozen->model()->index(cut, 1));
+  ASSERT_LT(cell.top(), view->viewport()->height());
+  QPoint at(cell.center().x(), (cell.top() + view->viewport()->height()) / 2);
+  CXTPReportRow* row = host.report.GetRows()->GetAt(cut);
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), frozen->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(frozen->viewport(), &event);
+  }
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 1);  // before the press is handled
+  UiPumpFor(QuietMs(200));
+  EXPECT_TRUE(row->IsSelected());
+  EXPECT_EQ(host.report.GetSelectedRows()->GetCount(), 1);
+  EXPECT_EQ(host.report.GetFocusedRow(), row);
+  ASSERT_EQ(host.clicked.size(), 1u);
+  EXPECT_EQ(host.clicked[0], row) << "the parent is told of another row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PartlyShownRowClick,
+                         ::testing::Values(CutRowCase{"Plain", 0, 1}, CutRowCase{"FrozenColumn", 2, 1},
+                                           CutRowCase{"BesideFrozen", 2, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace report_control_test
