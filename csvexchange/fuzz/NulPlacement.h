@@ -110,6 +110,11 @@ inline void CheckNulsChangeNothing(const std::string& bytes, const std::string& 
   if (Parsed(bytes) != expected || Parsed(WithNuls(plain, seed)) != expected) abort();
 
   const std::string path = folder + "nuls.csv";
+  // The same as a file without a mark: judged after its NULs are out (a text that begins
+  // with a UTF-16 mark is such a file only when the mark is its first two bytes).
+  const bool utf16Mark = plain.size() >= 2 && ((plain[0] == '\xFF' && plain[1] == '\xFE') ||
+                                               (plain[0] == '\xFE' && plain[1] == '\xFF'));
+  if (!plain.empty() && !utf16Mark && Loaded(path, WithNuls(plain, seed)) != Loaded(path, plain)) abort();
   CheckUnicodeFiles(Widened(plain, CP_ACP), seed, path);
   CheckUnicodeFiles(Widened(plain, CP_UTF8), seed, path);
   unlink(path.c_str());
