@@ -60,7 +60,7 @@ enum ItemImgsRequest { kGetRow = CBatchToolDlg::kToolRequest, kSetRow, kSetInfo,
 
 CLocalDB* ItemImgsDB() { return GetStoreLocalDB(); }
 
-// One question, default No, naming how many files and the first five: whether they are taken.
+// One question, default No, naming how many files and every one of them: whether they are taken.
 bool AskForOutsidePictures(const COutsideFileList& outside) {
   CString text = OutsidePicturesQuestionText("图片链接文件", "链接文件所在文件夹", "随宝贝上传到淘宝", outside.Paths());
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;

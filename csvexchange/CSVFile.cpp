@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "foundation/CodePage.h"
 #include "foundation/FileMap.h"
@@ -77,7 +78,6 @@ bool AppendUnits(TargetFile& target, const WCHAR* units, int count) {
 
 int ConvertUtf16LeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16LeToAnsi(s, t); }
 int ConvertUtf16BeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16BeToAnsi(s, t); }
-int ConvertUtf8Thunk(const char* s, const char* t, int bom) { return CSVFile::ConvertUtf8ToAnsi(s, t, bom); }
 
 // The whole file (size bytes, below 2 GiB) read into a new buffer; how many bytes it gave
 // through *got (fewer when the file shrank meanwhile). Null when it cannot be read.
@@ -97,6 +97,38 @@ std::unique_ptr<char[]> ReadWholeFile(const char* path, uint32_t size, uint32_t*
   CloseHandle(file);
   *got = at;
   return bytes;
+}
+
+// UTF-8 text converted to the code page in place; the new length. The text goes in chunks
+// of at most 4096 bytes that end where the converter ends a piece (a whole character, or an
+// ill-formed byte alone), so the chunks convert exactly as the whole text does. No piece
+// gives more bytes in the code page than it has (a GBK character is two bytes, a UTF-8 one
+// beyond ASCII two to four, anything else one "?"), so what is written never reaches the
+// text still to be read.
+uint32_t Utf8ToAnsiInPlace(char* text, uint32_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::vector<WCHAR> units(4096);
+  uint32_t at = 0;
+  uint32_t out = 0;
+  while (at < length) {
+    uint32_t end = at;
+    while (end < length) {
+      uint32_t next = end + uint32_t(Utf8UnitLength(bytes + end, length - end));
+      if (next - at > 4096) break;
+      end = next;
+    }
+    int n = MultiByteToWideChar(CP_UTF8, 0, text + at, int(end - at), units.data(), int(units.size()));
+    if (n > 0) {
+      int m = WideCharToMultiByte(CP_ACP, 0, units.data(), n, text + out, int(end - out), nullptr, nullptr);
+      out += uint32_t(m > 0 ? m : 0);
+    }
+    at = end;
+  }
+  return out;
+}
+
+bool StartsWithUtf8Mark(const char* text, uint32_t length) {
+  return length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0;
 }
 
 }  // namespace
@@ -121,18 +153,31 @@ int CSVFile::LoadAnsiFile(const char* path) {
   if (!MapForReading(map, path)) return 0;
   uint32_t size = map.GetSize();
   map.Close();
-  return LoadBytes(path, size);
+  return LoadBytes(path, size, false);
 }
 
-int CSVFile::LoadBytes(const char* path, uint32_t size) {
+int CSVFile::LoadBytes(const char* path, uint32_t size, bool judge) {
   uint32_t got = 0;
   std::unique_ptr<char[]> bytes = ReadWholeFile(path, size, &got);
   if (!bytes || got == 0) {
     ShowOpenFailure(path);
     return 0;
   }
-  m_rows.Append(std::move(bytes), got);
+  uint32_t length = judge ? ToCodePage(bytes.get(), got) : got;
+  m_rows.Append(std::move(bytes), length);
   return 1;
+}
+
+// A NUL is no part of the text (CsvRows.h), so the NULs come out before the encoding is
+// judged: a NUL between the bytes of one UTF-8 character must not make the whole file GBK.
+uint32_t CSVFile::ToCodePage(char* text, uint32_t length) {
+  length = CCsvRows::RemoveNuls(text, length);
+  if (StartsWithUtf8Mark(text, length)) {
+    memmove(text, text + 3, length - 3);
+    return Utf8ToAnsiInPlace(text, length - 3);
+  }
+  if (IsUtf8Text(text, int(length))) return Utf8ToAnsiInPlace(text, length);
+  return length;
 }
 
 int CSVFile::LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag) {
@@ -157,16 +202,8 @@ int CSVFile::Load(const char* path) {
     map.Close();
     return LoadConverted(path, ConvertUtf16BeThunk, 0);
   }
-  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-    map.Close();
-    return LoadConverted(path, ConvertUtf8Thunk, 1);
-  }
-  if (IsUtf8Text(bytes, size)) {
-    map.Close();
-    return LoadConverted(path, ConvertUtf8Thunk, 0);
-  }
   map.Close();
-  return LoadBytes(path, uint32_t(size));
+  return LoadBytes(path, uint32_t(size), true);
 }
 
 int CSVFile::FindHeaderRow(const char* path) {
@@ -247,26 +284,15 @@ int CSVFile::ConvertUtf8ToAnsi(const char* source, const char* target, int bom) 
   CFileMap map;
   uint64_t size = 0;
   if (!MapQuietly(map, source, &size)) return 0;
-  size_t at = bom ? 3 : 0;
-  if (size < at) return 0;
+  map.Close();
+  uint32_t got = 0;
+  std::unique_ptr<char[]> bytes = size ? ReadWholeFile(source, uint32_t(size), &got) : nullptr;
+  if (size && !bytes) return 0;
+  uint32_t length = bytes ? CCsvRows::RemoveNuls(bytes.get(), got) : 0;
+  uint32_t at = bom ? 3 : 0;
+  if (length < at) return 0;
   TargetFile out(target);
   if (!out.IsOpen()) return 0;
-  const char* bytes = map.GetPointer(0, 0);
-  std::vector<WCHAR> units(4096);
-  const auto* text = reinterpret_cast<const unsigned char*>(bytes);
-  while (at < size) {
-    // A chunk of at most 4096 bytes that ends where the converter ends a piece (a whole
-    // character, or an ill-formed byte alone), so the chunks convert exactly as the whole
-    // text does; the last chunk takes the rest.
-    size_t end = at;
-    while (end < size) {
-      size_t next = end + Utf8UnitLength(text + end, size - end);
-      if (next - at > 4096) break;
-      end = next;
-    }
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes + at, int(end - at), units.data(), int(units.size()));
-    if (n > 0 && !AppendUnits(out, units.data(), n)) return 0;
-    at = end;
-  }
-  return 1;
+  length = Utf8ToAnsiInPlace(bytes.get() + at, length - at);
+  return out.Append(bytes.get() + at, int(length)) ? 1 : 0;
 }

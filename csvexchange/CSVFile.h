@@ -1,7 +1,8 @@
 #pragma once
 // The CSV reader: a file in UTF-16LE, UTF-16BE, UTF-8 (with or without byte-order mark) or
-// the 8-bit code page read into rows of GBK cells. Unicode files are converted chunk by
-// chunk into a temporary file in the code page, which is then read in turn. TAB or comma
+// the 8-bit code page read into rows of GBK cells. UTF-16 files are converted chunk by chunk
+// into a temporary file in the code page, which is then read in turn; any other file is read
+// into memory, its NULs taken out, and then judged and converted there. TAB or comma
 // separated (the first one met outside quotes decides), double quotes protect separators and
 // line breaks, and runs of line breaks never make empty rows (CsvRows.h has the rules).
 //
@@ -52,7 +53,8 @@ class CSVFile {
   // or 0 when the source cannot be mapped, holds no text or the target cannot be written.
   static int ConvertUtf16LeToAnsi(const char* source, const char* target);
   static int ConvertUtf16BeToAnsi(const char* source, const char* target);
-  // bom: the first 3 bytes are a byte-order mark to skip.
+  // bom: the first 3 bytes are a byte-order mark to skip. NULs are no part of the text and
+  // come out before the bytes are read as UTF-8.
   static int ConvertUtf8ToAnsi(const char* source, const char* target, int bom);
 
   CCsvRows m_rows;
@@ -60,8 +62,12 @@ class CSVFile {
 
  private:
   // Reads the file's bytes (its size given) and appends their rows; the open-failure
-  // message when they cannot be read.
-  int LoadBytes(const char* path, uint32_t size);
+  // message when they cannot be read. judge: the bytes may be UTF-8 (ToCodePage).
+  int LoadBytes(const char* path, uint32_t size, bool judge);
+  // Text of a file without a UTF-16 mark, in place: its NULs taken out, then read as UTF-8
+  // when it starts with the UTF-8 mark or is UTF-8 throughout, else kept as the code page;
+  // the new length.
+  static uint32_t ToCodePage(char* text, uint32_t length);
   // Converts through a temporary file and parses it; the temporary file goes either way.
   int LoadConverted(const char* path, int (*convert)(const char*, const char*, int), int flag);
 

@@ -120,15 +120,6 @@ CString CellText(const char* t, uint32_t start, uint32_t length, bool pairs) {
   return CString(text.data(), int(text.size()));
 }
 
-// Takes every NUL byte out of the text, in place; the new length. No GBK character has a
-// zero byte, and a Unicode file's U+0000 is no character of a cell: a NUL is no part of the
-// text, so it must not take part in deciding where quotes end or whether a row is there.
-uint32_t RemoveNuls(char* t, uint32_t n) {
-  char* first = static_cast<char*>(memchr(t, '\0', n));
-  if (!first) return n;
-  return uint32_t(std::remove(first, t + n, '\0') - t);
-}
-
 }  // namespace
 
 bool CCsvRow::Reach(size_t i) const {
@@ -169,6 +160,12 @@ CString CCsvRow::operator[](size_t i) const {
   CellStep s = ScanCell(m_text, m_length, at, delimiter);
   for (size_t k = beyond % kMarkEvery; k > 0; --k) s = ScanCell(m_text, m_length, s.next, delimiter);
   return CellText(m_text, s.start, s.length, s.pairs);
+}
+
+uint32_t CCsvRows::RemoveNuls(char* t, uint32_t n) {
+  char* first = static_cast<char*>(memchr(t, '\0', n));
+  if (!first) return n;
+  return uint32_t(std::remove(first, t + n, '\0') - t);
 }
 
 size_t CCsvRows::Append(std::unique_ptr<char[]> text, uint32_t length) {

@@ -81,6 +81,11 @@ class CCsvRows {
   // Takes the text (length bytes, below 2 GiB), NULs left out, and appends its rows; returns
   // how many.
   size_t Append(std::unique_ptr<char[]> text, uint32_t length);
+  // Takes every NUL byte out of the text, in place; the new length. No GBK character has a
+  // zero byte, and a Unicode file's U+0000 is no character of a cell: a NUL is no part of the
+  // text, so it must not take part in deciding where quotes end, whether a row is there, or
+  // (CSVFile.h) which encoding the text is in.
+  static uint32_t RemoveNuls(char* text, uint32_t length);
 
  private:
   struct Segment {

@@ -51,7 +51,8 @@ CString CustomExportPictureName(const CGoodsInfo& g, const CString& source) {
 // 宝贝名称 and 商家编码 are the keys a modify finds its item by. One holding a lead byte
 // without its trail byte cannot be written: the UTF-16 file gets '?' there, which names the
 // item whose key holds a '?' in its place, so a modify would change that item for this one.
-// Such a key is left empty (an empty key names no item) and named in the program log.
+// Such a key is left empty (an empty key names no item), named in the program log and in the
+// list of emptied cells beside the file, by which a modify keeps what is stored for it.
 bool KeyWrittenExactly(int column, const CGoodsInfo& g) {
   const CString* key = column == kColTitle ? &g.title : column == kColOuterId ? &g.outer_id : nullptr;
   if (!key || WholeGbkCharacters(key->str()) == key->str()) return true;
@@ -159,6 +160,7 @@ int CExportCSVDlg::ExportFile() {
   CString folder = PathWithoutExtension(m_strPath) + "/";
   CreateDirectoryIfMissing(folder.Left(folder.GetLength() - 1));
   m_columns.clear();
+  m_emptied.Clear();
   for (int id : m_ids) m_columns.push_back(MatchPackageHeader(ExportFieldName(id)));
   {
     CPackageWriter out(file);
@@ -183,6 +185,8 @@ int CExportCSVDlg::ExportFile() {
     }
   }
   CloseHandle(file);
+  if (!m_emptied.Save(folder))
+    CProgramLog::Error("导出CSV：无法写入%s%s", folder.GetString(), CEmptiedCells::kFileName);
   ::ShowWindow(m_hProgress, SW_HIDE);
   return 1;
 }
@@ -223,7 +227,10 @@ CString CExportCSVDlg::FieldCell(size_t index, const CGoodsInfo& g, const CStrin
     default: {
       int column = m_columns[index];
       if (column < 0 || column >= kPackageColumnCount) return CString();
-      if (!KeyWrittenExactly(column, g)) return CString();
+      if (!KeyWrittenExactly(column, g)) {
+        m_emptied.Add(g.num_iid.GetValue(), PackageColumnAt(column).label, m_nRowsWritten + 1);
+        return CString();
+      }
       return PackageItemCell(column, m_nKind, g);
     }
   }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "csvexchange/EmptiedCells.h"
 #include "csvexchange/ExportCSVFieldReport.h"
 #include "foundation/GoodsNumIID.h"
 #include "foundation/WorkThread.h"
@@ -76,6 +77,7 @@ class CExportCSVDlg : public CDialog, public CWorkThread {
   HWND m_hProgress = nullptr;
   HANDLE m_hStopEvent = nullptr;
   int m_nRowsWritten = 0;  // the item rows of the last export
+  CEmptiedCells m_emptied;  // the key cells the last export had to leave empty
   std::atomic<int> m_nRunState{0};
   CExportCSVFieldReport m_report;
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read

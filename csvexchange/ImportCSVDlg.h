@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "csvexchange/CSVFile.h"
+#include "csvexchange/EmptiedCells.h"
 #include "csvexchange/ImportCSVFieldGrid.h"
 #include "foundation/GoodsNumIID.h"
 #include "foundation/ChosenPictures.h"
@@ -56,6 +57,9 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   // Copies the mapped fields of the row onto the stored item (itemState 8192 online, 1
   // local) and stores it as changed: 1, 0 when it cannot be read, -1 when the write failed.
   int UpdateMatchedItem(CGoodsNumIID number, int itemState, const CGoodsInfo& row);
+  // Whether the item keeps its stored value of the column: the cell is empty and the export
+  // that wrote the file had to leave it so (EmptiedCells.h). Says so in the log.
+  bool KeepsEmptiedCell(CGoodsNumIID number, const char* column, const CString& cell, const CGoodsInfo& item);
   // The picture at the address in a new temporary file; its path, or empty (logged).
   // Virtual so that a harness without a network can stand in for the download.
   virtual CString DownloadPictureToTemp(LPCSTR address);
@@ -175,6 +179,7 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   bool m_bOutsidePictures = false;
   // The files the question named (a yes takes these files, whatever a row names them by).
   COutsideFileList m_outsideFiles;
+  CEmptiedCells m_emptied;  // the cells the export of the file left empty
   CImportBatch* m_pBatch = nullptr;
   struct PendingLine {
     CString text;

@@ -102,6 +102,8 @@ void CImportCSVDlg::ImportFile() {
   m_pDB = m_pHost ? m_pHost->LocalDB() : nullptr;
   if (!m_pDB) return;
   m_strPictureFolder = CustomImportPictureFolder(m_strCsvPath);
+  m_emptied.Clear();
+  if (m_nMode != 1) m_emptied.Load(PathWithoutExtension(m_strCsvPath) + "/");
   m_strImageHost = ImageHostSetting();
   size_t header = 0;
   while (header < m_rows.size() && !m_rows[header].empty() &&
@@ -408,7 +410,9 @@ int CImportCSVDlg::UpdateMatchedItem(CGoodsNumIID number, int itemState, const C
   if (!db || db->GetItem(number, itemState, &item) <= 0) return 0;
   for (int field : m_mapping) {
     switch (field) {
-      case 1: item.title = row.title; break;
+      case 1:
+        if (!KeepsEmptiedCell(number, "宝贝名称", row.title, item)) item.title = row.title;
+        break;
       case 2: item.cid = row.cid; break;
       case 3: item.price = row.price; break;
       case 4: item.num = row.num; break;
@@ -430,7 +434,9 @@ int CImportCSVDlg::UpdateMatchedItem(CGoodsNumIID number, int itemState, const C
         break;
       case 17: item.input_pids = row.input_pids; break;
       case 18: item.input_str = row.input_str; break;
-      case 19: item.outer_id = row.outer_id; break;
+      case 19:
+        if (!KeepsEmptiedCell(number, "商家编码", row.outer_id, item)) item.outer_id = row.outer_id;
+        break;
       case 21: item.sell_point = row.sell_point; break;
       case 22: item.wireless_desc = row.wireless_desc; break;
       case 23: item.input_custom_cpv = row.input_custom_cpv; break;
@@ -447,6 +453,16 @@ int CImportCSVDlg::UpdateMatchedItem(CGoodsNumIID number, int itemState, const C
   }
   Log(ImportLogLine("修改一条记录 标题:%s\r\n", item.title), failed, true);
   return 1;
+}
+
+bool CImportCSVDlg::KeepsEmptiedCell(CGoodsNumIID number, const char* column, const CString& cell,
+                                     const CGoodsInfo& item) {
+  if (!cell.IsEmpty() || !m_emptied.Has(number.GetValue(), column)) return false;
+  CString line;
+  line.Format("保留宝贝%s的%s：导出时此格留空，不是宝贝的值 标题:%s\r\n", number.ToString().GetString(), column,
+              item.title.GetString());
+  Log(line);
+  return true;
 }
 
 void CImportCSVDlg::AskForCategorySchema(const CGoodsInfo& g) {

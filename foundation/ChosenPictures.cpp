@@ -223,10 +223,10 @@ bool COutsideFileList::Holds(const CPictureFile& picture) const {
 
 CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
                                     const std::vector<CString>& paths) {
-  const size_t kShown = 5;
+  // Every file a yes takes is named: a list cut after the first few would let harmless files
+  // named first hide the one that matters behind "……".
   CString list;
-  for (size_t i = 0; i < paths.size() && i < kShown; ++i) list += paths[i] + "\n";
-  if (paths.size() > kShown) list += "……\n";
+  for (const CString& path : paths) list += path + "\n";
   CString text;
   text.Format("%s中有%d个图片使用了%s以外的本地路径：\n%s这些图片会%s，是否使用？", source ? source : "",
               int(paths.size()), outside, list.GetString(), fate);

@@ -103,8 +103,9 @@ class CPictureUploadCopy {
 };
 
 // The one question about local pictures a job would take from outside where the seller chose
-// them: "<source>中有N个图片使用了<outside>以外的本地路径：\n", the first five paths (then
-// "……"), "这些图片会<fate>，是否使用？". Asked with MB_YESNO | MB_DEFBUTTON2: the default is No.
+// them: "<source>中有N个图片使用了<outside>以外的本地路径：\n", every one of the N paths a
+// line, "这些图片会<fate>，是否使用？". Asked with MB_YESNO | MB_DEFBUTTON2: the default is No;
+// a yes takes exactly the files named.
 CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
                                     const std::vector<CString>& paths);
 
@@ -126,7 +127,7 @@ class COutsideFileList {
 };
 
 // The local pictures of one job that the seller did not choose, gathered before the job so
-// that one question names them all: the count and the first five paths, default No, as the
+// that one question names them all: the count and every path, default No, as the
 // custom CSV import asks, once a job. A file the seller agreed to may go up for the rest of
 // the run and is not asked about again; after a no the next job asks again.
 class COutsidePictures {
@@ -137,8 +138,8 @@ class COutsidePictures {
   void Note(const char* path);
   bool IsEmpty() const { return m_files.IsEmpty(); }
   int Count() const { return int(m_files.Paths().size()); }
-  // "<where>中有N个图片使用了软件图片文件夹以外的本地路径：\n" the first five paths (then
-  // "……") "这些图片会上传到淘宝，是否使用？"
+  // "<where>中有N个图片使用了软件图片文件夹以外的本地路径：\n" every path a line,
+  // "这些图片会上传到淘宝，是否使用？"
   CString Question(const char* where) const;
   // The seller's answer for every noted file: a yes is kept for the rest of the run.
   void Answer(bool yes);

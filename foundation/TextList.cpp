@@ -241,18 +241,17 @@ CString PriceToFen(const char* price) {
   return out;
 }
 
-// Counts characters, not bytes, after the point: a value may carry a unit after its digits
-// ("0.5公斤"), and a cut between a lead byte and its trail byte would leave half a character.
+// Cuts the run of digits after the point to `digits`, and only that: a value may carry a
+// unit after its digits ("0.5公斤", "1.256立方米"), which stays whole.
 void TruncateDecimals(CString& text, int digits) {
   int dot = text.Find('.');
   if (dot <= 0) return;
   const std::string& s = text.str();
-  size_t end = size_t(dot) + 1;
-  for (int kept = 0; kept < digits && end < s.size(); ++kept) {
-    bool pair = IsDBCSLeadByte(BYTE(s[end])) && end + 1 < s.size() && IsGbkTrailByte(BYTE(s[end + 1]));
-    end += pair ? 2 : 1;
-  }
-  if (end < s.size()) text = text.Left(int(end));
+  size_t first = size_t(dot) + 1;
+  size_t end = first;
+  while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+  if (end - first <= size_t(digits)) return;
+  text = CString(s.substr(0, first + size_t(digits)) + s.substr(end));
 }
 
 bool IsIntegerString(const CString& text) {

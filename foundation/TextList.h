@@ -36,7 +36,8 @@ CString& JoinNumIIDs(CString& out, const CArray<CGoodsNumIID>& ids);
 CString MinPositivePrice(const CString& prices);  // "%.2f" of the smallest positive price
 CString PriceToFen(const char* price);            // whole fen
 
-// Keeps at most `digits` characters after the first point (a GBK pair counts as one).
+// Keeps at most `digits` digits of the run after the first point; what follows them (a unit)
+// stays.
 void TruncateDecimals(CString& text, int digits);
 bool IsIntegerString(const CString& text);
 bool IsHexString(const CString& text);

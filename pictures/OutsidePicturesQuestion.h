@@ -1,6 +1,6 @@
 // The one question a job asks the seller at the screen about its local pictures that lie
-// outside the program's picture folders (foundation/ChosenPictures.h): the count and the
-// first five paths, Yes or No with No the default, as the custom CSV import asks.
+// outside the program's picture folders (foundation/ChosenPictures.h): the count and every
+// path, Yes or No with No the default, as the custom CSV import asks.
 #pragma once
 
 #include "foundation/ChosenPictures.h"

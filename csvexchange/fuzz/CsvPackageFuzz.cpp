@@ -69,8 +69,11 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The text from `from` on converted from UTF-8 at once.
-std::string WholeConversion(const std::string& bytes, size_t from) {
+// The text from `from` on (its NULs left out) converted from UTF-8 at once.
+std::string WholeConversion(const std::string& withNuls, size_t from) {
+  std::string bytes;
+  for (char c : withNuls)
+    if (c != '\0') bytes += c;
   if (from >= bytes.size()) return std::string();
   int count = int(bytes.size() - from);
   std::vector<WCHAR> units(size_t(count) + 1);
@@ -83,7 +86,7 @@ std::string WholeConversion(const std::string& bytes, size_t from) {
 
 void CheckChunkedConversion(const std::string& path, const std::string& bytes, const std::string& target) {
   for (int bom = 0; bom <= 1; ++bom) {
-    if (bytes.size() <= size_t(bom * 3)) continue;
+    if (bytes.size() - size_t(std::count(bytes.begin(), bytes.end(), '\0')) <= size_t(bom * 3)) continue;
     unlink(target.c_str());
     if (!CSVFile::ConvertUtf8ToAnsi(path.c_str(), target.c_str(), bom)) abort();
     if (ReadAll(target) != WholeConversion(bytes, size_t(bom * 3))) abort();

@@ -3,7 +3,8 @@
 // header cell named as a field to that field (any other column to a field chosen by its
 // position and the input's length) and runs in the mode, filters and key field the length
 // picks, over a scratch account with a few listed and local items to match and a picture
-// folder beside the file; downloads never leave the machine: an address gets a small picture
+// folder beside the file, which holds the same bytes as the list of cells an export left
+// empty (EmptiedCells.h), read by a modify; downloads never leave the machine: an address gets a small picture
 // or fails, by its length. After each run no temporary file is left, the SKU lists of
 // every cell hold one entry per SKU, and every item's extended fields read; and NULs put
 // anywhere in the file, in GBK, UTF-16LE or UTF-8, change no row or cell the reader hands the
@@ -22,11 +23,13 @@
 #include <string>
 
 #include "csvexchange/CustomCsvCells.h"
+#include "csvexchange/EmptiedCells.h"
 #include "csvexchange/ExportCSVFieldReport.h"
 #include "csvexchange/ImportCSVDlg.h"
 #include "csvexchange/ImportCSVFieldGrid.h"
 #include "csvexchange/fuzz/NulPlacement.h"
 #include "csvexchange/tests/FakeCsvHost.h"
+#include "foundation/FileUtil.h"
 #include "foundation/fuzz/FuzzScratch.h"
 #include "platform/ui/MessageBox.h"
 #include "store/GoodsInfo.h"
@@ -183,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CustomAccount& account = *new CustomAccount;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   WriteFuzzFile(account.csv, bytes);
+  // Through the platform's files, as the import names it (a GBK name).
+  WriteFileData(bytes.data(), DWORD(bytes.size()), (account.dir + "custom/" + CEmptiedCells::kFileName).c_str(), FALSE);
   {
     CustomCsvFuzzImport import(account);
     import.Run(size);

@@ -1,8 +1,9 @@
 #pragma once
 // The property both CSV readers' fuzz targets hold: a NUL is no part of a CSV text, so the
 // rows and cells read do not change when NULs are put anywhere, in any encoding the reader
-// takes (GBK, UTF-16LE, UTF-8). The places are picked from the input, so the fuzzer reaches
-// each of them: beside a quote, in a bare cell, after the last line.
+// takes (GBK, UTF-16LE, UTF-8 with or without mark). The places are picked from the input, so
+// the fuzzer reaches each of them: beside a quote, in a bare cell, after the last line, inside
+// a character (between a GBK or UTF-8 character's bytes, between a surrogate pair's units).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,8 +76,31 @@ inline std::string Utf8Bytes(const std::u16string& units) {
   return out;
 }
 
+// The units' rows as UTF-16LE and UTF-8 files (with and without mark) read them, against the
+// same with NULs put in: in UTF-16 NUL units, between the units of a surrogate pair too; in
+// UTF-8 NUL bytes, inside characters too (NULs come out before the encoding is judged).
+inline void CheckUnicodeFiles(const std::u16string& wide, unsigned seed, const std::string& path) {
+  if (wide.empty()) return;
+  const std::string unicode = Loaded(path, Utf16LeBytes(wide));
+  if (Loaded(path, Utf16LeBytes(WithNuls(wide, seed))) != unicode) abort();
+  const std::string utf8 = Utf8Bytes(wide);
+  for (const std::string mark : {std::string("\xEF\xBB\xBF"), std::string()}) {
+    const std::string expected = Loaded(path, mark + utf8);
+    if (Loaded(path, mark + WithNuls(utf8, seed)) != expected) abort();
+    if (Loaded(path, mark + WithNuls(utf8, seed * 7u + 1u)) != expected) abort();
+  }
+}
+
+inline std::u16string Widened(const std::string& bytes, UINT codePage) {
+  std::vector<WCHAR> units(bytes.size() + 1);
+  int n = bytes.empty() ? 0
+                        : MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), units.data(), int(units.size()));
+  return std::u16string(reinterpret_cast<const char16_t*>(units.data()), size_t(n > 0 ? n : 0));
+}
+
 // The bytes' rows as the reader reads them, against the same without their NULs and with NULs
-// put in elsewhere; then the same in UTF-16LE and UTF-8 files (in `folder`).
+// put in elsewhere (inside a GBK character too); then the same text in UTF-16LE and UTF-8
+// files (in `folder`), and the bytes read as UTF-8 (which reach characters beyond the BMP).
 inline void CheckNulsChangeNothing(const std::string& bytes, const std::string& folder) {
   std::string plain;
   for (char c : bytes)
@@ -85,18 +109,14 @@ inline void CheckNulsChangeNothing(const std::string& bytes, const std::string& 
   const std::string expected = Parsed(plain);
   if (Parsed(bytes) != expected || Parsed(WithNuls(plain, seed)) != expected) abort();
 
-  // The GBK text as UTF-16 units, and those units read back: the rows of that text are what
-  // both Unicode files must read, with NULs or without.
-  std::vector<WCHAR> units(plain.size() + 1);
-  int n = plain.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, plain.data(), int(plain.size()), units.data(), int(units.size()));
-  std::u16string wide(reinterpret_cast<const char16_t*>(units.data()), size_t(n > 0 ? n : 0));
-  if (wide.empty()) return;
   const std::string path = folder + "nuls.csv";
-  const std::string unicode = Loaded(path, Utf16LeBytes(wide));
-  if (Loaded(path, Utf16LeBytes(WithNuls(wide, seed))) != unicode) abort();
-  // In UTF-8 a NUL stands between characters, never inside one.
-  if (Loaded(path, "\xEF\xBB\xBF" + Utf8Bytes(WithNuls(wide, seed))) != Loaded(path, "\xEF\xBB\xBF" + Utf8Bytes(wide)))
-    abort();
+  // The same as a file without a mark: judged after its NULs are out (a text that begins
+  // with a UTF-16 mark is such a file only when the mark is its first two bytes).
+  const bool utf16Mark = plain.size() >= 2 && ((plain[0] == '\xFF' && plain[1] == '\xFE') ||
+                                               (plain[0] == '\xFE' && plain[1] == '\xFF'));
+  if (!plain.empty() && !utf16Mark && Loaded(path, WithNuls(plain, seed)) != Loaded(path, plain)) abort();
+  CheckUnicodeFiles(Widened(plain, CP_ACP), seed, path);
+  CheckUnicodeFiles(Widened(plain, CP_UTF8), seed, path);
   unlink(path.c_str());
 }
 

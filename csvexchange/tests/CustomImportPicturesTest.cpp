@@ -510,3 +510,41 @@ TEST_F(CustomImportPictures, TheQuestionNamesEveryFileItAsksAbout) {
 
 }  // namespace
 }  // namespace custom_import_pictures_test
+
+// The one question names every file a yes takes: five harmless pictures outside the folder
+// (pictures every desktop has) named before the seller's own picture must not hide that one
+// behind the first five. The text is the upload tasks' and the link file's question too
+// (OutsidePicturesQuestionText).
+
+namespace custom_import_pictures_test {
+namespace {
+
+TEST_F(CustomImportPictures, NoFileTheQuestionTakesHidesBehindTheFirstFive) {
+  mkdir(Path("shared").c_str(), 0700);
+  mkdir(Path("private").c_str(), 0700);
+  CsvRows rows = {{"宝贝名称", "主图1"}};
+  for (int i = 0; i < 5; ++i) {
+    const std::string decoy = Path("shared/logo" + std::to_string(i) + ".jpg");
+    Put(decoy, Jpeg(3000 + i, 3 + i));
+    rows.push_back({"裙", decoy});
+  }
+  const std::string secret = Path("private/id-card.jpg");
+  Put(secret, Jpeg(4000, 9));
+  rows.push_back({"裙", secret});
+  std::vector<std::string> asked;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    asked.push_back(text.GetString());
+    return IDNO;
+  });
+  WriteCsv(Path("in.csv"), rows);
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("in.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  UiSetMessageBoxHook(nullptr);
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_NE(std::string::npos, asked[0].find(secret)) << asked[0];
+}
+
+}  // namespace
+}  // namespace custom_import_pictures_test

@@ -96,8 +96,8 @@ TEST_F(ChosenPicturesTest, OneQuestionAJobNamesTheFilesOnceAndAYesHoldsForTheRun
   ASSERT_EQ(6, job.Count());
   std::string question = job.Question("宝贝描述").GetString();
   EXPECT_EQ(0u, question.find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + outside[0] + "\n"));
-  EXPECT_NE(std::string::npos, question.find(outside[4] + "\n……\n这些图片会上传到淘宝，是否使用？"));
-  EXPECT_EQ(std::string::npos, question.find(outside[5]));
+  EXPECT_NE(std::string::npos, question.find(outside[4] + "\n" + outside[5] + "\n这些图片会上传到淘宝，是否使用？"));
+  EXPECT_EQ(std::string::npos, question.find("……"));
 
   // No: left out of this job; the next job asks again instead of refusing them unasked.
   job.Answer(false);

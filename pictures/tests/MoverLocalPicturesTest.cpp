@@ -81,7 +81,7 @@ TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNo) {
   ASSERT_EQ(-1, Run(1, owner, desc, out));
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ(0u, boxes[0].find("宝贝描述中有6个图片使用了软件图片文件夹以外的本地路径：\n" + old[0] + "\n"));
-  EXPECT_NE(std::string::npos, boxes[0].find(old[4] + "\n……\n"));
+  EXPECT_NE(std::string::npos, boxes[0].find(old[4] + "\n" + old[5] + "\n"));
   EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), types[0] & (MB_TYPEMASK | MB_DEFMASK));
   EXPECT_FALSE(SentAny("private-old"));
   EXPECT_EQ(CString("kept"), out);

@@ -2,9 +2,13 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/ui/Face.h"
@@ -54,6 +58,33 @@ void FitCaption(QMessageBox* box, const QString& title) {
   if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
+}
+
+// The lines a box shows of a longer text before it scrolls.
+constexpr int kShownLines = 20;
+
+// A text of more lines than kShownLines (a question that names every file it would take)
+// scrolls inside the box, which thus stays within the screen with its buttons in reach; every
+// line can be read, none is cut away.
+void ScrollLongText(QMessageBox* box, const QString& body) {
+  if (body.count(QLatin1Char('\n')) < kShownLines) return;
+  auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* grid = qobject_cast<QGridLayout*>(box->layout());
+  int index = label && grid ? grid->indexOf(label) : -1;
+  if (index < 0) return;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(index, &row, &column, &rows, &columns);
+  grid->removeWidget(label);
+  auto* area = new QScrollArea(box);
+  area->setObjectName(QStringLiteral("merchora_msgbox_scroll"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  label->setWordWrap(true);
+  area->setWidget(label);
+  area->setFixedHeight(label->fontMetrics().lineSpacing() * kShownLines);
+  area->setMinimumWidth(std::min(label->sizeHint().width(), 640) + area->verticalScrollBar()->sizeHint().width());
+  grid->addWidget(area, row, column, rows, columns);
 }
 
 QMessageBox::Icon IconFor(UINT type) {
@@ -133,6 +164,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       if (static_cast<int>(i) == defaultIndex) box->setDefaultButton(b);
     }
     FitCaption(box, qtitle);
+    ScrollLongText(box, qbody);
     // A button's click comes before the box finishes.
     QObject::connect(box, &QMessageBox::buttonClicked,
                      [answer](QAbstractButton* b) { answer(b->property("merchoraId").toInt()); });

@@ -7,6 +7,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <atomic>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/UiText.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
@@ -318,6 +321,41 @@ TEST_F(DialogTest, MessageBoxTextIsPlainText) {
   t.join();
   EXPECT_EQ(Qt::PlainText, seenFormat);
   EXPECT_EQ(QString::fromUtf8(u8"<a href=\"file:///etc/passwd\">会话失效</a>"), seenText);
+}
+
+// A text of many lines (a question naming every file it would take) scrolls inside the box:
+// the box stays about twenty lines high, and the whole text, last line included, is in it.
+TEST_F(DialogTest, ALongTextScrollsInsideTheBox) {
+  Watchdog dog;
+  std::string body = "图片文件夹以外的本地路径：\n";
+  for (int i = 0; i < 300; ++i) body += "/home/seller/p" + std::to_string(i) + ".jpg\n";
+  body += "是否使用？";
+  QString seenText;
+  int boxHeight = 0, lineHeight = 0;
+  bool scrolls = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = UiTestShownBox();
+    if (!box) return;
+    seenText = box->text();
+    auto* area = box->findChild<QScrollArea*>(QStringLiteral("merchora_msgbox_scroll"));
+    scrolls = area && area->widget() && area->verticalScrollBar()->maximum() > 0;
+    boxHeight = box->sizeHint().height();
+    lineHeight = box->fontMetrics().lineSpacing();
+    box->buttons().first()->click();
+  });
+  closer.start(10);
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    MessageBox(nullptr, body.c_str(), "操作提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    done = true;
+  });
+  EXPECT_TRUE(UiPumpUntil([&] { return done.load(); }, kEventWaitMs));
+  t.join();
+  EXPECT_EQ(UiQString(CString(body.c_str())), seenText);
+  EXPECT_TRUE(scrolls);
+  EXPECT_GT(lineHeight, 0);
+  EXPECT_LT(boxHeight, lineHeight * 40);
 }
 
 }  // namespace
