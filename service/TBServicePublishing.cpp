@@ -343,44 +343,55 @@ struct CListedItem {
   CString numIid;
   CString listed;  // list_time, or the modification time when the list has none
   bool matches = true;  // its category and price are what the mark's submit sent
+  CString outerId, cid, price;  // as the list shows them, for the marks of the title's twins
 };
 
-const char kPublishLookIncompleteText[] = "店里的同名宝贝太多，无法全部读取";
-// A search of the title that reaches past this many pages of a list cannot be read whole.
+const char kPublishLookIncompleteText[] = "店里近期改动的同名宝贝太多，无法全部读取";
+// A search that reaches past this many pages of a list cannot be read whole: the platform
+// serves no item past page_no*page_size 20,000.
 constexpr int kLookPageSize = 200;
 constexpr int kLookMaxPages = 100;
+
+// The filter of the mark's look: the title as the platform searches it, and only items
+// modified since the moment before the send (LookFrom). A new item is listed, so modified,
+// after that moment; an item modified earlier can never be taken for it. So the look reads
+// what changed around the send, not every item whose title holds the title. The category is
+// not filtered: an item of the title in another category listed after the send cannot be
+// told from the new one, so the check must see it.
+void LookFilter(CItemsListQuery& query, const CPublishSentMark& mark, const CString& from, int page) {
+  query.fields = "num_iid,title,outer_id,cid,price,list_time,modified";
+  query.q = mark.title;
+  query.start_modified = from.IsEmpty() ? nullptr : from.GetString();
+  query.page_size = kLookPageSize;
+  query.page_no = page;
+}
 
 // One of the seller's lists (on sale or in stock) searched for the mark's title, every page
 // up to its total_results; the items of the title and outer_id not yet in `seen` go to
 // found. -1 when a page could not be read or the search holds more than can be paged.
 int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsale, HANDLE cancel,
                    std::set<CString>& seen, std::vector<CListedItem>& found) {
-  const char* fields = "num_iid,title,outer_id,cid,price,list_time,modified";
+  const CString from = publishsent::LookFrom(mark.sentTime);
   int read = 0;
   for (int page = 1;; ++page) {
-    if (page > kLookMaxPages) {
-      service.SetLastErrorText(kPublishLookIncompleteText);
-      return -1;
-    }
     CString body;
     if (onsale) {
       CItemsOnsaleQuery query;
-      query.fields = fields;
-      query.q = mark.title;
-      query.page_size = kLookPageSize;
-      query.page_no = page;
+      LookFilter(query, mark, from, page);
       body = service.MakeItemsOnsaleGetRequest(&query);
     } else {
       CItemsInventoryQuery query;
-      query.fields = fields;
-      query.q = mark.title;
-      query.page_size = kLookPageSize;
-      query.page_no = page;
+      LookFilter(query, mark, from, page);
       body = service.MakeItemsInventoryGetRequest(&query);
     }
     CTopReply reply;
     if (service.PostTopSync(body, cancel, reply.root) != 0) return -1;
     const char* total = reply.root.GetEnumValue("total_results", 15);
+    // The first page's total says whether the search can be read whole at all.
+    if (total && *total && atoi(total) > kLookPageSize * kLookMaxPages) {
+      service.SetLastErrorText(kPublishLookIncompleteText);
+      return -1;
+    }
     CXMLElement items = reply.root.GetEnum("items", 0, 15);
     int onPage = 0;
     for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib, ++onPage) {
@@ -392,11 +403,16 @@ int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsal
       if (!seen.insert(number).second) continue;
       const char* listed = RecordField(item, "list_time");
       found.push_back({number, *listed ? listed : RecordField(item, "modified"),
-                       publishsent::MatchesSent(mark, RecordField(item, "cid"), RecordField(item, "price"))});
+                       publishsent::MatchesSent(mark, RecordField(item, "cid"), RecordField(item, "price")),
+                       RecordField(item, "outer_id"), RecordField(item, "cid"), RecordField(item, "price")});
     }
     read += onPage;
     // A short page is the last; a reply without a total is paged on until one comes.
     if (onPage < kLookPageSize || (total && *total && read >= atoi(total))) return 0;
+    if (page >= kLookMaxPages) {
+      service.SetLastErrorText(kPublishLookIncompleteText);
+      return -1;
+    }
   }
 }
 
@@ -448,6 +464,7 @@ void TellCheckedOnline(CNotifyContext* notify) {
 // could not be stored.
 bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContext* notify) {
   mark.sentTime = MakeRequestTimestamp();
+  mark.waiting = true;
   if (publishsent::Mark(db, mark)) return true;
   ReportStopped(&db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db.StoreFailureText());
   return false;
@@ -551,10 +568,17 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   // meanwhile is either in the lists or added to the mark.
   std::unique_ptr<CSameTitleHold> title;
   if (marked) {
-    const unsigned sendsAtLook = CSameTitleSends::Instance().Sends(mark.title);
+    const unsigned sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
     if (!RecordHeldBeforeSend(service, *db, mark, hasItem, notify) ||
         !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
       stopped = true;
+    // From here on the submit may reach the platform: the mark no longer says it waits.
+    if (!stopped && !publishsent::SetLeaving(*db, mark.numIid)) {
+      publishsent::Clear(*db, mark.numIid);
+      ReportStopped(db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
+      stopped = true;
+    }
+    if (!stopped && newItem) newItem->waiting = false;
   }
   if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
@@ -576,8 +600,27 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
 
 }  // namespace
 
+namespace {
+
+// Whether the listed item could be the new item of a twin's mark (same title, its submit
+// left, its item not known): listed after the twin's send, not held by it, showing what it
+// sent.
+bool CouldBeTwins(const CListedItem& item, const std::vector<CPublishSentMark>& twins) {
+  for (const CPublishSentMark& twin : twins) {
+    if (!twin.outerId.IsEmpty() && twin.outerId != item.outerId) continue;
+    if (item.numIid == twin.source || publishsent::HeldBefore(twin, item.numIid)) continue;
+    if (!publishsent::ListedAfter(item.listed, twin.sentTime)) continue;
+    if (publishsent::MatchesSent(twin, item.cid, item.price)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
   itemId.Empty();
+  // A mark whose submit never left has nothing online.
+  if (mark.waiting) return 0;
   std::vector<CListedItem> listed;
   if (ListMarkedItems(*this, mark, cancel, listed) != 0) return -1;
   CLocalDB* db = PublishingDb();
@@ -595,7 +638,15 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
       unlike = true;
   }
   if (candidates.empty() && !unlike) return 0;
-  if (candidates.size() != 1 || !mark.looked) {
+  // A twin of the title whose outcome is unsettled (its answer lost, a run killed with it out)
+  // may have made the one item left: whichever mark is checked first, neither takes it.
+  bool twins = false;
+  if (candidates.size() == 1 && mark.looked && db) {
+    const std::vector<CPublishSentMark> unsettled = publishsent::UnsettledTwins(*db, mark);
+    for (const CListedItem& item : listed)
+      if (item.numIid == *candidates.begin()) twins = CouldBeTwins(item, unsettled);
+  }
+  if (candidates.size() != 1 || !mark.looked || twins) {
     SetLastErrorText(kPublishUnknownUntoldText);
     return kSentItemUntold;
   }

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <map>
 
-namespace renewal_cost_repro {
+namespace renewal_cost_measure {
 namespace {
 
 constexpr int kShop = 50000, kRenewed = 100, kLost = 20;
@@ -90,4 +90,4 @@ TEST_F(RenewalCost, HundredRenewalsInAShopOf50000) {
 }
 
 }  // namespace
-}  // namespace renewal_cost_repro
+}  // namespace renewal_cost_measure
