@@ -331,6 +331,7 @@ const char kPublishUnknownCheckFailedText[] = "结果未知，线上核对失败
 const char kPublishUnknownUntoldText[] =
     "结果未知：线上的同名宝贝无法分辨是否本次发布的，未删除、未关联、未记为已发布；再次发布前将先核对";
 const char kPublishMarkFailedText[] = "记录发布状态失败，宝贝未发送：";
+const char kPublishSettledMeanwhileText[] = "上次的发布刚在启动时核对完，请再运行一次";
 const char kPublishHeldReadFailedText[] = "读取店里的同名宝贝失败，宝贝未发送：";
 
 // The row's text for a sent item that the online check could not settle.
@@ -657,14 +658,29 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
 namespace {
 
 // The check of a mark left from before, once no twin of its title is out: its copy could be
-// taken for this mark's. -1 (a failed check) when the wait was stopped.
+// taken for this mark's. The mark is read again once the title is held: the start's settling
+// may have settled it meanwhile (gone: 0, or 1 when its local item was recorded published).
+// -1 (a failed check) when the wait was stopped.
 int CheckMarkOnline(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
   CSameTitleHold title(mark.title, cancel, false);
   if (!title.Held()) {
     service.SetLastErrorText(kPublishAbortText);
     return -1;
   }
-  return service.FindSentItemOnline(mark, cancel, itemId);
+  CLocalDB* db = PublishingDb();
+  CPublishSentMark now;
+  if (db && !publishsent::Find(*db, mark.numIid, now)) {
+    itemId.Empty();
+    // A new item's mark settled meanwhile may have been finished (a renewal's old item
+    // deleted): what the run would send is read again at its next run.
+    if (mark.kind != kSentLocalItem) {
+      service.SetLastErrorText(kPublishSettledMeanwhileText);
+      return -1;
+    }
+    CGoodsInfo item;
+    return db->GetItem(mark.numIid, kPublishLocalState, &item) > 0 && item.item_state == 8 ? 1 : 0;
+  }
+  return service.FindSentItemOnline(db ? now : mark, cancel, itemId);
 }
 
 }  // namespace
@@ -726,31 +742,65 @@ void CTBService::CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* n
   if (db && !OldItemStored(*db, mark.source)) FinishNewItemSent(mark);
 }
 
-int CTBService::SettleSentMarks() {
+namespace {
+
+const char kSettleCancelledText[] = "已取消核对，其余宝贝再次发布前将先核对";
+
+// What the start's settling says of one mark.
+CString SettledText(const CPublishSentMark& mark, int found, const CString& detail) {
+  CString what = mark.kind == kSentRenewal ? "翻新重生宝贝 " + mark.source
+                 : mark.kind == kSentFission ? "裂变宝贝 " + mark.source + " " + mark.title
+                                             : "宝贝 " + mark.numIid.ToString() + " " + mark.title;
+  if (mark.waiting) return what + "：上次未发送，无需核对";
+  if (found > 0) return what + "：已在线上核对，宝贝已发布 " + mark.itemId;
+  if (found == 0) return what + "：线上没有该宝贝，可以再次发布";
+  return what + "：" + UnsettledText(found, detail);
+}
+
+}  // namespace
+
+int CTBService::SettleSentMarks(HANDLE cancel, const std::function<void(const CString&)>& progress) {
   CLocalDB* db = PublishingDb();
   if (!db) return 0;
-  CppSQLite3Table t = db->UserGetTable("select num_iid from publishsent;");
+  auto say = [&](const CString& text) {
+    if (progress) progress(text);
+  };
+  // The marks as they stood at the call: one stored later is this run's own submit's.
+  CppSQLite3Table t = db->UserGetTable("select num_iid,senttime,title from publishsent order by num_iid;");
   int settled = 0;
   for (int r = 0; r < t.NumRows(); ++r) {
     t.SetRow(r);
+    if (IsSignalled(cancel)) {
+      say(kSettleCancelledText);
+      break;
+    }
     CGoodsNumIID numIid;
     numIid.SetFromString(t.GetStringField(0, ""));
+    const CString sentTime = t.GetStringField(1, "");
     CPublishSentMark mark;
-    if (!publishsent::Find(*db, numIid, mark)) continue;
-    // A new item already known online waits for what follows it: the renewal's delete, or
-    // the fission run again.
     int found = 1;
-    if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
-      found = CheckMarkOnline(*this, mark, nullptr, mark.itemId);
-      settled += found >= 0;
+    {
+      CSameTitleHold title(t.GetStringField(2, ""), cancel, false);
+      if (!title.Held()) {
+        say(kSettleCancelledText);
+        break;
+      }
+      if (!publishsent::Find(*db, numIid, mark) || mark.sentTime != sentTime) continue;
+      // A new item already known online waits for what follows it: the renewal's delete, or
+      // the fission run again. A mark whose submit never left has nothing online.
+      if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
+        found = FindSentItemOnline(mark, cancel, mark.itemId);
+        settled += found >= 0;
+        say(SettledText(mark, found, GetLastErrorText()));
+      }
+      if (found == 0) publishsent::Clear(*db, numIid);
+      if (found <= 0) continue;
+      if (mark.kind == kSentLocalItem) {
+        RecordPublished(this, db, numIid, mark.itemId, nullptr);
+        continue;
+      }
+      publishsent::SetItemId(*db, numIid, mark.itemId);
     }
-    if (found == 0) publishsent::Clear(*db, numIid);
-    if (found <= 0) continue;
-    if (mark.kind == kSentLocalItem) {
-      RecordPublished(this, db, numIid, mark.itemId, nullptr);
-      continue;
-    }
-    publishsent::SetItemId(*db, numIid, mark.itemId);
     if (mark.kind == kSentRenewal) CompleteRenewal(mark, nullptr, 1);
   }
   return settled;
