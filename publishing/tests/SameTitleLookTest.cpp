@@ -5,7 +5,11 @@
 
 #include "platform/kernel/Kernel.h"
 #include "service/PublishSentMarks.h"
+#include "transport/TransportContext.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +171,74 @@ INSTANTIATE_TEST_SUITE_P(Roads, KilledTwins,
                                            KillCase{kSentLocalItem, "local_item", 9450, 9451},
                                            KillCase{kSentLocalItem, "local_item_other_order", 9451, 9450}),
                          [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+struct TwinRoad {
+  int kind;
+  const char* name;
+  const char *sent, *waited;  // the twin whose submit is out; the item that looks meanwhile
+};
+
+class TwinLeftUnknownRoads : public SameTitleLook, public ::testing::WithParamInterface<TwinRoad> {
+ protected:
+  int32_t Run(const TwinRoad& road, const char* n) {
+    if (road.kind == kSentRenewal) return Svc().RenewItem(n, nullptr);
+    if (road.kind == kSentFission) return Svc().PublishFissionItem(n, kTitle, nullptr);
+    return Svc().PublishItem(n, nullptr, 1);
+  }
+};
+
+// The twin's submit is carried out but answered HTTP 500 and its check reads nothing, so its
+// outcome stays unknown; the item that looked while the twin was out looks again before it
+// sends, and its own lost answer never settles on the twin's copy.
+TEST_P(TwinLeftUnknownRoads, TheItemThatLookedMeanwhileNeverTakesTheTwinsCopy) {
+  Watchdog dog;
+  const TwinRoad& road = GetParam();
+  CTransportContext::Get().netSleepTime = 20;  // the check's read retries, quickly
+  const char kSubmit[] = "alibaba.item.publish.distribute.submit";
+  std::thread waiting;
+  std::atomic<int32_t> waitedResult{0};
+  fakes::FakeGateway::SessionRule rule;
+  fakes::FakeGateway::MethodHandler inner = gateway.Handler(kSubmit, &rule);
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  gateway.SetMethod(
+      kSubmit,
+      [&, inner, calls](fakes::FakeGateway& g, const fakes::GatewayRequest& r) {
+        if (++*calls == 1) {
+          const int before = ListCalls();
+          waiting = std::thread([&] { waitedResult = Run(road, road.waited); });
+          for (int i = 0; i < 2000 && ListCalls() < before + 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          fakes::GatewayFault unread = fakes::GatewayFault::Error("40", "Missing required arguments", "isv.missing-parameter");
+          unread.method = "taobao.items.onsale.get";
+          g.PushFault(unread);
+          fakes::GatewayFault dropped = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Drop);
+          dropped.method = kSubmit;
+          g.PushFault(dropped);
+        }
+        return inner(g, r);
+      },
+      rule);
+  fakes::GatewayFault made500 = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Http500);
+  made500.method = kSubmit;
+  gateway.PushFault(made500);
+  gateway.ClearRequests();
+  EXPECT_NE(1, Run(road, road.sent)) << "its check read nothing";
+  if (waiting.joinable()) waiting.join();
+  CTransportContext::Get().netSleepTime = 6000;
+  ASSERT_EQ(1u, publish.Accepted().size());
+  EXPECT_NE(1, waitedResult.load()) << "nothing of it was made";
+  EXPECT_FALSE(Deleted(atoll(road.waited)));
+  EXPECT_EQ(0, Joints());
+  EXPECT_NE("8", Local(atoll(road.waited), "item_state"));
+  EXPECT_GE(ListCalls(), 9) << "the item that looked while its twin was out looks again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TwinLeftUnknownRoads,
+                         ::testing::Values(TwinRoad{kSentRenewal, "renewal", "9802", "9801"},
+                                           TwinRoad{kSentFission, "fission", "9810", "9811"},
+                                           TwinRoad{kSentLocalItem, "local_item", "9451", "9450"}),
+                         [](const ::testing::TestParamInfo<TwinRoad>& i) { return std::string(i.param.name); });
 
 // The start's settling ends at its cancel between marks, leaving the marks for the items' own
 // check; each mark it checks gets a line.
