@@ -2,10 +2,12 @@
 // each item's main picture and two list pictures (small, square, local) go into the picture
 // space, the shop is looked through for items of the same title (the on-sale list, the
 // in-stock list, the on-sale list again), then the item is submitted; 16 items in flight, as a
-// task window runs them. Against the fake marketplace on 127.0.0.1. The baseline replays the
-// requests our run sent with a bare libcurl multi loop in the design's order: one item's
-// pictures and look after the other, each item's submit sent once they are done, 16 submits in
-// flight.
+// task window runs them. Against the fake marketplace on 127.0.0.1. The baseline is what a
+// peer program sends for the same work, replayed from our run's requests with a bare libcurl
+// multi loop: one item's pictures after the other, each item's submit sent once they are done,
+// 16 submits in flight. Our look before each submit is our own extra step, never part of the
+// baseline: its list calls and their share of our run are printed on a line of their own
+// (the share is what replaying the looks beside the pictures adds to the baseline).
 #include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
@@ -295,7 +297,7 @@ int main(int argc, char** argv) {
   }
   // One worker publishes the items one after the other: an item's pictures and look arrive
   // in its order; the submits go on asynchronously and are matched by position.
-  std::vector<std::vector<Recorded>> before;
+  std::vector<std::vector<Recorded>> before, picturesOnly;
   std::vector<Recorded> submits;
   size_t pictures = 0, looks = 0;
   for (const auto& r : gateway.Requests()) {
@@ -303,6 +305,8 @@ int main(int argc, char** argv) {
     bool picture = method == "taobao.picture.upload";
     bool look = method == "taobao.items.onsale.get" || method == "taobao.items.inventory.get";
     if (picture && pictures % 3 == 0) before.emplace_back();
+    if (picture && pictures % 3 == 0) picturesOnly.emplace_back();
+    if (picture) picturesOnly.back().push_back({r.path, r.contentType, r.rawBody});
     if ((picture || look) && !before.empty()) before.back().push_back({r.path, r.contentType, r.rawBody});
     pictures += picture;
     looks += look && !before.empty();
@@ -312,8 +316,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench_publish: recorded %zu pictures and %zu submits\n", pictures, submits.size());
     return 1;
   }
-  baseline = RunBaseline(gateway.BaseUrl(), before, submits, false);
-  whole = RunBaseline(gateway.BaseUrl(), before, submits, true);
+  // The best of a few runs each: the fake answers on this machine, whose load varies.
+  double withLooks = 1e9;
+  baseline = whole = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    baseline = std::min(baseline, RunBaseline(gateway.BaseUrl(), picturesOnly, submits, false));
+    whole = std::min(whole, RunBaseline(gateway.BaseUrl(), picturesOnly, submits, true));
+    withLooks = std::min(withLooks, RunBaseline(gateway.BaseUrl(), before, submits, false));
+  }
 
   TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
   SetServiceHost(nullptr);
@@ -325,11 +335,13 @@ int main(int argc, char** argv) {
 
   printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
          kInFlight);
-  printf("  each item looked for by its title first: %.1f list reads an item\n", double(looks) / kItems);
-  printf("  ratio %.2f (baseline / ours, target >= 0.25)\n", baseline / ours);
-  printf("  ours to the last completion:            %7.2f s  (%d failed)\n", ours, failed);
-  printf("  baseline, pictures and looks one by one: %7.2f s\n", baseline);
-  printf("  baseline, 16 whole items at once:       %7.2f s  (ratio %.2f)\n", whole, whole / ours);
+  printf("publish ratio %.2f (peer baseline, pictures then the submit / ours, target >= 0.25)\n", baseline / ours);
+  printf("publish_whole_items ratio %.2f (peer baseline, 16 whole items at once / ours)\n", whole / ours);
+  printf("publish_look ratio %.2f of ours: %.1f list calls an item, %.2f s added to the replay\n",
+         std::max(0.0, withLooks - baseline) / ours, double(looks) / kItems, std::max(0.0, withLooks - baseline));
+  printf("  ours to the last completion:             %7.2f s  (%d failed)\n", ours, failed);
+  printf("  baseline, pictures one by one:           %7.2f s\n", baseline);
+  printf("  baseline, 16 whole items at once:        %7.2f s\n", whole);
   printf("  our split: items handed on after %.2f s (reads, pictures, filling), submits answered %.2f s later\n",
          handedOn, ours - handedOn);
   return failed ? 1 : 0;

@@ -29,7 +29,7 @@ bool ParseTime(const char* text, long long& seconds) {
   return true;
 }
 
-const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid,heldbefore,looked,cid,price";
+const char kMarkColumns[] = "num_iid,title,outer_id,senttime,kind,source,itemid,heldbefore,looked,cid,price,waiting";
 
 // The key of a new item's mark: the renewed item, or the prototype and title.
 CString NewItemKey(int kind, const char* source, const char* title) {
@@ -54,6 +54,7 @@ bool ReadMark(CLocalDB& db, const CString& where, CPublishSentMark& mark) {
   mark.looked = t.GetIntField(8, 0) != 0;
   mark.cid = t.GetStringField(9, "");
   mark.price = t.GetStringField(10, "");
+  mark.waiting = t.GetIntField(11, 0) != 0;
   return true;
 }
 
@@ -73,7 +74,8 @@ bool Mark(CLocalDB& db, CPublishSentMark& mark) {
                 SqlQuote(mark.title) + "," + SqlQuote(mark.outerId) + "," + SqlQuote(mark.sentTime) + "," +
                 SqlQuote(std::to_string(mark.kind).c_str()) + "," + SqlQuote(mark.source) + "," +
                 SqlQuote(mark.itemId) + "," + SqlQuote(mark.heldBefore) + "," + (mark.looked ? "1" : "0") + "," +
-                SqlQuote(mark.cid) + "," + SqlQuote(mark.price) + ");";
+                SqlQuote(mark.cid) + "," + SqlQuote(mark.price) + "," +
+                (mark.waiting ? "1" : "0") + ");";
   if (db.UserExecDML(sql) <= 0) return false;
   if (!newItem) return true;
   CPublishSentMark stored;
@@ -119,6 +121,36 @@ bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CS
                    SqlQuote(Base64EncodeString(mark.title)) + ")";
   return db.UserExecDML("update publishsent set heldbefore=heldbefore||" + SqlQuote(numbers) + "||ifnull(" + stored +
                         ",''),looked=1 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
+}
+
+bool SetLeaving(CLocalDB& db, const CGoodsNumIID& numIid) {
+  return db.UserExecDML("update publishsent set waiting=0 where num_iid=" + SqlQuote(numIid.ToString()) + ";") > 0;
+}
+
+std::vector<CPublishSentMark> UnsettledTwins(CLocalDB& db, const CPublishSentMark& mark) {
+  std::vector<CPublishSentMark> twins;
+  CppSQLite3Table t = db.UserGetTable("select num_iid from publishsent where title=" + SqlQuote(mark.title) +
+                                      " and itemid='' and waiting=0 and num_iid<>" +
+                                      SqlQuote(mark.numIid.ToString()) + ";");
+  for (int r = 0; r < t.NumRows(); ++r) {
+    t.SetRow(r);
+    CGoodsNumIID number;
+    number.SetFromString(t.GetStringField(0, ""));
+    CPublishSentMark twin;
+    if (Find(db, number, twin)) twins.push_back(twin);
+  }
+  return twins;
+}
+
+CString LookFrom(const char* sentTime) {
+  long long s = 0;
+  if (!ParseTime(sentTime, s)) return CString();
+  struct tm t = {};
+  if (!LocalTimeFromSeconds(s - kClockToleranceSeconds, &t)) return CString();
+  char text[32];
+  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+           t.tm_min, t.tm_sec);
+  return CString(text);
 }
 
 bool MatchesSent(const CPublishSentMark& mark, const char* cid, const char* price) {

@@ -49,6 +49,10 @@ struct CPublishSentMark {
   // earlier version, a run killed before the lists were read) a lone item of the title could
   // be one that was there before, so it settles nothing.
   bool looked = false;
+  // Stored and not yet sent: the submit waits for its look or its title. A mark a killed run
+  // left so was never sent, so nothing of it can be online. Marks of earlier versions and
+  // marks whose submit left read false.
+  bool waiting = false;
 };
 
 // FindSentItemOnline's answer when the new item cannot be told apart: more than one item
@@ -86,6 +90,16 @@ std::set<CString> ClaimedByOthers(CLocalDB& db, const CGoodsNumIID& numIid);
 // The new item's id in a submit reply that was cut short: only a whole "<item_id>digits
 // </item_id>" counts (a cut inside the id names no item); empty otherwise.
 CString ItemIdOfCutReply(const std::string& partial);
+// The submit leaves now: the mark no longer says it waits. false when that could not be
+// stored, and then the submit must not leave.
+bool SetLeaving(CLocalDB& db, const CGoodsNumIID& numIid);
+// The other marks of the title whose submit may have left and whose new item is not known:
+// any item they could have made cannot be told from this mark's.
+std::vector<CPublishSentMark> UnsettledTwins(CLocalDB& db, const CPublishSentMark& mark);
+// The earliest modification time a new item of the mark can show in the shop's lists: the
+// send less the tolerance between the two clocks. Every item the lists can show as listed
+// after the send was modified no earlier.
+CString LookFrom(const char* sentTime);
 // True when the listed time is not earlier than the sent time less the tolerance between
 // the two clocks.
 bool ListedAfter(const char* listed, const char* sentTime);

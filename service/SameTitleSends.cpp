@@ -24,6 +24,13 @@ unsigned CSameTitleSends::Sends(const CString& title) {
   return it == m_titles.end() ? 0 : it->second.sends;
 }
 
+unsigned CSameTitleSends::LookStamp(const CString& title) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_titles.find(title.GetString());
+  if (it == m_titles.end()) return 0;
+  return it->second.out ? kOutDuringLook : it->second.sends;
+}
+
 bool CSameTitleSends::Enter(const CString& title, HANDLE cancel, bool send, unsigned& sendsBefore) {
   std::unique_lock<std::mutex> lock(m_mutex);
   Title& t = m_titles[title.GetString()];

@@ -20,6 +20,11 @@ class CSameTitleSends {
 
   // How many marked submits of the title have started in this program.
   unsigned Sends(const CString& title);
+  // What a look before a send compares once the title is taken (SendsBefore): Sends, or
+  // kOutDuringLook while a submit of the title is out, whose copy a look now may miss and
+  // whose outcome may end unknown; such a look is always taken again.
+  static constexpr unsigned kOutDuringLook = ~0u;
+  unsigned LookStamp(const CString& title);
   // Waits until no submit of the title is out and takes the title; a submit counts as started
   // (send true). sendsBefore gets Sends as it was then, before this one. False when the
   // cancel event came first: nothing was taken.

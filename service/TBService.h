@@ -407,8 +407,12 @@ class CTBService : public CTBSafeHttp,
   // At start-up: every sent mark a killed run left is looked up online; local items found are
   // recorded published, a renewal found completes (its old item deleted), a fission found
   // keeps its mark for its next run; marks of items not online go, marks that could not be
-  // checked stay for the item's next publish. The number of marks looked up and settled.
-  int SettleSentMarks();
+  // checked stay for the item's next publish. A mark whose submit never left goes without a
+  // look. Only the marks stored before the call are settled (a mark this run stores meanwhile
+  // is its own submit's), each once no twin of its title is out; the cancel event ends the
+  // walk between marks (the rest stay for the item's next publish or the next start), and
+  // progress gets a line per mark. The number of marks looked up and settled.
+  int SettleSentMarks(HANDLE cancel = nullptr, const std::function<void(const CString&)>& progress = nullptr);
   // The same for alibaba.item.publish.submit (no source_item_info). Nothing calls it.
   int32_t SubmitPublish(const CPublishSubmitParams& params, const char* numIid,
                         CNotifyContext* notify, int runHere);

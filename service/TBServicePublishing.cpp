@@ -331,6 +331,7 @@ const char kPublishUnknownCheckFailedText[] = "结果未知，线上核对失败
 const char kPublishUnknownUntoldText[] =
     "结果未知：线上的同名宝贝无法分辨是否本次发布的，未删除、未关联、未记为已发布；再次发布前将先核对";
 const char kPublishMarkFailedText[] = "记录发布状态失败，宝贝未发送：";
+const char kPublishSettledMeanwhileText[] = "上次的发布刚在启动时核对完，请再运行一次";
 const char kPublishHeldReadFailedText[] = "读取店里的同名宝贝失败，宝贝未发送：";
 
 // The row's text for a sent item that the online check could not settle.
@@ -343,44 +344,55 @@ struct CListedItem {
   CString numIid;
   CString listed;  // list_time, or the modification time when the list has none
   bool matches = true;  // its category and price are what the mark's submit sent
+  CString outerId, cid, price;  // as the list shows them, for the marks of the title's twins
 };
 
-const char kPublishLookIncompleteText[] = "店里的同名宝贝太多，无法全部读取";
-// A search of the title that reaches past this many pages of a list cannot be read whole.
+const char kPublishLookIncompleteText[] = "店里近期改动的同名宝贝太多，无法全部读取";
+// A search that reaches past this many pages of a list cannot be read whole: the platform
+// serves no item past page_no*page_size 20,000.
 constexpr int kLookPageSize = 200;
 constexpr int kLookMaxPages = 100;
+
+// The filter of the mark's look: the title as the platform searches it, and only items
+// modified since the moment before the send (LookFrom). A new item is listed, so modified,
+// after that moment; an item modified earlier can never be taken for it. So the look reads
+// what changed around the send, not every item whose title holds the title. The category is
+// not filtered: an item of the title in another category listed after the send cannot be
+// told from the new one, so the check must see it.
+void LookFilter(CItemsListQuery& query, const CPublishSentMark& mark, const CString& from, int page) {
+  query.fields = "num_iid,title,outer_id,cid,price,list_time,modified";
+  query.q = mark.title;
+  query.start_modified = from.IsEmpty() ? nullptr : from.GetString();
+  query.page_size = kLookPageSize;
+  query.page_no = page;
+}
 
 // One of the seller's lists (on sale or in stock) searched for the mark's title, every page
 // up to its total_results; the items of the title and outer_id not yet in `seen` go to
 // found. -1 when a page could not be read or the search holds more than can be paged.
 int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsale, HANDLE cancel,
                    std::set<CString>& seen, std::vector<CListedItem>& found) {
-  const char* fields = "num_iid,title,outer_id,cid,price,list_time,modified";
+  const CString from = publishsent::LookFrom(mark.sentTime);
   int read = 0;
   for (int page = 1;; ++page) {
-    if (page > kLookMaxPages) {
-      service.SetLastErrorText(kPublishLookIncompleteText);
-      return -1;
-    }
     CString body;
     if (onsale) {
       CItemsOnsaleQuery query;
-      query.fields = fields;
-      query.q = mark.title;
-      query.page_size = kLookPageSize;
-      query.page_no = page;
+      LookFilter(query, mark, from, page);
       body = service.MakeItemsOnsaleGetRequest(&query);
     } else {
       CItemsInventoryQuery query;
-      query.fields = fields;
-      query.q = mark.title;
-      query.page_size = kLookPageSize;
-      query.page_no = page;
+      LookFilter(query, mark, from, page);
       body = service.MakeItemsInventoryGetRequest(&query);
     }
     CTopReply reply;
     if (service.PostTopSync(body, cancel, reply.root) != 0) return -1;
     const char* total = reply.root.GetEnumValue("total_results", 15);
+    // The first page's total says whether the search can be read whole at all.
+    if (total && *total && atoi(total) > kLookPageSize * kLookMaxPages) {
+      service.SetLastErrorText(kPublishLookIncompleteText);
+      return -1;
+    }
     CXMLElement items = reply.root.GetEnum("items", 0, 15);
     int onPage = 0;
     for (tag_XMLElement* c = items.IsValid() ? items.GetFirstChild() : nullptr; c; c = c->nextSib, ++onPage) {
@@ -392,11 +404,16 @@ int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsal
       if (!seen.insert(number).second) continue;
       const char* listed = RecordField(item, "list_time");
       found.push_back({number, *listed ? listed : RecordField(item, "modified"),
-                       publishsent::MatchesSent(mark, RecordField(item, "cid"), RecordField(item, "price"))});
+                       publishsent::MatchesSent(mark, RecordField(item, "cid"), RecordField(item, "price")),
+                       RecordField(item, "outer_id"), RecordField(item, "cid"), RecordField(item, "price")});
     }
     read += onPage;
     // A short page is the last; a reply without a total is paged on until one comes.
     if (onPage < kLookPageSize || (total && *total && read >= atoi(total))) return 0;
+    if (page >= kLookMaxPages) {
+      service.SetLastErrorText(kPublishLookIncompleteText);
+      return -1;
+    }
   }
 }
 
@@ -448,6 +465,7 @@ void TellCheckedOnline(CNotifyContext* notify) {
 // could not be stored.
 bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContext* notify) {
   mark.sentTime = MakeRequestTimestamp();
+  mark.waiting = true;
   if (publishsent::Mark(db, mark)) return true;
   ReportStopped(&db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db.StoreFailureText());
   return false;
@@ -551,10 +569,17 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   // meanwhile is either in the lists or added to the mark.
   std::unique_ptr<CSameTitleHold> title;
   if (marked) {
-    const unsigned sendsAtLook = CSameTitleSends::Instance().Sends(mark.title);
+    const unsigned sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
     if (!RecordHeldBeforeSend(service, *db, mark, hasItem, notify) ||
         !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
       stopped = true;
+    // From here on the submit may reach the platform: the mark no longer says it waits.
+    if (!stopped && !publishsent::SetLeaving(*db, mark.numIid)) {
+      publishsent::Clear(*db, mark.numIid);
+      ReportStopped(db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
+      stopped = true;
+    }
+    if (!stopped && newItem) newItem->waiting = false;
   }
   if (stopped) return int32_t(TOP_E_FAILED);
   auto* p = new CPublishSubmitParam;
@@ -576,8 +601,27 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
 
 }  // namespace
 
+namespace {
+
+// Whether the listed item could be the new item of a twin's mark (same title, its submit
+// left, its item not known): listed after the twin's send, not held by it, showing what it
+// sent.
+bool CouldBeTwins(const CListedItem& item, const std::vector<CPublishSentMark>& twins) {
+  for (const CPublishSentMark& twin : twins) {
+    if (!twin.outerId.IsEmpty() && twin.outerId != item.outerId) continue;
+    if (item.numIid == twin.source || publishsent::HeldBefore(twin, item.numIid)) continue;
+    if (!publishsent::ListedAfter(item.listed, twin.sentTime)) continue;
+    if (publishsent::MatchesSent(twin, item.cid, item.price)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
   itemId.Empty();
+  // A mark whose submit never left has nothing online.
+  if (mark.waiting) return 0;
   std::vector<CListedItem> listed;
   if (ListMarkedItems(*this, mark, cancel, listed) != 0) return -1;
   CLocalDB* db = PublishingDb();
@@ -595,7 +639,15 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
       unlike = true;
   }
   if (candidates.empty() && !unlike) return 0;
-  if (candidates.size() != 1 || !mark.looked) {
+  // A twin of the title whose outcome is unsettled (its answer lost, a run killed with it out)
+  // may have made the one item left: whichever mark is checked first, neither takes it.
+  bool twins = false;
+  if (candidates.size() == 1 && mark.looked && db) {
+    const std::vector<CPublishSentMark> unsettled = publishsent::UnsettledTwins(*db, mark);
+    for (const CListedItem& item : listed)
+      if (item.numIid == *candidates.begin()) twins = CouldBeTwins(item, unsettled);
+  }
+  if (candidates.size() != 1 || !mark.looked || twins) {
     SetLastErrorText(kPublishUnknownUntoldText);
     return kSentItemUntold;
   }
@@ -606,14 +658,29 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
 namespace {
 
 // The check of a mark left from before, once no twin of its title is out: its copy could be
-// taken for this mark's. -1 (a failed check) when the wait was stopped.
+// taken for this mark's. The mark is read again once the title is held: the start's settling
+// may have settled it meanwhile (gone: 0, or 1 when its local item was recorded published).
+// -1 (a failed check) when the wait was stopped.
 int CheckMarkOnline(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, CString& itemId) {
   CSameTitleHold title(mark.title, cancel, false);
   if (!title.Held()) {
     service.SetLastErrorText(kPublishAbortText);
     return -1;
   }
-  return service.FindSentItemOnline(mark, cancel, itemId);
+  CLocalDB* db = PublishingDb();
+  CPublishSentMark now;
+  if (db && !publishsent::Find(*db, mark.numIid, now)) {
+    itemId.Empty();
+    // A new item's mark settled meanwhile may have been finished (a renewal's old item
+    // deleted): what the run would send is read again at its next run.
+    if (mark.kind != kSentLocalItem) {
+      service.SetLastErrorText(kPublishSettledMeanwhileText);
+      return -1;
+    }
+    CGoodsInfo item;
+    return db->GetItem(mark.numIid, kPublishLocalState, &item) > 0 && item.item_state == 8 ? 1 : 0;
+  }
+  return service.FindSentItemOnline(db ? now : mark, cancel, itemId);
 }
 
 }  // namespace
@@ -675,31 +742,65 @@ void CTBService::CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* n
   if (db && !OldItemStored(*db, mark.source)) FinishNewItemSent(mark);
 }
 
-int CTBService::SettleSentMarks() {
+namespace {
+
+const char kSettleCancelledText[] = "已取消核对，其余宝贝再次发布前将先核对";
+
+// What the start's settling says of one mark.
+CString SettledText(const CPublishSentMark& mark, int found, const CString& detail) {
+  CString what = mark.kind == kSentRenewal ? "翻新重生宝贝 " + mark.source
+                 : mark.kind == kSentFission ? "裂变宝贝 " + mark.source + " " + mark.title
+                                             : "宝贝 " + mark.numIid.ToString() + " " + mark.title;
+  if (mark.waiting) return what + "：上次未发送，无需核对";
+  if (found > 0) return what + "：已在线上核对，宝贝已发布 " + mark.itemId;
+  if (found == 0) return what + "：线上没有该宝贝，可以再次发布";
+  return what + "：" + UnsettledText(found, detail);
+}
+
+}  // namespace
+
+int CTBService::SettleSentMarks(HANDLE cancel, const std::function<void(const CString&)>& progress) {
   CLocalDB* db = PublishingDb();
   if (!db) return 0;
-  CppSQLite3Table t = db->UserGetTable("select num_iid from publishsent;");
+  auto say = [&](const CString& text) {
+    if (progress) progress(text);
+  };
+  // The marks as they stood at the call: one stored later is this run's own submit's.
+  CppSQLite3Table t = db->UserGetTable("select num_iid,senttime,title from publishsent order by num_iid;");
   int settled = 0;
   for (int r = 0; r < t.NumRows(); ++r) {
     t.SetRow(r);
+    if (IsSignalled(cancel)) {
+      say(kSettleCancelledText);
+      break;
+    }
     CGoodsNumIID numIid;
     numIid.SetFromString(t.GetStringField(0, ""));
+    const CString sentTime = t.GetStringField(1, "");
     CPublishSentMark mark;
-    if (!publishsent::Find(*db, numIid, mark)) continue;
-    // A new item already known online waits for what follows it: the renewal's delete, or
-    // the fission run again.
     int found = 1;
-    if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
-      found = CheckMarkOnline(*this, mark, nullptr, mark.itemId);
-      settled += found >= 0;
+    {
+      CSameTitleHold title(t.GetStringField(2, ""), cancel, false);
+      if (!title.Held()) {
+        say(kSettleCancelledText);
+        break;
+      }
+      if (!publishsent::Find(*db, numIid, mark) || mark.sentTime != sentTime) continue;
+      // A new item already known online waits for what follows it: the renewal's delete, or
+      // the fission run again. A mark whose submit never left has nothing online.
+      if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
+        found = FindSentItemOnline(mark, cancel, mark.itemId);
+        settled += found >= 0;
+        say(SettledText(mark, found, GetLastErrorText()));
+      }
+      if (found == 0) publishsent::Clear(*db, numIid);
+      if (found <= 0) continue;
+      if (mark.kind == kSentLocalItem) {
+        RecordPublished(this, db, numIid, mark.itemId, nullptr);
+        continue;
+      }
+      publishsent::SetItemId(*db, numIid, mark.itemId);
     }
-    if (found == 0) publishsent::Clear(*db, numIid);
-    if (found <= 0) continue;
-    if (mark.kind == kSentLocalItem) {
-      RecordPublished(this, db, numIid, mark.itemId, nullptr);
-      continue;
-    }
-    publishsent::SetItemId(*db, numIid, mark.itemId);
     if (mark.kind == kSentRenewal) CompleteRenewal(mark, nullptr, 1);
   }
   return settled;

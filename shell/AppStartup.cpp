@@ -17,6 +17,7 @@
 #include "shell/EditorHost.h"
 #include "shell/LoginDialogs.h"
 #include "shell/MainFrame.h"
+#include "shell/SentMarksSettling.h"
 #include "store/windows/CatsTreeCtrl.h"
 #include "shell/AppBatchHost.h"
 #include "shell/AppAutoServicesHost.h"
@@ -274,8 +275,6 @@ BOOL CMerchoraApp::StartUp() {
   TellDatabaseMovedAside();
   m_localItemCounter = m_localDB.NextLocalNumIid();
   service.GetUploadMeter(nullptr);
-  // Publish submits a killed run left with unknown outcomes are settled online first.
-  service.SettleSentMarks();
 
   CString shopId = m_localDB.GetUserConfig("taobao_shop_id");
   CString shopTitle = m_localDB.GetUserConfig("taobao_shop_title");
@@ -287,7 +286,12 @@ BOOL CMerchoraApp::StartUp() {
     m_shopInfo.Get(id, title);
     if (id.IsEmpty()) m_shopInfo.Set(m_userId, title);
   }
-  return CreateMainFrame();
+  if (!CreateMainFrame()) return FALSE;
+  // Publish submits a killed run left with unknown outcomes are settled online once the
+  // seller has the main window, in the background, with a cancel.
+  m_settling = std::make_unique<CSentMarksSettling>();
+  m_settling->Start(service, m_localDB);
+  return TRUE;
 }
 
 BOOL CMerchoraApp::CreateMainFrame() {
@@ -322,6 +326,9 @@ int CMerchoraApp::ExitInstance() {
   RegisterAppPublishingHost(nullptr);
   CCatsTreeCtrl::SetReloadJob(nullptr);
   CTransportContext::Get().SetSessionInvalidHandler(nullptr);
+  // The settling uses the service and the user database: it ends first.
+  if (m_settling) m_settling->Stop();
+  m_settling.reset();
   if (m_service) m_service->StopService();
   if (m_hSingleInstance) {
     CloseHandle(m_hSingleInstance);

@@ -1,4 +1,5 @@
 #include "shell/MerchoraApp.h"
+#include "shell/SentMarksSettling.h"
 
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"

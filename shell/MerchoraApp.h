@@ -54,6 +54,8 @@ struct CUserLoginRecord {
 // The credential key file beside the program.
 #define CREDENTIAL_FILE_NAME "tzarvikware_tb.key"
 
+class CSentMarksSettling;
+
 class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, public IItemListsHost {
  public:
   CMerchoraApp();
@@ -330,6 +332,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   CWnd* GetMainFrame() const { return m_mainFrame; }
   void SetService(CTBService* service) { m_service = service; }
   CTBService* GetService() const { return m_service; }
+  CSentMarksSettling* SentMarksSettling() const { return m_settling.get(); }
   void SetExiting() { m_exiting = 1; }
   std::atomic<int> m_nOnlineLogin{0};
   std::atomic<int> m_nSessionState{0};
@@ -365,6 +368,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
 
  private:
   CTBService* m_service = nullptr;
+  // The settling of the marks a killed run left, started once the main window is up.
+  std::unique_ptr<CSentMarksSettling> m_settling;
   HFONT m_uiFonts[2] = {nullptr, nullptr};
   CString m_versionText, m_programMd5;
 

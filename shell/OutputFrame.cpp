@@ -9,7 +9,31 @@ IMPLEMENT_DYNCREATE(COutputFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(COutputFrame, CFrameWnd)
   ON_WM_SIZE()
   ON_BN_CLICKED(IDC_OUTPUT_CANCEL, OnCancel)
+  ON_MESSAGE(WM_OUTPUT_LINES, OnOutputLines)
 END_MESSAGE_MAP()
+
+void COutputLines::Add(const char* text) {
+  HWND frame;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.emplace_back(text ? text : "");
+    frame = m_frame;
+  }
+  if (frame) PostMessage(frame, WM_OUTPUT_LINES, 0, 0);
+}
+
+void COutputLines::Attach(HWND frame) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_frame = frame;
+}
+
+bool COutputLines::Take(CString& line) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_lines.empty()) return false;
+  line = m_lines.front();
+  m_lines.pop_front();
+  return true;
+}
 
 namespace {
 const int kMaxLines = 1000;
@@ -19,6 +43,7 @@ const int kButtonHeight = 28;
 COutputFrame::COutputFrame() : m_hCancel(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 COutputFrame::~COutputFrame() {
+  m_lines->Attach(nullptr);
   if (m_hCancel) CloseHandle(m_hCancel);
 }
 
@@ -35,7 +60,13 @@ BOOL COutputFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   CRect client;
   GetClientRect(&client);
   OnSize(0, client.Width(), client.Height());
+  m_lines->Attach(m_hWnd);
   return TRUE;
+}
+
+LRESULT COutputFrame::OnOutputLines(WPARAM, LPARAM) {
+  for (CString line; m_lines->Take(line);) AddLine(line);
+  return 0;
 }
 
 void COutputFrame::OnSize(UINT nType, int cx, int cy) {
@@ -70,5 +101,6 @@ CString COutputFrame::GetText() const {
 
 void COutputFrame::OnCancel() {
   if (m_hCancel) SetEvent(m_hCancel);
+  if (m_hJobCancel) SetEvent(m_hJobCancel);
   m_cancel.EnableWindow(FALSE);
 }

@@ -307,7 +307,7 @@ const TableDef kUserTablesAfterPlan[] = {
      "create table publishsent(num_iid integer primary key, title varchar(256), outer_id varchar(64), "
      "senttime varchar(24), kind integer default 0, source varchar(32) default '', itemid varchar(32) default '', "
      "heldbefore text default '', looked integer default 0, cid varchar(32) default '', "
-     "price varchar(32) default '');",
+     "price varchar(32) default '', waiting integer default 0);",
      kNone, nullptr},
     // Package imports: the package by its digest and the last row committed from it.
     {"csvimport",
@@ -333,6 +333,8 @@ const struct LaterColumn {
     // What a submit set beside its title that the lists show; older marks compare neither.
     {"publishsent", "cid", "cid varchar(32) default ''"},
     {"publishsent", "price", "price varchar(32) default ''"},
+    // A mark stored whose submit has not left yet; older marks may have been sent.
+    {"publishsent", "waiting", "waiting integer default 0"},
 };
 
 void AddLaterColumns(CSQLite3DBEx& db)

@@ -92,19 +92,34 @@ std::string FakeShop::ItemXml(const FakeItem& it, bool withDesc) {
   return x;
 }
 
+namespace {
+
+// The filter both lists take, as the platform documents it: q searches the title only (never
+// the outer_id), cid is the item's category, and start_modified / end_modified bound its
+// modification time, both ends inside.
+bool InItemsList(const FakeItem& it, bool onsale, const std::map<std::string, std::string>& params) {
+  if ((it.approveStatus == "onsale") != onsale) return false;
+  std::string q = Get(params, "q"), cid = Get(params, "cid");
+  if (!q.empty() && it.title.find(q) == std::string::npos) return false;
+  if (!cid.empty() && std::to_string(it.cid) != cid) return false;
+  std::string start = Get(params, "start_modified"), end = Get(params, "end_modified");
+  if (!start.empty() && it.modified < start) return false;
+  if (!end.empty() && it.modified > end) return false;
+  return true;
+}
+
+}  // namespace
+
 // "taobao.items.onsale.get" lists the items on sale, "taobao.items.inventory.get" the others;
 // both page with page_no / page_size (defaults 1 and 40), newest modification first, and
-// search the title with q, as the platform documents it ("搜索字段。搜索商品的title。").
+// filter as InItemsList says ("搜索字段。搜索商品的title。").
 std::string FakeShop::ItemsListXml(const std::string& method,
                                    const std::map<std::string, std::string>& params) const {
   bool onsale = method == "taobao.items.onsale.get";
   std::vector<FakeItem> all = Items();
   std::vector<FakeItem> picked;
-  // The seller's search: q finds the items whose title holds it, never by outer_id.
-  std::string q = Get(params, "q");
   for (const FakeItem& it : all)
-    if ((it.approveStatus == "onsale") == onsale && (q.empty() || it.title.find(q) != std::string::npos))
-      picked.push_back(it);
+    if (InItemsList(it, onsale, params)) picked.push_back(it);
   std::stable_sort(picked.begin(), picked.end(),
                    [](const FakeItem& a, const FakeItem& b) { return a.modified > b.modified; });
   int pageNo = std::max(1, atoi(Get(params, "page_no").c_str()));
