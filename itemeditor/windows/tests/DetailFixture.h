@@ -118,6 +118,8 @@ class DetailTest : public propgrid_test::PropGridTest {
     std::filesystem::create_directories(dir_ + "pictures/local_image");
     std::filesystem::create_directories(dir_ + "pictures/image");
     app = std::make_unique<DetailApp>(dir_ + "pictures");
+    account.dir = dir_ + "pictures";
+    SetServiceHost(&account);
     SetItemListsHost(app.get());
     SetStoreHost(app.get());
     editor.service = service.get();
@@ -128,6 +130,7 @@ class DetailTest : public propgrid_test::PropGridTest {
     CloseWindow();
     SetItemEditorHost(nullptr);
     SetItemListsHost(nullptr);
+    SetServiceHost(nullptr);
     SetStoreHost(&storeHost);
     PropGridTest::TearDown();
   }
@@ -199,6 +202,7 @@ class DetailTest : public propgrid_test::PropGridTest {
   }
 
   std::unique_ptr<DetailApp> app;
+  liststest::AccountHost account;  // the account folder the item picture folders lie in
   DetailHost editor;
   CGoodsDetailFrame* window = nullptr;
   HWND windowHwnd = nullptr;
