@@ -119,7 +119,6 @@ class DetailTest : public propgrid_test::PropGridTest {
     std::filesystem::create_directories(dir_ + "pictures/image");
     app = std::make_unique<DetailApp>(dir_ + "pictures");
     account.dir = dir_ + "pictures";
-    SetServiceHost(&account);
     SetItemListsHost(app.get());
     SetStoreHost(app.get());
     editor.service = service.get();
@@ -202,7 +201,9 @@ class DetailTest : public propgrid_test::PropGridTest {
   }
 
   std::unique_ptr<DetailApp> app;
-  liststest::AccountHost account;  // the account folder the item picture folders lie in
+  // The account folder the item picture folders lie in, for a test that registers it
+  // (SetServiceHost): the service then also keeps what it downloads there.
+  liststest::AccountHost account;
   DetailHost editor;
   CGoodsDetailFrame* window = nullptr;
   HWND windowHwnd = nullptr;

@@ -257,6 +257,7 @@ TEST_F(DetailTest, RefusedQuantityStoresNothing) {
 
 TEST_F(DetailTest, SaveAsNewMakesALocalItemThatLaterSavesUpdate) {
   Watchdog dog;
+  SetServiceHost(&account);
   struct Case {
     const char* sellerType;
     bool withPicture;
@@ -310,6 +311,7 @@ TEST_F(DetailTest, SaveAsNewMakesALocalItemThatLaterSavesUpdate) {
 // keeps its path, so the upload still asks, and nothing of it lands in local_image/.
 TEST_F(DetailTest, SaveAsNewCopiesNoPictureTheFoldersDoNotVouchFor) {
   Watchdog dog;
+  SetServiceHost(&account);
   std::filesystem::create_directories(dir_ + "private");
   const std::string elsewhere = dir_ + "private/id.jpg";
   WritePicture(elsewhere);
