@@ -1,6 +1,8 @@
 #include "batch/BatchUpdateGoodsDlg.h"
 
 #include "batch/BatchHost.h"
+#include "foundation/ChosenPictures.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "itemlists/ItemListMessages.h"
@@ -8,6 +10,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/ui/MessageBox.h"
 #include "schema/ItemSchemaHelper.h"
+#include "service/ServiceHost.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -371,9 +374,17 @@ int CBatchUpdateGoodsDlg::CopyLocalItem(const CString& localNumIid, const CStrin
   CString staged;
   if (mask & 0x1000) {
     if (!goods.picfilepath.IsEmpty()) {
-      // A picture never written leaves no path behind, as in the item lists.
+      // Only a picture the account's folders vouch for is copied (CopyItemPicture); one outside
+      // them (stored before the rule, or through a link) would go up unasked from the listed
+      // item's folder. A picture never written, or not taken, leaves no path behind.
       CString path = lists ? lists->MakePicturePathByNumIid(m_nItemState, target) : CString();
-      if (!path.IsEmpty() && CopyFile(goods.picfilepath, path + ".renew", FALSE)) staged = path + ".renew";
+      ItemPictureCopy copy = path.IsEmpty() ? ItemPictureCopy::kMissing
+                                            : CopyItemPicture(GetServiceHost().UserDataDir(), goods.picfilepath,
+                                                              path + ".renew");
+      if (copy == ItemPictureCopy::kCopied) staged = path + ".renew";
+      if (copy == ItemPictureCopy::kLeftOutside)
+        CProgramLog::Error("宝贝重生，本地宝贝%s的主图%s不在软件图片文件夹中，未复制", localNumIid.GetString(),
+                           goods.picfilepath.GetString());
       goods.picfilepath = staged.IsEmpty() ? CString() : path;
     }
     goods.pic_path.Empty();

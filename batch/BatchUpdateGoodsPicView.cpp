@@ -9,6 +9,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/ProgramLog.h"
 #include "itemeditor/SellerPictures.h"
+#include "pictures/FolderListing.h"
 #include "pictures/PicView.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/FileApi.h"
@@ -139,34 +140,17 @@ void CBatchUpdateGoodsPicView::LoadPicFolder() {
   LoadFolderEntries(folder);
 }
 
+// The folder's files through the one folder walk: a link among them is left out (and counted in
+// the log), whatever it leads to, so no file of elsewhere becomes an item's picture.
 void CBatchUpdateGoodsPicView::LoadFolderEntries(LPCSTR folder) {
-  CString pattern;
-  pattern.Format("%s/*.*", folder);
+  CFolderListing listing(folder);
   WIN32_FIND_DATA found;
-  HANDLE find = FindFirstFile(pattern, &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    int errorsInRow = 0;
-    BOOL more = TRUE;
-    while (more) {
-      const bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (!folderEntry && std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0 &&
-          std::strlen(found.cFileName) <= kLongestFileName) {
-        CString path;
-        path.Format("%s/%s", folder, found.cFileName);
-        m_entries.Add(path);
-      }
-      // An error other than the end is logged and the listing goes on, a while.
-      while (!(more = FindNextFile(find, &found))) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_NO_MORE_FILES) break;
-        CProgramLog::Error("批量修改，根据图片文件修改标题，FindNextFile GetLastError:0x%x", static_cast<unsigned>(error));
-        if (++errorsInRow > kMostListingErrors) break;
-      }
-      if (more) errorsInRow = 0;
-    }
-    FindClose(find);
+  while (listing.Next(found)) {
+    if (!CFolderListing::IsFolder(found) && std::strlen(found.cFileName) <= kLongestFileName)
+      m_entries.Add(listing.PathOf(found));
   }
-  CProgramLog::Error("批量修改，根据图片文件修改标题，共加载图片文件个数:%d", static_cast<int>(m_entries.GetSize()));
+  CProgramLog::Error("批量修改，根据图片文件修改标题，共加载图片文件个数:%d，未加载的链接个数:%d",
+                     static_cast<int>(m_entries.GetSize()), listing.LinksLeftOut());
 }
 
 void CBatchUpdateGoodsPicView::OnChooseLinkFile() {

@@ -46,7 +46,7 @@ class CBatchUpdateGoodsPicView : public CFormView {
     kLinkFileLinks = 6,
   };
   // Listing errors in a row after which a folder is given up.
-  enum { kMostListingErrors = 1000, kLongestFileName = 512 };
+  enum { kLongestFileName = 512 };
 
   CBatchUpdateGoodsPicView();
   ~CBatchUpdateGoodsPicView() override;

@@ -11,6 +11,7 @@
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "itemlists/ItemListsHost.h"
+#include "pictures/FolderListing.h"
 #include "platform/base/FileApi.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -53,7 +54,6 @@ const int kItemImgsPictureState = 8192;
 const int kItemImgsMainSlots = 4;
 const int kItemImgsStagedSlots = 5;
 const int kItemImgsMaxName = 512;
-const int kItemImgsFindRetries = 1000;
 
 // The worker's requests of this tool.
 enum ItemImgsRequest { kGetRow = CBatchToolDlg::kToolRequest, kSetRow, kSetInfo, kGetPictures, kStartTask };
@@ -195,25 +195,12 @@ void CBatchUpdateItemImgsDlg::OnLoadFolder() {
   m_pictures.clear();
   m_picturesFolder = folder;
   m_agreedOutside = COutsideFileList();
-  WIN32_FIND_DATA found{};
-  HANDLE find = FindFirstFile(folder + "/*.*", &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    int retries = 0;
-    for (;;) {
-      CString name = found.cFileName;
-      bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (name != "." && name != ".." && !folderEntry && name.GetLength() <= kItemImgsMaxName)
-        m_pictures.push_back(folder + "/" + name);
-      if (FindNextFile(find, &found)) {
-        retries = 0;
-        continue;
-      }
-      // A failing step other than the end is tried again, within bounds.
-      if (GetLastError() == ERROR_NO_MORE_FILES || ++retries > kItemImgsFindRetries) break;
-      found.cFileName[0] = '.';
-      found.cFileName[1] = '\0';
-    }
-    FindClose(find);
+  // The one folder walk: a link among the files is left out, whatever it leads to.
+  CFolderListing listing(folder);
+  WIN32_FIND_DATA found;
+  while (listing.Next(found)) {
+    if (!CFolderListing::IsFolder(found) && CString(found.cFileName).GetLength() <= kItemImgsMaxName)
+      m_pictures.push_back(listing.PathOf(found));
   }
   CString text;
   text.Format("本次共加载图片文件个数:%d", int(m_pictures.size()));

@@ -46,10 +46,11 @@ std::vector<CString> FolderSpellings(const CString& folder) {
 }
 
 // Opens the file beneath one of the account's picture folders, with no link on the way.
-bool OpenInsideProgramFolders(const char* accountDir, const char* path, CPictureFile& picture) {
+bool OpenInsideProgramFolders(const char* accountDir, const char* path, CPictureFile& picture,
+                              CPictureFile::Content content = CPictureFile::Content::kPicture) {
   for (const CString& folder : ProgramPictureFolders(accountDir))
     for (const CString& spelling : FolderSpellings(folder))
-      if (picture.OpenInside(spelling, path)) return true;
+      if (picture.OpenInside(spelling, path, CPictureFile::FolderLink::kFollowed, content)) return true;
   return false;
 }
 
@@ -175,6 +176,17 @@ CString KeepChosenPicture(const char* accountDir, const char* path) {
     return CString();
   }
   return kept;
+}
+
+ItemPictureCopy CopyItemPicture(const char* accountDir, const char* source, const char* target) {
+  if (!source || !*source || !target || !*target) return ItemPictureCopy::kMissing;
+  CPictureFile picture;
+  if (OpenInsideProgramFolders(accountDir, source, picture, CPictureFile::Content::kAny))
+    return picture.CopyTo(target) ? ItemPictureCopy::kCopied : ItemPictureCopy::kMissing;
+  // Whatever is at the name, a link too (dangling or not), is not the folders' to vouch for.
+  struct stat st;
+  std::string name = ToSystemPath(source);
+  return !name.empty() && lstat(name.c_str(), &st) == 0 ? ItemPictureCopy::kLeftOutside : ItemPictureCopy::kMissing;
 }
 
 CPictureUploadCopy::CPictureUploadCopy(const CPictureFile& picture, const char* tempFolder, const char* originalPath) {

@@ -83,6 +83,21 @@ CString OpenedPicturePath(const CPictureFile& picture);
 // the program's picture folders. Empty when the file is no picture or cannot be copied.
 CString KeepChosenPicture(const char* accountDir, const char* path);
 
+// How a picture of an item stands when the item is copied (the lists' copy to the local stock,
+// the editor's copy, the renewal from a local item, their picture rows).
+enum class ItemPictureCopy {
+  kCopied,       // opened beneath the account's picture folders and copied from that opening
+  kLeftOutside,  // something else is at the path (a file elsewhere, a link): nothing copied
+  kMissing,      // nothing at the path, or the copy could not be written
+};
+// Copies an item's picture file to the target (in the account's picture folders) only when it
+// opens beneath those folders with no link on the way; its bytes are read from that opening,
+// whatever they hold, as an item's copy always took its files. A file the rule does not take
+// (outside the folders, stored before the rule or through a link) is never copied into a
+// folder that vouches for it: the copy would go up unasked. An answer of this run's question
+// does not count: the copy outlasts the run.
+ItemPictureCopy CopyItemPicture(const char* accountDir, const char* source, const char* target);
+
 // A copy of an opened picture for an upload that reads its file by name: written from the
 // opened file into a new folder of its own below the temporary folder, as a new file under
 // the picture's own file name (the part after its last '/' or '\\'; the picture space titles a

@@ -139,7 +139,7 @@ bool CPictureFile::OpenInFolder(const char* folder, const char* name) {
   return OpenBeneath(base, leaf);
 }
 
-bool CPictureFile::OpenInside(const char* folder, const char* path, FolderLink folderLink) {
+bool CPictureFile::OpenInside(const char* folder, const char* path, FolderLink folderLink, Content content) {
   Close();
   std::vector<std::string> base, file;
   if (!AbsolutePathParts(ToSystemPath(folder), base) || !AbsolutePathParts(ToSystemPath(path), file) ||
@@ -149,25 +149,26 @@ bool CPictureFile::OpenInside(const char* folder, const char* path, FolderLink f
   size_t vouched = base.size();
   if (folderLink == FolderLink::kRefused && vouched > 0) --vouched;
   std::vector<std::string> above(file.begin(), file.begin() + std::ptrdiff_t(vouched));
-  return OpenBeneath("/" + JoinParts(above, 0), JoinParts(file, vouched));
+  return OpenBeneath("/" + JoinParts(above, 0), JoinParts(file, vouched), content);
 }
 
-bool CPictureFile::OpenBeneath(const std::string& folder, const std::string& relative) {
+bool CPictureFile::OpenBeneath(const std::string& folder, const std::string& relative, Content content) {
   if (folder.empty() || relative.empty() || relative[0] == '/') return false;
   int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
-  bool kept = Keep(OpenNoLinkBeneath(dir, relative));
+  bool kept = Keep(OpenNoLinkBeneath(dir, relative), content);
   close(dir);
   return kept;
 }
 
-bool CPictureFile::Keep(int fd) {
+bool CPictureFile::Keep(int fd, Content content) {
   if (fd < 0) return false;
   struct stat st;
   unsigned char head[8] = {};
   size_t got = 0;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= off_t(kMaxBytes) &&
-            ReadAt(fd, reinterpret_cast<char*>(head), sizeof head, 0, got) && ShowsPicture(head, got);
+            (content == Content::kAny ||
+             (ReadAt(fd, reinterpret_cast<char*>(head), sizeof head, 0, got) && ShowsPicture(head, got)));
   if (!ok) {
     close(fd);
     return false;
@@ -219,6 +220,43 @@ bool CPictureFile::Copy(const char* target, int createFlags) const {
   }
   if (close(out) != 0) ok = false;
   if (!ok) unlink(to.c_str());
+  return ok;
+}
+
+namespace {
+
+// Copies from one descriptor to another from offset 0; the bytes written, or -1.
+off_t CopyDescriptor(int from, int to) {
+  static constexpr size_t kChunk = 65536;
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  off_t offset = 0;
+  for (;;) {
+    size_t got = 0;
+    if (!ReadAt(from, buffer.get(), kChunk, offset, got)) return -1;
+    if (got == 0) return offset;
+    if (pwrite(to, buffer.get(), got, offset) != ssize_t(got)) return -1;
+    offset += off_t(got);
+  }
+}
+
+}  // namespace
+
+bool CPictureFile::OverwriteFrom(const char* source) {
+  std::string from = ToSystemPath(source);
+  if (m_fd < 0 || from.empty()) return false;
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return false;
+  // The open file itself, opened again for writing through the process's own descriptor
+  // table: no name of the file system is looked up.
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd);
+  int out = open(self, O_WRONLY | O_CLOEXEC);
+  off_t written = out < 0 ? -1 : CopyDescriptor(in, out);
+  bool ok = written >= 0 && ftruncate(out, written) == 0 && fsync(out) == 0;
+  if (out >= 0) close(out);
+  close(in);
+  struct stat st;
+  if (fstat(m_fd, &st) == 0) m_size = DWORD(st.st_size);
   return ok;
 }
 

@@ -44,10 +44,14 @@ class CPictureFile {
   // picture folders) is taken as its path leads; a folder an outside archive may have brought
   // (a package's picture folder) is a part of the way below its parent like any other.
   enum class FolderLink { kFollowed, kRefused };
+  // What the file must hold: a picture (see above), or any bytes, for a tool that has always
+  // taken whatever file the seller gave it and must only not be led elsewhere.
+  enum class Content { kPicture, kAny };
   // Opens the path only when it is spelled below the folder (separators '/' and '\',
   // repeated separators, "." and ".." parts read as the kernel reads a path without links),
   // and then only the file reached beneath the folder without any link (see above).
-  bool OpenInside(const char* folder, const char* path, FolderLink folderLink = FolderLink::kFollowed);
+  bool OpenInside(const char* folder, const char* path, FolderLink folderLink = FolderLink::kFollowed,
+                  Content content = Content::kPicture);
   void Close();
 
   bool IsOpen() const { return m_fd >= 0; }
@@ -64,10 +68,15 @@ class CPictureFile {
   bool CopyTo(const char* target) const;
   // The same into a new file only: false when anything (a file, a link) is at the target.
   bool CopyToNew(const char* target) const;
+  // Replaces the open file's bytes with the source file's (a tool's result, made on a copy),
+  // written through the opening itself, never by a name: whatever was put at the file's name
+  // or on its way since it was opened is not written. False when that fails, and the file
+  // may then be cut: a caller keeps a copy of it to write back.
+  bool OverwriteFrom(const char* source);
 
  private:
-  bool Keep(int fd);
-  bool OpenBeneath(const std::string& folder, const std::string& relative);
+  bool Keep(int fd, Content content = Content::kPicture);
+  bool OpenBeneath(const std::string& folder, const std::string& relative, Content content = Content::kPicture);
   bool Copy(const char* target, int createFlags) const;
 
   int m_fd = -1;

@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/TextList.h"
 #include "itemlists/GoodsReportCtrl.h"
 #include "itemlists/ItemCopyBuffer.h"
 #include "itemlists/ItemListsHost.h"
 #include "platform/base/FileApi.h"
+#include "service/ServiceHost.h"
 #include "store/GoodsInfo.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
@@ -32,12 +34,18 @@ void CGoodsReportCtrl::CopyCheckedAlt() { FillCopyBuffer(this, 2); }
 
 namespace {
 
-// The new local item's main picture: a copy of the source's file. A file that is missing or
-// cannot be copied leaves the path empty, so the item names no picture that is not there.
+// The new local item's main picture: a copy of the source's file when the account's picture
+// folders vouch for it (CopyItemPicture). A file outside them keeps its path, so the upload
+// still asks about it; one that is missing or cannot be copied leaves the path empty, so the
+// item names no picture that is not there.
 CString CopyMainPicture(IItemListsHost* host, const CString& source, CGoodsNumIID newNumIid) {
   CString target = host->MakePicturePathByNumIid(1, newNumIid);
-  if (target.IsEmpty() || !CopyFile(source, target, FALSE)) return CString();
-  return target;
+  if (target.IsEmpty()) return CString();
+  switch (CopyItemPicture(GetServiceHost().UserDataDir(), source, target)) {
+    case ItemPictureCopy::kCopied: return target;
+    case ItemPictureCopy::kLeftOutside: return source;
+    default: return CString();
+  }
 }
 
 void RecordSource(CLocalDB* db, IItemListsHost* host, const CGoodsInfo& goods, const CString& sourceNumIid) {

@@ -40,7 +40,9 @@ bool CFolderListing::Step(WIN32_FIND_DATA& entry) {
 
 bool CFolderListing::Next(WIN32_FIND_DATA& entry) {
   while (Step(entry)) {
-    if (!IsListingDotEntry(entry)) return true;
+    if (IsListingDotEntry(entry)) continue;
+    if (!IsLink(entry)) return true;
+    ++m_links;
   }
   return false;
 }

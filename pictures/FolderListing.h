@@ -1,6 +1,13 @@
-// The entries of one folder as the picture tools walk them: FindFirstFile over "<folder>/*.*"
-// and FindNextFile, in the file system's order, without "." and "..". A failed step other
-// than the listing's end is tried again, up to 1000 times in a row; then the listing ends.
+// The entries of one folder as every tool and picker walks a folder the seller chose:
+// FindFirstFile over "<folder>/*.*" and FindNextFile, in the file system's order, without "."
+// and "..". A failed step other than the listing's end is tried again, up to 1000 times in a
+// row; then the listing ends.
+//
+// A link is never handed on, whether it leads to a folder, a file or nowhere: a supplier's
+// archive may bring "more -> ../../Pictures" or "b.jpg -> ../../private/id-card.jpg", and a
+// walk that followed it would rewrite or send the seller's files outside the folder he chose
+// (a link back to the folder itself would have every level walked again). The links left out
+// are counted for the tool's log.
 #pragma once
 
 #include "platform/base/FileApi.h"
@@ -18,7 +25,11 @@ class CFolderListing {
   // The entry's whole path: the folder, a separator and the name.
   CString PathOf(const WIN32_FIND_DATA& entry) const;
 
+  // The links the listing left out so far.
+  int LinksLeftOut() const { return m_links; }
+
   static bool IsFolder(const WIN32_FIND_DATA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  static bool IsLink(const WIN32_FIND_DATA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
   static bool IsHiddenOrSystem(const WIN32_FIND_DATA& entry) {
     return (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
   }
@@ -29,6 +40,7 @@ class CFolderListing {
   CString m_folder;
   HANDLE m_find = INVALID_HANDLE_VALUE;
   bool m_first = true;
+  int m_links = 0;
 };
 
 // The name after the last '/' or '\' of a path (the whole text when it has neither); a GBK

@@ -106,12 +106,15 @@ BOOL CImageBuildGoodsDlg::ReadTemplate(const CString& number, BOOL local) {
   return TRUE;
 }
 
-void CImageBuildGoodsDlg::CopyMainPicture(CGoodsInfo& item, const CString& picture) const {
+void CImageBuildGoodsDlg::CopyMainPicture(CGoodsInfo& item, int row) const {
   IPicturesHost* host = GetPicturesHost();
   CString path = host ? host->MakePicturePathByNumIid(1, item.num_iid) : CString();
-  if (!path.IsEmpty()) {
+  // The copy is made from the file opened beneath the folder it was given by: a link among a
+  // supplier's pictures puts no file of elsewhere into the account's picture folder.
+  CPictureFile picture;
+  if (!path.IsEmpty() && OpenRowFile(row, picture, CPictureFile::Content::kAny)) {
     CreateDirectoryPath(path);
-    if (CopyFile(picture, path, FALSE)) {
+    if (picture.CopyTo(path)) {
       item.picfilepath = path;
       // Exports name the picture by its digest: the template's would name another picture.
       item.pic_md5 = GetFileMD5String(path);
@@ -139,7 +142,7 @@ void CImageBuildGoodsDlg::BuildItems() {
     item.edit_state = 9;
     item.item_state = 1;
     CString picture = m_list.GetItemText(row, kPictureColumn);
-    if (!picture.IsEmpty()) CopyMainPicture(item, picture);
+    if (!picture.IsEmpty()) CopyMainPicture(item, row);
     item.img_num = 0;
     item.propimg_num = 0;
     item.pic_path.Empty();

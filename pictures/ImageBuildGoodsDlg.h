@@ -46,5 +46,5 @@ class CImageBuildGoodsDlg : public CPictureBatchDlg {
   // the marketplace; FALSE when there is none (the seller was told).
   BOOL ReadTemplate(const CString& number, BOOL local);
   // The row's picture copied as the item's main picture; picfilepath and pic_md5 follow it.
-  void CopyMainPicture(CGoodsInfo& item, const CString& picture) const;
+  void CopyMainPicture(CGoodsInfo& item, int row) const;
 };

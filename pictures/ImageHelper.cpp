@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
 #include "platform/base/FileApi.h"
@@ -107,6 +108,26 @@ int RewritePictureFile(LPCSTR path, const std::function<int(LPCSTR output)>& job
   if (result > 0 && !MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) result = 0;
   if (result <= 0) DeleteFile(temp);
   return result;
+}
+
+int RewriteOpenedPicture(CPictureFile& picture, LPCSTR name,
+                         const std::function<int(LPCSTR source, LPCSTR output)>& job) {
+  CPictureUploadCopy original(picture, TemporaryFolder(), name);
+  if (original.Path().IsEmpty()) return 0;
+  const CString output = original.Path() + ".new";
+  int result = job(original.Path(), output);
+  if (result > 0 && !picture.OverwriteFrom(output)) {
+    picture.OverwriteFrom(original.Path());
+    result = 0;
+  }
+  DeleteFile(output);
+  return result;
+}
+
+CString TemporaryFolder() {
+  char buffer[MAX_PATH] = {};
+  DWORD n = GetTempPath(MAX_PATH, buffer);
+  return n > 0 && n < MAX_PATH ? CString(buffer) : CString("/tmp/");
 }
 
 Bitmap* LoadImageFile(LPCSTR path) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/PictureFile.h"
 #include "platform/base/WinTypes.h"
 #include "platform/imaging/Gdiplus.h"
 
@@ -70,6 +71,17 @@ std::unique_ptr<Gdiplus::Bitmap> ComposeWatermark(Gdiplus::Bitmap* source, BOOL 
 // file never stays behind. The job's result, or 0 when the new file could not replace the
 // picture.
 int RewritePictureFile(LPCSTR path, const std::function<int(LPCSTR output)>& job);
+
+// Rewrites a picture a tool opened beneath the folder the seller gave it: the job reads a
+// private copy of the opened file and writes its result to the output it is given; the result
+// replaces the picture's bytes through the opening only (CPictureFile::OverwriteFrom) when the
+// job returned above 0, so a name swapped for a link since leads the rewrite nowhere. A failed
+// write puts the picture's bytes back. The job's result, or 0 when the picture was not
+// rewritten. The name is the picture's path as the tool shows it (its file name names the copy).
+int RewriteOpenedPicture(CPictureFile& picture, LPCSTR name,
+                         const std::function<int(LPCSTR source, LPCSTR output)>& job);
+// The system's folder for temporary files ($TMPDIR or /tmp) with its trailing '/'.
+CString TemporaryFolder();
 
 // A new bitmap from the file, owned by the caller; a missing or undecodable file gives one of
 // 0 x 0; null only when no object could be made.

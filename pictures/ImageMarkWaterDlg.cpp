@@ -20,9 +20,9 @@ REGISTER_DIALOG_TEMPLATE(kImageMarkWaterDlgTemplate);
 
 }  // namespace
 
-int MarkPictureFile(const CString& path, BOOL mirror, const CString& watermark, BOOL stretch) {
-  return RewritePictureFile(path, [&](LPCSTR output) {
-    return g_imageHelper.ComposeWatermarkFile(path, mirror, watermark, stretch, output, NamesPngFile(path)) == 1 ? 1 : 0;
+int MarkOpenedPicture(CPictureFile& picture, const CString& path, BOOL mirror, const CString& watermark, BOOL stretch) {
+  return RewriteOpenedPicture(picture, path, [&](LPCSTR source, LPCSTR output) {
+    return g_imageHelper.ComposeWatermarkFile(source, mirror, watermark, stretch, output, NamesPngFile(path)) == 1 ? 1 : 0;
   });
 }
 
@@ -48,7 +48,7 @@ void CImageMarkWaterDlg::OnSize(UINT, int cx, int cy) {
 }
 
 void CImageMarkWaterDlg::ProcessFiles() {
-  ProcessRows([this](const CString& path) -> CString {
-    return MarkPictureFile(path, m_bMirror, m_strWatermarkPath, m_bStretch) == 1 ? "成功" : "失败";
+  ProcessRows([this](const CString& path, CPictureFile& picture) -> CString {
+    return MarkOpenedPicture(picture, path, m_bMirror, m_strWatermarkPath, m_bStretch) == 1 ? "成功" : "失败";
   });
 }

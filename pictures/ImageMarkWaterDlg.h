@@ -2,6 +2,7 @@
 // 1340 and 1319 say) over every picture file of the list, in place.
 #pragma once
 
+#include "foundation/PictureFile.h"
 #include "pictures/PictureFileListDlg.h"
 
 #define IDD_IMAGEMARKWATER_DLG 274
@@ -22,5 +23,7 @@ class CImageMarkWaterDlg : public CPictureFileListDlg {
   DECLARE_MESSAGE_MAP()
 };
 
-// The watermark laid over the picture file in place: 1 when the file was rewritten.
-int MarkPictureFile(const CString& path, BOOL mirror, const CString& watermark, BOOL stretch);
+// The watermark laid over a picture opened beneath the folder the seller gave, read and
+// rewritten through that opening only (RewriteOpenedPicture); the path names it as the tool
+// shows it. 1 when the picture was rewritten.
+int MarkOpenedPicture(CPictureFile& picture, const CString& path, BOOL mirror, const CString& watermark, BOOL stretch);

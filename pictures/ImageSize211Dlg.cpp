@@ -60,16 +60,21 @@ int CImageSize211Dlg::PadInto(LPCSTR source, LPCSTR output, BOOL png) const {
   return g_imageHelper.PadImageToSquareFile(source, output, png);
 }
 
-CString CImageSize211Dlg::PadFile(const CString& path) const {
-  int w = 0, h = 0;
-  GetImageDimensions(path, w, h);
-  CString skip = SkipReason(w, h);
-  if (!skip.IsEmpty()) return skip;
+// The picture is read and rewritten through its opening only (RewriteOpenedPicture).
+CString CImageSize211Dlg::PadFile(const CString& path, CPictureFile& picture) const {
   const BOOL png = NamesPngFile(path);
-  int result = RewritePictureFile(path, [&](LPCSTR output) { return PadInto(path, output, png); });
+  CString skip = picture.IsOpen() ? CString() : SkipReason(0, 0);  // nothing to measure
+  if (!skip.IsEmpty()) return skip;
+  int result = RewriteOpenedPicture(picture, path, [&](LPCSTR source, LPCSTR output) {
+    int w = 0, h = 0;
+    GetImageDimensions(source, w, h);
+    skip = SkipReason(w, h);
+    return skip.IsEmpty() ? PadInto(source, output, png) : 0;
+  });
+  if (!skip.IsEmpty()) return skip;
   return result > 0 ? "成功" : "失败";
 }
 
 void CImageSize211Dlg::PadFiles() {
-  ProcessRows([this](const CString& path) { return PadFile(path); });
+  ProcessRows([this](const CString& path, CPictureFile& picture) { return PadFile(path, picture); });
 }

@@ -35,5 +35,5 @@ class CImageSize211Dlg : public CPictureFileListDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CString PadFile(const CString& path) const;
+  CString PadFile(const CString& path, CPictureFile& picture) const;
 };

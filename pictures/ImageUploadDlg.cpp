@@ -1,8 +1,12 @@
 #include "pictures/ImageUploadDlg.h"
 
+#include <sys/stat.h>
+
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/TimeText.h"
 #include "pictures/FolderListing.h"
+#include "pictures/ImageHelper.h"
 #include "pictures/PictureCategorySelectDlg.h"
 #include "pictures/PictureFileChoice.h"
 #include "pictures/PictureFit.h"
@@ -67,6 +71,19 @@ BOOL CImageUploadDlg::BeginRun() {
   return TRUE;
 }
 
+namespace {
+
+// Why a row's file was not opened: missing (nothing at its name, as the service says it), or a
+// link or no picture.
+CString NotOpenedReason(const CString& path) {
+  struct stat st;
+  std::string name = ToSystemPath(path);
+  if (name.empty() || lstat(name.c_str(), &st) != 0) return path + "文件不存在";
+  return path + "是链接或不是图片文件，未上传";
+}
+
+}  // namespace
+
 void CImageUploadDlg::UploadFiles() {
   IPicturesHost* host = GetPicturesHost();
   CTBService* service = host ? host->Service() : nullptr;
@@ -75,7 +92,16 @@ void CImageUploadDlg::UploadFiles() {
     if (MarkOf(row) != 0) continue;
     m_list.SetItemText(row, kTimeColumn, GetNowTimeString());
     CString url;
-    if (service && service->UploadPictureFileRetryingUntil(m_strCategoryId, m_list.GetItemText(row, kPathColumn), m_hEvent, url)) {
+    // What goes up is a copy of the file opened beneath the folder it was given by, never a
+    // file a link leads to, nor what is put at its name meanwhile.
+    CPictureFile picture;
+    if (!OpenRowFile(row, picture, CPictureFile::Content::kPicture)) {
+      m_list.SetItemText(row, kResultColumn, NotOpenedReason(m_list.GetItemText(row, kPathColumn)));
+      continue;
+    }
+    CPictureUploadCopy copy(picture, TemporaryFolder(), m_list.GetItemText(row, kPathColumn));
+    if (service && !copy.Path().IsEmpty() &&
+        service->UploadPictureFileRetryingUntil(m_strCategoryId, copy.Path(), m_hEvent, url)) {
       m_list.SetItemText(row, kResultColumn, "上传成功");
       m_list.SetItemText(row, kLinkColumn, url);
       SetMark(row, 1);

@@ -1,5 +1,8 @@
 #include "pictures/ImgFolderBuilderWorkProcDlg.h"
 
+#include <memory>
+
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "pictures/FolderListing.h"
 #include "pictures/ImageHelper.h"
@@ -14,6 +17,17 @@ std::vector<CImgFolderBuilder::CImgFolderBuilderWorkProcDlg::Folder> BuilderFold
   std::vector<ImgFolderRow> rows = CImgFolderTable::ReadRows(type);
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) folders.push_back({row->id, row->folderpath});
   return folders;
+}
+
+// A private copy of a file of a folder the seller registered, made from the file opened beneath
+// that folder with no link followed (CPictureFile): what is composed is that file, never one a
+// link put at its name leads to. Null when it does not open.
+std::unique_ptr<CPictureUploadCopy> OpenedCopy(const CString& folder, const CString& path) {
+  CPictureFile picture;
+  if (!picture.OpenInside(folder, path, CPictureFile::FolderLink::kFollowed, CPictureFile::Content::kAny)) return nullptr;
+  auto copy = std::make_unique<CPictureUploadCopy>(picture, TemporaryFolder(), path);
+  if (copy->Path().IsEmpty()) return nullptr;
+  return copy;
 }
 
 }  // namespace
@@ -48,8 +62,10 @@ void CImgFolderBuilder::CImgFolderBuilderWorkProcDlg::ComposeTemplateFile(int te
       if (CFolderListing::IsFolder(entry)) continue;
       CString output = folder + templateTitle + "_" + FileTitleOf(entry.cFileName) + ".jpg";
       SetStatusText(output);
-      g_imageHelper.ComposeProductOnTemplateFile(templatePath, m_boxX, m_boxY, m_boxWidth, m_boxHeight,
-                                                 listing.PathOf(entry), output);
+      std::unique_ptr<CPictureUploadCopy> picture = OpenedCopy(product.path, listing.PathOf(entry));
+      if (picture)
+        g_imageHelper.ComposeProductOnTemplateFile(templatePath, m_boxX, m_boxY, m_boxWidth, m_boxHeight,
+                                                   picture->Path(), output);
     }
   }
 }
@@ -61,8 +77,9 @@ void CImgFolderBuilder::CImgFolderBuilderWorkProcDlg::DoWork() {
     CFolderListing listing(m_templates[i].path);
     WIN32_FIND_DATA entry;
     while (listing.Next(entry)) {
-      if (!CFolderListing::IsFolder(entry))
-        ComposeTemplateFile(m_templates[i].id, listing.PathOf(entry), FileTitleOf(entry.cFileName));
+      if (CFolderListing::IsFolder(entry)) continue;
+      std::unique_ptr<CPictureUploadCopy> picture = OpenedCopy(m_templates[i].path, listing.PathOf(entry));
+      if (picture) ComposeTemplateFile(m_templates[i].id, picture->Path(), FileTitleOf(entry.cFileName));
     }
   }
   for (const Folder& product : m_products) {
@@ -73,7 +90,8 @@ void CImgFolderBuilder::CImgFolderBuilderWorkProcDlg::DoWork() {
       if (CFolderListing::IsFolder(entry)) continue;
       CString output = folder + "0_" + FileTitleOf(entry.cFileName) + ".jpg";
       SetStatusText(output);
-      g_imageHelper.PadImageToSquareFile(listing.PathOf(entry), output);
+      std::unique_ptr<CPictureUploadCopy> picture = OpenedCopy(product.path, listing.PathOf(entry));
+      if (picture) g_imageHelper.PadImageToSquareFile(picture->Path(), output);
     }
   }
 }

@@ -95,6 +95,7 @@ void CMarkWaterImgDirDlg::ProcessFolder(const CString& folder) {
   while (!levels.empty() && !StopAsked()) {
     WIN32_FIND_DATA entry;
     if (!levels.back().listing->Next(entry)) {
+      LogLinksLeftOut(levels.back().folder, levels.back().listing->LinksLeftOut());
       AppendLog(levels.back().folder + "文件夹完成图片处理");
       levels.pop_back();
       continue;
@@ -104,19 +105,30 @@ void CMarkWaterImgDirDlg::ProcessFolder(const CString& folder) {
       AppendLog(path + "文件夹开始执行图片处理");
       levels.push_back({path, std::make_unique<CFolderListing>(path)});
     } else {
-      ProcessFile(path);
+      ProcessFile(folder, path);
     }
   }
 }
 
-void CMarkWaterImgDirDlg::ProcessFile(const CString& path) {
+void CMarkWaterImgDirDlg::ProcessFile(const CString& folder, const CString& path) {
   if (path.GetLength() <= 5) return;
   if (!IsMarkablePicture(path)) {
     AppendLog(path + "不是图片格式文件");
     return;
   }
-  bool marked = MarkPictureFile(path, m_bMirror, m_strWatermarkPath, m_bStretch) == 1;
+  // The file is opened beneath the chosen folder with no link on the way, and only that
+  // opening is read and rewritten: a link put in its place since it was listed leads nowhere.
+  CPictureFile picture;
+  bool marked = picture.OpenInside(folder, path) &&
+                MarkOpenedPicture(picture, path, m_bMirror, m_strWatermarkPath, m_bStretch) == 1;
   AppendLog(path + (marked ? "成功" : "失败"));
+}
+
+void CMarkWaterImgDirDlg::LogLinksLeftOut(const CString& folder, int links) {
+  if (links <= 0) return;
+  CString text;
+  text.Format("%s文件夹中的%d个链接未处理", folder.GetString(), links);
+  AppendLog(text);
 }
 
 void CMarkWaterImgDirDlg::AppendLog(const CString& text) {

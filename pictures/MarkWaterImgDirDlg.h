@@ -18,9 +18,13 @@ class CMarkWaterImgDirDlg : public CPictureToolDlg {
 
   // The job: every folder of the list box, each with its whole tree (worker).
   void ProcessFolders();
-  // The folder and its sub-folders, depth first in listing order.
+  // The folder and its sub-folders, depth first in listing order; a link (to a folder or a
+  // file) is never entered nor rewritten, only counted in the log.
   void ProcessFolder(const CString& folder);
-  void ProcessFile(const CString& path);
+  // One file of the chosen folder's tree, opened beneath that folder.
+  void ProcessFile(const CString& folder, const CString& path);
+  // "<folder>文件夹中的N个链接未处理" when the folder's listing left links out.
+  void LogLinksLeftOut(const CString& folder, int links);
   // A line of the log: the local time with milliseconds, the text, CR LF. The 1001st line
   // since the log was last emptied empties it, that line included.
   void AppendLog(const CString& text);

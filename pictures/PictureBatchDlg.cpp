@@ -75,11 +75,18 @@ int CPictureBatchDlg::AppendRow(const CString& path) {
   m_list.InsertItem(row, number);
   m_list.SetItemText(row, 1, path);
   SetMark(row, 0);
+  m_vouched.Added(row, path);
   return row;
 }
 
+bool CPictureBatchDlg::OpenRowFile(int row, CPictureFile& file, CPictureFile::Content content) const {
+  return m_vouched.Open(row, m_list.GetItemText(row, 1), file, content);
+}
+
 void CPictureBatchDlg::AddFolder(const CString& folder) {
+  m_vouched.BeginFolder(folder);
   for (const CString& path : FolderFilePaths(folder)) AddFile(path);
+  m_vouched.EndFolder();
 }
 
 void CPictureBatchDlg::OnAddFiles() {

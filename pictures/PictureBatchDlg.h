@@ -9,7 +9,9 @@
 #include <atomic>
 #include <vector>
 
+#include "foundation/PictureFile.h"
 #include "pictures/PictureWorkerDlg.h"
+#include "pictures/VouchedFileRows.h"
 #include "platform/ui/ListCtrl.h"
 
 #define IDC_BATCH_FILE_LIST 1754
@@ -57,6 +59,10 @@ class CPictureBatchDlg : public CPictureWorkerDlg {
   void SetMark(int row, int mark) { m_list.SetItemData(row, static_cast<DWORD_PTR>(mark)); }
   // Appends a row numbered after those before it, with the text of column 1; its index.
   int AppendRow(const CString& path);
+  // Opens the row's file beneath the folder the seller gave (the folder of "添加图片目录", or
+  // the picked file's own folder) with no link followed on the way or at its name: a link a
+  // supplier's folder brings lends no file of elsewhere. The run reads only that opening.
+  bool OpenRowFile(int row, CPictureFile& file, CPictureFile::Content content) const;
 
   CListCtrl m_list;
   std::atomic<int> m_nRunState{kIdle};
@@ -72,4 +78,5 @@ class CPictureBatchDlg : public CPictureWorkerDlg {
   std::vector<int> m_bottomRow;
   Texts m_texts;
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read
+  CVouchedFileRows m_vouched;
 };

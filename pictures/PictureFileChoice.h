@@ -14,7 +14,8 @@ class CWnd;
 std::vector<CString> ChoosePictureFiles(LPCSTR title);
 // The folder chosen in the folder browser titled so; empty when cancelled.
 CString ChoosePictureFolder(CWnd* owner, LPCSTR title);
-// The files (not the sub-folders) of the folder, whole paths in the file system's order.
+// The files (not the sub-folders, and no link: CFolderListing) of the folder, whole paths in
+// the file system's order.
 std::vector<CString> FolderFilePaths(const CString& folder);
 // The name of a file without its extension: cut at its last '.', unless that '.' is its first
 // character (".jpg" stays ".jpg").

@@ -27,10 +27,13 @@ void CPictureFileListDlg::AddTarget(const CString& path) {
   number.Format("%d", row + 1);
   m_list.InsertItem(row, number);
   m_list.SetItemText(row, kPathColumn, path);
+  m_vouched.Added(row, path);
 }
 
 void CPictureFileListDlg::AddFolderTargets(const CString& folder) {
+  m_vouched.BeginFolder(folder);
   for (const CString& path : FolderFilePaths(folder)) AddTarget(path);
+  m_vouched.EndFolder();
 }
 
 void CPictureFileListDlg::OnAddFiles() {
@@ -42,11 +45,14 @@ void CPictureFileListDlg::OnAddFolder() {
   if (!folder.IsEmpty()) AddFolderTargets(folder);
 }
 
-void CPictureFileListDlg::ProcessRows(const std::function<CString(const CString& path)>& process) {
+void CPictureFileListDlg::ProcessRows(const std::function<CString(const CString& path, CPictureFile& picture)>& process) {
   int count = m_list.GetItemCount();
   for (int row = 0; row < count && !StopAsked(); ++row) {
     m_list.SetItemText(row, kTimeColumn, GetNowTimeString());
-    CString result = process(m_list.GetItemText(row, kPathColumn));
+    const CString path = m_list.GetItemText(row, kPathColumn);
+    CPictureFile picture;
+    m_vouched.Open(row, path, picture, CPictureFile::Content::kAny);
+    CString result = process(path, picture);
     if (!result.IsEmpty()) m_list.SetItemText(row, kResultColumn, result);
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "pictures/PictureToolDlg.h"
+#include "pictures/VouchedFileRows.h"
 #include "platform/ui/ListCtrl.h"
 
 #define IDC_TOOL_FILE_LIST 1754
@@ -30,8 +31,10 @@ class CPictureFileListDlg : public CPictureToolDlg {
   void OnAddFiles();
   void OnAddFolder();
   // The job loop over the rows: each gets the time it was reached, then the result that
-  // process gives (no result when that is empty). Ends early when the seller asked to stop.
-  void ProcessRows(const std::function<CString(const CString& path)>& process);
+  // process gives for the row's file opened beneath the folder that vouches for it
+  // (CVouchedFileRows; closed when it does not open: missing, or a link), no result when that
+  // is empty. Ends early when the seller asked to stop.
+  void ProcessRows(const std::function<CString(const CString& path, CPictureFile& picture)>& process);
   // The size handler's part: the list takes (cx - 18) x (cy - listMargin) and the bottom row
   // moves to cy - 35 at the x given for each id (sizes kept); 1201 also gets 300 x 25.
   void LayOut(int cx, int cy, int listMargin, const std::initializer_list<std::pair<int, int>>& bottomRow);
@@ -39,6 +42,7 @@ class CPictureFileListDlg : public CPictureToolDlg {
   CListCtrl m_list;
   // The title of "添加图片目录"'s folder chooser, set by each tool: what it does to the files.
   CString m_strFolderTitle;
+  CVouchedFileRows m_vouched;
 
   DECLARE_MESSAGE_MAP()
 };

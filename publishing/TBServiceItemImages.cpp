@@ -371,7 +371,10 @@ int StoreItemCopy(const CGoodsNumIID& newNumIid, const CGoodsNumIID& from, int f
   IServiceHost& host = GetServiceHost();
   CString source = record.picfilepath.IsEmpty() ? host.MakePicturePathByNumIid(fromState, from) : record.picfilepath;
   CString target = host.MakePicturePathByNumIid(kOnSaleItemState, newNumIid);
-  if (!target.IsEmpty() && IsLocalFilePath(source) && CopyFile(source, target, FALSE))
+  // Only a picture the account's folders vouch for is copied into the online item's folder,
+  // from where every later upload would take it unasked.
+  if (!target.IsEmpty() && IsLocalFilePath(source) &&
+      CopyItemPicture(host.UserDataDir(), source, target) == ItemPictureCopy::kCopied)
     CNotifyContext::SendNotify(notify, WM_UPLOAD_MAIN_PICTURE_DONE, 0);
   return 1;
 }

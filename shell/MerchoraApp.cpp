@@ -1,6 +1,7 @@
 #include "shell/MerchoraApp.h"
 #include "shell/SentMarksSettling.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/CodePage.h"
 #include "foundation/TextList.h"
 #include "foundation/WorkThread.h"
@@ -137,7 +138,10 @@ void CMerchoraApp::CopyItemPropPictures(const char* sourceNumIid, int sourceStat
 }
 
 // Rows whose files have no name (a number or id that is not all digits) are skipped: their
-// file could not be named safely, and a row without its file would show a broken picture.
+// file could not be named safely, and a row without its file would show a broken picture. A
+// row's file is copied only when the account's picture folders vouch for it
+// (CopyItemPicture); a file outside them keeps its path in the new row, so the upload still
+// asks about it, and is never put into a folder that would vouch for it.
 void CMerchoraApp::CopyPictureRows(bool props, const char* sourceNumIid, int sourceState,
                                    const char* targetNumIid, int targetState) {
   if (!m_db) return;
@@ -158,7 +162,8 @@ void CMerchoraApp::CopyPictureRows(bool props, const char* sourceNumIid, int sou
     if (target.IsEmpty()) continue;
     CString source = *Field(t, 1) ? Base64DecodeString(Field(t, 1))
                                   : MakePropPicturePath(sourceState, sourceNumIid, kind, id);
-    if (!source.IsEmpty()) CopyFile(source, target, FALSE);
+    if (!source.IsEmpty() && CopyItemPicture(m_userDataDir, source, target) == ItemPictureCopy::kLeftOutside)
+      target = source;
     CString insert;
     CString common;
     common.Format("'%s','%s','%s',%d,'%s'", SqlEscape(id).GetString(),

@@ -251,7 +251,9 @@ TEST_F(RenewTest, TheTickedPartsAreCopiedAndSentWithTheirMask) {
 // the picture rows follow, and both descriptions go through their fitted jobs on the worker
 // with the dialog as owner; the moved texts replace the local item's too.
 TEST_F(RenewTest, AMainPictureAndTheDescriptionsGoThroughTheirJobs) {
-  std::string picture = dir_ + "local.jpg";
+  // The local item's picture, in the account's folder of local item pictures.
+  CreateDirectoryIfMissing(ItemPictureFolder(store.accountDir, kLocal));
+  std::string picture = (ItemPictureFolder(store.accountDir, kLocal) + "local.jpg").GetString();
   std::ofstream(picture, std::ios::binary) << "\xFF\xD8\xFFjpeg";
   for (bool pictureFolder : {true, false}) {
     SCOPED_TRACE(pictureFolder ? "copied" : "copy failed");
@@ -468,6 +470,42 @@ TEST_F(RenewTest, TheRenewedMainPictureStaysOnDiskUnderTheNameTheRecordHolds) {
     EXPECT_FALSE(FileExists(oldRow));
     EXPECT_TRUE(Rows(("select id from itemimg where num_iid='" + std::to_string(Key(0)) + "';").c_str()).empty());
     EXPECT_EQ(!deleteLocal, FileExists(localFile));
+  }
+}
+
+}  // namespace
+}  // namespace renew_from_local_test
+}  // namespace batchtest
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace batchtest {
+namespace renew_from_local_test {
+namespace {
+
+TEST_F(RenewTest, ARecordsOutsidePictureIsNotCopiedIntoThePictureFolder) {
+  const std::string secret = "\xFF\xD8\xFF the seller's id card";
+  mkdir((dir_ + "private").c_str(), 0700);
+  mkdir((dir_ + "supplier").c_str(), 0700);
+  std::ofstream(dir_ + "private/id-card.jpg", std::ios::binary) << secret;
+  ASSERT_EQ(0, symlink("../private/id-card.jpg", (dir_ + "supplier/b.jpg").c_str()));
+  for (const std::string& named : {dir_ + "private/id-card.jpg", dir_ + "supplier/b.jpg"}) {
+    SCOPED_TRACE(named);
+    db.UserExecDML("delete from items; delete from local_items; delete from itemimg;");
+    dialog = std::make_unique<CBatchUpdateGoodsDlg>();
+    StoreOnline(0, "7");
+    StoreLocal(300, "7");
+    UserExecWithParams(&db, "update local_items set picfilepath=?1;", {named.c_str()});
+    Open({0});
+    Match();
+    TickParts({IDC_RENEW_MAIN_PICTURES});
+    dialog->CheckDlgButton(IDC_RENEW_DELETE_LOCAL, BST_UNCHECKED);
+    Save();
+    renewHost.tasks.clear();
+    const CString listed = Listed(0).picfilepath;
+    if (!listed.IsEmpty() && FileExists(listed))
+      EXPECT_NE(secret, ReadWhole(listed.GetString())) << "copied into the account's picture folder as " << listed;
   }
 }
 

@@ -197,4 +197,48 @@ TEST_F(ChosenPicturesTest, ARoadSendsACopyOfTheFileJudgedOrSaysWhyNot) {
   EXPECT_EQ(1, job.Count());
 }
 
+
+
+// A copy of an item (the lists' copy, the editor's copy, the renewal, their picture rows)
+// copies a picture only when the account's folders vouch for it, from that opening; anything
+// else at the path stays where it is, never put into a folder that would vouch for it, even a
+// file the seller agreed to in this run (the copy would outlast the answer).
+TEST_F(ChosenPicturesTest, AnItemsCopyCopiesOnlyWhatTheFoldersVouchFor) {
+  std::string secret = Put("home/seller/id.jpg", Jpeg('s'));
+  ASSERT_EQ(0, symlink((dir_ + "home/seller").c_str(), (dir_ + "seller/local_image/out").c_str()));
+  ASSERT_EQ(0, symlink(secret.c_str(), (dir_ + "seller/local_image/link.jpg").c_str()));
+  ASSERT_EQ(0, symlink((dir_ + "home/seller/none.jpg").c_str(), (dir_ + "seller/local_image/dangling.jpg").c_str()));
+  std::string agreed = Put("home/seller/agreed.jpg", Jpeg('g'));
+  COutsidePictures outside(account.c_str());
+  outside.Note(agreed.c_str());
+  outside.Answer(true);
+  const struct {
+    std::string source;
+    ItemPictureCopy copy;
+  } cases[] = {
+      {Put("seller/local_image/1_0.jpg", Jpeg('a')), ItemPictureCopy::kCopied},
+      {Put("seller/image/2_img_3.jpg", "bytes of no picture"), ItemPictureCopy::kCopied},
+      {secret, ItemPictureCopy::kLeftOutside},  // a record stored before the rule
+      {agreed, ItemPictureCopy::kLeftOutside},
+      {dir_ + "seller/local_image/link.jpg", ItemPictureCopy::kLeftOutside},
+      {dir_ + "seller/local_image/out/id.jpg", ItemPictureCopy::kLeftOutside},
+      {dir_ + "seller/local_image/dangling.jpg", ItemPictureCopy::kLeftOutside},
+      {dir_ + "seller/local_image/missing.jpg", ItemPictureCopy::kMissing},
+      {"", ItemPictureCopy::kMissing},
+  };
+  const std::string target = dir_ + "seller/local_image/9_0.jpg";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    unlink(target.c_str());
+    EXPECT_EQ(c.copy, CopyItemPicture(account.c_str(), c.source.c_str(), target.c_str()));
+    std::ifstream copied(target, std::ios::binary);
+    if (c.copy == ItemPictureCopy::kCopied) {
+      std::ifstream original(c.source, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}),
+                std::string(std::istreambuf_iterator<char>(copied), {}));
+    } else {
+      EXPECT_FALSE(copied.is_open()) << "a copy was made";
+    }
+  }
+}
 }  // namespace chosen_pictures_test

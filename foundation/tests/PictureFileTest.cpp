@@ -147,4 +147,22 @@ TEST_F(PictureFileTest, ACopyToANewFileLeavesWhatIsThere) {
   EXPECT_EQ(kJpeg, ReadWhole(P("new.jpg")));
 }
 
+// A tool's result goes into the file it opened, through the opening: the file's other names
+// see it, and a link put at the name since, leading elsewhere, is not written through.
+TEST_F(PictureFileTest, OverwriteWritesThroughTheOpeningOnly) {
+  const std::string secret = std::string("\xFF\xD8\xFF", 3) + " the seller's own";
+  Put("private/id.jpg", secret);
+  Put("result.jpg", std::string("\xFF\xD8\xFF", 3) + "new");
+  ASSERT_EQ(0, link(P("in/own.jpg").c_str(), P("in/other-name.jpg").c_str()));
+  CPictureFile picture;
+  ASSERT_TRUE(picture.OpenInside(P("in").c_str(), P("in/own.jpg").c_str()));
+  ASSERT_EQ(0, unlink(P("in/own.jpg").c_str()));
+  ASSERT_EQ(0, symlink(P("private/id.jpg").c_str(), P("in/own.jpg").c_str()));
+  ASSERT_TRUE(picture.OverwriteFrom(P("result.jpg").c_str()));
+  EXPECT_EQ(secret, ReadWhole(P("private/id.jpg")));
+  EXPECT_EQ(std::string("\xFF\xD8\xFF", 3) + "new", ReadWhole(P("in/other-name.jpg")));
+  EXPECT_EQ(DWORD(6), picture.Size());
+  EXPECT_FALSE(picture.OverwriteFrom(P("missing.jpg").c_str()));
+}
+
 }  // namespace picture_file_test

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/TextList.h"
 #include "itemeditor/ItemEditorHost.h"
 #include "itemeditor/PropCatalogue.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NcHitTest.h"
 #include "platform/ui/Window.h"
+#include "service/ServiceHost.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
 #include "store/PropsString.h"
@@ -277,8 +279,11 @@ void CGoodsDetailFrame::StoreAsNewItem(CGoodsInfo& goods) {
   goods.item_state = 1;
   if (!goods.picfilepath.IsEmpty()) {
     CString target = host->MakePicturePathByNumIid(1, goods.num_iid);
-    // A picture that was never there or could not be copied is not named.
-    goods.picfilepath = FileExists(goods.picfilepath) && CopyFile(goods.picfilepath, target, FALSE) ? target : CString();
+    // Only a picture the account's folders vouch for is copied; one outside them keeps its
+    // path (the upload asks about it); one never there or not copied is not named.
+    ItemPictureCopy copy = target.IsEmpty() ? ItemPictureCopy::kMissing
+                                            : CopyItemPicture(GetServiceHost().UserDataDir(), goods.picfilepath, target);
+    if (copy != ItemPictureCopy::kLeftOutside) goods.picfilepath = copy == ItemPictureCopy::kCopied ? target : CString();
   }
   goods.edit_state = 9;
   goods.img_num = 0;

@@ -29,6 +29,7 @@
 #include "itemlists/LocalGroupSelDlg.h"
 #include "itemlists/tests/ReportFixture.h"
 #include "platform/ui/UiApp.h"
+#include "service/ServiceHost.h"
 #include "tests/support/TestWaits.h"
 
 namespace liststest {
@@ -224,6 +225,21 @@ void OnWorker(Call call) {
   worker.join();
 }
 
+// The seller's account as the service names it: the folder the item picture folders lie in.
+class AccountHost : public IServiceHost {
+ public:
+  CString SellerNick() const override { return "seller"; }
+  CString SellerUserId() const override { return ""; }
+  CString ShopType() const override { return "C"; }
+  CString UserDataDir() const override { return dir.c_str(); }
+  CWnd* MainFrame() const override { return nullptr; }
+  bool IsExiting() const override { return false; }
+  CString VerificationPageHost() const override { return ""; }
+  CString AuthorizePageAddress() const override { return ""; }
+  CString ContainerAddress() const override { return ""; }
+  std::string dir;
+};
+
 // An item-list frame of 1000 x 700 over a scratch database, with the shop window beside it.
 class GoodsFrameFixture : public ::testing::Test {
  protected:
@@ -235,11 +251,14 @@ class GoodsFrameFixture : public ::testing::Test {
     app.shop = shop.GetSafeHwnd();
     SetItemListsHost(&app);
     SetStoreHost(&app);
+    account.dir = items.dir.string();
+    SetServiceHost(&account);
   }
   void TearDown() override {
     if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
     frame = nullptr;
     if (shop.m_hWnd) shop.DestroyWindow();
+    SetServiceHost(nullptr);
     SetStoreHost(nullptr);
     SetItemListsHost(nullptr);
   }
@@ -313,6 +332,7 @@ class GoodsFrameFixture : public ::testing::Test {
 
   ScratchItems items;
   FakeApp app{items.dir.string()};
+  AccountHost account;
   ShopWindow shop;
   CGoodsFrame* frame = nullptr;
   CGoodsReportFrame* reports = nullptr;

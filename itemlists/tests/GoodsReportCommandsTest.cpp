@@ -1,6 +1,8 @@
 // The goods report's item commands: copy and paste as new local items, texts of the selected
 // rows to the clipboard, the item's pages and the description-picture mover.
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/TextList.h"
@@ -99,6 +101,45 @@ TEST_F(GoodsReportCommandsTest, PastingCopiedItemsMakesNewLocalItemsWithPictures
   EXPECT_EQ(a.price, "29.90");
   EXPECT_EQ(PriceToFen(a.price), "2990");
   EXPECT_EQ(items.db.UserGetTable("select * from items_source;").NumRows(), 6);
+}
+
+// A copy to the local stock copies a main picture only when the account's picture folders
+// vouch for it: a picture elsewhere (a record stored before the rule), a link among the
+// pictures, or a folder link on the way keeps its path, so the upload still asks, and nothing
+// of it lands in the account's folders.
+TEST_F(GoodsReportCommandsTest, PastingCopiesNoPictureTheFoldersDoNotVouchFor) {
+  Watchdog dog;
+  const std::string secret = "\xFF\xD8\xFF the seller's id card";
+  std::filesystem::create_directories(items.dir / "private");
+  const std::string elsewhere = (items.dir / "private" / "id.jpg").string();
+  std::ofstream(elsewhere, std::ios::binary) << secret;
+  std::filesystem::create_symlink(elsewhere, items.dir / "image" / "link.jpg");
+  std::filesystem::create_directory_symlink(items.dir / "private", items.dir / "image" / "more");
+  const std::string paths[] = {elsewhere, (items.dir / "image" / "link.jpg").string(),
+                               (items.dir / "image" / "more" / "id.jpg").string()};
+  std::vector<CGoodsInfo> shop;
+  for (int i = 0; i < 3; ++i) {
+    shop.push_back(ShopItem(i + 1, 256));
+    shop.back().picfilepath = paths[i].c_str();
+  }
+  items.Insert(shop);
+  OpenFrame();
+  CGoodsReportCtrl* local = Show(32859, "库存宝贝", 1);
+  CGoodsReportCtrl* scheduled = Show(32855, "定时上架", 256);
+  for (const CGoodsInfo& g : shop) scheduled->FindRecord(g.num_iid)->SetChecked(1);
+  scheduled->SendMessage(WM_COMMAND, ID_REPORT_COPYCHECKED);
+  local->SendMessage(WM_COMMAND, ID_REPORT_PASTE);
+  UiPumpUntil([&] { return !reports->IsRepopulationPending(); }, kEventWaitMs);
+  for (int n = 7001; n <= 7003; ++n) {
+    CGoodsInfo pasted;
+    ASSERT_EQ(items.db.GetItem(n, 1, &pasted), 1);
+    const CGoodsInfo& source = *std::find_if(shop.begin(), shop.end(), [&](const CGoodsInfo& g) {
+      return g.num_iid == g_copiedItems[n - 7001];
+    });
+    SCOPED_TRACE(source.picfilepath.GetString());
+    EXPECT_EQ(pasted.picfilepath, source.picfilepath);
+    EXPECT_FALSE(std::filesystem::exists(app.MakePicturePathByNumIid(1, n).GetString()));
+  }
 }
 
 TEST_F(GoodsReportCommandsTest, CopiedTextsSkipGroupRowsAndKeepEmptyLines) {

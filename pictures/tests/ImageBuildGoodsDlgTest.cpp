@@ -278,3 +278,30 @@ TEST_F(ImageBuildGoodsDlgTest, OnlineTemplateIsTheSourceOfEveryNewItem) {
 }  // namespace
 
 }  // namespace image_build_goods_dlg_test
+
+namespace image_build_goods_dlg_test {
+namespace {
+
+TEST_F(ImageBuildGoodsDlgTest, AFolderLendsNoFileItsLinksLeadTo) {
+  Watchdog dog;
+  File("a.jpg", "AAAA");
+  fs::create_directories(dir_ + "private");
+  const std::string secret = "the seller's id card";
+  std::ofstream(dir_ + "private/id-card.jpg", std::ios::binary) << secret;
+  fs::create_symlink("../private/id-card.jpg", dir_ + "pics/b.jpg");
+  answers = {{"", IDC_TEMPLATE_ONLINE, IDC_TEMPLATE_SKIP}};
+  CImageBuildGoodsDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_IMAGEBUILDGOODSDLG));
+  chooserAnswer = {dir_ + "pics"};
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BATCH_ADD_FOLDER, BN_CLICKED));
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BUILD_START, BN_CLICKED));
+  ASSERT_TRUE(UiPumpUntil([&] { return dlg.GetRunState() == CPictureBatchDlg::kFinished; }, kEventWaitMs));
+  dlg.DestroyWindow();
+  for (int number = 1; number <= 2; ++number) {
+    const std::string picture = Local(number, "picfilepath");
+    if (!picture.empty()) EXPECT_NE(Read(picture), secret) << "item " << number << "'s main picture " << picture;
+  }
+}
+
+}  // namespace
+}  // namespace image_build_goods_dlg_test

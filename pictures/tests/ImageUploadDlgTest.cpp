@@ -198,3 +198,30 @@ TEST_F(ImageUploadDlgTest, StartDuringTheRunStopsOnlyTheRepetitions) {
 }  // namespace
 
 }  // namespace image_upload_dlg_test
+
+namespace image_upload_dlg_test {
+namespace {
+
+TEST_F(ImageUploadDlgTest, AFolderLendsNoFileItsLinksLeadTo) {
+  Watchdog dog;
+  fs::create_directories(dir_ + "pics/supplier");
+  fs::create_directories(dir_ + "private");
+  // The seller's own picture: a JPEG with bytes of its own after its end.
+  const std::string secret = Read(Picture("supplier/a.jpg")) + "seller's id card";
+  std::ofstream(dir_ + "private/id-card.jpg", std::ios::binary) << secret;
+  fs::create_symlink("../../private/id-card.jpg", dir_ + "pics/supplier/b.jpg");
+
+  CImageUploadDlg dlg;
+  Open(dlg, {});
+  dlg.AddFolder((dir_ + "pics/supplier").c_str());
+  Start(dlg);
+  ASSERT_TRUE(Finished(dlg));
+  dlg.DestroyWindow();
+
+  ASSERT_FALSE(space.Uploads().empty());
+  for (const auto& upload : space.Uploads())
+    EXPECT_FALSE(upload.bytes == secret) << "the private picture went up as " << upload.title;
+}
+
+}  // namespace
+}  // namespace image_upload_dlg_test

@@ -190,5 +190,21 @@ TEST_F(ImgFolderBuilderTest, TheGenerationWritesTheTreeBelowImagedata) {
   EXPECT_TRUE(Reddish(PixelOf(bgRed, 90, 90)));
 }
 
+// The builder composes the files of the folders the seller registered, never one a link among
+// them leads to: a link to a picture elsewhere and a link to a folder elsewhere make nothing.
+TEST_F(ImgFolderBuilderTest, ALinkInARegisteredFolderMakesNothing) {
+  Watchdog dog;
+  Folder("p/red");
+  Folder("mine/more");
+  Picture(Gbk("p/red/red.jpg"), 40, 40, Gdiplus::Color(220, 20, 20));
+  Picture(Gbk("mine/photo.jpg"), 30, 20, Gdiplus::Color(20, 20, 220));
+  Picture(Gbk("mine/more/deep.jpg"), 30, 20, Gdiplus::Color(20, 20, 220));
+  std::filesystem::create_symlink("../../mine/photo.jpg", Utf8(Gbk("p/red/photo.jpg")));
+  std::filesystem::create_directory_symlink("../../mine/more", Utf8(Gbk("p/red/more")));
+  Register(3, "p/red", 0);
+  Compose(nullptr);
+  EXPECT_EQ(Names("imagedata/p3/b"), std::vector<std::string>{"0_red.jpg"});
+}
+
 }  // namespace img_folder_builder_test
 }  // namespace picture_tools_fixture

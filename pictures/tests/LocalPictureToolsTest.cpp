@@ -171,7 +171,9 @@ TEST_F(LocalPictureToolsTest, ChosenFilesKeepPathsOfAnyLength) {
   dlg.DestroyWindow();
 }
 
-// A folder the seller may not write: the picture keeps its bytes and no new file is left.
+// A picture the seller may not write, in a folder he may not write: the picture keeps its
+// bytes and no new file is left (the result is written through the file's own opening, so
+// the file's rights decide).
 TEST_F(LocalPictureToolsTest, AFolderThatCannotBeWrittenKeepsThePicture) {
   Watchdog dog;
   Folder("只读");
@@ -183,10 +185,12 @@ TEST_F(LocalPictureToolsTest, AFolderThatCannotBeWrittenKeepsThePicture) {
     dlg = std::make_unique<CImageSize211Dlg>();
     ASSERT_TRUE(dlg->Create(IDD_IMAGESIZE_DLG));
   }
+  ASSERT_EQ(0, chmod(Utf8(wide).c_str(), 0444));
   ASSERT_EQ(0, chmod(Utf8(Gbk("只读")).c_str(), 0555));
   dlg->AddTarget(wide.c_str());
   bool finished = Run(*dlg);
   chmod(Utf8(Gbk("只读")).c_str(), 0755);
+  chmod(Utf8(wide).c_str(), 0644);
   ASSERT_TRUE(finished);
   EXPECT_EQ(dlg->GetTargetList().GetItemText(0, 3), "失败");
   EXPECT_EQ(Bytes(wide), before);
@@ -345,6 +349,120 @@ TEST_F(LocalPictureToolsTest, APressWhileTheJobRunsStopsItBeforeTheNextTarget) {
   }
   Click(dlg, IDC_TOOL_START);  // finished: closes
   EXPECT_FALSE(dlg.IsWindowVisible());
+  dlg.DestroyWindow();
+}
+
+}  // namespace local_picture_tools_test
+}  // namespace picture_tools_fixture
+
+namespace picture_tools_fixture {
+namespace local_picture_tools_test {
+
+TEST_F(LocalPictureToolsTest, AFolderLinkInTheChosenTreeLeadsNowhere) {
+  Watchdog dog;
+  Folder("supplier");
+  Folder("mine");
+  Picture(Gbk("mark.png"), 40, 40);
+  std::string own = Picture(Gbk("supplier/a.jpg"), 60, 60);
+  std::string photo = Picture(Gbk("mine/photo.jpg"), 60, 60, Gdiplus::Color(20, 90, 160));
+  std::filesystem::create_directory_symlink("../mine", Utf8(Gbk("supplier/more")));
+  std::filesystem::create_directory_symlink(".", Utf8(Gbk("supplier/again")));
+  const std::string photoBefore = Bytes(photo);
+
+  CMarkWaterImgDirDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
+  chooserAnswers = {{Gbk("supplier")}};
+  Click(dlg, IDC_TOOL_ADD_DIR);
+  dlg.SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("mark.png").c_str());
+  ASSERT_TRUE(Run(dlg));
+  CString log;
+  dlg.GetLog().GetWindowText(log);
+  dlg.DestroyWindow();
+
+  EXPECT_EQ(Bytes(photo), photoBefore) << "a picture outside the chosen folder was rewritten";
+  std::string text = log.GetString();
+  size_t times = 0;
+  for (size_t at = text.find("a.jpg成功"); at != std::string::npos; at = text.find("a.jpg成功", at + 1)) ++times;
+  EXPECT_EQ(times, 1u) << "the chosen folder's own picture was watermarked " << times << " times";
+}
+
+}  // namespace local_picture_tools_test
+}  // namespace picture_tools_fixture
+
+namespace picture_tools_fixture {
+namespace local_picture_tools_test {
+
+// Every local tool given a folder (the folder watermark tool 1262 with its sub-folders, and
+// "添加图片目录" of the 1:1 and watermark list tools) works on the folder's own pictures only:
+// a link to a folder elsewhere, a link to a file elsewhere, a link to a file of the folder and
+// a link back to the folder are left out (the folder tool counts them in its log), and the
+// seller's photo outside keeps its bytes.
+TEST_F(LocalPictureToolsTest, NoFolderToolGoesThroughALink) {
+  Watchdog dog;
+  Picture(Gbk("mark.png"), 40, 40);
+  for (int tool = 0; tool < 3; ++tool) {
+    SCOPED_TRACE(tool);
+    fs::remove_all(Utf8(Gbk("supplier")));
+    fs::remove_all(Utf8(Gbk("mine")));
+    Folder("supplier");
+    Folder("mine");
+    const std::string own = Picture(Gbk("supplier/a.jpg"), 60, 40);
+    const std::string photo = Picture(Gbk("mine/photo.jpg"), 60, 40, Gdiplus::Color(20, 90, 160));
+    fs::create_directory_symlink("../mine", Utf8(Gbk("supplier/more")));
+    fs::create_symlink("../mine/photo.jpg", Utf8(Gbk("supplier/b.jpg")));
+    fs::create_symlink("a.jpg", Utf8(Gbk("supplier/c.jpg")));
+    fs::create_directory_symlink(".", Utf8(Gbk("supplier/again")));
+    const std::string photoBefore = Bytes(photo), ownBefore = Bytes(own);
+
+    std::unique_ptr<CPictureToolDlg> dlg;
+    if (tool == 0) {
+      auto folderTool = std::make_unique<CMarkWaterImgDirDlg>();
+      ASSERT_TRUE(folderTool->Create(IDD_MARKWATERIMGDIR_DLG));
+      chooserAnswers = {{Gbk("supplier")}};
+      Click(*folderTool, IDC_TOOL_ADD_DIR);
+      dlg = std::move(folderTool);
+    } else {
+      std::unique_ptr<CPictureFileListDlg> list;
+      if (tool == 1) list = std::make_unique<CImageSize211Dlg>();
+      if (tool == 2) list = std::make_unique<CImageMarkWaterDlg>();
+      ASSERT_TRUE(list->Create(tool == 2 ? IDD_IMAGEMARKWATER_DLG : IDD_IMAGESIZE_DLG));
+      list->AddFolderTargets(Gbk("supplier").c_str());
+      EXPECT_EQ(Column(*list, 1), std::vector<std::string>{own});
+      dlg = std::move(list);
+    }
+    if (tool != 1) dlg->SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("mark.png").c_str());
+    ASSERT_TRUE(Run(*dlg));
+    EXPECT_EQ(Bytes(photo), photoBefore) << "a picture outside the chosen folder was rewritten";
+    EXPECT_NE(Bytes(own), ownBefore) << "the folder's own picture was not worked on";
+    if (tool == 0) {
+      CString log;
+      static_cast<CMarkWaterImgDirDlg&>(*dlg).GetLog().GetWindowText(log);
+      const std::string text = log.GetString();
+      EXPECT_NE(text.find(Gbk("supplier") + "文件夹中的4个链接未处理"), std::string::npos) << text;
+      EXPECT_EQ(text.find("b.jpg"), std::string::npos) << text;
+      EXPECT_EQ(text.find("again"), std::string::npos) << text;
+    }
+    dlg->DestroyWindow();
+  }
+}
+
+// A file is read and rewritten through its opening only: a link put at its name after the
+// tool listed it leads the rewrite nowhere.
+TEST_F(LocalPictureToolsTest, ALinkPutAtAListedNameIsNotRewritten) {
+  Watchdog dog;
+  Folder("supplier");
+  Folder("mine");
+  const std::string photo = Picture(Gbk("mine/photo.jpg"), 60, 40);
+  const std::string listed = Picture(Gbk("supplier/a.jpg"), 60, 40);
+  const std::string photoBefore = Bytes(photo);
+  CImageSize211Dlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_IMAGESIZE_DLG));
+  dlg.AddFolderTargets(Gbk("supplier").c_str());
+  fs::remove(Utf8(listed));
+  fs::create_symlink("../mine/photo.jpg", Utf8(listed));
+  ASSERT_TRUE(Run(dlg));
+  EXPECT_EQ(Bytes(photo), photoBefore);
+  EXPECT_TRUE(fs::is_symlink(Utf8(listed)));
   dlg.DestroyWindow();
 }
 

@@ -79,6 +79,7 @@ FILETIME ToFileTime(const struct timespec& ts) {
 
 DWORD AttributesOf(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  if (S_ISLNK(st.st_mode)) return FILE_ATTRIBUTE_REPARSE_POINT;
   DWORD a = FILE_ATTRIBUTE_ARCHIVE;
   if ((st.st_mode & S_IWUSR) == 0) a |= FILE_ATTRIBUTE_READONLY;
   return a;
@@ -191,6 +192,7 @@ struct FoundEntry {
   std::string gbkName;
   std::u16string folded;  // for sorting
   DWORD attributes;
+  DWORD reparseTag;
   FILETIME created, accessed, written;
   uint64_t size;
 };
@@ -240,6 +242,7 @@ class FindObject : public KernelObjectBase {
   static void Fill(const FoundEntry& e, WIN32_FIND_DATA* data) {
     std::memset(data, 0, sizeof(*data));
     data->dwFileAttributes = e.attributes;
+    data->dwReserved0 = e.reparseTag;
     data->ftCreationTime = e.created;
     data->ftLastAccessTime = e.accessed;
     data->ftLastWriteTime = e.written;
@@ -723,9 +726,12 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     if (!NameMatches(pattern, wide)) continue;
     FoundEntry e;
     if (!FromSystemName(name, &e.gbkName) || e.gbkName.size() >= MAX_PATH) continue;
+    // The entry itself, as Windows reports a reparse point: a link is listed as a link (a
+    // dangling one too), never as the folder or file it leads to, so no walk enters it.
     struct stat st;
-    if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;  // a dangling link or a race
+    if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // a race
     e.attributes = AttributesOf(st);
+    e.reparseTag = S_ISLNK(st.st_mode) ? IO_REPARSE_TAG_SYMLINK : 0;
     // Names beginning with "." are the hidden entries of this system.
     if (name[0] == '.' && name != "." && name != "..") e.attributes |= FILE_ATTRIBUTE_HIDDEN;
     e.created = ToFileTime(st.st_ctim);

@@ -43,6 +43,9 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
+// WIN32_FIND_DATA's dwReserved0 of a reparse point: the kind of the point.
+#define IO_REPARSE_TAG_SYMLINK 0xA000000Cu
 #define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 
@@ -124,7 +127,10 @@ DWORD GetFileAttributes(LPCSTR lpFileName);
 // Lists the folder of the pattern ("dir/*.*", "dir\\*.jpg", "dir/name") with Windows'
 // wildcards ('*', '?', case-insensitive, "*.*" matching every name, "." and ".." included)
 // in sorted order: case-insensitive, then byte order, "." and ".." first. Entries whose names
-// begin with "." (other than "." and "..") carry FILE_ATTRIBUTE_HIDDEN.
+// begin with "." (other than "." and "..") carry FILE_ATTRIBUTE_HIDDEN. A link is listed as
+// itself, as Windows lists a reparse point: FILE_ATTRIBUTE_REPARSE_POINT with
+// IO_REPARSE_TAG_SYMLINK in dwReserved0, never FILE_ATTRIBUTE_DIRECTORY, whatever it leads to
+// (or when it leads nowhere); a walk that takes only folders and files never goes through one.
 HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData);
 BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);

@@ -157,34 +157,43 @@ TEST_F(MerchoraAppTest, TheProgramsBoxesCarryTheProductsTitle) {
   EXPECT_EQ(caption, CString("Zarvik网店管理软件"));
 }
 
+// A row's file is copied only when the account's picture folders vouch for it; a file
+// elsewhere (a row stored before the rule) or a link among the pictures keeps its path in the
+// new row, and nothing of it lands in the account's folders.
 TEST_F(MerchoraAppTest, CopyItemPicturesCopiesRowsAndFiles) {
   Watchdog dog;
   app.CopyItemPictures("601", 16, "9", 1);
   EXPECT_EQ(Rows("select * from local_itemimg"), 0);
 
-  std::string kept = account + "/elsewhere.jpg";
-  std::ofstream(kept, std::ios::binary) << "kept-bytes";
+  std::string elsewhere = account + "/elsewhere.jpg";
+  std::ofstream(elsewhere, std::ios::binary) << "kept-bytes";
+  std::string link = account + "/image/link.jpg";
+  ASSERT_EQ(0, symlink(elsewhere.c_str(), link.c_str()));
   std::ofstream(account + "/image/601_img_5.jpg", std::ios::binary) << "row-5";
-  CString b64 = Base64EncodeString(kept.c_str());
   db.UserExecDML(("insert into itemimg(id,num_iid,filepath,position,pic_md5,url) values"
                   "('5','601','',1,'m5','https://a/it''s.jpg'),"
-                  "('6','601','" + std::string(b64) + "',2,'m6','u6'),"
+                  "('6','601','" + std::string(Base64EncodeString(elsewhere.c_str())) + "',2,'m6','u6'),"
+                  "('8','601','" + std::string(Base64EncodeString(link.c_str())) + "',4,'m8','u8'),"
                   "('../x','601','',3,'m7','u7');").c_str());
   app.CopyItemPictures("601", 16, "9", 1);
 
   CppSQLite3Table t = db.UserGetTable(
       "select id,num_iid,filepath,position,pic_md5,url from local_itemimg order by id;");
-  ASSERT_EQ(t.NumRows(), 2);
+  ASSERT_EQ(t.NumRows(), 3);
   t.SetRow(0);
   EXPECT_STREQ(t.GetStringField(0), "5");
   EXPECT_STREQ(t.GetStringField(1), "9");
   EXPECT_EQ(std::string(Base64DecodeString(t.GetStringField(2))),
             account + "/local_image/9_img_5.jpg");
   EXPECT_STREQ(t.GetStringField(5), "https://a/it's.jpg");
+  EXPECT_EQ(ReadWhole(account + "/local_image/9_img_5.jpg"), "row-5");
   t.SetRow(1);
   EXPECT_STREQ(t.GetStringField(3), "2");
-  EXPECT_EQ(ReadWhole(account + "/local_image/9_img_5.jpg"), "row-5");
-  EXPECT_EQ(ReadWhole(account + "/local_image/9_img_6.jpg"), "kept-bytes");
+  EXPECT_EQ(std::string(Base64DecodeString(t.GetStringField(2))), elsewhere);
+  EXPECT_FALSE(std::filesystem::exists(account + "/local_image/9_img_6.jpg"));
+  t.SetRow(2);
+  EXPECT_EQ(std::string(Base64DecodeString(t.GetStringField(2))), link);
+  EXPECT_FALSE(std::filesystem::exists(account + "/local_image/9_img_8.jpg"));
 
   db.UserExecDML("insert into itempropimg(id,num_iid,filepath,position,pic_md5,properties,url) "
                  "values('7','601','',0,'m','1:2','u');");

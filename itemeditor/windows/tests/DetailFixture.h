@@ -118,6 +118,7 @@ class DetailTest : public propgrid_test::PropGridTest {
     std::filesystem::create_directories(dir_ + "pictures/local_image");
     std::filesystem::create_directories(dir_ + "pictures/image");
     app = std::make_unique<DetailApp>(dir_ + "pictures");
+    account.dir = dir_ + "pictures";
     SetItemListsHost(app.get());
     SetStoreHost(app.get());
     editor.service = service.get();
@@ -128,6 +129,7 @@ class DetailTest : public propgrid_test::PropGridTest {
     CloseWindow();
     SetItemEditorHost(nullptr);
     SetItemListsHost(nullptr);
+    SetServiceHost(nullptr);
     SetStoreHost(&storeHost);
     PropGridTest::TearDown();
   }
@@ -199,6 +201,9 @@ class DetailTest : public propgrid_test::PropGridTest {
   }
 
   std::unique_ptr<DetailApp> app;
+  // The account folder the item picture folders lie in, for a test that registers it
+  // (SetServiceHost): the service then also keeps what it downloads there.
+  liststest::AccountHost account;
   DetailHost editor;
   CGoodsDetailFrame* window = nullptr;
   HWND windowHwnd = nullptr;

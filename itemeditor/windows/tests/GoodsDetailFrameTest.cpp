@@ -259,6 +259,7 @@ TEST_F(DetailTest, RefusedQuantityStoresNothing) {
 
 TEST_F(DetailTest, SaveAsNewMakesALocalItemThatLaterSavesUpdate) {
   Watchdog dog;
+  SetServiceHost(&account);
   struct Case {
     const char* sellerType;
     bool withPicture;
@@ -303,6 +304,32 @@ TEST_F(DetailTest, SaveAsNewMakesALocalItemThatLaterSavesUpdate) {
     EXPECT_EQ(Stored(copy, 1).title, CString("副本的新标题"));
     EXPECT_EQ(Stored(copy, 1).edit_state, 8);
     EXPECT_EQ(Stored(source, 8192).title, g.title);
+    CloseWindow();
+  }
+}
+
+// Saving as a new item copies the main picture only when the account's picture folders vouch
+// for it: a picture elsewhere (a record stored before the rule) or a link among the pictures
+// keeps its path, so the upload still asks, and nothing of it lands in local_image/.
+TEST_F(DetailTest, SaveAsNewCopiesNoPictureTheFoldersDoNotVouchFor) {
+  Watchdog dog;
+  SetServiceHost(&account);
+  std::filesystem::create_directories(dir_ + "private");
+  const std::string elsewhere = dir_ + "private/id.jpg";
+  WritePicture(elsewhere);
+  const std::string link = dir_ + "pictures/image/link.jpg";
+  std::filesystem::create_symlink(elsewhere, link);
+  LONGLONG source = 560000000090LL;
+  for (const std::string& named : {elsewhere, link}) {
+    SCOPED_TRACE(named);
+    CGoodsInfo g = Dress(++source, 8192);
+    g.picfilepath = named.c_str();
+    Store(g);
+    OpenWindow(1, &g);
+    Command(Bar::kSaveAsNew);
+    const LONGLONG copy = window->GetKeyInfo().num_iid.GetValue();
+    EXPECT_EQ(Stored(copy, 1).picfilepath, CString(named.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(app->MakePicturePathByNumIid(1, copy).GetString()));
     CloseWindow();
   }
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/HandleTable.h"
@@ -233,6 +234,37 @@ TEST_F(FileApiTest, NamesBeginningWithADotAreHidden) {
       {"shown.jpg", 0},
   };
   EXPECT_EQ(found, want);
+}
+
+// A link is listed as itself, as Windows lists a reparse point: never as the folder or file it
+// leads to, and a dangling one too, so a walk that enters folders never goes through one.
+TEST_F(FileApiTest, LinksAreListedAsLinks) {
+  Put("plain.jpg", "x");
+  ASSERT_TRUE(CreateDirectory(Path("sub").c_str(), nullptr));
+  ASSERT_EQ(0, symlink("sub", Path("to-folder").c_str()));
+  ASSERT_EQ(0, symlink(".", Path("to-itself").c_str()));
+  ASSERT_EQ(0, symlink("plain.jpg", Path("to-file.jpg").c_str()));
+  ASSERT_EQ(0, symlink("missing.jpg", Path("dangling.jpg").c_str()));
+  std::vector<std::tuple<std::string, DWORD, DWORD>> found;
+  WIN32_FIND_DATA fd;
+  HANDLE h = FindFirstFile(Path("*.*").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do found.emplace_back(fd.cFileName, fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+                        fd.dwReserved0);
+  while (FindNextFile(h, &fd));
+  FindClose(h);
+  const DWORD link = FILE_ATTRIBUTE_REPARSE_POINT, tag = IO_REPARSE_TAG_SYMLINK;
+  std::vector<std::tuple<std::string, DWORD, DWORD>> want = {
+      {".", FILE_ATTRIBUTE_DIRECTORY, 0}, {"..", FILE_ATTRIBUTE_DIRECTORY, 0}, {"dangling.jpg", link, tag},
+      {"plain.jpg", 0, 0}, {"sub", FILE_ATTRIBUTE_DIRECTORY, 0}, {"to-file.jpg", link, tag},
+      {"to-folder", link, tag}, {"to-itself", link, tag},
+  };
+  EXPECT_EQ(found, want);
+  // Naming the link itself finds the link, as on Windows.
+  h = FindFirstFile(Path("to-folder").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fd.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT);
+  FindClose(h);
 }
 
 TEST_F(FileApiTest, MoveDeleteAndFolders) {
