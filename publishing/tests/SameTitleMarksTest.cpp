@@ -552,7 +552,11 @@ TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
   if (!twinCopy.empty()) EXPECT_EQ(0, Joints(twinCopy));
   EXPECT_EQ(ownOnline && what == What::Renewal ? 1 : 0, DeleteCalls(kRenewed));
   EXPECT_EQ(ownOnline && what == What::LocalItem ? "8" : "1", Local(kLocal, "item_state"));
-  EXPECT_EQ(0, Marks());
+  // An item modified long before the send and relisted after the look is outside what the look
+  // reads (the items changed since the send): with nothing made it cannot be told from a new
+  // item, so the outcome stays unknown and nothing is deleted, joined or recorded on it.
+  const bool unknown = event == Event::PastFirstPage && !made;
+  EXPECT_EQ(unknown ? 1 : 0, Marks());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LookEvents,
