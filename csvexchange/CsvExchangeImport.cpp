@@ -331,7 +331,7 @@ void CCsvExchangeDB::ImportPicPathCell(ImportState& state, CGoodsInfo& g, CStrin
   }
   g.picfilepath.Empty();
   g.pic_md5.Empty();
-  // A local file: an absolute path (the design's drive-letter test), taken only from inside
+  // A local file: an absolute path (where Windows tests for a drive letter), taken only from inside
   // the package's folder.
   if (cell.Left(1) != "/") return;
   if (!IsFileInsideFolder(cell, state.folder)) {

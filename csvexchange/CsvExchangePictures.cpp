@@ -88,7 +88,7 @@ int FindPicture(const CString& path, CString* actual) {
 
 bool IsWebAddress(const CString& address) { return address.Left(4).CompareNoCase("http") == 0; }
 
-// A local file in an address: an absolute path (the design's drive-letter test).
+// A local file in an address: an absolute path (where Windows tests for a drive letter).
 bool IsLocalPath(const CString& address) { return address.Left(1) == "/"; }
 
 }  // namespace

@@ -149,7 +149,7 @@ void CPlugLieBianDlg::OnStart() {
   CPictureCategoryChoice category;
   if (stage) {
     db->UserExecDML("delete from plugliebianitemimgstmp;");
-    // Asked as the design does; nothing here uses the choice.
+    // Asked as every picture upload asks; nothing here uses the choice.
     host.SelectPictureCategory(category);
   }
   db->UserExecDML("delete from plugliebianitemstmp;");

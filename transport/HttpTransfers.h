@@ -114,7 +114,7 @@ class CHttpTransfers {
   virtual ~CHttpTransfers();
 
   // Opens the session with the agent given; each non-zero time-out in milliseconds. The
-  // proxy argument is accepted for the design's sake: proxies are never used. 0 or -1.
+  // proxy argument is accepted as WinINet's callers pass it: proxies are never used. 0 or -1.
   int Init(const char* proxy, DWORD connectTimeout, DWORD sendTimeout, DWORD receiveTimeout,
            const char* agent = "top-sdk-c");
   void CloseSession();

@@ -17,7 +17,7 @@
 
 // Settings of the client. The numbers of the first block come from "tbsystem.ini" [system];
 // the addresses from [gateway] (values of the installation); the pauses and time-outs stay at
-// the design's values unless a test makes them short.
+// the program's built-in values unless a test makes them short.
 struct CTBHttpSettings {
   int threads = 0;              // multhreadnum: threads of pools 1 and 2; 0: twice the processors
   // [system] https: 1 (the default) speaks https to the gateways; 0 sends the seller's

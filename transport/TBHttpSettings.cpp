@@ -11,7 +11,7 @@ CString ReadText(const char* section, const char* key, const CString& fallback, 
 
 }  // namespace
 
-// [system] multhreadnum, https, http_post_repetitions_num as the design reads them; the
+// [system] multhreadnum, https, http_post_repetitions_num as the settings file names them; the
 // addresses of the gateways under [gateway], so the same build talks to the marketplace or
 // to a local fake.
 CTBHttpSettings CTBHttpSettings::FromIni(const char* iniPath) {
