@@ -8,6 +8,8 @@ MERCHORA_PACKAGES=(
   adwaita-icon-theme qt6-translations-l10n
   # A desktop with a window manager, for the tests of which window comes up in front.
   xvfb xauth openbox x11-utils xdotool
+  # The benches' work counts (instructions, which a busy machine does not change).
+  valgrind
 )
 
 install_missing_packages() {
