@@ -118,16 +118,21 @@ void Hands(HWND hwnd, UINT, UINT_PTR id, DWORD) {
   if (g_act) g_act(hwnd, dialogId);
 }
 
+// The seller's hands on each login dialog, once its modal loop runs.
+void LendHands() {
+  SetLoginDialogHook([](CDialog& dialog, UINT id) {
+    g_pending[dialog.m_hWnd] = id;
+    ::SetTimer(dialog.m_hWnd, 0x4A11, 1, &Hands);
+  });
+}
+
 // One start of the program: the login dialog acted on, then, with a main frame, the work
 // done in it; false when the start-up ended without a main frame.
 bool RunOnce(const std::function<void(HWND, UINT)>& act, const std::string& frameName,
              const std::function<void(CMerchoraApp&)>& work) {
   CMerchoraApp app;
   g_act = act;
-  SetLoginDialogHook([](CDialog& dialog, UINT id) {
-    g_pending[dialog.m_hWnd] = id;
-    ::SetTimer(dialog.m_hWnd, 0x4A11, 1, &Hands);
-  });
+  LendHands();
   BOOL started = app.InitInstance();
   SetLoginDialogHook(nullptr);
   g_act = nullptr;
@@ -175,10 +180,7 @@ void RunAsTheProgramAndClose(int argc, char** argv, const std::string& folder) {
     Click(dialog, IDOK);
     ::SetTimer(nullptr, 0, 200, &CloseMainFrameWhenUp);
   };
-  SetLoginDialogHook([](CDialog& dialog, UINT id) {
-    g_pending[dialog.m_hWnd] = id;
-    ::SetTimer(dialog.m_hWnd, 0x4A11, 1, &Hands);
-  });
+  LendHands();
   int status = RunMerchoraProgram(argc, argv);
   SetLoginDialogHook(nullptr);
   g_act = nullptr;
