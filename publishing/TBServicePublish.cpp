@@ -19,6 +19,7 @@
 #include "publishing/SchemaFieldMask.h"
 #include "platform/net/WorkWhileWaiting.h"
 #include "service/PictureRowWrites.h"
+#include "service/PublishLookAhead.h"
 #include "service/PublishTexts.h"
 #include "service/ServiceHost.h"
 #include "service/ServiceMessages.h"
@@ -151,7 +152,12 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(&item, kPublishNoSourceText);
   if (IsFullCategory(item.cid)) return fail(&item, kPublishCategoryFullText);
-  if (!MoveItemPictures(*this, item, numIid, notify)) return fail(&item, GetLastErrorText());
+  std::unique_ptr<CPublishLookAhead> look = StartPublishLook(numIid, item.cid, notify);
+  if (!MoveItemPictures(*this, item, numIid, notify)) {
+    CString reason = GetLastErrorText();
+    look.reset();
+    return fail(&item, reason);
+  }
   CPublishSubmitParams params = PublishSubmitParams(item, BuildPublishItemParamXml(&item), source, *this);
   return SubmitPublishDistribute(params, numIid.ToString(), notify, runHere);
 }
@@ -183,7 +189,13 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   }
   fields.map = GetPublishSchemaFieldMap(item.cid, item.product_id, notify);
   if (!fields.map) return fail("读取商品发布规则出错");
-  if (!MoveItemPictures(*this, item, numIid, notify)) return fail(GetLastErrorText());
+  // The shop's lists are read for the item's title while its pictures go up.
+  std::unique_ptr<CPublishLookAhead> look = StartPublishLook(numIid, item.cid, notify);
+  if (!MoveItemPictures(*this, item, numIid, notify)) {
+    CString reason = GetLastErrorText();
+    look.reset();
+    return fail(reason);
+  }
   TopSchema::theItemSchemaHelper.FillCShopItemSchemaAllFields(fields.map, &item, 0);
   CString schema = TopSchema::CSchemaWriter::WriteParamString(*fields.map).c_str();
   CPublishSubmitParams params = PublishSubmitParams(item, schema, source, *this);

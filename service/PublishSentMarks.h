@@ -90,6 +90,9 @@ std::set<CString> ClaimedByOthers(CLocalDB& db, const CGoodsNumIID& numIid);
 // The new item's id in a submit reply that was cut short: only a whole "<item_id>digits
 // </item_id>" counts (a cut inside the id names no item); empty otherwise.
 CString ItemIdOfCutReply(const std::string& partial);
+// What the submit sets (cid and price) into the stored mark, for a mark stored before the
+// submit was made; false when that could not be stored.
+bool SetSentFields(CLocalDB& db, const CPublishSentMark& mark);
 // The submit leaves now: the mark no longer says it waits. false when that could not be
 // stored, and then the submit must not leave.
 bool SetLeaving(CLocalDB& db, const CGoodsNumIID& numIid);

@@ -45,12 +45,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 struct CRedownloadJobBlock;
 struct CPublishSentMark;
+class CPublishLookAhead;
 
 // The block of a joint picture request (a publishing step): where the picture goes in the
 // item's list, and the local file it came from (may be empty), copied once the row changed.
@@ -397,6 +399,12 @@ class CTBService : public CTBSafeHttp,
   // when it was found online (recorded published and reported, the context's step ended),
   // negative when the online check did not settle it (reported, the mark kept).
   int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
+  // A local item's publish, settled and about to send its pictures: the item's mark stored
+  // (its category cid) and the shop's lists read beside the uploads, for the item's submit on
+  // this thread to take (CPublishLookAhead). Null when the item has no record or the mark
+  // could not be stored: the submit then marks and looks itself.
+  std::unique_ptr<CPublishLookAhead> StartPublishLook(const CGoodsNumIID& numIid, const char* cid,
+                                                      CNotifyContext* notify);
   // The marked item in the seller's lists (on sale and in stock), by outer_id or title,
   // listed after it was sent, neither the item it was made from, nor one the mark records as
   // held before the send, nor one another mark knows as its own: 1 found (its id) when one

@@ -14,6 +14,7 @@
 #include "platform/net/WorkWhileWaiting.h"
 #include "service/PaddedPictureFile.h"
 #include "service/PictureRowWrites.h"
+#include "service/PublishLookAhead.h"
 #include "service/PublishSentMarks.h"
 #include "service/PublishTexts.h"
 #include "service/SameTitleSends.h"
@@ -474,8 +475,7 @@ bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContex
 // The mark of the local item about to be sent: its title and outer_id as the record holds
 // them, the category and price as sent. false when the item has no record (nothing to look
 // up later) or the mark failed.
-bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CNotifyContext* notify,
-                   CPublishSentMark& mark, bool& stopped) {
+bool LocalItemMark(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CPublishSentMark& mark) {
   CGoodsInfo item;
   if (db.GetItem(numIid, kPublishLocalState, &item) <= 0) return false;
   mark.numIid = numIid;
@@ -483,6 +483,12 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentM
   mark.outerId = item.outer_id;
   mark.cid = sent.cid;
   mark.price = sent.price;
+  return true;
+}
+
+bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CNotifyContext* notify,
+                   CPublishSentMark& mark, bool& stopped) {
+  if (!LocalItemMark(db, numIid, sent, mark)) return false;
   stopped = !StoreMark(db, mark, true, notify);
   return !stopped;
 }
@@ -490,20 +496,53 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentM
 // Before the marked submit leaves, what the shop holds of its title goes into the mark.
 // false (the mark gone, the row told, nothing sent) when the lists cannot be read or the
 // mark not stored: an item that was there could later be taken for the new one.
-bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentMark& mark, bool hasItem,
-                          CNotifyContext* notify) {
+// The numbers of the items of the mark's title in the shop's lists: 0, or -1 and the failure.
+int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CString>& numbers,
+             CString& failure) {
   std::vector<CListedItem> held;
-  CString failed;
-  if (ListMarkedItems(service, mark, notify ? notify->m_hCancelEvent : nullptr, held) != 0) {
-    failed = kPublishHeldReadFailedText + service.GetLastErrorText();
-  } else {
-    std::vector<CString> numbers;
-    for (const CListedItem& item : held) numbers.push_back(item.numIid);
-    if (publishsent::RecordHeld(db, mark, numbers)) return true;
-    failed = kPublishMarkFailedText + db.StoreFailureText();
+  if (ListMarkedItems(service, mark, cancel, held) != 0) {
+    failure = service.GetLastErrorText();
+    return -1;
   }
+  for (const CListedItem& item : held) numbers.push_back(item.numIid);
+  return 0;
+}
+
+// What the look read goes into the mark; false (the mark gone, the row told, nothing sent)
+// when the lists could not be read or the mark not stored.
+bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
+               const CString& readFailure, bool hasItem, CNotifyContext* notify) {
+  CString failed;
+  if (read != 0)
+    failed = kPublishHeldReadFailedText + readFailure;
+  else if (publishsent::RecordHeld(db, mark, numbers))
+    return true;
+  else
+    failed = kPublishMarkFailedText + db.StoreFailureText();
   publishsent::Clear(db, mark.numIid);
   ReportStopped(&db, mark.numIid, hasItem, notify, failed);
+  return false;
+}
+
+bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentMark& mark, bool hasItem,
+                          CNotifyContext* notify) {
+  std::vector<CString> numbers;
+  CString failure;
+  int read = ReadHeld(service, mark, notify ? notify->m_hCancelEvent : nullptr, numbers, failure);
+  return StoreHeld(db, mark, read, numbers, failure, hasItem, notify);
+}
+
+// The look a publish started beside its pictures, taken by its submit: what it read goes
+// into the mark, and so does what the submit sets (its price is known only now). false as
+// StoreHeld.
+bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify) {
+  std::vector<CString> numbers;
+  CString failure;
+  int read = early.Take(numbers, failure);
+  if (!StoreHeld(db, mark, read, numbers, failure, true, notify)) return false;
+  if (publishsent::SetSentFields(db, mark)) return true;
+  publishsent::Clear(db, mark.numIid);
+  ReportStopped(&db, mark.numIid, true, notify, CString(kPublishMarkFailedText) + db.StoreFailureText());
   return false;
 }
 
@@ -552,12 +591,24 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   bool hasItem = numIid && *numIid;
   CLocalDB* db = PublishingDb();
   CPublishSentMark mark;
-  bool marked = false, stopped = false;
+  bool marked = false, stopped = false, looked = false;
+  unsigned sendsAtLook = 0;
   if (hasItem && db) {
-    // A submit of this item whose outcome is unknown is settled first: never a second copy.
-    int settled = service.SettlePublishSent(number, notify);
-    if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
-    marked = MarkLocalItem(*db, number, sent, notify, mark, stopped);
+    if (CPublishLookAhead* early = CPublishLookAhead::OfThisThread(number)) {
+      // The publish settled the item before its pictures went up, stored the mark and read
+      // the lists meanwhile.
+      mark = early->Mark();
+      mark.cid = sent.cid;
+      mark.price = sent.price;
+      sendsAtLook = early->SendsAtLook();
+      marked = looked = true;
+      stopped = !TakeLookAhead(*early, *db, mark, notify);
+    } else {
+      // A submit of this item whose outcome is unknown is settled first: never a second copy.
+      int settled = service.SettlePublishSent(number, notify);
+      if (settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
+      marked = MarkLocalItem(*db, number, sent, notify, mark, stopped);
+    }
   } else if (newItem && db) {
     newItem->cid = sent.cid;
     newItem->price = sent.price;
@@ -568,9 +619,9 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   // The mark is stored before the lists are read, so that an item another submit makes
   // meanwhile is either in the lists or added to the mark.
   std::unique_ptr<CSameTitleHold> title;
-  if (marked) {
-    const unsigned sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
-    if (!RecordHeldBeforeSend(service, *db, mark, hasItem, notify) ||
+  if (marked && !stopped) {
+    if (!looked) sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
+    if ((!looked && !RecordHeldBeforeSend(service, *db, mark, hasItem, notify)) ||
         !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
       stopped = true;
     // From here on the submit may reach the platform: the mark no longer says it waits.
@@ -813,6 +864,25 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
                                               params.barcode, params.schema,
                                               params.source_item_info);
   });
+}
+
+std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumIID& numIid, const char* cid,
+                                                                CNotifyContext* notify) {
+  CLocalDB* db = PublishingDb();
+  CPublishSentMark sent, mark;
+  sent.cid = cid ? cid : "";
+  if (!db || !LocalItemMark(*db, numIid, sent, mark)) return nullptr;
+  mark.sentTime = MakeRequestTimestamp();
+  mark.waiting = true;
+  if (!publishsent::Mark(*db, mark)) return nullptr;
+  const unsigned sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
+  HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
+  return std::make_unique<CPublishLookAhead>(
+      mark, sendsAtLook,
+      [this, mark, cancel](std::vector<CString>& numbers, CString& failure) {
+        return ReadHeld(*this, mark, cancel, numbers, failure);
+      },
+      [db, numIid] { publishsent::Clear(*db, numIid); });
 }
 
 int32_t CTBService::SubmitPublishDistributeForNewItem(const CPublishSubmitParams& params,

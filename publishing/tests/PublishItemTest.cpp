@@ -5,7 +5,12 @@
 #include "publishing/tests/PublishFixture.h"
 
 #include "publishing/PictureWatermark.h"
+#include "service/PublishSentMarks.h"
 #include "store/ItemPicturePath.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace publish_item_test {
 
@@ -186,6 +191,70 @@ TEST_F(PublishItemTest, FullCategoryRefusesTheNextItemWithoutARequest) {
   Svc().ClearBlockers();
   ASSERT_TRUE(Run([&](CNotifyContext* c) { Svc().PublishItem("7002", c, 0); }));
   EXPECT_EQ("8", Local(kItem + 1, "item_state"));
+}
+
+// The shop's lists are read for the item's title while its pictures go up, on both roads:
+// the three list reads come while the main picture's answer is still held. A publish that
+// stops at its pictures or at that look sends nothing and leaves no mark.
+TEST_F(PublishItemTest, TheLookIsReadBesideThePictures) {
+  Watchdog dog;
+  auto lists = [&] {
+    return gateway.CountMethod("taobao.items.onsale.get") + gateway.CountMethod("taobao.items.inventory.get");
+  };
+  auto onPicture = [](fakes::GatewayFault fault) {
+    fault.method = "taobao.picture.upload";
+    return fault;
+  };
+  auto marked = [&](int64_t n) {
+    CPublishSentMark mark;
+    return publishsent::Find(db, CGoodsNumIID(n), mark);
+  };
+  for (bool withSchema : {false, true}) {
+    SCOPED_TRACE(withSchema);
+    const int64_t n = kItem + (withSchema ? 10 : 0);
+    AddItem(n, "看店与传图", "", Picture("main.jpg", 120, 120));
+    gateway.ClearRequests();
+    gateway.PushFault(onPicture(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held)));
+    std::atomic<bool> readWhileHeld{false};
+    std::thread release([&] {
+      for (uint32_t waited = 0; waited < kEventWaitMs && !readWhileHeld; waited += 5) {
+        readWhileHeld = gateway.HeldCount() == 1 && lists() == 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      gateway.ReleaseHeld();
+    });
+    const size_t accepted = publish.Accepted().size();
+    EXPECT_TRUE(Publish(n, withSchema));
+    release.join();
+    EXPECT_TRUE(readWhileHeld) << "the lists were read after the pictures";
+    EXPECT_EQ(accepted + 1, publish.Accepted().size()) << Logged();
+    EXPECT_EQ("8", Local(n, "item_state"));
+    EXPECT_FALSE(marked(n));
+
+    // The main picture refused: the item stops there.
+    AddItem(n + 1, "看店与传图", "", Picture("main2.jpg", 120, 120));
+    gateway.PushFault(onPicture(fakes::GatewayFault::Error("40", "Missing required arguments", "isv.missing-parameter")));
+    const int received = publish.Received();
+    EXPECT_TRUE(Publish(n + 1, withSchema));
+    EXPECT_EQ(received, publish.Received());
+    EXPECT_FALSE(marked(n + 1));
+    EXPECT_NE("8", Local(n + 1, "item_state"));
+
+    // The look refused while the pictures went up: they are up, the item is not sent.
+    AddItem(n + 2, "看店与传图", "", Picture("main3.jpg", 120, 120));
+    fakes::GatewayFault unread = fakes::GatewayFault::Error("40", "Missing required arguments", "isv.missing-parameter");
+    unread.method = "taobao.items.onsale.get";
+    gateway.PushFault(unread);
+    const size_t uploads = space.Uploads().size();
+    w.Mark("--- look refused");
+    EXPECT_TRUE(Publish(n + 2, withSchema));
+    EXPECT_EQ(uploads + 1, space.Uploads().size());
+    EXPECT_EQ(received, publish.Received());
+    EXPECT_FALSE(marked(n + 2));
+    const std::string log = Logged();
+    EXPECT_NE(std::string::npos, log.find("读取店里的同名宝贝失败，宝贝未发送：", log.rfind("--- look refused")))
+        << log;
+  }
 }
 
 // The schema road: the category's publish schema filled with the record passes the

@@ -47,6 +47,14 @@ std::vector<FakeItem> FakeShop::Items() const {
   return items_;
 }
 
+std::vector<FakeItem> FakeShop::ItemsWhere(const std::function<bool(const FakeItem&)>& keep) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<FakeItem> kept;
+  for (const FakeItem& it : items_)
+    if (keep(it)) kept.push_back(it);
+  return kept;
+}
+
 void FakeShop::MakeDemo(int n) {
   std::lock_guard<std::mutex> lock(mutex_);
   items_.clear();
@@ -116,10 +124,7 @@ bool InItemsList(const FakeItem& it, bool onsale, const std::map<std::string, st
 std::string FakeShop::ItemsListXml(const std::string& method,
                                    const std::map<std::string, std::string>& params) const {
   bool onsale = method == "taobao.items.onsale.get";
-  std::vector<FakeItem> all = Items();
-  std::vector<FakeItem> picked;
-  for (const FakeItem& it : all)
-    if (InItemsList(it, onsale, params)) picked.push_back(it);
+  std::vector<FakeItem> picked = ItemsWhere([&](const FakeItem& it) { return InItemsList(it, onsale, params); });
   std::stable_sort(picked.begin(), picked.end(),
                    [](const FakeItem& a, const FakeItem& b) { return a.modified > b.modified; });
   int pageNo = std::max(1, atoi(Get(params, "page_no").c_str()));
@@ -135,15 +140,13 @@ std::string FakeShop::ItemsListXml(const std::string& method,
 }
 
 std::string FakeShop::SellerListXml(const std::map<std::string, std::string>& params) const {
-  std::vector<FakeItem> all = Items();
   std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><items_seller_list_get_response><items list=\"true\">";
   std::stringstream ids(Get(params, "num_iids"));
   std::string id;
   bool withDesc = Get(params, "fields").find("desc") != std::string::npos;
   while (std::getline(ids, id, ',')) {
     long long n = atoll(id.c_str());
-    for (const FakeItem& it : all)
-      if (it.numIid == n) x += ItemXml(it, withDesc);
+    for (const FakeItem& it : ItemsWhere([n](const FakeItem& i) { return i.numIid == n; })) x += ItemXml(it, withDesc);
   }
   x += "</items></items_seller_list_get_response>";
   return x;
@@ -151,10 +154,9 @@ std::string FakeShop::SellerListXml(const std::map<std::string, std::string>& pa
 
 std::string FakeShop::ItemSellerXml(const std::map<std::string, std::string>& params) const {
   long long n = atoll(Get(params, "num_iid").c_str());
-  for (const FakeItem& it : Items())
-    if (it.numIid == n)
-      return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_seller_get_response>" +
-             ItemXml(it, true) + "</item_seller_get_response>";
+  for (const FakeItem& it : ItemsWhere([n](const FakeItem& i) { return i.numIid == n; }))
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_seller_get_response>" + ItemXml(it, true) +
+           "</item_seller_get_response>";
   return std::string();
 }
 

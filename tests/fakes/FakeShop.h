@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -97,6 +98,8 @@ class FakeShop {
   void AddItem(const FakeItem& item);
   void Clear();
   std::vector<FakeItem> Items() const;
+  // The items `keep` takes, copied under the lock: a list read copies only what it answers.
+  std::vector<FakeItem> ItemsWhere(const std::function<bool(const FakeItem&)>& keep) const;
   // A demo shop of n items, numbered from 600000000001, half of them on sale.
   void MakeDemo(int n);
   // The demo seller of `fake_gateway --demo` with its items (a third of them in stock),
