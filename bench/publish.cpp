@@ -1,13 +1,13 @@
 // Publishing 200 local items of an ordinary shop with the schema road (kind 0x80000008):
 // each item's main picture and two list pictures (small, square, local) go into the picture
-// space, the shop is looked through for items of the same title (the on-sale list, the
-// in-stock list, the on-sale list again), then the item is submitted; 16 items in flight, as a
-// task window runs them. Against the fake marketplace on 127.0.0.1. The baseline is what a
+// space while the shop is looked through for items of the same title beside them (the on-sale
+// list, the in-stock list, the on-sale list again), then the item is submitted; 16 items in
+// flight, as a task window runs them. Against the fake marketplace on 127.0.0.1. The baseline is what a
 // peer program sends for the same work, replayed from our run's requests with a bare libcurl
 // multi loop: one item's pictures after the other, each item's submit sent once they are done,
 // 16 submits in flight. Our look before each submit is our own extra step, never part of the
 // baseline: its list calls and their share of our run are printed on a line of their own
-// (the share is what replaying the looks beside the pictures adds to the baseline).
+// (the share is what replaying each item's look after its pictures adds to the baseline).
 #include "bench/BenchQuick.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
