@@ -474,7 +474,7 @@ bool StoreMark(CLocalDB& db, CPublishSentMark& mark, bool hasItem, CNotifyContex
 
 // The mark of the local item about to be sent: its title and outer_id as the record holds
 // them, the category and price as sent. false when the item has no record (nothing to look
-// up later) or the mark failed.
+// up later).
 bool LocalItemMark(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CPublishSentMark& mark) {
   CGoodsInfo item;
   if (db.GetItem(numIid, kPublishLocalState, &item) <= 0) return false;
@@ -486,6 +486,7 @@ bool LocalItemMark(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentM
   return true;
 }
 
+// The same, stored; false also when the mark failed (stopped, the row told).
 bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentMark& sent, CNotifyContext* notify,
                    CPublishSentMark& mark, bool& stopped) {
   if (!LocalItemMark(db, numIid, sent, mark)) return false;
@@ -493,9 +494,6 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentM
   return !stopped;
 }
 
-// Before the marked submit leaves, what the shop holds of its title goes into the mark.
-// false (the mark gone, the row told, nothing sent) when the lists cannot be read or the
-// mark not stored: an item that was there could later be taken for the new one.
 // The numbers of the items of the mark's title in the shop's lists: 0, or -1 and the failure.
 int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CString>& numbers,
              CString& failure) {
@@ -508,8 +506,9 @@ int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, s
   return 0;
 }
 
-// What the look read goes into the mark; false (the mark gone, the row told, nothing sent)
-// when the lists could not be read or the mark not stored.
+// What the look read goes into the mark. false (the mark gone, the row told, nothing sent)
+// when the lists could not be read or the mark not stored: an item that was there could
+// later be taken for the new one.
 bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
                const CString& readFailure, bool hasItem, CNotifyContext* notify) {
   CString failed;
@@ -524,6 +523,8 @@ bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::
   return false;
 }
 
+// Before the marked submit leaves, what the shop holds of its title goes into the mark;
+// false as StoreHeld.
 bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentMark& mark, bool hasItem,
                           CNotifyContext* notify) {
   std::vector<CString> numbers;
