@@ -273,6 +273,12 @@ int CNetSession::RunHere(CNetTransfer* t, const std::function<bool()>& cancelled
   } leave{runningHere_};
   CURL* easy = static_cast<CURL*>(t->easy_);
   CURLM* m = tThreadMulti.Get();
+  // A request cancelled before it starts never leaves: a reply that beats the next check could
+  // otherwise pass for one the caller still wanted.
+  if (cancelled && cancelled()) {
+    CountRunning(t);
+    return 1;
+  }
   // A closed session ends its transfers as the engine does when it closes.
   if (stopping_.load() || !open_.load() || !m || curl_multi_add_handle(m, easy) != CURLM_OK) {
     CountRunning(t);

@@ -330,14 +330,15 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
   struct Case {
     const char* name;
     bool delayed;
-    bool cancelSoon;
+    int cancelAfterMs;  // -1: never
     uint32_t waitMs;
     int expected;
   };
   const Case cases[] = {
-      {"reply", false, false, 0xFFFFFFFFu, 0},
-      {"cancel", true, true, 0xFFFFFFFFu, 1},
-      {"wait limit", true, false, 200, 258},
+      {"reply", false, -1, 0xFFFFFFFFu, 0},
+      {"cancel", true, 100, 0xFFFFFFFFu, 1},
+      {"cancelled before the start", false, 0, 0xFFFFFFFFu, 1},
+      {"wait limit", true, -1, 200, 258},
   };
   for (const Case& c : cases) {
     // A delayed reply is held until the case is over: only the cancel or the wait's limit can
@@ -355,8 +356,11 @@ TEST_F(NetSessionTest, RunHereEndsByReplyCancelOrWaitAndReleaseReportsOnce) {
     ASSERT_NE(nullptr, t) << c.name;
     auto start = std::chrono::steady_clock::now();
     std::function<bool()> cancelled;
-    if (c.cancelSoon) cancelled = [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100); };
+    if (c.cancelAfterMs >= 0)
+      cancelled = [&] { return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(c.cancelAfterMs); };
+    const size_t sent = gateway.Requests().size();
     EXPECT_EQ(c.expected, session.RunHere(t, cancelled, c.waitMs)) << c.name;
+    if (c.cancelAfterMs == 0) EXPECT_EQ(sent, gateway.Requests().size()) << c.name << ": nothing leaves";
     EXPECT_EQ(c.expected == 0 ? 1 : 0, calls.load()) << c.name;
     if (c.expected == 0) {
       EXPECT_EQ(0u, seen.load()) << c.name;
