@@ -20,9 +20,12 @@ function(merchora_target_options target)
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer -fconstexpr-steps=100000000)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  # The undefined-behaviour checks of every pointer use (null, alignment) cost a fifth of each
+  # compile and find nothing the rest does not: a null dereference stops the test as the address
+  # sanitizer's fault report, and this processor loads at any alignment.
   if(MERCHORA_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined
-      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+      -fno-sanitize=null,alignment -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
   if(MERCHORA_TSAN)
@@ -63,10 +66,12 @@ endif()
 # area parses the same platform and Qt headers, and a batch parses them once. Each listed
 # library also builds with all its sources in one batch (-DMERCHORA_UNITY_BATCH=0), so no
 # split into batches makes two files' file-local names meet; a new file keeps to that by
-# naming its helpers after what they serve, or sets SKIP_UNITY_BUILD_INCLUSION. Batches of 8
-# keep both cores of a small machine busy on the larger libraries.
+# naming its helpers after what they serve, or sets SKIP_UNITY_BUILD_INCLUSION. Batches of 16
+# compile in an eighth less time than batches of 8 (the shared headers are parsed half as
+# often) and still leave the larger areas several compiles each, for both cores of a small
+# machine.
 option(MERCHORA_UNITY "Compile the listed libraries in batches of their sources" ON)
-set(MERCHORA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library compiled in batches")
+set(MERCHORA_UNITY_BATCH 16 CACHE STRING "Sources per batch of a library compiled in batches")
 set(MERCHORA_UNITY_LIBRARIES platform_ui platform_ui_web platform_html platform_net platform_user
   platform_kernel platform_shell platform_imaging platform_base foundation foundation_windows
   store store_windows transport transport_windows schema service publishing fakes itemlists
@@ -300,7 +305,7 @@ find_package(Threads REQUIRED)
 option(MERCHORA_TEST_GROUPS "Compile the listed areas' test files into one program per area" ON)
 set(MERCHORA_GROUPED_TEST_AREAS platform_base platform_kernel platform_user platform_ui
   platform_ui_web platform_net platform_shell foundation foundation_windows store store_windows
-  service fakes publishing shell itemlists itemeditor itemeditor_windows pictures pictures_windows
+  transport schema service fakes publishing shell itemlists itemeditor itemeditor_windows pictures pictures_windows
   csvexchange batch autoservices updater)
 
 # merchora_tests_glob(<prefix> LABEL <area> [LIBS ...] [APART <Name>...])

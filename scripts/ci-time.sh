@@ -72,6 +72,8 @@ awk -v start="$start" -v end="$end" '
   function phase(tool, args) {
     if (tool == "cmake" && args ~ /^-S/) return args ~ /TSAN=ON/ ? "tsan configure" : "configure"
     if (tool == "cmake" && args ~ /^--build/) return "build"
+    # The ThreadSanitizer tree starts building, one compile at a time, beside the first stage.
+    if (tool == "ninja" && args ~ /^-C .*-j 1 /) return "tsan build beside"
     if (tool == "ninja" && args ~ /^-C .*-j/) return "tsan build"
     if (tool == "ctest") return args ~ /-R/ ? "tsan test" : "test"
     return ""
@@ -81,7 +83,12 @@ awk -v start="$start" -v end="$end" '
     for (i = 4; i <= NF; i++) args = args (i > 4 ? " " : "") $i
     p = phase(tool, args)
     if (p == "") next
-    if (ev == "start") { since[p] = t; if (!first) first = t } else secs[p] += t - since[p]
+    # The build beside the first stage is stopped, not ended, once the first stage is done:
+    # it ran until the build of what it left starts.
+    if (ev == "start" && p == "tsan build" && ("tsan build beside" in since)) {
+      secs["tsan build beside"] += t - since["tsan build beside"]; delete since["tsan build beside"]
+    }
+    if (ev == "start") { since[p] = t; if (!first) first = t } else { secs[p] += t - since[p]; delete since[p] }
     if (!(p in seen)) { seen[p] = 1; order[n++] = p }
   }
   END {

@@ -73,7 +73,7 @@ std::vector<std::pair<std::u16string, std::u16string>> ParseFilter(LPCSTR filter
 }
 
 // The seller's home folder: the chooser never opens in whatever folder the process runs in.
-std::u16string HomeFolder() {
+std::u16string DialogHomeFolder() {
   const char* home = getenv("HOME");
   if (!home || !*home) {
     const passwd* user = getpwuid(getuid());
@@ -91,7 +91,7 @@ void ChooseFirstFolder(FileChooserRequest* request) {
     std::lock_guard<std::mutex> lock(s.lock);
     request->initialDir = s.lastFolder;
   }
-  if (request->initialDir.empty()) request->initialDir = HomeFolder();
+  if (request->initialDir.empty()) request->initialDir = DialogHomeFolder();
 }
 
 void RememberFolder(const FileChooserRequest& request, const std::u16string& chosen) {

@@ -20,6 +20,8 @@
 #include "schema/TBBlackProps.h"
 #include "schema/TopSchemaUtil.h"
 
+namespace schema_alibaba_props_test {
+
 using TopSchema::CSchemaHost;
 
 namespace {
@@ -420,3 +422,5 @@ TEST_F(AlibabaPropsTest, BlackPropsInputListsAndCustomPids)
 }
 
 }  // namespace
+
+}  // namespace schema_alibaba_props_test

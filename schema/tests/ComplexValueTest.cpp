@@ -4,6 +4,8 @@
 #include "schema/tests/SchemaTestUtil.h"
 #include "schema/TopSchemaUtil.h"
 
+namespace schema_complex_value_test {
+
 using namespace TopSchema;
 
 TEST(ComplexValue, TypedGettersLeaveTheMapAlone) {
@@ -103,3 +105,5 @@ TEST(Value, CopiesAndTypeNames) {
   EXPECT_EQ(CValueTypeEnumHelper::GetValueType("url"), VALUE_TYPE_URL);
   EXPECT_EQ(CValueTypeEnumHelper::ToValue(static_cast<ValueTypeEnum>(9)), "Unknown ValueTypeEnum");
 }
+
+}  // namespace schema_complex_value_test

@@ -4,6 +4,8 @@
 #include "schema/tests/SchemaTestUtil.h"
 #include "schema/TopSchemaUtil.h"
 
+namespace schema_depend_group_test {
+
 using namespace TopSchema;
 using schematest::Xml;
 
@@ -151,3 +153,5 @@ TEST(DependGroup, ElementAndTextForm) {
   EXPECT_EQ(Xml(blank.ToElement()),
             "<depend-group operator=\"\"><depend-express fieldId=\"\" value=\"\" symbol=\"==\"></depend-express></depend-group>");
 }
+
+}  // namespace schema_depend_group_test

@@ -3,6 +3,8 @@
 
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_field_model_test {
+
 using namespace TopSchema;
 using schematest::Xml;
 
@@ -337,3 +339,5 @@ TEST(FieldModel, OneOwnerForEveryObject) {
   multi.DetachComplexValues(out);
   for (auto* v : out) delete v;
 }
+
+}  // namespace schema_field_model_test

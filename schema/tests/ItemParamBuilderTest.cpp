@@ -22,6 +22,8 @@
 #include "store/StoreHost.h"
 #include "tests/support/MachineZone.h"
 
+namespace schema_item_param_builder_test {
+
 namespace {
 
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><itemParam>";
@@ -502,3 +504,4 @@ TEST_F(ItemParamBuilderTest, DocumentsReadBackToThePlainValues) {
                                        {"price", online.price}});
 }
 
+}  // namespace schema_item_param_builder_test

@@ -21,6 +21,8 @@
 #include "store/StoreHost.h"
 #include "store/tests/StoreFixture.h"
 
+namespace schema_item_schema_fill_test {
+
 using namespace TopSchema;
 using schematest::MapPtr;
 
@@ -734,3 +736,5 @@ TEST(SchemaInputValue, FirstFieldWhoseIdBeginsWithTheName) {
 }
 
 }  // namespace
+
+}  // namespace schema_item_schema_fill_test

@@ -5,6 +5,8 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_item_schema_helper_test {
+
 using namespace TopSchema;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(ItemSchemaHelper, LookupsAndClearing) {
   EXPECT_EQ(map["in_prop_5"]->IsValidValue(), 1);
   CTopSchemaUtil::FreeFieldMap(map);
 }
+
+}  // namespace schema_item_schema_helper_test

@@ -13,6 +13,8 @@
 #include "store/GoodsInfo.h"
 #include "tests/support/MachineZone.h"
 
+namespace schema_list_time_zone_test {
+
 namespace list_time_zone_test {
 namespace {
 
@@ -117,3 +119,5 @@ TEST(ListTimeWire, OnSaleStaysOnSaleAndAPlanIsSentAsPlannedInEveryZone) {
 }
 
 }  // namespace list_time_wire_test
+
+}  // namespace schema_list_time_zone_test

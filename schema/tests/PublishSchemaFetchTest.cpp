@@ -26,6 +26,8 @@
 #include "transport/TransportContext.h"
 #include "transport/tests/GatewaySettings.h"
 
+namespace schema_publish_schema_fetch_test {
+
 namespace {
 
 using fakes::FakeSchemaMethods;
@@ -294,3 +296,5 @@ TEST_F(PublishSchemaFetchTest, ItemSchemaTextsEscapeTheirValues)
 }
 
 }  // namespace
+
+}  // namespace schema_publish_schema_fetch_test

@@ -5,6 +5,8 @@
 
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_rule_test {
+
 using namespace TopSchema;
 using schematest::Xml;
 
@@ -150,3 +152,5 @@ TEST(Rule, FieldAndOptionValuesForChecks) {
   CComplexField complex;
   EXPECT_EQ(ValuesOf::GetFieldValues(&complex, texts), 0);
 }
+
+}  // namespace schema_rule_test

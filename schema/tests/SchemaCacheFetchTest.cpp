@@ -30,6 +30,8 @@
 #include "transport/TransportContext.h"
 #include "transport/tests/GatewaySettings.h"
 
+namespace schema_schema_cache_fetch_test {
+
 using TopSchema::CSchemaHost;
 using fakes::FakeGateway;
 
@@ -329,3 +331,5 @@ TEST_F(SchemaCacheFetchTest, NoHostNoSchema) {
   EXPECT_TRUE(CSchemaCache::GetProductMatchSchemaXml(kCid).IsEmpty());
   EXPECT_EQ(0, Count(kPublishMethod));
 }
+
+}  // namespace schema_schema_cache_fetch_test

@@ -14,6 +14,8 @@
 #include "schema/SchemaReader.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_schema_file_cache_test {
+
 using TopSchema::CSchemaFileCache;
 
 namespace SchemaFileCacheTest {
@@ -87,3 +89,5 @@ TEST_F(SchemaFileCacheTest, OnlyTheLatestFilesAreKept) {
 }
 
 }  // namespace SchemaFileCacheTest
+
+}  // namespace schema_schema_file_cache_test

@@ -9,6 +9,8 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_schema_reader_test {
+
 using namespace TopSchema;
 using schematest::ReadData;
 using schematest::Xml;
@@ -239,3 +241,5 @@ TEST(SchemaReader, BuildComplexValueAndFieldContent) {
     EXPECT_EQ(Xml(copy->ToParamElement()), Xml(source->ToParamElement())) << id;
   }
 }
+
+}  // namespace schema_schema_reader_test

@@ -12,6 +12,8 @@
 #include "schema/SchemaWriter.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_schema_scale_test {
+
 using namespace TopSchema;
 using schematest::ListPtr;
 using schematest::ReadList;
@@ -170,3 +172,5 @@ TEST_F(SchemaScale, ThousandsOfOptionsAreWrittenInOrder) {
   }
   EXPECT_EQ(expected, n) << "options out of order from here";
 }
+
+}  // namespace schema_schema_scale_test

@@ -8,6 +8,8 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_schema_writer_test {
+
 using namespace TopSchema;
 using schematest::Xml;
 
@@ -109,3 +111,5 @@ TEST(SchemaWriter, LengthAndBuffer) {
   FreeXmlNodePtr(tree);
   EXPECT_EQ(CSchemaWriter::CalcXmlLength(nullptr), 0);
 }
+
+}  // namespace schema_schema_writer_test

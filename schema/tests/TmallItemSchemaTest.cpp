@@ -16,6 +16,8 @@
 #include "schema/tests/SchemaTestUtil.h"
 #include "store/GoodsInfo.h"
 
+namespace schema_tmall_item_schema_test {
+
 using namespace TopSchema;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(TmallItemSchema, InputValueOfTheFirstFieldWithThePrefix) {
   EXPECT_EQ("777", std::string(GetSchemaInputValue(reply.c_str(), "product_id").GetString()));
   EXPECT_EQ("", std::string(GetSchemaInputValue(reply.c_str(), "absent").GetString()));
 }
+
+}  // namespace schema_tmall_item_schema_test

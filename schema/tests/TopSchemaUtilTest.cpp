@@ -8,6 +8,8 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_top_schema_util_test {
+
 using namespace TopSchema;
 using schematest::ReadData;
 using schematest::Xml;
@@ -261,3 +263,5 @@ TEST(TopSchemaUtil, SplitAndCount) {
   EXPECT_EQ(out, (std::list<std::string>{"kept", "a", "b"}));
   EXPECT_EQ(CountChar("p-1-2", '-'), 2);
 }
+
+}  // namespace schema_top_schema_util_test

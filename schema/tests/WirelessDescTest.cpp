@@ -10,6 +10,8 @@
 #include "schema/TopSchemaUtil.h"
 #include "schema/tests/SchemaTestUtil.h"
 
+namespace schema_wireless_desc_test {
+
 using namespace TopSchema;
 using schematest::Xml;
 
@@ -318,3 +320,5 @@ TEST_F(WirelessDesc, CleanUpMembers) {
   EXPECT_EQ(Module(f, "item_picture")->GetFieldMap().size(), 1u);
   EXPECT_EQ(Module(f, "other")->GetSingleCheckFieldValue("other_enable"), "false");
 }
+
+}  // namespace schema_wireless_desc_test

@@ -18,6 +18,8 @@
 #include "tests/support/TestWaits.h"
 #include "transport/XnetHttp.h"
 
+namespace transport_environment_proxy_test {
+
 namespace environment_proxy_test {
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(EnvironmentProxyTest, APrivatePictureAddressIsNotFetchedThroughAProxy) {
 }
 
 }  // namespace environment_proxy_test
+
+}  // namespace transport_environment_proxy_test

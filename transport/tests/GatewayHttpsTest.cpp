@@ -13,6 +13,8 @@
 #include "transport/TBHttp.h"
 #include "transport/TransportLog.h"
 
+namespace transport_gateway_https_test {
+
 namespace {
 
 std::string WriteIni(const char* text) {
@@ -74,3 +76,5 @@ TEST(GatewayHttpsTest, TheDefaultClientCallsTheRelayOverHttpsAndPlainHttpIsLogge
 }
 
 }  // namespace
+
+}  // namespace transport_gateway_https_test

@@ -25,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace transport_hostile_reply_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -371,3 +373,5 @@ TEST_F(HostileReplyTest, NoSecretReachesTheLogFile) {
 }
 
 }  // namespace
+
+}  // namespace transport_hostile_reply_test

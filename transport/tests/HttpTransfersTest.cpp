@@ -10,6 +10,8 @@
 #include <atomic>
 #include <vector>
 
+namespace transport_http_transfers_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -163,3 +165,5 @@ TEST_F(HttpTransfersTest, OwnerHearsTheBytesReceivedSoFarAndNamesItsAgent) {
 }
 
 }  // namespace
+
+}  // namespace transport_http_transfers_test

@@ -22,6 +22,8 @@
 #include "transport/XnetHttp.h"
 #include "transport/tests/GatewaySettings.h"
 
+namespace transport_outside_redirect_loop_test {
+
 namespace outside_redirect_loop_test {
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(OutsideRedirectLoopTest, AStopEndsTheFetchInTheMiddleOfTheChain) {
 }
 
 }  // namespace outside_redirect_loop_test
+
+}  // namespace transport_outside_redirect_loop_test

@@ -9,6 +9,8 @@
 
 #include <ctime>
 
+namespace transport_request_params_test {
+
 namespace {
 
 class RequestParamsTest : public ::testing::Test {
@@ -134,3 +136,5 @@ TEST_F(RequestParamsTest, ResignOfAShortOrMultipartBodyGivesNothing) {
 }
 
 }  // namespace
+
+}  // namespace transport_request_params_test

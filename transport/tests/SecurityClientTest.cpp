@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transport_security_client_test {
+
 namespace {
 
 const std::string kKey2 = "0123456789abcdef";
@@ -140,3 +142,5 @@ TEST(RiskEventReporterTest, TheHookSendsNothingAndReturnsZero) {
 }
 
 }  // namespace
+
+}  // namespace transport_security_client_test

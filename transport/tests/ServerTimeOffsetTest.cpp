@@ -17,6 +17,8 @@
 #include <ctime>
 #include <memory>
 
+namespace transport_server_time_offset_test {
+
 namespace {
 
 DWORD Post(CTBHttp& c, const char* method, tag_XMLElement** root) {
@@ -103,3 +105,5 @@ TEST_F(ServerTimeOffset, TheOffsetFromTimeGetMakesEveryTimestampPass) {
 }
 
 }  // namespace
+
+}  // namespace transport_server_time_offset_test

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <thread>
 
+namespace transport_tbhttp_test {
+
 namespace {
 
 using fakes::GatewayFault;
@@ -837,3 +839,5 @@ TEST(TBHttpSettingsTest, ReadFromTheSystemIni) {
 }
 
 }  // namespace
+
+}  // namespace transport_tbhttp_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transport_top_response_test {
+
 namespace {
 
 DWORD Check(const std::string& reply, CString* text = nullptr, tag_XMLElement** root = nullptr) {
@@ -171,3 +173,5 @@ TEST(TopResponseTest, MaskSecretsCoversCutAndEscapedShapes) {
 }
 
 }  // namespace
+
+}  // namespace transport_top_response_test

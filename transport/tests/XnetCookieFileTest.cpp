@@ -6,6 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace transport_xnet_cookie_file_test {
+
 namespace {
 
 TEST(XnetCookieFileTest, HttpOnlyLinesAndRoundTrip) {
@@ -32,3 +34,5 @@ TEST(XnetCookieFileTest, HttpOnlyLinesAndRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace transport_xnet_cookie_file_test

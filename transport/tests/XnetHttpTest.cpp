@@ -11,6 +11,8 @@
 #include <condition_variable>  // std::chrono; <chrono> holds a literal GBK cannot encode
 #include <thread>
 
+namespace transport_xnet_http_test {
+
 namespace {
 
 class XnetHttpTest : public ::testing::Test {
@@ -155,3 +157,5 @@ TEST_F(XnetHttpTest, ASlowPictureEndsOnCancelAndBelowTheLowSpeedLimit) {
 }
 
 }  // namespace
+
+}  // namespace transport_xnet_http_test

@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <stdexcept>
 
+namespace transport_xnet_thread_pool_test {
+
 namespace {
 
 TEST(XnetThreadPoolTest, UnstartedPoolRunsTasksOnTheCaller) {
@@ -92,3 +94,5 @@ TEST(XnetThreadPoolTest, ATaskThatThrowsIsReportedAndThePoolGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace transport_xnet_thread_pool_test
