@@ -104,27 +104,34 @@ namespace {
 
 // The filter both lists take, as the platform documents it: q searches the title only (never
 // the outer_id), cid is the item's category, and start_modified / end_modified bound its
-// modification time, both ends inside.
-bool InItemsList(const FakeItem& it, bool onsale, const std::map<std::string, std::string>& params) {
-  if ((it.approveStatus == "onsale") != onsale) return false;
-  std::string q = Get(params, "q"), cid = Get(params, "cid");
-  if (!q.empty() && it.title.find(q) == std::string::npos) return false;
-  if (!cid.empty() && std::to_string(it.cid) != cid) return false;
-  std::string start = Get(params, "start_modified"), end = Get(params, "end_modified");
-  if (!start.empty() && it.modified < start) return false;
-  if (!end.empty() && it.modified > end) return false;
-  return true;
-}
+// modification time, both ends inside. Read from the request once, not once an item: the
+// shop's search is the platform's cost, which a bench must not charge to its caller.
+struct ListFilter {
+  ListFilter(bool onsale, const std::map<std::string, std::string>& params)
+      : onsale(onsale), q(Get(params, "q")), cid(Get(params, "cid")), start(Get(params, "start_modified")),
+        end(Get(params, "end_modified")) {}
+  bool Keeps(const FakeItem& it) const {
+    if ((it.approveStatus == "onsale") != onsale) return false;
+    if (!q.empty() && it.title.find(q) == std::string::npos) return false;
+    if (!cid.empty() && std::to_string(it.cid) != cid) return false;
+    if (!start.empty() && it.modified < start) return false;
+    if (!end.empty() && it.modified > end) return false;
+    return true;
+  }
+  bool onsale;
+  std::string q, cid, start, end;
+};
 
 }  // namespace
 
 // "taobao.items.onsale.get" lists the items on sale, "taobao.items.inventory.get" the others;
 // both page with page_no / page_size (defaults 1 and 40), newest modification first, and
-// filter as InItemsList says ("搜索字段。搜索商品的title。").
+// filter as ListFilter says ("搜索字段。搜索商品的title。").
 std::string FakeShop::ItemsListXml(const std::string& method,
                                    const std::map<std::string, std::string>& params) const {
   bool onsale = method == "taobao.items.onsale.get";
-  std::vector<FakeItem> picked = ItemsWhere([&](const FakeItem& it) { return InItemsList(it, onsale, params); });
+  const ListFilter filter(onsale, params);
+  std::vector<FakeItem> picked = ItemsWhere([&](const FakeItem& it) { return filter.Keeps(it); });
   std::stable_sort(picked.begin(), picked.end(),
                    [](const FakeItem& a, const FakeItem& b) { return a.modified > b.modified; });
   int pageNo = std::max(1, atoi(Get(params, "page_no").c_str()));
