@@ -305,8 +305,8 @@ find_package(Threads REQUIRED)
 option(MERCHORA_TEST_GROUPS "Compile the listed areas' test files into one program per area" ON)
 set(MERCHORA_GROUPED_TEST_AREAS platform_base platform_kernel platform_user platform_ui
   platform_ui_web platform_net platform_shell foundation foundation_windows store store_windows
-  transport schema service fakes publishing shell itemlists itemeditor itemeditor_windows pictures pictures_windows
-  csvexchange batch autoservices updater)
+  transport schema service fakes publishing shell itemlists itemeditor itemeditor_windows pictures
+  pictures_windows csvexchange batch autoservices updater)
 
 # merchora_tests_glob(<prefix> LABEL <area> [LIBS ...] [APART <Name>...])
 # Every tests/*Test.cpp of the calling folder becomes the test <prefix>_<Name>. In the areas

@@ -104,8 +104,7 @@ namespace {
 
 // The filter both lists take, as the platform documents it: q searches the title only (never
 // the outer_id), cid is the item's category, and start_modified / end_modified bound its
-// modification time, both ends inside. Read from the request once, not once an item: the
-// shop's search is the platform's cost, which a bench must not charge to its caller.
+// modification time, both ends inside. Read from the request once a call, not once an item.
 struct ListFilter {
   ListFilter(bool onsale, const std::map<std::string, std::string>& params)
       : onsale(onsale), q(Get(params, "q")), cid(Get(params, "cid")), start(Get(params, "start_modified")),
