@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/net/NetDestinationGuard.h"
+#include "platform/net/NetTransfer.h"
 #include "transport/HttpTransfers.h"
 
 #include <cstdio>
@@ -95,7 +96,7 @@ bool Configure(Transfer& t, const HttpRequest& request, HttpResponse* response,
   if (request.IsOutsideAddress() && !GuardOutsideDestinations(c, &t.refused)) return false;
   if (request.GetLowSpeedBytes() > 0 && request.GetLowSpeedSeconds() > 0) {
     SET(CURLOPT_LOW_SPEED_LIMIT, request.GetLowSpeedBytes());
-    SET(CURLOPT_LOW_SPEED_TIME, request.GetLowSpeedSeconds());
+    SET(CURLOPT_LOW_SPEED_TIME, NetLowSpeedSeconds(uint64_t(request.GetLowSpeedSeconds()) * 1000));
   }
   if (HANDLE cancel = request.GetCancelEvent()) {
     SET(CURLOPT_NOPROGRESS, 0L);

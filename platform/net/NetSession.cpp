@@ -349,7 +349,7 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
   if (r.outsideAddress && !GuardOutsideDestinations(e, &t->refusedDestination_)) return false;
   if (r.lowSpeedBytesPerSecond && r.lowSpeedMs) {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(r.lowSpeedBytesPerSecond));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((r.lowSpeedMs + 999) / 1000));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, NetLowSpeedSeconds(r.lowSpeedMs));
   }
 
   curl_slist* headers = nullptr;

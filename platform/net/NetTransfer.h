@@ -57,7 +57,8 @@ struct NetRequest {
   std::function<void(uint64_t receivedTotal)> progress;
   // Limits of this transfer besides the session's inactivity limits (0: none). The transfer
   // ends with NET_ERROR_INTERNET_TIMEOUT after overallMs in all, or when fewer than
-  // lowSpeedBytesPerSecond moved per second for lowSpeedMs (rounded up to whole seconds).
+  // lowSpeedBytesPerSecond moved per second for lowSpeedMs (rounded up to whole seconds, at
+  // least two: NetLowSpeedSeconds).
   uint32_t overallMs = 0;
   uint32_t lowSpeedBytesPerSecond = 0;
   uint32_t lowSpeedMs = 0;
@@ -161,3 +162,13 @@ class CNetTransfer {
   bool finished_ = false;
   uint32_t code_ = 0;
 };
+
+// The seconds of libcurl's low-speed window for a limit of ms. libcurl measures a transfer's
+// speed once a wall-clock second begins and judges the limit by the last measure, so a
+// window of one second ends a transfer whose first bytes came just after a second began
+// (the measure taken before them says zero until the next second): the window is two
+// measures at least.
+inline long NetLowSpeedSeconds(uint64_t ms) {
+  long seconds = long((ms + 999) / 1000);
+  return seconds < 2 ? 2 : seconds;
+}

@@ -13,6 +13,10 @@
 #include <thread>
 #include <fstream>
 #include <sstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -152,6 +156,59 @@ TEST_F(NetSessionTest, OwnLimitsEndDripsAndCutBodiesAreMarked) {
     EXPECT_EQ(uint32_t(NET_ERROR_INTERNET_TIMEOUT), code) << c.overallMs;
     session.Release(t);
   }
+}
+
+// A reply that keeps moving is never ended by a low-speed window of one second, whenever its
+// bytes begin: here the transfer starts just before a second of the monotonic clock ends (when
+// libcurl takes its speed measures), the head comes after that second began and the first body
+// byte later still, after which a byte comes every 20 ms (50 a second against a limit of 1).
+TEST_F(NetSessionTest, AMovingReplyOutlastsAOneSecondLowSpeedWindowWheneverItStarts) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t l = sizeof a;
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, listen(listener, 1));
+  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&a), &l));
+  const std::string body(100, 'm');
+  std::thread server([&] {
+    int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    std::string request;
+    char chunk[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      request.append(chunk, size_t(n));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (char c : body) {
+      if (send(fd, &c, 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fd);
+  });
+  // 150 ms before the monotonic clock's next whole second.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long wait = (1000000000L - now.tv_nsec) / 1000000 - 150;
+  std::this_thread::sleep_for(std::chrono::milliseconds(wait < 0 ? wait + 1000 : wait));
+  NetRequest r;
+  r.url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/moving";
+  r.lowSpeedBytesPerSecond = 1;
+  r.lowSpeedMs = 1000;
+  uint32_t code = 1;
+  CNetTransfer* t = Run(r, &code);
+  server.join();
+  close(listener);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(body, std::string(t->ReplyBuffer(), t->ReplyLength()));
+  session.Release(t);
 }
 
 TEST_F(NetSessionTest, ErrorStatusIsAReplyLikeAnyOther) {
