@@ -22,10 +22,13 @@ function(merchora_target_options target)
   endif()
   # The undefined-behaviour checks of every pointer use (null, alignment) cost a fifth of each
   # compile and find nothing the rest does not: a null dereference stops the test as the address
-  # sanitizer's fault report, and this processor loads at any alignment.
+  # sanitizer's fault report, and this processor loads at any alignment. The address checks
+  # are calls into the sanitizer's runtime rather than code written out at every load and
+  # store: the same checks, in a tenth less compile time (measured on the largest batches).
   if(MERCHORA_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined
-      -fno-sanitize=null,alignment -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+      -fno-sanitize=null,alignment -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+      --param=asan-instrumentation-with-call-threshold=0)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
   if(MERCHORA_TSAN)
