@@ -194,7 +194,12 @@ bool UiApplyEditText(QWidget* face, const QString& text) {
     // The same for a box of several lines: caret and view at the start, not modified.
     QTextDocument* document = e->document();
     if (document->toPlainText() == lines && !document->isUndoAvailable() && !document->isRedoAvailable()) {
-      e->moveCursor(QTextCursor::Start);
+      // Moving a caret that is at the start already would still scroll to it and tell the
+      // cursor's watchers: a box at its start stays as it is.
+      const QTextCursor caret = e->textCursor();
+      const bool atStart = caret.position() == 0 && !caret.hasSelection() && e->verticalScrollBar()->value() == 0 &&
+                           e->horizontalScrollBar()->value() == 0;
+      if (!atStart) e->moveCursor(QTextCursor::Start);
       document->setModified(false);
     } else {
       e->setPlainText(lines);
