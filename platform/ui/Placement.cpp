@@ -309,7 +309,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   BOOL wasVisible = ShowOrHide(hwnd, cmd, style) ? TRUE : FALSE;
   // A top-level window shown as Windows activates it (also one already shown, behind others)
   // comes up in front, above its owner too, and gets the keyboard.
-  if (ShowActivates(cmd) && !IsIconic(hwnd)) UiActivateTopLevel(hwnd);
+  if (ShowActivates(cmd) && !UiIsChildStyle(style) && !IsIconic(hwnd)) UiActivateTopLevel(hwnd);
   return wasVisible;
 }
 
