@@ -176,11 +176,14 @@ LRESULT UiButtonMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lPar
     }
     case BM_SETCHECK: {
       int check = static_cast<int>(wParam);
+      bool changed;
       {
         std::lock_guard<std::mutex> lock(w->m);
+        changed = BtnState(w.get()).check != check;
         BtnState(w.get()).check = check;
       }
-      UiPostFace(w, [check](QWidget* face) { ShowCheck(face, check); });
+      // The face shows the state already when it stays (the seller's clicks change only the state).
+      if (changed) UiPostFace(w, [check](QWidget* face) { ShowCheck(face, check); });
       return 0;
     }
     case BM_SETSTYLE: {

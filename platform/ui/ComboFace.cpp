@@ -29,6 +29,11 @@ struct ComboState : UiEntryList {
   bool dropped = false;     // the owner told CBN_DROPDOWN and opened the list
   bool picked = false;      // the user picked an entry in the open list
   bool selChanged = false;  // ... and it was another one than before
+  // The entry text last put into the edit part, as given and as shown: a form that chooses
+  // the same entries for each record it shows converts each once.
+  CString chosenGbk;
+  QString chosenText;
+  bool chosenKnown = false;
 };
 
 ComboState& CbState(UiWindow* w) { return UiControlState<ComboState>(w); }
@@ -113,7 +118,14 @@ void ShowCurrent(const UiRef& w, int current) {
 int Choose(UiWindow* w, int i) {
   ComboState& s = CbState(w);
   i = s.Select(i);
-  if (i >= 0) s.editText = UiQString(s.TextOf(i));
+  if (i < 0) return i;
+  CString text = s.TextOf(i);
+  if (!s.chosenKnown || text != s.chosenGbk) {
+    s.chosenText = UiQString(text);
+    s.chosenGbk = text;
+    s.chosenKnown = true;
+  }
+  s.editText = s.chosenText;
   return i;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ui/MessageBox.h"
 
@@ -21,6 +22,18 @@ CString ControlText(HWND hwnd) {
   int got = ::GetWindowText(hwnd, buffer, n + 1);
   text.ReleaseBuffer(got);
   return text;
+}
+
+// Writes a control's text only when it changes, as Windows' framework does for every value it
+// exchanges: a control showing the value already keeps its caret, selection and undo step,
+// and its parent hears no change. Its quick look reads less than 255 characters (an old text
+// that long may have been cut): a longer text is always written.
+void SetControlText(HWND hwnd, const char* text) {
+  char old[256];
+  const size_t length = std::strlen(text);
+  if (length >= sizeof old - 1 || static_cast<size_t>(::GetWindowText(hwnd, old, sizeof old)) != length ||
+      std::strcmp(old, text) != 0)
+    ::SetWindowText(hwnd, text);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -77,7 +90,7 @@ void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* message,
   } else {
     char text[64];
     format(value, text, sizeof(text));
-    ::SetWindowText(h, text);
+    SetControlText(h, text);
   }
 }
 
@@ -125,7 +138,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (!h) return;
   if (pDX->m_bSaveAndValidate) value = ControlText(h);
-  else ::SetWindowText(h, value);
+  else SetControlText(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
@@ -191,7 +204,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     }
   } else if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
              CB_ERR) {
-    ::SetWindowText(h, value);
+    SetControlText(h, value);
   }
 }
 

@@ -1,7 +1,9 @@
 // Dialog data exchange: DoDataExchange moves values between a window's controls and its
 // members in one pass (UpdateData). A value the seller typed that cannot be taken (text where
 // a number belongs) is reported in a message box, the control gets the focus, UpdateData
-// returns FALSE and the rest of the pass changes nothing. No exception is thrown.
+// returns FALSE and the rest of the pass changes nothing. No exception is thrown. A text
+// written to a control that shows it already leaves the control alone (its selection kept, no
+// change told to its parent), as the framework does.
 #pragma once
 
 #include "platform/base/String.h"

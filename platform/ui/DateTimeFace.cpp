@@ -43,6 +43,12 @@ SYSTEMTIME FromQt(const QDateTime& d) {
   return t;
 }
 
+// The fields the picker shows (the day of the week follows from the date).
+bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+         a.wMinute == b.wMinute && a.wSecond == b.wSecond;
+}
+
 bool Valid(const SYSTEMTIME& t) { return ToQt(t).isValid() && t.wYear >= 1601 && t.wYear <= 30827; }
 
 // The formats the Chinese desktop shows.
@@ -91,9 +97,14 @@ LRESULT DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       QDateTime shown;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        DtState(w.get()).none = none;
-        if (!none) DtState(w.get()).time = FromQt(ToQt(*t));  // the day of the week filled in
-        shown = FaceTime(DtState(w.get()).time);
+        DateTimeState& s = DtState(w.get());
+        // The same time again (a form showing the next record): the face shows it already.
+        const bool same = s.none == none && (none || SameTime(s.time, *t));
+        s.none = none;
+        if (!same) {
+          if (!none) s.time = FromQt(ToQt(*t));  // the day of the week filled in
+          shown = FaceTime(s.time);
+        }
       }
       UiPostFace(w, [shown, none](QWidget* face) {
         auto* e = static_cast<QDateTimeEdit*>(face);

@@ -40,6 +40,11 @@ struct EditState : ControlState {
   QString undoText;
   int undoSelStart = 0, undoSelEnd = 0;
   bool typing = false;  // the last change was the person's typing, which adds to one step
+  // The text as the program reads it (Windows' line ends, GBK) and the text it was made of:
+  // a text read again, unchanged, is not converted again.
+  QString readOf;
+  CString read;
+  bool readKnown = false;
 };
 
 // The multi-line widget: margins around the text, and the owner's picture above it.
@@ -194,7 +199,12 @@ bool UiApplyEditText(QWidget* face, const QString& text) {
     // The same for a box of several lines: caret and view at the start, not modified.
     QTextDocument* document = e->document();
     if (document->toPlainText() == lines && !document->isUndoAvailable() && !document->isRedoAvailable()) {
-      e->moveCursor(QTextCursor::Start);
+      // Moving a caret that is at the start already would still scroll to it and tell the
+      // cursor's watchers: a box at its start stays as it is.
+      const QTextCursor caret = e->textCursor();
+      const bool atStart = caret.position() == 0 && !caret.hasSelection() && e->verticalScrollBar()->value() == 0 &&
+                           e->horizontalScrollBar()->value() == 0;
+      if (!atStart) e->moveCursor(QTextCursor::Start);
       document->setModified(false);
     } else {
       e->setPlainText(lines);
@@ -243,7 +253,9 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     }
     case WM_SETTEXT: {
-      QString text = UiFromWindowsLines(UiQString(reinterpret_cast<LPCSTR>(lParam)));
+      // Converted once: the state keeps Qt's line ends, the face is given the text as sent.
+      QString sent = UiQString(reinterpret_cast<LPCSTR>(lParam));
+      QString text = UiFromWindowsLines(sent);
       {
         std::lock_guard<std::mutex> lock(w->m);
         EditState& s = EdState(w.get());
@@ -253,7 +265,9 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
         s.canUndo = s.typing = false;  // a new text empties the undo buffer, as on Windows
         s.undoText.clear();
       }
-      LRESULT r = UiDefWindowProc(w->hwnd, message, wParam, lParam);
+      // The default procedure's work, with the text converted already.
+      LRESULT r = DefWindowProc(w->hwnd, message, wParam, lParam);
+      UiSetFaceText(w, sent);
       NotifyChange(w);
       return r;
     }
@@ -262,7 +276,13 @@ LRESULT UiEditMessage(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       CString text;
       {
         std::lock_guard<std::mutex> lock(w->m);
-        text = UiToWindowsLines(EdState(w.get()).text);
+        EditState& s = EdState(w.get());
+        if (!s.readKnown || s.readOf != s.text) {
+          s.read = UiToWindowsLines(s.text);
+          s.readOf = s.text;
+          s.readKnown = true;
+        }
+        text = s.read;
       }
       if (message == WM_GETTEXTLENGTH) return text.GetLength();
       return UiCopyText(text, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));

@@ -405,8 +405,9 @@ void SetFont(const UiRef& w, HFONT font) {
   UiPostFace(w, [qfont](QWidget* face) { face->setFont(qfont); });
 }
 
-void SetText(const UiRef& w, LPCSTR text) {
-  QString caption = UiQString(text);
+}  // namespace
+
+void UiSetFaceText(const UiRef& w, const QString& caption) {
   UiPostFace(w, [w, caption](QWidget* face) {
     if (w->kind == FaceKind::Painted) {
       static_cast<PaintedFace*>(face)->SetCaption(caption);
@@ -416,6 +417,10 @@ void SetText(const UiRef& w, LPCSTR text) {
     }
   });
 }
+
+namespace {
+
+void SetText(const UiRef& w, LPCSTR text) { UiSetFaceText(w, UiQString(text)); }
 
 // The desktop moved or sized a top-level face: the window hears of it as of any move
 // (WM_WINDOWPOSCHANGING may change the place, which the face then takes) and takes its place.

@@ -21,6 +21,9 @@ QRect UiFaceGeometry(HWND hwnd, const RECT& rect, LONG style);
 void UiSetFaceGeometry(QWidget* face, const QRect& g);
 // Posts the window's place (as its record has it now) to its face.
 void UiPlaceFace(const UiRef& w);
+// Posts a new window text (WM_SETTEXT's, already in UTF-16) to the face: its caption or
+// its control's text.
+void UiSetFaceText(const UiRef& w, const QString& caption);
 
 // The top-level windows with a face, the one on top first.
 std::vector<HWND> UiTopLevelsTopFirst();

@@ -229,8 +229,9 @@ static bool ShowMinimizedOrRestored(HWND hwnd, int cmd, LONG style) {
 // Maximising a top-level window fills the screen's work area and keeps its place; restoring
 // puts it back there. TRUE when cmd was such a change and is done.
 static bool ShowMaximizedOrRestored(HWND hwnd, int cmd, LONG style) {
+  if (UiIsChildStyle(style)) return false;
   UiRef w = UiFind(hwnd);
-  if (!w || UiIsChildStyle(style)) return false;
+  if (!w) return false;
   bool maximized = (style & WS_MAXIMIZE) != 0;
   bool maximize = cmd == SW_SHOWMAXIMIZED && !maximized;
   bool restore = (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && maximized;
@@ -260,8 +261,9 @@ static bool ShowActivates(int cmd) {
 }
 
 bool UiActivateTopLevel(HWND hwnd) {
+  if (!Activatable(UiStyleOf(hwnd))) return false;
   UiRef w = UiFind(hwnd);
-  if (!w || !Activatable(UiStyleOf(hwnd)) || !IsWindowVisible(hwnd)) return false;
+  if (!w || !IsWindowVisible(hwnd)) return false;
   UiNoteActivated(hwnd);
   UiPostFace(w, [](QWidget* face) {
     face->raise();
@@ -307,7 +309,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   BOOL wasVisible = ShowOrHide(hwnd, cmd, style) ? TRUE : FALSE;
   // A top-level window shown as Windows activates it (also one already shown, behind others)
   // comes up in front, above its owner too, and gets the keyboard.
-  if (ShowActivates(cmd) && !IsIconic(hwnd)) UiActivateTopLevel(hwnd);
+  if (ShowActivates(cmd) && !UiIsChildStyle(style) && !IsIconic(hwnd)) UiActivateTopLevel(hwnd);
   return wasVisible;
 }
 

@@ -130,6 +130,21 @@ class FaceCalls : public QObject {
     if (gui) Run();
     else if (wake) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
+  // GUI thread only: runs fn now when no call waits before it and no pass is under way, as
+  // Post would, without queueing it. FALSE leaves fn to Post.
+  bool RunNowIfIdle(const std::function<void()>& fn) {
+    if (m_running) return false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (!m_calls.empty()) return false;
+    }
+    m_running = true;
+    fn();
+    m_running = false;
+    Run();  // what fn posted meanwhile
+    return true;
+  }
+
   // GUI thread only. A call that posts another (from inside Run) leaves it to the loop here.
   // A pass runs the calls posted so far: those other threads post meanwhile wait for Qt's
   // next turn, so threads that post without pause cannot hold the GUI thread here for ever
@@ -283,7 +298,15 @@ void UiPostGui(std::function<void()> fn) {
 
 void UiPostFace(const UiRef& w, std::function<void(QWidget*)> fn) {
   if (!w) return;
-  UiPostGui([w, fn = std::move(fn)] {
+  // The GUI thread's own call with nothing queued before it runs at once (as a queued one
+  // would), without the wrapper queueing needs: a form that fills many controls posts many.
+  ++g_faceCallCount;
+  if (!g_faceCalls) return;
+  if (UiIsGuiThread() && g_faceCalls->RunNowIfIdle([&w, &fn] {
+        if (QWidget* face = w->face) fn(face);
+      }))
+    return;
+  g_faceCalls->Post([w, fn = std::move(fn)] {
     if (QWidget* face = w->face) fn(face);
   });
 }

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeWidget>
 
@@ -69,6 +70,13 @@ TEST_F(ControlsTest, EditKeepsGbkTextAndWindowsLineBreaks) {
   multi.GetWindowText(text);
   EXPECT_EQ(text, CString("第一行\r\n第二行"));
   EXPECT_EQ(multi.GetLineCount(), 2);
+  // The same text again leaves the box as a new text would: caret and view at the start.
+  auto* lines = static_cast<QPlainTextEdit*>(UiFind(multi.m_hWnd)->face.data());
+  lines->moveCursor(QTextCursor::End);
+  multi.SetWindowText("第一行\r\n第二行");
+  UiFlushFaceCalls();
+  EXPECT_EQ(lines->textCursor().position(), 0);
+  EXPECT_EQ(lines->toPlainText(), QStringLiteral("第一行\n第二行"));
   single.SetReadOnly(TRUE);
   single.SetSel(0, -1);
   single.ReplaceSel("x");

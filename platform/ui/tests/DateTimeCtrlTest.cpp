@@ -110,6 +110,44 @@ TEST(DateTimeCtrl, ATimeInsideTheMachinesChangeOfClocksStaysAsSet) {
   DestroyWindow(parent);
 }
 
+// A form showing one record after another gives the picker the time it holds already, and
+// then the face is left alone; a time the seller or "no time" replaced meanwhile is shown again.
+TEST(DateTimeCtrl, TheSameTimeGivenAgainStaysShown) {
+  Watchdog dog;
+  UiTestInitialize();
+  HWND parent = CreateWindowEx(0, AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "日期",
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 320, 120, nullptr, nullptr, nullptr, nullptr);
+  CDateTimeCtrl date;
+  ASSERT_TRUE(date.Create(WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT | DTS_SHOWNONE, CRect(10, 10, 200, 34),
+                          CWnd::FromHandle(parent), 11));
+  auto* face = static_cast<QDateTimeEdit*>(UiFind(date.m_hWnd)->face.data());
+  const SYSTEMTIME t{2026, 12, 0, 14, 9, 30, 5, 0};
+  const QString shown = QStringLiteral("2026年12月14日");
+  ASSERT_TRUE(date.SetTime(&t));
+  ASSERT_TRUE(date.SetTime(&t));
+  Drain();
+  EXPECT_EQ(face->text(), shown);
+
+  face->setDate(QDate(2026, 12, 20));  // the seller's pick
+  ASSERT_TRUE(UiPumpUntil([&] {
+    Drain();
+    SYSTEMTIME now{};
+    return date.GetTime(&now) == GDT_VALID && now.wDay == 20;
+  }, kEventWaitMs));
+  ASSERT_TRUE(date.SetTime(&t));
+  Drain();
+  EXPECT_EQ(face->text(), shown);
+
+  ASSERT_TRUE(date.SetTime(nullptr));
+  ASSERT_TRUE(date.SetTime(&t));
+  Drain();
+  SYSTEMTIME back{};
+  EXPECT_EQ(date.GetTime(&back), static_cast<DWORD>(GDT_VALID));
+  EXPECT_EQ(back.wDay, 14);
+  EXPECT_EQ(face->text(), shown);
+  DestroyWindow(parent);
+}
+
 }  // namespace
 
 }  // namespace date_time_ctrl_test

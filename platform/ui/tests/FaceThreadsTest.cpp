@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,32 @@ class FaceThreadsTest : public ::testing::Test {
     UiRegisterFaceClass(kPlain, FaceKind::Painted, PlainProc, 0, GetSysColorBrush(COLOR_WINDOW));
   }
 };
+
+// --- the order of face calls ------------------------------------------------------------
+
+// The GUI thread's own call runs at once, yet never before the calls other threads queued
+// before it, and a call it makes from inside a face call runs after that one.
+TEST_F(FaceThreadsTest, TheGuiThreadsOwnCallsKeepTheQueuesOrder) {
+  Watchdog dog;
+  HWND window = MakePlain();
+  UiRef w = UiFind(window);
+  ASSERT_TRUE(w);
+  UiPumpFor(20);
+  std::vector<std::string> order;
+  UiPostFace(w, [&](QWidget*) { order.push_back("now"); });
+  EXPECT_EQ(order, std::vector<std::string>{"now"});
+
+  order.clear();
+  std::thread worker([&] { UiPostFace(w, [&](QWidget*) { order.push_back("worker"); }); });
+  worker.join();
+  UiPostFace(w, [&](QWidget*) {
+    order.push_back("gui");
+    UiPostFace(w, [&](QWidget*) { order.push_back("inner"); });
+    order.push_back("gui done");
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"worker", "gui", "gui done", "inner"}));
+  DestroyWindow(window);
+}
 
 // --- lifetime (run under AddressSanitizer: a freed record read is a failure) -------------
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "platform/kernel/Kernel.h"
@@ -93,6 +94,7 @@ class ItemForm : public CFormView {
   std::atomic<int> saves{0};
   std::atomic<int> refused{0};
   std::atomic<HWND> focusAfterRefusal{nullptr};  // the focus is the form's thread's
+  std::map<int, int> editChanges;  // EN_CHANGE heard, by control id
 
   void OnInitialUpdate() override {
     for (const char* name : {"包邮模板", "江浙沪包邮", "按重量计费"}) {
@@ -108,6 +110,10 @@ class ItemForm : public CFormView {
     DDX_CBIndex(pDX, kPostage, postageIndex);
     DDX_Check(pDX, kFree, freeShipping);
     DDX_Radio(pDX, kFixed, kind);
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (HIWORD(wParam) == EN_CHANGE) ++editChanges[LOWORD(wParam)];
+    return CFormView::OnCommand(wParam, lParam);
   }
   void OnSave() {
     if (UpdateData(TRUE)) {
@@ -193,6 +199,56 @@ TEST_F(FormViewTest, DataExchangeRoundTripAndRefusedInteger) {
     EXPECT_EQ(form->quantity, 45);
     EXPECT_EQ(form->postageIndex, 2);  // after it: unchanged
   }
+  frame->DestroyWindow();
+}
+
+// Members written to the controls again, as a form showing the next record does: only a
+// control whose text changes is written, as Windows' framework does, so an unchanged one
+// keeps its selection and its parent hears no change. A text too long for the framework's
+// quick look is always written.
+TEST_F(FormViewTest, DataExchangeWritesOnlyTheTextsThatChange) {
+  Watchdog dog;
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(ItemForm);
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "表单", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400), nullptr,
+                            nullptr, 0, &context));
+  frame->InitialUpdateFrame(nullptr, TRUE);
+  auto* form = static_cast<ItemForm*>(frame->GetActiveView());
+  ASSERT_NE(form, nullptr);
+  HWND h = form->m_hWnd;
+  const CString longTitle(static_cast<char>('a'), 300);
+  struct Case {
+    const char* name;
+    CString title;
+    int quantity;
+    int titleChanges, quantityChanges;
+    bool selectionKept;
+  } cases[] = {
+      {"the same values", "雪纺连衣裙 夏季新款", 30, 0, 0, true},
+      {"a new title", "真丝连衣裙", 30, 1, 0, false},
+      {"a new quantity", "真丝连衣裙", 31, 0, 1, true},
+      {"a long title", longTitle, 31, 1, 0, false},
+      {"the same long title", longTitle, 31, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendDlgItemMessage(h, kTitle, EM_SETSEL, 2, 4);
+    form->editChanges.clear();
+    form->title = c.title;
+    form->quantity = c.quantity;
+    form->UpdateData(FALSE);
+    EXPECT_EQ(form->editChanges[kTitle], c.titleChanges);
+    EXPECT_EQ(form->editChanges[kQuantity], c.quantityChanges);
+    EXPECT_EQ(form->editChanges[kPrice], 0);
+    EXPECT_EQ(Text(h, kTitle), c.title.Left(127));
+    DWORD start = 0, end = 0;
+    SendDlgItemMessage(h, kTitle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start == 2 && end == 4, c.selectionKept);
+  }
+  CString full;
+  CWnd::FromHandle(GetDlgItem(h, kTitle))->GetWindowText(full);
+  EXPECT_EQ(full, longTitle);
   frame->DestroyWindow();
 }
 
