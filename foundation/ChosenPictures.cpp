@@ -109,21 +109,28 @@ LocalPictureStand OpenChosenPicture(const char* accountDir, const char* path, CP
 }
 
 CChosenPictureUpload::CChosenPictureUpload(const char* accountDir, const char* path, const char* item)
-    : m_named(path ? path : "") {
-  CPictureFile picture;
-  m_stand = OpenChosenPicture(accountDir, path, picture);
+    : m_named(path ? path : ""), m_uploadName(UploadPictureName(path)) {
+  m_stand = OpenChosenPicture(accountDir, path, m_picture);
   if (m_stand == LocalPictureStand::kNotChosen) LogLeftOutPicture(CString("宝贝") + (item ? item : ""), path);
-  if (m_stand != LocalPictureStand::kTaken) return;
   CString account(accountDir ? accountDir : "");
-  CString temp = account.IsEmpty() ? GetModuleDir() + "temp/" : account + "/tmp_image/";
-  m_copy = std::make_unique<CPictureUploadCopy>(picture, temp, path);
+  m_tempFolder = account.IsEmpty() ? GetModuleDir() + "temp/" : account + "/tmp_image/";
 }
 
 CChosenPictureUpload::~CChosenPictureUpload() = default;
 
+bool CChosenPictureUpload::Read(CString& bytes) const {
+  bytes.Empty();
+  std::string read;
+  if (m_stand != LocalPictureStand::kTaken || !m_picture.ReadAll(read) || read.empty()) return false;
+  bytes.Append(read.data(), int(read.size()));
+  return true;
+}
+
 const CString& CChosenPictureUpload::Path() const {
   static const CString kNone;
-  return m_copy ? m_copy->Path() : kNone;
+  if (m_stand != LocalPictureStand::kTaken) return kNone;
+  if (!m_copy) m_copy = std::make_unique<CPictureUploadCopy>(m_picture, m_tempFolder, m_named);
+  return m_copy->Path();
 }
 
 CString CChosenPictureUpload::Reason() const {
@@ -138,7 +145,14 @@ CString CChosenPictureUpload::Reason() const {
     }
     case LocalPictureStand::kTaken: break;
   }
-  return Path().IsEmpty() ? CString("生成临时文件错误") + m_named : CString();
+  // Only a copy that was asked for and could not be made keeps a taken picture back.
+  return m_copy && m_copy->Path().IsEmpty() ? CString("生成临时文件错误") + m_named : CString();
+}
+
+CString UploadPictureName(const char* path) {
+  CString name = FileNamePart(path);
+  if (name.IsEmpty() || name == "." || name == "..") name = "picture.jpg";
+  return name;
 }
 
 CString LeftOutPictureText(const char* path) {
@@ -199,9 +213,7 @@ CPictureUploadCopy::CPictureUploadCopy(const CPictureFile& picture, const char* 
   m_folder = base + "upload_" + CString(pattern.substr(pattern.size() - 6).c_str());
   // The copy is a new file in the new folder: no name a path may end in makes it an existing
   // file, and nothing at its name is ever written through.
-  CString name = FileNamePart(originalPath);
-  if (name.IsEmpty() || name == "." || name == "..") name = "picture.jpg";
-  CString copy = m_folder + "/" + name;
+  CString copy = m_folder + "/" + UploadPictureName(originalPath);
   if (picture.CopyToNew(copy)) m_path = copy;
 }
 

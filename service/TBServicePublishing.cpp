@@ -90,17 +90,25 @@ CString RowAddressSql(const char* table, const char* numIid, const char* keyColu
          ";";
 }
 
+// A picture an item's row names: an address as it is, or a local file with the opening
+// that judged it (foundation/ChosenPictures.h), which is what goes up.
+struct CListPicture {
+  CString position;
+  CString path;
+  std::shared_ptr<CChosenPictureUpload> upload;
+};
+
 // The address a row's picture has in the seller's picture space, empty when it has none
 // (an upload that failed, or another seller's picture, whose row is deleted).
-CString PictureSpaceAddress(CTBService& service, const CString& path, HANDLE cancel, bool pad,
+CString PictureSpaceAddress(CTBService& service, const CListPicture& picture, HANDLE cancel, bool pad,
                             const std::function<void()>& dropRow) {
+  const CString& path = picture.path;
   CString url;
   switch (ClassifyPicture(path)) {
     case PictureSource::LocalFile: {
+      if (!picture.upload) return CString();
       CString category = GetServiceHost().PictureCategoryId();
-      int ok = pad ? service.UploadPaddedPicture(category, path, cancel, url)
-                   : service.UploadPictureFile(category, path, cancel, url);
-      return ok ? url : CString();
+      return service.UploadChosenPicture(category, *picture.upload, cancel, pad, url) ? url : CString();
     }
     case PictureSource::OwnPicture:
       return path;
@@ -118,6 +126,8 @@ CString PictureSpaceAddress(CTBService& service, const CString& path, HANDLE can
 // ---- picture files ---------------------------------------------------------------------------
 
 namespace {
+
+const char kPictureReadFailedText[] = "打开文件出错";
 
 // The reason a file may not be sent as a picture, empty when it may. A path from an imported
 // row may name any file: only pictures leave the machine.
@@ -183,28 +193,56 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
   return UploadPictureFile(categoryId, file.Path(), cancel, url);
 }
 
+int CTBService::UploadChosenPicture(const char* categoryId, const CChosenPictureUpload& picture, HANDLE cancel,
+                                    bool pad, CString& url) {
+  url.Empty();
+  if (picture.Stand() != LocalPictureStand::kTaken) {
+    SetLastErrorText(picture.Reason());
+    return 0;
+  }
+  // A prepared request was made for a picture that keeps its ratio only.
+  bool prepared = HasPreparedPicture(categoryId, picture);
+  CString bytes, reason;
+  if (!prepared && !picture.Read(bytes)) reason = CString(kPictureReadFailedText) + picture.Named();
+  IServiceHost& host = GetServiceHost();
+  const char* data = bytes.GetString();
+  size_t size = size_t(bytes.GetLength());
+  bool asRead = prepared || (reason.IsEmpty() && (pad ? host.PictureBytesKeepRatio(data, size, 1)
+                                                      : host.PictureBytesLoad(data, size)));
+  // A path from an imported row may name any file: only pictures leave the machine.
+  if (reason.IsEmpty() && !asRead && !host.PictureBytesLoad(data, size)) reason = picture.Named() + "不是图片文件";
+  // A stopped task sends no further picture.
+  if (pad && reason.IsEmpty() && IsSignalled(cancel)) reason = kPublishAbortText;
+  if (!reason.IsEmpty()) {
+    ForgetPreparedPicture();
+    SetLastErrorText(reason);
+    return 0;
+  }
+  if (asRead) return UploadPictureOf(categoryId, picture, bytes, cancel, url) == 0 && !url.IsEmpty() ? 1 : 0;
+  // A picture to pad goes up as a padded copy of the opening judged, made by name.
+  const CString& copy = picture.Path();
+  if (copy.IsEmpty()) {
+    SetLastErrorText(picture.Reason());
+    return 0;
+  }
+  return UploadPaddedPicture(categoryId, copy, cancel, url);
+}
+
 namespace {
 
-struct CListPicture {
-  CString position;
-  CString path;
-  // The upload copy a local file is sent from, made from the file judged.
-  std::shared_ptr<CChosenPictureUpload> upload;
-};
-
 // The picture a row names, for sending: an address as it is; a local file only when the
-// seller chose it (foundation/ChosenPictures.h), sent from the copy of the file judged (path
-// empty for a file left out, which is logged with the item, or for no picture).
+// seller chose it (foundation/ChosenPictures.h), sent from the file judged (path empty for a
+// file left out, which is logged with the item, or for no picture).
 CListPicture RowPicture(const CString& position, const CString& path, const char* numIid) {
   CListPicture p{position, path, nullptr};
   if (!IsLocalFilePath(path)) return p;
   p.upload = std::make_shared<CChosenPictureUpload>(GetServiceHost().UserDataDir(), path, numIid);
-  p.path = p.upload->Path();
+  if (p.upload->Stand() != LocalPictureStand::kTaken) p.path.Empty();
   return p;
 }
 
 // The rows of an item's picture list that name a picture to send, of the first ones looked
-// at; count gets how many were looked at. Every local file is judged and copied here, at the
+// at; count gets how many were looked at. Every local file is judged and opened here, at the
 // start: what goes up when its turn comes is the file judged.
 std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const char* numIid, int& count) {
   CppSQLite3Table rows = db.UserGetTable(CString("select id,filepath,position,url from ") + table +
@@ -224,7 +262,7 @@ std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const ch
 
 // The list judged while the main picture was on the wire (PrepareFirstItemPicture), kept on
 // the thread for the upload of the same item's pictures that follows, so that the prepared
-// request is the one of the copy then sent.
+// request is the one of the picture then sent.
 struct CJudgedList {
   const CTBService* service = nullptr;
   CString table, numIid;
@@ -244,10 +282,10 @@ std::vector<CListPicture> TakeListPictures(const CTBService& service, CLocalDB& 
   return ListPictures(db, table, numIid, count);
 }
 
-// The first local file of the list from the index on, null when none.
-const CString* NextLocalFile(const std::vector<CListPicture>& list, size_t from) {
+// The first local picture of the list from the index on, null when none.
+std::shared_ptr<const CChosenPictureUpload> NextLocalPicture(const std::vector<CListPicture>& list, size_t from) {
   for (size_t i = from; i < list.size(); ++i)
-    if (ClassifyPicture(list[i].path) == PictureSource::LocalFile) return &list[i].path;
+    if (list[i].upload && ClassifyPicture(list[i].path) == PictureSource::LocalFile) return list[i].upload;
   return nullptr;
 }
 
@@ -259,8 +297,7 @@ void CTBService::PrepareFirstItemPicture(int listKind, const char* numIid) {
   const char* table = listKind <= 15 ? "local_itemimg" : "itemimg";
   CJudgedList judged{this, table, numIid, 0, {}};
   judged.list = ListPictures(*db, table, numIid, judged.count);
-  if (const CString* first = NextLocalFile(judged.list, 0))
-    PreparePictureUpload(GetServiceHost().PictureCategoryId(), *first);
+  if (auto first = NextLocalPicture(judged.list, 0)) PrepareChosenPictureUpload(GetServiceHost().PictureCategoryId(), first);
   tJudgedList = std::move(judged);
 }
 
@@ -285,11 +322,11 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
     for (size_t i = 0; i < list.size(); ++i) {
       const CString& position = list[i].position;
       // The next local picture's request is made while this one is on the wire.
-      const CString* next = NextLocalFile(list, i + 1);
+      std::shared_ptr<const CChosenPictureUpload> next = NextLocalPicture(list, i + 1);
       CWorkWhileWaiting prepare([this, next] {
-        if (next) PreparePictureUpload(GetServiceHost().PictureCategoryId(), *next);
+        if (next) PrepareChosenPictureUpload(GetServiceHost().PictureCategoryId(), next);
       });
-      CString url = PictureSpaceAddress(*this, list[i].path, cancel, true, [&] {
+      CString url = PictureSpaceAddress(*this, list[i], cancel, true, [&] {
         CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
                                  SqlQuote(numIid) + " and position=" + SqlQuote(position) + ";");
       });
@@ -307,10 +344,9 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
       if (path.IsEmpty()) continue;
       ++examined;
       CListPicture picture = RowPicture(CString(), path, numIid);
-      path = picture.path;
-      if (path.IsEmpty()) continue;
+      if (picture.path.IsEmpty()) continue;
       CString properties = rows.GetStringField(3, "");
-      CString url = PictureSpaceAddress(*this, path, cancel, false, [&] {
+      CString url = PictureSpaceAddress(*this, picture, cancel, false, [&] {
         CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
                                  SqlQuote(numIid) + " and properties=" + SqlQuote(properties) + ";");
       });
