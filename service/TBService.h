@@ -408,11 +408,11 @@ class CTBService : public CTBSafeHttp,
   // when it was found online (recorded published and reported, the context's step ended),
   // negative when the online check did not settle it (reported, the mark kept).
   int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
-  // A local item's publish, settled and about to send its pictures: the item's mark stored
-  // (its category cid) and the shop's lists read beside the uploads, for the item's submit on
-  // this thread to take (CPublishLookAhead). Null when the item has no record or the mark
-  // could not be stored: the submit then marks and looks itself.
-  std::unique_ptr<CPublishLookAhead> StartPublishLook(const CGoodsNumIID& numIid, const char* cid,
+  // A local item's publish, settled and about to send its pictures: the mark of the item as
+  // the publish read it (title, outer_id, category) stored and the shop's lists read beside
+  // the uploads, for the item's submit on this thread to take (CPublishLookAhead). Null when
+  // the mark could not be stored: the submit then marks and looks itself.
+  std::unique_ptr<CPublishLookAhead> StartPublishLook(const CGoodsNumIID& numIid, const CGoodsInfo& item,
                                                       CNotifyContext* notify);
   // The marked item in the seller's lists (on sale and in stock), by outer_id or title,
   // listed after it was sent, neither the item it was made from, nor one the mark records as

@@ -542,21 +542,29 @@ int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, s
   return 0;
 }
 
-// What the look read goes into the mark. false (the mark gone, the row told, nothing sent)
-// when the lists could not be read or the mark not stored: an item that was there could
-// later be taken for the new one.
-bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
-               const CString& readFailure, bool hasItem, CNotifyContext* notify) {
-  CString failed;
-  if (read != 0)
-    failed = kPublishHeldReadFailedText + readFailure;
-  else if (publishsent::RecordHeld(db, mark, numbers))
-    return true;
-  else
-    failed = kPublishMarkFailedText + db.StoreFailureText();
+// What the look read goes into the mark: empty, or why it did not (the lists could not be
+// read or the mark not stored), for the item's row. Any thread may record it.
+CString RecordRead(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
+                   const CString& readFailure) {
+  if (read != 0) return kPublishHeldReadFailedText + readFailure;
+  if (publishsent::RecordHeld(db, mark, numbers)) return CString();
+  return kPublishMarkFailedText + db.StoreFailureText();
+}
+
+// false (the mark gone, the row told, nothing sent) when what the look read did not go into
+// the mark: an item that was there could later be taken for the new one.
+bool StopUnlessRecorded(CLocalDB& db, const CPublishSentMark& mark, const CString& failed, bool hasItem,
+                        CNotifyContext* notify) {
+  if (failed.IsEmpty()) return true;
   publishsent::Clear(db, mark.numIid);
   ReportStopped(&db, mark.numIid, hasItem, notify, failed);
   return false;
+}
+
+// What the look read goes into the mark; false as StopUnlessRecorded.
+bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
+               const CString& readFailure, bool hasItem, CNotifyContext* notify) {
+  return StopUnlessRecorded(db, mark, RecordRead(db, mark, read, numbers, readFailure), hasItem, notify);
 }
 
 // Before the marked submit leaves, what the shop holds of its title goes into the mark;
@@ -569,18 +577,13 @@ bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentM
   return StoreHeld(db, mark, read, numbers, failure, hasItem, notify);
 }
 
-// The look a publish started beside its pictures, taken by its submit: what it read goes
-// into the mark, and so does what the submit sets (its price is known only now). false as
-// StoreHeld.
+// The look a publish started beside its pictures, taken by its submit: what it read went
+// into the mark beside the pictures (StartPublishLook). false as StopUnlessRecorded.
 bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify) {
   std::vector<CString> numbers;
-  CString failure;
-  int read = early.Take(numbers, failure);
-  if (!StoreHeld(db, mark, read, numbers, failure, true, notify)) return false;
-  if (publishsent::SetSentFields(db, mark)) return true;
-  publishsent::Clear(db, mark.numIid);
-  ReportStopped(&db, mark.numIid, true, notify, CString(kPublishMarkFailedText) + db.StoreFailureText());
-  return false;
+  CString failed;
+  early.Take(numbers, failed);
+  return StopUnlessRecorded(db, mark, failed, true, notify);
 }
 
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
@@ -662,7 +665,7 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
         !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
       stopped = true;
     // From here on the submit may reach the platform: the mark no longer says it waits.
-    if (!stopped && !publishsent::SetLeaving(*db, mark.numIid)) {
+    if (!stopped && !publishsent::SetLeaving(*db, mark)) {
       publishsent::Clear(*db, mark.numIid);
       ReportStopped(db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
       stopped = true;
@@ -903,12 +906,16 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
   });
 }
 
-std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumIID& numIid, const char* cid,
+std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumIID& numIid, const CGoodsInfo& item,
                                                                 CNotifyContext* notify) {
   CLocalDB* db = PublishingDb();
-  CPublishSentMark sent, mark;
-  sent.cid = cid ? cid : "";
-  if (!db || !LocalItemMark(*db, numIid, sent, mark)) return nullptr;
+  if (!db) return nullptr;
+  // The item as the publish read it is what its submit sends.
+  CPublishSentMark mark;
+  mark.numIid = numIid;
+  mark.title = item.title;
+  mark.outerId = item.outer_id;
+  mark.cid = item.cid;
   mark.sentTime = MakeRequestTimestamp();
   mark.waiting = true;
   if (!publishsent::Mark(*db, mark)) return nullptr;
@@ -916,8 +923,12 @@ std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumI
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   return std::make_unique<CPublishLookAhead>(
       mark, sendsAtLook,
-      [this, mark, cancel](std::vector<CString>& numbers, CString& failure) {
-        return ReadHeld(*this, mark, cancel, numbers, failure);
+      [this, db, mark, cancel](std::vector<CString>& numbers, CString& failure) {
+        // What was read goes into the mark here, while the pictures go up.
+        CString readFailure;
+        int read = ReadHeld(*this, mark, cancel, numbers, readFailure);
+        failure = RecordRead(*db, mark, read, numbers, readFailure);
+        return failure.IsEmpty() ? 0 : -1;
       },
       [db, numIid] { publishsent::Clear(*db, numIid); });
 }
