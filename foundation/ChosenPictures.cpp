@@ -34,23 +34,31 @@ bool WasAsked(const std::string& file) {
   return g_asked.count(file) != 0;
 }
 
-// The program folder as the account names it and as the system knows it (a record may name
-// it either way); the folder itself is the program's own and is taken as its path leads.
-std::vector<CString> FolderSpellings(const CString& folder) {
-  std::vector<CString> spellings{folder};
+// A program folder as the system knows it (a record may name it so as well as the account
+// does), empty when that is how the account names it or it has no GBK spelling; the folder
+// itself is the program's own and is taken as its path leads.
+CString SystemFolderSpelling(const CString& folder) {
   std::unique_ptr<char, decltype(&free)> real(realpath(ToSystemPath(folder).c_str(), nullptr), &free);
   std::string gbk;
   if (real && FromSystemName(std::string(real.get()) + "/", &gbk) && CString(gbk.c_str()) != folder)
-    spellings.push_back(gbk.c_str());
-  return spellings;
+    return gbk.c_str();
+  return CString();
 }
 
-// Opens the file beneath one of the account's picture folders, with no link on the way.
+// Opens the file beneath one of the account's picture folders, with no link on the way. A
+// record names its folder as the account does far more often than as the system knows it:
+// the system's spellings are looked up only when no folder took the path as the account
+// names it. Whichever spelling takes it, the file is the one the path reaches beneath it.
 bool OpenInsideProgramFolders(const char* accountDir, const char* path, CPictureFile& picture,
                               CPictureFile::Content content = CPictureFile::Content::kPicture) {
-  for (const CString& folder : ProgramPictureFolders(accountDir))
-    for (const CString& spelling : FolderSpellings(folder))
-      if (picture.OpenInside(spelling, path, CPictureFile::FolderLink::kFollowed, content)) return true;
+  const std::vector<CString> folders = ProgramPictureFolders(accountDir);
+  for (const CString& folder : folders)
+    if (picture.OpenInside(folder, path, CPictureFile::FolderLink::kFollowed, content)) return true;
+  for (const CString& folder : folders) {
+    CString spelling = SystemFolderSpelling(folder);
+    if (!spelling.IsEmpty() && picture.OpenInside(spelling, path, CPictureFile::FolderLink::kFollowed, content))
+      return true;
+  }
   return false;
 }
 

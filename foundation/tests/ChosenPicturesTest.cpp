@@ -84,6 +84,27 @@ TEST_F(ChosenPicturesTest, OnlyTheOpenedFileInsideTheAccountsPictureFoldersIsTak
   EXPECT_TRUE(ProgramPictureFolders("").empty());
 }
 
+// An account folder reached through a link: a record may name a picture by the account's
+// spelling or by the path the system knows the folder by; both are inside.
+TEST_F(ChosenPicturesTest, APictureFolderIsInsideByEitherSpelling) {
+  ASSERT_EQ(0, symlink((dir_ + "seller").c_str(), (dir_ + "linked").c_str()));
+  const std::string linked = dir_ + "linked";
+  const std::string real = Put("seller/image/3_0.jpg", Jpeg('r'));
+  const std::string secret = Put("home/seller/id.jpg", Jpeg('s'));
+  const struct {
+    std::string path;
+    LocalPictureStand stand;
+  } cases[] = {
+      {linked + "/image/3_0.jpg", LocalPictureStand::kTaken},
+      {real, LocalPictureStand::kTaken},
+      {secret, LocalPictureStand::kNotChosen},
+  };
+  for (const auto& c : cases) {
+    CPictureFile picture;
+    EXPECT_EQ(c.stand, OpenChosenPicture(linked.c_str(), c.path.c_str(), picture)) << c.path;
+  }
+}
+
 TEST_F(ChosenPicturesTest, OneQuestionAJobNamesTheFilesOnceAndAYesHoldsForTheRun) {
   std::string own = Put("seller/chosen_image/own.jpg", Jpeg('o'));
   std::vector<std::string> outside;
