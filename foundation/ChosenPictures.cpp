@@ -34,23 +34,31 @@ bool WasAsked(const std::string& file) {
   return g_asked.count(file) != 0;
 }
 
-// The program folder as the account names it and as the system knows it (a record may name
-// it either way); the folder itself is the program's own and is taken as its path leads.
-std::vector<CString> FolderSpellings(const CString& folder) {
-  std::vector<CString> spellings{folder};
+// A program folder as the system knows it (a record may name it so as well as the account
+// does), empty when that is how the account names it or it has no GBK spelling; the folder
+// itself is the program's own and is taken as its path leads.
+CString SystemFolderSpelling(const CString& folder) {
   std::unique_ptr<char, decltype(&free)> real(realpath(ToSystemPath(folder).c_str(), nullptr), &free);
   std::string gbk;
   if (real && FromSystemName(std::string(real.get()) + "/", &gbk) && CString(gbk.c_str()) != folder)
-    spellings.push_back(gbk.c_str());
-  return spellings;
+    return gbk.c_str();
+  return CString();
 }
 
-// Opens the file beneath one of the account's picture folders, with no link on the way.
+// Opens the file beneath one of the account's picture folders, with no link on the way. A
+// record names its folder as the account does far more often than as the system knows it:
+// the system's spellings are looked up only when no folder took the path as the account
+// names it. Whichever spelling takes it, the file is the one the path reaches beneath it.
 bool OpenInsideProgramFolders(const char* accountDir, const char* path, CPictureFile& picture,
                               CPictureFile::Content content = CPictureFile::Content::kPicture) {
-  for (const CString& folder : ProgramPictureFolders(accountDir))
-    for (const CString& spelling : FolderSpellings(folder))
-      if (picture.OpenInside(spelling, path, CPictureFile::FolderLink::kFollowed, content)) return true;
+  const std::vector<CString> folders = ProgramPictureFolders(accountDir);
+  for (const CString& folder : folders)
+    if (picture.OpenInside(folder, path, CPictureFile::FolderLink::kFollowed, content)) return true;
+  for (const CString& folder : folders) {
+    CString spelling = SystemFolderSpelling(folder);
+    if (!spelling.IsEmpty() && picture.OpenInside(spelling, path, CPictureFile::FolderLink::kFollowed, content))
+      return true;
+  }
   return false;
 }
 
@@ -109,21 +117,28 @@ LocalPictureStand OpenChosenPicture(const char* accountDir, const char* path, CP
 }
 
 CChosenPictureUpload::CChosenPictureUpload(const char* accountDir, const char* path, const char* item)
-    : m_named(path ? path : "") {
-  CPictureFile picture;
-  m_stand = OpenChosenPicture(accountDir, path, picture);
+    : m_named(path ? path : ""), m_uploadName(UploadPictureName(path)) {
+  m_stand = OpenChosenPicture(accountDir, path, m_picture);
   if (m_stand == LocalPictureStand::kNotChosen) LogLeftOutPicture(CString("宝贝") + (item ? item : ""), path);
-  if (m_stand != LocalPictureStand::kTaken) return;
   CString account(accountDir ? accountDir : "");
-  CString temp = account.IsEmpty() ? GetModuleDir() + "temp/" : account + "/tmp_image/";
-  m_copy = std::make_unique<CPictureUploadCopy>(picture, temp, path);
+  m_tempFolder = account.IsEmpty() ? GetModuleDir() + "temp/" : account + "/tmp_image/";
 }
 
 CChosenPictureUpload::~CChosenPictureUpload() = default;
 
+bool CChosenPictureUpload::Read(CString& bytes) const {
+  bytes.Empty();
+  std::string read;
+  if (m_stand != LocalPictureStand::kTaken || !m_picture.ReadAll(read) || read.empty()) return false;
+  bytes.Append(read.data(), int(read.size()));
+  return true;
+}
+
 const CString& CChosenPictureUpload::Path() const {
   static const CString kNone;
-  return m_copy ? m_copy->Path() : kNone;
+  if (m_stand != LocalPictureStand::kTaken) return kNone;
+  if (!m_copy) m_copy = std::make_unique<CPictureUploadCopy>(m_picture, m_tempFolder, m_named);
+  return m_copy->Path();
 }
 
 CString CChosenPictureUpload::Reason() const {
@@ -138,7 +153,14 @@ CString CChosenPictureUpload::Reason() const {
     }
     case LocalPictureStand::kTaken: break;
   }
-  return Path().IsEmpty() ? CString("生成临时文件错误") + m_named : CString();
+  // Only a copy that was asked for and could not be made keeps a taken picture back.
+  return m_copy && m_copy->Path().IsEmpty() ? CString("生成临时文件错误") + m_named : CString();
+}
+
+CString UploadPictureName(const char* path) {
+  CString name = FileNamePart(path);
+  if (name.IsEmpty() || name == "." || name == "..") name = "picture.jpg";
+  return name;
 }
 
 CString LeftOutPictureText(const char* path) {
@@ -199,9 +221,7 @@ CPictureUploadCopy::CPictureUploadCopy(const CPictureFile& picture, const char* 
   m_folder = base + "upload_" + CString(pattern.substr(pattern.size() - 6).c_str());
   // The copy is a new file in the new folder: no name a path may end in makes it an existing
   // file, and nothing at its name is ever written through.
-  CString name = FileNamePart(originalPath);
-  if (name.IsEmpty() || name == "." || name == "..") name = "picture.jpg";
-  CString copy = m_folder + "/" + name;
+  CString copy = m_folder + "/" + UploadPictureName(originalPath);
   if (picture.CopyToNew(copy)) m_path = copy;
 }
 

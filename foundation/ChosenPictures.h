@@ -41,11 +41,13 @@ enum class LocalPictureStand {
 // open only when it is taken.
 LocalPictureStand OpenChosenPicture(const char* accountDir, const char* path, CPictureFile& picture);
 
-// A local picture an item record names, for an upload that reads its file by name (the
-// service's request builders and their pipeline): judged as OpenChosenPicture judges, and when
-// taken copied from the opened file (CPictureUploadCopy, in the account's "tmp_image/") so
-// that what goes up is the file judged, whatever is put at its name afterwards. A picture the
-// seller did not choose is logged with the item. The copy goes with the object.
+// A local picture an item record names, for an upload: judged as OpenChosenPicture judges,
+// and when taken kept open, so that what goes up is the file judged, whatever is put at its
+// name afterwards. The upload reads the bytes of that opening once (Read) and judges and
+// sends those; a road that reads its file by name (a padded copy, the service's request
+// builders) asks for a copy made from the opening (CPictureUploadCopy, in the account's
+// "tmp_image/"), which goes with the object. A picture the seller did not choose is logged
+// with the item.
 class CPictureUploadCopy;
 
 class CChosenPictureUpload {
@@ -55,16 +57,28 @@ class CChosenPictureUpload {
   CChosenPictureUpload(const CChosenPictureUpload&) = delete;
   CChosenPictureUpload& operator=(const CChosenPictureUpload&) = delete;
   LocalPictureStand Stand() const { return m_stand; }
-  // The copy to send; empty when nothing goes up.
+  // The path as the record named it.
+  const CString& Named() const { return m_named; }
+  // The name the picture goes up under: its own file name (the part after its last '/' or
+  // '\\'; the picture space titles a picture by it), "picture.jpg" when it has none.
+  const CString& UploadName() const { return m_uploadName; }
+  // The bytes of the opened file (CPictureFile::ReadAll); false when nothing goes up or they
+  // cannot be read.
+  bool Read(CString& bytes) const;
+  // A copy of the opened file to send by name, made on the first call; empty when nothing
+  // goes up or no copy could be made.
   const CString& Path() const;
   // Why nothing goes up, for the item's row: left out (LeftOutPictureText), missing, no
-  // picture, or no copy made; empty when the copy is there.
+  // picture, or no copy made; empty when the picture goes up.
   CString Reason() const;
 
  private:
   CString m_named;
+  CString m_uploadName;
+  CString m_tempFolder;
   LocalPictureStand m_stand = LocalPictureStand::kNoPicture;
-  std::unique_ptr<CPictureUploadCopy> m_copy;
+  CPictureFile m_picture;
+  mutable std::unique_ptr<CPictureUploadCopy> m_copy;
 };
 // The reason a row shows for a picture left out: "<path>不是在本软件中选择的图片，未上传".
 CString LeftOutPictureText(const char* path);
@@ -100,9 +114,8 @@ ItemPictureCopy CopyItemPicture(const char* accountDir, const char* source, cons
 
 // A copy of an opened picture for an upload that reads its file by name: written from the
 // opened file into a new folder of its own below the temporary folder, as a new file under
-// the picture's own file name (the part after its last '/' or '\\'; the picture space titles a
-// picture by it), so the copy can never be an existing file. The copy and its folder go with
-// the object.
+// the picture's upload name (UploadPictureName), so the copy can never be an existing file.
+// The copy and its folder go with the object.
 class CPictureUploadCopy {
  public:
   CPictureUploadCopy(const CPictureFile& picture, const char* tempFolder, const char* originalPath);
@@ -116,6 +129,10 @@ class CPictureUploadCopy {
   CString m_folder;
   CString m_path;
 };
+
+// The name a picture goes up under: the path's own file name (the part after its last '/' or
+// '\\'; the picture space titles a picture by it), "picture.jpg" when it has none.
+CString UploadPictureName(const char* path);
 
 // The one question about local pictures a job would take from outside where the seller chose
 // them: "<source>中有N个图片使用了<outside>以外的本地路径：\n", every one of the N paths a

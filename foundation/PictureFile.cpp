@@ -223,6 +223,29 @@ bool CPictureFile::Copy(const char* target, int createFlags) const {
   return ok;
 }
 
+bool CPictureFile::ReadAll(std::string& bytes) const {
+  bytes.clear();
+  if (m_fd < 0) return false;
+  // The size when it was opened is a guess only: one byte more tells a file that grew.
+  bytes.resize(size_t(m_size) + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) {
+      if (have > size_t(kMaxBytes)) break;
+      bytes.resize(std::min(bytes.size() * 2, size_t(kMaxBytes) + 1));
+    }
+    size_t got = 0;
+    if (!ReadAt(m_fd, &bytes[have], bytes.size() - have, off_t(have), got)) break;
+    if (got == 0) {
+      bytes.resize(have);
+      return true;
+    }
+    have += got;
+  }
+  bytes.clear();
+  return false;
+}
+
 namespace {
 
 // Copies from one descriptor to another from offset 0; the bytes written, or -1.

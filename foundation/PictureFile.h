@@ -68,6 +68,9 @@ class CPictureFile {
   bool CopyTo(const char* target) const;
   // The same into a new file only: false when anything (a file, a link) is at the target.
   bool CopyToNew(const char* target) const;
+  // The open file's bytes, read from its start; false when that fails or the file grew past
+  // kMaxBytes since it was opened.
+  bool ReadAll(std::string& bytes) const;
   // Replaces the open file's bytes with the source file's (a tool's result, made on a copy),
   // written through the opening itself, never by a name: whatever was put at the file's name
   // or on its way since it was opened is not written. False when that fails, and the file

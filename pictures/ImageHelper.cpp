@@ -140,6 +140,10 @@ void GetImageDimensions(LPCSTR path, int& width, int& height) {
   if (ReadImageFileSize(Wide(path).GetString(), &width, &height) != Ok) width = height = 0;
 }
 
+void GetImageDimensions(const void* data, size_t size, int& width, int& height) {
+  if (ReadImageSize(data, size, &width, &height) != Ok) width = height = 0;
+}
+
 DWORD GetFileSizeByPath(LPCSTR path) { return GetFileSizeByName(path); }
 
 namespace {
@@ -194,6 +198,12 @@ bool SizeKeepsRatio(int w, int h, BOOL keep34) { return w == 0 || w == h || (kee
 BOOL CImageHelper::KeepsRatio(LPCSTR path, BOOL keep34) const {
   int w = 0, h = 0;
   GetImageDimensions(path, w, h);
+  return w > 0 && h > 0 && SizeKeepsRatio(w, h, keep34);
+}
+
+BOOL CImageHelper::BytesKeepRatio(const void* data, size_t size, BOOL keep34) const {
+  int w = 0, h = 0;
+  GetImageDimensions(data, size, w, h);
   return w > 0 && h > 0 && SizeKeepsRatio(w, h, keep34);
 }
 

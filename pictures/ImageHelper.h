@@ -24,6 +24,8 @@ class CImageHelper {
   // TRUE when the file reads as a picture that PadImageToRatio leaves as it is (from its
   // header alone).
   BOOL KeepsRatio(LPCSTR path, BOOL keep34) const;
+  // The same for a picture's bytes already read (an upload judges what it sends).
+  BOOL BytesKeepRatio(const void* data, size_t size, BOOL keep34) const;
   // Pads the file in place onto a white 3:4 canvas unless it is 3:4 already; 1 or 0.
   int PadImageTo3x4InPlace(LPCSTR path) const;
   // The source padded to 1:1 or 3:4 written to the output (never the source) as a JPEG, or
@@ -88,6 +90,8 @@ CString TemporaryFolder();
 Gdiplus::Bitmap* LoadImageFile(LPCSTR path);
 // Width and height in pixels; 0 and 0 when the file does not load.
 void GetImageDimensions(LPCSTR path, int& width, int& height);
+// The same for a picture's bytes in memory.
+void GetImageDimensions(const void* data, size_t size, int& width, int& height);
 // The file's size in bytes; 0 when it cannot be opened or read.
 DWORD GetFileSizeByPath(LPCSTR path);
 // JPEG with the quality (negative: the encoder's default); false, with a trace line on the

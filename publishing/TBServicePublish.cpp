@@ -152,7 +152,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (db->GetItemSource(numIid.ToString(), &source) <= 0 || source.item_url.IsEmpty())
     return fail(&item, kPublishNoSourceText);
   if (IsFullCategory(item.cid)) return fail(&item, kPublishCategoryFullText);
-  std::unique_ptr<CPublishLookAhead> look = StartPublishLook(numIid, item.cid, notify);
+  std::unique_ptr<CPublishLookAhead> look = StartPublishLook(numIid, item, notify);
   if (!MoveItemPictures(*this, item, numIid, notify)) {
     CString reason = GetLastErrorText();
     look.reset();
@@ -190,7 +190,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   fields.map = GetPublishSchemaFieldMap(item.cid, item.product_id, notify);
   if (!fields.map) return fail("读取商品发布规则出错");
   // The shop's lists are read for the item's title while its pictures go up.
-  std::unique_ptr<CPublishLookAhead> look = StartPublishLook(numIid, item.cid, notify);
+  std::unique_ptr<CPublishLookAhead> look = StartPublishLook(numIid, item, notify);
   if (!MoveItemPictures(*this, item, numIid, notify)) {
     CString reason = GetLastErrorText();
     look.reset();

@@ -123,13 +123,9 @@ bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CS
                         ",''),looked=1 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
 }
 
-bool SetSentFields(CLocalDB& db, const CPublishSentMark& mark) {
+bool SetLeaving(CLocalDB& db, const CPublishSentMark& mark) {
   return db.UserExecDML("update publishsent set cid=" + SqlQuote(mark.cid) + ",price=" + SqlQuote(mark.price) +
-                        " where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
-}
-
-bool SetLeaving(CLocalDB& db, const CGoodsNumIID& numIid) {
-  return db.UserExecDML("update publishsent set waiting=0 where num_iid=" + SqlQuote(numIid.ToString()) + ";") > 0;
+                        ",waiting=0 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
 }
 
 std::vector<CPublishSentMark> UnsettledTwins(CLocalDB& db, const CPublishSentMark& mark) {

@@ -90,12 +90,10 @@ std::set<CString> ClaimedByOthers(CLocalDB& db, const CGoodsNumIID& numIid);
 // The new item's id in a submit reply that was cut short: only a whole "<item_id>digits
 // </item_id>" counts (a cut inside the id names no item); empty otherwise.
 CString ItemIdOfCutReply(const std::string& partial);
-// What the submit sets (cid and price) into the stored mark, for a mark stored before the
-// submit was made; false when that could not be stored.
-bool SetSentFields(CLocalDB& db, const CPublishSentMark& mark);
-// The submit leaves now: the mark no longer says it waits. false when that could not be
-// stored, and then the submit must not leave.
-bool SetLeaving(CLocalDB& db, const CGoodsNumIID& numIid);
+// The submit leaves now: the mark no longer says it waits, and holds what the submit sets
+// (cid and price, known only now for a mark stored before the submit was made). false when
+// that could not be stored, and then the submit must not leave.
+bool SetLeaving(CLocalDB& db, const CPublishSentMark& mark);
 // The other marks of the title whose submit may have left and whose new item is not known:
 // any item they could have made cannot be told from this mark's.
 std::vector<CPublishSentMark> UnsettledTwins(CLocalDB& db, const CPublishSentMark& mark);

@@ -104,6 +104,11 @@ class IServiceHost {
   // 1 when the file loads as a picture (GetImageDimensions of the pictures subsystem gives a
   // size). Until the application answers no file counts as a picture, so nothing is uploaded.
   virtual int PictureFileLoads(const char* path) const { return 0; }
+  // The same two answers for a picture's bytes already read (CImageHelper::BytesKeepRatio,
+  // GetImageDimensions of bytes): an upload judges the bytes it sends. 0 until the
+  // application answers.
+  virtual int PictureBytesKeepRatio(const char* data, size_t size, int mode) const { return 0; }
+  virtual int PictureBytesLoad(const char* data, size_t size) const { return 0; }
   // CDescImageManager::ParseCdnImageUrl of the pictures subsystem: 1 with the owner id and
   // file name of a marketplace CDN picture address, else 0 (always 0 until the application
   // answers).

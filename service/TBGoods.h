@@ -58,6 +58,10 @@ class CTBGoods {
   // path or a file that cannot be read.
   CString MakePictureUploadBody(const char* pictureCategoryId, const char* filePath,
                                 const char* title) const;
+  // The same for a picture's bytes already read, under its file name (no folder). Empty for
+  // no name or no bytes.
+  CString MakePictureUploadBodyOf(const char* pictureCategoryId, const char* fileName, const CString& bytes,
+                                  const char* title) const;
   // Empty only for a null properties or path: a missing or unreadable file gives a complete
   // body whose file part is empty (the marketplace refuses it). "id" only when longer than
   // three characters.

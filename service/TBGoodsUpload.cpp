@@ -167,8 +167,15 @@ CString CTBGoods::MakeItemImgUploadBody(const char* numIid, const char* filePath
 CString CTBGoods::MakePictureUploadBody(const char* pictureCategoryId, const char* filePath,
                                         const char* title) const {
   if (IsEmptyText(filePath)) return CString();
-  CString fileName = FileNamePart(FullPath(filePath));
-  CString useTitle = IsEmptyText(title) ? fileName : CString(title);
+  CString bytes;
+  if (!ReadWholeFile(filePath, bytes)) return CString();
+  return MakePictureUploadBodyOf(pictureCategoryId, FileNamePart(FullPath(filePath)), bytes, title);
+}
+
+CString CTBGoods::MakePictureUploadBodyOf(const char* pictureCategoryId, const char* fileName,
+                                          const CString& bytes, const char* title) const {
+  if (IsEmptyText(fileName) || bytes.IsEmpty()) return CString();
+  CString useTitle = IsEmptyText(title) ? CString(fileName) : CString(title);
   CString session = CTransportContext::Get().SessionKey();
 
   // Built by hand: a picture-space upload does not count as the session's last request.
@@ -185,8 +192,6 @@ CString CTBGoods::MakePictureUploadBody(const char* pictureCategoryId, const cha
   params.AddParam("title", useTitle);
   params.BuildQuery();
 
-  CString bytes;
-  if (!ReadWholeFile(filePath, bytes)) return CString();
   CString digest = BytesDigest(bytes);
 
   CMultipartWriter w;

@@ -53,6 +53,7 @@
 struct CRedownloadJobBlock;
 struct CPublishSentMark;
 class CPublishLookAhead;
+class CChosenPictureUpload;
 
 // The block of a joint picture request (a publishing step): where the picture goes in the
 // item's list, and the local file it came from (may be empty), copied once the row changed.
@@ -232,7 +233,15 @@ class CTBService : public CTBSafeHttp,
   // taken by the upload of that file or forgotten.
   void PreparePictureUpload(const char* categoryId, const char* filePath);
   bool HasPreparedPicture(const char* categoryId, const char* filePath) const;
+  // The same for a picture the seller chose (UploadChosenPicture), from the bytes of its
+  // opening; held with the request, so no other picture can pass for it.
+  void PrepareChosenPictureUpload(const char* categoryId, const std::shared_ptr<const CChosenPictureUpload>& picture);
+  bool HasPreparedPicture(const char* categoryId, const CChosenPictureUpload& picture) const;
   void ForgetPreparedPicture();
+  // Uploads the chosen picture as UploadPicture does: the request prepared for it, or one
+  // built from its bytes, read and judged by the caller.
+  DWORD UploadPictureOf(const char* categoryId, const CChosenPictureUpload& picture, const CString& bytes,
+                        HANDLE cancel, CString& url);
   // Prepares the first local picture of the item's picture list (rows of the list kind).
   void PrepareFirstItemPicture(int listKind, const char* numIid);
   // The seller's picture categories appended to the array in reply order (the caller
@@ -399,11 +408,11 @@ class CTBService : public CTBSafeHttp,
   // when it was found online (recorded published and reported, the context's step ended),
   // negative when the online check did not settle it (reported, the mark kept).
   int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
-  // A local item's publish, settled and about to send its pictures: the item's mark stored
-  // (its category cid) and the shop's lists read beside the uploads, for the item's submit on
-  // this thread to take (CPublishLookAhead). Null when the item has no record or the mark
-  // could not be stored: the submit then marks and looks itself.
-  std::unique_ptr<CPublishLookAhead> StartPublishLook(const CGoodsNumIID& numIid, const char* cid,
+  // A local item's publish, settled and about to send its pictures: the mark of the item as
+  // the publish read it (title, outer_id, category) stored and the shop's lists read beside
+  // the uploads, for the item's submit on this thread to take (CPublishLookAhead). Null when
+  // the mark could not be stored: the submit then marks and looks itself.
+  std::unique_ptr<CPublishLookAhead> StartPublishLook(const CGoodsNumIID& numIid, const CGoodsInfo& item,
                                                       CNotifyContext* notify);
   // The marked item in the seller's lists (on sale and in stock), by outer_id or title,
   // listed after it was sent, neither the item it was made from, nor one the mark records as
@@ -453,6 +462,12 @@ class CTBService : public CTBSafeHttp,
   // A copy of the file, padded onto a white square unless it is square or 3:4, uploaded into
   // the picture space; the seller's own file stays as it was. As UploadPictureFile.
   int UploadPaddedPicture(const char* categoryId, const char* filePath, HANDLE cancel, CString& url);
+  // A local picture the seller chose (foundation/ChosenPictures.h) into the picture space, as
+  // UploadPaddedPicture (pad) or UploadPictureFile: the bytes read once from the file judged
+  // are judged and sent, no copy made; only a picture to pad goes up as a padded copy of
+  // that opening.
+  int UploadChosenPicture(const char* categoryId, const CChosenPictureUpload& picture, HANDLE cancel, bool pad,
+                          CString& url);
   // The local file of picfilepath, padded as a copy and uploaded into the picture space; its
   // address becomes the item's pic_path (in memory and in the local row, picfilepath
   // emptied). false with the reason as this thread's last error text.
@@ -853,6 +868,9 @@ class CTBService : public CTBSafeHttp,
   DWORD UploadDescPicture(const char* path, CString& url) override;
 
  private:
+  // Posts a picture-space upload request: 0 with the picture's address, or the result code
+  // with the reason as this thread's last error text (UploadPicture).
+  DWORD PostPictureUpload(const CString& body, HANDLE cancel, CString& url, int cancelPausesOnly);
   bool StorePublishedItem(CTopCallbackParam& p, const CTopReply& reply);
   int32_t SendPictureDelete(const CGoodsNumIID& numIid, const char* id, CNotifyContext* notify,
                             int runHere, bool prop);

@@ -4,6 +4,7 @@
 // thread's last error text.
 #include "service/TBService.h"
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
 #include "service/TopCallRoad.h"
 #include "service/ServiceHost.h"
@@ -29,12 +30,14 @@ const char kWrongRootText[] =
 
 const char* ValueOr(const char* text) { return text ? text : ""; }
 
-// The request prepared on this thread for its next picture.
+// The request prepared on this thread for its next picture: a file named by its path, or a
+// picture the seller chose, held with it.
 struct CPreparedUpload {
   const CTBService* service = nullptr;
   CString category;
   CString path;
   CString body;
+  std::shared_ptr<const CChosenPictureUpload> chosen;
 };
 thread_local CPreparedUpload tPreparedUpload;
 
@@ -168,6 +171,29 @@ DWORD CTBService::UploadPicture(const char* categoryId, const char* filePath, HA
     SetLastErrorText(CString(kOpenFailedText) + ValueOr(filePath));
     return TOP_E_FAILED;
   }
+  return PostPictureUpload(body, cancel, url, cancelPausesOnly);
+}
+
+DWORD CTBService::UploadPictureOf(const char* categoryId, const CChosenPictureUpload& picture, const CString& bytes,
+                                  HANDLE cancel, CString& url) {
+  url.Empty();
+  if (m_nPictureSpaceFull.load()) {
+    SetLastErrorText(kSpaceFullText);
+    return TOP_E_FAILED;
+  }
+  CString body;
+  if (HasPreparedPicture(categoryId, picture)) body = std::move(tPreparedUpload.body);
+  ForgetPreparedPicture();
+  // The bytes were read within the picture bound (CPictureFile::ReadAll).
+  if (body.IsEmpty()) body = MakePictureUploadBodyOf(categoryId, picture.UploadName(), bytes, nullptr);
+  if (body.IsEmpty()) {
+    SetLastErrorText(CString(kOpenFailedText) + picture.Named());
+    return TOP_E_FAILED;
+  }
+  return PostPictureUpload(body, cancel, url, 0);
+}
+
+DWORD CTBService::PostPictureUpload(const CString& body, HANDLE cancel, CString& url, int cancelPausesOnly) {
   tag_XMLElement* tree = nullptr;
   CString errorText;
   DWORD code = PostMultipartSyncRetry(kGatewayTop, body, body.GetLength(), cancel, &tree, errorText, cancelPausesOnly);
@@ -200,7 +226,25 @@ void CTBService::PreparePictureUpload(const char* categoryId, const char* filePa
 
 bool CTBService::HasPreparedPicture(const char* categoryId, const char* filePath) const {
   const CPreparedUpload& p = tPreparedUpload;
-  return p.service == this && !p.body.IsEmpty() && p.category == ValueOr(categoryId) && p.path == ValueOr(filePath);
+  return p.service == this && !p.body.IsEmpty() && !p.chosen && p.category == ValueOr(categoryId) &&
+         p.path == ValueOr(filePath);
+}
+
+void CTBService::PrepareChosenPictureUpload(const char* categoryId,
+                                            const std::shared_ptr<const CChosenPictureUpload>& picture) {
+  ForgetPreparedPicture();
+  CString bytes;
+  // A picture that needs padding goes up as a padded copy; a refusal is the upload's to give.
+  if (!picture || m_nPictureSpaceFull.load() || !picture->Read(bytes) ||
+      !GetServiceHost().PictureBytesKeepRatio(bytes.GetString(), size_t(bytes.GetLength()), 1))
+    return;
+  CString body = MakePictureUploadBodyOf(categoryId, picture->UploadName(), bytes, nullptr);
+  if (!body.IsEmpty()) tPreparedUpload = CPreparedUpload{this, ValueOr(categoryId), CString(), std::move(body), picture};
+}
+
+bool CTBService::HasPreparedPicture(const char* categoryId, const CChosenPictureUpload& picture) const {
+  const CPreparedUpload& p = tPreparedUpload;
+  return p.service == this && !p.body.IsEmpty() && p.chosen.get() == &picture && p.category == ValueOr(categoryId);
 }
 
 void CTBService::ForgetPreparedPicture() { tPreparedUpload = CPreparedUpload(); }

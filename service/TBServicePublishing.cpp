@@ -90,17 +90,25 @@ CString RowAddressSql(const char* table, const char* numIid, const char* keyColu
          ";";
 }
 
+// A picture an item's row names: an address as it is, or a local file with the opening
+// that judged it (foundation/ChosenPictures.h), which is what goes up.
+struct CListPicture {
+  CString position;
+  CString path;
+  std::shared_ptr<CChosenPictureUpload> upload;
+};
+
 // The address a row's picture has in the seller's picture space, empty when it has none
 // (an upload that failed, or another seller's picture, whose row is deleted).
-CString PictureSpaceAddress(CTBService& service, const CString& path, HANDLE cancel, bool pad,
+CString PictureSpaceAddress(CTBService& service, const CListPicture& picture, HANDLE cancel, bool pad,
                             const std::function<void()>& dropRow) {
+  const CString& path = picture.path;
   CString url;
   switch (ClassifyPicture(path)) {
     case PictureSource::LocalFile: {
+      if (!picture.upload) return CString();
       CString category = GetServiceHost().PictureCategoryId();
-      int ok = pad ? service.UploadPaddedPicture(category, path, cancel, url)
-                   : service.UploadPictureFile(category, path, cancel, url);
-      return ok ? url : CString();
+      return service.UploadChosenPicture(category, *picture.upload, cancel, pad, url) ? url : CString();
     }
     case PictureSource::OwnPicture:
       return path;
@@ -118,6 +126,8 @@ CString PictureSpaceAddress(CTBService& service, const CString& path, HANDLE can
 // ---- picture files ---------------------------------------------------------------------------
 
 namespace {
+
+const char kPictureReadFailedText[] = "打开文件出错";
 
 // The reason a file may not be sent as a picture, empty when it may. A path from an imported
 // row may name any file: only pictures leave the machine.
@@ -183,28 +193,56 @@ int CTBService::UploadPaddedPicture(const char* categoryId, const char* filePath
   return UploadPictureFile(categoryId, file.Path(), cancel, url);
 }
 
+int CTBService::UploadChosenPicture(const char* categoryId, const CChosenPictureUpload& picture, HANDLE cancel,
+                                    bool pad, CString& url) {
+  url.Empty();
+  if (picture.Stand() != LocalPictureStand::kTaken) {
+    SetLastErrorText(picture.Reason());
+    return 0;
+  }
+  // A prepared request was made for a picture that keeps its ratio only.
+  bool prepared = HasPreparedPicture(categoryId, picture);
+  CString bytes, reason;
+  if (!prepared && !picture.Read(bytes)) reason = CString(kPictureReadFailedText) + picture.Named();
+  IServiceHost& host = GetServiceHost();
+  const char* data = bytes.GetString();
+  size_t size = size_t(bytes.GetLength());
+  bool asRead = prepared || (reason.IsEmpty() && (pad ? host.PictureBytesKeepRatio(data, size, 1)
+                                                      : host.PictureBytesLoad(data, size)));
+  // A path from an imported row may name any file: only pictures leave the machine.
+  if (reason.IsEmpty() && !asRead && !host.PictureBytesLoad(data, size)) reason = picture.Named() + "不是图片文件";
+  // A stopped task sends no further picture.
+  if (pad && reason.IsEmpty() && IsSignalled(cancel)) reason = kPublishAbortText;
+  if (!reason.IsEmpty()) {
+    ForgetPreparedPicture();
+    SetLastErrorText(reason);
+    return 0;
+  }
+  if (asRead) return UploadPictureOf(categoryId, picture, bytes, cancel, url) == 0 && !url.IsEmpty() ? 1 : 0;
+  // A picture to pad goes up as a padded copy of the opening judged, made by name.
+  const CString& copy = picture.Path();
+  if (copy.IsEmpty()) {
+    SetLastErrorText(picture.Reason());
+    return 0;
+  }
+  return UploadPaddedPicture(categoryId, copy, cancel, url);
+}
+
 namespace {
 
-struct CListPicture {
-  CString position;
-  CString path;
-  // The upload copy a local file is sent from, made from the file judged.
-  std::shared_ptr<CChosenPictureUpload> upload;
-};
-
 // The picture a row names, for sending: an address as it is; a local file only when the
-// seller chose it (foundation/ChosenPictures.h), sent from the copy of the file judged (path
-// empty for a file left out, which is logged with the item, or for no picture).
+// seller chose it (foundation/ChosenPictures.h), sent from the file judged (path empty for a
+// file left out, which is logged with the item, or for no picture).
 CListPicture RowPicture(const CString& position, const CString& path, const char* numIid) {
   CListPicture p{position, path, nullptr};
   if (!IsLocalFilePath(path)) return p;
   p.upload = std::make_shared<CChosenPictureUpload>(GetServiceHost().UserDataDir(), path, numIid);
-  p.path = p.upload->Path();
+  if (p.upload->Stand() != LocalPictureStand::kTaken) p.path.Empty();
   return p;
 }
 
 // The rows of an item's picture list that name a picture to send, of the first ones looked
-// at; count gets how many were looked at. Every local file is judged and copied here, at the
+// at; count gets how many were looked at. Every local file is judged and opened here, at the
 // start: what goes up when its turn comes is the file judged.
 std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const char* numIid, int& count) {
   CppSQLite3Table rows = db.UserGetTable(CString("select id,filepath,position,url from ") + table +
@@ -224,7 +262,7 @@ std::vector<CListPicture> ListPictures(CLocalDB& db, const char* table, const ch
 
 // The list judged while the main picture was on the wire (PrepareFirstItemPicture), kept on
 // the thread for the upload of the same item's pictures that follows, so that the prepared
-// request is the one of the copy then sent.
+// request is the one of the picture then sent.
 struct CJudgedList {
   const CTBService* service = nullptr;
   CString table, numIid;
@@ -244,10 +282,10 @@ std::vector<CListPicture> TakeListPictures(const CTBService& service, CLocalDB& 
   return ListPictures(db, table, numIid, count);
 }
 
-// The first local file of the list from the index on, null when none.
-const CString* NextLocalFile(const std::vector<CListPicture>& list, size_t from) {
+// The first local picture of the list from the index on, null when none.
+std::shared_ptr<const CChosenPictureUpload> NextLocalPicture(const std::vector<CListPicture>& list, size_t from) {
   for (size_t i = from; i < list.size(); ++i)
-    if (ClassifyPicture(list[i].path) == PictureSource::LocalFile) return &list[i].path;
+    if (list[i].upload && ClassifyPicture(list[i].path) == PictureSource::LocalFile) return list[i].upload;
   return nullptr;
 }
 
@@ -259,8 +297,7 @@ void CTBService::PrepareFirstItemPicture(int listKind, const char* numIid) {
   const char* table = listKind <= 15 ? "local_itemimg" : "itemimg";
   CJudgedList judged{this, table, numIid, 0, {}};
   judged.list = ListPictures(*db, table, numIid, judged.count);
-  if (const CString* first = NextLocalFile(judged.list, 0))
-    PreparePictureUpload(GetServiceHost().PictureCategoryId(), *first);
+  if (auto first = NextLocalPicture(judged.list, 0)) PrepareChosenPictureUpload(GetServiceHost().PictureCategoryId(), first);
   tJudgedList = std::move(judged);
 }
 
@@ -285,11 +322,11 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
     for (size_t i = 0; i < list.size(); ++i) {
       const CString& position = list[i].position;
       // The next local picture's request is made while this one is on the wire.
-      const CString* next = NextLocalFile(list, i + 1);
+      std::shared_ptr<const CChosenPictureUpload> next = NextLocalPicture(list, i + 1);
       CWorkWhileWaiting prepare([this, next] {
-        if (next) PreparePictureUpload(GetServiceHost().PictureCategoryId(), *next);
+        if (next) PrepareChosenPictureUpload(GetServiceHost().PictureCategoryId(), next);
       });
-      CString url = PictureSpaceAddress(*this, list[i].path, cancel, true, [&] {
+      CString url = PictureSpaceAddress(*this, list[i], cancel, true, [&] {
         CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
                                  SqlQuote(numIid) + " and position=" + SqlQuote(position) + ";");
       });
@@ -307,10 +344,9 @@ int CTBService::UploadItemPictures(int kinds, int listKind, const char* numIid,
       if (path.IsEmpty()) continue;
       ++examined;
       CListPicture picture = RowPicture(CString(), path, numIid);
-      path = picture.path;
-      if (path.IsEmpty()) continue;
+      if (picture.path.IsEmpty()) continue;
       CString properties = rows.GetStringField(3, "");
-      CString url = PictureSpaceAddress(*this, path, cancel, false, [&] {
+      CString url = PictureSpaceAddress(*this, picture, cancel, false, [&] {
         CPictureRowWrites::Write(CString("delete from ") + table + " where num_iid=" +
                                  SqlQuote(numIid) + " and properties=" + SqlQuote(properties) + ";");
       });
@@ -506,21 +542,29 @@ int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, s
   return 0;
 }
 
-// What the look read goes into the mark. false (the mark gone, the row told, nothing sent)
-// when the lists could not be read or the mark not stored: an item that was there could
-// later be taken for the new one.
-bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
-               const CString& readFailure, bool hasItem, CNotifyContext* notify) {
-  CString failed;
-  if (read != 0)
-    failed = kPublishHeldReadFailedText + readFailure;
-  else if (publishsent::RecordHeld(db, mark, numbers))
-    return true;
-  else
-    failed = kPublishMarkFailedText + db.StoreFailureText();
+// What the look read goes into the mark: empty, or why it did not (the lists could not be
+// read or the mark not stored), for the item's row. Any thread may record it.
+CString RecordRead(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
+                   const CString& readFailure) {
+  if (read != 0) return kPublishHeldReadFailedText + readFailure;
+  if (publishsent::RecordHeld(db, mark, numbers)) return CString();
+  return kPublishMarkFailedText + db.StoreFailureText();
+}
+
+// false (the mark gone, the row told, nothing sent) when what the look read did not go into
+// the mark: an item that was there could later be taken for the new one.
+bool StopUnlessRecorded(CLocalDB& db, const CPublishSentMark& mark, const CString& failed, bool hasItem,
+                        CNotifyContext* notify) {
+  if (failed.IsEmpty()) return true;
   publishsent::Clear(db, mark.numIid);
   ReportStopped(&db, mark.numIid, hasItem, notify, failed);
   return false;
+}
+
+// What the look read goes into the mark; false as StopUnlessRecorded.
+bool StoreHeld(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
+               const CString& readFailure, bool hasItem, CNotifyContext* notify) {
+  return StopUnlessRecorded(db, mark, RecordRead(db, mark, read, numbers, readFailure), hasItem, notify);
 }
 
 // Before the marked submit leaves, what the shop holds of its title goes into the mark;
@@ -533,18 +577,13 @@ bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentM
   return StoreHeld(db, mark, read, numbers, failure, hasItem, notify);
 }
 
-// The look a publish started beside its pictures, taken by its submit: what it read goes
-// into the mark, and so does what the submit sets (its price is known only now). false as
-// StoreHeld.
+// The look a publish started beside its pictures, taken by its submit: what it read went
+// into the mark beside the pictures (StartPublishLook). false as StopUnlessRecorded.
 bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify) {
   std::vector<CString> numbers;
-  CString failure;
-  int read = early.Take(numbers, failure);
-  if (!StoreHeld(db, mark, read, numbers, failure, true, notify)) return false;
-  if (publishsent::SetSentFields(db, mark)) return true;
-  publishsent::Clear(db, mark.numIid);
-  ReportStopped(&db, mark.numIid, true, notify, CString(kPublishMarkFailedText) + db.StoreFailureText());
-  return false;
+  CString failed;
+  early.Take(numbers, failed);
+  return StopUnlessRecorded(db, mark, failed, true, notify);
 }
 
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
@@ -626,7 +665,7 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
         !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
       stopped = true;
     // From here on the submit may reach the platform: the mark no longer says it waits.
-    if (!stopped && !publishsent::SetLeaving(*db, mark.numIid)) {
+    if (!stopped && !publishsent::SetLeaving(*db, mark)) {
       publishsent::Clear(*db, mark.numIid);
       ReportStopped(db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
       stopped = true;
@@ -867,12 +906,16 @@ int32_t CTBService::SubmitPublishDistribute(const CPublishSubmitParams& params, 
   });
 }
 
-std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumIID& numIid, const char* cid,
+std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumIID& numIid, const CGoodsInfo& item,
                                                                 CNotifyContext* notify) {
   CLocalDB* db = PublishingDb();
-  CPublishSentMark sent, mark;
-  sent.cid = cid ? cid : "";
-  if (!db || !LocalItemMark(*db, numIid, sent, mark)) return nullptr;
+  if (!db) return nullptr;
+  // The item as the publish read it is what its submit sends.
+  CPublishSentMark mark;
+  mark.numIid = numIid;
+  mark.title = item.title;
+  mark.outerId = item.outer_id;
+  mark.cid = item.cid;
   mark.sentTime = MakeRequestTimestamp();
   mark.waiting = true;
   if (!publishsent::Mark(*db, mark)) return nullptr;
@@ -880,8 +923,12 @@ std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumI
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   return std::make_unique<CPublishLookAhead>(
       mark, sendsAtLook,
-      [this, mark, cancel](std::vector<CString>& numbers, CString& failure) {
-        return ReadHeld(*this, mark, cancel, numbers, failure);
+      [this, db, mark, cancel](std::vector<CString>& numbers, CString& failure) {
+        // What was read goes into the mark here, while the pictures go up.
+        CString readFailure;
+        int read = ReadHeld(*this, mark, cancel, numbers, readFailure);
+        failure = RecordRead(*db, mark, read, numbers, readFailure);
+        return failure.IsEmpty() ? 0 : -1;
       },
       [db, numIid] { publishsent::Clear(*db, numIid); });
 }

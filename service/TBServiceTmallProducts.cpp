@@ -332,16 +332,11 @@ int32_t RefusePublish(CNotifyContext* notify, const CGoodsNumIID& numIid, const 
 // becomes the item's pic_path (in memory and in the local row). false when the upload failed.
 bool CTBService::UploadLocalMainPicture(CGoodsInfo* item, CNotifyContext* notify) {
   IServiceHost& host = GetServiceHost();
-  // Only a picture the seller chose goes up (foundation/ChosenPictures.h), sent from the copy
-  // of the file judged.
+  // Only a picture the seller chose goes up (foundation/ChosenPictures.h), sent from the file
+  // judged.
   CChosenPictureUpload chosen(host.UserDataDir(), item->picfilepath, item->num_iid.ToString());
-  const CString& path = chosen.Path();
-  if (path.IsEmpty()) {
-    SetLastErrorText(chosen.Reason());
-    return false;
-  }
   CString url;
-  if (!UploadPaddedPicture(host.PictureCategoryId(), path, notify ? notify->m_hCancelEvent : nullptr, url) ||
+  if (!UploadChosenPicture(host.PictureCategoryId(), chosen, notify ? notify->m_hCancelEvent : nullptr, true, url) ||
       url.IsEmpty())
     return false;
   item->pic_path = url;

@@ -123,6 +123,16 @@ int CMerchoraApp::PictureFileLoads(const char* path) const {
   return width > 0 && height > 0 ? 1 : 0;
 }
 
+int CMerchoraApp::PictureBytesKeepRatio(const char* data, size_t size, int mode) const {
+  return g_imageHelper.BytesKeepRatio(data, size, mode);
+}
+
+int CMerchoraApp::PictureBytesLoad(const char* data, size_t size) const {
+  int width = 0, height = 0;
+  GetImageDimensions(data, size, width, height);
+  return width > 0 && height > 0 ? 1 : 0;
+}
+
 int CMerchoraApp::ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const {
   return g_descImageManager.ParseCdnImageUrl(url, ownerId, fileName);
 }

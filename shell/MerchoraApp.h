@@ -204,6 +204,8 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   int PadImageToRatio(const char* path, int mode) override;
   int PictureKeepsRatio(const char* path, int mode) const override;
   int PictureFileLoads(const char* path) const override;
+  int PictureBytesKeepRatio(const char* data, size_t size, int mode) const override;
+  int PictureBytesLoad(const char* data, size_t size) const override;
   int ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const override;
   CString DecryptBuyerData(const char* text, int kind) const override;
   // The service worker's CSV jobs, run by the CSV exchange (shell/AppCsvExchangeHost.cpp).

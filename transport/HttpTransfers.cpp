@@ -76,7 +76,7 @@ NetRequest MakeNetRequest(const HttpRequestParam& r) {
   n.httpsOnly = r.httpsOnly != 0;
   if (!r.caFile.IsEmpty()) n.caFile = GbkToUtf8(r.caFile.str());
   n.maxReplyBytes = r.maxReplyBytes;
-  n.freshConnection = r.onceOnly != 0;
+  n.sendOnce = r.onceOnly != 0;
   if (r.outsideAddress) {
     HttpTransferLimits limits = GetHttpTransferLimits();
     n.outsideAddress = true;

@@ -84,6 +84,27 @@ TEST_F(ChosenPicturesTest, OnlyTheOpenedFileInsideTheAccountsPictureFoldersIsTak
   EXPECT_TRUE(ProgramPictureFolders("").empty());
 }
 
+// An account folder reached through a link: a record may name a picture by the account's
+// spelling or by the path the system knows the folder by; both are inside.
+TEST_F(ChosenPicturesTest, APictureFolderIsInsideByEitherSpelling) {
+  ASSERT_EQ(0, symlink((dir_ + "seller").c_str(), (dir_ + "linked").c_str()));
+  const std::string linked = dir_ + "linked";
+  const std::string real = Put("seller/image/3_0.jpg", Jpeg('r'));
+  const std::string secret = Put("home/seller/id.jpg", Jpeg('s'));
+  const struct {
+    std::string path;
+    LocalPictureStand stand;
+  } cases[] = {
+      {linked + "/image/3_0.jpg", LocalPictureStand::kTaken},
+      {real, LocalPictureStand::kTaken},
+      {secret, LocalPictureStand::kNotChosen},
+  };
+  for (const auto& c : cases) {
+    CPictureFile picture;
+    EXPECT_EQ(c.stand, OpenChosenPicture(linked.c_str(), c.path.c_str(), picture)) << c.path;
+  }
+}
+
 TEST_F(ChosenPicturesTest, OneQuestionAJobNamesTheFilesOnceAndAYesHoldsForTheRun) {
   std::string own = Put("seller/chosen_image/own.jpg", Jpeg('o'));
   std::vector<std::string> outside;
@@ -157,9 +178,10 @@ TEST_F(ChosenPicturesTest, TheUploadCopyIsMadeFromTheOpenedFile) {
   EXPECT_TRUE(std::filesystem::is_empty(account + "/tmp_image"));
 }
 
-// What a road sends: a copy of the file judged, made when it was judged; why nothing goes up
-// otherwise, without reading through a link. Two names of one file are one line of the
-// question, shown by the path the system knows it by.
+// What a road sends: the bytes of the file judged, read from the opening that judged it, or
+// a copy made from that opening; why nothing goes up otherwise, without reading through a
+// link. Two names of one file are one line of the question, shown by the path the system
+// knows it by.
 TEST_F(ChosenPicturesTest, ARoadSendsACopyOfTheFileJudgedOrSaysWhyNot) {
   std::string own = Put("seller/image/9_0.jpg", Jpeg('o'));
   std::string secret = Put("home/seller/id.jpg", Jpeg('s'));
@@ -178,6 +200,8 @@ TEST_F(ChosenPicturesTest, ARoadSendsACopyOfTheFileJudgedOrSaysWhyNot) {
     CChosenPictureUpload upload(account.c_str(), c.path.c_str(), "9");
     EXPECT_EQ(c.stand, upload.Stand()) << c.path;
     EXPECT_EQ(c.reason, upload.Reason().GetString()) << c.path;
+    CString bytes;
+    EXPECT_EQ(c.stand == LocalPictureStand::kTaken, upload.Read(bytes)) << c.path;
     EXPECT_EQ(c.stand == LocalPictureStand::kTaken, !upload.Path().IsEmpty()) << c.path;
   }
   std::string copy;
@@ -185,6 +209,12 @@ TEST_F(ChosenPicturesTest, ARoadSendsACopyOfTheFileJudgedOrSaysWhyNot) {
     CChosenPictureUpload upload(account.c_str(), own.c_str(), "9");
     ASSERT_EQ(0, unlink(own.c_str()));
     ASSERT_EQ(0, symlink(secret.c_str(), own.c_str()));
+    EXPECT_EQ("9_0.jpg", std::string(upload.UploadName().GetString()));
+    CString bytes;
+    ASSERT_TRUE(upload.Read(bytes));
+    EXPECT_EQ(Jpeg('o'), std::string(bytes.GetString(), bytes.GetLength()));
+    // Reading the bytes leaves nothing behind; only a road that reads by name gets a copy.
+    EXPECT_TRUE(std::filesystem::is_empty(account + "/tmp_image"));
     copy = upload.Path().GetString();
     EXPECT_EQ(Jpeg('o'), ReadFileToString(copy.c_str()));
   }

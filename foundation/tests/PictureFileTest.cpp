@@ -90,6 +90,32 @@ TEST_F(PictureFileTest, CopiesTheFileItChecked) {
   EXPECT_NE(0, access(P("nothing.jpg").c_str(), F_OK));
 }
 
+// The bytes read from the opening are the file checked, whatever is put at its name since,
+// and whatever size it had when opened; a file grown past the bound since gives none.
+TEST_F(PictureFileTest, ReadsTheFileItCheckedWithinTheBound) {
+  CPictureFile picture;
+  ASSERT_TRUE(picture.OpenInFolder(P("in").c_str(), "own.jpg"));
+  ASSERT_EQ(0, unlink(P("in/own.jpg").c_str()));
+  ASSERT_EQ(0, symlink(P("private/id.jpg").c_str(), P("in/own.jpg").c_str()));
+  std::string bytes;
+  ASSERT_TRUE(picture.ReadAll(bytes));
+  EXPECT_EQ(kJpeg, bytes);
+
+  Put("in/grows.jpg", kJpeg);
+  CPictureFile grows;
+  ASSERT_TRUE(grows.Open(P("in/grows.jpg").c_str()));
+  std::ofstream(P("in/grows.jpg"), std::ios::binary | std::ios::app) << "more";
+  ASSERT_TRUE(grows.ReadAll(bytes));
+  EXPECT_EQ(kJpeg + "more", bytes);
+  ASSERT_EQ(0, truncate(P("in/grows.jpg").c_str(), off_t(CPictureFile::kMaxBytes)));
+  ASSERT_TRUE(grows.ReadAll(bytes));
+  EXPECT_EQ(size_t(CPictureFile::kMaxBytes), bytes.size());
+  ASSERT_EQ(0, truncate(P("in/grows.jpg").c_str(), off_t(CPictureFile::kMaxBytes) + 1));
+  EXPECT_FALSE(grows.ReadAll(bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(CPictureFile().ReadAll(bytes));
+}
+
 // A path is opened beneath the folder it is spelled below, with no link anywhere on the way:
 // at its name, at a folder below, or (for a folder an archive may have brought) at the folder
 // itself. Two names of one file are one file.

@@ -143,6 +143,29 @@ TEST_F(ImageHelperTest, PadAndFitTable) {
   }
 }
 
+// An upload judges the bytes it read once: they answer as the file they came from does.
+TEST_F(ImageHelperTest, PictureBytesAnswerAsTheirFile) {
+  Watchdog dog;
+  std::ofstream(Path("text.jpg")) << "plain text";
+  const std::string files[] = {Picture("sq.png", 40, 40, kGreen), Picture("tall.png", 30, 40, kGreen),
+                               Picture("wide.png", 80, 60, kGreen), Path("text.jpg"), Path("missing.jpg")};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    std::string bytes = ReadAll(file);
+    int w = -1, h = -1, bw = -1, bh = -1;
+    GetImageDimensions(file.c_str(), w, h);
+    GetImageDimensions(bytes.data(), bytes.size(), bw, bh);
+    EXPECT_EQ(w, bw);
+    EXPECT_EQ(h, bh);
+    for (BOOL keep34 : {TRUE, FALSE})
+      EXPECT_EQ(g_imageHelper.KeepsRatio(file.c_str(), keep34),
+                g_imageHelper.BytesKeepRatio(bytes.data(), bytes.size(), keep34));
+  }
+  std::string tall = ReadAll(files[1]);
+  EXPECT_TRUE(g_imageHelper.BytesKeepRatio(tall.data(), tall.size(), TRUE));
+  EXPECT_FALSE(g_imageHelper.BytesKeepRatio(tall.data(), tall.size(), FALSE));
+}
+
 TEST_F(ImageHelperTest, FittingPictureIsCopiedToASeparateOutput) {
   Watchdog dog;
   std::string src = Picture("fits.png", 800, 1000, kGreen);

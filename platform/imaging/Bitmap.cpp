@@ -170,6 +170,14 @@ Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height) {
   return codecs::ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height);
 }
 
+Status ReadImageSize(const void* data, size_t size, INT* width, INT* height) {
+  *width = *height = 0;
+  if (!data) return InvalidParameter;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (Status status = Ok; codecs::ReadSizeFromHeader(bytes, size, width, height, &status)) return status;
+  return codecs::ReadSize(bytes, size, width, height);
+}
+
 Bitmap::Bitmap(const void* data, size_t size) {
   codecs::Decoded decoded;
   m_status = data ? codecs::Decode(static_cast<const uint8_t*>(data), size, &decoded) : InvalidParameter;

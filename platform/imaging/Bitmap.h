@@ -102,5 +102,7 @@ class Bitmap : public Image {
 // its header alone, as GDI+ answers them before any pixel is drawn; the same sizes and the
 // same refusals as decoding the file (sizes 0 then).
 Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height);
+// The same for a picture's bytes already in memory (a file read once, then judged and sent).
+Status ReadImageSize(const void* data, size_t size, INT* width, INT* height);
 
 }  // namespace Gdiplus

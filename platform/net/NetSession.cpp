@@ -104,6 +104,7 @@ struct NetTransferAccess {
         return t->writeFailed_ ? 112u : uint32_t(NET_ERROR_GEN_FAILURE);
       case CURLE_OPERATION_TIMEDOUT: return NET_ERROR_INTERNET_TIMEOUT;
       case CURLE_ABORTED_BY_CALLBACK:
+        if (t->resendRefused_) return NET_ERROR_INTERNET_CONNECTION_RESET;
         return t->timedOut_ ? NET_ERROR_INTERNET_TIMEOUT : NET_ERROR_OPERATION_ABORTED;
       case CURLE_COULDNT_RESOLVE_HOST: return NET_ERROR_INTERNET_NAME_NOT_RESOLVED;
       case CURLE_COULDNT_CONNECT: return NET_ERROR_INTERNET_CANNOT_CONNECT;
@@ -342,9 +343,12 @@ bool CNetSession::ConfigureEasy(CNetTransfer* t, const NetRequest& r) {
   if (!r.password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, r.password.c_str());
   if (timeouts_.connectMs) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connectMs));
   if (r.overallMs) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(r.overallMs));
-  if (r.freshConnection) {
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  if (r.sendOnce) {
+    // Only a connection used a moment ago is taken; the engine's checks of it before it is
+    // taken leave a server's close in between as the one way it dies unanswered.
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, 1L);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &CNetSession::OnSend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, t);
   }
   if (r.outsideAddress && !GuardOutsideDestinations(e, &t->refusedDestination_)) return false;
   if (r.lowSpeedBytesPerSecond && r.lowSpeedMs) {
@@ -428,6 +432,21 @@ int CNetSession::OnSeek(void* user, int64_t offset, int origin) {
 
 // Follows the header lines of every response so the address of each redirect is known;
 // relative addresses are resolved against the address that was asked.
+// Called each time the engine is about to send the request, on a new or a kept connection.
+int CNetSession::OnSend(void* user, char*, char*, int, int) {
+  CNetTransfer* t = static_cast<CNetTransfer*>(user);
+  long redirects = 0;
+  curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_REDIRECT_COUNT, &redirects);
+  // A redirect asks for a request of its own; the same request again is the engine's repetition.
+  if (t->sends_ > 0 && redirects == t->redirectsAtSend_) {
+    t->resendRefused_ = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  ++t->sends_;
+  t->redirectsAtSend_ = redirects;
+  return CURL_PREREQFUNC_OK;
+}
+
 size_t CNetSession::OnHeader(char* data, size_t size, size_t n, void* user) {
   CNetTransfer* t = static_cast<CNetTransfer*>(user);
   size_t bytes = size * n;

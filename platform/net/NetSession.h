@@ -89,6 +89,7 @@ class CNetSession {
   static size_t OnRead(char* data, size_t size, size_t n, void* user);
   static size_t OnHeader(char* data, size_t size, size_t n, void* user);
   static int OnSeek(void* user, int64_t offset, int origin);
+  static int OnSend(void* user, char* remoteIp, char* localIp, int remotePort, int localPort);
   static int OnProgress(void* user, int64_t dlTotal, int64_t dlNow, int64_t ulTotal, int64_t ulNow);
 
   void* multi_ = nullptr;   // CURLM*

@@ -69,9 +69,13 @@ struct NetRequest {
   std::string caFile;
   // A reply body longer than this ends the transfer with NET_ERROR_FILE_TOO_LARGE (0: none).
   uint64_t maxReplyBytes = 0;
-  // A connection of its own, closed afterwards: the engine never sends the request a second
-  // time over a fresh connection after a reused one turned out dead.
-  bool freshConnection = false;
+  // Sent at most once. It may go over a connection kept from an earlier transfer (one idle
+  // for at most a second or so, well within any server's keep-alive), but the engine never
+  // sends it a second time, as it otherwise does over a fresh connection when a reused one
+  // ends without a byte of reply: the request may have reached the server before it died.
+  // The transfer then ends with NET_ERROR_INTERNET_CONNECTION_RESET. A redirect the server
+  // answered is followed as for any request.
+  bool sendOnce = false;
   // An address that came from outside data: it and every redirect reach only the open web
   // (NetDestinationGuard.h); a refused destination ends the transfer with
   // NET_ERROR_ACCESS_DENIED.
@@ -141,6 +145,11 @@ class CNetTransfer {
   uint64_t maxReplyBytes_ = 0;
   bool tooLarge_ = false;
   std::atomic<bool> refusedDestination_{false};  // set by the guard of outside addresses
+  // A request sent once (NetRequest::sendOnce): the times it went out, at which redirect, and
+  // whether the engine's own second sending was refused.
+  int sends_ = 0;
+  long redirectsAtSend_ = 0;
+  bool resendRefused_ = false;
 
   bool counted_ = false;   // in RunningCount: handed to the engine or run here
   bool launched_ = false;  // handed to the engine, which ends it

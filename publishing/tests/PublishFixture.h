@@ -37,6 +37,14 @@ class PublishAppHost : public AccountHost {
     GetImageDimensions(path, w, h);
     return w > 0 && h > 0;
   }
+  int PictureBytesKeepRatio(const char* data, size_t size, int mode) const override {
+    return g_imageHelper.BytesKeepRatio(data, size, mode);
+  }
+  int PictureBytesLoad(const char* data, size_t size) const override {
+    int w = 0, h = 0;
+    GetImageDimensions(data, size, w, h);
+    return w > 0 && h > 0;
+  }
   int ParseCdnImageUrl(const char* url, CString& owner, CString& name) const override {
     return g_descImageManager.ParseCdnImageUrl(url, owner, name);
   }

@@ -37,8 +37,10 @@ class FakeServiceHost : public IServiceHost {
   CString ContainerAddress() const override { return containerAddress; }
   // The service's tests send small stand-in files: each counts as a picture.
   int PictureFileLoads(const char*) const override { return 1; }
+  int PictureBytesLoad(const char*, size_t) const override { return 1; }
   // Whether a picture keeps its ratio (needs no padding); the tests of square pictures say so.
   int PictureKeepsRatio(const char*, int) const override { return keepsRatio; }
+  int PictureBytesKeepRatio(const char*, size_t, int) const override { return keepsRatio; }
   int keepsRatio = 0;
 
   CString nick = "演示卖家";

@@ -173,6 +173,14 @@ TEST_F(ImagingTest, DecodesByContentNotByName) {
     EXPECT_EQ(UINT(h), c.h) << c.name;
     EXPECT_EQ(headerOnly, b.GetLastStatus()) << c.name;
     if (c.w == 0) EXPECT_NE(headerOnly, Ok) << c.name;
+    // The file's bytes read once give the same answer as the file.
+    std::string bytes = ReadBytes(c.name);
+    INT bw = -1, bh = -1;
+    Status fromBytes = ReadImageSize(bytes.data(), bytes.size(), &bw, &bh);
+    EXPECT_EQ(UINT(bw), c.w) << c.name;
+    EXPECT_EQ(UINT(bh), c.h) << c.name;
+    if (fs::exists(Path(c.name))) EXPECT_EQ(fromBytes, headerOnly) << c.name;
+    if (c.w == 0) EXPECT_NE(fromBytes, Ok) << c.name;
   }
   Bitmap png(W(Path("png_named.jpg")).c_str());
   Color c = PixelAt(png, 5, 5);

@@ -276,6 +276,38 @@ TEST_F(NetSessionTest, RedirectsAreFollowedAndTheLastAddressKept) {
   session.Release(t);
 }
 
+// A request sent once may go over a kept connection, but when that connection dies without a
+// byte of reply (the server may have acted on the request) the engine never sends it again,
+// as it does an ordinary request over a fresh connection. A redirect is followed as ever.
+TEST_F(NetSessionTest, ARequestSentOnceIsNeverSentAgainByTheEngine) {
+  for (bool once : {false, true}) {
+    SCOPED_TRACE(once ? "sent once" : "ordinary");
+    uint32_t code = 1;
+    session.Release(Run(GatewayPost(), &code));  // its connection is kept
+    ASSERT_EQ(0u, code);
+    gateway.ClearRequests();
+    gateway.PushFault(fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Drop));
+    NetRequest r = GatewayPost();
+    r.sendOnce = once;
+    CNetTransfer* t = Run(r, &code);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(once ? 1u : 2u, gateway.Requests().size());
+    EXPECT_EQ(once ? uint32_t(NET_ERROR_INTERNET_CONNECTION_RESET) : 0u, code);
+    session.Release(t);
+  }
+  gateway.SetResource("/moved", 307, "text/plain", "", {{"Location", "/top/rest2"}});
+  NetRequest moved = GatewayPost();
+  moved.url = Url("/moved");
+  moved.sendOnce = true;
+  uint32_t code = 1;
+  CNetTransfer* t = Run(moved, &code);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(Url("/top/rest2"), t->RedirectAddress());
+  EXPECT_GT(t->ReplyLength(), 0u);
+  session.Release(t);
+}
+
 TEST_F(NetSessionTest, OnlyHttpAndHttpsAreAllowedAlsoForRedirects) {
   uint32_t error = 0;
   NetRequest r;
