@@ -99,8 +99,9 @@ class Bitmap : public Image {
 };
 
 // Our own access: the width and height of the picture in the file (UTF-16 path), read from
-// its header alone, as GDI+ answers them before any pixel is drawn; the same sizes and the
-// same refusals as decoding the file (sizes 0 then).
+// its header alone, as GDI+ answers them before any pixel is drawn; the size decoding the
+// file gives, and its refusals of whatever the headers show (sizes 0 then). Damage inside
+// the compressed pixels is found only by decoding: such a file still has a size here.
 Status ReadImageFileSize(LPCWSTR filename, INT* width, INT* height);
 // The same for a picture's bytes already in memory (a file read once, then judged and sent).
 Status ReadImageSize(const void* data, size_t size, INT* width, INT* height);
