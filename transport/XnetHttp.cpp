@@ -205,7 +205,14 @@ void HttpClient::ProcessRequest(std::shared_ptr<HttpRequest> request, std::share
         default:
           break;
       }
-      if (c) {
+      // A request whose cancel is set before it goes never leaves: a quick reply could
+      // otherwise beat the first look at the cancel.
+      HANDLE cancel = request->GetCancelEvent();
+      if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) {
+        response->code_ = -1;
+        response->succeed_ = false;
+        response->error_ = "cancelled before it was sent";
+      } else if (c) {
         CURLcode rc = curl_easy_perform(c);
         long status = -1;
         bool ok = false;
@@ -322,7 +329,9 @@ int CHttp::GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HAN
 
 int CHttp::PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,
                                          HANDLE cancel, std::string& out) {
+  if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) return int(0x80000000u);
   auto request = MakeRequest(HttpRequest::Type::POST, url, header, &body);
+  request->SetCancelEvent(cancel);
   request->SetCallback(onPostUrlRequestAndWaitResponseMessage);
   auto context = std::make_shared<CPostUrlRequestAndWaitResponseParamContext>();
   request->SetUserData(context);

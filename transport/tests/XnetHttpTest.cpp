@@ -95,10 +95,20 @@ TEST_F(XnetHttpTest, PostsAndTheirResults) {
   out.clear();
   EXPECT_EQ(0, http.PostUrlRequestAndWaitResponse(Url("/pic.jpg").c_str(), "", "d=4", nullptr, out));
   EXPECT_EQ(jpeg, out);
+  // A request cancelled before it goes never leaves, whichever road sends it.
   HANDLE cancel = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  before = gateway.Requests().size();
   out = "untouched";
   EXPECT_EQ(int(0x80000000u), http.PostUrlRequestAndWaitResponse(Url("/pic.jpg").c_str(), "", "e=5", cancel, out));
   EXPECT_EQ("untouched", out);
+  auto request = std::make_shared<xnet::HttpRequest>();
+  request->SetRequestType(xnet::HttpRequest::Type::POST);
+  request->SetUrl(Url("/pic.jpg"));
+  request->SetCancelEvent(cancel);
+  auto response = std::make_shared<xnet::HttpResponse>();
+  xnet::HttpClient::GetInstance().SendImmediate(request, response);
+  EXPECT_FALSE(response->IsSucceed());
+  EXPECT_EQ(before, gateway.Requests().size());
   CloseHandle(cancel);
 }
 
