@@ -316,7 +316,6 @@ int CHttp::GetUrl(const char* url, const char* header, std::string& out, size_t 
 }
 
 int CHttp::GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HANDLE cancel) {
-  if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) return int(0x80000000u);
   auto request = MakeRequest(HttpRequest::Type::GET, url, "", nullptr);
   request->SetMaxBodyBytes(maxBytes);
   request->SetOutsideAddress(true);
@@ -329,7 +328,6 @@ int CHttp::GetOutsideUrl(const char* url, std::string& out, size_t maxBytes, HAN
 
 int CHttp::PostUrlRequestAndWaitResponse(const char* url, const char* header, const std::string& body,
                                          HANDLE cancel, std::string& out) {
-  if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) return int(0x80000000u);
   auto request = MakeRequest(HttpRequest::Type::POST, url, header, &body);
   request->SetCancelEvent(cancel);
   request->SetCallback(onPostUrlRequestAndWaitResponseMessage);
