@@ -6,6 +6,7 @@
 // their work ratio, which a busy machine does not move (not in the quick run).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,12 +96,16 @@ int main() {
     if (strcmp(phase, "read") == 0) ItemDetailReadWalk(&db, first, kItems);
     else ItemDetailShowWalk(window, first, kItems);
   } else {
-    // Best of three walks each, so a passing hiccup of the shared machine does not count.
-    double read = BenchBestSeconds(3, [&](int) { ItemDetailReadWalk(&db, first, kItems); });
-    double shown = BenchBestSeconds(3, [&](int) {
-      ItemDetailShowWalk(window, first, kItems);
-      UiPumpFor(1);
-    });
+    // Best of five walks each, taken in turns, so a passing hiccup of the shared machine
+    // counts for neither and a slow stretch of it does not fall on one side only.
+    double read = 1e9, shown = 1e9;
+    for (int round = 0; round < 5; ++round) {
+      read = std::min(read, BenchBestSeconds(1, [&](int) { ItemDetailReadWalk(&db, first, kItems); }));
+      shown = std::min(shown, BenchBestSeconds(1, [&](int) {
+                         ItemDetailShowWalk(window, first, kItems);
+                         UiPumpFor(1);
+                       }));
+    }
     std::printf("GetItem alone:           %.3f ms per item (%d items)\n", read * 1000.0 / kItems, kItems);
     std::printf("ShowItem, base page:     %.3f ms per item (%d items)\n", shown * 1000.0 / kItems, kItems);
     std::printf("wall-clock ratio %.2f (read / shown, target >= 0.2)\n", read / shown);

@@ -143,12 +143,14 @@ void UiUserChanged(HWND hwnd, UINT code, const std::function<void(UiWindow*)>& u
 }
 
 QString UiFromWindowsLines(const QString& s) {
+  if (!s.contains(u'\r')) return s;  // most texts are one line: no search for pairs then
   QString t = s;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return t;
 }
 
 CString UiToWindowsLines(const QString& s) {
+  if (!s.contains(u'\n')) return UiGbk(s);
   QString t = s;
   t.replace(QChar('\n'), QStringLiteral("\r\n"));
   return UiGbk(t);

@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <set>
 #include <string>
@@ -401,6 +402,25 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+namespace {
+
+// The handler of a plain window message in a class's maps, remembered per thread as
+// Windows' framework does: maps are fixed at compile time, and a control that is filled
+// hears the same few messages over and over, most of which its maps do not handle.
+const AFX_MSGMAP_ENTRY* FindWindowMessageEntry(const AFX_MSGMAP* map, UINT message) {
+  struct Remembered {
+    const AFX_MSGMAP* map = nullptr;
+    UINT message = 0;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+  };
+  thread_local std::array<Remembered, 256> remembered;
+  Remembered& slot = remembered[(message ^ (reinterpret_cast<uintptr_t>(map) >> 4)) % remembered.size()];
+  if (slot.map != map || slot.message != message) slot = Remembered{map, message, FindInMaps(map, message, 0, 0, false)};
+  return slot.entry;
+}
+
+}  // namespace
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT result = 0;
   BOOL handled = FALSE;
@@ -409,7 +429,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     result = handled ? 1 : 0;
   } else if (message == WM_NOTIFY) {
     handled = OnNotify(wParam, lParam, &result);
-  } else if (const AFX_MSGMAP_ENTRY* e = FindEntry(message, 0, 0)) {
+  } else if (const AFX_MSGMAP_ENTRY* e = FindWindowMessageEntry(GetMessageMap(), message)) {
     handled = e->pfn(this, message, wParam, lParam, nullptr, &result);
   }
   if (pResult) *pResult = result;

@@ -188,7 +188,12 @@ void ForgetThreadWindows(DWORD threadId) {
   for (auto& record : CWindowTable::Instance().ThreadWindows(threadId)) RetireWindow(*record);
 }
 
-BOOL IsWindow(HWND hwnd) { return CWindowTable::Instance().Lookup(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+  if (!hwnd) return FALSE;
+  auto& table = CWindowTable::Instance();
+  std::lock_guard<std::mutex> lock(table.Mutex());
+  return table.PeekLocked(hwnd) != nullptr;
+}
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
   auto record = CWindowTable::Instance().LookupOrFail(hwnd);
@@ -268,7 +273,7 @@ int GetWindowTextLengthA(HWND hwnd) {
 std::shared_ptr<void> GetWindowFace(HWND hwnd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupLocked(hwnd);
+  const WindowRecord* record = table.PeekLocked(hwnd);
   return record ? record->face : nullptr;
 }
 

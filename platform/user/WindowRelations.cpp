@@ -103,7 +103,7 @@ const std::vector<HWND>* SiblingsLocked(CWindowTable& table, const WindowRecord&
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupOrFailLocked(hwnd);
+  WindowRecord* record = table.PeekOrFailLocked(hwnd);
   LONG_PTR old = 0;
   if (!record || !ExchangeLocked(*record, index, nullptr, &old)) return 0;
   return old;
@@ -161,7 +161,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
 HWND GetParent(HWND hwnd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupOrFailLocked(hwnd);
+  WindowRecord* record = table.PeekOrFailLocked(hwnd);
   if (!record) return nullptr;
   if (record->style & WS_POPUP) return record->owner;
   if (record->style & WS_CHILD) return record->parent;
@@ -274,7 +274,7 @@ bool WindowFilterMatches(HWND filter, HWND msgHwnd) {
 HWND GetDlgItem(HWND dialog, int id) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupOrFailLocked(dialog);
+  WindowRecord* record = table.PeekOrFailLocked(dialog);
   if (!record) return nullptr;
   // Children only join at the end of the list, so the first with the id stays the first until
   // it leaves or an id changes (which empties the answers).
@@ -297,7 +297,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 int GetDlgCtrlID(HWND hwnd) {
   auto& table = CWindowTable::Instance();
   std::lock_guard<std::mutex> lock(table.Mutex());
-  auto record = table.LookupOrFailLocked(hwnd);
+  WindowRecord* record = table.PeekOrFailLocked(hwnd);
   return record ? static_cast<int>(record->id) : 0;
 }
 

@@ -27,14 +27,24 @@ std::shared_ptr<WindowRecord> CWindowTable::Lookup(HWND hwnd) {
   return LookupLocked(hwnd);
 }
 
+const std::shared_ptr<WindowRecord>* CWindowTable::FindLocked(HWND hwnd) const {
+  const auto handle = reinterpret_cast<uintptr_t>(hwnd);
+  RecentSlot& slot = m_recent[RecentIndex(handle)];
+  if (slot.entry && slot.handle == handle) return slot.entry;
+  auto it = m_windows.find(handle);
+  if (it == m_windows.end()) return nullptr;
+  slot = RecentSlot{handle, &it->second};
+  return slot.entry;
+}
+
 std::shared_ptr<WindowRecord> CWindowTable::LookupLocked(HWND hwnd) const {
-  auto it = m_windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == m_windows.end() ? nullptr : it->second;
+  const auto* entry = FindLocked(hwnd);
+  return entry ? *entry : nullptr;
 }
 
 WindowRecord* CWindowTable::PeekLocked(HWND hwnd) const {
-  auto it = m_windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == m_windows.end() ? nullptr : it->second.get();
+  const auto* entry = FindLocked(hwnd);
+  return entry ? entry->get() : nullptr;
 }
 
 std::shared_ptr<WindowRecord> CWindowTable::LookupOrFail(HWND hwnd) {
@@ -44,6 +54,12 @@ std::shared_ptr<WindowRecord> CWindowTable::LookupOrFail(HWND hwnd) {
 
 std::shared_ptr<WindowRecord> CWindowTable::LookupOrFailLocked(HWND hwnd) const {
   auto record = LookupLocked(hwnd);
+  if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return record;
+}
+
+WindowRecord* CWindowTable::PeekOrFailLocked(HWND hwnd) const {
+  WindowRecord* record = PeekLocked(hwnd);
   if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return record;
 }
@@ -72,7 +88,10 @@ void CWindowTable::RemoveLocked(WindowRecord& record) {
   }
   record.children.clear();
   if (record.cls) --record.cls->windowCount;
-  m_windows.erase(reinterpret_cast<uintptr_t>(record.hwnd));
+  const auto handle = reinterpret_cast<uintptr_t>(record.hwnd);
+  RecentSlot& slot = m_recent[RecentIndex(handle)];
+  if (slot.handle == handle) slot = RecentSlot{};
+  m_windows.erase(handle);
 }
 
 std::shared_ptr<WindowClassRecord> CWindowTable::FindClassLocked(LPCSTR nameOrAtom) const {

@@ -5,6 +5,7 @@
 // leaf lock: nothing else is locked and no user code runs while it is held.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,7 @@ class CWindowTable {
   // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is no such window.
   std::shared_ptr<WindowRecord> LookupOrFail(HWND hwnd);
   std::shared_ptr<WindowRecord> LookupOrFailLocked(HWND hwnd) const;
+  WindowRecord* PeekOrFailLocked(HWND hwnd) const;
   HWND InsertLocked(std::shared_ptr<WindowRecord> record);
   // Takes the window out of the table (its handle becomes invalid) and out of its parent's
   // child list.
@@ -90,8 +92,23 @@ class CWindowTable {
  private:
   CWindowTable() = default;
 
+  // The table's entry of hwnd, or NULL: through the slot of recent look-ups first.
+  const std::shared_ptr<WindowRecord>* FindLocked(HWND hwnd) const;
+
+  // Recent look-ups by handle: a form filling its controls asks for the same few dozen
+  // windows hundreds of times, and handles are handed out in steps of 4, so the handles of
+  // the last 512 windows made each have a slot of their own. A slot points into the map
+  // (its entries stay where they are when the map grows) and is emptied with the entry.
+  struct RecentSlot {
+    uintptr_t handle = 0;
+    const std::shared_ptr<WindowRecord>* entry = nullptr;
+  };
+  static constexpr size_t kRecentSlots = 512;
+  static size_t RecentIndex(uintptr_t handle) { return (handle >> 2) % kRecentSlots; }
+
   mutable std::mutex m_mutex;
   std::unordered_map<uintptr_t, std::shared_ptr<WindowRecord>> m_windows;
+  mutable std::array<RecentSlot, kRecentSlots> m_recent{};
   uintptr_t m_nextHandle = 0x10010;
   std::unordered_map<std::string, std::shared_ptr<WindowClassRecord>> m_classes;  // by lower name
   std::unordered_map<ATOM, std::shared_ptr<WindowClassRecord>> m_atoms;

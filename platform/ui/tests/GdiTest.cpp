@@ -64,6 +64,23 @@ TEST_F(GdiTest, DrawTextMeasuresLinesWithTheSelectedFont) {
   EXPECT_EQ(extent.cx, one.Width());
 }
 
+// GDI sets text glyph by glyph: a pair the face would kern ("LT", "To") is as wide as its two
+// letters, in every font the program makes.
+TEST_F(GdiTest, TextIsNotKernedAsGdiDoesNot) {
+  Watchdog dog;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont large;
+  large.CreatePointFont(360, "Tahoma");
+  for (HGDIOBJ font : {static_cast<HGDIOBJ>(large.GetSafeHandle()), GetStockObject(DEFAULT_GUI_FONT)}) {
+    dc.SelectObject(font);
+    for (const char* pair : {"LT", "To", "AV"}) {
+      const char first[2] = {pair[0], 0}, second[2] = {pair[1], 0};
+      EXPECT_NEAR(dc.GetTextExtent(pair).cx, dc.GetTextExtent(first).cx + dc.GetTextExtent(second).cx, 1) << pair;
+    }
+  }
+}
+
 // Text drawn by another thread's window goes through the GUI thread once per different text
 // and background and is put in place from the kept result afterwards: the colour is part of
 // what is kept, and the result is the GUI thread's own drawing of it, pixel for pixel.

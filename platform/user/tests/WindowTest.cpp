@@ -275,6 +275,42 @@ TEST(Window, DlgItemFollowsChildrenAndIds) {
   DestroyWindow(other);
 }
 
+// More windows than the table keeps recent look-ups for, so that handles share a slot: each
+// handle keeps answering for its own window, and a destroyed one for none, in any order of
+// look-ups.
+TEST(Window, HandlesThatShareALookUpSlotNameTheirOwnWindows) {
+  Handler h = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
+  HWND parent = MakeWindow(&h);
+  std::vector<HWND> windows;
+  for (int i = 0; i < 1200; ++i) windows.push_back(MakeWindow(&h, parent, WS_CHILD, i + 1));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < windows.size(); ++i) {
+      EXPECT_EQ(GetDlgCtrlID(windows[i]), static_cast<int>(i + 1));
+      EXPECT_EQ(GetParent(windows[i]), parent);
+    }
+  }
+  // Every third goes, after a look-up put it in its slot.
+  for (size_t i = 0; i < windows.size(); i += 3) {
+    ASSERT_TRUE(IsWindow(windows[i]));
+    DestroyWindow(windows[i]);
+  }
+  for (size_t i = windows.size(); i-- > 0;) {
+    const bool gone = i % 3 == 0;
+    EXPECT_EQ(IsWindow(windows[i]), gone ? FALSE : TRUE) << i;
+    SetLastError(0);
+    EXPECT_EQ(GetDlgCtrlID(windows[i]), gone ? 0 : static_cast<int>(i + 1)) << i;
+    EXPECT_EQ(GetLastError(), gone ? static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE) : 0u) << i;
+    EXPECT_EQ(GetDlgItem(parent, static_cast<int>(i + 1)), gone ? nullptr : windows[i]) << i;
+  }
+  // Windows made after them take new handles, never a gone one's.
+  HWND later = MakeWindow(&h, parent, WS_CHILD, 5000);
+  for (size_t i = 0; i < windows.size(); i += 3) EXPECT_NE(later, windows[i]);
+  EXPECT_EQ(GetDlgItem(parent, 5000), later);
+  DestroyWindow(parent);
+  EXPECT_FALSE(IsWindow(later));
+  EXPECT_FALSE(IsWindow(windows[1]));
+}
+
 TEST(Window, TextKeptByDefWindowProc) {
   Handler h = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return -2; };
   HWND hwnd = MakeWindow(&h);
