@@ -179,6 +179,10 @@ void UserEvent(const UiRef& w, UINT code) {
 QWidget* UiCreateComboWidget(HWND hwnd, QWidget* parent, LONG style) {
   auto* c = new ComboFace(hwnd, parent);
   c->setEditable(Editable(style));
+  // Windows' box completes nothing of what is typed and adds no entry on Enter: the list is
+  // the program's alone, and the face's must stay the same as the program's.
+  c->setInsertPolicy(QComboBox::NoInsert);
+  if (c->isEditable()) c->setCompleter(nullptr);
   QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [hwnd, c](int index) {
     QString text = c->currentText();
     UiUserChanged(hwnd, CBN_SELENDOK, [index, text](UiWindow* w) {

@@ -186,6 +186,30 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
   EXPECT_EQ(FaceOf(combo)->view()->minimumWidth(), 360);
 }
 
+// Windows' drop-down box keeps what the seller types as typed: it completes nothing from the
+// list, and Enter adds no entry (the list is the program's alone).
+TEST_F(ComboListTest, TypedTextIsNeitherCompletedNorAddedToTheList) {
+  Watchdog dog;
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
+  combo.AddString("red");
+  combo.AddString("blue");
+  QLineEdit* edit = FaceOf(combo)->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  QApplication::setActiveWindow(edit->window());
+  edit->setFocus();
+  Key(edit, Qt::Key_R, QStringLiteral("r"));
+  Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_TRUE(UiPumpUntil([&] { return !host.codes.empty(); }, kEventWaitMs));
+  UiPumpFor(QuietMs(30));
+  CString text;
+  combo.GetWindowText(text);
+  EXPECT_EQ(text, CString("r"));
+  EXPECT_EQ(edit->text(), QStringLiteral("r"));
+  EXPECT_EQ(combo.GetCount(), 2);
+  EXPECT_EQ(FaceOf(combo)->count(), 2);
+}
+
 // A form showing record after record chooses entries and sets texts the box often shows
 // already: the face changes only when what it shows does, also after the seller typed.
 TEST_F(ComboListTest, ChoosingWhatTheBoxShowsLeavesTheFaceAndTypedTextIsReplaced) {
