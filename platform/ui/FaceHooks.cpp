@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -422,6 +423,16 @@ namespace {
 
 void SetText(const UiRef& w, LPCSTR text) { UiSetFaceText(w, UiQString(text)); }
 
+// Whether the window's text is text already (a quick look: a text of 255 characters or more
+// counts as different).
+bool TextIs(HWND hwnd, LPCSTR text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  char old[256];
+  if (length >= sizeof old - 1) return false;
+  const LRESULT got = DefWindowProc(hwnd, WM_GETTEXT, sizeof old, reinterpret_cast<LPARAM>(old));
+  return got == static_cast<LRESULT>(length) && std::memcmp(old, text ? text : "", length) == 0;
+}
+
 // The desktop moved or sized a top-level face: the window hears of it as of any move
 // (WM_WINDOWPOSCHANGING may change the place, which the face then takes) and takes its place.
 void TakePlace(const UiRef& w, WPARAM wParam, LPARAM lParam) {
@@ -484,8 +495,12 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(w->font);
     }
     case WM_SETTEXT: {
+      // Only the program sets a label's or a button's text: given the one it shows already
+      // (a form showing the next record), its face is left as it is.
+      auto text = reinterpret_cast<LPCSTR>(lParam);
+      const bool same = (w->kind == FaceKind::Static || w->kind == FaceKind::Button) && TextIs(hwnd, text);
       LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
-      SetText(w, reinterpret_cast<LPCSTR>(lParam));
+      if (!same) SetText(w, text);
       return r;
     }
     case WM_SETCURSOR: return UiDefSetCursor(hwnd, wParam, lParam);

@@ -387,8 +387,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!IsWindow(hwnd)) return FALSE;
   LONG style = UiStyleOf(hwnd);
   BOOL wasDisabled = (style & WS_DISABLED) != 0;
-  SetWindowLongPtr(hwnd, GWL_STYLE, enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED));
-  if (static_cast<bool>(wasDisabled) == static_cast<bool>(enable)) SendMessage(hwnd, WM_ENABLE, enable, 0);
+  // Only a change of state is written and told (a form enables its fields for each record).
+  if (static_cast<bool>(wasDisabled) == static_cast<bool>(enable)) {
+    SetWindowLongPtr(hwnd, GWL_STYLE, enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED));
+    SendMessage(hwnd, WM_ENABLE, enable, 0);
+  }
   if (UiRef w = UiFind(hwnd)) {
     bool on = enable != FALSE;
     UiPostFace(w, [on](QWidget* face) { face->setEnabled(on); });

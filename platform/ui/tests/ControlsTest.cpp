@@ -2,6 +2,7 @@
 // Qt and back unchanged.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/UiText.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
@@ -203,6 +205,43 @@ TEST_F(ControlsTest, StaticTextIsPlainText) {
   EXPECT_EQ(Qt::PlainText, face->textFormat());
   EXPECT_EQ(QString::fromUtf8(u8"<a href=\"file:///etc/passwd\">点这里</a><b>粗</b>"), face->text());
   label.DestroyWindow();
+}
+
+// A form showing the next record gives its labels and buttons the texts they show already:
+// their faces are left alone then, and any other text reaches them.
+TEST_F(ControlsTest, ALabelOrButtonGivenItsOwnTextIsLeftAlone) {
+  Watchdog dog;
+  CStatic label;
+  CButton check;
+  ASSERT_TRUE(label.Create("一口价:", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 300, 20), &host, 41));
+  ASSERT_TRUE(check.Create("一口价:", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 30, 300, 50), &host, 42));
+  auto* labelFace = qobject_cast<QLabel*>(UiFind(label.m_hWnd)->face);
+  auto* checkFace = qobject_cast<QAbstractButton*>(UiFind(check.m_hWnd)->face);
+  ASSERT_NE(labelFace, nullptr);
+  ASSERT_NE(checkFace, nullptr);
+  const CString longText(static_cast<char>('a'), 300);
+  struct Case {
+    const char* text;
+    bool faceCalled;
+  } cases[] = {{"一口价:", false}, {"起拍价:", true}, {"起拍价:", false}, {"", true}, {"", false}, {longText, true},
+               {longText, true}};
+  for (CWnd* control : {static_cast<CWnd*>(&label), static_cast<CWnd*>(&check)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(control == &label ? "label " : "check ") + c.text);
+      UiFlushFaceCalls();
+      const LONG before = UiFaceCallCount();
+      control->SetWindowText(c.text);
+      EXPECT_EQ(UiFaceCallCount() != before, c.faceCalled);
+      UiFlushFaceCalls();
+      const QString shown = control == &label ? labelFace->text() : checkFace->text();
+      EXPECT_EQ(shown, UiQString(c.text));
+      CString text;
+      control->GetWindowText(text);
+      EXPECT_EQ(text, CString(c.text));
+    }
+  }
+  label.DestroyWindow();
+  check.DestroyWindow();
 }
 
 class MovingFrame : public CFrameWnd {
