@@ -277,13 +277,9 @@ HWND GetDlgItem(HWND dialog, int id) {
   WindowRecord* record = table.PeekOrFailLocked(dialog);
   if (!record) return nullptr;
   // Children only join at the end of the list, so the first with the id stays the first until
-  // it leaves or an id changes (which empties the answers).
+  // it leaves or an id changes (each of which empties the answers).
   auto known = record->dlgItems.find(id);
-  if (known != record->dlgItems.end()) {
-    const WindowRecord* child = table.PeekLocked(known->second);
-    if (child && child->parent == dialog && child->id == id) return known->second;
-    record->dlgItems.erase(known);
-  }
+  if (known != record->dlgItems.end()) return known->second;
   for (HWND h : record->children) {
     const WindowRecord* child = table.PeekLocked(h);
     if (child && child->id == id) {

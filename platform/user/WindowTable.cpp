@@ -81,7 +81,10 @@ void CWindowTable::RemoveLocked(WindowRecord& record) {
   if (record.state == WindowState::Gone) return;
   record.state = WindowState::Gone;
   if (record.parent) {
-    if (auto parent = LookupLocked(record.parent)) std::erase(parent->children, record.hwnd);
+    if (WindowRecord* parent = PeekLocked(record.parent)) {
+      std::erase(parent->children, record.hwnd);
+      parent->dlgItems.clear();
+    }
   }
   for (HWND child : record.children) {
     if (auto c = LookupLocked(child)) c->parent = nullptr;

@@ -46,9 +46,9 @@ struct WindowRecord {
   std::string text;
   WindowState state = WindowState::Alive;
   std::shared_ptr<void> face;  // the face layer's record; let go when the window retires
-  // GetDlgItem's answers by control id: each is checked when used (still a child here, still
-  // with that id) and the whole is dropped when a child's id changes, so a dialog's controls
-  // are found without walking its children each time.
+  // GetDlgItem's answers by control id, so a dialog's controls are found without walking its
+  // children each time. The whole is dropped whenever an answer may stop holding: a child
+  // leaves (destroyed or given another parent) or a child's id changes.
   std::unordered_map<LONG_PTR, HWND> dlgItems;
 };
 
