@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -30,9 +31,12 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 
 namespace {
 
-// Handle -> object map of the process: permanent objects are the program's.
+// Handle -> object map of the process: permanent objects are the program's. Every change
+// counts in g_permanentChanges, which tells each thread's recent answers (FromHandlePermanent)
+// when they may no longer hold.
 std::mutex g_mapMutex;
 std::unordered_map<HWND, CWnd*> g_permanent;
+std::atomic<unsigned long long> g_permanentChanges{1};
 
 // Temporary objects are made by FromHandle for the calling thread and belong to it, as in
 // MFC: one stays valid on that thread (its m_hWnd unchanged) after its window went, until the
@@ -85,6 +89,7 @@ void MapPermanent(HWND hwnd, CWnd* wnd) {
   std::lock_guard<std::mutex> lock(g_mapMutex);
   if (wnd) g_permanent[hwnd] = wnd;
   else g_permanent.erase(hwnd);
+  g_permanentChanges.fetch_add(1, std::memory_order_release);
 }
 
 const AFX_MSGMAP_ENTRY* FindInMaps(const AFX_MSGMAP* map, UINT message, UINT code, UINT id, bool lowCode) {
@@ -151,6 +156,7 @@ void UiWndHandleGone(HWND hwnd) {
     if (p != g_permanent.end()) {
       permanent = p->second;
       g_permanent.erase(p);
+      g_permanentChanges.fetch_add(1, std::memory_order_release);
     }
   }
   // A window that went without its procedure seeing WM_NCDESTROY (its thread ended).
@@ -298,11 +304,27 @@ CWnd::~CWnd() {
   if (m_hWnd) MapPermanent(m_hWnd, nullptr);
 }
 
+// Every message asks for its window's object: the thread's recent answers are kept while the
+// map does not change (windows are made and destroyed far less often than they hear messages).
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
   if (!hwnd) return nullptr;
-  std::lock_guard<std::mutex> lock(g_mapMutex);
-  auto it = g_permanent.find(hwnd);
-  return it == g_permanent.end() ? nullptr : it->second;
+  struct Answer {
+    HWND hwnd = nullptr;
+    CWnd* wnd = nullptr;
+    unsigned long long changes = 0;
+  };
+  thread_local std::array<Answer, 256> answers;
+  const unsigned long long changes = g_permanentChanges.load(std::memory_order_acquire);
+  Answer& answer = answers[(reinterpret_cast<uintptr_t>(hwnd) >> 2) % answers.size()];
+  if (answer.hwnd == hwnd && answer.changes == changes) return answer.wnd;
+  CWnd* wnd;
+  {
+    std::lock_guard<std::mutex> lock(g_mapMutex);
+    auto it = g_permanent.find(hwnd);
+    wnd = it == g_permanent.end() ? nullptr : it->second;
+  }
+  answer = Answer{hwnd, wnd, changes};
+  return wnd;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {

@@ -2,6 +2,10 @@
 // control, command-update and pre-translation.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiApp.h"
@@ -125,10 +129,37 @@ TEST_F(MessageMapTest, CommandUpdateAndPreTranslation) {
   EXPECT_TRUE(UiPumpUntil([&] { return frame.keysSeen == 1; }, kEventWaitMs));
 }
 
+// Asked on this thread and on another before and after: neither keeps the gone object.
 TEST_F(MessageMapTest, DestroyedWindowDetachesAndIgnoresMessages) {
   Watchdog dog;
   HWND h = button.m_hWnd;
+  CWnd* before = nullptr;
+  CWnd* after = &button;
+  std::mutex step;
+  std::condition_variable turn;
+  int stage = 0;
+  std::thread other([&] {
+    std::unique_lock<std::mutex> lock(step);
+    before = CWnd::FromHandlePermanent(h);
+    stage = 1;
+    turn.notify_all();
+    turn.wait(lock, [&] { return stage == 2; });
+    after = CWnd::FromHandlePermanent(h);
+  });
+  {
+    std::unique_lock<std::mutex> lock(step);
+    turn.wait(lock, [&] { return stage == 1; });
+  }
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), &button);
   button.DestroyWindow();
+  {
+    std::lock_guard<std::mutex> lock(step);
+    stage = 2;
+  }
+  turn.notify_all();
+  other.join();
+  EXPECT_EQ(before, &button);
+  EXPECT_EQ(after, nullptr);
   EXPECT_EQ(button.m_hWnd, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
   EXPECT_EQ(::SendMessage(h, BM_CLICK, 0, 0), 0);
