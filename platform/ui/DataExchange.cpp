@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -29,11 +30,7 @@ CString ControlText(HWND hwnd) {
 // and its parent hears no change. Its quick look reads less than 255 characters (an old text
 // that long may have been cut): a longer text is always written.
 void SetControlText(HWND hwnd, const char* text) {
-  char old[256];
-  const size_t length = std::strlen(text);
-  if (length >= sizeof old - 1 || static_cast<size_t>(::GetWindowText(hwnd, old, sizeof old)) != length ||
-      std::strcmp(old, text) != 0)
-    ::SetWindowText(hwnd, text);
+  if (!UiWindowTextIs(hwnd, text)) ::SetWindowText(hwnd, text);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

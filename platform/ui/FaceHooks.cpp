@@ -408,6 +408,14 @@ void SetFont(const UiRef& w, HFONT font) {
 
 }  // namespace
 
+bool UiWindowTextIs(HWND hwnd, LPCSTR text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  char old[256];
+  if (length >= sizeof old - 1) return false;
+  return static_cast<size_t>(::GetWindowText(hwnd, old, sizeof old)) == length &&
+         std::memcmp(old, text ? text : "", length) == 0;
+}
+
 void UiSetFaceText(const UiRef& w, const QString& caption) {
   UiPostFace(w, [w, caption](QWidget* face) {
     if (w->kind == FaceKind::Painted) {
@@ -422,16 +430,6 @@ void UiSetFaceText(const UiRef& w, const QString& caption) {
 namespace {
 
 void SetText(const UiRef& w, LPCSTR text) { UiSetFaceText(w, UiQString(text)); }
-
-// Whether the window's text is text already (a quick look: a text of 255 characters or more
-// counts as different).
-bool TextIs(HWND hwnd, LPCSTR text) {
-  const size_t length = text ? std::strlen(text) : 0;
-  char old[256];
-  if (length >= sizeof old - 1) return false;
-  const LRESULT got = DefWindowProc(hwnd, WM_GETTEXT, sizeof old, reinterpret_cast<LPARAM>(old));
-  return got == static_cast<LRESULT>(length) && std::memcmp(old, text ? text : "", length) == 0;
-}
 
 // The desktop moved or sized a top-level face: the window hears of it as of any move
 // (WM_WINDOWPOSCHANGING may change the place, which the face then takes) and takes its place.
@@ -498,7 +496,7 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // Only the program sets a label's or a button's text: given the one it shows already
       // (a form showing the next record), its face is left as it is.
       auto text = reinterpret_cast<LPCSTR>(lParam);
-      const bool same = (w->kind == FaceKind::Static || w->kind == FaceKind::Button) && TextIs(hwnd, text);
+      const bool same = (w->kind == FaceKind::Static || w->kind == FaceKind::Button) && UiWindowTextIs(hwnd, text);
       LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
       if (!same) SetText(w, text);
       return r;
