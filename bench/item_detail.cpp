@@ -90,6 +90,9 @@ int main() {
   auto* window = new CGoodsDetailFrame;
   window->Create(nullptr, "商品详细信息", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
   UiPumpFor(300);
+  // The seller's keyboard is in the report he walks, not in a field of the pane: the window
+  // alone would hand it to its first field, whose every new text the input method then follows.
+  ::SetFocus(window->GetSafeHwnd());
   const LONGLONG first = liststest::ShopItem(0).num_iid.GetValue();
   if (const char* phase = BenchWorkPhase()) {
     // A run under callgrind: the phase's walk once, counted.
