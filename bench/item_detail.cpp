@@ -111,7 +111,7 @@ int main() {
     }
     std::printf("GetItem alone:           %.3f ms per item (%d items)\n", read * 1000.0 / kItems, kItems);
     std::printf("ShowItem, base page:     %.3f ms per item (%d items)\n", shown * 1000.0 / kItems, kItems);
-    std::printf("wall-clock ratio %.2f (read / shown, target >= 0.2)\n", read / shown);
+    std::printf("wall-clock ratio %.3f (read / shown, target >= 0.2)\n", read / shown);
     const long long readWork = BenchQuick() ? -1 : BenchCountWork("read", "*ItemDetailReadWalk*", kWorkItems);
     const long long showWork = BenchQuick() ? -1 : BenchCountWork("show", "*ItemDetailShowWalk*", kWorkItems);
     if (readWork > 0 && showWork > 0) {
