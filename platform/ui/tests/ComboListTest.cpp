@@ -81,6 +81,12 @@ class ComboListTest : public ::testing::Test {
     FaceOf(combo)->showPopup();
     ASSERT_TRUE(UiPumpUntil([&] { return FaceOf(combo)->view()->isVisible(); }, kEventWaitMs));
   }
+  // A drop-down box (an edit part over the list) holding two entries.
+  void CreateDropDown(CComboBox& combo, const char* first, const char* second) {
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
+    combo.AddString(first);
+    combo.AddString(second);
+  }
   Host host;
 };
 
@@ -157,9 +163,7 @@ TEST_F(ComboListTest, TheProgramFillsTheListWhenItDropsAndEmptiesItAfter) {
 TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThanTheBox) {
   Watchdog dog;
   CComboBox combo;
-  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
-  combo.AddString("红色");
-  combo.AddString("蓝色");
+  ASSERT_NO_FATAL_FAILURE(CreateDropDown(combo, "红色", "蓝色"));
   QLineEdit* edit = FaceOf(combo)->lineEdit();
   ASSERT_NE(edit, nullptr);
   edit->setFocus();
@@ -191,9 +195,7 @@ TEST_F(ComboListTest, TypedTextIsAnEditChangeAndTheDroppedWidthNeverNarrowerThan
 TEST_F(ComboListTest, TypedTextIsNeitherCompletedNorAddedToTheList) {
   Watchdog dog;
   CComboBox combo;
-  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
-  combo.AddString("red");
-  combo.AddString("blue");
+  ASSERT_NO_FATAL_FAILURE(CreateDropDown(combo, "red", "blue"));
   QLineEdit* edit = FaceOf(combo)->lineEdit();
   ASSERT_NE(edit, nullptr);
   QApplication::setActiveWindow(edit->window());
@@ -215,9 +217,7 @@ TEST_F(ComboListTest, TypedTextIsNeitherCompletedNorAddedToTheList) {
 TEST_F(ComboListTest, ChoosingWhatTheBoxShowsLeavesTheFaceAndTypedTextIsReplaced) {
   Watchdog dog;
   CComboBox combo;
-  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 210, 200), &host, 9477));
-  combo.AddString("红色");
-  combo.AddString("蓝色");
+  ASSERT_NO_FATAL_FAILURE(CreateDropDown(combo, "红色", "蓝色"));
   combo.SetCurSel(1);
   EXPECT_EQ(FaceOf(combo)->currentText(), QStringLiteral("蓝色"));
   LONG calls = UiFaceCallCount();
