@@ -1,6 +1,6 @@
 #include "foundation/TimeText.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -12,7 +12,7 @@ const char kTimeFormat[] = "%04d-%02d-%02d %02d:%02d:%02d";
 
 int64_t LocalToTime64(int year, int month, int day, int hour, int minute, int second) {
   struct tm t = {};
-  t.tm_year = year - 1900;
+  t.tm_year = static_cast<int>(static_cast<int64_t>(year) - 1900);  // wraps for absurd years
   t.tm_mon = month - 1;
   t.tm_mday = day;
   t.tm_hour = hour;
@@ -23,6 +23,45 @@ int64_t LocalToTime64(int year, int month, int day, int hour, int minute, int se
 
 int32_t LocalToTime(int year, int month, int day, int hour, int minute, int second) {
   return static_cast<int32_t>(static_cast<uint32_t>(LocalToTime64(year, month, day, hour, minute, second)));
+}
+
+bool IsScanfSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One "%d" as the C library's scanf reads it: white space skipped, a sign, decimal digits
+// taken as a long (saturating) and stored in an int (its low 32 bits). False when no digit
+// comes, which ends the reading.
+bool ScanInt(const char*& p, int* out) {
+  while (IsScanfSpace(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (*p < '0' || *p > '9') return false;
+  uint64_t magnitude = 0;
+  bool huge = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    if (magnitude > (UINT64_MAX - digit) / 10) huge = true;
+    else magnitude = magnitude * 10 + digit;
+  }
+  const uint64_t limit = negative ? uint64_t{1} << 63 : INT64_MAX;
+  if (huge || magnitude > limit) magnitude = limit;
+  const uint64_t value = negative ? 0 - magnitude : magnitude;
+  *out = static_cast<int>(static_cast<uint32_t>(value));
+  return true;
+}
+
+// The fields of a time text as sscanf(text, "%d-%d-%d %d:%d:%d") reads them, without its
+// cost: the item window parses a list time for every item it shows. Fields after the first
+// that does not read stay as they are.
+void ScanTimeFields(const char* p, int* fields) {
+  static const char kAfter[] = "-- ::";  // what follows each field but the last
+  for (int i = 0; i < 6; ++i) {
+    if (!ScanInt(p, &fields[i]) || i == 5) return;
+    if (kAfter[i] == ' ') {
+      while (IsScanfSpace(*p)) ++p;
+    } else if (*p++ != kAfter[i]) {
+      return;
+    }
+  }
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -51,9 +90,9 @@ int32_t ParseTimeString(const char* text) {
 
 int64_t ParseTimeString64(const char* text) {
   if (!text || std::strlen(text) < 16) return static_cast<int64_t>(time(nullptr));
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
-  return LocalToTime64(year, month, day, hour, minute, second);
+  int f[6] = {};
+  ScanTimeFields(text, f);
+  return LocalToTime64(f[0], f[1], f[2], f[3], f[4], f[5]);
 }
 
 int32_t SystemTimeToTime(const SYSTEMTIME* st) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/base/SystemTime.h"
 #include "tests/support/MachineZone.h"
 
 namespace time_text_test {
@@ -20,7 +21,48 @@ class TimeTextTest : public testing::Test {
   MachineZone machine_{"UTC"};
 };
 
+// What the C library's sscanf makes of a time text, as the seconds the text names.
+int64_t ScanfSeconds(const char* text) {
+  int f[6] = {};
+  std::sscanf(text, "%d-%d-%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+  struct tm t = {};
+  t.tm_year = static_cast<int>(static_cast<int64_t>(f[0]) - 1900);
+  t.tm_mon = f[1] - 1;
+  t.tm_mday = f[2];
+  t.tm_hour = f[3];
+  t.tm_min = f[4];
+  t.tm_sec = f[5];
+  return SecondsFromLocalTime(&t);
+}
+
 }  // namespace
+
+// The parser reads every text as sscanf's "%d-%d-%d %d:%d:%d" does: white space before a
+// number and between date and time, signs, numbers past the int and long ranges, a field that
+// stops the reading and leaves the rest 0. Texts of 16 characters and more only: shorter ones
+// mean now.
+TEST_F(TimeTextTest, ReadsTimeTextsAsScanfDoes) {
+  const char* const texts[] = {
+      "2015-03-07 09:05:00",       "2015-3-7 9:5:0.........",   "  2015-03-07\t\n09:05:00",
+      "2015-03-0709:05:00xxxxxx",  "2015 -03-07 09:05:00",      "2015- 03-07 09:05:00",
+      "+2015-+03--07 -09:+05:-00", "2015-03-07 09:05:",         "2015-03-07 09:05:00:12:13",
+      "2015/03/07 09:05:00",       "2015-03-07T09:05:00",       "-+2015-03-07 09:05:00",
+      "99999999999-03-07 09:05:00", "2015-4294967297-07 09:05:00", "2015-03-07 09:05:9223372036854775808",
+      "-9223372036854775809-1-1 1:1:1", "2015-03-07 09:05:99999999999999999999999999",
+      "０２０１5-03-07 09:05:00",   "2015-03-07 09\v:05:00",     "2015-03-07\r\f09:05:00",
+      "abcdefghijklmnopqrstuvwxyz", "2015-03-07 09-05-00",       "0x7e0-03-07 09:05:00",
+  };
+  for (const char* text : texts) EXPECT_EQ(ParseTimeString64(text), ScanfSeconds(text)) << text;
+  // Every one-byte change of a time text, each byte value in each place.
+  std::string text = "2015-03-07 09:05:00";
+  for (size_t at = 0; at < text.size(); ++at) {
+    for (int byte = 1; byte < 256; ++byte) {
+      std::string changed = text;
+      changed[at] = static_cast<char>(byte);
+      ASSERT_EQ(ParseTimeString64(changed.c_str()), ScanfSeconds(changed.c_str())) << changed;
+    }
+  }
+}
 
 TEST_F(TimeTextTest, CalendarArithmetic) {
   struct Case {

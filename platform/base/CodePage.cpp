@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -128,6 +129,18 @@ class Sink {
     }
     ++m_count;
   }
+  // A run of characters that stand for themselves (ASCII), in one copy: most texts of a
+  // form are numbers, codes and Latin words, converted on every show.
+  template <typename S>
+  void PutRun(const S* s, size_t n) {
+    if (!m_countOnly) {
+      const size_t room = m_count < m_cap ? static_cast<size_t>(m_cap - m_count) : 0;
+      const size_t k = std::min(n, room);
+      for (size_t j = 0; j < k; ++j) m_buf[static_cast<size_t>(m_count) + j] = static_cast<T>(s[j]);
+      if (k < n) m_overflow = true;
+    }
+    m_count += static_cast<int>(n);
+  }
   // The result Windows gives: the count, or 0 with ERROR_INSUFFICIENT_BUFFER.
   int Result() const {
     if (m_overflow) {
@@ -150,7 +163,10 @@ bool DecodeGbk(const unsigned char* s, size_t n, bool strict, Sink<char16_t>& ou
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = s[i];
     if (c < 0x80) {
-      out.Put(c);
+      size_t end = i + 1;
+      while (end < n && s[end] < 0x80) ++end;
+      out.PutRun(s + i, end - i);
+      i = end - 1;
     } else if (c == 0x80) {
       out.Put(0x20AC);
     } else if (c == 0xFF) {
@@ -233,8 +249,11 @@ void EncodeGbk(const char16_t* s, size_t n, char defaultChar, bool* usedDefault,
   const Gbk936Table& table = Gbk936Table::Get();
   for (size_t i = 0; i < n; ++i) {
     char16_t ch = s[i];
-    if (ch == 0) {
-      out.Put(0);
+    if (ch < 0x80) {  // ASCII and NUL are their own bytes
+      size_t end = i + 1;
+      while (end < n && s[end] < 0x80) ++end;
+      out.PutRun(s + i, end - i);
+      i = end - 1;
       continue;
     }
     uint16_t code = table.Encode(ch);

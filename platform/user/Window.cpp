@@ -256,12 +256,12 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
-  if (buffer && maxCount > 0) buffer[0] = '\0';
-  if (!IsWindow(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  if (!buffer || maxCount <= 0) {
+    if (!IsWindow(hwnd)) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (!buffer || maxCount <= 0) return 0;
+  buffer[0] = '\0';
+  // Sending finds the window once and fails as GetWindowText does when there is none.
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
                                        reinterpret_cast<LPARAM>(buffer)));
 }

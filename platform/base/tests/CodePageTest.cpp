@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/base/LastError.h"
@@ -155,6 +157,36 @@ TEST(CodePage, LengthsAreCountedAsWindowsCountsThem) {
   SetLastError(0);
   EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 1, small, 2), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// Runs of ASCII between GBK characters fill a buffer as far as it reaches, as each character
+// alone does: every capacity from none to more than enough, both ways.
+TEST(CodePage, AsciiRunsFillBuffersAsFarAsTheyReach) {
+  const char gbk[] = "ab\xD6\xD0" "cdefg\xCE\xC4h";
+  const char16_t wide[] = u"ab\u4E2Dcdefg\u6587h";
+  const int wideCount = 10, gbkCount = 12;  // without the NUL
+  for (int cap = 1; cap <= wideCount + 2; ++cap) {
+    SCOPED_TRACE(cap);
+    char16_t w[16];
+    std::fill(std::begin(w), std::end(w), u'#');
+    SetLastError(0);
+    const int got = MultiByteToWideChar(CP_ACP, 0, gbk, -1, w, cap);
+    EXPECT_EQ(got, cap > wideCount ? wideCount + 1 : 0);
+    if (got == 0) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::u16string(w, w + std::min(cap, wideCount + 1)), std::u16string(wide, wide + std::min(cap, wideCount + 1)));
+    EXPECT_EQ(w[cap], u'#');  // nothing past the capacity
+  }
+  for (int cap = 1; cap <= gbkCount + 2; ++cap) {
+    SCOPED_TRACE(cap);
+    char b[20];
+    std::fill(std::begin(b), std::end(b), '#');
+    SetLastError(0);
+    const int got = WideCharToMultiByte(CP_ACP, 0, wide, -1, b, cap, nullptr, nullptr);
+    EXPECT_EQ(got, cap > gbkCount ? gbkCount + 1 : 0);
+    if (got == 0) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(b[cap], '#');
+    if (got) EXPECT_STREQ(b, gbk);
+  }
 }
 
 TEST(CodePage, Utf8IllFormedPartsBecomeReplacementCharacters) {
