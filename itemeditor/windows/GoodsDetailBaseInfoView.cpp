@@ -659,7 +659,11 @@ void CGoodsDetailBaseInfoView::LoadLinks(const CGoodsInfo& g) {
 
 void CGoodsDetailBaseInfoView::ShowError(const CString& errormemo) {
   BOOL show = !errormemo.IsEmpty();
-  SetDlgItemText(kErrorText, errormemo);
+  // Most items have none: the box keeps a text it shows already, as the exchanged fields do,
+  // and the form hears of no change.
+  CString shown;
+  GetDlgItemText(kErrorText, shown);
+  if (shown != errormemo) SetDlgItemText(kErrorText, errormemo);
   const int ids[] = {kErrorText, kErrorDetail};
   ShowItems(ids, 2, show);
 }

@@ -437,6 +437,19 @@ TEST_F(DetailTest, ErrorTextAndLinks) {
   g.item_state = 1;
   window->SetItem(&g);
   EXPECT_FALSE(Visible(V::kEditLink));
+  // The box follows the items shown, with or without an error, kept where it stays the same.
+  auto errorText = [&] {
+    CString text;
+    Form()->GetDlgItemText(V::kErrorText, text);
+    return text;
+  };
+  for (const char* memo : {"", "", "标题含违禁词", "标题含违禁词", "", "图片过大"}) {
+    SCOPED_TRACE(memo);
+    g.errormemo = memo;
+    window->SetItem(&g);
+    EXPECT_EQ(errorText(), CString(memo));
+    EXPECT_EQ(Visible(V::kErrorText), *memo != '\0');
+  }
 }
 
 }  // namespace
