@@ -347,6 +347,14 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool failI
 
 std::string ToSystemPath(LPCSTR gbkPath) {
   if (!gbkPath || !*gbkPath) return std::string();
+  // A name all in ASCII is the same in GBK and UTF-8: most of the program's paths are.
+  const char* end = gbkPath;
+  while (static_cast<unsigned char>(*end) - 1u < 0x7Fu) ++end;
+  if (!*end) {
+    std::string path(gbkPath, end);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  }
   std::string utf8 = Narrow(Widen(gbkPath, static_cast<int>(std::strlen(gbkPath)), CP_ACP), CP_UTF8, nullptr);
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
   return utf8;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/HandleTable.h"
 #include "platform/base/LastError.h"
 
@@ -192,6 +194,26 @@ TEST_F(FileApiTest, GbkNamesBecomeUtf8AndBackslashesSeparate) {
   // A name with no GBK spelling is left out of listings rather than handed out mangled.
   Put(reinterpret_cast<const char*>(u8"\U0001F600.txt"), "");
   EXPECT_EQ(List("*.txt"), std::vector<std::string>{gbkName});
+}
+
+// Every name is its GBK text in UTF-8 with '/' for '\\': names all in ASCII, which take a
+// shorter way, and names with GBK characters alike.
+TEST(FileApiPaths, SystemPathsAreTheNamesInUtf8) {
+  auto throughUnicode = [](const std::string& gbk) {
+    std::u16string wide(gbk.size() + 1, u'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, gbk.c_str(), -1, wide.data(), static_cast<int>(wide.size()))) - 1);
+    std::string utf8(wide.size() * 3 + 1, '\0');
+    utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)) - 1);
+    std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    return utf8;
+  };
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+  for (const std::string& name : {ascii, std::string("C:\\shop\\image\\1_0.jpg"), std::string("a\xD6\xD0b\\c"),
+                                  std::string("\x81\x5C\\x"), std::string("abc\x80")})
+    EXPECT_EQ(ToSystemPath(name.c_str()), throughUnicode(name)) << name;
+  EXPECT_EQ(ToSystemPath(""), "");
+  EXPECT_EQ(ToSystemPath(nullptr), "");
 }
 
 TEST_F(FileApiTest, ListingsAreSortedAndFiltered) {
