@@ -304,8 +304,10 @@ static bool ShowOrHide(HWND hwnd, int cmd, LONG style) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  if (!IsWindow(hwnd)) return FALSE;
+  // The style tells a window apart from no window, but for a bare overlapped one (style 0):
+  // a form showing and hiding its controls for every record looks each up once.
   LONG style = UiStyleOf(hwnd);
+  if (style == 0 && !IsWindow(hwnd)) return FALSE;
   BOOL wasVisible = ShowOrHide(hwnd, cmd, style) ? TRUE : FALSE;
   // A top-level window shown as Windows activates it (also one already shown, behind others)
   // comes up in front, above its owner too, and gets the keyboard.
