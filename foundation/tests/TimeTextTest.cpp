@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/base/SystemTime.h"
+#include "foundation/tests/ScanfTimeText.h"
 #include "tests/support/MachineZone.h"
 
 namespace time_text_test {
@@ -20,20 +20,6 @@ class TimeTextTest : public testing::Test {
  protected:
   MachineZone machine_{"UTC"};
 };
-
-// What the C library's sscanf makes of a time text, as the seconds the text names.
-int64_t ScanfSeconds(const char* text) {
-  int f[6] = {};
-  std::sscanf(text, "%d-%d-%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
-  struct tm t = {};
-  t.tm_year = static_cast<int>(static_cast<int64_t>(f[0]) - 1900);
-  t.tm_mon = f[1] - 1;
-  t.tm_mday = f[2];
-  t.tm_hour = f[3];
-  t.tm_min = f[4];
-  t.tm_sec = f[5];
-  return SecondsFromLocalTime(&t);
-}
 
 }  // namespace
 
@@ -52,14 +38,14 @@ TEST_F(TimeTextTest, ReadsTimeTextsAsScanfDoes) {
       "０２０１5-03-07 09:05:00",   "2015-03-07 09\v:05:00",     "2015-03-07\r\f09:05:00",
       "abcdefghijklmnopqrstuvwxyz", "2015-03-07 09-05-00",       "0x7e0-03-07 09:05:00",
   };
-  for (const char* text : texts) EXPECT_EQ(ParseTimeString64(text), ScanfSeconds(text)) << text;
+  for (const char* text : texts) EXPECT_EQ(ParseTimeString64(text), ScanfTimeSeconds(text)) << text;
   // Every one-byte change of a time text, each byte value in each place.
   std::string text = "2015-03-07 09:05:00";
   for (size_t at = 0; at < text.size(); ++at) {
     for (int byte = 1; byte < 256; ++byte) {
       std::string changed = text;
       changed[at] = static_cast<char>(byte);
-      ASSERT_EQ(ParseTimeString64(changed.c_str()), ScanfSeconds(changed.c_str())) << changed;
+      ASSERT_EQ(ParseTimeString64(changed.c_str()), ScanfTimeSeconds(changed.c_str())) << changed;
     }
   }
 }
