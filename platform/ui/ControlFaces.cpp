@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/ReportFace.h"
 #include "platform/ui/UiText.h"
@@ -104,7 +105,7 @@ LRESULT CALLBACK_ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   if (w->kind == FaceKind::Edit && (message == WM_SETFOCUS || message == WM_KILLFOCUS)) {
     UiNotifyCommand(hwnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
   }
-  return UiDefWindowProc(hwnd, message, wParam, lParam);
+  return UiDefFaceProc(w, message, wParam, lParam);
 }
 
 }  // namespace

@@ -466,6 +466,11 @@ void TakePlace(const UiRef& w, WPARAM wParam, LPARAM lParam) {
 LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   UiRef w = UiFind(hwnd);
   if (!w) return DefWindowProc(hwnd, message, wParam, lParam);
+  return UiDefFaceProc(w, message, wParam, lParam);
+}
+
+LRESULT UiDefFaceProc(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->hwnd;
   LRESULT nonClient = 0;
   if (w->kind == FaceKind::Painted && UiNonClientDefProc(hwnd, message, wParam, lParam, &nonClient)) return nonClient;
   switch (message) {

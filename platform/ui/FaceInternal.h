@@ -24,6 +24,9 @@ void UiPlaceFace(const UiRef& w);
 // Posts a new window text (WM_SETTEXT's, already in UTF-16) to the face: its caption or
 // its control's text.
 void UiSetFaceText(const UiRef& w, const QString& caption);
+// UiDefWindowProc for a window whose face record the caller holds already (a control's own
+// procedure): the same answers without looking the window up again.
+LRESULT UiDefFaceProc(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam);
 // Whether the window's text is text already, by a quick look: a text of 255 characters or
 // more (which the look may have cut) counts as different.
 bool UiWindowTextIs(HWND hwnd, LPCSTR text);
