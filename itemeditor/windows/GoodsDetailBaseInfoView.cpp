@@ -439,17 +439,18 @@ void CGoodsDetailBaseInfoView::EnableSevenDayReturn(int enable) {
 }
 
 void CGoodsDetailBaseInfoView::EnableOverseasFields(int enable) {
-  CWnd* type = GetDlgItem(kStockType);
-  CWnd* box = GetDlgItem(kNewPrepay);
   if (!enable) {
-    if (type) type->EnableWindow(FALSE);
     CheckDlgButton(kNewPrepay, 1);
     m_bNewPrepay = 1;
-    if (box) box->EnableWindow(FALSE);
-    return;
   }
-  if (type) type->EnableWindow(TRUE);
-  if (box) box->EnableWindow(ComboText(kStockType) == "现货" ? FALSE : TRUE);
+  EnableOverseasControls(enable);
+}
+
+void CGoodsDetailBaseInfoView::EnableOverseasControls(int enable) {
+  CWnd* type = GetDlgItem(kStockType);
+  CWnd* box = GetDlgItem(kNewPrepay);
+  if (type) type->EnableWindow(enable ? TRUE : FALSE);
+  if (box) box->EnableWindow(enable && ComboText(kStockType) != "现货" ? TRUE : FALSE);
 }
 
 // ---- the record --------------------------------------------------------------------------------
@@ -624,16 +625,16 @@ void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {
     m_strStockType = "代购";
     m_strCountry = "国内";
     SetDlgItemText(kStockType, m_strStockType);
-    EnableOverseasFields(0);
+    EnableOverseasControls(0);
   } else {
     m_strStockType = g.global_stock_type == "1" ? "现货" : (g.global_stock_type == "2" ? "代购" : "");
     m_strCountry = g.global_stock_country;
     SetDlgItemText(kStockType, m_strStockType);
-    EnableOverseasFields(1);
+    EnableOverseasControls(1);
     EnableSevenDayReturn(m_strStockType == "代购" ? 1 : 0);
   }
-  // The box shows the record's value; the checks above only fix its state.
-  m_bNewPrepay = g.newprepay != 0;
+  // Only the controls' state follows the stock type here: the box shows the record's value,
+  // which the exchange gives it (it is not checked first to be cleared again).
   m_strAuctionPoint = g.auction_point;
 }
 

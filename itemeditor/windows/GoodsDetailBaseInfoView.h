@@ -106,6 +106,8 @@ class CGoodsDetailBaseInfoView : public CFormView {
   void ShowPublishMode(LPCSTR mode);
   void ShowFreightMode(LPCSTR mode);
   void EnableOverseasFields(int enable);
+  // The same without the domestic default: which overseas fields may change, values kept.
+  void EnableOverseasControls(int enable);
   void EnableSevenDayReturn(int enable);
 
   void OnInitialUpdate() override;

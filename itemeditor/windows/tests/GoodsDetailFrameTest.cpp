@@ -140,12 +140,31 @@ TEST_F(DetailTest, BasePageCodesBothWays) {
        [](CGoodsInfo& g) {
          g.global_stock_country = "美国";
          g.global_stock_type = "1";
+         g.newprepay = 0;
        },
-       {{V::kStockType, "现货"}}, [](DetailTest& t) { SelectCombo(t.Form(), V::kCountry, 0); },
+       {{V::kStockType, "现货"}},
+       [](DetailTest& t) {
+         SelectCombo(t.Form(), V::kCountry, 0);
+         // A domestic item takes the new-prepay default, which the seller cannot change.
+         EXPECT_TRUE(t.Form()->IsDlgButtonChecked(V::kNewPrepay));
+         EXPECT_FALSE(t.Enabled(V::kNewPrepay));
+       },
        [](const CGoodsInfo& g) {
          EXPECT_EQ(g.global_stock_type, CString(""));
          EXPECT_EQ(g.global_stock_country, CString(""));
+         EXPECT_EQ(g.newprepay, 1);
        }},
+      // A domestic item shows and keeps its own value, with the box locked.
+      {"domestic, no new prepay", [](CGoodsInfo& g) { g.newprepay = 0; }, {},
+       [](DetailTest& t) {
+         EXPECT_FALSE(t.Form()->IsDlgButtonChecked(V::kNewPrepay));
+         EXPECT_FALSE(t.Enabled(V::kNewPrepay));
+         EXPECT_FALSE(t.Enabled(V::kStockType));
+       },
+       [](const CGoodsInfo& g) { EXPECT_EQ(g.newprepay, 0); }},
+      {"domestic, new prepay", [](CGoodsInfo& g) { g.newprepay = 1; }, {},
+       [](DetailTest& t) { EXPECT_TRUE(t.Form()->IsDlgButtonChecked(V::kNewPrepay)); },
+       [](const CGoodsInfo& g) { EXPECT_EQ(g.newprepay, 1); }},
       {"shop categories by name", nullptr, {{V::kSellerCats, "连衣裙,春季新品"}}, nullptr,
        [](const CGoodsInfo& g) { EXPECT_EQ(g.seller_cids, CString(",12,34,")); }},
       {"未选择 empties the shop categories", nullptr, {}, [](DetailTest& t) { SelectCombo(t.Form(), V::kSellerCats, 0); },
