@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -221,9 +222,25 @@ int CStringT<T>::Find(PCXSTR sub, int start) const {
   if (!sub || start < 0 || start > GetLength()) return -1;
   size_t n = Len(sub);
   if (n == 0) return start;
-  for (size_t i = static_cast<size_t>(start); i + n <= s_.size(); i += static_cast<size_t>(CharSizeAt(i)))
-    if (std::char_traits<T>::compare(s_.data() + i, sub, n) == 0) return static_cast<int>(i);
-  return -1;
+  if constexpr (kMbcs) {
+    // memmem finds the candidates; one counts where a character begins (never at a GBK pair's
+    // trail byte). The characters are walked once, only up to each candidate: a schema or a
+    // reply of tens of kilobytes is searched at memmem's pace, not compared at every byte.
+    size_t begins = static_cast<size_t>(start);
+    for (size_t from = begins; from + n <= s_.size();) {
+      const void* hit = memmem(s_.data() + from, s_.size() - from, sub, n);
+      if (!hit) return -1;
+      const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s_.data());
+      while (begins < at) begins += static_cast<size_t>(CharSizeAt(begins));
+      if (begins == at) return static_cast<int>(at);
+      from = at + 1;
+    }
+    return -1;
+  } else {
+    for (size_t i = static_cast<size_t>(start); i + n <= s_.size(); i += static_cast<size_t>(CharSizeAt(i)))
+      if (std::char_traits<T>::compare(s_.data() + i, sub, n) == 0) return static_cast<int>(i);
+    return -1;
+  }
 }
 
 template <typename T>

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/base/CodePage.h"
 #include "platform/base/String.h"
 
 namespace string_test {
@@ -19,6 +22,38 @@ TEST(CString, SearchStepsOverDoubleByteCharacters) {
   int pos = 0;
   EXPECT_EQ(CString("\xB1\x7C"), g.Tokenize("|", pos));
   EXPECT_EQ(CString("x"), g.Tokenize("|", pos));
+}
+
+// Find answers the first match where a character begins, as a walk over the characters
+// comparing at each would: texts of GBK pairs whose trail bytes are ASCII, ASCII alone, lead
+// bytes at the end, patterns from the texts themselves and from nowhere, every start.
+TEST(CString, FindMatchesOnlyWhereCharactersBegin) {
+  auto walk = [](const std::string& text, const std::string& sub, int start) {
+    if (start < 0 || start > static_cast<int>(text.size())) return -1;
+    if (sub.empty()) return start;
+    for (size_t i = static_cast<size_t>(start); i + sub.size() <= text.size();) {
+      if (text.compare(i, sub.size(), sub) == 0) return static_cast<int>(i);
+      i += i + 1 < text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    }
+    return -1;
+  };
+  const char alphabet[] = {'a', '|', '<', '\xB1', '\x7C', '\xA1', '\x61', '\x81', '\x40', '\xFE'};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (unsigned i = next() % 24; i > 0; --i) text += alphabet[next() % sizeof alphabet];
+    std::string sub;
+    if (next() % 2 && !text.empty()) {
+      size_t from = next() % text.size();
+      sub = text.substr(from, 1 + next() % 4);
+    } else {
+      for (unsigned i = next() % 3; i > 0; --i) sub += alphabet[next() % sizeof alphabet];
+    }
+    const CString cs(text.c_str());
+    for (int start = -1; start <= static_cast<int>(text.size()) + 1; ++start)
+      ASSERT_EQ(cs.Find(sub.c_str(), start), walk(text, sub, start)) << text << " / " << sub << " from " << start;
+  }
 }
 
 TEST(CString, TrimAndCaseLeaveDoubleByteCharactersAlone) {
