@@ -15,10 +15,21 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsUrlSafe(unsigned char c) {
+constexpr bool IsUrlSafeByRule(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
          c == '\'' || c == '(' || c == ')' || c == '*' || c == '-' || c == '.';
 }
+
+// The rule as a table of the 256 bytes: one look a byte of a request body's schema.
+struct CUrlSafeTable {
+  bool safe[256] = {};
+  constexpr CUrlSafeTable() {
+    for (int c = 0; c < 256; ++c) safe[c] = IsUrlSafeByRule(static_cast<unsigned char>(c));
+  }
+};
+constexpr CUrlSafeTable kUrlSafe;
+
+bool IsUrlSafe(unsigned char c) { return kUrlSafe.safe[c]; }
 
 struct NamedEntity {
   const char* text;
@@ -87,16 +98,20 @@ size_t DecodeEntity(const char* p, std::string& out) {
 
 CString UrlEncode(const char* text) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
+  // Written into room for every byte escaped, then cut: a request body's schema runs to
+  // tens of kilobytes, and a byte appended at a time checks the room at every byte.
+  std::string out(text ? strlen(text) * 3 : 0, '\0');
+  char* w = out.data();
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
     if (IsUrlSafe(*p)) {
-      out += char(*p);
+      *w++ = char(*p);
     } else {
-      out += '%';
-      out += kHex[*p >> 4];
-      out += kHex[*p & 0x0F];
+      *w++ = '%';
+      *w++ = kHex[*p >> 4];
+      *w++ = kHex[*p & 0x0F];
     }
   }
+  out.resize(size_t(w - out.data()));
   return CString(out);
 }
 

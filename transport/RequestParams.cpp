@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 
 void CRequestParams::AddParam(const char* name, const char* value) {
@@ -151,9 +152,9 @@ namespace {
 std::atomic<OnceOnlyMethodTest> gOnceOnlyTest{nullptr};
 
 // The value after `key` up to the first of the stop characters (or the end).
-std::string ValueAfter(const std::string& text, size_t at, const char* stops) {
+std::string ValueAfter(std::string_view text, size_t at, const char* stops) {
   size_t end = text.find_first_of(stops, at);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  return std::string(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
 }
 
 }  // namespace
@@ -161,18 +162,19 @@ std::string ValueAfter(const std::string& text, size_t at, const char* stops) {
 std::string RequestMethodOf(const char* body, size_t length) {
   if (!body || !length) return std::string();
   // The method is among the first fields of every body the service builds; a picture's
-  // bytes after it are never looked at.
-  std::string text(body, std::min<size_t>(length, 64 * 1024));
+  // bytes after it are never looked at. Read in place: every request is asked before it
+  // goes, and a copy of its first 64 KB cost more than the look.
+  std::string_view text(body, std::min<size_t>(length, 64 * 1024));
   static const char kPart[] = "name=\"method\"";
   size_t part = text.find(kPart);
-  if (part != std::string::npos) {
+  if (part != std::string_view::npos) {
     size_t value = text.find("\r\n\r\n", part);
-    return value == std::string::npos ? std::string() : ValueAfter(text, value + 4, "\r\n");
+    return value == std::string_view::npos ? std::string() : ValueAfter(text, value + 4, "\r\n");
   }
   for (size_t at = 0; at < text.size();) {
     if (text.compare(at, 7, "method=") == 0) return UrlDecode(ValueAfter(text, at + 7, "&").c_str()).str();
     size_t amp = text.find('&', at);
-    if (amp == std::string::npos) break;
+    if (amp == std::string_view::npos) break;
     at = amp + 1;
   }
   return std::string();
