@@ -633,8 +633,10 @@ void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {
     EnableOverseasControls(1);
     EnableSevenDayReturn(m_strStockType == "代购" ? 1 : 0);
   }
-  // Only the controls' state follows the stock type here: the box shows the record's value,
-  // which the exchange gives it (it is not checked first to be cleared again).
+  // The box shows the record's value: the stock type fixes only its state here (a domestic
+  // item's box is not checked first to be cleared by the exchange; the seven-day rule of goods
+  // in stock abroad may check it, which this undoes).
+  m_bNewPrepay = g.newprepay != 0;
   m_strAuctionPoint = g.auction_point;
 }
 
