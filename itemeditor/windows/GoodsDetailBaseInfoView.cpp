@@ -664,9 +664,7 @@ void CGoodsDetailBaseInfoView::ShowError(const CString& errormemo) {
   BOOL show = !errormemo.IsEmpty();
   // Most items have none: the box keeps a text it shows already, as the exchanged fields do,
   // and the form hears of no change.
-  CString shown;
-  GetDlgItemText(kErrorText, shown);
-  if (shown != errormemo) SetDlgItemText(kErrorText, errormemo);
+  if (HWND box = ::GetDlgItem(m_hWnd, kErrorText)) AfxSetWindowText(box, errormemo);
   const int ids[] = {kErrorText, kErrorDetail};
   ShowItems(ids, 2, show);
 }

@@ -129,17 +129,22 @@ class Sink {
     }
     ++m_count;
   }
-  // A run of characters that stand for themselves (ASCII), in one copy: most texts of a
-  // form are numbers, codes and Latin words, converted on every show.
+  // The run of characters that stand for themselves (ASCII) starting at s[i], in one copy:
+  // most texts of a form are numbers, codes and Latin words, converted on every show. Returns
+  // the index of the run's last character.
   template <typename S>
-  void PutRun(const S* s, size_t n) {
+  size_t PutAsciiRun(const S* s, size_t i, size_t end) {
+    size_t last = i;
+    while (last + 1 < end && s[last + 1] < 0x80) ++last;
+    const size_t n = last + 1 - i;
     if (!m_countOnly) {
       const size_t room = m_count < m_cap ? static_cast<size_t>(m_cap - m_count) : 0;
       const size_t k = std::min(n, room);
-      for (size_t j = 0; j < k; ++j) m_buf[static_cast<size_t>(m_count) + j] = static_cast<T>(s[j]);
+      for (size_t j = 0; j < k; ++j) m_buf[static_cast<size_t>(m_count) + j] = static_cast<T>(s[i + j]);
       if (k < n) m_overflow = true;
     }
     m_count += static_cast<int>(n);
+    return last;
   }
   // The result Windows gives: the count, or 0 with ERROR_INSUFFICIENT_BUFFER.
   int Result() const {
@@ -163,10 +168,7 @@ bool DecodeGbk(const unsigned char* s, size_t n, bool strict, Sink<char16_t>& ou
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = s[i];
     if (c < 0x80) {
-      size_t end = i + 1;
-      while (end < n && s[end] < 0x80) ++end;
-      out.PutRun(s + i, end - i);
-      i = end - 1;
+      i = out.PutAsciiRun(s, i, n);
     } else if (c == 0x80) {
       out.Put(0x20AC);
     } else if (c == 0xFF) {
@@ -250,10 +252,7 @@ void EncodeGbk(const char16_t* s, size_t n, char defaultChar, bool* usedDefault,
   for (size_t i = 0; i < n; ++i) {
     char16_t ch = s[i];
     if (ch < 0x80) {  // ASCII and NUL are their own bytes
-      size_t end = i + 1;
-      while (end < n && s[end] < 0x80) ++end;
-      out.PutRun(s + i, end - i);
-      i = end - 1;
+      i = out.PutAsciiRun(s, i, n);
       continue;
     }
     uint16_t code = table.Encode(ch);

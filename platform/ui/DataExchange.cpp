@@ -25,14 +25,6 @@ CString ControlText(HWND hwnd) {
   return text;
 }
 
-// Writes a control's text only when it changes, as Windows' framework does for every value it
-// exchanges: a control showing the value already keeps its caret, selection and undo step,
-// and its parent hears no change. Its quick look reads less than 255 characters (an old text
-// that long may have been cut): a longer text is always written.
-void SetControlText(HWND hwnd, const char* text) {
-  if (!UiWindowTextIs(hwnd, text)) ::SetWindowText(hwnd, text);
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The whole text (spaces around allowed) as a number in [low, high].
@@ -87,7 +79,7 @@ void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* message,
   } else {
     char text[64];
     format(value, text, sizeof(text));
-    SetControlText(h, text);
+    AfxSetWindowText(h, text);
   }
 }
 
@@ -135,7 +127,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (!h) return;
   if (pDX->m_bSaveAndValidate) value = ControlText(h);
-  else SetControlText(h, value);
+  else AfxSetWindowText(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
@@ -201,7 +193,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     }
   } else if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
              CB_ERR) {
-    SetControlText(h, value);
+    AfxSetWindowText(h, value);
   }
 }
 
@@ -227,4 +219,10 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
   CDataExchange dx(this, bSaveAndValidate);
   DoDataExchange(&dx);
   return dx.m_bFailed ? FALSE : TRUE;
+}
+
+// Its quick look reads less than 255 characters (an old text that long may have been cut): a
+// longer text is always written.
+void AfxSetWindowText(HWND hWndCtrl, LPCSTR lpszNew) {
+  if (!UiWindowTextIs(hWndCtrl, lpszNew)) ::SetWindowText(hWndCtrl, lpszNew);
 }

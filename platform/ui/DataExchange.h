@@ -28,6 +28,11 @@ class CDataExchange {
   BOOL m_bEditLastControl = FALSE;
 };
 
+// Writes a control's text only when it changes, as Windows' framework does for every value it
+// exchanges: a control showing the value already keeps its caret, selection and undo step,
+// and its parent hears no change.
+void AfxSetWindowText(HWND hWndCtrl, LPCSTR lpszNew);
+
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
