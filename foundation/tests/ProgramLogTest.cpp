@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -45,6 +46,13 @@ class ProgramLogTest : public ScratchProgramDirTest {
     CProgramLog::Close();
     return Lines(Read(path));
   }
+  // The line's stamp comes from the precise clock; time() reads the kernel's
+  // coarse one, which can still show the last second a few ms past the next.
+  static long long PreciseSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
 };
 
 }  // namespace
@@ -56,11 +64,11 @@ TEST_F(ProgramLogTest, LinesCarryTheMarketplacesTime) {
     MachineZone machine(zone);
     std::string path = dir_ + "zone.log";
     std::remove(path.c_str());
-    const long long before = static_cast<long long>(time(nullptr));
+    const long long before = PreciseSeconds();
     ASSERT_EQ(CProgramLog::Open(path.c_str(), 300), 1);
     CProgramLog::Error("at a time");
     CProgramLog::Close();
-    const long long after = static_cast<long long>(time(nullptr));
+    const long long after = PreciseSeconds();
     std::vector<std::string> lines = Lines(Read(path));
     ASSERT_GE(lines.size(), 2u);
     const long long logged = PlatformSeconds(lines[1].substr(0, 19));
