@@ -1,38 +1,53 @@
 #include "service/CallEffects.h"
 
-#include "transport/RequestParams.h"
-
 #include <cstring>
 
 namespace {
 
-// The catalogue's calls that create something; a new builder of such a call is added here.
-// A listing ("alibaba.item.operate.upshelf") is not one: listing an item that is on sale
-// already creates nothing, so a listing whose reply was lost is asked again like a read.
-const char* const kCreatingMethods[] = {
-    "alibaba.item.publish.submit",             // a new item
-    "alibaba.item.publish.distribute.submit",  // a new item
-    "taobao.product.add",                      // a standard product
-    "tmall.product.schema.add",                // a standard product
-    "taobao.picture.upload",                   // a picture in the picture space
-    "taobao.item.img.upload",                  // a picture of an item
-    "taobao.item.img.upload.tmall",
-    "taobao.item.propimg.upload",              // a property picture
-    "taobao.item.joint.img",                   // a picture joined to an item
-    "taobao.item.joint.img.tmall",
-    "taobao.item.joint.propimg",
-    "taobao.item.sku.add",                     // a SKU
-    "taobao.traderate.add",                    // a rating
-    "taobao.traderate.list.add",
+struct CreatingCall {
+  const char* method;
+  CallRepeat repeat;
+};
+
+// The catalogue's calls that create something, each with what a second copy would cost; a
+// new builder of such a call is added here. A listing ("alibaba.item.operate.upshelf") is
+// not one: listing an item that is on sale already creates nothing, so a listing whose reply
+// was lost is asked again like a read.
+const CreatingCall kCreatingCalls[] = {
+    // A new item: the publishing's mark settles an unclear outcome online (publishing/README.md).
+    {"alibaba.item.publish.submit", CallRepeat::kOnce},
+    {"alibaba.item.publish.distribute.submit", CallRepeat::kOnce},
+    // A standard product: a second one stays in the category's catalogue for good.
+    {"taobao.product.add", CallRepeat::kOnce},
+    {"tmall.product.schema.add", CallRepeat::kOnce},
+    // A picture in the picture space: a second copy lies there unused, named by no item.
+    {"taobao.picture.upload", CallRepeat::kSpareCopy},
+    // A picture added to an item, or joined to it: a second copy shows on the item to buyers
+    // and takes one of its few picture places.
+    {"taobao.item.img.upload", CallRepeat::kOnce},
+    {"taobao.item.img.upload.tmall", CallRepeat::kOnce},
+    {"taobao.item.joint.img", CallRepeat::kOnce},
+    {"taobao.item.joint.img.tmall", CallRepeat::kOnce},
+    // A property value's picture: a second upload would be refused or replace the first,
+    // and either answer would be taken for the outcome.
+    {"taobao.item.propimg.upload", CallRepeat::kOnce},
+    {"taobao.item.joint.propimg", CallRepeat::kOnce},
+    // A SKU: a second one of the same properties is refused, which would read as a failure.
+    {"taobao.item.sku.add", CallRepeat::kOnce},
+    // A rating: given once per trade and never taken back.
+    {"taobao.traderate.add", CallRepeat::kOnce},
+    {"taobao.traderate.list.add", CallRepeat::kOnce},
 };
 
 }  // namespace
 
-bool CreatesOnMarketplace(const char* method) {
-  if (!method) return false;
-  for (const char* m : kCreatingMethods)
-    if (strcmp(m, method) == 0) return true;
-  return false;
+CallRepeat RepeatOfCall(const char* method) {
+  if (!method) return CallRepeat::kRead;
+  for (const CreatingCall& c : kCreatingCalls)
+    if (strcmp(c.method, method) == 0) return c.repeat;
+  return CallRepeat::kRead;
 }
 
-void RegisterCallEffects() { SetOnceOnlyMethodTest(&CreatesOnMarketplace); }
+bool CreatesOnMarketplace(const char* method) { return RepeatOfCall(method) != CallRepeat::kRead; }
+
+void RegisterCallEffects() { SetCallRepeatTest(&RepeatOfCall); }

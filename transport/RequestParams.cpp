@@ -149,7 +149,7 @@ CString ResignRequestBody(const char* body) {
 
 namespace {
 
-std::atomic<OnceOnlyMethodTest> gOnceOnlyTest{nullptr};
+std::atomic<CallRepeatTest> gCallRepeatTest{nullptr};
 
 // The value after `key` up to the first of the stop characters (or the end).
 std::string ValueAfter(std::string_view text, size_t at, const char* stops) {
@@ -180,11 +180,13 @@ std::string RequestMethodOf(const char* body, size_t length) {
   return std::string();
 }
 
-void SetOnceOnlyMethodTest(OnceOnlyMethodTest test) { gOnceOnlyTest = test; }
+void SetCallRepeatTest(CallRepeatTest test) { gCallRepeatTest = test; }
 
-bool IsOnceOnlyRequest(const char* body, size_t length) {
-  OnceOnlyMethodTest test = gOnceOnlyTest.load();
-  if (!test) return false;
+CallRepeat RequestRepeatOf(const char* body, size_t length) {
+  CallRepeatTest test = gCallRepeatTest.load();
+  if (!test) return CallRepeat::kRead;
   std::string method = RequestMethodOf(body, length);
-  return !method.empty() && test(method.c_str());
+  return method.empty() ? CallRepeat::kRead : test(method.c_str());
 }
+
+bool IsOnceOnlyRequest(const char* body, size_t length) { return RequestRepeatOf(body, length) != CallRepeat::kRead; }

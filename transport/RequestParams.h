@@ -91,10 +91,24 @@ CString ResignRequestBody(const char* body);
 // The "method" field of a request body, a form body or a multipart one ("" when it has none).
 std::string RequestMethodOf(const char* body, size_t length);
 
-// Calls that create something on the marketplace (a new item, a picture, a SKU, a listing)
-// are never sent again once they may have reached it: a repeat could make a second copy.
-// Which calls those are is the request catalogue's knowledge, registered by the service;
-// without a test every call may be sent again.
-using OnceOnlyMethodTest = bool (*)(const char* method);
-void SetOnceOnlyMethodTest(OnceOnlyMethodTest test);
+// What a second copy of a call costs on the marketplace, which decides when the transport may
+// send it again. Which class a method is in is the request catalogue's knowledge, registered
+// by the service; without a test every call is a read.
+enum class CallRepeat {
+  // A read, or a change that sets what it names to the same values again: asked again after
+  // every transient answer and every broken reply.
+  kRead = 0,
+  // Creates something whose second copy nothing uses (a picture in the picture space): its
+  // transfer is never sent twice once it may have left, but the platform's transient answers
+  // (a time-out, a system error, its remote service failing) repeat it as they repeat a read.
+  kSpareCopy,
+  // Creates something a second copy of which would be seen or must be settled online (an
+  // item, a SKU, a rating): sent again only when the platform says it did not act.
+  kOnce,
+};
+using CallRepeatTest = CallRepeat (*)(const char* method);
+void SetCallRepeatTest(CallRepeatTest test);
+CallRepeat RequestRepeatOf(const char* body, size_t length);
+// A call that creates something (kSpareCopy or kOnce): never sent again once it may have
+// reached the platform, unless an answer of the platform allows it.
 bool IsOnceOnlyRequest(const char* body, size_t length);

@@ -331,12 +331,12 @@ DWORD CTBHttp::PostMultipartSync(int kind, const char* body, int32_t length, HAN
 }
 
 // Up to 7 repetitions of a transient result, pausing 1.1 s, 2.1 s, ... on the cancel event.
-DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel, bool onceOnly,
+DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel, CallRepeat repeat,
                          const CString& errorText) {
   DWORD result = post();
   auto again = [&] {
     bool broken = IsBrokenReply(result, errorText) || (result == TOP_E_FAILED && tSyncNoReply);
-    return IsRepeatableTopResult(result, onceOnly) || (!onceOnly && broken);
+    return IsRepeatableTopResult(result, repeat == CallRepeat::kOnce) || (repeat == CallRepeat::kRead && broken);
   };
   for (int i = 0; again() && i < 7; ++i) {
     if (cancel) {
@@ -353,14 +353,14 @@ DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel, bool
 DWORD CTBHttp::PostSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
                              tag_XMLElement** root, CString& errorText) {
   return RetrySync([&] { return PostSync(kind, body, length, cancel, root, errorText); }, cancel,
-                   IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0), errorText);
+                   RequestRepeatOf(body, length > 0 ? size_t(length) : 0), errorText);
 }
 
 DWORD CTBHttp::PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
                                       tag_XMLElement** root, CString& errorText, int cancelPausesOnly) {
   HANDLE transferCancel = cancelPausesOnly ? nullptr : cancel;
   return RetrySync([&] { return PostMultipartSync(kind, body, length, transferCancel, root, errorText); },
-                   cancel, IsOnceOnlyRequest(body, length > 0 ? size_t(length) : 0), errorText);
+                   cancel, RequestRepeatOf(body, length > 0 ? size_t(length) : 0), errorText);
 }
 
 // ---- queued and inline senders ------------------------------------------------------------

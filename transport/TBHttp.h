@@ -4,12 +4,13 @@
 // read is asked again while its reply comes broken (none, cut, an error page, no known
 // shape); a call that creates something on the marketplace (RequestParams.h,
 // IsOnceOnlyRequest) is sent again only when its connection was never made, and repeated
-// only after the platform's own refusal.
+// after the platform's answers its class allows (CallRepeat).
 #pragma once
 
 #include "foundation/MultiWorkThread.h"
 #include "foundation/XmlTree.h"
 #include "transport/HttpTransfers.h"
+#include "transport/RequestParams.h"
 
 #include <functional>
 #include <map>
@@ -72,6 +73,7 @@ struct HttpPostContext {
   int cancelPausesOnly = 0;
   bool* repeat = nullptr;   // run-here: set when the completion wants another attempt
   int onceOnly = 0;         // creates something: a broken reply is never repeated
+  int onlyUnacted = 0;      // its second copy would be seen: only an unacted answer repeats it
 };
 
 // Splits "https://host:port/path?query" into its parts; only a scheme at the very start
@@ -205,7 +207,7 @@ class CTBHttp : public CHttpTransfers {
                     const std::function<void(int32_t, HttpTransferData*)>& after = nullptr);
   DWORD PostSyncWith(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
                      tag_XMLElement** root, CString& errorText);
-  DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel, bool onceOnly, const CString& errorText);
+  DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel, CallRepeat repeat, const CString& errorText);
   void LogExchange(DWORD code, const char* body, DWORD bodyLength, const char* reply,
                    DWORD replyLength);
   CString MakeTempRequestFileName();

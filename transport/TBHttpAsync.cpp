@@ -1,9 +1,10 @@
 // Asynchronous posts: the post context keeps a request alive from its first send to the one
 // call of its reply callback, and repeats it after a pause, freshly signed, while the
 // platform answers with a transient code, or (for a read) the reply came broken, and the
-// retry budget lasts. A call that creates something is repeated only after the platform's
-// own refusal, never after a broken reply, a time-out or a system error: it may have been
-// carried out.
+// retry budget lasts. A call that creates something is never repeated after a broken reply:
+// it may have been carried out. One whose second copy would be seen is repeated only after
+// the platform's own refusal, never after a time-out or a system error; a picture for the
+// picture space is repeated after those as a read is (CallRepeat).
 #include "platform/kernel/Kernel.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
@@ -41,7 +42,9 @@ int32_t CTBHttp::NewPostContext(int kind, const char* body, int32_t length,
   c->budget = budget;
   c->multipart = multipart;
   c->cancelPausesOnly = cancelPausesOnly;
-  c->onceOnly = IsOnceOnlyRequest(c->body, size_t(c->bodyLength)) ? 1 : 0;
+  const CallRepeat repeat = RequestRepeatOf(c->body, size_t(c->bodyLength));
+  c->onceOnly = repeat != CallRepeat::kRead ? 1 : 0;
+  c->onlyUnacted = repeat == CallRepeat::kOnce ? 1 : 0;
   return SendPostContext(c);
 }
 
@@ -105,7 +108,7 @@ int32_t OnHttpPostComplete(int32_t, HttpTransferData* data, void* context) {
   int32_t result;
   if (code == TOP_OK) {
     result = c->callback(0, root, c->userData, errorText);
-  } else if ((IsRepeatableTopResult(code, c->onceOnly != 0) ||
+  } else if ((IsRepeatableTopResult(code, c->onlyUnacted != 0) ||
               (!c->onceOnly && CTBHttp::IsBrokenReply(code, errorText) && c->client->Running())) &&
              c->budget > 0) {
     DWORD pause = DWORD(CTransportContext::Get().netSleepTime.load());

@@ -13,7 +13,8 @@ enum : DWORD {
   // busy): any call is repeated by the transport.
   TOP_E_CALL_LIMIT = 0x80FE0000u,
   // Transient, but the platform may have acted (a time-out, a system error, its remote
-  // service failing): a read is repeated, a call that creates something is not.
+  // service failing): a read is repeated, and a call whose spare copy nothing uses (a
+  // picture in the picture space); any other call that creates something is not.
   TOP_E_PLATFORM = 0x80FD0000u,
   TOP_E_TRADE_HOLD = 0x80FC0000u,
   TOP_E_PICTURE_SPACE = 0x80FB0000u,
@@ -33,11 +34,12 @@ inline bool IsTransientTopResult(DWORD code) {
   return code == TOP_E_CALL_LIMIT || code == TOP_E_PLATFORM;
 }
 
-// Whether the transport sends a call again after this answer. A call that creates something
-// (onceOnly) goes again only when the platform says it did not act; after any other answer
-// its outcome is unclear and its caller settles it.
-inline bool IsRepeatableTopResult(DWORD code, bool onceOnly) {
-  return onceOnly ? code == TOP_E_CALL_LIMIT : IsTransientTopResult(code);
+// Whether the transport sends a call again after this answer. A call whose second copy
+// would be seen or settled online (onlyUnacted: the submits, a SKU, a rating) goes again only
+// when the platform says it did not act; after any other answer its outcome is unclear and
+// its caller settles it. Every other call goes again after any transient answer.
+inline bool IsRepeatableTopResult(DWORD code, bool onlyUnacted) {
+  return onlyUnacted ? code == TOP_E_CALL_LIMIT : IsTransientTopResult(code);
 }
 
 // Parses the reply and classifies it. On 0 *root holds the parsed reply and the caller owns

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "service/CallEffects.h"
+#include "service/TopQuery.h"
 #include "transport/RequestParams.h"
 #include "transport/TopResponse.h"
 
@@ -139,6 +140,57 @@ TEST_F(UnclearReplies, AGatewayTimeOutLeavesEveryCreatingCallUnclear) {
     s.PostAsync(kGatewayTop, body, Record, &refused, nullptr, 1);
     EXPECT_FALSE(CTBHttp::IsUnclearOutcome(refused.code, refused.text.c_str())) << method;
     EXPECT_EQ(2, gateway.CountMethod(method.c_str())) << method;
+  }
+  gateway.ClearFaults();
+}
+
+// Every creating call of the catalogue against the platform's answers. One that says the
+// platform did not act sends any call again; a time-out, a system error or its remote service
+// failing may come after the platform acted, so only a picture for the picture space (whose
+// spare copy nothing names) goes again, as a read does; a broken reply sends none again.
+TEST_F(UnclearReplies, EachCreatingCallGoesAgainAsItsSecondCopyAllows) {
+  CTBService& s = Service();
+  struct Answer {
+    const char* name;
+    fakes::GatewayFault fault;
+    bool unacted;  // the platform says it did nothing
+    bool broken;   // no whole reply came
+  } answers[] = {
+      {"too fast", fakes::GatewayFault::Error("15", "Remote service error", "isv.SYS_REQUEST_TOO_FAST"), true, false},
+      {"remote time-out", fakes::GatewayFault::Busy(), false, false},
+      {"system error", fakes::GatewayFault::Error("15", "Remote service error", "isp.system-service-error:SYS_ERROR"),
+       false, false},
+      {"remote service", fakes::GatewayFault::Error("520", "Remote service error", "isp.remote-service-error"), false,
+       false},
+      {"cut reply", Of(Kind::Truncated), false, true},
+  };
+  struct Call {
+    const char* method;
+    bool spareCopy;  // a second copy lies unused: platform failures repeat it
+  } calls[] = {
+      {"alibaba.item.publish.submit", false},  {"alibaba.item.publish.distribute.submit", false},
+      {"taobao.product.add", false},           {"tmall.product.schema.add", false},
+      {"taobao.picture.upload", true},         {"taobao.item.img.upload", false},
+      {"taobao.item.img.upload.tmall", false}, {"taobao.item.joint.img", false},
+      {"taobao.item.joint.img.tmall", false},  {"taobao.item.propimg.upload", false},
+      {"taobao.item.joint.propimg", false},    {"taobao.item.sku.add", false},
+      {"taobao.traderate.add", false},         {"taobao.traderate.list.add", false},
+  };
+  for (const Call& call : calls) {
+    EXPECT_TRUE(CreatesOnMarketplace(call.method)) << call.method;
+    const CString body = CTopQuery(call.method, 1).Build();
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(call.method) + " / " + a.name);
+      gateway.ClearRequests();
+      gateway.ClearFaults();
+      gateway.PushFault(a.fault);
+      Outcome o;
+      s.PostAsync(kGatewayTop, body, Record, &o, nullptr, 1);
+      const bool again = !a.broken && (a.unacted || call.spareCopy);
+      EXPECT_EQ(again ? 2 : 1, gateway.CountMethod(call.method));
+      // A call not sent again leaves its outcome to its caller, who hears it unclear.
+      if (!again) EXPECT_TRUE(CTBHttp::IsUnclearOutcome(o.code, o.text.c_str())) << o.code << " " << o.text;
+    }
   }
   gateway.ClearFaults();
 }

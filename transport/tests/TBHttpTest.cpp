@@ -369,7 +369,9 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
   CTBHttpSettings quick = Settings();
   quick.requestTimeout = 400;
   CTBHttp impatient(quick);
-  SetOnceOnlyMethodTest([](const char* method) { return strcmp(method, "test.item.create") == 0; });
+  SetCallRepeatTest([](const char* method) {
+    return strcmp(method, "test.item.create") == 0 ? CallRepeat::kOnce : CallRepeat::kRead;
+  });
   CTOPRequestParams create;
   create.InitRequest("test.item.create", 1);
   CString createBody = create.BuildQuery();
@@ -428,7 +430,7 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
     }
     ++index;
   }
-  SetOnceOnlyMethodTest(nullptr);
+  SetCallRepeatTest(nullptr);
   // Connections that die unanswered: a read goes on asking within its budget until one
   // answers; with no budget left it ends without a reply.
   gateway.ClearFaults();
@@ -450,15 +452,20 @@ TEST_F(TBHttpTest, EachFaultEndsInOneCallbackWithItsCode) {
 }
 
 // The platform's answers on every road of the client: a read is asked again after any
-// transient answer; a call that creates something only after an answer saying the platform
-// did not act on it (its call limits, too fast, flow control). A time-out, a system error or
-// a failure of its remote service may come after the item was made: that call is sent once
-// and its caller hears the answer, to settle the outcome itself.
+// transient answer; a call that creates something seen or settled online only after an
+// answer saying the platform did not act on it (its call limits, too fast, flow control). A
+// time-out, a system error or a failure of its remote service may come after the item was
+// made: that call is sent once and its caller hears the answer, to settle the outcome
+// itself. A call whose spare copy nothing uses is asked again as a read is.
 TEST_F(TBHttpTest, OnlyAnUnactedAnswerRepeatsACallThatCreates) {
   CTBHttpSettings s = Settings();
   s.syncRetryPause = s.syncRetryStep = s.syncRetrySleep = 10;
   CTBHttp& c = Client(s);
-  SetOnceOnlyMethodTest([](const char* method) { return strcmp(method, "test.item.create") == 0; });
+  SetCallRepeatTest([](const char* method) {
+    return strcmp(method, "test.item.create") == 0     ? CallRepeat::kOnce
+           : strcmp(method, "test.picture.create") == 0 ? CallRepeat::kSpareCopy
+                                                       : CallRepeat::kRead;
+  });
   struct Answer {
     GatewayFault fault;
     bool unacted;  // the platform says it did nothing: a creating call may go again
@@ -519,8 +526,8 @@ TEST_F(TBHttpTest, OnlyAnUnactedAnswerRepeatsACallThatCreates) {
   };
   for (const Answer& a : answers) {
     for (Road road : {Queued, RunHere, WholeTransfers, MultipartQueued, Sync, MultipartSync}) {
-      for (bool creating : {false, true}) {
-        const char* method = creating ? "test.item.create" : "taobao.time.get";
+      for (const char* method : {"taobao.time.get", "test.item.create", "test.picture.create"}) {
+        const bool once = strcmp(method, "test.item.create") == 0;
         SCOPED_TRACE(a.fault.code + " " + a.fault.subCode + " / " + roadNames[road] + " / " + method);
         bool isMultipart = road == MultipartQueued || road == MultipartSync;
         gateway.ClearRequests();
@@ -528,17 +535,17 @@ TEST_F(TBHttpTest, OnlyAnUnactedAnswerRepeatsACallThatCreates) {
         gateway.PushFault(a.fault);
         DWORD code = post(road, isMultipart ? multipart(method) : form(method));
         const int sent = int(gateway.Requests().size());
-        if (creating && !a.unacted) {
+        if (once && !a.unacted) {
           EXPECT_EQ(1, sent) << "sent again after an answer that may follow its effect";
           EXPECT_EQ(TOP_E_PLATFORM, code);
         } else {
           EXPECT_EQ(2, sent);
-          if (!creating) EXPECT_EQ(0u, code);
+          if (!strcmp(method, "taobao.time.get")) EXPECT_EQ(0u, code);
         }
       }
     }
   }
-  SetOnceOnlyMethodTest(nullptr);
+  SetCallRepeatTest(nullptr);
   gateway.ClearFaults();
 }
 

@@ -71,7 +71,9 @@ class PlatformVerificationTest : public ::testing::Test {
   void SetUp() override {
     // The program marks the publish submit as a call that creates something (the service's
     // call table), so a probe whose connection broke is never sent again.
-    SetOnceOnlyMethodTest([](const char* method) { return method && CString(method) == fakes::kPublishDistributeSubmit; });
+    SetCallRepeatTest([](const char* method) {
+      return method && CString(method) == fakes::kPublishDistributeSubmit ? CallRepeat::kOnce : CallRepeat::kRead;
+    });
     gateway.AddApp("21000001", "current-secret");
     fakes::AddPublishDistributeSubmit(gateway);
     ASSERT_NE(0, gateway.Start());
@@ -111,7 +113,7 @@ class PlatformVerificationTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    SetOnceOnlyMethodTest(nullptr);
+    SetCallRepeatTest(nullptr);
     CXTPTaskDialog::SetShowHook(nullptr);
     UiSetMessageBoxHook(nullptr);
     host.reset();
