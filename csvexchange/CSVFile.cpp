@@ -76,8 +76,17 @@ bool AppendUnits(TargetFile& target, const WCHAR* units, int count) {
   return n <= 0 || target.Append(buffer, n);
 }
 
-int ConvertUtf16LeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16LeToAnsi(s, t); }
-int ConvertUtf16BeThunk(const char* s, const char* t, int) { return CSVFile::ConvertUtf16BeToAnsi(s, t); }
+// The flag is where the mark stands: past the NUL bytes in front of it.
+int ConvertUtf16LeThunk(const char* s, const char* t, int markAt) { return CSVFile::ConvertUtf16LeToAnsi(s, t, markAt); }
+int ConvertUtf16BeThunk(const char* s, const char* t, int markAt) { return CSVFile::ConvertUtf16BeToAnsi(s, t, markAt); }
+
+// How many NUL bytes the file starts with. A NUL is no part of the text (CsvRows.h), and a
+// mark behind NULs is the file's mark all the same: they are passed over before it is judged.
+int LeadingNuls(const unsigned char* bytes, int size) {
+  int n = 0;
+  while (n < size && bytes[n] == 0) ++n;
+  return n;
+}
 
 // The whole file (size bytes, below 2 GiB) read into a new buffer; how many bytes it gave
 // through *got (fewer when the file shrank meanwhile). Null when it cannot be read.
@@ -194,13 +203,14 @@ int CSVFile::Load(const char* path) {
   if (!MapForReading(map, path)) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(map.GetPointer(0, 0));
   int size = int(map.GetSize());
-  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+  const int at = LeadingNuls(bytes, size);
+  if (size - at >= 2 && bytes[at] == 0xFF && bytes[at + 1] == 0xFE) {
     map.Close();
-    return LoadConverted(path, ConvertUtf16LeThunk, 0);
+    return LoadConverted(path, ConvertUtf16LeThunk, at);
   }
-  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+  if (size - at >= 2 && bytes[at] == 0xFE && bytes[at + 1] == 0xFF) {
     map.Close();
-    return LoadConverted(path, ConvertUtf16BeThunk, 0);
+    return LoadConverted(path, ConvertUtf16BeThunk, at);
   }
   map.Close();
   return LoadBytes(path, uint32_t(size), true);
@@ -245,16 +255,18 @@ bool CSVFile::WiderThanHeader(const Row& row) const {
   return width != 0 && row.HasCells(width + 1);
 }
 
-int CSVFile::ConvertUtf16LeToAnsi(const char* source, const char* target) {
+int CSVFile::ConvertUtf16LeToAnsi(const char* source, const char* target, int markAt) {
   CFileMap map;
   uint64_t size = 0;
   if (!MapQuietly(map, source, &size)) return 0;
+  if (markAt < 0 || size < uint64_t(markAt)) return 0;
+  size -= uint64_t(markAt);
   int units = int(size / 2);
   if (units < 1) return 0;
   TargetFile out(target);
   if (!out.IsOpen()) return 0;
   std::vector<WCHAR> chunk(2048);
-  const char* text = map.GetPointer(0, 0) + 2;
+  const char* text = map.GetPointer(0, 0) + markAt + 2;
   for (int at = 1; at < units; at += 2048) {
     int n = std::min(2048, units - at);
     memcpy(chunk.data(), text + size_t(at - 1) * 2, size_t(n) * 2);
@@ -263,14 +275,15 @@ int CSVFile::ConvertUtf16LeToAnsi(const char* source, const char* target) {
   return 1;
 }
 
-int CSVFile::ConvertUtf16BeToAnsi(const char* source, const char* target) {
+int CSVFile::ConvertUtf16BeToAnsi(const char* source, const char* target, int markAt) {
   CFileMap map;
   uint64_t size = 0;
   if (!MapQuietly(map, source, &size)) return 0;
-  if (size < 2) return 0;
+  if (markAt < 0 || size < uint64_t(markAt) + 2) return 0;
+  size -= uint64_t(markAt);
   TargetFile out(target);
   if (!out.IsOpen()) return 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(map.GetPointer(0, 0));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(map.GetPointer(0, 0)) + markAt;
   std::vector<WCHAR> chunk(2048);
   for (uint64_t at = 2; at + 1 < size; at += 4096) {
     int n = int(std::min<uint64_t>(4096, size - at) / 2);

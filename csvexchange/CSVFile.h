@@ -51,8 +51,9 @@ class CSVFile {
   static int MakeTempFileName(char* buffer);
   // The source's text after its byte-order mark into the target in the 8-bit code page; 1,
   // or 0 when the source cannot be mapped, holds no text or the target cannot be written.
-  static int ConvertUtf16LeToAnsi(const char* source, const char* target);
-  static int ConvertUtf16BeToAnsi(const char* source, const char* target);
+  // markAt: where the byte-order mark stands (past NUL bytes in front of it).
+  static int ConvertUtf16LeToAnsi(const char* source, const char* target, int markAt = 0);
+  static int ConvertUtf16BeToAnsi(const char* source, const char* target, int markAt = 0);
   // bom: the first 3 bytes are a byte-order mark to skip. NULs are no part of the text and
   // come out before the bytes are read as UTF-8.
   static int ConvertUtf8ToAnsi(const char* source, const char* target, int bom);

@@ -1,18 +1,40 @@
 #include "csvexchange/EmptiedCells.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "foundation/CodePage.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/HandleTable.h"
 
 const char CEmptiedCells::kFileName[] = "导出时留空的单元格.txt";
 
 void CEmptiedCells::Add(LONGLONG numIid, const char* column, int row) {
-  m_cells.emplace(numIid, column);
-  CString line;
-  line.Format("%lld\t%s\t第%d条记录\r\n", static_cast<long long>(numIid), column, row);
-  m_text += line.str();
+  Cell cell(numIid, column);
+  if (!m_cells.insert(cell).second) {
+    for (Line& line : m_lines)
+      if (line.cell == cell) line.row = row;
+    return;
+  }
+  m_lines.push_back({cell, row});
+}
+
+void CEmptiedCells::Remove(LONGLONG numIid, const char* column) {
+  Cell cell(numIid, column);
+  if (!m_cells.erase(cell)) return;
+  m_lines.erase(std::remove_if(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.cell == cell; }),
+                m_lines.end());
+}
+
+void CEmptiedCells::Merge(const CEmptiedCells& other) {
+  for (const Line& line : other.m_lines) Add(line.cell.first, line.cell.second.c_str(), line.row);
+}
+
+CString CEmptiedCells::AccountFolder(const CString& utf8UserDBPath) {
+  CString path = Utf8ToAnsiString(utf8UserDBPath);
+  int slash = path.ReverseFind('/');
+  return slash < 0 ? CString() : path.Left(slash + 1);
 }
 
 bool CEmptiedCells::Has(LONGLONG numIid, const char* column) const {
@@ -27,8 +49,14 @@ bool CEmptiedCells::Save(const CString& folder) const {
   }
   HANDLE file = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  for (const Line& line : m_lines) {
+    CString one;
+    one.Format("%lld\t%s\t第%d条记录\r\n", static_cast<long long>(line.cell.first), line.cell.second.c_str(), line.row);
+    text += one.str();
+  }
   DWORD written = 0;
-  bool ok = WriteFile(file, m_text.data(), DWORD(m_text.size()), &written, nullptr) && written == m_text.size();
+  bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
   CloseHandle(file);
   return ok;
 }
@@ -66,6 +94,8 @@ void CEmptiedCells::Parse(const std::string& text) {
     std::string column = line.substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1);
     if (!column.empty() && column.back() == '\r') column.pop_back();
     if (column != "宝贝名称" && column != "商家编码") continue;
-    m_cells.emplace(LONGLONG(strtoll(line.c_str(), nullptr, 10)), column);
+    int row = 0;
+    if (next != std::string::npos) sscanf(line.c_str() + next + 1, "第%d", &row);
+    Add(LONGLONG(strtoll(line.c_str(), nullptr, 10)), column.c_str(), row);
   }
 }

@@ -5,9 +5,13 @@
 // them in a text file of its picture folder (the CSV path without its extension), one line a
 // cell: the item's number, the column's name and the row; the CSV itself stays as the
 // marketplace's tool reads it. The import reads that file beside the CSV it loads.
+// A CSV saved under another name or moved has no list beside it, so the account keeps its own
+// list too (beside its user database): every cell an export had to leave empty, until a later
+// export writes that item's column. A modify reads both.
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
@@ -19,9 +23,16 @@ class CEmptiedCells {
   // The most of the file read: two lines for each item of the largest shop.
   static constexpr size_t kMaxFileBytes = 16u << 20;
 
-  void Clear() { m_cells.clear(); }
+  void Clear() {
+    m_cells.clear();
+    m_lines.clear();
+  }
   bool IsEmpty() const { return m_cells.empty(); }
   void Add(LONGLONG numIid, const char* column, int row);
+  // Forgets the item's column (an export wrote it as it is).
+  void Remove(LONGLONG numIid, const char* column);
+  // Takes the other list's cells too.
+  void Merge(const CEmptiedCells& other);
   // Whether the export left the item's column empty.
   bool Has(LONGLONG numIid, const char* column) const;
 
@@ -33,7 +44,16 @@ class CEmptiedCells {
   // The list in the file's text; lines that name no item's cell are passed over.
   void Parse(const std::string& text);
 
+  // The account's list: the file of that name in the folder of the user database (a UTF-8
+  // path, as the store keeps it), in the program's code page. Empty for no database path.
+  static CString AccountFolder(const CString& utf8UserDBPath);
+
  private:
-  std::set<std::pair<LONGLONG, std::string>> m_cells;
-  std::string m_text;  // the lines to save, in the order the rows were written
+  using Cell = std::pair<LONGLONG, std::string>;
+  struct Line {
+    Cell cell;
+    int row;
+  };
+  std::set<Cell> m_cells;
+  std::vector<Line> m_lines;  // the lines to save, in the order the rows were written
 };

@@ -161,6 +161,7 @@ int CExportCSVDlg::ExportFile() {
   CreateDirectoryIfMissing(folder.Left(folder.GetLength() - 1));
   m_columns.clear();
   m_emptied.Clear();
+  m_keysWritten.clear();
   for (int id : m_ids) m_columns.push_back(MatchPackageHeader(ExportFieldName(id)));
   {
     CPackageWriter out(file);
@@ -187,8 +188,22 @@ int CExportCSVDlg::ExportFile() {
   CloseHandle(file);
   if (!m_emptied.Save(folder))
     CProgramLog::Error("导出CSV：无法写入%s%s", folder.GetString(), CEmptiedCells::kFileName);
+  if (db) KeepAccountEmptiedCells(*db);
   ::ShowWindow(m_hProgress, SW_HIDE);
   return 1;
+}
+
+// The account's list follows every export: what this one wrote exactly leaves it, what it had
+// to leave empty joins it, so a modify finds the cells wherever the file was saved or moved.
+void CExportCSVDlg::KeepAccountEmptiedCells(CLocalDB& db) {
+  CString folder = CEmptiedCells::AccountFolder(db.GetUserDBPath());
+  if (folder.IsEmpty()) return;
+  CEmptiedCells account;
+  account.Load(folder);
+  for (const auto& cell : m_keysWritten) account.Remove(cell.first, cell.second.c_str());
+  account.Merge(m_emptied);
+  if (!account.Save(folder))
+    CProgramLog::Error("导出CSV：无法写入%s%s", folder.GetString(), CEmptiedCells::kFileName);
 }
 
 void CExportCSVDlg::WriteGoodsRow(const CGoodsInfo& goods, CPackageWriter& file, const CString& pictureFolder) {
@@ -231,6 +246,8 @@ CString CExportCSVDlg::FieldCell(size_t index, const CGoodsInfo& g, const CStrin
         m_emptied.Add(g.num_iid.GetValue(), PackageColumnAt(column).label, m_nRowsWritten + 1);
         return CString();
       }
+      if (column == kColTitle || column == kColOuterId)
+        m_keysWritten.emplace_back(g.num_iid.GetValue(), PackageColumnAt(column).label);
       return PackageItemCell(column, m_nKind, g);
     }
   }

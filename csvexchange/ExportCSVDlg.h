@@ -5,6 +5,8 @@
 // with a progress bar; the start button stops it after the current item.
 
 #include <atomic>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "csvexchange/EmptiedCells.h"
@@ -26,6 +28,8 @@
 
 class CGoodsInfo;
 class CPackageWriter;
+
+class CLocalDB;
 
 class CExportCSVDlg : public CDialog, public CWorkThread {
  public:
@@ -78,6 +82,10 @@ class CExportCSVDlg : public CDialog, public CWorkThread {
   HANDLE m_hStopEvent = nullptr;
   int m_nRowsWritten = 0;  // the item rows of the last export
   CEmptiedCells m_emptied;  // the key cells the last export had to leave empty
+  // The cells the last export wrote: the account's list forgets them (columns named as the
+  // list names them; only 宝贝名称 and 商家编码 are ever in it).
+  std::vector<std::pair<LONGLONG, std::string>> m_keysWritten;
+  void KeepAccountEmptiedCells(CLocalDB& db);
   std::atomic<int> m_nRunState{0};
   CExportCSVFieldReport m_report;
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read

@@ -60,6 +60,7 @@ class CImportCSVDlg : public CDialog, public CSVFile, public CWorkThread {
   // Whether the item keeps its stored value of the column: the cell is empty and the export
   // that wrote the file had to leave it so (EmptiedCells.h). Says so in the log.
   bool KeepsEmptiedCell(CGoodsNumIID number, const char* column, const CString& cell, const CGoodsInfo& item);
+  bool KeepsEmptyTitle(CGoodsNumIID number, const CString& cell, const CGoodsInfo& item);
   // The picture at the address in a new temporary file; its path, or empty (logged).
   // Virtual so that a harness without a network can stand in for the download.
   virtual CString DownloadPictureToTemp(LPCSTR address);

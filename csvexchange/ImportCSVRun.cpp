@@ -103,7 +103,14 @@ void CImportCSVDlg::ImportFile() {
   if (!m_pDB) return;
   m_strPictureFolder = CustomImportPictureFolder(m_strCsvPath);
   m_emptied.Clear();
-  if (m_nMode != 1) m_emptied.Load(PathWithoutExtension(m_strCsvPath) + "/");
+  if (m_nMode != 1) {
+    // The list beside the file, and the account's: the file may have been saved under another
+    // name or moved away from its own.
+    m_emptied.Load(PathWithoutExtension(m_strCsvPath) + "/");
+    CEmptiedCells account;
+    account.Load(CEmptiedCells::AccountFolder(m_pDB->GetUserDBPath()));
+    m_emptied.Merge(account);
+  }
   m_strImageHost = ImageHostSetting();
   size_t header = 0;
   while (header < m_rows.size() && !m_rows[header].empty() &&
@@ -411,7 +418,8 @@ int CImportCSVDlg::UpdateMatchedItem(CGoodsNumIID number, int itemState, const C
   for (int field : m_mapping) {
     switch (field) {
       case 1:
-        if (!KeepsEmptiedCell(number, "宝贝名称", row.title, item)) item.title = row.title;
+        if (!KeepsEmptiedCell(number, "宝贝名称", row.title, item) && !KeepsEmptyTitle(number, row.title, item))
+          item.title = row.title;
         break;
       case 2: item.cid = row.cid; break;
       case 3: item.price = row.price; break;
@@ -460,6 +468,17 @@ bool CImportCSVDlg::KeepsEmptiedCell(CGoodsNumIID number, const char* column, co
   if (!cell.IsEmpty() || !m_emptied.Has(number.GetValue(), column)) return false;
   CString line;
   line.Format("保留宝贝%s的%s：导出时此格留空，不是宝贝的值 标题:%s\r\n", number.ToString().GetString(), column,
+              item.title.GetString());
+  Log(line);
+  return true;
+}
+
+// No item online is without a title: an empty 宝贝名称 is never written into an item, whatever
+// list the file came with.
+bool CImportCSVDlg::KeepsEmptyTitle(CGoodsNumIID number, const CString& cell, const CGoodsInfo& item) {
+  if (!cell.IsEmpty()) return false;
+  CString line;
+  line.Format("保留宝贝%s的宝贝名称：此格为空，宝贝名称不能为空 标题:%s\r\n", number.ToString().GetString(),
               item.title.GetString());
   Log(line);
   return true;

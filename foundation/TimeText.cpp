@@ -10,10 +10,16 @@ namespace {
 
 const char kTimeFormat[] = "%04d-%02d-%02d %02d:%02d:%02d";
 
+int64_t FloorDiv12(int64_t a) { return a / 12 - (a % 12 < 0 ? 1 : 0); }
+
 int64_t LocalToTime64(int year, int month, int day, int hour, int minute, int second) {
+  // Any field of a text may be any int: months carry into the year in 64 bits here, as the
+  // days and the clock's fields do in SecondsFromLocalTime, so no field's arithmetic overflows.
+  const int64_t months = static_cast<int64_t>(month) - 1;
+  const int64_t years = static_cast<int64_t>(year) + FloorDiv12(months);
   struct tm t = {};
-  t.tm_year = static_cast<int>(static_cast<int64_t>(year) - 1900);  // wraps for absurd years
-  t.tm_mon = month - 1;
+  t.tm_year = static_cast<int>(years - 1900);  // wraps for absurd years
+  t.tm_mon = static_cast<int>(months - FloorDiv12(months) * 12);
   t.tm_mday = day;
   t.tm_hour = hour;
   t.tm_min = minute;

@@ -38,4 +38,20 @@ TEST_F(NulInsideCharacter, TheFileReadsAsWithoutIt) {
   }
 }
 
+// NULs in front of a byte-order mark come out before the mark is judged, for every mark: one
+// NUL byte, a NUL unit, or more, before a UTF-8, UTF-16LE or UTF-16BE mark.
+TEST_F(NulInsideCharacter, NulsBeforeEveryMarkReadAsWithoutThem) {
+  const std::string text = "宝贝名称\t宝贝价格\r\n连衣裙\t1.00\r\n";  // GBK
+  std::string be = Utf16Le(text);
+  for (size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+  const std::string marked[] = {"\xEF\xBB\xBF" + Utf8(text), "\xFF\xFE" + Utf16Le(text), "\xFE\xFF" + be};
+  for (const std::string& file : marked) {
+    for (size_t nuls : {1, 2, 3, 4}) {
+      SCOPED_TRACE(file.substr(0, 2) + " after " + std::to_string(nuls));
+      Put(Path("nul.csv"), std::string(nuls, '\0') + file);
+      EXPECT_EQ(Rows(Path("nul.csv")), "宝贝名称|宝贝价格|\n连衣裙|1.00|\n");
+    }
+  }
+}
+
 }  // namespace nul_inside_character_test

@@ -50,6 +50,31 @@ TEST_F(TimeTextTest, ReadsTimeTextsAsScanfDoes) {
   }
 }
 
+// Each field of a time text at the limits of an int, alone and all together: no field's
+// arithmetic overflows (the sanitizers stop on that), months carry into the year and the
+// rest count on from the first of the month, as the reference reads them.
+TEST_F(TimeTextTest, EveryFieldAtItsLimits) {
+  const char* const limits[] = {"-2147483648", "2147483647", "-2147483647", "0", "-1"};
+  for (int field = 0; field < 6; ++field) {
+    for (const char* limit : limits) {
+      std::string f[6] = {"2015", "03", "07", "09", "05", "00"};
+      f[field] = limit;
+      const std::string text = f[0] + "-" + f[1] + "-" + f[2] + " " + f[3] + ":" + f[4] + ":" + f[5];
+      EXPECT_EQ(ParseTimeString64(text.c_str()), ScanfTimeSeconds(text.c_str())) << text;
+    }
+  }
+  for (const char* limit : limits) {
+    const std::string l = limit;
+    const std::string text = l + "-" + l + "-" + l + " " + l + ":" + l + ":" + l;
+    if (text.size() < 16) continue;  // a short text means now
+    EXPECT_EQ(ParseTimeString64(text.c_str()), ScanfTimeSeconds(text.c_str())) << text;
+  }
+  // The month at the int's lower limit is the April of 2015 - 178956971 years.
+  EXPECT_EQ(ParseTimeString64("2015-2147483648-01 00:00:00"), ParseTimeString64("-178954956-04-01 00:00:00"));
+  EXPECT_EQ(ParseTimeString64("2015-2147483647-01 00:00:00"), ParseTimeString64("178958985-07-01 00:00:00"));
+  EXPECT_EQ(ParseTimeString64("2015-00-01 00:00:00"), ParseTimeString64("2014-12-01 00:00:00"));
+}
+
 TEST_F(TimeTextTest, CalendarArithmetic) {
   struct Case {
     int y, m, d;
