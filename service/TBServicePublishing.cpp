@@ -10,6 +10,7 @@
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
+#include "platform/kernel/HandleDuplicate.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/net/WorkWhileWaiting.h"
 #include "service/PaddedPictureFile.h"
@@ -837,6 +838,23 @@ namespace {
 
 const char kSettleCancelledText[] = "已取消核对，其余宝贝再次发布前将先核对";
 
+// The context the settling's own calls go with (a renewal's delete, a found item's download):
+// it carries the settling's cancel, so the exit's stop cuts a call on the wire instead of
+// waiting out its time-out, and what the call did not settle stays for the next start. The
+// context holds a duplicate of the event: a queued call may outlive the settling's own handle.
+// Null without a cancel. The caller releases its reference.
+CNotifyContext* NewSettlingCallsContext(HANDLE cancel) {
+  const HANDLE kThisProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+  HANDLE own = nullptr;
+  if (!cancel || !DuplicateHandle(kThisProcess, cancel, kThisProcess, &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  auto* context = new CNotifyContext;
+  context->m_hCancelEvent = own;
+  context->m_bOwnsCancelEvent = 1;
+  AddRefContext(context);
+  return context;
+}
+
 // What the start's settling says of one mark.
 CString SettledText(const CPublishSentMark& mark, int found, const CString& detail) {
   CString what = mark.kind == kSentRenewal ? "翻新重生宝贝 " + mark.source
@@ -859,6 +877,7 @@ int CTBService::SettleSentMarks(HANDLE cancel, const std::function<void(const CS
   // The marks as they stood at the call: one stored later is this run's own submit's.
   CppSQLite3Table t = db->UserGetTable("select num_iid,senttime,title from publishsent order by num_iid;");
   int settled = 0;
+  CNotifyContext* calls = NewSettlingCallsContext(cancel);
   for (int r = 0; r < t.NumRows(); ++r) {
     t.SetRow(r);
     if (IsSignalled(cancel)) {
@@ -887,13 +906,14 @@ int CTBService::SettleSentMarks(HANDLE cancel, const std::function<void(const CS
       if (found == 0) publishsent::Clear(*db, numIid);
       if (found <= 0) continue;
       if (mark.kind == kSentLocalItem) {
-        RecordPublished(this, db, numIid, mark.itemId, nullptr);
+        RecordPublished(this, db, numIid, mark.itemId, calls);
         continue;
       }
       publishsent::SetItemId(*db, numIid, mark.itemId);
     }
-    if (mark.kind == kSentRenewal) CompleteRenewal(mark, nullptr, 1);
+    if (mark.kind == kSentRenewal) CompleteRenewal(mark, calls, 1);
   }
+  NotifyAndReleaseContext(calls, 0);
   return settled;
 }
 
