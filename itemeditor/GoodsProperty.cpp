@@ -142,6 +142,8 @@ CString CGoodsProperty::GetPropertyAlias() { return m_saleGrid.GetPropertyAlias(
 
 void CGoodsProperty::SetSkus(LPCSTR price, int skuNum, LPCSTR skuProperties, LPCSTR skuQuantities, LPCSTR skuPrices,
                              LPCSTR skuOuterIds) {
+  // Rows the seller adds start at this item's price, SKUs or none.
+  m_skuList.SetDefaultPrice(price && *price ? price : "0.00");
   if (skuNum <= 0) return;
   CStringArray keys, prices, quantities, outerIds;
   for (CStringArray* a : {&keys, &prices, &quantities, &outerIds}) a->SetSize(skuNum);
@@ -157,6 +159,15 @@ void CGoodsProperty::FillSkuTable(LPCSTR price, const CStringArray& keys, const 
   INT_PTR n = keys.GetSize();
   if (prices.GetSize() != n || quantities.GetSize() != n || outerIds.GetSize() != n) return;
   m_unplacedSkus.RemoveAll();
+  // The table tells its watcher once it holds the item's SKUs, not at every row on the way.
+  m_skuList.HoldChangeNotify();
+  FillSkuRows(price, keys, prices, quantities, outerIds);
+  m_skuList.ReleaseChangeNotify();
+}
+
+void CGoodsProperty::FillSkuRows(LPCSTR price, const CStringArray& keys, const CStringArray& prices,
+                                 const CStringArray& quantities, const CStringArray& outerIds) {
+  const INT_PTR n = keys.GetSize();
   CStringArray tokens, pids;
   for (INT_PTR i = 0; i < n; ++i) {
     CStringArray pieces;

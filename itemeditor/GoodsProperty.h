@@ -78,4 +78,7 @@ class CGoodsProperty : public CXTPFrameWnd {
   CString m_productId;
   int m_saleAreaShown = 0;
   CStringArray m_unplacedSkus;
+
+  void FillSkuRows(LPCSTR price, const CStringArray& keys, const CStringArray& prices, const CStringArray& quantities,
+                   const CStringArray& outerIds);
 };

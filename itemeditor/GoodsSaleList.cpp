@@ -82,6 +82,7 @@ void CGoodsSaleList::ClearAll()
         delete m_columns[i];
     m_columns.RemoveAll();
     m_saleColumnCount = 0;
+    NotifyChange();
 }
 
 void CGoodsSaleList::InsertFixedColumns()
@@ -173,6 +174,7 @@ void CGoodsSaleList::AddValue(LPCSTR pid, LPCSTR vid, LPCSTR name, int outsideCa
     record->m_outside.Add(outsideCatalogue ? 1 : 0);
     std::vector<int> positions(static_cast<size_t>(m_columns.GetSize()), 0);
     GenerateRows(0, record->m_column, static_cast<int>(m_columns.GetSize()), positions);
+    NotifyChange();
 }
 
 // One new row for each combination of the other columns' values with the last value of the
@@ -232,6 +234,7 @@ void CGoodsSaleList::RemoveValue(LPCSTR pid, LPCSTR vid)
             DeleteItem(row);
         }
     }
+    NotifyChange();
 }
 
 void CGoodsSaleList::RenameValue(LPCSTR pid, LPCSTR vid, LPCSTR name)
@@ -287,7 +290,11 @@ int CGoodsSaleList::FindRowByKey(LPCSTR key)
     return -1;
 }
 
-void CGoodsSaleList::SetRowPrice(int row, LPCSTR text) { SetItemText(row, m_saleColumnCount, text); }
+void CGoodsSaleList::SetRowPrice(int row, LPCSTR text)
+{
+    SetItemText(row, m_saleColumnCount, text);
+    NotifyChange();
+}
 
 void CGoodsSaleList::SetRowQuantity(int row, LPCSTR text) { SetItemText(row, m_saleColumnCount + 1, text); }
 
@@ -298,9 +305,38 @@ void CGoodsSaleList::SetDefaultPrice(LPCSTR text) { m_defaultPrice = text && *te
 int CGoodsSaleList::SetAllPrices(LPCSTR text)
 {
     int rows = GetItemCount();
+    HoldChangeNotify();
     for (int row = 0; row < rows; ++row)
         SetRowPrice(row, text);
+    ReleaseChangeNotify();
     return rows;
+}
+
+void CGoodsSaleList::SetChangeNotify(HWND wnd, UINT message)
+{
+    m_hNotifyWnd = wnd;
+    m_nNotifyMessage = message;
+}
+
+void CGoodsSaleList::HoldChangeNotify() { ++m_nNotifyHeld; }
+
+void CGoodsSaleList::ReleaseChangeNotify()
+{
+    if (m_nNotifyHeld > 0 && --m_nNotifyHeld == 0 && m_bChangeHeld) {
+        m_bChangeHeld = false;
+        NotifyChange();
+    }
+}
+
+void CGoodsSaleList::NotifyChange()
+{
+    if (m_hNotifyWnd == nullptr)
+        return;
+    if (m_nNotifyHeld > 0) {
+        m_bChangeHeld = true;
+        return;
+    }
+    ::SendMessage(m_hNotifyWnd, m_nNotifyMessage, static_cast<WPARAM>(GetSafeHwnd() ? GetItemCount() : 0), 0);
 }
 
 int CGoodsSaleList::SetAllQuantities(int quantity, int divide)
@@ -449,8 +485,11 @@ void CGoodsSaleList::OnEndLabelEdit(NMHDR* hdr, LRESULT* result)
         const char* allowed = m_selectedColumn == m_saleColumnCount       ? "1234567890."
                               : m_selectedColumn == m_saleColumnCount + 1 ? "1234567890"
                                                                           : nullptr;
-        if (allowed == nullptr || AllOf(info->item.pszText, allowed))
+        if (allowed == nullptr || AllOf(info->item.pszText, allowed)) {
             SetItemText(info->item.iItem, m_selectedColumn, info->item.pszText);
+            if (m_selectedColumn == m_saleColumnCount)
+                NotifyChange();
+        }
         else
             ::MessageBox(GetSafeHwnd(), "输入有无效字符,请重新输入", "警告", MB_OK);
     }
@@ -550,5 +589,6 @@ void CGoodsSaleList::OnCustomDraw(NMHDR* hdr, LRESULT* result)
 void CGoodsSaleList::OnDestroy()
 {
     CListCtrl::OnDestroy();
+    m_hNotifyWnd = nullptr;  // the rows go with the window: nothing the SKUs decide changes
     ClearAll();
 }

@@ -61,6 +61,13 @@ public:
     int GetTotalQuantity();
     // The lowest and highest price cell; the number of prices read.
     int GetPriceRange(double& lowest, double& highest);
+    // The window told when the SKUs change (rows come or go, a price is written): the
+    // message is sent with the row count as wParam. A window that shows what follows from
+    // the SKUs (the item's price) keeps up with them so.
+    void SetChangeNotify(HWND wnd, UINT message);
+    // Between the two, changes tell nothing; the release tells once for all of them.
+    void HoldChangeNotify();
+    void ReleaseChangeNotify();
 
     int GetSaleColumnCount() const { return m_saleColumnCount; }
     int GetPriceColumn() const { return m_saleColumnCount; }
@@ -92,6 +99,7 @@ private:
     bool CursorInside() const;
     void DrawCell(CDC& dc, int row, int column);
     bool IsOutsideCatalogue(int row, int column) const;
+    void NotifyChange();
 
     CArray<CSalePropertyElement*, CSalePropertyElement*> m_columns;
     CString m_defaultPrice = "0.00";
@@ -103,4 +111,8 @@ private:
     CItemEdit m_edit;
     CStringArray m_cataloguePids;
     CStringArray m_catalogueNames;
+    HWND m_hNotifyWnd = nullptr;
+    UINT m_nNotifyMessage = 0;
+    int m_nNotifyHeld = 0;
+    bool m_bChangeHeld = false;
 };

@@ -19,6 +19,12 @@ class IGoodsDetailPaneWnd {
   // Reads the item from the store and shows it; an item the store has not shows an empty
   // new item.
   virtual void ShowItem(CGoodsNumIID numIid, int itemState) = 0;
+  // Before the window shows another item: whether it may leave the one it shows. Fields the
+  // seller changed are asked about (save, discard, stay); FALSE when he stays, or when the
+  // item asked for is the one shown with his changes (nothing walks away from them).
+  virtual BOOL LeaveItem(CGoodsNumIID numIid, int itemState) = 0;
+  // The number of the item shown (0: a new item).
+  virtual CGoodsNumIID GetShownItem() = 0;
   // The postage-template list of the base-info page, or NULL.
   virtual CComboBox* GetPostageTemplateCombo() = 0;
 };

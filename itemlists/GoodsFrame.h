@@ -94,8 +94,12 @@ class CGoodsFrame : public CXTPFrameWnd {
   void AttachDetailWindow(CXTPDockingPane* pane);
   // Open: neither closed nor hidden.
   BOOL IsDetailPaneOpen() const;
+  // Shows the item in the detail window once the window may leave the item it shows; where
+  // the seller stays, the report of the view that asked is put back on the item shown.
+  void ShowInDetailWindow(CGoodsNumIID key, int view);
   IGoodsDetailPaneWnd* m_pDetailWnd = nullptr;
   HWND m_hDetailWnd = nullptr;
+  BOOL m_bLeavingDetailItem = FALSE;  // the detail window asks whether it may
   // ---- recommendation-template commands (GoodsFrameCommendCommands.cpp) ---------------------
   void OnCommendModeNew();          // 32029
   void OnCommendModeManage();       // 32030

@@ -3,6 +3,8 @@
 // detail window's layout buttons float it and dock it back.
 #include "itemlists/GoodsDetailPaneWnd.h"
 #include "itemlists/GoodsFrame.h"
+#include "itemlists/GoodsReportCtrl.h"
+#include "itemlists/GoodsReportFrame.h"
 #include "itemlists/ItemListsHost.h"
 #include "itemlists/ItemListMessages.h"
 #include "platform/ui/Controls.h"
@@ -46,7 +48,7 @@ LRESULT CGoodsFrame::OnOpenDetail(WPARAM wParam, LPARAM lParam) {
   }
   const auto* sent = reinterpret_cast<const CGoodsNumIID*>(wParam);
   CGoodsNumIID key = sent ? *sent : CGoodsNumIID();
-  if (m_pDetailWnd) m_pDetailWnd->ShowItem(key, static_cast<int>(lParam));
+  if (m_pDetailWnd) ShowInDetailWindow(key, static_cast<int>(lParam));
   return 0;
 }
 
@@ -55,8 +57,28 @@ LRESULT CGoodsFrame::OnFocusedItemChanged(WPARAM wParam, LPARAM lParam) {
   if (!IsDetailPaneOpen() || !m_pDetailWnd) return 0;
   const auto* sent = reinterpret_cast<const CGoodsNumIID*>(wParam);
   CGoodsNumIID key = sent ? *sent : CGoodsNumIID();
-  m_pDetailWnd->ShowItem(key, static_cast<int>(lParam));
+  ShowInDetailWindow(key, static_cast<int>(lParam));
   return 0;
+}
+
+// The question runs a modal loop: a row change that comes meanwhile is not asked again.
+void CGoodsFrame::ShowInDetailWindow(CGoodsNumIID key, int view) {
+  if (m_bLeavingDetailItem) return;
+  m_bLeavingDetailItem = TRUE;
+  const HWND detail = m_hDetailWnd;
+  const BOOL leave = m_pDetailWnd->LeaveItem(key, view);
+  m_bLeavingDetailItem = FALSE;
+  // The window may have gone with its pane while the question was open.
+  if (!m_pDetailWnd || !::IsWindow(detail)) return;
+  if (leave) {
+    m_pDetailWnd->ShowItem(key, view);
+    return;
+  }
+  // Put back without a notice of its own: the report tells of its seller's changes only.
+  CGoodsReportCtrl* report = m_pReportFrame ? m_pReportFrame->GetReportOfView(view) : nullptr;
+  CBatchGoodsReportRecord* record = report ? report->FindRecord(m_pDetailWnd->GetShownItem()) : nullptr;
+  CXTPReportRow* row = record ? report->GetRows()->Find(record) : nullptr;
+  if (row) report->SetFocusedRow(row);
 }
 
 void CGoodsFrame::FloatDetailPane(int x, int y, int width, int height) {

@@ -401,6 +401,16 @@ void CGoodsDetailBaseInfoView::ShowPriceSource(BOOL auction) {
   if (CWnd* note = GetDlgItem(kPriceFollowsSkus)) note->ShowWindow(m_bPriceFollowsSkus && !auction ? SW_SHOW : SW_HIDE);
 }
 
+void CGoodsDetailBaseInfoView::FollowSkuPrices(LPCSTR lowest) {
+  const BOOL follows = lowest && *lowest;
+  if (!follows && !m_bPriceFollowsSkus) return;
+  // A change of the box's own comes after the untouched form was read, as a notice's does.
+  ReadUntouchedForm();
+  if (follows) AfxSetWindowText(GetDlgItem(kPrice)->GetSafeHwnd(), lowest);
+  m_bPriceFollowsSkus = follows;
+  ShowPriceSource(m_strBidMode == "拍卖");
+}
+
 void CGoodsDetailBaseInfoView::ShowPublishMode(LPCSTR mode) {
   CString m = mode ? mode : "";
   if (m == "设定时间") {
@@ -545,6 +555,8 @@ void CGoodsDetailBaseInfoView::StoreChangedFields(CGoodsInfo& g) {
     if (now.*field != m_untouchedForm.*field) g.*field = now.*field;
   for (int CGoodsInfo::*field : kFormNumbers)
     if (now.*field != m_untouchedForm.*field) g.*field = now.*field;
+  // The SKUs took the price over or gave it back: the box's value is the price now.
+  if (m_bPriceFollowsSkus != m_bPriceFollowedSkus) g.price = now.price;
 }
 
 void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {
@@ -572,7 +584,8 @@ void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {
   m_bSellPromise = g.sell_promise != 0;
   m_strSellerCids = g.seller_cids;
   ShowSellerCats(m_strSellerCids);
-  m_bPriceFollowsSkus = !MinPositivePrice(g.sku_prices).IsEmpty();
+  const CString lowest = MinPositivePrice(g.sku_prices);
+  m_bPriceFollowsSkus = m_bPriceFollowedSkus = !lowest.IsEmpty();
   if (g.type == "fixed") {
     m_strBidMode = "一口价";
   } else if (g.type == "auction") {
@@ -585,7 +598,8 @@ void CGoodsDetailBaseInfoView::LoadRecord(const CGoodsInfo& g) {
     m_strBidMode.Empty();
   }
   ShowBidMode(m_strBidMode);
-  m_strPrice = g.price;
+  // The box shows what a save stores: with SKU prices their lowest.
+  m_strPrice = m_bPriceFollowsSkus ? lowest : g.price;
   m_bDiscount = IsTrue(g.has_discount);
   if (ParseTimeString64(g.list_time) > static_cast<int64_t>(::time(nullptr))) {
     m_strPublishMode = "设定时间";
@@ -681,7 +695,7 @@ void CGoodsDetailBaseInfoView::ClearForNewItem() {
   m_bDiscount = m_bNewPrepay = m_bAutoRepost = 1;
   ShowSellerCats("");
   m_strBidMode = "一口价";
-  m_bPriceFollowsSkus = FALSE;
+  m_bPriceFollowsSkus = m_bPriceFollowedSkus = FALSE;
   ShowBidMode(m_strBidMode);
   m_strPrice = "0.00";
   m_strAuctionPoint = "0";

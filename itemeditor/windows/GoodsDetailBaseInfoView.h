@@ -103,6 +103,11 @@ class CGoodsDetailBaseInfoView : public CFormView {
   // An item with SKU prices takes the lowest of them as its price whenever it is stored: its
   // price box is read-only then, with the reason beside it (where an auction's increment goes).
   void ShowPriceSource(BOOL auction);
+  // The SKUs changed in the window: with a lowest price they decide the price, shown in the
+  // box; without (empty) the box is the seller's again and keeps what it shows, which a save
+  // then stores.
+  void FollowSkuPrices(LPCSTR lowest);
+  BOOL IsPriceFollowingSkus() const { return m_bPriceFollowsSkus; }
   void ShowPublishMode(LPCSTR mode);
   void ShowFreightMode(LPCSTR mode);
   void EnableOverseasFields(int enable);
@@ -178,6 +183,7 @@ class CGoodsDetailBaseInfoView : public CFormView {
   BOOL m_bUntouchedForm = FALSE;
   BOOL m_bUntouchedUnread = FALSE;  // shown, the form not read back yet
   BOOL m_bPriceFollowsSkus = FALSE;
+  BOOL m_bPriceFollowedSkus = FALSE;  // as the record was shown
 
  public:
   // The form values (one per exchanged control) and the texts no control shows.

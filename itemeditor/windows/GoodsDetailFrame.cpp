@@ -1,5 +1,6 @@
 #include "itemeditor/windows/GoodsDetailFrame.h"
 
+#include "foundation/TextList.h"
 #include "itemeditor/GoodsMulPicView.h"
 #include "itemeditor/GoodsProperty.h"
 #include "itemeditor/windows/GoodsDetailBaseInfoView.h"
@@ -63,6 +64,7 @@ BEGIN_MESSAGE_MAP(CGoodsDetailFrame, CXTPFrameWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_MESSAGE(WM_DETAIL_SKUS_CHANGED, OnSkusChanged)
 END_MESSAGE_MAP()
 
 CGoodsDetailFrame::CGoodsDetailFrame() = default;
@@ -90,7 +92,10 @@ BOOL CGoodsDetailFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pCon
   // Each page deletes itself with its window; a page that fails stays missing.
   CRect none(0, 0, 0, 0);
   auto* property = static_cast<CGoodsProperty*>(RUNTIME_CLASS(CGoodsProperty)->CreateObject());
-  if (property && property->Create(nullptr, "", kPageStyle, none, &m_wndTab)) m_pProperty = property;
+  if (property && property->Create(nullptr, "", kPageStyle, none, &m_wndTab)) {
+    m_pProperty = property;
+    m_pProperty->GetSkuList().SetChangeNotify(GetSafeHwnd(), WM_DETAIL_SKUS_CHANGED);
+  }
   auto* base = new CGoodsDetailBaseInfoView;
   if (base->Create(nullptr, "", kPageStyle | WS_BORDER, none, &m_wndTab, kBaseInfo)) {
     m_pBaseInfo = base;
@@ -184,6 +189,7 @@ void CGoodsDetailFrame::SetItem(const CGoodsInfo* goods, BOOL reloaded) {
     const CGoodsInfo none;
     m_wndTab.SetRecord(&none);
     m_wndTab.LoadTabPage(255);
+    m_wndTab.KeepUntouchedNewItem();
   }
   SetStatus("");
 }
@@ -193,6 +199,19 @@ void CGoodsDetailFrame::ShowStored(const CGoodsInfo& goods) { SetItem(&goods); }
 int CGoodsDetailFrame::CollectItem(CGoodsInfo* goods) {
   if (!goods) return 0;
   return m_wndTab.SaveTabPages(goods) ? 1 : 0;
+}
+
+LRESULT CGoodsDetailFrame::OnSkusChanged(WPARAM, LPARAM) {
+  FollowSkuTable();
+  return 0;
+}
+
+void CGoodsDetailFrame::FollowSkuTable() {
+  const int both = kPageBaseInfo | kPageProperties;
+  if ((m_wndTab.GetLoadedPages() & both) != both || !m_pBaseInfo || !m_pProperty) return;
+  CString keys, prices, quantities, outerIds;
+  m_pProperty->GetSkus(keys, prices, quantities, outerIds);
+  m_pBaseInfo->FollowSkuPrices(MinPositivePrice(prices));
 }
 
 CComboBox* CGoodsDetailFrame::GetPostageTemplateCombo() {

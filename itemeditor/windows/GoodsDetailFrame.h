@@ -52,6 +52,8 @@ struct CGoodsDetailKeyInfo {
 class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
  public:
   enum Id : UINT { kTabControl = 21044, kBaseInfo = 8997 };
+  // Sent by the property page's SKU table when its SKUs change.
+  enum Message : UINT { WM_DETAIL_SKUS_CHANGED = WM_APP + 0x120 };
 
   CGoodsDetailFrame();
   ~CGoodsDetailFrame() override;
@@ -59,6 +61,16 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   void SetShowOperateBar(int show) { m_nShowOperateBar = show; }
   void SetOwnerFrame(CGoodsFrame* owner) override { m_pOwnerFrame = owner; }
   void ShowItem(CGoodsNumIID numIid, int itemState) override;
+  BOOL LeaveItem(CGoodsNumIID numIid, int itemState) override;
+  CGoodsNumIID GetShownItem() override { return m_key.num_iid; }
+  // Whether the pages hold a change a save would store: a group of fields or a SKU that
+  // differs from what they give back untouched (pages that cannot give their values back
+  // hold one).
+  BOOL HoldsChanges();
+  // Asks about the seller's changes before anything takes the window from its item, as
+  // "是否保存对宝贝的修改？" with save, discard and stay: TRUE when nothing holds it any more
+  // (nothing changed, stored, or dropped), FALSE when he stays or the save failed (said).
+  BOOL SettleChanges();
   // The item the window opens on (NULL: a new item). With reloaded, the marketplace's version
   // of the item shown instead: judged against the item opened, so a save stores it.
   void SetItem(const CGoodsInfo* goods, BOOL reloaded = FALSE);
@@ -66,13 +78,17 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   // when the base page refused its values.
   int CollectItem(CGoodsInfo* goods);
   CComboBox* GetPostageTemplateCombo() override;
+  // The base page's price box follows the SKU table while both pages are loaded: the SKUs'
+  // lowest price, read-only, while they have prices; the seller's own box without them.
+  void FollowSkuTable();
   CWnd* GetDetailWnd() override { return this; }
   void SetDescHtml(LPCSTR text);
   CString GetDescHtml();
 
   // The storing commands of the bar and its layout commands (8996 centre, 8997 dock, 8998
   // full screen).
-  void Save();
+  // TRUE when the item was stored.
+  BOOL Save();
   void SaveAsNewItem();
   void SaveAndUpdateOnline();
   void ReloadFromMarketplace();
@@ -99,6 +115,7 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSkusChanged(WPARAM wParam, LPARAM lParam);
   void OnDestroy();
   void SetStatus(LPCSTR text);
   // What a store came to.

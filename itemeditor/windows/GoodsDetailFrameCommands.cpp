@@ -1,6 +1,7 @@
 // The storing commands of the item detail window: save, save as a new local item, save and
 // update online, reload from the marketplace, and the layout commands of the docked window.
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "foundation/ChosenPictures.h"
@@ -137,6 +138,16 @@ ItemFieldSet FollowingSkus(const CGoodsInfo& goods) {
   return following;
 }
 
+// The groups of the window's record the seller changed against what it gives back untouched
+// (the SKUs apart: their rows are compared one by one).
+ItemFieldSet ChangedFieldGroups(const CGoodsInfo& goods, const CGoodsInfo& untouched) {
+  const ItemFieldSet skuGroup = FieldGroupOf(&CGoodsInfo::sku_properties);
+  // What the SKUs decided before and no longer do is the window's value now, as its boxes
+  // show it.
+  const ItemFieldSet released = FollowingSkus(untouched) & ~FollowingSkus(goods);
+  return ((DifferingFieldGroups(goods, untouched) & ~skuGroup) | released) & ~FollowingSkus(goods);
+}
+
 // "SKU（红色，M）": the values of its key by the names the item gives them, else the
 // category's.
 CString SkuName(const CString& key, const CGoodsInfo& item) {
@@ -167,8 +178,7 @@ CString SkuName(const CString& key, const CGoodsInfo& item) {
 // meanwhile is asked about anew.
 int CGoodsDetailFrame::StoreChanges(CLocalDB& db, CGoodsInfo& goods) {
   const CGoodsInfo& untouched = m_wndTab.GetUntouchedRecord();
-  const ItemFieldSet skuGroup = FieldGroupOf(&CGoodsInfo::sku_properties);
-  ItemFieldSet changed = DifferingFieldGroups(goods, untouched) & ~skuGroup & ~FollowingSkus(goods);
+  ItemFieldSet changed = ChangedFieldGroups(goods, untouched);
   CSkuEdits skus(ReadSkuRows(untouched), ReadSkuRows(goods));
   CGoodsInfo known = m_wndTab.GetStoredRecord();
   for (;;) {
@@ -239,13 +249,39 @@ void CGoodsDetailFrame::RefreshOnSaleRow(CGoodsInfo& goods) {
   if (report && report->IsLoaded()) report->UpdateItemRow(&goods, 1);
 }
 
-void CGoodsDetailFrame::Save() {
+BOOL CGoodsDetailFrame::Save() {
   CGoodsInfo goods;
-  if (!CollectItem(&goods)) return;
+  if (!CollectItem(&goods)) return FALSE;
   const int stored = StoreItem(goods);
   if (stored == kStoredNew) SetStatus("新增宝贝保存成功");
   else if (stored == kStoredChanges) SetStatus("修改宝贝信息成功");
   else TellNotStored(stored, goods);
+  return stored == kStoredNew || stored == kStoredChanges;
+}
+
+BOOL CGoodsDetailFrame::HoldsChanges() {
+  CGoodsInfo goods;
+  if (!m_wndTab.SaveTabPages(&goods, TRUE)) return TRUE;
+  const CGoodsInfo& untouched = m_wndTab.GetUntouchedRecord();
+  return ChangedFieldGroups(goods, untouched) != 0 || !CSkuEdits(ReadSkuRows(untouched), ReadSkuRows(goods)).IsEmpty();
+}
+
+BOOL CGoodsDetailFrame::SettleChanges() {
+  if (!HoldsChanges()) return TRUE;
+  const int answer = MessageBox("您修改了这个宝贝的信息，还没有保存。\r\n\r\n是否保存对宝贝的修改？"
+                                "选“是”保存，选“否”放弃修改，选“取消”留在这个宝贝继续编辑。",
+                                "操作提示", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES) return Save();
+  return answer == IDNO;
+}
+
+// The item asked for may be the one shown (the list's focus put back on it, a double click
+// on its row): the seller's changes stay where they are.
+BOOL CGoodsDetailFrame::LeaveItem(CGoodsNumIID numIid, int itemState) {
+  const BOOL shown = numIid == m_key.num_iid && numIid.GetValue() != 0 &&
+                     strcmp(CLocalDB::ItemTableOf(itemState), CLocalDB::ItemTableOf(m_key.item_state)) == 0;
+  if (shown) return !HoldsChanges();
+  return SettleChanges();
 }
 
 void CGoodsDetailFrame::TellNotStored(int outcome, CGoodsInfo& goods) {

@@ -96,6 +96,8 @@ void CGoodsDetailFrameTab::SetSelectedItem(CXTPTabManagerItem* pItem) {
       if (!(m_nLoaded & kPageBaseInfo)) {
         m_nLoaded |= kPageBaseInfo;
         if (CGoodsDetailBaseInfoView* base = m_pOwner->GetBaseInfoPage()) base->ExchangeItemData(&m_record, 0);
+        // The SKU table shown already may hold other SKUs than the record.
+        m_pOwner->FollowSkuTable();
       }
       break;
     case kTabProperties:
@@ -142,9 +144,10 @@ void CGoodsDetailFrameTab::SetSelectedItem(CXTPTabManagerItem* pItem) {
 
 // SKU keys the table could not place would be missing from what the page gives back: the
 // save stops and names them rather than drop them.
-BOOL CGoodsDetailFrameTab::ConfirmNoSkuIsLost(CGoodsProperty& page) {
+BOOL CGoodsDetailFrameTab::ConfirmNoSkuIsLost(CGoodsProperty& page, BOOL quiet) {
   const CStringArray& lost = page.GetUnplacedSkus();
   if (lost.GetSize() == 0) return TRUE;
+  if (quiet) return FALSE;
   CString text = "下列SKU在SKU表中没有对应的行，保存会丢失这些SKU，宝贝没有保存：";
   for (INT_PTR i = 0; i < lost.GetSize(); ++i) text += "\r\n" + lost[i];
   ::MessageBox(m_pOwner->GetSafeHwnd(), text, "警告", MB_OK | MB_ICONWARNING);
@@ -220,7 +223,17 @@ void CGoodsDetailFrameTab::StorePropertyPage(CGoodsProperty& page, CGoodsInfo& g
   }
 }
 
-BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
+// The cleared pages give back all their fields, each as the page shows it empty. The
+// description, unchanged, gives back the record's, so its editor is not asked.
+void CGoodsDetailFrameTab::KeepUntouchedNewItem() {
+  const int loaded = m_nLoaded;
+  m_nLoaded &= ~kPageDescription;
+  CGoodsInfo blank;
+  if (SaveTabPages(&blank, TRUE)) m_untouched = blank;
+  m_nLoaded = loaded;
+}
+
+BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods, BOOL quiet) {
   if (!goods) return FALSE;
   goods->CopyFrom(m_record);
   goods->sold_quantity = m_record.sold_quantity;
@@ -230,10 +243,10 @@ BOOL CGoodsDetailFrameTab::SaveTabPages(CGoodsInfo* goods) {
   }
   CGoodsProperty* page = m_pOwner->GetPropertyPage();
   if ((m_nLoaded & kPageProperties) && page) {
-    if (!ConfirmNoSkuIsLost(*page)) return FALSE;
+    if (!ConfirmNoSkuIsLost(*page, quiet)) return FALSE;
     StorePropertyPage(*page, *goods);
   }
-  if ((m_nLoaded & kPageDescription) && !StoreDescriptionPage(*goods)) return FALSE;
+  if ((m_nLoaded & kPageDescription) && !StoreDescriptionPage(*goods, quiet)) return FALSE;
   FinishRecord(*goods);
   return TRUE;
 }
@@ -263,7 +276,7 @@ void CGoodsDetailFrameTab::FinishRecord(CGoodsInfo& goods) const {
 
 // The editor judges the text against what it gave back right after it was shown, so a text
 // it cannot read (its engine did not answer in time) is never taken for an empty one.
-BOOL CGoodsDetailFrameTab::StoreDescriptionPage(CGoodsInfo& goods) {
+BOOL CGoodsDetailFrameTab::StoreDescriptionPage(CGoodsInfo& goods, BOOL quiet) {
   CHtmlEditFrame* editor = m_pOwner->GetDescriptionPage();
   CString text;
   switch (editor ? editor->ReadChange(text) : CHtmlEditFrame::kUnchanged) {
@@ -272,6 +285,7 @@ BOOL CGoodsDetailFrameTab::StoreDescriptionPage(CGoodsInfo& goods) {
       goods.desc = text;
       return TRUE;
     case CHtmlEditFrame::kUnreadable:
+      if (quiet) return FALSE;
       ::MessageBox(m_pOwner->GetSafeHwnd(), "编辑器没有读出您修改的商品描述（电脑繁忙时会这样），宝贝没有保存。请稍后再保存。",
                    "警告", MB_OK | MB_ICONWARNING);
       return FALSE;

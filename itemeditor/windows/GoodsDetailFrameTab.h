@@ -47,7 +47,10 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
   // Fills the record from the copy and the loaded pages; FALSE when the base page refused
   // its values, the property page holds SKUs it could not place or the description the
   // seller changed could not be read (the record is then incomplete and must not be stored).
-  BOOL SaveTabPages(CGoodsInfo* goods);
+  // Quiet, the last two are not told in a box (the base page's own box still is).
+  BOOL SaveTabPages(CGoodsInfo* goods, BOOL quiet = FALSE);
+  // After the pages were cleared for a new item: what they give back so is untouched.
+  void KeepUntouchedNewItem();
 
   CGoodsInfo& GetRecord() { return m_record; }
   // What SaveTabPages gives back while the seller changes nothing since the window opened
@@ -65,9 +68,9 @@ class CGoodsDetailFrameTab : public CXTPTabControl {
   void FinishRecord(CGoodsInfo& goods) const;
   // The description as the seller left it; FALSE (said in a box) when he changed it and it
   // could not be read.
-  BOOL StoreDescriptionPage(CGoodsInfo& goods);
+  BOOL StoreDescriptionPage(CGoodsInfo& goods, BOOL quiet);
   void ClearPages();
-  BOOL ConfirmNoSkuIsLost(CGoodsProperty& page);
+  BOOL ConfirmNoSkuIsLost(CGoodsProperty& page, BOOL quiet);
   // After the property page is shown: what it gives back untouched.
   void KeepUntouchedPropertyPage();
   // The page's groups of fields the seller changed since it was shown (all without a load).

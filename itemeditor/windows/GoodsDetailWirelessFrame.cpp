@@ -32,8 +32,9 @@ BOOL CGoodsDetailWirelessFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateConte
   if (!m_wndTab.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, empty, this, kTabControl)) return FALSE;
   m_wndTab.SetAppearance(xtpTabAppearancePropertyPage);
   auto* view = new CMyEditView;
-  const DWORD viewStyle =
-      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN;
+  // The page only shows the text: the box takes no typing that nothing would store.
+  const DWORD viewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                          ES_NOHIDESEL | ES_READONLY;
   if (!view->Create(nullptr, nullptr, viewStyle, empty, &m_wndTab, kTextView)) return FALSE;  // deleted itself
   m_pTextView = view;
   m_wndTab.InsertItem(0, "    文本    ", m_pTextView->m_hWnd);
@@ -62,7 +63,7 @@ void CGoodsDetailWirelessFrame::RenderPreview(LPCSTR text) {
   if (m_pPreview) m_pPreview->SetHtml(WirelessPreviewHtml(text));
 }
 
-// The stored text is shown again each time: edits in the text tab are discarded.
+// The stored text is shown again each time.
 void CGoodsDetailWirelessFrame::OnTabChanged(NMHDR*, LRESULT* pResult) {
   if (m_wndTab.GetCurSel() == 1) RenderPreview(m_strText);
   else if (m_pTextView) m_pTextView->SetWindowText(m_strText);

@@ -1,6 +1,6 @@
 // CGoodsDetailWirelessFrame: the mobile description page of the item detail window. Two inner
 // tabs show the item's wireless description: its text, and a preview of its pictures and
-// paragraphs. The page only shows: what is typed in the text tab is discarded.
+// paragraphs. The page only shows: the text tab's box is read-only.
 #pragma once
 
 #include "itemeditor/windows/MyEditView.h"

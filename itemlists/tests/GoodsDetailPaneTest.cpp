@@ -17,7 +17,12 @@ class FakeDetailWnd : public CFrameWnd, public IGoodsDetailPaneWnd {
   explicit FakeDetailWnd(int* destroyed) : m_destroyed(destroyed) {}
   CWnd* GetDetailWnd() override { return this; }
   void SetOwnerFrame(CGoodsFrame* frame) override { owner = frame; }
-  void ShowItem(CGoodsNumIID numIid, int itemState) override { shown.emplace_back(numIid.GetValue(), itemState); }
+  void ShowItem(CGoodsNumIID numIid, int itemState) override {
+    shown.emplace_back(numIid.GetValue(), itemState);
+    current = numIid;
+  }
+  BOOL LeaveItem(CGoodsNumIID, int) override { return leave; }
+  CGoodsNumIID GetShownItem() override { return current; }
   CComboBox* GetPostageTemplateCombo() override { return postage.GetSafeHwnd() ? &postage : nullptr; }
   int OnCreateHook() {
     return postage.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), this, 1038) ? 0 : -1;
@@ -28,6 +33,8 @@ class FakeDetailWnd : public CFrameWnd, public IGoodsDetailPaneWnd {
   }
   CGoodsFrame* owner = nullptr;
   std::vector<std::pair<LONGLONG, int>> shown;
+  CGoodsNumIID current;
+  BOOL leave = TRUE;
   CComboBox postage;
 
  private:
@@ -77,6 +84,11 @@ TEST_F(DetailPaneTest, FollowsTheFocusOnlyWhileOpen) {
   // The shop frame's new item: an empty form for a new local item.
   Send(WM_GOODS_OPENDETAIL, 0, 1, true);
   EXPECT_FALSE(Pane()->IsClosed());
+  EXPECT_EQ(detail->shown.back(), (std::pair<LONGLONG, int>{0, 1}));
+  // A window that may not leave its item (the seller stays with his changes) keeps it.
+  detail->leave = FALSE;
+  Send(WM_GOODS_FOCUSITEM, 520000000006LL, 8192);
+  Send(WM_GOODS_OPENDETAIL, 520000000007LL, 8192);
   EXPECT_EQ(detail->shown.back(), (std::pair<LONGLONG, int>{0, 1}));
 }
 

@@ -80,6 +80,96 @@ TEST_F(DockedTest, FollowsTheListAndRefreshesTheOnSaleRow) {
   EXPECT_EQ(docked->GetTabCtrl().GetLoadedPages(), kPageAll);
 }
 
+// A row change asks before the pane walks away from fields the seller changed: 是 stores them
+// and shows the new row, 否 drops them and shows it, 取消 stays on the item, its edits kept and
+// the list's focus back on its row. A pane with nothing changed (pages visited, SKUs shown, the
+// empty form of an item the store lacks) walks without a question.
+TEST_F(DockedTest, WalkingAwayFromChangedFieldsAsksFirst) {
+  Watchdog dog;
+  const LONGLONG a = 560000000130LL, b = a + 1, c = a + 2, missing = a + 9;
+  for (LONGLONG key : {a, b, c}) {
+    CGoodsInfo g = Dress(key, 8192);
+    g.title.Format("%s %d", Dress(0, 0).title.GetString(), static_cast<int>(key - a));
+    if (key == a) {
+      g.props = "20000:3271;1627207:28326;20509:28315";
+      g.sku_num = 1;
+      g.sku_properties = "1627207:28326;20509:28315";
+      g.sku_quantities = "20";
+      g.sku_prices = "112.03";
+    }
+    Store(g);
+  }
+  OpenFrame();
+  CGoodsReportCtrl* report = ShowOnSaleFiltered(3);
+  // As a click does: the report's focus moves to the row, and the report tells the frame.
+  auto click = [&](LONGLONG key) {
+    CXTPReportRow* row = report->GetRows()->Find(report->FindRecord(key));
+    if (row) report->SetFocusedRow(row);
+    Open(WM_GOODS_FOCUSITEM, key, GOODS_VIEW_ONSALE_FILTERED);
+  };
+  auto focused = [&]() -> LONGLONG {
+    CXTPReportRow* row = report->GetFocusedRow();
+    auto* record = row ? dynamic_cast<CBatchGoodsReportRecord*>(row->GetRecord()) : nullptr;
+    return record ? record->GetNumIid().GetValue() : 0;
+  };
+  auto visit = [&](int tab) {
+    docked->GetTabCtrl().SetCurSel(tab);
+    UiPumpFor(30);
+  };
+  {
+    UiTestBoxAnswerer boxes(nullptr, "取消");
+    Open(WM_GOODS_OPENDETAIL, a, GOODS_VIEW_ONSALE_FILTERED);
+    visit(kTabProperties);
+    visit(kTabWireless);
+    visit(kTabBaseInfo);
+    click(b);
+    EXPECT_EQ(DockedTitle(), Stored(b, 8192).title);
+    click(missing);
+    EXPECT_EQ(DockedTitle(), CString(""));
+    click(c);
+    EXPECT_EQ(boxes.Texts().size(), 0u);
+  }
+  struct Case {
+    const char* name;
+    const char* button;
+    LONGLONG shown;  // after the click on c
+    bool stored;
+  } cases[] = {
+      {"stay", "取消", b, false},
+      {"discard", "否", c, false},
+      {"save", "是", c, true},
+  };
+  const CString before = Stored(b, 8192).title;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Open(WM_GOODS_OPENDETAIL, b, GOODS_VIEW_ONSALE_FILTERED);
+    docked->GetBaseInfoPage()->SetDlgItemText(V::kTitle, before + "XYZ");
+    {
+      UiTestBoxAnswerer boxes(k.shown == b ? "detail_pane_walk_question" : nullptr, k.button);
+      click(c);
+      ASSERT_EQ(boxes.Texts().size(), 1u);
+      EXPECT_NE(boxes.Texts()[0].find("是否保存对宝贝的修改"), std::string::npos) << boxes.Texts()[0];
+    }
+    EXPECT_EQ(Stored(b, 8192).title, k.stored ? before + "XYZ" : before);
+    EXPECT_EQ(DockedTitle(), k.shown == b ? before + "XYZ" : Stored(c, 8192).title);
+    if (k.shown == b) {
+      EXPECT_EQ(focused(), b);
+      // Back on its own row nothing walks away: no question, the edits stay.
+      UiTestBoxAnswerer boxes(nullptr, "取消");
+      click(b);
+      EXPECT_EQ(boxes.Texts().size(), 0u);
+      EXPECT_EQ(DockedTitle(), before + "XYZ");
+    }
+  }
+  // The empty form of a new item, typed in, asks too.
+  click(missing);
+  docked->GetBaseInfoPage()->SetDlgItemText(V::kTitle, "新宝贝");
+  UiTestBoxAnswerer boxes(nullptr, "否");
+  click(a);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(DockedTitle(), Stored(a, 8192).title);
+}
+
 TEST_F(DockedTest, LayoutButtonsFloatAndDockThePane) {
   Watchdog dog;
   CGoodsInfo g = Dress(560000000110LL, 8192);

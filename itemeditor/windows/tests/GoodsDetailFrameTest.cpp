@@ -813,3 +813,105 @@ TEST_F(OperateBarLayoutTest, TheSavesMessageCoversNoButton) {
 }  // namespace
 }  // namespace operate_bar_layout_test
 }  // namespace detailtest
+
+// The price box follows the SKU table as the seller changes it, not only when an item is shown:
+// while the SKUs have prices it shows their lowest and takes no typing (the save stores that
+// lowest); without them it is his again and the save keeps what it shows. A first SKU starts
+// at the price of the item it is added to, whichever item the window showed before.
+namespace detailtest {
+namespace sku_price_box_test {
+namespace {
+
+class SkuPriceBoxTest : public DetailTest {
+ protected:
+  BOOL BoxReadOnly() { return (Form()->GetDlgItem(V::kPrice)->GetStyle() & ES_READONLY) != 0; }
+  // The sale grid's check box of a value, as the seller clicks it.
+  void Toggle(const char* pid, const char* vid) {
+    CGoodsSalePropGridItem* property = window->GetPropertyPage()->GetSaleGrid().FindProperty(pid);
+    CSalePropGridItemCheckBox* value = property ? property->FindValue(vid) : nullptr;
+    ASSERT_NE(value, nullptr) << pid << ":" << vid;
+    value->m_checked = !value->m_checked;
+    property->OnValueChecked(value);
+  }
+  void ExpectBox(const char* step, BOOL readOnly, const char* price) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(BoxReadOnly(), readOnly);
+    EXPECT_EQ(Visible(V::kPriceFollowsSkus), readOnly);
+    EXPECT_EQ(Text(V::kPrice), CString(price));
+  }
+};
+
+TEST_F(SkuPriceBoxTest, AddingTheFirstSkuHandsThePriceToTheSkus) {
+  Watchdog dog;
+  CGoodsInfo withSkus = Dress(560000000092LL, 8192);
+  withSkus.props = "20000:3271;1627207:28326;20509:28315";
+  withSkus.sku_num = 1;
+  withSkus.sku_properties = "1627207:28326;20509:28315";
+  withSkus.sku_quantities = "20";
+  withSkus.sku_prices = "112.03";
+  CGoodsInfo plain = Dress(560000000093LL, 8192);
+  plain.price = "118.29";
+  Store(plain);
+  OpenWindow(1, &withSkus);
+  SelectTab(kTabProperties);
+  window->SetItem(&plain);
+  SelectTab(kTabProperties);
+  SelectTab(kTabBaseInfo);
+  ExpectBox("an item without SKUs", FALSE, "118.29");
+  SelectTab(kTabProperties);
+  window->GetPropertyPage()->GetSaleGrid().SelectSaleValue("1627207:28326");
+  window->GetPropertyPage()->GetSaleGrid().SelectSaleValue("20509:28315");
+  CGoodsSaleList& table = window->GetPropertyPage()->GetSkuList();
+  ASSERT_EQ(table.GetItemCount(), 1);
+  EXPECT_EQ(table.GetItemText(0, table.GetPriceColumn()), CString("118.29")) << "the item shown before";
+  ExpectBox("the first SKU added", TRUE, "118.29");
+  table.SetRowPrice(0, "99.50");
+  ExpectBox("its price lowered", TRUE, "99.50");
+  // The table goes on changing while the base page is shown.
+  SelectTab(kTabBaseInfo);
+  Toggle("1627207", "28320");
+  table.SetRowPrice(table.FindRowByKey("1627207:28320;20509:28315"), "88.00");
+  ExpectBox("a second colour, cheaper", TRUE, "88.00");
+  CGoodsInfo out = Collect();
+  EXPECT_EQ(out.sku_prices, CString("99.50,88.00"));
+  EXPECT_EQ(out.price, CString("88.00"));
+  Command(Bar::kSave);
+  EXPECT_EQ(Stored(560000000093LL, 8192).price, CString("88.00"));
+  ExpectBox("as stored", TRUE, "88.00");
+}
+
+// Taking the SKUs away gives the box back with the price it shows, and that is what is
+// stored: the lowest SKU price, though the record's own price was another.
+TEST_F(SkuPriceBoxTest, RemovingTheLastSkuGivesTheBoxBackWithWhatItShows) {
+  Watchdog dog;
+  CGoodsInfo g = Dress(560000000094LL, 8192);
+  g.props = "20000:3271;1627207:28326;1627207:28320;20509:28315";
+  g.sku_num = 2;
+  g.sku_properties = "1627207:28326;20509:28315,1627207:28320;20509:28315";
+  g.sku_quantities = "20,30";
+  g.sku_prices = "112.03,98.50";
+  g.price = "120.00";
+  Store(g);
+  OpenWindow(1, &g);
+  ExpectBox("shown", TRUE, "98.50");
+  SelectTab(kTabProperties);
+  Toggle("1627207", "28326");
+  SelectTab(kTabBaseInfo);
+  ExpectBox("one SKU left", TRUE, "98.50");
+  Toggle("1627207", "28320");
+  ExpectBox("none left", FALSE, "98.50");
+  EXPECT_EQ(Collect().price, CString("98.50"));
+  Command(Bar::kSave);
+  CGoodsInfo stored = Stored(560000000094LL, 8192);
+  EXPECT_EQ(stored.price, CString("98.50"));
+  EXPECT_EQ(stored.sku_properties, CString(""));
+  ExpectBox("as stored", FALSE, "98.50");
+  // His own price from now on.
+  SetText(V::kPrice, "95.00");
+  Command(Bar::kSave);
+  EXPECT_EQ(Stored(560000000094LL, 8192).price, CString("95.00"));
+}
+
+}  // namespace
+}  // namespace sku_price_box_test
+}  // namespace detailtest

@@ -82,7 +82,9 @@ TEST_F(WirelessFrameTest, TextAndPreviewShowTheStoredTextOnly) {
   EXPECT_EQ(Shown(), CString(text));
   UiPumpFor(150);  // the faces painted
   UiTestSavePng(owner->m_hWnd, "wireless_text");
-  // Typed text is discarded: the preview and the text tab show the stored text.
+  // The box takes no typing; a text set in it all the same is not what the preview or the
+  // text tab show.
+  EXPECT_NE(page->GetTextView()->GetStyle() & ES_READONLY, 0u);
   page->GetTextView()->SetWindowText("<wapDesc><txt>改过</txt></wapDesc>");
   tabs.SetCurSel(1);
   WaitForPreview();
