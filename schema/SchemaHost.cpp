@@ -1,5 +1,7 @@
 #include "schema/SchemaHost.h"
 
+#include "transport/TransportContext.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -11,7 +13,6 @@ std::string g_sellerType;
 CTextImageUploader* g_uploader = nullptr;
 CProductSchemaRequests* g_productRequests = nullptr;
 CWapDescConverter* g_wapDescConverter = nullptr;
-std::atomic<int32_t> g_serverTimeOffset{0};
 }  // namespace
 
 void CSchemaHost::SetSellerType(const std::string& sellerType) {
@@ -53,8 +54,10 @@ CProductSchemaRequests* CSchemaHost::GetProductSchemaRequests() {
   std::lock_guard<std::mutex> hold(g_lock);
   return g_productRequests;
 }
-void CSchemaHost::SetServerTimeOffset(int32_t seconds) { g_serverTimeOffset = seconds; }
+// The transport's offset: it measures the platform's clock again when the platform refuses a
+// timestamp, and the schema's times follow.
+void CSchemaHost::SetServerTimeOffset(int32_t seconds) { CTransportContext::Get().serverTimeOffset = seconds; }
 
-int32_t CSchemaHost::GetServerTimeOffset() { return g_serverTimeOffset.load(); }
+int32_t CSchemaHost::GetServerTimeOffset() { return CTransportContext::Get().serverTimeOffset.load(); }
 
 }  // namespace TopSchema

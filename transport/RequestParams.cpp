@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string_view>
+#include <vector>
 
 
 void CRequestParams::AddParam(const char* name, const char* value) {
@@ -127,6 +128,19 @@ int ParseDecodedQuery(CQueryParamMap& map, const char* body) {
   return 1;
 }
 
+namespace {
+
+// The pair whose key the body carries: the second when it names that one, else the current.
+CAppKeyPair PairOfKey(const std::string* appKey) {
+  CTransportContext& ctx = CTransportContext::Get();
+  CAppKeyPair pair = ctx.CurrentPair();
+  CAppKeyPair second = ctx.SecondPair();
+  if (appKey && !second.key.IsEmpty() && *appKey == second.key.str() && *appKey != pair.key.str()) pair = second;
+  return pair;
+}
+
+}  // namespace
+
 CString ResignRequestBody(const char* body) {
   CQueryParamMap map;
   if (!ParseDecodedQuery(map, body)) return CString();
@@ -135,16 +149,60 @@ CString ResignRequestBody(const char* body) {
   if (ts != pairs.end()) ts->second = MakeRequestTimestamp().str();
   pairs.erase("sign");
 
-  CTransportContext& ctx = CTransportContext::Get();
-  CAppKeyPair pair = ctx.CurrentPair();
-  CAppKeyPair second = ctx.SecondPair();
   auto key = pairs.find("app_key");
-  if (key != pairs.end() && !second.key.IsEmpty() && key->second == second.key.str() &&
-      key->second != pair.key.str())
-    pair = second;
-  CResignParams params(pair);
+  CResignParams params(PairOfKey(key != pairs.end() ? &key->second : nullptr));
   for (const auto& p : pairs) params.AddParam(p.first.c_str(), p.second.c_str());
   return params.BuildQuery();
+}
+
+std::string ResignMultipartBody(const char* body, size_t length) {
+  if (!body) return std::string();
+  const std::string_view text(body, length);
+  static const char kName[] = "Content-Disposition: form-data; name=\"";
+  struct Part {
+    std::string name;
+    size_t valueAt, valueEnd;
+  };
+  std::vector<Part> parts;
+  for (size_t at = text.find(kName); at != std::string_view::npos; at = text.find(kName, at)) {
+    const size_t nameAt = at + sizeof kName - 1;
+    const size_t nameEnd = text.find('"', nameAt);
+    const size_t headEnd = nameEnd == std::string_view::npos ? nameEnd : text.find("\r\n\r\n", nameEnd);
+    if (headEnd == std::string_view::npos) return std::string();
+    // The file is the last part: nothing from its head on is a signed text.
+    if (text.substr(nameEnd, headEnd - nameEnd).find("filename=") != std::string_view::npos) break;
+    const size_t valueEnd = text.find("\r\n", headEnd + 4);
+    if (valueEnd == std::string_view::npos) return std::string();
+    parts.push_back({std::string(text.substr(nameAt, nameEnd - nameAt)), headEnd + 4, valueEnd});
+    at = valueEnd;
+  }
+  const Part* stamp = nullptr;
+  const Part* sign = nullptr;
+  std::string appKey;
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const Part& p : parts) {
+    if (p.name == "sign") {
+      sign = &p;
+      continue;
+    }
+    if (p.name == "timestamp") stamp = &p;
+    // The text parts carry UTF-8; the parameters sign from the program's own text.
+    values.emplace_back(p.name, Utf8ToGbk(std::string(text.substr(p.valueAt, p.valueEnd - p.valueAt))));
+    if (p.name == "app_key") appKey = values.back().second;
+  }
+  if (!stamp || !sign) return std::string();
+  const std::string freshStamp = MakeRequestTimestamp().str();
+  CResignParams params(PairOfKey(appKey.empty() ? nullptr : &appKey));
+  for (const auto& v : values) params.AddParam(v.first.c_str(), v.first == "timestamp" ? freshStamp.c_str() : v.second.c_str());
+  params.BuildQuery();
+  const std::string freshSign = params.LastSignature().str();
+  // The two values replaced in place, the later one first so the earlier one's place holds.
+  std::string out(text);
+  const Part* first = stamp->valueAt < sign->valueAt ? stamp : sign;
+  const Part* second = first == stamp ? sign : stamp;
+  out.replace(second->valueAt, second->valueEnd - second->valueAt, second == stamp ? freshStamp : freshSign);
+  out.replace(first->valueAt, first->valueEnd - first->valueAt, first == stamp ? freshStamp : freshSign);
+  return out;
 }
 
 namespace {

@@ -88,6 +88,11 @@ CString MakeRequestTimestamp();
 // fields; the caller then sends the old body again.
 CString ResignRequestBody(const char* body);
 
+// The same for a multipart body (the picture uploads'): the text parts before the file are
+// the signed parameters, the timestamp and sign parts get their new values in place, the file
+// stays as it was. Empty when the body has no timestamp or sign part.
+std::string ResignMultipartBody(const char* body, size_t length);
+
 // The "method" field of a request body, a form body or a multipart one ("" when it has none).
 std::string RequestMethodOf(const char* body, size_t length);
 

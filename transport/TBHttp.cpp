@@ -2,9 +2,11 @@
 
 #include "platform/base/FileApi.h"
 #include "platform/base/SystemTime.h"
+#include "foundation/TimeText.h"
 #include "platform/kernel/Kernel.h"
 #include "transport/RequestParams.h"
 #include "transport/TopResponse.h"
+#include "transport/TransportContext.h"
 #include "transport/TransportLog.h"
 
 #include <algorithm>
@@ -309,7 +311,7 @@ bool CTBHttp::IsUnclearOutcome(DWORD code, const char* errorText) {
 
 // ---- synchronous posts --------------------------------------------------------------------
 
-DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int32_t length,
+DWORD CTBHttp::PostSyncOnce(int kind, const char* headers, const char* body, int32_t length,
                             HANDLE cancel, tag_XMLElement** root, CString& errorText) {
   HttpRequestParam r = MakeRequest(kind, headers, body, length, cancel);
   return DWORD(RunAttempts(r, [&](HttpTransferData* data) -> int32_t {
@@ -320,14 +322,64 @@ DWORD CTBHttp::PostSyncWith(int kind, const char* headers, const char* body, int
   }));
 }
 
+// A refused timestamp did nothing on the platform: any call goes once more, freshly stamped.
+DWORD CTBHttp::PostSyncWith(int kind, const char* headers, SyncBody& body, HANDLE cancel,
+                            tag_XMLElement** root, CString& errorText) {
+  DWORD code = PostSyncOnce(kind, headers, body.data, body.length, cancel, root, errorText);
+  if (code != TOP_E_TIMESTAMP || body.clockMeasured) return code;
+  body.clockMeasured = true;
+  std::string fresh = RestampAfterClockRefusal(body.data, body.length, headers == kMultipartHeaders, cancel);
+  if (fresh.empty()) return code;
+  body.fresh = std::move(fresh);
+  body.data = body.fresh.data();
+  body.length = int32_t(body.fresh.size());
+  return PostSyncOnce(kind, headers, body.data, body.length, cancel, root, errorText);
+}
+
 DWORD CTBHttp::PostSync(int kind, const char* body, int32_t length, HANDLE cancel,
                         tag_XMLElement** root, CString& errorText) {
-  return PostSyncWith(kind, kFormHeaders, body, length, cancel, root, errorText);
+  SyncBody b{body, length};
+  return PostSyncWith(kind, kFormHeaders, b, cancel, root, errorText);
 }
 
 DWORD CTBHttp::PostMultipartSync(int kind, const char* body, int32_t length, HANDLE cancel,
                                  tag_XMLElement** root, CString& errorText) {
-  return PostSyncWith(kind, kMultipartHeaders, body, length, cancel, root, errorText);
+  SyncBody b{body, length};
+  return PostSyncWith(kind, kMultipartHeaders, b, cancel, root, errorText);
+}
+
+// ---- the platform's clock -----------------------------------------------------------------
+
+namespace {
+
+// The gateway the start measures the platform's clock on (the catalogue's).
+constexpr int kClockGateway = 8;
+
+}  // namespace
+
+bool CTBHttp::MeasureServerClock(HANDLE cancel) {
+  CTOPRequestParams params;
+  params.InitRequest("taobao.time.get", 1);
+  params.AddParam("fields", "time");
+  CString body = params.BuildQuery();
+  tag_XMLElement* root = nullptr;
+  CString errorText;
+  if (PostSyncOnce(kClockGateway, kFormHeaders, body, body.GetLength(), cancel, &root, errorText) != TOP_OK)
+    return false;
+  CXMLElement reply(root);
+  reply.SetDestroyFlag(1);
+  CString serverTime = reply.GetEnumValue("time", 15);
+  if (serverTime.GetLength() < 16) return false;
+  CTransportContext::Get().serverTimeOffset = CompareTimeStrings(serverTime, GetNowTimeString());
+  TransportLogInfo("the platform refused a timestamp: its clock measured again");
+  return true;
+}
+
+std::string CTBHttp::RestampAfterClockRefusal(const char* body, int32_t length, bool multipart, HANDLE cancel) {
+  if (!body || length <= 0 || !MeasureServerClock(cancel)) return std::string();
+  if (multipart) return ResignMultipartBody(body, size_t(length));
+  CString fresh = ResignRequestBody(std::string(body, size_t(length)).c_str());
+  return std::string(fresh.GetString(), size_t(fresh.GetLength()));
 }
 
 // Up to 7 repetitions of a transient result, pausing 1.1 s, 2.1 s, ... on the cancel event.
@@ -352,14 +404,16 @@ DWORD CTBHttp::RetrySync(const std::function<DWORD()>& post, HANDLE cancel, Call
 
 DWORD CTBHttp::PostSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
                              tag_XMLElement** root, CString& errorText) {
-  return RetrySync([&] { return PostSync(kind, body, length, cancel, root, errorText); }, cancel,
+  SyncBody b{body, length};
+  return RetrySync([&] { return PostSyncWith(kind, kFormHeaders, b, cancel, root, errorText); }, cancel,
                    RequestRepeatOf(body, length > 0 ? size_t(length) : 0), errorText);
 }
 
 DWORD CTBHttp::PostMultipartSyncRetry(int kind, const char* body, int32_t length, HANDLE cancel,
                                       tag_XMLElement** root, CString& errorText, int cancelPausesOnly) {
   HANDLE transferCancel = cancelPausesOnly ? nullptr : cancel;
-  return RetrySync([&] { return PostMultipartSync(kind, body, length, transferCancel, root, errorText); },
+  SyncBody b{body, length};
+  return RetrySync([&] { return PostSyncWith(kind, kMultipartHeaders, b, transferCancel, root, errorText); },
                    cancel, RequestRepeatOf(body, length > 0 ? size_t(length) : 0), errorText);
 }
 

@@ -72,6 +72,7 @@ struct HttpPostContext {
   // for (a submit that may already have created something on the platform is never cut).
   int cancelPausesOnly = 0;
   bool* repeat = nullptr;   // run-here: set when the completion wants another attempt
+  int clockMeasured = 0;    // sent again once after the platform refused its timestamp
   int onceOnly = 0;         // creates something: a broken reply is never repeated
   int onlyUnacted = 0;      // its second copy would be seen: only an unacted answer repeats it
 };
@@ -191,7 +192,25 @@ class CTBHttp : public CHttpTransfers {
   // an outcome is settled online, never taken for a refusal.
   static bool IsUnclearOutcome(DWORD code, const char* errorText);
 
+  // The platform refused a request's timestamp (TOP_E_TIMESTAMP): the machine's clock was
+  // corrected since the offset to the platform's was measured. Measures it again with
+  // "taobao.time.get", which the platform answers whatever the timestamp, and keeps it in
+  // CTransportContext; false when the platform's time could not be read.
+  bool MeasureServerClock(HANDLE cancel);
+  // After such a refusal: the offset measured again and the body freshly stamped and signed
+  // (a form or a multipart body); empty when either failed, and the refusal stands.
+  std::string RestampAfterClockRefusal(const char* body, int32_t length, bool multipart, HANDLE cancel);
+
  private:
+  // A synchronous post's body: the caller's, or the one stamped afresh after the platform
+  // refused its timestamp, which the later repetitions send; that happens once a call.
+  struct SyncBody {
+    const char* data;
+    int32_t length;
+    std::string fresh;
+    bool clockMeasured = false;
+  };
+
   friend class CHttpWorkThread;
   void Construct();
   HttpRequestParam MakeRequest(int kind, const char* headers, const char* body, int32_t length,
@@ -205,8 +224,10 @@ class CTBHttp : public CHttpTransfers {
   int32_t QueueByPriority(const HttpRequestParam& request, int32_t priority);
   DWORD RunDownload(const HttpRequestParam& request,
                     const std::function<void(int32_t, HttpTransferData*)>& after = nullptr);
-  DWORD PostSyncWith(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
+  DWORD PostSyncOnce(int kind, const char* headers, const char* body, int32_t length, HANDLE cancel,
                      tag_XMLElement** root, CString& errorText);
+  DWORD PostSyncWith(int kind, const char* headers, SyncBody& body, HANDLE cancel, tag_XMLElement** root,
+                     CString& errorText);
   DWORD RetrySync(const std::function<DWORD()>& post, HANDLE cancel, CallRepeat repeat, const CString& errorText);
   void LogExchange(DWORD code, const char* body, DWORD bodyLength, const char* reply,
                    DWORD replyLength);

@@ -4,7 +4,8 @@
 // retry budget lasts. A call that creates something is never repeated after a broken reply:
 // it may have been carried out. One whose second copy would be seen is repeated only after
 // the platform's own refusal, never after a time-out or a system error; a picture for the
-// picture space is repeated after those as a read is (CallRepeat).
+// picture space is repeated after those as a read is (CallRepeat). A refused timestamp sends
+// any call once more, freshly stamped, after the platform's clock was measured again.
 #include "platform/kernel/Kernel.h"
 #include "transport/RequestParams.h"
 #include "transport/TBHttp.h"
@@ -108,6 +109,24 @@ int32_t OnHttpPostComplete(int32_t, HttpTransferData* data, void* context) {
   int32_t result;
   if (code == TOP_OK) {
     result = c->callback(0, root, c->userData, errorText);
+  } else if (code == TOP_E_TIMESTAMP && !c->clockMeasured) {
+    // The platform refused the timestamp and did nothing: the clock is measured again and
+    // the call goes once more, freshly stamped, whatever it does.
+    c->clockMeasured = 1;
+    std::string fresh = c->client->RestampAfterClockRefusal(c->body, c->bodyLength, c->multipart != 0, c->cancelEvent);
+    if (!fresh.empty()) {
+      delete[] c->body;
+      c->bodyLength = int32_t(fresh.size());
+      c->body = new char[fresh.size() + 1];
+      memcpy(c->body, fresh.data(), fresh.size());
+      c->body[fresh.size()] = '\0';
+      if (c->runHere) {
+        *c->repeat = true;
+        return 0;
+      }
+      return c->client->SendPostContext(c);
+    }
+    result = c->callback(code, nullptr, c->userData, errorText);
   } else if ((IsRepeatableTopResult(code, c->onlyUnacted != 0) ||
               (!c->onceOnly && CTBHttp::IsBrokenReply(code, errorText) && c->client->Running())) &&
              c->budget > 0) {

@@ -85,6 +85,7 @@ DWORD ClassifyTopError(const CString& codeText, const CString& msg, CString& sub
     return TOP_E_FAILED;
   }
   if (code == 15) return ClassifyCode15(subCode);
+  if (code == 31) return TOP_E_TIMESTAMP;
   if (code <= 100) {
     if (Contains(subCode, "SYS_ERROR")) return TOP_E_PLATFORM;
     if (SaysRefusedUnacted(subCode)) return TOP_E_CALL_LIMIT;

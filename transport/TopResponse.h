@@ -21,6 +21,10 @@ enum : DWORD {
   TOP_E_PUBLISH_LIMIT = 0x80FA0000u,
   TOP_E_CATEGORY_FULL = 0x80F90000u,
   TOP_E_NO_PERMISSION = 0x80F80000u,
+  // The platform refused the request's timestamp (31): the machine's clock is off from the
+  // offset measured. Nothing was done; the transport measures the offset again and sends the
+  // call once more.
+  TOP_E_TIMESTAMP = 0x80F70000u,
   TOP_E_NEEDS_VERIFICATION = 0x80F60000u,
   TOP_E_BLOCKED = 0x80F50000u,
   TOP_E_NOT_XML = 0x81010101u,

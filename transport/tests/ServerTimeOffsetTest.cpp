@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <climits>
 #include <ctime>
 #include <memory>
@@ -95,13 +101,117 @@ TEST_F(ServerTimeOffset, TimestampsPassInEveryZoneAndTheOffsetIsTheClocksDiffere
 TEST_F(ServerTimeOffset, TheOffsetFromTimeGetMakesEveryTimestampPass) {
   MachineZone machine("America/New_York");
   gateway.SetClockOffsetSeconds(1800);
-  EXPECT_FALSE(Passes("taobao.items.onsale.get"));
   ctx.serverTimeOffset = OffsetFromTimeGet(*http);
   EXPECT_NEAR(1800, ctx.serverTimeOffset.load(), 60);
   gateway.ClearRequests();
   for (const char* method : {"taobao.items.onsale.get", "taobao.time.get", "taobao.items.inventory.get"})
     EXPECT_TRUE(Passes(method)) << method;
   EXPECT_EQ(3u, gateway.Requests().size());
+}
+
+// The machine's clock corrected by hours during a run (here: the platform's clock moved as
+// far the other way): the first call refused for its timestamp measures the offset again and
+// goes once more, freshly stamped and signed, on every road and whatever it does (the refusal
+// says the platform did nothing); the calls after it pass at once.
+TEST_F(ServerTimeOffset, ARefusedTimestampMeasuresTheClockAgainAndSendsOnceMore) {
+  CTBHttpSettings s = SettingsForGateway(gateway.Port());
+  s.threads = 1;
+  s.requestTimeout = s.sessionTimeout = kEventWaitMs;
+  s.syncRetryPause = s.syncRetryStep = s.syncRetrySleep = 10;
+  http = std::make_unique<CTBHttp>(s);
+  SetCallRepeatTest([](const char* method) {
+    return strcmp(method, "test.item.create") == 0 ? CallRepeat::kOnce : CallRepeat::kRead;
+  });
+  auto form = [](const char* method) {
+    CTOPRequestParams p;
+    p.InitRequest(method, 1);
+    return std::string(p.BuildQuery().GetString());
+  };
+  // The multipart layout of the picture uploads: the signed texts, then the file.
+  auto multipart = [](const char* method) {
+    CTOPRequestParams p;
+    p.InitRequest(method, 1);
+    p.BuildQuery();
+    std::string body;
+    for (auto& kv : p.Params())
+      body += "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"" + kv.first + "\"\r\n\r\n" + kv.second + "\r\n";
+    return body +
+           "----11e867f7b2b\r\nContent-Disposition: form-data; name=\"img\"; filename=\"a.jpg\"\r\n\r\n"
+           "timestamp sign\r\n----11e867f7b2b--\r\n";
+  };
+  struct Replies {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<DWORD> codes;
+  };
+  auto onReply = [](DWORD code, tag_XMLElement* root, void* user, const char*) -> int32_t {
+    FreeXmlNodePtr(root);
+    auto* r = static_cast<Replies*>(user);
+    std::lock_guard<std::mutex> lock(r->m);
+    r->codes.push_back(code);
+    r->cv.notify_all();
+    return 0;
+  };
+  enum Road { Sync, SyncRetry, Queued, RunHere, MultipartSync, MultipartQueued };
+  const char* roadNames[] = {"sync", "sync retry", "queued", "run here", "multipart sync", "multipart queued"};
+  auto post = [&](Road road, const std::string& body) -> DWORD {
+    tag_XMLElement* root = nullptr;
+    CString text;
+    const int32_t n = int32_t(body.size());
+    Replies r;
+    DWORD code = 0;
+    switch (road) {
+      case Sync: code = http->PostSync(8, body.data(), n, nullptr, &root, text); break;
+      case SyncRetry: code = http->PostSyncRetry(8, body.data(), n, nullptr, &root, text); break;
+      case MultipartSync: code = http->PostMultipartSyncRetry(1, body.data(), n, nullptr, &root, text); break;
+      case Queued: http->PostAsync(8, body.c_str(), onReply, &r, nullptr, 0); break;
+      case RunHere: http->PostAsync(8, body.c_str(), onReply, &r, nullptr, 1); break;
+      case MultipartQueued: http->PostMultipartAsync(1, body.data(), n, onReply, &r, nullptr, 0); break;
+    }
+    FreeXmlNodePtr(root);
+    if (road == Sync || road == SyncRetry || road == MultipartSync) return code;
+    std::unique_lock<std::mutex> lock(r.m);
+    EXPECT_TRUE(r.cv.wait_for(lock, std::chrono::milliseconds(kEventWaitMs), [&] { return !r.codes.empty(); }));
+    return r.codes.empty() ? TOP_E_FAILED : r.codes[0];
+  };
+  gateway.SetMethod("test.item.create", [](fakes::FakeGateway&, const fakes::GatewayRequest&) {
+    return fakes::MethodReply{"<test_item_create_response><id>1</id></test_item_create_response>"};
+  });
+  long long moved = 0;
+  for (Road road : {Sync, SyncRetry, Queued, RunHere, MultipartSync, MultipartQueued}) {
+    for (const char* method : {"taobao.items.onsale.get", "test.item.create"}) {
+      SCOPED_TRACE(std::string(roadNames[road]) + " / " + method);
+      const bool isMultipart = road == MultipartSync || road == MultipartQueued;
+      const std::string body = isMultipart ? multipart(method) : form(method);
+      moved += 3 * 3600;
+      gateway.SetClockOffsetSeconds(moved);
+      gateway.ClearRequests();
+      EXPECT_EQ(0u, post(road, body));
+      EXPECT_EQ(2, gateway.CountMethod(method));
+      EXPECT_EQ(1, gateway.CountMethod("taobao.time.get"));
+      EXPECT_NEAR(double(moved), double(ctx.serverTimeOffset.load()), 60);
+      // Measured once: the next call passes at once.
+      gateway.ClearRequests();
+      EXPECT_TRUE(Passes("taobao.items.onsale.get"));
+      EXPECT_EQ(1u, gateway.Requests().size());
+    }
+  }
+  // A refusal that stands after the new measure ends the call: it goes once more, not again.
+  fakes::GatewayFault refused =
+      fakes::GatewayFault::Error("31", "Invalid timestamp", "", "\xe9\x9d\x9e\xe6\xb3\x95\xe7\x9a\x84\xe6\x97\xb6\xe9\x97\xb4\xe6\x88\xb3\xe5\x8f\x82\xe6\x95\xb0");
+  refused.method = "taobao.items.onsale.get";
+  for (Road road : {Sync, SyncRetry, Queued, RunHere, MultipartSync, MultipartQueued}) {
+    SCOPED_TRACE(roadNames[road]);
+    const bool isMultipart = road == MultipartSync || road == MultipartQueued;
+    gateway.ClearRequests();
+    gateway.ClearFaults();
+    gateway.PushFault(refused, fakes::FakeGateway::kForever);
+    EXPECT_EQ(TOP_E_TIMESTAMP, post(road, isMultipart ? multipart("taobao.items.onsale.get") : form("taobao.items.onsale.get")));
+    EXPECT_EQ(2, gateway.CountMethod("taobao.items.onsale.get"));
+    EXPECT_EQ(1, gateway.CountMethod("taobao.time.get"));
+  }
+  gateway.ClearFaults();
+  SetCallRepeatTest(nullptr);
 }
 
 }  // namespace

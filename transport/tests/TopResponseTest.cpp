@@ -61,6 +61,7 @@ TEST(TopResponseTest, ErrorRepliesFallIntoTheirClasses) {
       {"15", "Remote service error", "isp.system-service-error", "", TOP_E_BUSINESS},
       {"15", "Remote service error", "isp.unknown-error", "", TOP_E_PLATFORM},
       {"40", "Missing required arguments", "", "", TOP_E_PARAMETER},
+      {"31", "Invalid timestamp", "", "非法的时间戳参数", TOP_E_TIMESTAMP},
       {"11", "Insufficient isv permissions", "isp.remote", "", TOP_E_PLATFORM},
       {"520", "x", "isp.top-remote-connection-timeout", "", TOP_E_PLATFORM},
       {"520", "x", "isv.x", "系统繁忙", TOP_E_CALL_LIMIT},
