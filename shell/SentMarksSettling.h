@@ -24,7 +24,8 @@ class CSentMarksSettling {
   // Opens the output window and starts the settling when marks are stored; false when there
   // is none (nothing opened) or it could not start.
   bool Start(CTBService& service, CLocalDB& db);
-  // Cancels the settling between two marks and waits for it (the program's exit).
+  // Cancels the settling and waits for it (the program's exit): the cancel reaches the call it
+  // has on the wire too, so the wait is short; what it did not settle stays for the next start.
   void Stop();
   // The cancel button's work: the settling ends after the mark it is checking.
   void Cancel();
