@@ -1,7 +1,8 @@
 // Publishing 200 local items of an ordinary shop with the schema road (kind 0x80000008):
 // each item's main picture and two list pictures (small, square, local) go into the picture
 // space while the shop is looked through for items of the same title beside them (the on-sale
-// list, the in-stock list, the on-sale list again), then the item is submitted; 16 items in
+// list, the in-stock list, the on-sale list again), then the item is submitted once its mark is
+// synced to the disk; 16 items in
 // flight, as a task window runs them. Against the fake marketplace on 127.0.0.1. The baseline is what a
 // peer program sends for the same work, replayed from our run's requests with a bare libcurl
 // multi loop: one item's pictures after the other, each item's submit sent once they are done,
@@ -333,6 +334,17 @@ int main(int argc, char** argv) {
     withLooks = std::min(withLooks, RunBaseline(gateway.BaseUrl(), before, submits, false));
   }
 
+  // What a sync of the user database costs on this disk: a small commit and its sync, as a
+  // submit's mark before it leaves and its outcome after the answer each have.
+  db.UserExecDML("create table if not exists bench_sync(n integer);");
+  const double syncStart = BenchNow();
+  constexpr int kSyncs = 20;
+  for (int i = 0; i < kSyncs; ++i) {
+    db.UserExecDML(("insert into bench_sync values(" + std::to_string(i) + ");").c_str());
+    db.UserDB().SyncCommitted();
+  }
+  const double syncMs = (BenchNow() - syncStart) * 1000 / kSyncs;
+
   TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
   SetServiceHost(nullptr);
   SetStoreLocalDB(nullptr);
@@ -352,5 +364,8 @@ int main(int argc, char** argv) {
   printf("  baseline, 16 whole items at once:        %7.2f s\n", whole);
   printf("  our split: items handed on after %.2f s (reads, pictures, filling), submits answered %.2f s later\n",
          handedOn, ours - handedOn);
+  printf("  synced writes: %.1f ms a sync, two an item (the mark before its submit leaves, shared by the submits\n"
+         "  queued beside it; the outcome after the answer), %.1f ms an item if none were shared\n",
+         syncMs, 2 * syncMs);
   return failed ? 1 : 0;
 }

@@ -44,7 +44,11 @@ CTBService::~CTBService() {
   m_hTaskSemaphore = nullptr;
 }
 
-void CTBService::StopService() { StopPools(); }
+// A submit still waiting for its sync is not sent: its mark goes and its row says so.
+void CTBService::StopService() {
+  m_syncedSends.Stop();
+  StopPools();
+}
 
 void CTBService::LockService() { m_serviceLock.lock(); }
 void CTBService::UnlockService() { m_serviceLock.unlock(); }

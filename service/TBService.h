@@ -21,6 +21,7 @@
 #include "service/SellerCatManage.h"
 #include "service/SellerUserInfo.h"
 #include "service/SoftVersion.h"
+#include "service/SyncedSends.h"
 #include "service/TBCategory.h"
 #include "service/TBFenXiao.h"
 #include "service/TBGoods.h"
@@ -886,4 +887,12 @@ class CTBService : public CTBSafeHttp,
   std::atomic<int> m_nPictureSpaceFull{0};
   // 1: the seller account counts as verified. Written on pool threads.
   std::atomic<int32_t> m_nVerified{0};
+  // Queued publish submits, sent once their marks are synced to the disk.
+  CSyncedSends m_syncedSends{&CTBService::SyncUserDatabase};
+  // What the queued submits wait for: the user database's commits synced.
+  static bool SyncUserDatabase();
+
+ public:
+  // Sends the submit once what it depends on is on the disk (see CSyncedSends).
+  void QueueSyncedSend(std::function<void(bool synced)> send) { m_syncedSends.Queue(std::move(send)); }
 };

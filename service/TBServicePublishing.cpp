@@ -466,7 +466,9 @@ int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE ca
   return 0;
 }
 
-// The local item's published state: item_state 8, as a clear success sets it.
+// The local item's published state: item_state 8, as a clear success sets it, and the mark
+// gone; both on the disk before the row says so, so that a power cut cannot bring the item
+// back as never sent.
 void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numIid, const CString& itemId,
                      CNotifyContext* notify) {
   CString ini = GetModuleDir() + "tbsystem.ini";
@@ -477,7 +479,9 @@ void RecordPublished(CTBService* service, CLocalDB* db, const CGoodsNumIID& numI
     local.item_state = 8;
     db->UpdateDownloadedItem(&local, kPublishLocalState, notify);
   }
-  if (db) publishsent::Finish(*db, numIid, itemId);
+  if (!db) return;
+  publishsent::Finish(*db, numIid, itemId);
+  db->UserDB().SyncCommitted();
 }
 
 void ReportFailed(CLocalDB* db, const CGoodsNumIID& numIid, bool hasItem, CNotifyContext* notify, const char* text) {
@@ -688,7 +692,32 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   r.mode = kPostWholeTransfers;
   r.runHere = runHere;
   r.doneMessage = WM_UPLOAD_STEP_FINISHED;
-  return service.SendTopRequest(r, build, p, CTBService::OnItemPublishSubmit);
+  if (!marked) return service.SendTopRequest(r, build, p, CTBService::OnItemPublishSubmit);
+  // The mark, its held items and its leaving are on the disk before the submit leaves: a power
+  // cut while it is out must not bring the item back as never sent.
+  auto unsynced = [db, hasItem, notify, markRow = mark.numIid](CPublishSubmitParam* param) {
+    delete param;  // with the title it held
+    publishsent::Clear(*db, markRow);
+    ReportStopped(db, markRow, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
+  };
+  if (runHere) {
+    if (db->UserDB().SyncCommitted()) return service.SendTopRequest(r, build, p, CTBService::OnItemPublishSubmit);
+    unsynced(p);
+    return int32_t(TOP_E_FAILED);
+  }
+  // Queued, the sync waits on a thread of its own and is shared with the submits queued beside
+  // this one; this thread goes on with the next item. The body is made now, from the caller's
+  // values.
+  const CString body = build();
+  AddRefContext(notify);
+  service.QueueSyncedSend([&service, r, body, p, unsynced, notify](bool synced) {
+    if (synced)
+      service.SendTopRequest(r, [&body] { return body; }, p, CTBService::OnItemPublishSubmit);
+    else
+      unsynced(p);
+    NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+  });
+  return 192;  // queued, as the transport says of a post it queued
 }
 
 }  // namespace
@@ -776,6 +805,11 @@ int CheckMarkOnline(CTBService& service, const CPublishSentMark& mark, HANDLE ca
 }
 
 }  // namespace
+
+bool CTBService::SyncUserDatabase() {
+  CLocalDB* db = PublishingDb();
+  return db && db->UserDB().SyncCommitted();
+}
 
 int CTBService::SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify) {
   CLocalDB* db = PublishingDb();
@@ -1018,8 +1052,8 @@ int32_t CTBService::OnItemPublishSubmit(DWORD code, tag_XMLElement* root, void* 
     if (p.newItemId) *p.newItemId = itemId;
     if (hasItem)
       RecordPublished(service, db, p.num_iid, itemId, p.m_notify);
-    else if (p.marked && db)
-      publishsent::SetItemId(*db, p.markRow, itemId);  // the caller's follow-up ends the mark
+    else if (p.marked && db && publishsent::SetItemId(*db, p.markRow, itemId))
+      db->UserDB().SyncCommitted();  // the caller's follow-up ends the mark
     CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
     // A local item's row says its record was settled online; a new item's says the task's
     // success.

@@ -70,8 +70,9 @@ namespace {
 // The user database takes an item's rows from the publishing worker while the replies of the
 // items before it are written: with a write-ahead log a commit appends to the log and does not
 // wait for the disk (synchronous NORMAL: a power cut may lose the last commits, never the
-// file's soundness), and reads do not wait for a commit in flight. Where the file system
-// offers no shared memory the rollback journal stays.
+// file's soundness), and reads do not wait for a commit in flight. The few commits a power cut
+// must not take are synced by their writers (SyncCommitted). Where the file system offers no
+// shared memory the rollback journal stays.
 void UseWriteAheadLog(CSQLite3DBEx& db)
 {
     try {

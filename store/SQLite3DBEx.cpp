@@ -172,6 +172,76 @@ void CSQLite3DBEx::Close()
     CppSQLite3DB::Close();
 }
 
+// A commit in write-ahead-log mode under synchronous NORMAL reaches the system's cache only;
+// a checkpoint syncs the log, copies it into the file and syncs the file. Done for the few
+// commits a power cut must not take (the marks of a submit, its outcome), not for every commit:
+// a download's thousands of rows would wait for the disk each time. The checkpoint's own
+// connection sees every commit of the log, waits on the disk without this connection's lock,
+// and ends with the round.
+bool CSQLite3DBEx::CheckpointBeside(const std::string& path)
+{
+    sqlite3* side = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &side, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(side, 5000);
+        // A connection finds the log at its first read; until then a checkpoint does nothing.
+        rc = sqlite3_exec(side, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        int log = -1, copied = -1;
+        rc = sqlite3_wal_checkpoint_v2(side, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+        if (rc == SQLITE_OK && copied >= log) {
+            sqlite3_close(side);
+            return true;  // all of it in the synced file, or no log at all (log -1)
+        }
+        // A reader keeps frames from the file (or another checkpoint runs): the log synced as
+        // a whole keeps them for the next open.
+        sqlite3_file* wal = nullptr;
+        rc = sqlite3_file_control(side, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal);
+        if (rc == SQLITE_OK && wal && wal->pMethods)
+            rc = wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    }
+    sqlite3_close(side);
+    if (rc != SQLITE_OK) {
+        tLastFailure = rc;
+        StoreLogFailedSql("PRAGMA wal_checkpoint(PASSIVE);");
+    }
+    return rc == SQLITE_OK;
+}
+
+bool CSQLite3DBEx::SyncCommitted()
+{
+    std::string path;
+    {
+        CDBLockGuard guard(*this);
+        if (!IsOpen() || HeldByCallingThread())
+            return false;
+        const char* file = sqlite3_db_filename(Handle(), "main");
+        if (!file || !*file)
+            return true;  // a database in memory: nothing on a disk to keep
+        path = file;
+    }
+    std::unique_lock<std::mutex> lock(m_sync.mutex);
+    // A round already running may have begun before the caller's commit: the next one counts.
+    const unsigned long long wanted = m_sync.begun + 1;
+    while (m_sync.ended < wanted) {
+        if (m_sync.running) {
+            m_sync.done.wait(lock);
+            continue;
+        }
+        m_sync.running = true;
+        const unsigned long long round = ++m_sync.begun;
+        lock.unlock();
+        bool ok = CheckpointBeside(path);
+        lock.lock();
+        m_sync.running = false;
+        m_sync.ended = round;
+        m_sync.lastOk = ok;
+        m_sync.done.notify_all();
+    }
+    return m_sync.lastOk;
+}
+
 bool CSQLite3DBEx::HeldByCallingThread() const
 {
     return m_holder.load() == GetCurrentThreadId();

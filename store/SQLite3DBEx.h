@@ -11,7 +11,10 @@
 #include "store/CppSQLite3.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 class CSQLite3DBEx : public CppSQLite3DB {
@@ -33,6 +36,16 @@ public:
     // back when the body returns a negative result). Returns the body's result, or -2 when
     // the transaction could not be begun or committed.
     int RunAtomic(const std::function<int()>& body);
+
+    // Makes what the connection has committed so far survive a power cut: the write-ahead log
+    // is folded into the database file, the log synced before and the file after (a checkpoint
+    // under synchronous NORMAL). Where a reader holds part of the log back, the log itself is
+    // synced, which keeps the commits as well. With a rollback journal each commit is synced
+    // already. The checkpoint runs on a connection of its own, so the disk's wait holds up no
+    // statement of this one, and callers that come while one runs share the next. false when
+    // the calling thread's own transaction is still open or the disk refused (the code kept
+    // for LastFailureCode).
+    bool SyncCommitted();
 
     // True while the calling thread holds a transaction of this connection.
     bool HeldByCallingThread() const;
@@ -74,6 +87,17 @@ private:
     // Runs a statement of RunAtomic inside the lock RunAtomic already holds; false on failure.
     bool ExecInAtomic(const char* sql);
 
+    // SyncCommitted's rounds: one runs at a time; a caller waits for the first that begins
+    // after it came.
+    struct SyncRounds {
+        std::mutex mutex;
+        std::condition_variable done;
+        unsigned long long begun = 0, ended = 0;
+        bool running = false, lastOk = true;
+    };
+    static bool CheckpointBeside(const std::string& path);
+
+    SyncRounds m_sync;
     CRITICAL_SECTION m_lock;
     bool m_maskLog = false;
     bool m_held = false;                // the lock is held once more for a thread's transaction
