@@ -59,6 +59,23 @@ int32_t FailBeforeSubmit(CNotifyContext* ctx, const CGoodsNumIID& numIid, const 
   return int32_t(TOP_E_FAILED);
 }
 
+const char kPublishedAlreadyText[] = "该宝贝已发布到店里，未再次发送";
+
+// A local item recorded published is online already: a clear success stored it so, or the
+// check found its copy after an unclear answer (sold out or taken down since, it may be). Sent
+// again it would be in the shop twice, so the row says it is published and nothing goes. 0
+// when the item may be sent.
+int32_t PublishedAlready(const CGoodsNumIID& numIid, CNotifyContext* ctx) {
+  CLocalDB* db = GetServiceHost().LocalDB();
+  CGoodsInfo item;
+  if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0 || item.item_state != 8) return 0;
+  AddRefContext(ctx);
+  CNotifyContext::SendNotify(ctx, WM_UPLOAD_ITEM_SUCCEEDED, 0);
+  CNotifyContext::SendNotify(ctx, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>(kPublishedAlreadyText));
+  NotifyAndReleaseContext(ctx, WM_UPLOAD_STEP_FINISHED);
+  return 1;
+}
+
 struct CFieldMapHolder {
   TopSchema::FieldMap* map = nullptr;
   ~CFieldMapHolder() { TopSchema::CTopSchemaUtil::FreeFieldMapPtr(map); }
@@ -137,6 +154,7 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (const char* blocked = PublishBlockerText()) return fail(nullptr, blocked);
   // An earlier submit whose outcome is unknown is settled before any picture goes up.
   if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
+  if (PublishedAlready(numIid, notify)) return 1;
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
   int read = db ? db->GetItem(numIid, kPublishLocalState, &item) : 0;
@@ -173,6 +191,7 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   };
   if (const char* blocked = PublishBlockerText()) return fail(blocked);
   if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
+  if (PublishedAlready(numIid, notify)) return 1;
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
   if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");

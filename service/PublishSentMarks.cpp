@@ -193,4 +193,6 @@ bool ListedAfter(const char* listed, const char* sentTime) {
   return l >= s - kClockToleranceSeconds;
 }
 
+bool MadeAfter(const char* created, const char* sentTime) { return ListedAfter(created, sentTime); }
+
 }  // namespace publishsent

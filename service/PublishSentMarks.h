@@ -106,5 +106,8 @@ CString LookFrom(const char* sentTime);
 // True when the listed time is not earlier than the sent time less the tolerance between
 // the two clocks.
 bool ListedAfter(const char* listed, const char* sentTime);
+// True when the item was made (its detail's "created") no earlier than the sent time less
+// the same tolerance: an item made before that is never the submit's. An unknown time is not.
+bool MadeAfter(const char* created, const char* sentTime);
 
 }  // namespace publishsent

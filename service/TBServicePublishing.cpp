@@ -383,6 +383,7 @@ struct CListedItem {
   CString listed;  // list_time, or the modification time when the list has none
   bool matches = true;  // its category and price are what the mark's submit sent
   CString outerId, cid, price;  // as the list shows them, for the marks of the title's twins
+  CString created;  // when the platform made it, from its detail; read only for a candidate
 };
 
 const char kPublishLookIncompleteText[] = "店里近期改动的同名宝贝太多，无法全部读取";
@@ -405,22 +406,29 @@ void LookFilter(CItemsListQuery& query, const CPublishSentMark& mark, const CStr
   query.page_no = page;
 }
 
-// One of the seller's lists (on sale or in stock) searched for the mark's title, every page
-// up to its total_results; the items of the title and outer_id not yet in `seen` go to
-// found. -1 when a page could not be read or the search holds more than can be paged.
-int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsale, HANDLE cancel,
+// The in-stock list answers one banner a call, and without one only the items waiting to be
+// listed (for_shelved: the seller's own shelves). An item sold out, or taken down by the
+// platform, is under a banner of its own; together the three hold every item not on sale.
+const char* const kInStockBanners[] = {"for_shelved", "sold_out", "violation_off_shelf"};
+
+// One of the seller's lists (on sale, or one banner of the in-stock list) searched for the
+// mark's title, every page up to its total_results; the items of the title and outer_id not
+// yet in `seen` go to found. -1 when a page could not be read or the search holds more than
+// can be paged.
+int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, const char* banner, HANDLE cancel,
                    std::set<CString>& seen, std::vector<CListedItem>& found) {
   const CString from = publishsent::LookFrom(mark.sentTime);
   int read = 0;
   for (int page = 1;; ++page) {
     CString body;
-    if (onsale) {
+    if (!banner) {
       CItemsOnsaleQuery query;
       LookFilter(query, mark, from, page);
       body = service.MakeItemsOnsaleGetRequest(&query);
     } else {
       CItemsInventoryQuery query;
       LookFilter(query, mark, from, page);
+      query.banner = banner;
       body = service.MakeItemsInventoryGetRequest(&query);
     }
     CTopReply reply;
@@ -455,14 +463,41 @@ int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, bool onsal
   }
 }
 
-// The items of the mark's title and outer_id in the seller's lists: the platform searches
-// the title, every page is read, and the on-sale list is read again after the in-stock one,
-// so that an item put on sale meanwhile is seen too. -1 when a list could not be read whole.
+// The items of the mark's title and outer_id in the seller's lists, in every state an item
+// can be in: on sale, waiting to be listed, sold out, taken down by the platform. The platform
+// searches the title, every page is read, and the on-sale list is read again after the
+// in-stock ones, so that an item put on sale meanwhile is seen too. -1 when a list could not
+// be read whole.
 int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CListedItem>& found) {
   if (mark.title.IsEmpty()) return -1;
   std::set<CString> seen;
-  for (bool onsale : {true, false, true})
-    if (ReadMarkedList(service, mark, onsale, cancel, seen, found) != 0) return -1;
+  if (ReadMarkedList(service, mark, nullptr, cancel, seen, found) != 0) return -1;
+  for (const char* banner : kInStockBanners)
+    if (ReadMarkedList(service, mark, banner, cancel, seen, found) != 0) return -1;
+  return ReadMarkedList(service, mark, nullptr, cancel, seen, found);
+}
+
+// The details the platform answers for so many items at most in one call.
+constexpr size_t kDetailsPerCall = 20;
+
+// When the platform made each item, from the items' details ("created"), 20 a call. An item
+// the details do not answer is gone meanwhile and keeps an empty time. -1 when a call failed.
+int ReadCreated(CTBService& service, std::vector<CListedItem*>& items, HANDLE cancel) {
+  for (size_t from = 0; from < items.size(); from += kDetailsPerCall) {
+    CString numbers;
+    for (size_t i = from; i < items.size() && i < from + kDetailsPerCall; ++i)
+      numbers += (numbers.IsEmpty() ? "" : ",") + items[i]->numIid;
+    CTopReply reply;
+    if (service.PostTopSync(service.MakeItemsSellerListGetRequest("num_iid,created", numbers), cancel, reply.root) != 0)
+      return -1;
+    CXMLElement list = reply.root.GetEnum("items", 0, 15);
+    for (tag_XMLElement* c = list.IsValid() ? list.GetFirstChild() : nullptr; c; c = c->nextSib) {
+      CXMLElement detail(c);
+      const CString number = RecordField(detail, "num_iid");
+      for (size_t i = from; i < items.size() && i < from + kDetailsPerCall; ++i)
+        if (items[i]->numIid == number) items[i]->created = RecordField(detail, "created");
+    }
+  }
   return 0;
 }
 
@@ -725,13 +760,14 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
 namespace {
 
 // Whether the listed item could be the new item of a twin's mark (same title, its submit
-// left, its item not known): listed after the twin's send, not held by it, showing what it
-// sent.
+// left, its item not known): made and listed after the twin's send, not held by it, showing
+// what it sent.
 bool CouldBeTwins(const CListedItem& item, const std::vector<CPublishSentMark>& twins) {
   for (const CPublishSentMark& twin : twins) {
     if (!twin.outerId.IsEmpty() && twin.outerId != item.outerId) continue;
     if (item.numIid == twin.source || publishsent::HeldBefore(twin, item.numIid)) continue;
     if (!publishsent::ListedAfter(item.listed, twin.sentTime)) continue;
+    if (!publishsent::MadeAfter(item.created, twin.sentTime)) continue;
     if (publishsent::MatchesSent(twin, item.cid, item.price)) return true;
   }
   return false;
@@ -747,15 +783,28 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
   if (ListMarkedItems(*this, mark, cancel, listed) != 0) return -1;
   CLocalDB* db = PublishingDb();
   std::set<CString> claimed = db ? publishsent::ClaimedByOthers(*db, mark.numIid) : std::set<CString>();
-  std::set<CString> candidates;
-  bool unlike = false;  // an item that could be the new one but does not show what was sent
-  for (const CListedItem& item : listed) {
+  std::vector<CListedItem*> left;
+  for (CListedItem& item : listed) {
     // A renewed item or a prototype has the title of what was made from it.
     if (item.numIid.IsEmpty() || item.numIid == mark.source) continue;
     if (!publishsent::ListedAfter(item.listed, mark.sentTime)) continue;
     if (publishsent::HeldBefore(mark, item.numIid) || claimed.count(item.numIid)) continue;
-    if (item.matches)
-      candidates.insert(item.numIid);
+    left.push_back(&item);
+  }
+  if (left.empty()) return 0;
+  // An item listed after the send may be an older one put on sale again: only one the
+  // platform made after the send can be the new one.
+  if (ReadCreated(*this, left, cancel) != 0) return -1;
+  std::set<CString> candidates;
+  // An item that could be the new one but does not show what was sent, or an older one put on
+  // sale since the send that does: neither is taken, and beside either the check cannot say
+  // that nothing was made (the seller may have put the older one on sale in the copy's place).
+  bool unlike = false;
+  for (const CListedItem* item : left) {
+    if (!publishsent::MadeAfter(item->created, mark.sentTime))
+      unlike = unlike || item->matches;
+    else if (item->matches)
+      candidates.insert(item->numIid);
     else
       unlike = true;
   }

@@ -38,12 +38,12 @@ class OnlineItemsTest : public PublishTaskTest {
     schemas->SetEditSchema(std::to_string(n), "<itemRule>" + Field("title", "input", "<value>" + Utf8(title) + "</value>") +
                                                   Field("price", "input", "<value>45.00</value>") + "</itemRule>");
   }
-  // An item in the shop's lists, listed at the time ("yyyy-mm-dd hh:mm:ss").
+  // An item in the shop's lists, made and listed at the time ("yyyy-mm-dd hh:mm:ss").
   void InShop(int64_t n, const char* title, const std::string& listed) {
     fakes::FakeItem online;
     online.numIid = n;
     online.title = Utf8(title);
-    online.listTime = online.modified = listed;
+    online.created = online.listTime = online.modified = listed;
     gateway.Shop().AddItem(online);
   }
   std::string Now() { return gateway.PlatformNowText(); }

@@ -553,10 +553,9 @@ TEST_P(LookEvents, OnlyTheItemsOwnCopyIsDeletedForJoinedOrRecorded) {
   EXPECT_EQ(ownOnline && what == What::Renewal ? 1 : 0, DeleteCalls(kRenewed));
   EXPECT_EQ(ownOnline && what == What::LocalItem ? "8" : "1", Local(kLocal, "item_state"));
   // An item modified long before the send and relisted after the look is outside what the look
-  // reads (the items changed since the send): with nothing made it cannot be told from a new
-  // item, so the outcome stays unknown and nothing is deleted, joined or recorded on it.
-  const bool unknown = event == Event::PastFirstPage && !made;
-  EXPECT_EQ(unknown ? 1 : 0, Marks());
+  // reads (the items changed since the send), but the platform made it long before: it is never
+  // taken for the new one, and beside it a copy made is found and none made lets the mark go.
+  EXPECT_EQ(0, Marks());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LookEvents,
@@ -604,7 +603,7 @@ TEST_F(SameTitleTest, ALoneItemIsTheNewOneOnlyWhenItShowsWhatWasSent) {
     item.outerId = c.outerId;
     item.cid = atoll(c.cid);
     item.price = c.price;
-    item.listTime = item.modified = Now();
+    item.created = item.listTime = item.modified = Now();
     gateway.Shop().AddItem(item);
     Svc().SettleSentMarks();
     EXPECT_EQ(c.outcome == Outcome::Found ? "8" : "1", Local(kLocal, "item_state"));

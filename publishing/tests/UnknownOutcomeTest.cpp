@@ -298,13 +298,13 @@ TEST_F(SentMarks, AMarkLeftByAKilledRunIsSettledOnlineFirst) {
   fakes::FakeItem online;
   online.numIid = 600000099001LL;
   online.title = U8(u8"已在线上的宝贝");
-  online.listTime = online.modified = gateway.PlatformNowText();
+  online.created = online.listTime = online.modified = gateway.PlatformNowText();
   gateway.Shop().AddItem(online);
   // An item of the same title listed long before is another item.
   fakes::FakeItem older = online;
   older.numIid = 600000099002LL;
   older.title = U8(u8"从未到达的宝贝");
-  older.listTime = "2020-01-01 10:00:00";
+  older.created = older.listTime = "2020-01-01 10:00:00";
   gateway.Shop().AddItem(older);
 
   HWND hwnd = Launch(UPLOAD_TASK_PUBLISH_NEW, Numbers(9201, 2));
@@ -334,7 +334,7 @@ TEST_F(SentMarks, TheNextStartSettlesTheMarksALaterPublishWouldFind) {
   fakes::FakeItem online;
   online.numIid = 600000099401LL;
   online.title = U8(u8"启动时在线上");
-  online.listTime = online.modified = gateway.PlatformNowText();
+  online.created = online.listTime = online.modified = gateway.PlatformNowText();
   gateway.Shop().AddItem(online);
   EXPECT_EQ(2, Svc().SettleSentMarks());
   EXPECT_EQ("8", Local(9401, "item_state"));

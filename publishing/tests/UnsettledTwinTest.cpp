@@ -87,7 +87,7 @@ TEST_P(KilledWhileATwinWaits, TheTwinsCopyIsNotTakenForTheItemThatWaited) {
   copy.title = Utf8(kTitle);
   copy.cid = atoi(kPublishCid);
   copy.price = road.what == What::LocalItem ? "19.90" : "45.00";
-  copy.listTime = copy.modified = Now();
+  copy.created = copy.listTime = copy.modified = Now();
   gateway.Shop().AddItem(copy);
 
   Svc().SettleSentMarks();  // the next start

@@ -96,8 +96,13 @@ std::string ItemXml(const FakeWalkItem& it, const std::set<std::string>& f) {
 
 bool InList(const FakeWalkItem& it, bool onsale, const GatewayRequest& r) {
   if ((it.approveStatus == "onsale") != onsale) return false;
-  std::string banner = r.Param("banner");
-  if (!onsale && !banner.empty() && banner != "for_shelved" && it.banner != banner) return false;
+  // One banner a call; without one, for_shelved: the items waiting to be listed, never those
+  // sold out or taken down for a violation. An item in stock without a banner is the seller's.
+  std::string banner = r.Param("banner"), own = it.banner.empty() ? "off_shelf" : it.banner;
+  if (banner.empty()) banner = "for_shelved";
+  if (!onsale && banner == "for_shelved" && own != "off_shelf" && own != "never_on_shelf" && own != "regular_shelved")
+    return false;
+  if (!onsale && banner != "for_shelved" && own != banner) return false;
   std::string q = r.Param("q"), cid = r.Param("cid"), sellerCids = r.Param("seller_cids");
   // q searches the title only, as the platform documents it.
   if (!q.empty() && it.title.find(q) == std::string::npos) return false;

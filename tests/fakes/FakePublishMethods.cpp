@@ -200,7 +200,7 @@ MethodReply FakePublishMethods::HandleSubmit(const GatewayRequest& r) {
   item.title = FieldValue(itemParam, "title");
   item.outerId = FieldValue(itemParam, "outerId");
   item.price = FieldValue(itemParam, "price");
-  item.listTime = item.modified = gateway_.PlatformNowText();
+  item.created = item.listTime = item.modified = gateway_.PlatformNowText();
   gateway_.Shop().AddItem(item);
   return MethodReply{ReplyOf(kDistributeSubmit, TextElement("item_id", submit.itemId) + TextElement("market", r.Param("market")))};
 }

@@ -82,6 +82,7 @@ std::string FakeShop::ItemXml(const FakeItem& it, bool withDesc) {
   std::string x = "<item>";
   x += ShopField("approve_status", it.approveStatus);
   x += ShopField("cid", std::to_string(it.cid));
+  x += ShopField("created", it.created);
   x += ShopField("delist_time", it.delistTime);
   if (withDesc) x += ShopField("desc", it.desc);
   x += ShopField("has_showcase", it.hasShowcase ? "true" : "false");
@@ -102,15 +103,29 @@ std::string FakeShop::ItemXml(const FakeItem& it, bool withDesc) {
 
 namespace {
 
+// The in-stock list's banner an item in stock answers to.
+std::string BannerOf(const FakeItem& it) { return it.num <= 0 ? "sold_out" : it.banner; }
+
 // The filter both lists take, as the platform documents it: q searches the title only (never
 // the outer_id), cid is the item's category, and start_modified / end_modified bound its
-// modification time, both ends inside. Read from the request once a call, not once an item.
+// modification time, both ends inside. The in-stock list answers one banner a call; without
+// one, for_shelved: the items waiting to be listed (regular_shelved, never_on_shelf,
+// off_shelf), never those sold out or taken down for a violation. Read from the request once
+// a call, not once an item.
 struct ListFilter {
   ListFilter(bool onsale, const std::map<std::string, std::string>& params)
       : onsale(onsale), q(Get(params, "q")), cid(Get(params, "cid")), start(Get(params, "start_modified")),
-        end(Get(params, "end_modified")) {}
+        end(Get(params, "end_modified")), banner(Get(params, "banner")) {
+    if (banner.empty()) banner = "for_shelved";
+  }
+  bool InBanner(const FakeItem& it) const {
+    const std::string b = BannerOf(it);
+    if (banner == "for_shelved") return b == "off_shelf" || b == "never_on_shelf" || b == "regular_shelved";
+    return b == banner;
+  }
   bool Keeps(const FakeItem& it) const {
     if ((it.approveStatus == "onsale") != onsale) return false;
+    if (!onsale && !InBanner(it)) return false;
     if (!q.empty() && it.title.find(q) == std::string::npos) return false;
     if (!cid.empty() && std::to_string(it.cid) != cid) return false;
     if (!start.empty() && it.modified < start) return false;
@@ -118,7 +133,7 @@ struct ListFilter {
     return true;
   }
   bool onsale;
-  std::string q, cid, start, end;
+  std::string q, cid, start, end, banner;
 };
 
 }  // namespace

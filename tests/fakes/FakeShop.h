@@ -24,12 +24,20 @@ struct FakeItem {
   std::string price = "99.00";
   int num = 10;
   std::string approveStatus = "onsale";  // "onsale" or "instock"
+  // Where an item in stock stands among the in-stock list's banners: the seller's shelves
+  // (off_shelf, never_on_shelf, regular_shelved: together for_shelved, the list's default) or
+  // violation_off_shelf, taken down by the platform. An item in stock with nothing left
+  // (num 0) is sold_out whatever this says.
+  std::string banner = "off_shelf";
   int64_t cid = 50010850;
   std::string sellerCids;
   std::string picUrl;
   std::string modified = "2026-01-01 10:00:00";
   std::string listTime = "2026-01-01 10:00:00";
   std::string delistTime = "2026-01-08 10:00:00";
+  // When the platform made the item: long ago for an item a test or the demo puts in the
+  // shop; the platform's clock at the submit for one the publish fakes make.
+  std::string created = "2019-01-01 10:00:00";
   std::string outerId;
   std::string desc;              // HTML, UTF-8
   std::string props;
