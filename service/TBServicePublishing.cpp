@@ -463,17 +463,31 @@ int ReadMarkedList(CTBService& service, const CPublishSentMark& mark, const char
   }
 }
 
-// The items of the mark's title and outer_id in the seller's lists, in every state an item
-// can be in: on sale, waiting to be listed, sold out, taken down by the platform. The platform
-// searches the title, every page is read, and the on-sale list is read again after the
-// in-stock ones, so that an item put on sale meanwhile is seen too. -1 when a list could not
-// be read whole.
-int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CListedItem>& found) {
+// Which of the in-stock list's banners a read of the lists takes.
+enum class InStock {
+  // Every state an item can be in: the check after an unclear answer, whose copy may have
+  // sold out or been taken down by the time it looks.
+  EveryBanner,
+  // The items waiting to be listed: the look before the send. What it holds matters only for
+  // an item the platform made within the clocks' margin before the send (one made earlier is
+  // never taken, by its creation time), a new listing, on sale or waiting; one sold out or
+  // taken down within those minutes is what the look does not see (publishing/README.md).
+  Waiting,
+};
+
+// The items of the mark's title and outer_id in the seller's lists: on sale, and in stock
+// under the banners asked for. The platform searches the title, every page is read, and the
+// on-sale list is read again after the in-stock ones, so that an item put on sale meanwhile
+// is seen too. -1 when a list could not be read whole.
+int ListMarkedItems(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CListedItem>& found,
+                    InStock inStock) {
   if (mark.title.IsEmpty()) return -1;
   std::set<CString> seen;
   if (ReadMarkedList(service, mark, nullptr, cancel, seen, found) != 0) return -1;
-  for (const char* banner : kInStockBanners)
+  for (const char* banner : kInStockBanners) {
     if (ReadMarkedList(service, mark, banner, cancel, seen, found) != 0) return -1;
+    if (inStock == InStock::Waiting) break;
+  }
   return ReadMarkedList(service, mark, nullptr, cancel, seen, found);
 }
 
@@ -574,7 +588,7 @@ bool MarkLocalItem(CLocalDB& db, const CGoodsNumIID& numIid, const CPublishSentM
 int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, std::vector<CString>& numbers,
              CString& failure) {
   std::vector<CListedItem> held;
-  if (ListMarkedItems(service, mark, cancel, held) != 0) {
+  if (ListMarkedItems(service, mark, cancel, held, InStock::Waiting) != 0) {
     failure = service.GetLastErrorText();
     return -1;
   }
@@ -780,7 +794,7 @@ int CTBService::FindSentItemOnline(const CPublishSentMark& mark, HANDLE cancel, 
   // A mark whose submit never left has nothing online.
   if (mark.waiting) return 0;
   std::vector<CListedItem> listed;
-  if (ListMarkedItems(*this, mark, cancel, listed) != 0) return -1;
+  if (ListMarkedItems(*this, mark, cancel, listed, InStock::EveryBanner) != 0) return -1;
   CLocalDB* db = PublishingDb();
   std::set<CString> claimed = db ? publishsent::ClaimedByOthers(*db, mark.numIid) : std::set<CString>();
   std::vector<CListedItem*> left;

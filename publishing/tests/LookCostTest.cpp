@@ -1,8 +1,8 @@
 // what the complete look before a marked submit costs, and whether a seller
 // whose shop holds many items of similar titles can still publish. The platform's search (q)
 // finds every title that holds the item's title: a prototype and its fission copies ("T 款n"),
-// a product and its variants. The look reads every page of the on-sale list, the in-stock
-// list's three banners and the on-sale list again; a search holding more than 100 pages of 200 refuses the send
+// a product and its variants. The look reads every page of the on-sale list, the in-stock list
+// and the on-sale list again; a search holding more than 100 pages of 200 refuses the send
 // ("店里的同名宝贝太多，无法全部读取") once the 100 pages are read.
 // MEASURE lines print the list calls per publish and per renewal.
 #include "publishing/tests/OnlineItemsFixture.h"
@@ -71,7 +71,7 @@ TEST_F(LookCost, AShopWithManySimilarTitlesCanStillPublish) {
   printf("MEASURE similar_titles_on_sale=20001 publish_result=%d list_calls=%d item_state=%s errormemo=[%s]\n", result,
          ListCalls(), Local(9451, "item_state").c_str(), Local(9451, "errormemo").c_str());
   EXPECT_EQ(1, result) << "the item cannot be published in this shop";
-  EXPECT_LE(ListCalls(), 5) << "list calls spent before the refusal";
+  EXPECT_LE(ListCalls(), 3) << "list calls spent before the refusal";
 }
 
 // A run of 16 slots killed with its submits out leaves 16 marks; the next start settles them

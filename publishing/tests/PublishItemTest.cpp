@@ -194,7 +194,7 @@ TEST_F(PublishItemTest, FullCategoryRefusesTheNextItemWithoutARequest) {
 }
 
 // The shop's lists are read for the item's title while its pictures go up, on both roads:
-// the five list reads come while the main picture's answer is still held. A publish that
+// the three list reads come while the main picture's answer is still held. A publish that
 // stops at its pictures or at that look sends nothing and leaves no mark.
 TEST_F(PublishItemTest, TheLookIsReadBesideThePictures) {
   Watchdog dog;
@@ -218,7 +218,7 @@ TEST_F(PublishItemTest, TheLookIsReadBesideThePictures) {
     std::atomic<bool> readWhileHeld{false};
     std::thread release([&] {
       for (uint32_t waited = 0; waited < kEventWaitMs && !readWhileHeld; waited += 5) {
-        readWhileHeld = gateway.HeldCount() == 1 && lists() == 5;
+        readWhileHeld = gateway.HeldCount() == 1 && lists() == 3;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       gateway.ReleaseHeld();

@@ -83,9 +83,9 @@ class SameTitleLook : public OnlineItemsTest {
 };
 
 // Every publish and renewal whose answer arrives reads each list once (the on-sale list, the
-// in-stock list's three banners, the on-sale list again), bounded by the modification time,
-// however many similar titles the shop holds; the item is published.
-TEST_F(SameTitleLook, APublishOrRenewalCostsFiveListCallsWhateverTheShopHolds) {
+// in-stock list's items waiting to be listed, the on-sale list again), bounded by the
+// modification time, however many similar titles the shop holds; the item is published.
+TEST_F(SameTitleLook, APublishOrRenewalCostsThreeListCallsWhateverTheShopHolds) {
   Watchdog dog;
   int similar = 0;
   for (int n : {0, 600, 4000, 20001}) {
@@ -95,7 +95,7 @@ TEST_F(SameTitleLook, APublishOrRenewalCostsFiveListCallsWhateverTheShopHolds) {
     ASSERT_GE(db.UserExecDML("delete from publishsent; update local_items set item_state=1;"), 0);
     gateway.ClearRequests();
     EXPECT_EQ(1, Svc().PublishItem("9451", nullptr, 1));
-    EXPECT_EQ(5, ListCalls());
+    EXPECT_EQ(3, ListCalls());
     for (const fakes::GatewayRequest& r : gateway.Requests())
       if (r.Param("method").find("items.") != std::string::npos && r.Param("method").find(".get") != std::string::npos)
         EXPECT_FALSE(r.Param("start_modified").empty()) << r.Param("method");
@@ -103,7 +103,7 @@ TEST_F(SameTitleLook, APublishOrRenewalCostsFiveListCallsWhateverTheShopHolds) {
   }
   gateway.ClearRequests();
   EXPECT_EQ(1, Svc().RenewItem("9801", nullptr));
-  EXPECT_EQ(5, ListCalls());
+  EXPECT_EQ(3, ListCalls());
 }
 
 // An old item of the title modified around the send (the seller's edit) is seen by the look
@@ -120,7 +120,7 @@ TEST_F(SameTitleLook, AnItemChangedAroundTheSendIsHeldBeforeIt) {
   EXPECT_EQ(1, Svc().PublishItem("9451", nullptr, 1));
   EXPECT_EQ("8", Local(9451, "item_state"));
   EXPECT_EQ(0, Marks());
-  EXPECT_LE(ListCalls(), 10);
+  EXPECT_LE(ListCalls(), 8);
 }
 
 struct KillCase {

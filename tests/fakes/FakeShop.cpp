@@ -22,6 +22,12 @@ std::string Get(const std::map<std::string, std::string>& p, const char* name) {
 
 }  // namespace
 
+void GiveCreationTime(FakeItem& item) {
+  if (!item.created.empty()) return;
+  const bool modifiedFirst = item.listTime.empty() || (!item.modified.empty() && item.modified < item.listTime);
+  item.created = modifiedFirst ? item.modified : item.listTime;
+}
+
 void FakeShop::SetNick(const std::string& nick) {
   std::lock_guard<std::mutex> lock(mutex_);
   nick_ = nick;
@@ -35,6 +41,7 @@ std::string FakeShop::Nick() const {
 void FakeShop::AddItem(const FakeItem& item) {
   std::lock_guard<std::mutex> lock(mutex_);
   items_.push_back(item);
+  GiveCreationTime(items_.back());
 }
 
 void FakeShop::Clear() {
@@ -73,6 +80,7 @@ void FakeShop::MakeDemo(int n) {
     snprintf(modified, sizeof modified, "2026-01-%02d %02d:%02d:00", 1 + i % 28, 8 + i % 12, i % 60);
     it.modified = modified;
     it.desc = "<p>\xe5\xae\x9d\xe8\xb4\x9d\xe6\x8f\x8f\xe8\xbf\xb0 " + std::to_string(i + 1) + "</p>";
+    GiveCreationTime(it);
     it.props = "20000:3275069;1627207:28341";
     items_.push_back(it);
   }

@@ -35,9 +35,9 @@ struct FakeItem {
   std::string modified = "2026-01-01 10:00:00";
   std::string listTime = "2026-01-01 10:00:00";
   std::string delistTime = "2026-01-08 10:00:00";
-  // When the platform made the item: long ago for an item a test or the demo puts in the
-  // shop; the platform's clock at the submit for one the publish fakes make.
-  std::string created = "2019-01-01 10:00:00";
+  // When the platform made the item: the platform's clock at the submit for one the publish
+  // fakes make; left empty, the shop gives it one (GiveCreationTime).
+  std::string created;
   std::string outerId;
   std::string desc;              // HTML, UTF-8
   std::string props;
@@ -46,6 +46,10 @@ struct FakeItem {
   std::string propsName;
   std::vector<FakeItemSku> skus;
 };
+
+// An item put in the shop without a creation time was made no later than it was first listed
+// or changed: it takes the earlier of the two.
+void GiveCreationTime(FakeItem& item);
 
 // Rows of the shop's catalogue as plain texts (UTF-8), for the fakes of the catalogue
 // methods to load.

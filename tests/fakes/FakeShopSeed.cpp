@@ -306,8 +306,10 @@ void FakeShop::Seed(const FakeShopSeed& seed, const std::string& baseUrl) {
   std::lock_guard<std::mutex> lock(mutex_);
   nick_ = seed.nick;
   items_ = seed.items;
-  for (FakeItem& it : items_)
+  for (FakeItem& it : items_) {
     if (!it.picUrl.empty() && it.picUrl[0] == '/') it.picUrl = baseUrl + it.picUrl;
+    GiveCreationTime(it);
+  }
 }
 
 }  // namespace fakes
