@@ -5,8 +5,11 @@
 // row on the screen, against a list of 30 rows answering as many updates (its rows in turn):
 // the time until the last answer shows in its row, the cost of one update, and the GUI
 // thread's longest stall meanwhile (the longest gap between two ticks of a 1 ms timer of the
-// GUI thread's own loop). "update ratio" is the cost of one update at 33,334 rows over its
-// cost at 30 rows: 1.0 means the size of the list costs nothing per update.
+// GUI thread's own loop). The redraw is gathered on a timer of the report, so the handler's
+// own time leaves most of an update's work out: "gui thread ratio" is all the GUI thread's
+// processor time over the run (handlers, gathered redraws, layout and paint) per update at
+// 33,334 rows over the same at 30 rows: 1.0 means the size of the list costs nothing per
+// update.
 #include <QtCore/QTimer>
 #include <QtWidgets/QTreeView>
 
@@ -103,6 +106,7 @@ struct Figures {
   double perSendUs = 0;     // the worker's time per answered item (its round trip)
   double longestStallMs = 0;
   double longestCpuStallMs = 0;
+  double guiCpuPerUpdateUs = 0;  // all the GUI thread's processor time over the run, per update
 };
 
 // The calling thread's processor time.
@@ -142,6 +146,7 @@ Figures Run(int rows) {
   std::atomic<bool> done{false};
   Clock::duration sending{};
   HWND target = frame->m_hWnd;
+  const double cpuAtStart = ThreadCpuMs();
   Clock::time_point start = Clock::now();
   ticker.start(1);
   lastTick = Clock::now();
@@ -156,6 +161,7 @@ Figures Run(int rows) {
   UiPumpUntil([&] { return done.load() && view->model()->index(0, kStateColumn).data().toString() == last; }, 1800000);
   Figures f;
   f.lastRowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  f.guiCpuPerUpdateUs = (ThreadCpuMs() - cpuAtStart) * 1000.0 / kUpdates;
   ticker.stop();
   worker.join();
   f.perUpdateUs = std::chrono::duration<double, std::micro>(frame->handling).count() / kUpdates;
@@ -174,12 +180,15 @@ int main() {
   Figures big = Run(kRows);
   Figures small = Run(kSmallRows);
   for (auto [rows, f] : {std::pair<int, Figures>{kRows, big}, std::pair<int, Figures>{kSmallRows, small}}) {
-    std::printf("report updates: %d rows answering %d items: last row shown after %.0f ms; per update %.1f us on the "
-                "GUI thread, %.1f us the worker's round trip; longest GUI stall %.1f ms of its own work "
-                "(target < 100), %.1f ms on the wall clock\n",
-                rows, kUpdates, f.lastRowMs, f.perUpdateUs, f.perSendUs, f.longestCpuStallMs, f.longestStallMs);
+    std::printf("report updates: %d rows answering %d items: last row shown after %.0f ms; per update %.1f us of "
+                "the GUI thread's processor time (%.1f us in the handler), %.1f us the worker's round trip; "
+                "longest GUI stall %.1f ms of its own work (target < 100), %.1f ms on the wall clock\n",
+                rows, kUpdates, f.lastRowMs, f.guiCpuPerUpdateUs, f.perUpdateUs, f.perSendUs, f.longestCpuStallMs,
+                f.longestStallMs);
   }
-  std::printf("update ratio %.2f (per-update cost at %d rows / at %d rows, target <= 1.5)\n",
-              big.perUpdateUs / std::max(small.perUpdateUs, 0.001), kRows, kSmallRows);
+  std::printf("gui thread ratio %.2f (the GUI thread's whole processor time per update: %.1f us at %d rows / "
+              "%.1f us at %d rows, target <= 1.5)\n",
+              big.guiCpuPerUpdateUs / std::max(small.guiCpuPerUpdateUs, 0.001), big.guiCpuPerUpdateUs, kRows,
+              small.guiCpuPerUpdateUs, kSmallRows);
   return 0;
 }
