@@ -1,8 +1,11 @@
 #include "platform/ui/web/HtmlTesting.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,4 +76,31 @@ BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name) {
     ok = image.save(path, "PNG");
   }, kEventWaitMs);
   return ok ? TRUE : FALSE;
+}
+
+BOOL UiTestClickHtmlView(const CHtmlView& view, POINT at) {
+  const QString address = UiQString(view.GetLocationURL());
+  bool clicked = false;
+  UiGuiWait([&] {
+    QWidget* input = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* engine = qobject_cast<QWebEngineView*>(w))
+        if (engine->url().toString() == address) input = engine->focusProxy() ? engine->focusProxy() : engine;
+    if (!input) return;
+    const QPointF local(at.x, at.y);
+    const QPointF global = input->mapToGlobal(local);
+    struct Step {
+      QEvent::Type type;
+      Qt::MouseButton button;
+      Qt::MouseButtons buttons;
+    } steps[] = {{QEvent::MouseMove, Qt::NoButton, Qt::NoButton},
+                 {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton},
+                 {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton}};
+    for (const Step& step : steps) {
+      QMouseEvent event(step.type, local, global, step.button, step.buttons, Qt::NoModifier);
+      QApplication::sendEvent(input, &event);
+    }
+    clicked = true;
+  }, kEventWaitMs);
+  return clicked ? TRUE : FALSE;
 }

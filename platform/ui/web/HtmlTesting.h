@@ -1,4 +1,4 @@
-// Pictures of HTML views for review. Without a display the web engine draws nothing, so the
+// Pictures of HTML views for review, and the seller's mouse on them. Without a display the web engine draws nothing, so the
 // picture lays out the view's current document with Qt's rich-text engine instead: close
 // enough to judge what the seller sees (tables, text, escaping), not a pixel copy.
 #pragma once
@@ -13,3 +13,8 @@ BOOL UiTestSaveHtmlViewPng(const CHtmlView& view, LPCSTR name);
 // window as its faces show it, the view's rectangle filled with the view's document laid out
 // as above.
 BOOL UiTestSaveWindowWithHtmlViewPng(HWND hWnd, const CHtmlView& view, LPCSTR name);
+
+// A press and release of the left button at a point of the view's client area, as the seller's
+// mouse gives them to the engine's input widget (a click the engine hit-tests and follows, as
+// no script's click is). FALSE without the view's widget.
+BOOL UiTestClickHtmlView(const CHtmlView& view, POINT at);

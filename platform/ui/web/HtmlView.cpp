@@ -16,6 +16,7 @@
 #include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 #include <QtWebEngineCore/QWebEngineUrlRequestJob>
@@ -263,37 +264,122 @@ class DocumentSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 DocumentSchemeHandler* g_documents = nullptr;
 
-// The engine never lets a page go to an "about:" address other than the blank page, and goes
-// there even when the view refuses it: it wipes the document. Every "about:" address of a
-// document's links (the program's command addresses "about:tb_zvk..." among them) therefore
-// goes under the program's scheme, and comes back as it was written when the page asks to go
-// there and when the document is read.
-const char kAboutPrefix[] = "about:";
+// The engine commits a page's "about:" navigations (the blank page, a frame's srcdoc) without
+// asking the view, and other "about:" addresses only as the blank page: following them would
+// wipe the document the seller is looking at. Every document of a view, frames included,
+// therefore carries the frame guard below, which hands the navigation over under the
+// program's scheme, where the view is asked (and the program's command addresses
+// "about:tb_zvk..." reach the hook).
 const char kCommandStandIn[] = "merchora-doc:/command/";
 
-QByteArray RouteCommandAddresses(const QByteArray& html) {
-  const int n = static_cast<int>(sizeof(kAboutPrefix) - 1);
-  QByteArray out;
-  int from = 0;
-  for (int i = 1; i + n <= html.size(); ++i) {
-    // Only an address that opens an attribute value, after the blanks an address may start
-    // with; the quote or '=' before it is never part of a two-byte GBK character, so the match
-    // cannot start inside one.
-    char before = html[i - 1];
-    if (before != '"' && before != '\'' && before != '=') continue;
-    int at = i;
-    while (at < html.size() && (html[at] == ' ' || html[at] == '\t' || html[at] == '\n' || html[at] == '\r' ||
-                                html[at] == '\f'))
-      ++at;
-    if (at + n > html.size() || qstrnicmp(html.constData() + at, kAboutPrefix, n) != 0) continue;
-    out.append(html.constData() + from, at - from);
-    out.append(kCommandStandIn);
-    from = at + n;  // the text after "about:" stays as written
-    i = at;
+// The frame guard, run in the program's world of every document of a view as it is created
+// (the page's own scripts stay off).
+//  - A link (HTML, an image map's area, SVG) or a form is judged when it is followed, on the
+//    address the engine decoded and resolved from it (its character references, tabs and
+//    newlines, controls in front: the engine's own reading), never on its bytes; the innermost
+//    link decides, as it is the one the engine follows. An "about:" address goes under the
+//    program's scheme, where the view is asked.
+//  - The stand-in of the inert markup (InertMarkup.h; its digits end the query of the view's
+//    address) is taken out of every text and attribute value as the parser makes them, so the
+//    document shows as written; only the attribute names keep it.
+//  - A frame's document (srcdoc) gets a first <base> with an empty address, which leaves it
+//    resolving against the view's own address as it inherits it: a <base> of its own without a
+//    scheme ("//host/", "\\host\") would resolve against the program's scheme to an address
+//    that scheme cannot have, and the renderer dies on it. The base is the frame mark, which
+//    reading takes out again.
+const char16_t kFrameGuard[] = uR"JS(
+(function () {
+  if (window.__merGuard) return;
+  window.__merGuard = true;
+  var commandStandIn = 'merchora-doc:/command/';
+  var htmlNs = 'http://www.w3.org/1999/xhtml', svgNs = 'http://www.w3.org/2000/svg';
+  var xlinkNs = 'http://www.w3.org/1999/xlink';
+  function linkAddress(n) {
+    if (n.namespaceURI === htmlNs && (n.localName === 'a' || n.localName === 'area'))
+      return n.hasAttribute('href') ? n.href : null;
+    if (n.namespaceURI === svgNs && n.localName === 'a') {
+      if (!n.hasAttribute('href') && !n.hasAttributeNS(xlinkNs, 'href')) return null;
+      try {
+        return new URL(n.href.baseVal, n.baseURI).href;
+      } catch (e) {
+        return 'about:blank';
+      }
+    }
+    return null;
   }
-  if (from == 0) return html;
-  out.append(html.constData() + from, html.size() - from);
-  return out;
+  function leadsToAbout(address) { return /^about:/i.test(address); }
+  function handOver(e, address) {
+    e.preventDefault();
+    window.location.href = commandStandIn + address.slice(6);
+  }
+  function followed(e) {
+    var path = e.composedPath();
+    for (var i = 0; i < path.length; ++i) {
+      var n = path[i];
+      if (!n || n.nodeType !== 1) continue;
+      var address = linkAddress(n);
+      if (address === null) continue;
+      if (leadsToAbout(address)) handOver(e, address);
+      return;
+    }
+  }
+  var formAction = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
+  window.addEventListener('click', followed, true);
+  window.addEventListener('auxclick', followed, true);
+  window.addEventListener('submit', function (e) {
+    var by = e.submitter;
+    var address = by && by.hasAttribute('formaction') ? by.formAction : formAction.call(e.target);
+    if (leadsToAbout(address)) handOver(e, address);
+  }, true);
+
+  var standIn = null;
+  try {
+    var digits = /-([0-9a-f]{8})$/.exec(window.top.location.search);
+    if (digits && /^merchora-doc:/.test(window.top.location.href)) standIn = 'merchora-off-' + digits[1] + '-';
+  } catch (e) {}
+  if (!standIn) return;
+  var frameMark = '<base href ' + standIn + '>';
+  function clean(text) { return text.split(standIn).join(''); }
+  function markFrame(attr) {
+    var text = attr.value;
+    if (text.indexOf(frameMark) >= 0) return;
+    var doctype = /^[\t\n\f\r ]*<!doctype[^>]*>/i.exec(text);
+    var at = doctype ? doctype[0].length : 0;
+    attr.value = text.slice(0, at) + frameMark + text.slice(at);
+  }
+  function fix(root) {
+    var walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT | NodeFilter.SHOW_COMMENT);
+    for (var n = walker.currentNode; n; n = walker.nextNode()) {
+      if (n.nodeType === 3 || n.nodeType === 8) {
+        if (n.data.indexOf(standIn) >= 0) n.data = clean(n.data);
+        continue;
+      }
+      if (n.nodeType !== 1) continue;
+      var frame = n.namespaceURI === htmlNs && n.localName === 'iframe';
+      var attrs = Array.prototype.slice.call(n.attributes);
+      for (var i = 0; i < attrs.length; ++i) {
+        var a = attrs[i];
+        if (frame && a.localName === 'srcdoc' && !a.namespaceURI) markFrame(a);
+        else if (a.value.indexOf(standIn) >= 0) a.value = clean(a.value);
+      }
+    }
+  }
+  new MutationObserver(function (records) {
+    for (var i = 0; i < records.length; ++i)
+      for (var j = 0; j < records[i].addedNodes.length; ++j) fix(records[i].addedNodes[j]);
+  }).observe(document, { childList: true, subtree: true });
+  document.addEventListener('DOMContentLoaded', function () { fix(document); }, true);
+})();
+)JS";
+
+QWebEngineScript FrameGuardScript() {
+  QWebEngineScript script;
+  script.setName(QStringLiteral("merchora-frame-guard"));
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(true);
+  script.setSourceCode(QString::fromUtf16(kFrameGuard));
+  return script;
 }
 
 // The address a page asked for as the document wrote it.
@@ -353,6 +439,7 @@ class HtmlViewEngine : public QWebEnginePage {
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    scripts().insert(FrameGuardScript());
     view = new QWebEngineView(parent);
     view->setPage(this);
     view->show();
@@ -385,7 +472,7 @@ class HtmlViewEngine : public QWebEnginePage {
 
   // An empty document is the blank page; any other is served from memory, whatever its size,
   // and resolves against its own address whatever <base> it holds.
-  void LoadOwn(const QByteArray& bytes) {
+  void LoadOwn(const QByteArray& bytes, const QString& standInDigits = QString()) {
     loaded = false;
     lost = false;
     m_reloaded = false;
@@ -400,8 +487,10 @@ class HtmlViewEngine : public QWebEnginePage {
     QUrl address;
     address.setScheme(kDocumentScheme);
     address.setPath(m_key);
-    address.setQuery(QString::number(++m_loads));  // a new address per load: never a cached page
-    QByteArray routed = RouteStyleAddresses(RouteCommandAddresses(bytes));
+    // A new address per load (never a cached page), which ends with the digits of the text's
+    // stand-in of the inert markup for the frame guard.
+    address.setQuery(QString::number(++m_loads) + "-" + standInDigits);
+    QByteArray routed = RouteStyleAddresses(bytes);
     g_documents->documents.insert(m_key, WithOwnBase(routed, address));
     m_expected = address;
     // The engine drops a load asked for while it still commits an inline page (the blank page
@@ -449,12 +538,11 @@ class HtmlViewEngine : public QWebEnginePage {
     args.url = UiGbk(WrittenAddress(url));
     ::SendMessage(m_hwnd, kBeforeNavigateMessage, 0, reinterpret_cast<LPARAM>(&args));
     if (args.cancel) return false;
-    // Nothing but the program's own documents is shown: pages never lead outside, and the
-    // page itself never leaves the document the program gave it. The engine hands a page's
-    // "about:" addresses (the program's command addresses among them) over as the blank
-    // page; following that would wipe the document the seller is looking at.
-    if (isMainFrame) return false;
-    return url.scheme() == "about";
+    // Nothing but the program's own documents is shown: pages never lead outside, the page
+    // itself never leaves the document the program gave it, and a frame never leads it away
+    // (a frame's link or form aimed at the top asks here as the main frame's). A frame keeps
+    // the document it was given too: what it holds is part of the view's document.
+    return false;
   }
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
@@ -605,9 +693,10 @@ CString CHtmlView::ServeLocalPicture(const CString& path) {
 }
 
 CString CHtmlView::WrittenHtml(CString html) const {
-  html = RestoreInertMarkup(html);
+  // The frame guard's mark first (it holds the stand-in), then the stand-in itself.
+  if (!m_standIn.IsEmpty()) html.Replace("<base href " + m_standIn + ">", "");
+  html = RestoreInertMarkup(html, m_standIn);
   html.Replace(kStyleStandIn, "");
-  html.Replace(kCommandStandIn, "about:");
   for (const auto& [address, file] : m_localPictures) html.Replace(address, WrittenFileAddress(file));
   return html;
 }
@@ -617,11 +706,13 @@ BOOL CHtmlView::LoadDocumentText(const CString& text) {
   // The pictures the seller put in with the editor show again when the document comes back.
   CString shown = text;
   for (const auto& [address, file] : m_localPictures) shown.Replace(WrittenFileAddress(file), address);
-  // A refresh or a form the text holds would reload the view's document or empty it (the engine
-  // goes to the blank page without asking), whatever the seller did in it since.
-  shown = MakeMarkupInert(shown);
+  // A refresh the text holds would reload the view's document or empty it (the engine goes to
+  // the blank page without asking), whatever the seller did in it since.
+  m_standIn = NewInertStandIn(shown);
+  shown = MakeMarkupInert(shown, m_standIn);
   QByteArray bytes(shown.GetString(), shown.GetLength());
-  UiGuiWait([&] { m_engine->LoadOwn(bytes); });
+  const QString digits = QString::fromLatin1(m_standIn.Right(9).Left(8).GetString());
+  UiGuiWait([&] { m_engine->LoadOwn(bytes, digits); });
   return TRUE;
 }
 

@@ -106,13 +106,14 @@ class CHtmlView : public CWnd {
   // seller chose with the editor's picture command; no other local file is ever shown.
   CString ServeLocalPicture(const CString& path);
   // The HTML read from the page as the document wrote it: the served local pictures as their
-  // file addresses, the CSS addresses held back, the "about:" addresses and the markup made
-  // inert as they were.
+  // file addresses, the CSS addresses held back and the markup made inert as they were, and
+  // without the marks of its frames.
   CString WrittenHtml(CString html) const;
 
  private:
   friend class HtmlViewEngine;
   HtmlViewEngine* m_engine = nullptr;  // lives on the GUI thread
   BOOL m_bHasDocument = FALSE;
+  CString m_standIn;  // the inert markup's stand-in of the document loaded last (owner thread)
   std::vector<std::pair<CString, CString>> m_localPictures;  // served address, file (owner thread)
 };

@@ -1,5 +1,5 @@
-// The markup that would act on a view's document (pragma directives, forms) is made inert
-// wherever the tokenizer would read its name, and the text reads back byte for byte.
+// The pragma directives of a shown text are made inert wherever the tokenizer may read their
+// name, under a stand-in the text does not hold, and the text reads back byte for byte.
 #include <gtest/gtest.h>
 
 #include "platform/ui/web/InertMarkup.h"
@@ -7,38 +7,45 @@
 namespace inert_markup_test {
 
 TEST(InertMarkup, EverySpellingIsMadeInertAndTheTextComesBack) {
+  const CString s = NewInertStandIn("");
   struct Case {
     const char* text;
-    const char* inert;
+    CString inert;
   } cases[] = {
-      {"<meta http-equiv=\"refresh\" content=\"0\">", "<meta merchora-off-http-equiv=\"refresh\" content=\"0\">"},
-      {"<META\tHTTP-EQUIV=Refresh>", "<META\tmerchora-off-HTTP-EQUIV=Refresh>"},
-      {"<meta content=\"0\"http-equiv=refresh>", "<meta content=\"0\"merchora-off-http-equiv=refresh>"},
-      {"<meta/http-equiv='refresh'>", "<meta/merchora-off-http-equiv='refresh'>"},
-      {"<meta\nhttp-equiv\n=refresh>", "<meta\nmerchora-off-http-equiv\n=refresh>"},
-      {"<form action=\"about:blank\"><b>x</b></FORM>", "<merchora-off-form action=\"about:blank\"><b>x</b></merchora-off-FORM>"},
-      {"<Form/><form>", "<merchora-off-Form/><merchora-off-form>"},
-      {"<form", "<merchora-off-form"},
-      // Already holding the stand-in: one more, so reading takes one away.
-      {"<p merchora-off-http-equiv=x>", "<p merchora-off-merchora-off-http-equiv=x>"},
-      {"<merchora-off-form>", "<merchora-off-merchora-off-form>"},
-      // Nothing the tokenizer reads so: a name that merely ends or starts so, a GBK character's
-      // second byte, text.
+      {"<meta http-equiv=\"refresh\" content=\"0\">", "<meta " + s + "http-equiv=\"refresh\" content=\"0\">"},
+      {"<META\tHTTP-EQUIV=Refresh>", "<META\t" + s + "HTTP-EQUIV=Refresh>"},
+      {"<meta content=\"0\"http-equiv=refresh>", "<meta content=\"0\"" + s + "http-equiv=refresh>"},
+      {"<meta/http-equiv='refresh'>", "<meta/" + s + "http-equiv='refresh'>"},
+      {"<meta\nhttp-equiv\n=refresh>", "<meta\n" + s + "http-equiv\n=refresh>"},
+      // Where the guess lands in a value or text, the stand-in goes again on reading all the same.
+      {"<img alt='a\"http-equiv'>", "<img alt='a\"" + s + "http-equiv'>"},
+      // Nothing the tokenizer reads so: a name that merely ends so, a GBK character's second
+      // byte, text, forms (the view judges what they send).
       {"<meta xhttp-equiv=refresh>", "<meta xhttp-equiv=refresh>"},
-      {"<formx><p form>< form>", "<formx><p form>< form>"},
       {"\x81http-equiv", "\x81http-equiv"},
-      {"a merchora-off-b", "a merchora-off-b"},
       {"http-equiv", "http-equiv"},
+      {"<form action=\"about:blank\">", "<form action=\"about:blank\">"},
       {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(CString(c.inert), MakeMarkupInert(c.text));
-    EXPECT_EQ(CString(c.text), RestoreInertMarkup(MakeMarkupInert(c.text)));
+    EXPECT_EQ(c.inert, MakeMarkupInert(c.text, s));
+    EXPECT_EQ(CString(c.text), RestoreInertMarkup(MakeMarkupInert(c.text, s), s));
   }
-  // The engine writes tag and attribute names in lower case.
-  EXPECT_EQ(CString("<form><meta http-equiv=\"Refresh\"></form>"),
-            RestoreInertMarkup("<merchora-off-form><meta merchora-off-http-equiv=\"Refresh\"></merchora-off-form>"));
+}
+
+// A stand-in is one the text holds in no case, so a text that holds stand-ins of its own (one
+// drawn before, any other) reads back as it was.
+TEST(InertMarkup, TheStandInIsNoneTheTextHolds) {
+  const CString first = NewInertStandIn("");
+  ASSERT_EQ(22, first.GetLength());
+  EXPECT_EQ(0, first.Find("merchora-off-"));
+  CString upper = first;
+  upper.MakeUpper();
+  const CString text = "<p " + upper + "http-equiv=x " + first + ">merchora-off-</p>";
+  const CString s = NewInertStandIn(text);
+  EXPECT_NE(first, s);
+  EXPECT_EQ(text, RestoreInertMarkup(MakeMarkupInert(text, s), s));
 }
 
 }  // namespace inert_markup_test
