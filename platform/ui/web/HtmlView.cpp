@@ -693,8 +693,12 @@ CString CHtmlView::ServeLocalPicture(const CString& path) {
 }
 
 CString CHtmlView::WrittenHtml(CString html) const {
-  // The frame guard's mark first (it holds the stand-in), then the stand-in itself.
-  if (!m_standIn.IsEmpty()) html.Replace("<base href " + m_standIn + ">", "");
+  // The frame guard's mark first (it holds the stand-in), as the engine writes it in an
+  // attribute's value with its angle brackets as they are or as references, then the stand-in.
+  if (!m_standIn.IsEmpty()) {
+    html.Replace("<base href " + m_standIn + ">", "");
+    html.Replace("&lt;base href " + m_standIn + "&gt;", "");
+  }
   html = RestoreInertMarkup(html, m_standIn);
   html.Replace(kStyleStandIn, "");
   for (const auto& [address, file] : m_localPictures) html.Replace(address, WrittenFileAddress(file));

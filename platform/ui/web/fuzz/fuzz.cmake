@@ -4,6 +4,7 @@
 set(_fuzz "${CMAKE_CURRENT_LIST_DIR}")
 merchora_fuzzer(fuzz_local_picture_sources LABEL platform
   SOURCES "${_fuzz}/LocalPictureSourcesFuzz.cpp" LIBS platform_ui_web ARGS -max_len=8192)
-# The pragma directives and forms of the text a view loads, made inert and read back.
+# The pragma directives of the text a view loads, made inert and read back, and the text shown
+# by the engine where it can start.
 merchora_fuzzer(fuzz_inert_markup LABEL platform
   SOURCES "${_fuzz}/InertMarkupFuzz.cpp" LIBS platform_ui_web ARGS -max_len=4096)

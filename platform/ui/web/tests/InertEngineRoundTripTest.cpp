@@ -36,7 +36,9 @@ TEST_F(InertEngineRoundTrip, ADescriptionReadsBackAsTheEngineWritesIt) {
     ASSERT_TRUE(UiPumpUntil([&] { return view.GetBodyInnerHTML(read) == TRUE; }, kEventWaitMs));
     EXPECT_EQ(CString(c.written), read);
     if (c.shown) EXPECT_EQ(CString(c.shown), view.GetDocumentPlainText());
+    // The whole document, as previews read it, holds the body as the editor reads it.
     CString whole = view.GetDocumentHtml();
+    EXPECT_NE(-1, whole.Find(c.written)) << whole.GetString();
     EXPECT_EQ(-1, whole.Find("merchora-off-")) << whole.GetString();
   }
 }
