@@ -23,6 +23,7 @@
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/user/WinUser.h"
 #include "schema/ItemSchemaHelper.h"
 #include "service/ServiceHost.h"
 #include "service/TBService.h"
@@ -256,7 +257,11 @@ void CDescImageManager::ListLocalPictures(int mode, const char* desc, std::vecto
 int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId, const char* desc, CString& out,
                                   const char* item) {
   if (!desc || !*desc) return 0;
-  if (HWND window = owner ? owner->GetSafeHwnd() : nullptr) {
+  // The seller is at the screen only on a thread of his windows: a worker (a task's, a pool's)
+  // asks nothing and shows nothing, since a question or a progress box for every item would
+  // disable his windows while the workers cycle; the task asked once before its items.
+  bool atScreen = ThreadHasWindows();
+  if (HWND window = owner && atScreen ? owner->GetSafeHwnd() : nullptr) {
     std::vector<CString> paths;
     ListLocalPictures(mode, desc, paths);
     COutsidePictures outside(GetServiceHost().UserDataDir());
@@ -264,7 +269,10 @@ int CDescImageManager::RunMoveJob(int mode, CWnd* owner, const char* categoryId,
     AskAboutOutsidePictures(window, "宝贝描述", outside);
   }
   CMoveImagesOfGoodsDescWorkProcDlg dlg(mode, owner, this, categoryId, desc, item);
-  dlg.DoModal();
+  if (atScreen)
+    dlg.DoModal();
+  else
+    dlg.RunWithoutWindow();
   // The job's own result: a cancelled job still reports what it did.
   int result = dlg.Result();
   if (result == 1) out = dlg.Output();
@@ -298,11 +306,8 @@ int CDescImageManager::RunMoveWapDescFitted(CWnd* owner, const char* categoryId,
 }
 
 CString CDescImageManager::RunHtmlToWapDesc(const char* html, const char* fallbackPicture) {
-  if (!html || !*html) return CString();
-  CParseHtmlWorkProcDlg dlg(1, nullptr, this, html, fallbackPicture);
-  dlg.DoModal();
-  if (dlg.Result() != 1) return CString();
-  CString out = dlg.Output();
+  CString out;
+  if (!html || !*html || HtmlToWapDesc(html, fallbackPicture, out) != 1) return CString();
   out.Trim();
   return out;
 }

@@ -58,8 +58,11 @@ class CDescImageManager {
   // A local picture goes up only when the seller chose it (foundation/ChosenPictures.h);
   // any other is logged with the item (its number or title, when given) and fails the job
   // with the reason (-1), the description kept as it was: a picture left out is never
-  // dropped from the seller's text. With an owner window the seller is at the screen and is
-  // first asked, once for the job, about the local pictures he did not choose in this program.
+  // dropped from the seller's text. Called on a thread of the seller's windows, the job shows
+  // its progress dialog, and with an owner window the seller is first asked, once for the job,
+  // about the local pictures he did not choose in this program. On a worker (a task's, a
+  // pool's) the job runs in place and asks nothing: a box for every item would disable his
+  // windows while the workers cycle, so a task asks once before its items.
   int RunMovePcDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
   int RunMoveWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out, const char* item = nullptr);
   int RunMovePcDescFitted(CWnd* owner, const char* categoryId, const char* desc, CString& out,
@@ -75,7 +78,8 @@ class CDescImageManager {
   int RunMoveLocalWapDesc(CWnd* owner, const char* categoryId, const char* desc, CString& out,
                           const char* item = nullptr);
   // A first mobile description made from the PC one; the fallback picture stands in when the
-  // HTML gives nothing. Empty when the HTML is empty or cannot be read without a fallback.
+  // HTML gives nothing. Empty when the HTML is empty or cannot be read without a fallback. It
+  // opens no window on any thread (the upload's workers run it for every item).
   CString RunHtmlToWapDesc(const char* html, const char* fallbackPicture);
 
   // The error text of this thread's last job that ended with -1 (kept per thread, so

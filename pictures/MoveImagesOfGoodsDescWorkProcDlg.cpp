@@ -457,21 +457,12 @@ CString CMoveImagesOfGoodsDescWorkProcDlg::MoveWapChildFitted(const tag_XMLEleme
 
 // ---- the conversion ---------------------------------------------------------------------
 
-CParseHtmlWorkProcDlg::CParseHtmlWorkProcDlg(int mode, CWnd* owner, CDescImageManager* manager, const char* html,
-                                             const char* fallback)
-    : CProgressDlg2(owner), m_mode(mode), m_manager(manager), m_html(html ? html : ""),
-      m_fallback(fallback ? fallback : "") {}
-
-void CParseHtmlWorkProcDlg::DoWork() {
-  ComScope com;
-  m_result = m_mode == 1 ? HtmlToWapDesc() : 0;
-}
-
-int CParseHtmlWorkProcDlg::HtmlToWapDesc() {
+int HtmlToWapDesc(const char* html, const char* fallbackPicture, CString& out) {
+  CString fallback = fallbackPicture ? fallbackPicture : "";
   CHtmlDocument doc;
-  if (!doc.LoadHtmlText(m_html, 0, CP_ACP)) {
-    if (m_fallback.GetLength() < 11) return -1;
-    m_output = "<wapDesc>" + WapDescElement("img", m_fallback) + "</wapDesc>";
+  if (!doc.LoadHtmlText(html ? html : "", 0, CP_ACP)) {
+    if (fallback.GetLength() < 11) return -1;
+    out = "<wapDesc>" + WapDescElement("img", fallback) + "</wapDesc>";
     return 1;
   }
   CString text = "<wapDesc>";
@@ -502,8 +493,8 @@ int CParseHtmlWorkProcDlg::HtmlToWapDesc() {
       }
     }
   }
-  if (!any && m_fallback.GetLength() > 10) text += WapDescElement("img", m_fallback);
-  m_output = text + "</wapDesc>";
+  if (!any && fallback.GetLength() > 10) text += WapDescElement("img", fallback);
+  out = text + "</wapDesc>";
   return 1;
 }
 

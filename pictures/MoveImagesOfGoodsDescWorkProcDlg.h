@@ -1,8 +1,9 @@
 #pragma once
 // The description picture jobs: a progress dialog whose worker moves the pictures of one
 // item description (PC HTML or <wapDesc>) into the picture space and rewrites the
-// description. Modes: 1 PC as they are, 2 mobile as they are, 3 PC fitted, 4 mobile fitted
-// with text blocks turned into pictures.
+// description, or the same job run without the dialog on a worker's thread. Modes: 1 PC as
+// they are, 2 mobile as they are, 3 PC fitted, 4 mobile fitted with text blocks turned into
+// pictures.
 
 #include <set>
 #include <string>
@@ -94,29 +95,11 @@ class CMoveImagesOfGoodsDescWorkProcDlg : public CProgressDlg2 {
   std::set<std::string> m_ownFitted;  // own pictures found to fit already (modes 3 and 4)
 };
 
-// The conversion of a PC description into a first mobile description, on a progress
-// dialog's worker like the jobs.
-class CParseHtmlWorkProcDlg : public CProgressDlg2 {
- public:
-  CParseHtmlWorkProcDlg(int mode, CWnd* owner, CDescImageManager* manager, const char* html, const char* fallback);
-  int Result() const { return m_result; }
-  const CString& Output() const { return m_output; }
-  // 1 and the <wapDesc> text in the output; -1 when the HTML cannot be read and there is
-  // no usable fallback.
-  int HtmlToWapDesc();
-
- protected:
-  void OnPrepareWork() override {}
-  void DoWork() override;
-
- private:
-  int m_mode;
-  CDescImageManager* m_manager;
-  CString m_html;
-  CString m_fallback;
-  CString m_output;
-  int m_result = 0;
-};
+// A first mobile description made from a PC one: 1 with the <wapDesc> text in `out` (the
+// body's text, then its pictures; the fallback picture when the HTML gives neither); -1 when
+// the HTML cannot be read and there is no usable fallback. Plain work on the calling thread,
+// which opens no window: the publishes of a task run it for every item on their workers.
+int HtmlToWapDesc(const char* html, const char* fallback, CString& out);
 
 // A <wapDesc> child written back: "<name>" value "</name>", the value escaped once.
 CString WapDescElement(const char* name, const char* value);

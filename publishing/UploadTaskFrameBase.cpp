@@ -62,13 +62,13 @@ void CUploadTaskFrameBase::ResumeWorker() {
 }
 
 int CUploadTaskFrameBase::WaitForFreeSlot() {
-  while (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) {
-    if (WaitForSingleObject(m_hSemaphore, 1000) != WAIT_OBJECT_0) continue;
-    // A slot freed during the wait after a stop starts nothing more.
-    if (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) return 1;
-    ReleaseSemaphore(m_hSemaphore, 1, nullptr);
-    break;
-  }
+  // The stop ends the wait at once (it comes first when both are there), so a window closed
+  // while every slot is taken waits for no worker's poll.
+  HANDLE both[2] = {m_hStopEvent, m_hSemaphore};
+  if (WaitForMultipleObjects(2, both, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return 0;
+  // A slot freed just as the stop came starts nothing more.
+  if (WaitForSingleObject(m_hStopEvent, 0) != WAIT_OBJECT_0) return 1;
+  ReleaseSemaphore(m_hSemaphore, 1, nullptr);
   return 0;
 }
 

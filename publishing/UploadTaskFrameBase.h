@@ -30,7 +30,7 @@ class CUploadTaskFrameBase : public CFrameWnd {
   int GetPendingCount() const { return m_nPending; }
 
   // ---- for the worker (any thread) -----------------------------------------------------------
-  // 1 as soon as a slot is taken; 0 once the stop event is set (looked at every second).
+  // 1 as soon as a slot is taken; 0 as soon as the stop event is set.
   int WaitForFreeSlot();
   // A context for the row at index: this window as its second window, the index as wParam,
   // the task kind as lParam, its own duplicate of the stop event as cancel event (so a

@@ -81,12 +81,15 @@ bool SendsItemPictures(DWORD kind) {
   }
 }
 
-// The mode of the PC description move a task of the kind runs for every item (its mobile
-// description is moved as well), 0 for none.
+// The mode of the description move a task of the kind runs for every item, 0 for none: a PC
+// mode (its mobile description is moved as well), or 4 where only the mobile one is moved.
+// The task's one question covers the pictures of these moves: the movers on the worker ask
+// nothing (pictures/DescImageManager.h).
 int DescMoveMode(DWORD kind, int taskValue) {
   switch (kind) {
     case UPLOAD_TASK_PICTURE_SPACE_DESC: return 1;
     case UPLOAD_TASK_CHECK_DESC_IMAGES: return 3;
+    case UPLOAD_TASK_SELECTED_FIELDS: return (taskValue & 0x400000) ? 4 : 0;
     case UPLOAD_TASK_PUBLISH_NEW:
     case UPLOAD_TASK_PUBLISH_NEW_EX:
     case UPLOAD_TASK_PUBLISH_FROM_TEMPLATE: return MovesDescBeforePublish(kind, taskValue) ? 3 : 0;

@@ -57,16 +57,35 @@ void CProgressDlg2::OnDestroy() {
 
 void CProgressDlg2::OnWork(ULONG_PTR code, DWORD, LPVOID) {
   if (code != PROGRESS_DLG2_JOB) return;
-  try {
-    DoWork();
-  } catch (...) {
-    // A failed job ends the dialog like a finished one.
-  }
-  m_bJobDone = true;
+  RunJobOnce();
   if (WaitForSingleObject(m_hCancelEvent, 1) != WAIT_OBJECT_0) ::PostMessage(m_hWnd, WM_COMMAND, IDOK, 0);
 }
 
-void CProgressDlg2::SetStatusText(LPCSTR text) { m_status.SetWindowText(text ? text : ""); }
-void CProgressDlg2::SetRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }
-void CProgressDlg2::SetPos(int pos) { m_progress.SetPos(pos); }
-void CProgressDlg2::StepIt() { m_progress.StepIt(); }
+void CProgressDlg2::RunJobOnce() {
+  try {
+    DoWork();
+  } catch (...) {
+    // A failed job ends like a finished one.
+  }
+  m_bJobDone = true;
+}
+
+INT_PTR CProgressDlg2::RunWithoutWindow() {
+  OnPrepareWork();
+  RunJobOnce();
+  return IDOK;
+}
+
+// Without the dialog (RunWithoutWindow) the controls were never attached: nothing to show.
+void CProgressDlg2::SetStatusText(LPCSTR text) {
+  if (m_status.m_hWnd) m_status.SetWindowText(text ? text : "");
+}
+void CProgressDlg2::SetRange(int lower, int upper) {
+  if (m_progress.m_hWnd) m_progress.SetRange32(lower, upper);
+}
+void CProgressDlg2::SetPos(int pos) {
+  if (m_progress.m_hWnd) m_progress.SetPos(pos);
+}
+void CProgressDlg2::StepIt() {
+  if (m_progress.m_hWnd) m_progress.StepIt();
+}

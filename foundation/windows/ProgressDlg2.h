@@ -25,6 +25,12 @@ class CProgressDlg2 : public CDialog, public CWorkThread {
   explicit CProgressDlg2(CWnd* pParent = nullptr);
   ~CProgressDlg2() override;
 
+  // The job on the calling thread, without the dialog, for a thread that has no window of its
+  // own to keep (a task's worker, a pool thread): a modal box per item there would take the
+  // seller's windows from him while the workers cycle. The status and bar calls change
+  // nothing then, and nothing sets the cancel event. Returns IDOK once the job is done.
+  INT_PTR RunWithoutWindow();
+
   // NULL clears the status line.
   void SetStatusText(LPCSTR text);
   void SetRange(int lower, int upper);
@@ -43,6 +49,9 @@ class CProgressDlg2 : public CDialog, public CWorkThread {
   // part of the dialog goes.
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
+
+  // DoWork inside a catch-all, then the job marked done.
+  void RunJobOnce();
 
   OVERLAPPED m_jobArea{};  // the pointer of the one job; never read
   CProgressCtrl m_progress;

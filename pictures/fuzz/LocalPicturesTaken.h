@@ -58,9 +58,9 @@ inline std::vector<std::string> LocalWapPicturesTaken(const CString& wapDesc) {
 
 // The mover's first mobile description of a PC description.
 inline CString WapDescConverted(const CString& html) {
-  TBGoodsDescImageManage::CParseHtmlWorkProcDlg conversion(1, nullptr, &g_descImageManager, html, "");
-  conversion.HtmlToWapDesc();
-  return conversion.Output();
+  CString out;
+  TBGoodsDescImageManage::HtmlToWapDesc(html, "", out);
+  return out;
 }
 
 }  // namespace local_pictures_taken

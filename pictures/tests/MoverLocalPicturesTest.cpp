@@ -4,7 +4,11 @@
 // the screen, No by default, and asked once a job.
 #include "pictures/tests/LocalPicturesFixture.h"
 
+#include <atomic>
+#include <thread>
+
 #include "pictures/DescImageManager.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/user/tests/UserTestSupport.h"
 
@@ -94,6 +98,44 @@ TEST_F(MoverLocalPicturesTest, OneQuestionAJobDefaultNo) {
   ASSERT_EQ(1, Run(1, owner, desc, out));
   EXPECT_EQ(3u, boxes.size());
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(SentAny(("private-old" + std::to_string(i)).c_str())) << i;
+  owner->DestroyWindow();
+}
+
+// A worker's job (a task's items, a pool's publishes) runs where it is called: no progress
+// box and no question, whatever owner it names, since a box for every item would disable the
+// seller's windows while the workers cycle. A picture nobody was asked about is left out with
+// the reason; the seller's own goes up. The same job on the thread of his windows shows its box
+// and asks.
+TEST_F(MoverLocalPicturesTest, AWorkerMovesWithoutABoxOrAQuestion) {
+  Watchdog dog;
+  std::atomic<int> dialogs{0};
+  UiSetModalDialogHook([&](CDialog*) { ++dialogs; });
+  CFrameWnd* owner = new CFrameWnd;
+  ASSERT_TRUE(owner->Create(nullptr, "任务", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+  std::string outside = Put("home/seller/private-old.jpg", 7);
+  std::string withOutside = "<img src=\"" + outside + "\"><img src=\"" + own + "\">";
+  int left = 0, moved = 0;
+  CString leftReason, movedOut;
+  std::thread worker([&] {
+    CString out = "kept";
+    left = Run(1, owner, withOutside, out);
+    leftReason = g_descImageManager.GetLastErrorText();
+    moved = Run(3, owner, "<img src=\"" + own + "\">", movedOut);
+  });
+  worker.join();
+  EXPECT_EQ(0, dialogs.load());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(-1, left);
+  EXPECT_NE(-1, leftReason.Find("不是在本软件中选择的图片，未上传")) << leftReason.GetString();
+  EXPECT_FALSE(SentAny("private-old"));
+  EXPECT_EQ(1, moved);
+  EXPECT_EQ(std::string::npos, std::string(movedOut.GetString()).find(own)) << movedOut.GetString();
+
+  CString out;
+  EXPECT_EQ(-1, Run(1, owner, withOutside, out));
+  EXPECT_EQ(1, dialogs.load());
+  EXPECT_EQ(1u, boxes.size());
+  UiSetModalDialogHook(nullptr);
   owner->DestroyWindow();
 }
 

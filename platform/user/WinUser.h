@@ -474,6 +474,9 @@ int GetDlgCtrlID(HWND hWnd);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 // Top-level windows of the thread (dwThreadId 0: the calling thread).
 BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam);
+// Whether the calling thread owns a top-level window: a thread of the seller's windows, which
+// pumps for them, rather than a worker.
+BOOL ThreadHasWindows();
 
 // Window text, kept by DefWindowProc (WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH).
 BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);

@@ -324,3 +324,7 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
   }
   return windows.empty() ? FALSE : TRUE;
 }
+
+BOOL ThreadHasWindows() {
+  return EnumThreadWindows(0, [](HWND, LPARAM) -> BOOL { return TRUE; }, 0);
+}

@@ -3,6 +3,18 @@
 // deadlock when the window closes while workers and pool threads talk to it.
 #include "publishing/tests/UploadTaskFixture.h"
 
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTreeView>
+
+#include <chrono>
+#include <cstdio>
+
+#include "pictures/DescImageManager.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Face.h"
+
 #include "publishing/BatchTaskReportRecord.h"
 #include "publishing/UploadTaskKinds.h"
 #include "publishing/UploadTaskOperateWnd.h"
@@ -395,3 +407,81 @@ TEST_F(UploadTaskTest, AFinishedRenewTaskTellsTheItemListToReload) {
 }
 
 }  // namespace upload_task_frame_test
+
+// A large upload as the seller runs it: every worker makes its item's first mobile description
+// and reports its row several times. The conversion opens no window, the rows in sight show
+// their texts while the workers report, and the stop question, the real box, shows at once;
+// its 是 ends the task at once: the window goes and the worker starts no further item.
+namespace upload_task_frame_test {
+
+namespace {
+
+QMessageBox* StopQuestion() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box && box->isVisible() && box->text() == QString::fromUtf8(u8"是否停止上传操作？")) return box;
+  }
+  return nullptr;
+}
+
+long long MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST_F(UploadTaskTest, StopQuestionAnswersAtOnceWhileWorkersConvertAndReport) {
+  Watchdog dog;
+  SetTaskNum(16);
+  std::atomic<int> dialogs{0}, converted{0};
+  UiSetModalDialogHook([&](CDialog*) { ++dialogs; });
+  UiSetMessageBoxHook(nullptr);  // the seller answers the box itself
+  TBGoodsDescImageManage::CDescWapDescConverter converter;
+  ScriptedItems items;
+  items.step = [&](CNotifyContext* context, int i) {
+    std::string html = "<p>宝贝描述" + std::to_string(i) + "</p><img src=\"https://img.example.com/" +
+                       std::to_string(i) + ".jpg\">";
+    if (converter.RunHtmlToWapDesc(html, "").find("<txt>") != std::string::npos) ++converted;
+    for (int k = 0; k < 5; ++k) CNotifyContext::SendNotify(context, WM_UPLOAD_RESULT_TEXT, LPARAM("正在上传"));
+    ReportSuccess(context, i);
+  };
+  HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 3000);
+  ASSERT_TRUE(UiPumpUntil([&] { return converted > 100; }, kEventWaitMs));
+  auto* view = static_cast<QTreeView*>(UiFind(ReportWnd(hwnd))->face.data());
+  int blank = 0;
+  for (int sample = 0; sample < 20; ++sample) {
+    UiPumpFor(15);
+    view->viewport()->repaint();
+    if (view->model()->index(0, 1).data().toString().isEmpty()) ++blank;
+  }
+  EXPECT_EQ(0, blank) << "samples of 20 with the first row blank";
+
+  auto asked = std::chrono::steady_clock::now();
+  PostMessage(hwnd, WM_CLOSE, 0, 0);
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(UiPumpUntil([&] { return (box = StopQuestion()) != nullptr; }, kEventWaitMs));
+  long long shownMs = MsSince(asked);
+  QAbstractButton* yes = nullptr;
+  for (QAbstractButton* b : box->buttons())
+    if (b->text().startsWith(QString::fromUtf8(u8"是"))) yes = b;
+  ASSERT_NE(yes, nullptr);
+  auto answered = std::chrono::steady_clock::now();
+  yes->click();
+  ASSERT_TRUE(UiPumpUntil([&] { return !IsWindow(hwnd) && items.RunnerDone(); }, kEventWaitMs));
+  long long closedMs = MsSince(answered);
+  int started = items.Started();
+  UiPumpFor(QuietMs(200));
+  EXPECT_EQ(items.Started(), started);
+  EXPECT_LT(started, 3000);
+  EXPECT_EQ(0, dialogs.load());
+  // Under the sanitizers on a busy machine both take a few hundred milliseconds at most; a
+  // question held up by the workers' boxes took seconds to show and minutes to take its answer.
+  EXPECT_LT(shownMs, 5000);
+  EXPECT_LT(closedMs, 5000);
+  std::printf("stop question with 16 workers converting: shown after %lld ms, closed %lld ms after 是 (%d items started)\n",
+              shownMs, closedMs, started);
+  UiSetModalDialogHook(nullptr);
+}
+
+}  // namespace upload_task_frame_test
+
