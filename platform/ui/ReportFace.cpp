@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/GdiQt.h"
@@ -35,6 +36,7 @@ class ReportModel : public QAbstractTableModel {
     m_layout = layout;
     m_directCells.clear();
     m_cache.clear();
+    m_fresh.clear();
     m_requested.clear();
     endResetModel();
   }
@@ -59,6 +61,7 @@ class ReportModel : public QAbstractTableModel {
       if (r != row) kept.emplace(r > row ? r - 1 : r, std::move(cells));
     }
     m_cache.swap(kept);
+    m_fresh.clear();
     m_requested.clear();
     m_directCells.clear();
     endRemoveRows();
@@ -69,23 +72,37 @@ class ReportModel : public QAbstractTableModel {
     m_layout = ReportLayout();
     m_directCells.clear();
     m_cache.clear();
+    m_fresh.clear();
     endResetModel();
   }
-  // Every row may read differently now: what was read goes, and the change is told for the
-  // rows from `first` to `last`, those in sight, which are all a view draws (the caller has the
-  // views repaint). Told for every row, each view would measure every row of a report of tens
-  // of thousands against its viewport.
+  // Every row may read differently now: the rows are asked for again, and the change is told
+  // for the rows from `first` to `last`, those in sight, which are all a view draws (the caller
+  // has the views repaint). Told for every row, each view would measure every row of a report
+  // of tens of thousands against its viewport. The rows in sight keep the cells handed over
+  // until the fresh ones come: the report's thread answers when it gets to the fetch, and a
+  // thread whose workers report many rows a second would otherwise leave them blank most of
+  // the time. The rest goes, so what is kept stays the size of a screen.
   void Refresh(int first, int last) {
     m_directCells.clear();
-    m_cache.clear();
-    m_requested.clear();
     first = std::max(first, 0);
     last = std::min(last, rowCount() - 1);
+    std::unordered_map<int, ReportRowCells> kept;
+    for (int r = first; r <= last; ++r) {
+      auto it = m_cache.find(r);
+      if (it != m_cache.end()) kept.emplace(r, std::move(it->second));
+    }
+    m_cache.swap(kept);
+    m_fresh.clear();
+    m_requested.clear();
     if (first <= last && columnCount() > 0) emit dataChanged(index(first, 0), index(last, columnCount() - 1));
   }
   void Store(int first, std::vector<ReportRowCells>& rows) {
-    for (size_t i = 0; i < rows.size(); ++i) m_cache[first + static_cast<int>(i)] = std::move(rows[i]);
-    for (size_t i = 0; i < rows.size(); ++i) m_requested.erase(first + static_cast<int>(i));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      int r = first + static_cast<int>(i);
+      m_cache[r] = std::move(rows[i]);
+      m_fresh.insert(r);
+      m_requested.erase(r);
+    }
     if (!rows.empty()) emit dataChanged(index(first, 0), index(first + static_cast<int>(rows.size()) - 1, columnCount() - 1));
   }
   bool Direct() const { return m_report != nullptr; }
@@ -125,6 +142,7 @@ class ReportModel : public QAbstractTableModel {
   void ForgetFetched() {
     if (m_report) return;
     m_cache.clear();
+    m_fresh.clear();
     m_requested.clear();
   }
   // Asks the report's thread for rows not yet at hand.
@@ -132,7 +150,7 @@ class ReportModel : public QAbstractTableModel {
     if (Direct()) return;
     int missing = -1;
     for (int r = top; r < top + count && r < rowCount(); ++r) {
-      if (!IsGroupRow(r) && !m_cache.count(r) && !m_requested.count(r)) {
+      if (!IsGroupRow(r) && !m_fresh.count(r) && !m_requested.count(r)) {
         missing = r;
         break;
       }
@@ -241,6 +259,7 @@ class ReportModel : public QAbstractTableModel {
   CXTPReportControl* m_report;
   ReportLayout m_layout;
   std::unordered_map<int, ReportRowCells> m_cache;
+  std::unordered_set<int> m_fresh;  // rows handed over since the last Refresh
   std::unordered_map<int, bool> m_requested;
   mutable std::unordered_map<long long, ReportCell> m_directCells;
   mutable ReportCell m_fetched;
@@ -965,6 +984,13 @@ void UiReportRemoveRow(HWND hwnd, int row, const ReportLayout& layout) {
     else if (s.focused > row) --s.focused;
   });
   if (found) PostView(w, [row, layout](ReportView* v) { v->RemoveRow(row, layout); });
+}
+
+QString UiReportShownEmptyText(HWND hwnd) {
+  UiRef w = UiFind(hwnd);
+  auto* view = w ? qobject_cast<QTreeView*>(w->face.data()) : nullptr;
+  if (!view || view->model()->rowCount() > 0) return QString();
+  return static_cast<ReportView*>(view)->Model()->Layout().noItems;
 }
 
 void UiReportRefresh(HWND hwnd) {

@@ -128,6 +128,9 @@ void UiReportApplyLayout(HWND hwnd, const ReportLayout& layout);
 // One row went: removed from the model and the selection, the rest kept.
 void UiReportRemoveRow(HWND hwnd, int row, const ReportLayout& layout);
 void UiReportRefresh(HWND hwnd);
+// The text the face shows over the report while it has no rows (empty when it has rows or no
+// face yet). GUI thread; what a test sees where the seller looks.
+QString UiReportShownEmptyText(HWND hwnd);
 void UiReportDetach(HWND hwnd);
 void UiReportStore(HWND hwnd, int first, std::vector<ReportRowCells> rows);
 

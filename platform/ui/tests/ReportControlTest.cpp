@@ -537,6 +537,59 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
   ui.join();
 }
 
+// A report whose thread changes its rows many times a second (a task window whose workers
+// report their items) answers the face's fetch only when it gets to it. Meanwhile the rows in
+// sight show the captions handed over before, never blank cells, and the new ones once they
+// come.
+TEST_F(ReportControlTest, RowsOfAnotherThreadKeepTheirCaptionsUntilTheNewOnesCome) {
+  Watchdog dog;
+  std::atomic<HWND> remote{nullptr};
+  std::atomic<int> command{0};  // 1: change the caption and hold the thread
+  std::atomic<bool> held{false}, release{false}, quit{false}, ended{false};
+  std::thread ui([&] {
+    CXTPReportControl report;
+    report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr);
+    report.AddColumn(new CXTPReportColumn(1, "标题", 200));
+    report.AddRecord(ItemRecord("上传中", "女装", 1));
+    report.Populate();
+    remote = report.m_hWnd;
+    MSG msg;
+    while (!quit) {
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      if (command.exchange(0) == 1) {
+        static_cast<CXTPReportRecordItemText*>(report.GetRecords()->GetAt(0)->GetItem(1))->SetValue("上传成功");
+        report.RedrawControl();
+        report.FlushRedraw();
+        held = true;
+        while (!release) Sleep(5);
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    report.DestroyWindow();
+    ended = true;
+  });
+  ASSERT_TRUE(UiPumpUntil([&] {
+    UiRef w = remote.load() ? UiFind(remote) : nullptr;
+    return w && w->face;
+  }, kEventWaitMs));
+  QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
+  auto shown = [&] {
+    view->viewport()->repaint();
+    return UiGbk(view->model()->index(0, 0).data().toString());
+  };
+  ASSERT_TRUE(UiPumpUntil([&] { return shown() == CString("上传中"); }, kEventWaitMs));
+  command = 1;
+  ASSERT_TRUE(UiPumpUntil([&] { return held.load(); }, kEventWaitMs));
+  // The refresh reaches the face while the report's thread answers no fetch.
+  UiPumpFor(QuietMs(200));
+  EXPECT_EQ(shown(), CString("上传中"));
+  release = true;
+  EXPECT_TRUE(UiPumpUntil([&] { return shown() == CString("上传成功"); }, kEventWaitMs));
+  quit = true;
+  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, kEventWaitMs));
+  ui.join();
+}
+
 }  // namespace
 
 }  // namespace report_control_test
