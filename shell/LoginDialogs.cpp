@@ -345,15 +345,26 @@ void CAppAuthCodeLoginDlg::Fail(const CString& text) {
   m_hPreview = preview ? preview->GetSafeHwnd() : nullptr;
 }
 
+void CAppAuthCodeLoginDlg::ShowMissingCode(const CString& text) {
+  CString trimmed = text;
+  trimmed.Trim(" \t\r\n");
+  GetDlgItem(IDC_AUTH_ERROR_PANE)->SetWindowText(trimmed.IsEmpty()
+                                                     ? "请输入淘宝授权码"
+                                                     : "输入的网址中没有授权码(code)，请复制授权后页面的完整网址");
+  ShowErrorPane(1);
+}
+
 void CAppAuthCodeLoginDlg::OnLogin() {
   CString text;
   GetDlgItem(IDC_AUTH_CODE)->GetWindowText(text);
-  if (text.IsEmpty()) {
-    MessageBox("请输入淘宝授权码", nullptr, MB_OK);
-    return;
-  }
   CMerchoraApp& app = TheApp();
   CString code = ExtractAuthCode(text, app.m_redirectAddress);
+  // Nothing to exchange: the pane under the code says what is missing, and no failure page
+  // of an exchange that never took place opens.
+  if (code.IsEmpty()) {
+    ShowMissingCode(text);
+    return;
+  }
 
   tag_XMLElement* root = nullptr;
   CString error;

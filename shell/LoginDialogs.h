@@ -90,6 +90,9 @@ class CAppAuthCodeLoginDlg : public CDialog {
 
  private:
   void Fail(const CString& text);
+  // The pane says what is missing when the field gives no code: the code itself, or the code
+  // in the address pasted.
+  void ShowMissingCode(const CString& text);
   // The address of the authorisation page in a box to copy, under the instruction.
   void OfferAuthAddress(const char* instruction);
   CXInfoTip* m_tip = nullptr;

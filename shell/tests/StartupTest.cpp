@@ -80,6 +80,43 @@ TEST_F(StartupTest, AHostWithoutAQuestionMarkIsTakenWholeAndFails) {
             CAppAuthCodeLoginDlg::ExtractAuthCode("?shop.example code=1", "http://shop.example.com/cb"));
 }
 
+// The code box gives no code (left empty, blanks, the redirect address without its code): the
+// pane under the code says what is missing; no box, no failure page of an exchange that never
+// took place. The next code then logs in.
+TEST_F(StartupTest, NoCodeSaysWhatIsMissingInThePane) {
+  Watchdog dog;
+  std::string code = Code();
+  const struct {
+    std::string text;
+    const char* said;
+  } cases[] = {{"", "请输入淘宝授权码"},
+               {"  \r\n ", "请输入淘宝授权码"},
+               {gateway.BaseUrl() + "/maker/authcode?state=1", "输入的网址中没有授权码"}};
+  auto failurePage = [] {
+    HWND found = nullptr;
+    EnumThreadWindows(0, [](HWND hwnd, LPARAM out) -> BOOL {
+      char title[256] = {0};
+      GetWindowTextA(hwnd, title, sizeof title);
+      if (std::string(title).find("效验失败") == std::string::npos) return TRUE;
+      *reinterpret_cast<HWND*>(out) = hwnd;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  ASSERT_TRUE(Start([&](HWND dialog, UINT) {
+    for (const auto& c : cases) {
+      EnterCode(dialog, c.text);
+      EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_AUTH_ERROR_PANE))) << c.text;
+      EXPECT_EQ(CString(c.said), Text(dialog, IDC_AUTH_ERROR_PANE).Left(int(strlen(c.said)))) << c.text;
+      EXPECT_EQ(nullptr, failurePage()) << c.text;
+    }
+    UiTestSavePng(dialog, "login_1251_no_code");
+    EnterCode(dialog, code);
+  }));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(CString("2200731688"), app->m_userId);
+}
+
 TEST_F(StartupTest, ASubAccountLogsInWithItsOwnUserId) {
   Watchdog dog;
   demo->Auth().SetSubAccount(demo->Seed().nick + reinterpret_cast<const char*>(u8":助理"), "3300000001");
