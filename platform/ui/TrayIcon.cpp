@@ -1,7 +1,9 @@
 #include "platform/ui/TrayIcon.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QSystemTrayIcon>
 
 #include "platform/ui/Face.h"
@@ -66,8 +68,14 @@ BOOL CXTPTrayIcon::Create(LPCSTR lpszCaption, DWORD, CWnd* pParentWnd, HICON hIc
   UiPostGui([gui, hwnd] {
     bool available = QSystemTrayIcon::isSystemTrayAvailable();
     ::PostMessage(hwnd, kAvailableMessage, available ? 1 : 0, 0);
-    gui->icon = new QSystemTrayIcon();
+    // A child of the application, which it goes with at the latest.
+    gui->icon = new QSystemTrayIcon(qApp);
     QObject::connect(gui->icon, &QSystemTrayIcon::activated, [hwnd](QSystemTrayIcon::ActivationReason reason) {
+      // The click was on the icon, outside every window of the program, so no window's input
+      // told where the pointer is: it is taken now, and the menu opens there, at the icon, as
+      // GetCursorPos tells a tray's owner on Windows.
+      QPoint at = QCursor::pos();
+      ::SetCursorPos(at.x(), at.y());
       if (reason == QSystemTrayIcon::DoubleClick) ::PostMessage(hwnd, WM_XTP_TRAYICONNOTIFY, 0, WM_LBUTTONDBLCLK);
       else if (reason == QSystemTrayIcon::Context) ::PostMessage(hwnd, WM_XTP_TRAYICONNOTIFY, 0, WM_RBUTTONUP);
     });

@@ -2,6 +2,11 @@
 // the navigation bar with its sections, the docked panes and the tray icon. Pictures of the
 // demo frame are written for review when MERCHORA_PNG_DIR is set.
 #include <gtest/gtest.h>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSystemTrayIcon>
+#include <cstdlib>
 
 #include <vector>
 
@@ -350,15 +355,32 @@ TEST_F(MainFrameBarsTest, TrayDoubleClickRunsTheDefaultItemAndRightClickTracksTh
   ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 1; }, kEventWaitMs));
   EXPECT_EQ(g_commands[0], kToggle);
   UINT shownDefault = 0;
+  QRect shownAt;
   UiSetPopupMenuHook([&](HMENU menu, HWND) -> UINT {
     shownDefault = ::GetMenuState(menu, kToggle, MF_BYCOMMAND) & MF_DEFAULT;
+    UiPumpUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w->isVisible()) shownAt = w->geometry();
+      return shownAt.isValid();
+    }, kEventWaitMs);
     UiTestSaveOpenMenuPng("mainframe_tray_menu");
     return kExit;
   });
-  tray.PostMessage(WM_XTP_TRAYICONNOTIFY, 0, WM_RBUTTONUP);
+  // The seller right-clicks the icon, far from any window of the program (whose input last
+  // put the pointer at the screen's corner): the menu opens at the icon, above and left of the
+  // pointer, as a tray at the bottom right wants it.
+  QList<QSystemTrayIcon*> icons = qApp->findChildren<QSystemTrayIcon*>();
+  ASSERT_FALSE(icons.isEmpty());
+  ::SetCursorPos(0, 0);
+  const QPoint click(700, 560);
+  QCursor::setPos(click);
+  icons.last()->activated(QSystemTrayIcon::Context);
   ASSERT_TRUE(UiPumpUntil([] { return g_commands.size() == 2; }, kEventWaitMs));
   EXPECT_EQ(g_commands[1], kExit);
   EXPECT_NE(shownDefault, 0u);
+  ASSERT_TRUE(shownAt.isValid());
+  EXPECT_LE(std::abs(shownAt.right() + 1 - click.x()), 2) << shownAt.x() << "," << shownAt.y();
+  EXPECT_LE(std::abs(shownAt.bottom() + 1 - click.y()), 2) << shownAt.x() << "," << shownAt.y();
   EXPECT_TRUE(tray.ShowBalloonTip("用户session失效,如果进行网络数据操作,请重新登录", "错误提示", NIIF_ERROR, 20000));
   EXPECT_EQ(tray.GetBalloonTitle(), "错误提示");
   EXPECT_EQ(tray.GetBalloonTimeout(), 20000u);
