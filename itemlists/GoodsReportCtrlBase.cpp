@@ -120,6 +120,9 @@ void CGoodsReportCtrlBase::SetStatusText(int state) {
   if (state == 0) GetPaintManager()->m_strNoItems = "没有找到符合条件的订单";
   else if (state < 0) GetPaintManager()->m_strNoItems = "空白表格";
   else GetPaintManager()->m_strNoItems = "正在加载数据......";
+  // The text is part of the rows' layout on the face: a load that found no rows lays out no
+  // rows again, and without this the face would keep saying it loads.
+  PushRows();
   EndUpdate();
 }
 

@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include "itemlists/tests/ReportFixture.h"
+#include "platform/ui/ReportFace.h"
+#include "platform/ui/UiText.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "store/CppSQLite3.h"
 #include "tests/support/TestWaits.h"
@@ -254,6 +256,9 @@ TEST_F(GoodsReportLoadTest, StatusTextsOfEmptyQueriesAndResults) {
   r.Reload(0);
   ASSERT_TRUE(PumpUntil([&] { return r.queries.load() == 1; }));
   EXPECT_TRUE(PumpUntil([&] { return CString(r.GetPaintManager()->m_strNoItems) == "没有找到符合条件的订单"; }));
+  // What the seller sees says so too, not that the list still loads.
+  EXPECT_TRUE(PumpUntil([&] { return UiGbk(UiReportShownEmptyText(r.m_hWnd)) == CString("没有找到符合条件的订单"); }))
+      << UiGbk(UiReportShownEmptyText(r.m_hWnd)).GetString();
   // A query the database refuses reads as no rows.
   r.SetQuery("select * from no_such_table");
   r.Reload(0);
