@@ -133,24 +133,41 @@ void CGoodsDetailFrameOperateWnd::LayOut(int w, int h) {
   int x2 = x1 > 160 ? x1 - 160 : x1 / 2;
   int x3 = x2 > 140 ? x2 - 140 : x2 / 3;
   int x4 = x3 > 130 ? x3 - 130 : x3 / 4;
-  auto place = [&](CWnd& button, int x) {
-    if (button.GetSafeHwnd()) button.MoveWindow(x, 1, 120, h - 2, TRUE);
-  };
-  place(m_wndSave, x1);
-  place(m_wndSaveAsNew, x2);
-  place(m_wndUpdate, x3);
-  place(m_wndReload, x4);
   auto layout = [&](CWnd& button, int x) {
     if (button.GetSafeHwnd()) button.MoveWindow(x, 3, 60, h - 6, TRUE);
   };
   layout(m_wndCenter, 3);
   layout(m_wndFullScreen, 68);
   layout(m_wndDock, 133);
+  // The storing buttons shown, from the right, each at its place while the bar is wide enough.
+  const int kFirstFree = 133 + 60 + 5;
+  struct Place {
+    CWnd* button;
+    int x;
+  };
+  std::vector<Place> shown;
+  for (Place p : {Place{&m_wndSave, x1}, Place{&m_wndSaveAsNew, x2}, Place{&m_wndUpdate, x3}, Place{&m_wndReload, x4}})
+    if (p.button->GetSafeHwnd() && (p.button->GetStyle() & WS_VISIBLE)) shown.push_back(p);
+  if (!shown.empty() && shown.back().x < kFirstFree) {
+    // A narrow bar (a docked pane beside a widened navigation pane): the buttons share the
+    // room right of the layout buttons, narrower, and never go over 合并.
+    int slot = std::max(0, w - kFirstFree) / int(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      int x = kFirstFree + int(shown.size() - 1 - i) * slot;
+      shown[i].button->MoveWindow(x, 1, std::max(0, std::min(120, slot - 5)), h - 2, TRUE);
+      shown[i].x = x;
+    }
+  } else {
+    for (const Place& p : shown) p.button->MoveWindow(p.x, 1, 120, h - 2, TRUE);
+  }
+  // The hidden online buttons keep their places for when they show again.
+  for (Place p : {Place{&m_wndUpdate, x3}, Place{&m_wndReload, x4}})
+    if (p.button->GetSafeHwnd() && !(p.button->GetStyle() & WS_VISIBLE)) p.button->MoveWindow(p.x, 1, 120, h - 2, TRUE);
   // The status text takes the room between the layout buttons and the first storing button
-  // shown, so a saved item's message never covers a button's label.
-  int left = 133 + 60 + 5, right = x2;
-  for (auto [button, x] : {std::pair<CWnd*, int>{&m_wndUpdate, x3}, {&m_wndReload, x4}})
-    if (button->GetSafeHwnd() && (button->GetStyle() & WS_VISIBLE)) right = std::min(right, x);
+  // shown but the save, so a saved item's message never covers a button's label.
+  int left = kFirstFree, right = x2;
+  for (const Place& p : shown)
+    if (p.button != &m_wndSave) right = std::min(right, p.x);
   if (m_wndStatus.GetSafeHwnd())
     m_wndStatus.MoveWindow(left, 3, std::max(0, std::min(200, right - 5 - left)), h - 6, TRUE);
 }

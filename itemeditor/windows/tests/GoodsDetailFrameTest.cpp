@@ -810,6 +810,37 @@ TEST_F(OperateBarLayoutTest, TheSavesMessageCoversNoButton) {
   UiTestSavePng(bar->m_hWnd, "detail_operate_bar_saved");
 }
 
+// A narrow bar (the docked pane beside a widened navigation pane): the storing buttons share
+// the room right of the layout buttons, and no button covers another.
+TEST_F(OperateBarLayoutTest, ANarrowBarKeepsEveryButtonClearOfTheOthers) {
+  Watchdog dog;
+  const CGoodsInfo online = Dress(560000000301LL, 8192);
+  Store(online);
+  CGoodsDetailFrame* frame = OpenWindow(1, &online);
+  Bar* bar = frame->GetOperateBar();
+  ASSERT_NE(bar, nullptr);
+  const UINT ids[] = {Bar::kSave, Bar::kSaveAsNew, Bar::kUpdateOnline, Bar::kReload,
+                      Bar::kCenter, Bar::kFullScreen, Bar::kDock};
+  for (int width : {760, 640, 520}) {
+    SCOPED_TRACE(width);
+    frame->MoveWindow(0, 0, width, 600);
+    CRect client;
+    bar->GetClientRect(&client);
+    for (UINT a : ids) {
+      CRect ra = RectIn(*bar, a);
+      EXPECT_GT(ra.Width(), 0) << a;
+      EXPECT_LE(ra.right, client.right) << a;
+      for (UINT b : ids) {
+        if (a >= b) continue;
+        CRect rb = RectIn(*bar, b);
+        bool apart = ra.right <= rb.left || rb.right <= ra.left || ra.bottom <= rb.top || rb.bottom <= ra.top;
+        EXPECT_TRUE(apart) << a << " over " << b;
+      }
+    }
+    if (width == 640) UiTestSavePng(bar->m_hWnd, "detail_operate_bar_narrow");
+  }
+}
+
 }  // namespace
 }  // namespace operate_bar_layout_test
 }  // namespace detailtest
