@@ -718,9 +718,13 @@ LRESULT CXTPDockingPaneManager::OnSizeParent(WPARAM, LPARAM lParam) {
     Place(layout, panel, Strip(r, d, kAutoHideStrip));
     TakeStrip(r, d, kAutoHideStrip);
   }
+  // The frame's own view (a list) keeps a third of the room across each side, whatever the
+  // docked panes ask: a pane sized for a large screen would leave it no height on a small one.
+  const int keepWidth = r.Width() / 3, keepHeight = r.Height() / 3;
   for (CDockingPaneGroupWnd* g : m_groups) {
     if (g->Shown().empty()) continue;
-    int size = std::min(g->SizeFor(), static_cast<int>(Vertical(g->m_direction) ? r.Width() : r.Height()));
+    int room = Vertical(g->m_direction) ? r.Width() - keepWidth : r.Height() - keepHeight;
+    int size = std::min(g->SizeFor(), std::max(0, room));
     Place(layout, g, Strip(r, g->m_direction, size));
     TakeStrip(r, g->m_direction, size);
   }

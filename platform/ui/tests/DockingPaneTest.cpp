@@ -160,6 +160,26 @@ TEST_F(DockingPaneTest, PanesAttachedToANeighbourShareItsPlaceAsTabs) {
   EXPECT_FALSE(taskPane->IsVisible());
 }
 
+// A pane sized for a large screen on a small one (the docked item pane at 400 pixels in a
+// frame a 1024 x 768 screen leaves some 450 high): the frame's own view keeps a third of the
+// room across each side, however the panes ask or are dragged.
+TEST_F(DockingPaneTest, TheFramesOwnViewKeepsAThirdOfTheRoom) {
+  Watchdog dog;
+  m->ClosePane(kTaskPane);
+  m->ClosePane(kLogPane);
+  CXTPDockingPane* detail = m->CreatePane(kTaskPane + 1, CRect(0, 0, 600, 400), xtpPaneDockBottom);
+  ASSERT_NE(detail, nullptr);
+  frame->MoveWindow(0, 0, 1000, 450);
+  CRect client;
+  frame->GetClientRect(&client);
+  CRect left = LeftOver();
+  EXPECT_GE(left.Height() + 4, client.Height() / 3) << UiTestRectText(left);
+  EXPECT_GT(detail->GetPaneRect().Height(), client.Height() / 2);
+  // Where the room is enough the pane keeps the size it asks for.
+  frame->MoveWindow(0, 0, 1000, 1000);
+  EXPECT_EQ(detail->GetPaneRect().Height(), 400);
+}
+
 TEST_F(DockingPaneTest, DraggingTheEdgeResizesThePane) {
   Watchdog dog;
   CRect before = nav->GetPaneRect();
