@@ -290,7 +290,7 @@ BOOL CMerchoraApp::StartUp() {
   // Publish submits a killed run left with unknown outcomes are settled online once the
   // seller has the main window, in the background, with a cancel.
   m_settling = std::make_unique<CSentMarksSettling>();
-  m_settling->Start(service, m_localDB);
+  m_settling->Start(service, m_localDB, m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
   return TRUE;
 }
 

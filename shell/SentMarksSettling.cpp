@@ -15,7 +15,7 @@ const char kSettlingTitle[] = "核对上次未完成的发布";
 
 CSentMarksSettling::~CSentMarksSettling() { Stop(); }
 
-bool CSentMarksSettling::Start(CTBService& service, CLocalDB& db) {
+bool CSentMarksSettling::Start(CTBService& service, CLocalDB& db, HWND mainWindow) {
   if (m_thread.joinable()) return false;
   CppSQLite3Table t = db.UserGetTable("select count(*) from publishsent;");
   if (t.NumRows() < 1 || t.GetIntField(0, 0) <= 0) return false;
@@ -25,6 +25,8 @@ bool CSentMarksSettling::Start(CTBService& service, CLocalDB& db) {
   std::shared_ptr<COutputLines> lines;
   if (frame->Create(nullptr, kSettlingTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 360))) {
     frame->AlsoCancel(m_cancel);
+    // Over the middle of the window the seller works in, not at the screen's corner.
+    if (CWnd* main = mainWindow ? CWnd::FromHandle(mainWindow) : nullptr) frame->CenterWindow(main);
     frame->ShowWindow(SW_SHOW);
     m_output = frame->m_hWnd;
     lines = frame->Lines();

@@ -21,9 +21,10 @@ class CSentMarksSettling {
   CSentMarksSettling(const CSentMarksSettling&) = delete;
   CSentMarksSettling& operator=(const CSentMarksSettling&) = delete;
 
-  // Opens the output window and starts the settling when marks are stored; false when there
-  // is none (nothing opened) or it could not start.
-  bool Start(CTBService& service, CLocalDB& db);
+  // Opens the output window, centred over the main window when one is given, and starts the
+  // settling when marks are stored; false when there is none (nothing opened) or it could not
+  // start.
+  bool Start(CTBService& service, CLocalDB& db, HWND mainWindow = nullptr);
   // Cancels the settling and waits for it (the program's exit): the cancel reaches the call it
   // has on the wire too, so the wait is short; what it did not settle stays for the next start.
   void Stop();

@@ -6,6 +6,7 @@
 #include "shell/OutputFrame.h"
 #include "shell/SentMarksSettling.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace mainframeservicetest {
@@ -73,6 +74,23 @@ TEST_F(SentMarksSettlingTest, TheCancelLeavesTheMarksNotYetChecked) {
   UiPumpUntil([&] { return OutputText(settling.OutputWindow()).find("核对已取消") != std::string::npos; },
               kEventWaitMs);
   EXPECT_NE(std::string::npos, OutputText(settling.OutputWindow()).find("核对已取消"));
+  ::DestroyWindow(settling.OutputWindow());
+}
+
+// The window opens over the middle of the main window, not at the screen's corner over it.
+TEST_F(SentMarksSettlingTest, TheWindowOpensCentredOverTheMainWindow) {
+  WithService();
+  Open();
+  ::MoveWindow(hwnd, 200, 150, 1000, 700, TRUE);
+  LeaveMark(9451);
+  CSentMarksSettling settling;
+  ASSERT_TRUE(settling.Start(*app.GetService(), db, hwnd));
+  CRect main, output;
+  ::GetWindowRect(hwnd, &main);
+  ::GetWindowRect(settling.OutputWindow(), &output);
+  EXPECT_LE(std::abs(output.CenterPoint().x - main.CenterPoint().x), 2) << UiTestRectText(output);
+  EXPECT_LE(std::abs(output.CenterPoint().y - main.CenterPoint().y), 2) << UiTestRectText(output);
+  UiPumpUntil([&] { return settling.Finished(); }, kEventWaitMs);
   ::DestroyWindow(settling.OutputWindow());
 }
 
