@@ -5,9 +5,11 @@
 #include "publishing/tests/PublishTaskFixture.h"
 
 #include "foundation/CodePage.h"
+#include "publishing/UploadTaskOperateWnd.h"
 #include "tests/fakes/FakeEditMethods.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace item_from_schema_test {
@@ -212,6 +214,35 @@ TEST_F(ItemFromSchemaTest, RenewalDeletesTheOldItemOnlyAfterSuccess) {
     Close(hwnd);
   }
   EXPECT_EQ(2u, Deletes().size());
+}
+
+// The renewal window's bar counts the items done while the task runs, as their rows fill.
+TEST_F(ItemFromSchemaTest, TheRenewalsBarCountsTheItemsDoneAsTheirRowsFill) {
+  Watchdog dog;
+  const int count = 4;
+  for (int64_t n = 7501; n < 7501 + count; ++n) {
+    AddOnline(n, "翻新宝贝");
+    schemas->SetEditSchema(std::to_string(n), EditSchema({U8(u8"翻新") + std::to_string(n), "35.00",
+                                                          {"https://img.example.com/r.jpg"}, {{"41", "36.00"}}, ""}));
+  }
+  HWND hwnd = Start(UPLOAD_TASK_RENEW_ITEMS, 7501, count, nullptr, 0x2000);
+  HWND bar = GetDlgItem(GetDlgItem(GetDlgItem(hwnd, AFX_IDW_PANE_FIRST), AFX_IDW_PANE_FIRST), IDC_UPLOAD_TASK_PROGRESS);
+  int highest = 0;
+  std::vector<std::string> apart;
+  while (Title(hwnd).find("(任务完成)") == std::string::npos) {
+    UiPumpFor(5);
+    int done = 0;
+    for (int i = 0; i < count; ++i) done += Column(i, CBatchTaskReportRecord::kColumnResult).empty() ? 0 : 1;
+    int pos = int(SendMessage(bar, PBM_GETPOS, 0, 0));
+    // A row shows its result just before its item counts as done.
+    if (pos < done - 1 || pos > done) apart.push_back(std::to_string(pos) + " of " + std::to_string(done));
+    if (pos == 2) UiTestSavePng(hwnd, "renewal_task_bar");
+    highest = std::max(highest, pos);
+  }
+  EXPECT_TRUE(apart.empty()) << testing::PrintToString(apart);
+  EXPECT_GE(highest, count - 1);
+  EXPECT_EQ(count, int(SendMessage(bar, PBM_GETPOS, 0, 0)));
+  Close(hwnd);
 }
 
 // A category without a publish schema: a renewal still goes out, as its edit schema; a
