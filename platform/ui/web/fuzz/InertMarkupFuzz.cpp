@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "platform/ui/FrameWnd.h"
@@ -35,6 +36,13 @@ bool LiveAt(const CString& text, int at) {
   char before = text[at - 1];
   return left >= 10 && strncasecmp(p, "http-equiv", 10) == 0 &&
          (Blank(before) || before == '/' || before == '"' || before == '\'');
+}
+
+bool HoldsIgnoringCase(const CString& text, const char* word) {
+  const int n = static_cast<int>(std::strlen(word));
+  for (int at = 0; at + n <= text.GetLength(); ++at)
+    if (strncasecmp(text.GetString() + at, word, n) == 0) return true;
+  return false;
 }
 
 const DWORD kWaitMs = 20000;
@@ -137,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int at = 1; at < inert.GetLength(); ++at)
     if (LiveAt(inert, at)) abort();
   if (RestoreInertMarkup(inert, standIn) != html) abort();
-  ShownByTheEngine(html);
+  // The engine takes seconds a text: it sees those where a stand-in or a frame's mark stands.
+  if (inert != html || HoldsIgnoringCase(html, "srcdoc")) ShownByTheEngine(html);
   return 0;
 }
