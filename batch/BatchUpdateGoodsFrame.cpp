@@ -85,6 +85,7 @@ BEGIN_MESSAGE_MAP(CBatchUpdateGoodsFrame, CFrameWnd)
   ON_WM_CREATE()
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_MESSAGE(WM_QUERYCLOSE, OnQueryClose)
   ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnReportDblClick)
   ON_NOTIFY(NM_RCLICK, AFX_IDW_PANE_FIRST, OnReportRClick)
   ON_COMMAND(kFieldChooser, OnToggleFieldChooser)
@@ -411,14 +412,16 @@ void CBatchUpdateGoodsFrame::TellSaveFailures(int failed, const CStringArray& ti
 
 BOOL CBatchUpdateGoodsFrame::DestroyWindow() {
   if (m_nState == kSaving) return FALSE;
-  if (m_nState == kEditsPending) {
-    HWND self = m_hWnd;
-    int answer = ::MessageBox(self, "是否放弃所有批量修改操作？", "操作提示", MB_YESNO | MB_ICONQUESTION);
-    // The window (and with it this object) may have gone with its owner meanwhile.
-    if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this) return FALSE;
-    if (answer != IDYES) return FALSE;
-  }
   return CFrameWnd::DestroyWindow();
+}
+
+LRESULT CBatchUpdateGoodsFrame::OnQueryClose(WPARAM, LPARAM) {
+  if (m_nState != kEditsPending) return TRUE;
+  HWND self = m_hWnd;
+  int answer = ::MessageBox(self, "是否放弃所有批量修改操作？", "操作提示", MB_YESNO | MB_ICONQUESTION);
+  // The window (and with it this object) may have gone with its owner meanwhile.
+  if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this) return TRUE;
+  return answer == IDYES;
 }
 
 void CBatchUpdateGoodsFrame::OnDestroy() {

@@ -3,7 +3,7 @@
 // read from the local store into memory and listed in an item report; the editing views in the
 // tabs below it change every loaded record through ApplyToAllGoods, and only the confirm
 // button writes the changed records back, closes the window and tells the item lists to
-// reload. Cancelling (or closing) discards every change after a question. Everything runs on
+// reload. Cancelling or closing it, by whatever road, discards every change after a question. Everything runs on
 // the user-interface thread; the save loop dispatches pending messages after each item, and
 // the saving state keeps them from applying edits, opening windows or closing the frame.
 
@@ -60,8 +60,8 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   // Writes every changed record, then closes the window and has the goods frame reload the
   // band. A write that fails is told in one box after the loop.
   void SaveAllChanges();
-  // The one way the window closes: refused while saving, and with edits pending only after
-  // the seller agreed to discard them.
+  // Refused while saving. Whoever closes the window (its cancel button, its own close, its
+  // owner's, the exit, the session's end) asks first through WM_QUERYCLOSE.
   BOOL DestroyWindow() override;
 
   CGoodsInfo* FindGoods(CGoodsNumIID numIid);
@@ -106,6 +106,8 @@ class CBatchUpdateGoodsFrame : public CFrameWnd {
   void OpenAtFittingSize();
   int TallestTabPage();
   void OnTimer(UINT_PTR nIDEvent);
+  // With edits pending the seller is asked whether to discard them: TRUE only on his yes.
+  LRESULT OnQueryClose(WPARAM wParam, LPARAM lParam);
   void OnDestroy();
   void OnReportDblClick(NMHDR* pNotifyStruct, LRESULT* pResult);
   void OnReportRClick(NMHDR* pNotifyStruct, LRESULT* pResult);

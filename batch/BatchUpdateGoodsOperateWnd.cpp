@@ -55,6 +55,7 @@ void CBatchUpdateGoodsOperateWnd::OnConfirm() {
   m_pFrame->SaveAllChanges();
 }
 
+// The cancel button closes the editor as its close box does, question and all.
 void CBatchUpdateGoodsOperateWnd::OnCancel() {
-  if (m_pFrame) m_pFrame->DestroyWindow();
+  if (m_pFrame) m_pFrame->SendMessage(WM_CLOSE);
 }

@@ -10,6 +10,7 @@
 
 #include "batch/BatchEditTabs.h"
 #include "batch/BatchUpdateGoodsPriceView.h"
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/Menu.h"
@@ -124,6 +125,53 @@ TEST_F(BatchFrameTest, CancelAsksOnceEditsArePendingEvenIfNothingChanged) {
   }
   // Discarded: nothing was written and the lists were not told.
   EXPECT_EQ(Stored(Key(1)).title.Find(kMark), -1);
+  EXPECT_TRUE(goodsFrame.reloads.empty());
+}
+
+// The roads that take the editor with another window ask the editor's own question first, once:
+// its owner's close and the desktop's session end. "否" keeps the editor with its edits and
+// the owner; "是" lets the owner's close take both, and nothing is written.
+TEST_F(BatchFrameTest, EveryRoadThatTakesTheEditorAsksItsQuestionOnce) {
+  Watchdog dog;
+  StoreShopItems(1);
+  ASSERT_NE(Open({Key(0)}), nullptr);
+  frame->ApplyToAllGoods(MarkTitle, const_cast<char*>(kMark));
+  struct Road {
+    const char* name;
+    std::function<BOOL()> close;  // TRUE when the road went on past the question
+    int answer;
+  };
+  auto ownersClose = [&] {
+    ::SendMessage(main.m_hWnd, WM_CLOSE, 0, 0);
+    return !::IsWindow(main.m_hWnd);
+  };
+  auto sessionEnd = [] {
+    BOOL agreed = UiQueryEndSession();
+    UiEndSession(agreed);
+    return agreed;
+  };
+  const Road roads[] = {
+      {"the owner's close, no", ownersClose, IDNO},
+      {"the session's end, no", sessionEnd, IDNO},
+      {"the session's end, yes", sessionEnd, IDYES},
+      {"the owner's close, yes", ownersClose, IDYES},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    boxes.clear();
+    answer = road.answer;
+    EXPECT_EQ(road.close(), road.answer == IDYES);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "是否放弃所有批量修改操作？");
+    if (road.answer == IDNO) {
+      ASSERT_TRUE(IsOpen());
+      EXPECT_TRUE(::IsWindow(main.m_hWnd));
+      EXPECT_EQ(frame->GetState(), CBatchUpdateGoodsFrame::kEditsPending);
+      EXPECT_EQ(frame->GetRecordAt(0)->title, Stored(Key(0)).title + kMark);
+    }
+  }
+  EXPECT_FALSE(IsOpen());
+  EXPECT_EQ(Stored(Key(0)).title.Find(kMark), -1);
   EXPECT_TRUE(goodsFrame.reloads.empty());
 }
 

@@ -56,6 +56,7 @@ BEGIN_MESSAGE_MAP(CGoodsCommendModeDlgBase, CDialog)
   ON_BN_CLICKED(IDC_COMMEND_APPLY, OnApply)
   ON_WM_SIZE()
   ON_WM_DESTROY()
+  ON_MESSAGE(WM_QUERYCLOSE, OnQueryClose)
 END_MESSAGE_MAP()
 
 CGoodsCommendModeDlgBase::CGoodsCommendModeDlgBase(UINT idd, CWnd* parent) : CDialog(idd, parent) {}
@@ -287,9 +288,10 @@ void CGoodsCommendModeDlgBase::OnCancelButton() {
   EndDialog(IDCANCEL);
 }
 
-void CGoodsCommendModeDlgBase::OnCancel() {
-  if (m_bUnsaved && MessageBox("是否放弃保存宝贝推荐模板？", "操作提示", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  CDialog::OnCancel();
+// Whoever closes the dialog (Escape, its close box, its owner's close, the exit, the session's
+// end) asks here, once, before an unsaved template goes; CDialog::OnCancel asks through it.
+LRESULT CGoodsCommendModeDlgBase::OnQueryClose(WPARAM, LPARAM) {
+  return !m_bUnsaved || MessageBox("是否放弃保存宝贝推荐模板？", "操作提示", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CGoodsCommendModeDlgBase::OnApply() { ApplyToDescriptions(); }

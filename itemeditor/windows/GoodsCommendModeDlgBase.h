@@ -115,7 +115,6 @@ class CGoodsCommendModeDlgBase : public CDialog {
   void ApplyToDescriptions();
 
   BOOL OnInitDialog() override;
-  void OnCancel() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   DECLARE_MESSAGE_MAP()
@@ -157,6 +156,7 @@ class CGoodsCommendModeDlgBase : public CDialog {
   void OnRegenerateHtml();
   void OnSave();
   void OnCancelButton();
+  LRESULT OnQueryClose(WPARAM wParam, LPARAM lParam);
   void OnApply();
   void OnSize(UINT nType, int cx, int cy);
   void OnDestroy();

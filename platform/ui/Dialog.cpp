@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/UiApp.h"
@@ -219,7 +220,10 @@ void CDialog::EndDialog(int nResult) {
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
 BOOL CDialog::OnInitDialog() { return TRUE; }
 void CDialog::OnOK() { EndDialog(IDOK); }
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+// Cancelling takes the windows the dialog owns with it: they are asked first, as the dialog is.
+void CDialog::OnCancel() {
+  if (AfxQueryCloseWindow(m_hWnd)) EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message != WM_KEYDOWN) return FALSE;

@@ -16,6 +16,7 @@
 
 #include "platform/base/SystemTime.h"
 #include "platform/kernel/Thread.h"
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/ControlFaces.h"
 #include "platform/ui/FaceInternal.h"
 #include "platform/ui/GdiQt.h"
@@ -507,6 +508,8 @@ LRESULT UiDefFaceProc(const UiRef& w, UINT message, WPARAM wParam, LPARAM lParam
       return r;
     }
     case WM_SETCURSOR: return UiDefSetCursor(hwnd, wParam, lParam);
+    // The session's end closes the window with what it owns and holds.
+    case WM_QUERYENDSESSION: return AfxQueryCloseWindow(hwnd);
     case UIM_FACEPLACED:
       TakePlace(w, wParam, lParam);
       return 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/FrameWnd.h"
 
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/View.h"
@@ -100,7 +101,10 @@ void CFrameWnd::OnSize(UINT nType, int, int) {
   if (nType != 1 /* SIZE_MINIMIZED */) RecalcLayout();
 }
 
-void CFrameWnd::OnClose() { DestroyWindow(); }
+// The windows the frame takes with it are asked first, as the frame itself is.
+void CFrameWnd::OnClose() {
+  if (AfxQueryCloseWindow(m_hWnd)) DestroyWindow();
+}
 
 void CFrameWnd::OnDestroy() {
   m_pViewActive = nullptr;

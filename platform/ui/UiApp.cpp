@@ -17,6 +17,7 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/UiPrivateMessages.h"
 #include "platform/user/MessageQueueHook.h"
@@ -280,6 +281,7 @@ BOOL AfxUiInitialize(int* argc, char** argv) {
   UiRegisterDateTimeClass();
   UiRegisterRichEditClass();
   UiInstallKeyState();
+  UiInstallSessionEnd();
   QueuePump::Wake(g_pump);
   return TRUE;
 }

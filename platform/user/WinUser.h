@@ -290,6 +290,10 @@ typedef STYLESTRUCT* LPSTYLESTRUCT;
 #define WM_ERASEBKGND 0x0014
 #define WM_SYSCOLORCHANGE 0x0015
 #define WM_ENDSESSION 0x0016
+// Ours: asked of a window before anything closes it (its own close, its owner's or parent's,
+// the exit, the session's end). A window holding unsaved work asks its own question and
+// answers FALSE to stay; DefWindowProc answers TRUE. platform/ui's CloseQuestions.h walks it.
+#define WM_QUERYCLOSE 0x03FD
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETTINGCHANGE 0x001A
 #define WM_WININICHANGE WM_SETTINGCHANGE
@@ -477,6 +481,8 @@ BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam);
 // Whether the calling thread owns a top-level window: a thread of the seller's windows, which
 // pumps for them, rather than a worker.
 BOOL ThreadHasWindows();
+// Top-level windows of every thread, in creation order.
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 
 // Window text, kept by DefWindowProc (WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH).
 BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);

@@ -238,6 +238,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_QUERYENDSESSION:
+    case WM_QUERYCLOSE:
       return TRUE;
     case WM_UIDESTROYREQUEST:
       DestroyWindow(hwnd);

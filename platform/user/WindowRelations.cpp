@@ -328,3 +328,17 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
 BOOL ThreadHasWindows() {
   return EnumThreadWindows(0, [](HWND, LPARAM) -> BOOL { return TRUE; }, 0);
 }
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+  std::vector<HWND> windows;
+  {
+    auto& table = CWindowTable::Instance();
+    std::lock_guard<std::mutex> lock(table.Mutex());
+    for (auto& record : table.AllWindowsLocked())
+      if (!record->parent) windows.push_back(record->hwnd);
+  }
+  for (HWND h : windows) {
+    if (IsWindow(h) && !proc(h, lParam)) return FALSE;
+  }
+  return TRUE;
+}

@@ -151,6 +151,10 @@ std::vector<std::shared_ptr<WindowRecord>> CWindowTable::OwnedWindowsLocked(HWND
   return InHandleOrder(m_windows, [&](const WindowRecord& r) { return r.owner == hwnd; });
 }
 
+std::vector<std::shared_ptr<WindowRecord>> CWindowTable::AllWindowsLocked() const {
+  return InHandleOrder(m_windows, [](const WindowRecord&) { return true; });
+}
+
 bool CWindowTable::IsChildLocked(HWND ancestor, HWND hwnd) const {
   auto record = LookupLocked(hwnd);
   while (record && record->parent && (record->style & WS_CHILD)) {

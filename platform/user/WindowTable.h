@@ -83,6 +83,8 @@ class CWindowTable {
   std::vector<std::shared_ptr<WindowRecord>> ThreadWindows(DWORD threadId);
   // Windows whose owner is hwnd.
   std::vector<std::shared_ptr<WindowRecord>> OwnedWindowsLocked(HWND hwnd) const;
+  // Every live window, in handle (creation) order.
+  std::vector<std::shared_ptr<WindowRecord>> AllWindowsLocked() const;
 
   // Whether hwnd hangs below ancestor through a chain of child windows (IsChild).
   bool IsChildLocked(HWND ancestor, HWND hwnd) const;

@@ -11,6 +11,8 @@
 #include "itemeditor/windows/GoodsCommendModeManageFrame.h"
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "itemeditor/windows/tests/CommendFixture.h"
+#include "platform/ui/CloseQuestions.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/web/HtmlBrowse.h"
@@ -156,6 +158,43 @@ TEST_F(GoodsCommendModeDlgTest, TheListChangesOnlyTheListAndEscapeAsksWhileUnsav
   CGoodsCommendModeAdvancedDlg advanced;
   EXPECT_EQ(Run(advanced, [](CGoodsCommendModeDlgBase& editor) { Click(editor, IDC_COMMEND_CANCEL); }), IDCANCEL);
   EXPECT_TRUE(boxes.empty());
+}
+
+// The roads that take the editor with its owner ask the editor's own question first, once:
+// the owner's close and the desktop's session end. "否" keeps the editor and the owner; "是"
+// lets the owner's close take both and nothing is stored.
+TEST_F(GoodsCommendModeDlgTest, RoadsThatTakeTheEditorWithItsOwnerAskFirst) {
+  Watchdog dog;
+  class Owner : public CFrameWnd {
+   public:
+    void PostNcDestroy() override {}
+  } owner;
+  ASSERT_TRUE(owner.Create(nullptr, "宝贝推荐模板管理", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+  CGoodsCommendModeDlg dialog(&owner);
+  dialog.AddItem(CGoodsNumIID(Key(1)));
+  struct Road {
+    const char* name;
+    bool ownersClose;  // else the session's end
+    int answer;
+  } const roads[] = {
+      {"the owner's close, no", true, IDNO},
+      {"the session's end, no", false, IDNO},
+      {"the owner's close, yes", true, IDYES},
+  };
+  INT_PTR result = Run(dialog, [&](CGoodsCommendModeDlgBase& editor) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name);
+      boxes.clear();
+      answer = road.answer;
+      if (road.ownersClose) owner.SendMessage(WM_CLOSE);
+      else EXPECT_FALSE(UiQueryEndSession());
+      EXPECT_EQ(boxes, std::vector<std::string>{"操作提示:是否放弃保存宝贝推荐模板？"});
+      EXPECT_EQ(::IsWindow(editor.m_hWnd), road.answer == IDNO);
+      EXPECT_EQ(::IsWindow(owner.m_hWnd), road.answer == IDNO);
+    }
+  });
+  EXPECT_NE(result, IDOK);
+  EXPECT_EQ(Db().UserGetTable("select id from goodscommendmode;").NumRows(), 0);
 }
 
 TEST_F(GoodsCommendModeDlgTest, AdvancedSaveAndReloadKeepEverySetting) {
