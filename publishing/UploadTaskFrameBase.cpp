@@ -1,5 +1,8 @@
 #include "publishing/UploadTaskFrameBase.h"
 
+#include <mutex>
+#include <vector>
+
 #include "foundation/FileUtil.h"
 #include "foundation/NotifyContext.h"
 #include "foundation/WorkThread.h"
@@ -18,6 +21,21 @@ namespace {
 
 const HANDLE kThisProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
+// Private: ends a task window from another thread (EndEveryTask).
+constexpr UINT kEndTaskWindowMessage = WM_USER + 0x2F31;
+
+// The task windows alive, each with a handle of the thread it runs on.
+struct TaskWindow {
+  CUploadTaskFrameBase* frame;
+  HWND hwnd;
+  HANDLE thread;
+};
+std::mutex g_taskWindowsMutex;
+std::vector<TaskWindow>& TaskWindows() {
+  static auto* windows = new std::vector<TaskWindow>;
+  return *windows;
+}
+
 HANDLE CreateTaskSemaphore() {
   CString ini = GetModuleDir() + "tbsystem.ini";
   LONG slots = LONG(int(GetPrivateProfileInt("system", "tasknum", 16, ini)));
@@ -29,12 +47,73 @@ HANDLE CreateTaskSemaphore() {
 
 BEGIN_MESSAGE_MAP(CUploadTaskFrameBase, CFrameWnd)
   ON_WM_CLOSE()
+  ON_MESSAGE(kEndTaskWindowMessage, OnEndTaskWindow)
 END_MESSAGE_MAP()
 
 CUploadTaskFrameBase::CUploadTaskFrameBase() : m_hSemaphore(CreateTaskSemaphore()) {}
 
 CUploadTaskFrameBase::~CUploadTaskFrameBase() {
+  LeaveTaskWindows();
   if (m_hSemaphore) CloseHandle(m_hSemaphore);
+}
+
+void CUploadTaskFrameBase::JoinTaskWindows() {
+  HANDLE thread = nullptr;
+  CWinThread* own = AfxGetThread();
+  if (own && own->m_hThread)
+    DuplicateHandle(kThisProcess, own->m_hThread, kThisProcess, &thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  std::lock_guard<std::mutex> lock(g_taskWindowsMutex);
+  TaskWindows().push_back({this, m_hWnd, thread});
+}
+
+void CUploadTaskFrameBase::LeaveTaskWindows() {
+  HANDLE thread = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_taskWindowsMutex);
+    auto& windows = TaskWindows();
+    for (auto it = windows.begin(); it != windows.end(); ++it) {
+      if (it->frame != this) continue;
+      thread = it->thread;
+      windows.erase(it);
+      break;
+    }
+  }
+  if (thread) CloseHandle(thread);
+}
+
+int CUploadTaskFrameBase::CountRunningTasks() {
+  std::lock_guard<std::mutex> lock(g_taskWindowsMutex);
+  int running = 0;
+  for (const TaskWindow& task : TaskWindows()) running += task.frame->IsRunning() ? 1 : 0;
+  return running;
+}
+
+void CUploadTaskFrameBase::EndEveryTask() {
+  std::vector<HWND> windows;
+  std::vector<HANDLE> threads;
+  {
+    std::lock_guard<std::mutex> lock(g_taskWindowsMutex);
+    for (const TaskWindow& task : TaskWindows()) {
+      windows.push_back(task.hwnd);
+      HANDLE thread = nullptr;
+      if (task.thread && GetThreadId(task.thread) != GetCurrentThreadId() &&
+          DuplicateHandle(kThisProcess, task.thread, kThisProcess, &thread, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        threads.push_back(thread);
+    }
+  }
+  // Sent without waiting: a window of this thread ends at once, another thread's when its
+  // thread takes the message, in whatever loop or wait it is.
+  for (HWND hwnd : windows) SendNotifyMessage(hwnd, kEndTaskWindowMessage, 0, 0);
+  for (HANDLE thread : threads) {
+    WaitThreadWithMessagePump(thread, INFINITE);
+    CloseHandle(thread);
+  }
+}
+
+LRESULT CUploadTaskFrameBase::OnEndTaskWindow(WPARAM, LPARAM) {
+  if (m_hStopEvent) SetEvent(m_hStopEvent);
+  DestroyWindow();
+  return 0;
 }
 
 BOOL CUploadTaskFrameBase::CreateSplitter() {
@@ -53,6 +132,7 @@ void CUploadTaskFrameBase::PlaceWithWorker(UINT (*threadProc)(void*), UINT stack
   CenterWindow();
   m_pWorker = AfxBeginThread(threadProc, this, THREAD_PRIORITY_NORMAL, stackSize, CREATE_SUSPENDED);
   if (m_pWorker) m_pWorker->m_bAutoDelete = FALSE;
+  JoinTaskWindows();
 }
 
 void CUploadTaskFrameBase::ResumeWorker() {
@@ -121,6 +201,7 @@ void CUploadTaskFrameBase::EndTask() {
     delete m_pWorker;
     m_pWorker = nullptr;
   }
+  LeaveTaskWindows();
   DestroyOwnedWindow(m_pOperate);
   if (m_hStopEvent) {
     CloseHandle(m_hStopEvent);

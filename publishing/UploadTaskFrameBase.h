@@ -42,6 +42,15 @@ class CUploadTaskFrameBase : public CFrameWnd {
   // The stop button: sets the stop event; the bar shows "        任务中止".
   void StopUpload();
 
+  // ---- the task windows of the process (any thread) ------------------------------------------
+  // How many task windows are still running their task.
+  static int CountRunningTasks();
+  // The program's exit: every task window ends as its close would once the seller agreed (the
+  // stop event set, the window destroyed on its own thread, its worker waited for), and the
+  // caller waits until their threads have ended, handling meanwhile what they and their rows'
+  // transfers send to its windows. Nothing is asked: the exit asked already.
+  static void EndEveryTask();
+
   DECLARE_DYNAMIC(CUploadTaskFrameBase)
   DECLARE_MESSAGE_MAP()
 
@@ -73,6 +82,8 @@ class CUploadTaskFrameBase : public CFrameWnd {
   // Closing a running task asks "是否停止上传操作？" (caption "操作提示", Yes/No); the seller's
   // No keeps it. Otherwise the stop event is set and the window closes.
   void OnClose();
+  // The exit's end of the task (EndEveryTask): the window destroyed without a question.
+  LRESULT OnEndTaskWindow(WPARAM wParam, LPARAM lParam);
   // At the window's end (a window destroyed without WM_CLOSE stops its task too): the thread's
   // loop told to end, the stop event set, a worker that never ran resumed (it sees the event at
   // its first slot), the worker waited for while this thread still answers what the worker and
@@ -91,6 +102,11 @@ class CUploadTaskFrameBase : public CFrameWnd {
   std::atomic<int> m_nPending{0};
 
  private:
+  // The window joins the process's task windows with its worker, and leaves them once the
+  // worker has ended (or with the object).
+  void JoinTaskWindows();
+  void LeaveTaskWindows();
+
   CWinThread* m_pWorker = nullptr;
   HANDLE m_hSemaphore = nullptr;
   BOOL m_bWorkerResumed = FALSE;

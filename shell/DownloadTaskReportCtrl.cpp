@@ -62,6 +62,24 @@ BOOL CDownloadTaskReportCtrl::IsTypeBusy(DWORD typeMask) const {
   return FALSE;
 }
 
+int CDownloadTaskReportCtrl::CountRunningTasks() const {
+  auto* records = const_cast<CDownloadTaskReportCtrl*>(this)->GetRecords();
+  int running = 0;
+  for (int i = 0; i < records->GetCount(); ++i) {
+    CTaskReportRecord* task = TaskOf(records->GetAt(i));
+    if (task && task->IsRunning()) ++running;
+  }
+  return running;
+}
+
+void CDownloadTaskReportCtrl::CancelRunningTasks() {
+  CXTPReportRecords* records = GetRecords();
+  for (int i = 0; i < records->GetCount(); ++i) {
+    CTaskReportRecord* task = TaskOf(records->GetAt(i));
+    if (task && task->IsRunning()) task->EndTask("任务被中止", TRUE);
+  }
+}
+
 CTaskReportRecord* CDownloadTaskReportCtrl::AddTask(const char* name, DWORD typeMask) {
   if (IsTypeBusy(typeMask)) return nullptr;
   auto* task = new CTaskReportRecord(++m_nTaskId, name);

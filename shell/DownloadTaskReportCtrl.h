@@ -32,6 +32,10 @@ class CDownloadTaskReportCtrl : public CXTPReportControl {
   // A new running row, or NULL when a running row shares a bit of the mask.
   CTaskReportRecord* AddTask(const char* name, DWORD typeMask);
   BOOL IsTypeBusy(DWORD typeMask) const;
+  // The rows still running, and their end at the program's exit: each as the seller's cancel
+  // ends it (its job's cancel event set).
+  int CountRunningTasks() const;
+  void CancelRunningTasks();
   CTaskReportRecord* FindTask(int taskId) const;
   // A job message for the row of taskId; dropped when there is no such row.
   void DispatchTaskMessage(UINT message, int taskId, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/NotifyContext.h"
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/StringTable.h"
@@ -17,6 +18,9 @@
 #include "itemlists/GoodsFrame.h"
 #include "itemlists/ItemListMessages.h"
 #include "pictures/windows/TaobaoPictureManageFrame.h"
+#include "publishing/UploadTaskFrameBase.h"
+#include "shell/DownloadTaskFrame.h"
+#include "shell/DownloadTaskReportCtrl.h"
 #include "store/LocalDB.h"
 #include "store/windows/CatsTreeCtrl.h"
 
@@ -60,6 +64,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_CLOSE()
+  ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+  ON_MESSAGE(WM_ENDSESSION, OnEndSession)
   ON_WM_TIMER()
   ON_MESSAGE(WM_SET_PANE_TEXT, OnSetPaneText)
   ON_MESSAGE(WM_EXIT_PROGRAM, OnExitProgram)
@@ -400,21 +406,57 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnExit() {
-  CTBService* service = m_app.GetService();
-  int inFlight = service ? service->InFlightCount() : 0;
-  // An exit already decided (a session the marketplace refused) asks nothing more.
-  if (inFlight > 0 && !m_app.IsExiting()) {
-    CString question;
-    question.Format("共有%d个网络业务正在处理，你是否要强行关闭？", inFlight);
-    if (MessageBox(question, "操作提示", MB_YESNO) != IDYES) return;
-  }
-  m_app.SetExiting();
-  CXTPMDIFrameWnd::OnClose();
+  if (QueryExit()) EndProgram();
 }
 
-LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM) {
+BOOL CMainFrame::QueryExit() {
+  if (!AfxQueryCloseWindow(m_hWnd)) return FALSE;
+  // An exit already decided (a session the marketplace refused) asks nothing more.
+  if (m_app.IsExiting()) return TRUE;
+  int working = RunningWorkCount();
+  if (working <= 0) return TRUE;
+  CString question;
+  question.Format("共有%d个网络业务正在处理，你是否要强行关闭？", working);
+  return MessageBox(question, "操作提示", MB_YESNO) == IDYES;
+}
+
+// A running task sends many requests at once: the tasks are what the seller started, and the
+// requests on the wire count only when no task runs (a save sent online, say).
+int CMainFrame::RunningWorkCount() const {
+  int tasks = CUploadTaskFrameBase::CountRunningTasks();
+  CDownloadTaskFrame* pane = m_pShopFrame ? m_pShopFrame->GetTaskFrame() : nullptr;
+  if (pane && pane->GetReport()) tasks += pane->GetReport()->CountRunningTasks();
+  if (tasks > 0) return tasks;
+  CTBService* service = m_app.GetService();
+  return service ? service->InFlightCount() : 0;
+}
+
+// The task windows go first: their workers and their rows' transfers send to windows of their
+// own and of this thread, and the pools (stopped after the window's end) wait for those
+// transfers.
+void CMainFrame::EndProgram() {
   m_app.SetExiting();
-  CXTPMDIFrameWnd::OnClose();
+  CDownloadTaskFrame* pane = m_pShopFrame ? m_pShopFrame->GetTaskFrame() : nullptr;
+  if (pane && pane->GetReport()) pane->GetReport()->CancelRunningTasks();
+  CUploadTaskFrameBase::EndEveryTask();
+  if (::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+// An end a worker asks for (the version notice, the updater's start) asks only the windows
+// holding unsaved work: a window the seller keeps keeps the program, no longer ending.
+LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM) {
+  if (!AfxQueryCloseWindow(m_hWnd)) {
+    m_app.SetExiting(false);
+    return 0;
+  }
+  EndProgram();
+  return 0;
+}
+
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM) { return QueryExit(); }
+
+LRESULT CMainFrame::OnEndSession(WPARAM ending, LPARAM) {
+  if (ending) EndProgram();
   return 0;
 }
 

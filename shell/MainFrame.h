@@ -8,7 +8,10 @@
 // Worker threads reach it only through SetPaneText (message 1105) and task completions
 // (message 12934). Closing the window hides it in the tray; the program ends through the exit
 // command 33031. Without a tray the hidden window could never come back, so WM_CLOSE then
-// takes the exit road.
+// takes the exit road. Every exit (the command, the session's end, an end a worker asks for)
+// first asks the windows that hold unsaved work; the seller's exit and the session's end also
+// ask whether to cut off the work that runs. The exit then ends the running tasks before the
+// window's end stops the service and the pools.
 
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/StatusBar.h"
@@ -134,6 +137,8 @@ class CMainFrame : public CXTPMDIFrameWnd {
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
   void OnClose();
+  LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
   void OnTimer(UINT_PTR nIDEvent);
   LRESULT OnSetPaneText(WPARAM wParam, LPARAM lParam);
   LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam);
@@ -147,6 +152,15 @@ class CMainFrame : public CXTPMDIFrameWnd {
   void OnDebugCommand(UINT nID);
 
  private:
+  // The exit's questions: the windows holding unsaved work, each its own, then whether to
+  // cut off the tasks that run (or, with none, the requests on the wire). FALSE: the
+  // seller keeps the program.
+  BOOL QueryExit();
+  // The running tasks and downloads counted for the exit's question.
+  int RunningWorkCount() const;
+  // The exit once decided: the program marked as ending, the task windows and the task pane's
+  // rows ended (the task threads waited for), then the window destroyed.
+  void EndProgram();
   BOOL CreateStatusBar();
   BOOL CreateTray();
   void CreateCategoryTree();

@@ -335,7 +335,7 @@ class CMerchoraApp : public CWinAppEx, public IServiceHost, public IStoreHost, p
   void SetService(CTBService* service) { m_service = service; }
   CTBService* GetService() const { return m_service; }
   CSentMarksSettling* SentMarksSettling() const { return m_settling.get(); }
-  void SetExiting() { m_exiting = 1; }
+  void SetExiting(bool exiting = true) { m_exiting = exiting ? 1 : 0; }
   std::atomic<int> m_nOnlineLogin{0};
   std::atomic<int> m_nSessionState{0};
   std::atomic<int> m_nLastRequestTime{0};
