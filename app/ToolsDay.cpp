@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,8 @@
 #include "pictures/windows/GoodsDescImageManageFrame.h"
 #include "pictures/windows/GoodsDescImageOperateWnd.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RibbonBar.h"  // SC_CLOSE
 #include "platform/ui/UiApp.h"
 #include "publishing/PlugLieBianDlg.h"
 #include "publishing/UploadTaskFrame.h"
@@ -300,6 +303,7 @@ void CToolsDay::BatchEdit() {
   Click(replace->m_hWnd, 1003);
   if (batch->GetState() != CBatchUpdateGoodsFrame::kEditsPending) Fail("the batch editor holds no edit");
   Png(batch->m_hWnd, "check_batch_editor");
+  CloseMainOverBatchEdits(batch);
   HWND window = batch->m_hWnd;
   Click(batch->GetOperateWnd()->m_hWnd, 1);
   WaitFor([&] { return !::IsWindow(window); }, "the batch editor to save and close");
@@ -321,6 +325,37 @@ void CToolsDay::BatchEdit() {
         Fail("the SKU price " + now[s] + " is not " + kPriceRaise + " above " + old[s]);
     if (after.edit_state != 8) Fail("a changed item is not marked as changed locally");
     m_batchTitles.push_back(after.title);
+  }
+}
+
+// The main window closed as the desktop closes it (Alt+F4) while the batch editor holds its
+// edits; where a tray keeps the program (the close only hides the window) the tray's exit
+// follows. The editor's own question comes first, and its 否 keeps the editor, its edits, the
+// main window and the program.
+void CToolsDay::CloseMainOverBatchEdits(CBatchUpdateGoodsFrame* batch) {
+  Step("batch: the main window closed while the batch editor holds edits asks the editor's question; answered No, the editor keeps its edits");
+  static std::atomic<int> asked;
+  asked = 0;
+  UiSetMessageBoxHook([](HWND, const CString& text, const CString&, UINT) -> int {
+    if (text != "是否放弃所有批量修改操作？") Fail("a message box came up: " + Utf8(text));
+    ++asked;
+    return IDNO;
+  });
+  CMainFrame& main = Main();
+  ::PostMessage(main.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  WaitPosted(main.m_hWnd);
+  if (asked == 0 && main.IsHiddenInTray()) {
+    ::PostMessage(main.m_hWnd, WM_COMMAND, ID_APP_EXIT_LOGIN, 0);
+    WaitPosted(main.m_hWnd);
+  }
+  ExpectBoxes({});
+  if (asked != 1) Fail("the batch editor was asked " + std::to_string(asked.load()) + " times");
+  if (!::IsWindow(main.m_hWnd) || g_pMerchoraApp->IsExiting()) Fail("the program ended after the editor's 否");
+  if (!::IsWindow(batch->m_hWnd) || batch->GetState() != CBatchUpdateGoodsFrame::kEditsPending)
+    Fail("the batch editor or its edits went after its 否");
+  if (main.IsHiddenInTray()) {
+    main.SendMessage(WM_COMMAND, ID_TRAY_TOGGLE_SHOW);
+    WaitPosted(main.m_hWnd);
   }
 }
 

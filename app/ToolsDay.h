@@ -1,6 +1,7 @@
 // The seller's day goes on through the tools, each driven through the program's own windows
 // and commands and checked in the local store and on the demo marketplace: ticked items
-// changed together in the batch editor and uploaded; chosen fields exported to a custom CSV
+// changed together in the batch editor (the main window's close asking the editor first) and
+// uploaded; chosen fields exported to a custom CSV
 // file, one price changed in it and imported back; a folder of pictures padded to squares,
 // two of them uploaded into the picture space; an item's picture from another site moved into
 // the picture space; list times spread over ticked items and the list-time service started;
@@ -14,6 +15,7 @@
 
 #include "app/CheckDay.h"
 
+class CBatchUpdateGoodsFrame;
 class CGoodsInfo;
 
 class CToolsDay : public CCheckDay {
@@ -28,6 +30,7 @@ class CToolsDay : public CCheckDay {
 
  private:
   void BatchEdit();
+  void CloseMainOverBatchEdits(CBatchUpdateGoodsFrame* batch);
   void UploadBatch();
   void ExportCustomCsv();
   void ImportCustomCsv();

@@ -187,7 +187,12 @@ void CUploadTaskFrameBase::StopUpload() {
 }
 
 void CUploadTaskFrameBase::OnClose() {
-  if (IsRunning() && MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO) == IDNO) return;
+  if (IsRunning()) {
+    HWND self = m_hWnd;
+    int answer = MessageBox("是否停止上传操作？", "操作提示", MB_ICONQUESTION | MB_YESNO);
+    // The program's exit may have ended the window, and with it this object, meanwhile.
+    if (!::IsWindow(self) || answer == IDNO) return;
+  }
   if (m_hStopEvent) SetEvent(m_hStopEvent);
   CFrameWnd::OnClose();
 }

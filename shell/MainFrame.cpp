@@ -409,8 +409,8 @@ void CMainFrame::OnExit() {
   if (QueryExit()) EndProgram();
 }
 
-BOOL CMainFrame::QueryExit() {
-  if (!AfxQueryCloseWindow(m_hWnd)) return FALSE;
+BOOL CMainFrame::QueryExit(BOOL everyWindow) {
+  if (!(everyWindow ? AfxQueryCloseEveryWindow() : AfxQueryCloseWindow(m_hWnd))) return FALSE;
   // An exit already decided (a session the marketplace refused) asks nothing more.
   if (m_app.IsExiting()) return TRUE;
   int working = RunningWorkCount();
@@ -445,7 +445,7 @@ void CMainFrame::EndProgram() {
 // An end a worker asks for (the version notice, the updater's start) asks only the windows
 // holding unsaved work: a window the seller keeps keeps the program, no longer ending.
 LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM) {
-  if (!AfxQueryCloseWindow(m_hWnd)) {
+  if (!AfxQueryCloseEveryWindow()) {
     m_app.SetExiting(false);
     return 0;
   }
@@ -453,7 +453,7 @@ LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM) { return QueryExit(); }
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM) { return QueryExit(FALSE); }
 
 LRESULT CMainFrame::OnEndSession(WPARAM ending, LPARAM) {
   if (ending) EndProgram();

@@ -152,10 +152,11 @@ class CMainFrame : public CXTPMDIFrameWnd {
   void OnDebugCommand(UINT nID);
 
  private:
-  // The exit's questions: the windows holding unsaved work, each its own, then whether to
-  // cut off the tasks that run (or, with none, the requests on the wire). FALSE: the
-  // seller keeps the program.
-  BOOL QueryExit();
+  // The exit's questions: the windows holding unsaved work, each its own (every window of the
+  // program, or this window's own at the session's end, whose other windows are asked
+  // apart), then whether to cut off the tasks that run (or, with none, the requests on the
+  // wire). FALSE: the seller keeps the program.
+  BOOL QueryExit(BOOL everyWindow = TRUE);
   // The running tasks and downloads counted for the exit's question.
   int RunningWorkCount() const;
   // The exit once decided: the program marked as ending, the task windows and the task pane's

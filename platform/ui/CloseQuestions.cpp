@@ -84,6 +84,13 @@ BOOL AfxQueryCloseWindow(HWND hwnd) {
   return TRUE;
 }
 
+BOOL AfxQueryCloseEveryWindow() {
+  for (HWND h : UnownedTopLevelWindows()) {
+    if (!AfxQueryCloseWindow(h)) return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL UiQueryEndSession() {
   for (HWND h : UnownedTopLevelWindows()) {
     if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) return FALSE;

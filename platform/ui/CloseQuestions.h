@@ -12,6 +12,10 @@
 // WM_QUERYCLOSE with FALSE, and nothing more is asked. TRUE when every one may go.
 BOOL AfxQueryCloseWindow(HWND hWnd);
 
+// The program's exit, which takes every window: AfxQueryCloseWindow for each top-level window
+// that no other window owns, of every thread, until one refuses.
+BOOL AfxQueryCloseEveryWindow();
+
 // The desktop's session end, as Windows ends a session: every top-level window that no other
 // window owns is sent WM_QUERYENDSESSION (a window's default answer is AfxQueryCloseWindow,
 // which asks the windows it owns as well); FALSE at the first refusal. Then WM_ENDSESSION goes

@@ -198,6 +198,33 @@ TEST_F(UploadTaskTest, ClosingWhileEveryoneSendsToTheWindowDoesNotDeadlock) {
   EXPECT_EQ(validAfterClose.load(), 4);
 }
 
+// The program's exit ends every task window: a running task counts while it runs; the end
+// asks nothing, stops the worker while it sends to the window and an item is still in flight,
+// and returns once the task's thread has ended.
+TEST_F(UploadTaskTest, TheExitEndsEveryTaskWindowUnaskedAndWaitsForItsThread) {
+  Watchdog dog;
+  SetTaskNum(2);
+  ScriptedItems items;
+  items.CloseGate();
+  std::atomic<bool> workerSending{false};
+  items.afterItems = [&](CUploadTaskFrame* frame) {
+    while (WaitForSingleObject(frame->GetStopEvent(), 0) != WAIT_OBJECT_0) {
+      SendMessage(frame->m_hWnd, WM_UPLOAD_RESULT_TEXT, 0, LPARAM("等待"));
+      workerSending = true;
+    }
+  };
+  HWND hwnd = Start(items, UPLOAD_TASK_NET_DATA, 2);
+  ASSERT_TRUE(UiPumpUntil([&] { return items.Started() == 2 && workerSending; }, kEventWaitMs));
+  EXPECT_EQ(CUploadTaskFrameBase::CountRunningTasks(), 1);
+  CUploadTaskFrameBase::EndEveryTask();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(items.RunnerDone());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(CUploadTaskFrameBase::CountRunningTasks(), 0);
+  items.OpenGate();
+  items.JoinPool();
+}
+
 TEST_F(UploadTaskTest, OnlyAFinishedDeleteTaskTellsTheItemListToReload) {
   Watchdog dog;
   std::mutex logMutex;

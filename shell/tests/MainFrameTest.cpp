@@ -1,5 +1,6 @@
 // The main window without the marketplace: title and place, panes, tray, the ways out
 // (WM_CLOSE, the exit command) and the navigation bar at the first show.
+#include <functional>
 #include <thread>
 
 #include <QtWidgets/QWidget>
@@ -8,6 +9,7 @@
 #include "foundation/NotifyContext.h"
 #include "itemeditor/windows/GoodsDescModeManageFrame.h"
 #include "pictures/windows/TaobaoPictureManageFrame.h"
+#include "platform/ui/CloseQuestions.h"
 #include "platform/ui/Face.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/user/tests/UserTestSupport.h"
@@ -20,6 +22,27 @@ namespace main_frame_test {
 using namespace mainframetest;
 
 namespace {
+
+// Notes at the main window's WM_DESTROY whether the event was set by then.
+WNDPROC g_destroyProc = nullptr;
+bool* g_destroySeen = nullptr;
+HANDLE g_destroyEvent = nullptr;
+LRESULT DestroySpy(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) *g_destroySeen = WaitForSingleObject(g_destroyEvent, 0) == WAIT_OBJECT_0;
+  return CallWindowProc(g_destroyProc, h, message, wParam, lParam);
+}
+
+// A window holding unsaved work, asking before it goes.
+class PendingEditor : public CFrameWnd {
+ public:
+  LRESULT OnQueryClose(WPARAM, LPARAM) {
+    return MessageBox("宝贝已修改，是否放弃修改？", "操作提示", MB_YESNO) == IDYES;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PendingEditor, CFrameWnd)
+  ON_MESSAGE(WM_QUERYCLOSE, OnQueryClose)
+END_MESSAGE_MAP()
 
 TEST_F(MainFrameTest, OpensWithTitlePlacePanesTrayAndTheShopFrame) {
   Watchdog dog;
@@ -147,6 +170,74 @@ TEST_F(MainFrameTest, ExitProgramFromAnotherThreadClosesWithoutAQuestion) {
   EXPECT_TRUE(Gone());
   EXPECT_TRUE(app.IsExiting());
   EXPECT_TRUE(boxes.empty());
+}
+
+// Every road out of the program asks the windows that hold unsaved work before anything
+// else, each with its own question, whether the main window owns them or not (an item window
+// opened on its own): the exit command, the close without a tray, the desktop's session end
+// and an end a worker asks for. "否" keeps the window, the main window and the program (no
+// longer ending); "是" on the exit lets the program go.
+TEST_F(MainFrameTest, EveryRoadOutAsksTheWindowsHoldingUnsavedWorkFirst) {
+  Watchdog dog;
+  Open();
+  frame->tray = false;
+  auto* editor = new PendingEditor;  // deletes itself with its window
+  ASSERT_TRUE(editor->Create(nullptr, "宝贝详情", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+  HWND editorHwnd = editor->m_hWnd;
+  struct Road {
+    const char* name;
+    std::function<void()> close;
+  } const roads[] = {
+      {"the exit command", [&] { frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN); }},
+      {"the close without a tray", [&] { frame->SendMessage(WM_CLOSE); }},
+      {"the session's end", [] { UiEndSession(UiQueryEndSession()); }},
+      {"an end a worker asks for", [&] {
+         std::thread([this] { app.ExitProgram(); }).join();
+         UiPumpUntil([&] { return !boxes.empty(); }, kEventWaitMs);
+       }},
+  };
+  answer = IDNO;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    boxes.clear();
+    road.close();
+    EXPECT_EQ(boxes, std::vector<CString>{"操作提示|宝贝已修改，是否放弃修改？"});
+    EXPECT_TRUE(::IsWindow(editorHwnd));
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_FALSE(app.IsExiting());
+  }
+  boxes.clear();
+  answer = IDYES;
+  frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(Gone());
+  ::DestroyWindow(editorHwnd);
+}
+
+// A download running in the task pane is work in progress for the exit's question, though no
+// request is on the wire at the moment; the exit agreed ends the row (its job's cancel event
+// set) before the window goes.
+TEST_F(MainFrameTest, ARunningDownloadIsAskedAboutAndEndedByTheExit) {
+  Watchdog dog;
+  Open();
+  CNotifyContext* job = shop->GetTaskFrame()->AddTask("强制下载商品明细", 1024);
+  ASSERT_NE(job, nullptr);
+  AddRefContext(job);
+  HANDLE cancel = job->m_hCancelEvent;
+  answer = IDNO;
+  frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
+  EXPECT_EQ(boxes, std::vector<CString>{"操作提示|共有1个网络业务正在处理，你是否要强行关闭？"});
+  EXPECT_TRUE(::IsWindow(hwnd));
+  EXPECT_EQ(WaitForSingleObject(cancel, 0), WAIT_TIMEOUT);
+  bool cancelledWhileTheWindowLived = false;
+  answer = IDYES;
+  g_destroySeen = &cancelledWhileTheWindowLived;
+  g_destroyEvent = cancel;
+  g_destroyProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroySpy)));
+  frame->SendMessage(WM_COMMAND, ID_APP_EXIT_LOGIN);
+  EXPECT_TRUE(Gone());
+  EXPECT_TRUE(cancelledWhileTheWindowLived);
+  NotifyAndReleaseContext(job, 12934);
 }
 
 // The navigation bar shows its panes as soon as the frame first shows, before any other pane
