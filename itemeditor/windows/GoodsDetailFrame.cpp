@@ -65,6 +65,7 @@ BEGIN_MESSAGE_MAP(CGoodsDetailFrame, CXTPFrameWnd)
   ON_WM_DESTROY()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_DETAIL_SKUS_CHANGED, OnSkusChanged)
+  ON_MESSAGE(WM_QUERYCLOSE, OnQueryClose)
 END_MESSAGE_MAP()
 
 CGoodsDetailFrame::CGoodsDetailFrame() = default;

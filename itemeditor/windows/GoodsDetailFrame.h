@@ -116,6 +116,9 @@ class CGoodsDetailFrame : public CXTPFrameWnd, public IGoodsDetailPaneWnd {
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnSkusChanged(WPARAM wParam, LPARAM lParam);
+  // Whoever closes the window (its own close, its owner's or parent's, the exit, the session's
+  // end) settles the seller's changes first.
+  LRESULT OnQueryClose(WPARAM wParam, LPARAM lParam) { return SettleChanges(); }
   void OnDestroy();
   void SetStatus(LPCSTR text);
   // What a store came to.

@@ -10,6 +10,7 @@
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "foundation/TimeText.h"
 #include "platform/imaging/Gdiplus.h"
+#include "platform/ui/CloseQuestions.h"
 #include "platform/user/tests/UserTestSupport.h"
 #include "tests/support/TestWaits.h"
 
@@ -168,6 +169,35 @@ TEST_F(DockedTest, WalkingAwayFromChangedFieldsAsksFirst) {
   click(a);
   EXPECT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(DockedTitle(), Stored(a, 8192).title);
+}
+
+// Whatever takes the pane asks about its changed fields first: the close of the frame that
+// holds it and the desktop's session end. 取消 keeps the frame and the edits; 是 stores them
+// and lets the close go on.
+TEST_F(DockedTest, ClosingTheFrameOverChangedFieldsAsksFirst) {
+  Watchdog dog;
+  const LONGLONG key = 560000000150LL;
+  Store(Dress(key, 8192));
+  OpenFrame();
+  ShowOnSaleFiltered(1);
+  Open(WM_GOODS_OPENDETAIL, key, GOODS_VIEW_ONSALE_FILTERED);
+  const CString before = Stored(key, 8192).title;
+  docked->GetBaseInfoPage()->SetDlgItemText(V::kTitle, before + "XYZ");
+  for (bool sessionEnd : {false, true}) {
+    SCOPED_TRACE(sessionEnd ? "the session's end" : "the frame's close");
+    UiTestBoxAnswerer boxes(nullptr, "取消");
+    if (sessionEnd) EXPECT_FALSE(UiQueryEndSession());
+    else frame->SendMessage(WM_CLOSE);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find("是否保存对宝贝的修改"), std::string::npos) << boxes.Texts()[0];
+    EXPECT_TRUE(::IsWindow(frameHwnd));
+    EXPECT_EQ(DockedTitle(), before + "XYZ");
+  }
+  UiTestBoxAnswerer boxes(nullptr, "是");
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_FALSE(::IsWindow(frameHwnd));
+  EXPECT_EQ(Stored(key, 8192).title, before + "XYZ");
 }
 
 TEST_F(DockedTest, LayoutButtonsFloatAndDockThePane) {
