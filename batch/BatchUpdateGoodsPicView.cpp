@@ -7,6 +7,7 @@
 #include "batch/BatchUpdateGoodsFrame.h"
 #include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PictureFile.h"
 #include "foundation/ProgramLog.h"
 #include "itemeditor/SellerPictures.h"
 #include "pictures/FolderListing.h"
@@ -143,14 +144,15 @@ void CBatchUpdateGoodsPicView::LoadPicFolder() {
 // The folder's files through the one folder walk: a link among them is left out (and counted in
 // the log), whatever it leads to, so no file of elsewhere becomes an item's picture.
 void CBatchUpdateGoodsPicView::LoadFolderEntries(LPCSTR folder) {
+  m_strEntriesFolder = folder;
   CFolderListing listing(folder);
   WIN32_FIND_DATA found;
   while (listing.Next(found)) {
     if (!CFolderListing::IsFolder(found) && std::strlen(found.cFileName) <= kLongestFileName)
       m_entries.Add(listing.PathOf(found));
   }
-  CProgramLog::Error("批量修改，根据图片文件修改标题，共加载图片文件个数:%d，未加载的链接个数:%d",
-                     static_cast<int>(m_entries.GetSize()), listing.LinksLeftOut());
+  CProgramLog::Error("批量修改，根据图片文件修改标题，共加载图片文件个数:%d，未加载的链接个数:%d，未加载的含路径分隔符的名称个数:%d",
+                     static_cast<int>(m_entries.GetSize()), listing.LinksLeftOut(), listing.NamesLeftOut());
 }
 
 void CBatchUpdateGoodsPicView::OnChooseLinkFile() {
@@ -170,6 +172,7 @@ void CBatchUpdateGoodsPicView::LoadPicUrlList(LPCSTR path) {
   }
   m_nNextEntry = 0;
   m_entries.RemoveAll();
+  m_strEntriesFolder.Empty();
   if (SplitPicUrlListText(text, m_entries) == 0)
     AfxMessageBox("读取文件中没有图片链接，请检查文件格式，每个图片链接一行", MB_ICONINFORMATION);
 }
@@ -231,10 +234,14 @@ CString PictureFileTitle(const char* path) {
 }
 
 // A picture of the folder the seller chose is his choice as a picked one is: the item names its
-// copy in the account's picture folders. A file that is no picture keeps its path, which the
-// upload refuses with its own reason.
-static CString KeptFolderPicture(const CString& entry) {
-  const CString kept = KeepChosenPicture(GetServiceHost().UserDataDir(), entry);
+// copy in the account's picture folders, made from the file opened beneath that folder with no
+// link on the way (never by the joined name, which a link put there since would lead
+// elsewhere). A file that does not open so keeps its path, which the upload judges and refuses
+// with its own reason.
+static CString KeptFolderPicture(const CString& folder, const CString& entry) {
+  CPictureFile picture;
+  if (folder.IsEmpty() || !picture.OpenInside(folder, entry)) return entry;
+  const CString kept = KeepOpenedPicture(GetServiceHost().UserDataDir(), picture, entry);
   return kept.IsEmpty() ? entry : kept;
 }
 
@@ -255,7 +262,7 @@ BOOL ApplyPictureToGoods(CGoodsInfo* goods, void* view) {
     case CBatchUpdateGoodsPicView::kFolderFiles:
       if (!TakePicViewEntry(pic, entry) || entry.IsEmpty()) return FALSE;
       goods->pic_path.Empty();
-      goods->picfilepath = KeptFolderPicture(entry);
+      goods->picfilepath = KeptFolderPicture(pic->m_strEntriesFolder, entry);
       goods->title = PictureFileTitle(entry);
       return TRUE;
     case CBatchUpdateGoodsPicView::kOneAddress:

@@ -73,6 +73,8 @@ class CBatchUpdateGoodsPicView : public CFormView {
   CString m_strPicFile;
   CString m_strPicUrl;
   CStringArray m_entries;
+  // The folder the entries were listed from (empty for the links of a link file).
+  CString m_strEntriesFolder;
   int m_nNextEntry = 0;
 
   DECLARE_MESSAGE_MAP()

@@ -47,7 +47,7 @@ CString ExistingFile(const CString& path, DWORD* size = nullptr) {
     HANDLE find = FindFirstFile(path, &found);
     if (find == INVALID_HANDLE_VALUE) return CString();
     FindClose(find);
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return CString();
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsOneEntryName(found.cFileName)) return CString();
     int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
     actual = path.Left(slash + 1) + found.cFileName;
   }

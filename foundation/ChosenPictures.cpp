@@ -183,6 +183,11 @@ CString KeepChosenPicture(const char* accountDir, const char* path) {
   if (!path) return CString();
   if (OpenInsideProgramFolders(accountDir, path, picture)) return CString(path);
   if (!picture.Open(path)) return CString();
+  return KeepOpenedPicture(accountDir, picture, path);
+}
+
+CString KeepOpenedPicture(const char* accountDir, const CPictureFile& picture, const char* path) {
+  if (!picture.IsOpen() || !path) return CString();
   CString folder = ChosenPictureFolder(accountDir);
   if (folder.IsEmpty()) return CString();
   CreateDirectoryPath(folder);
@@ -253,15 +258,34 @@ bool COutsideFileList::Holds(const CPictureFile& picture) const {
   return !identity.empty() && std::find(m_identities.begin(), m_identities.end(), identity) != m_identities.end();
 }
 
+// A name as the question shows it: each control character (a line break, a tab, ...) as
+// "\xHH", so a folder's name holding line breaks cannot forge lines of the question. GBK's
+// double-byte characters never hold a byte below 0x40, so the bytes are read one by one.
+CString QuestionShownName(const char* name) {
+  CString shown;
+  for (const char* c = name ? name : ""; *c; ++c) {
+    unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += *c;
+      continue;
+    }
+    CString escaped;
+    escaped.Format("\\x%02X", byte);
+    shown += escaped;
+  }
+  return shown;
+}
+
 CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
                                     const std::vector<CString>& paths) {
-  // Every file a yes takes is named: a list cut after the first few would let harmless files
-  // named first hide the one that matters behind "……".
+  // Every file a yes takes is named, one a line: a list cut after the first few would let
+  // harmless files named first hide the one that matters behind "……".
   CString list;
-  for (const CString& path : paths) list += path + "\n";
+  for (const CString& path : paths) list += QuestionShownName(path) + "\n";
   CString text;
-  text.Format("%s中有%d个图片使用了%s以外的本地路径：\n%s这些图片会%s，是否使用？", source ? source : "",
-              int(paths.size()), outside, list.GetString(), fate);
+  text.Format("%s中有%d个图片使用了%s以外的本地路径：\n%s这些图片会%s，是否使用？",
+              QuestionShownName(source).GetString(), int(paths.size()), QuestionShownName(outside).GetString(),
+              list.GetString(), fate);
   return text;
 }
 

@@ -96,6 +96,9 @@ CString OpenedPicturePath(const CPictureFile& picture);
 // extension; the copy's path, or the path itself when the opened file already lies in one of
 // the program's picture folders. Empty when the file is no picture or cannot be copied.
 CString KeepChosenPicture(const char* accountDir, const char* path);
+// The same for a picture already opened (beneath the folder the seller chose it from); the path
+// names it only for the copy's extension. Always a copy.
+CString KeepOpenedPicture(const char* accountDir, const CPictureFile& picture, const char* path);
 
 // How a picture of an item stands when the item is copied (the lists' copy to the local stock,
 // the editor's copy, the renewal from a local item, their picture rows).
@@ -137,9 +140,12 @@ CString UploadPictureName(const char* path);
 // The one question about local pictures a job would take from outside where the seller chose
 // them: "<source>中有N个图片使用了<outside>以外的本地路径：\n", every one of the N paths a
 // line, "这些图片会<fate>，是否使用？". Asked with MB_YESNO | MB_DEFBUTTON2: the default is No;
-// a yes takes exactly the files named.
+// a yes takes exactly the files named. Control characters of a path are shown escaped
+// (QuestionShownName).
 CString OutsidePicturesQuestionText(const char* source, const char* outside, const char* fate,
                                     const std::vector<CString>& paths);
+// A name with each control character shown as \xHH: one name is one line of a question.
+CString QuestionShownName(const char* name);
 
 // Outside files of one question, each file once however it is named (CPictureFile::Identity),
 // each shown by the path the system knows it by (the name it came by when that path has no

@@ -193,8 +193,8 @@ int DeleteDirectoryTree(const char* folder) {
   if (find == INVALID_HANDLE_VALUE) return 1;
   int failures = 0;
   for (;;) {
-    bool isDot = std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0;
-    if (!isDot && !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // A name holding a separator of our paths ("..\\x") would delete a file elsewhere: kept.
+    if (IsOneEntryName(fd.cFileName) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       CString file;
       file.Format("%s/%s", folder, fd.cFileName);
       DeleteFile(file);

@@ -46,7 +46,8 @@ bool CreateDirectoryIfMissing(const char* path);
 // part after the last separator is a file name and is not created. A relative path creates
 // nothing.
 void CreateDirectoryPath(const char* path);
-// Deletes the plain files directly inside the folder; subfolders and the folder stay. 1.
+// Deletes the plain files directly inside the folder; subfolders and the folder stay, and so
+// does a file whose name the program's paths would split (IsOneEntryName). 1.
 int DeleteDirectoryTree(const char* folder);
 int DeleteFilesInFolder(const char* folder);
 

@@ -264,6 +264,11 @@ off_t CopyDescriptor(int from, int to) {
 
 }  // namespace
 
+bool CPictureFile::HasOtherNames() const {
+  struct stat st;
+  return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_nlink > 1;
+}
+
 bool CPictureFile::OverwriteFrom(const char* source) {
   std::string from = ToSystemPath(source);
   if (m_fd < 0 || from.empty()) return false;

@@ -60,6 +60,9 @@ class CPictureFile {
   // The open file itself (device and inode, as text): two names of one file, a hard link
   // among them, are one file; a file put in a name's place is another. Empty when closed.
   std::string Identity() const;
+  // Whether the open file has another name too (a hard link: "cp -al", a backup tool): a
+  // tool that writes through the opening would change the file under that name as well.
+  bool HasOtherNames() const;
   // The path the system knows the open file by (every link resolved, UTF-8 as the system
   // has it); empty when closed.
   std::string SystemPath() const;

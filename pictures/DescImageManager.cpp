@@ -49,7 +49,70 @@ CString Marker(const char* key, const char* fallback) {
   return value[0] ? CString(value) : CString(fallback);
 }
 
-bool Contains(const char* text, const CString& mark) { return !mark.IsEmpty() && strstr(text, mark) != nullptr; }
+// An address's or a marker's host (lower case, no closing '.'), port as written, and path
+// ('\\' read as '/', up to a '?' or '#').
+struct HostParts {
+  std::string host, port, path;
+};
+
+std::string Lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+// The authority and path from the offset on; false when the host holds anything a host name
+// does not (percent-escapes, brackets, spaces).
+bool SplitAuthority(const std::string& text, size_t at, HostParts& parts) {
+  size_t end = text.find_first_of("/\\?#", at);
+  std::string host = Lowered(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  size_t user = host.rfind('@');
+  if (user != std::string::npos) host.erase(0, user + 1);
+  size_t colon = host.find(':');
+  if (colon != std::string::npos) {
+    parts.port = host.substr(colon + 1);
+    host.erase(colon);
+  }
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  for (char c : host)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
+  parts.host = host;
+  if (end != std::string::npos && text[end] != '?' && text[end] != '#') {
+    size_t stop = text.find_first_of("?#", end);
+    parts.path = text.substr(end, stop == std::string::npos ? std::string::npos : stop - end);
+    for (char& c : parts.path)
+      if (c == '\\') c = '/';
+  }
+  if (parts.path.empty()) parts.path = "/";
+  return !parts.host.empty();
+}
+
+// The parts of an http(s) or scheme-relative address as a browser reads them.
+bool AddressParts(const char* url, HostParts& parts) {
+  std::string text;
+  for (const char* p = url ? url : ""; *p; ++p)
+    if (*p != '\t' && *p != '\n' && *p != '\r') text += *p;
+  size_t begin = text.find_first_not_of(" \f\v");
+  if (begin == std::string::npos) return false;
+  text.erase(0, begin);
+  const std::string lower = Lowered(text.substr(0, 8));
+  size_t at;
+  if (lower.compare(0, 7, "http://") == 0) at = 7;
+  else if (lower.compare(0, 8, "https://") == 0) at = 8;
+  else if (lower.compare(0, 2, "//") == 0) at = 2;
+  else return false;
+  // A browser takes any number of slashes and backslashes after a special scheme.
+  while (at < text.size() && (text[at] == '/' || text[at] == '\\')) ++at;
+  return SplitAuthority(text, at, parts);
+}
+
+// The parts of a marker (".mercdn.net/", "127.0.0.1:8080/ph/"): its domain without the dots
+// before it, and the port and path it names, if any.
+bool MarkerParts(const char* marker, HostParts& parts) {
+  std::string text(marker ? marker : "");
+  size_t start = text.find_first_not_of('.');
+  return start != std::string::npos && SplitAuthority(text, start, parts);
+}
 
 // 1 when the byte can follow a lead byte in a GBK character ('/' never can).
 bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
@@ -90,6 +153,19 @@ thread_local CString t_lastErrorText;
 
 }  // namespace
 
+bool AddressHostIsUnder(const char* url, const char* marker) {
+  HostParts mark, address;
+  if (!MarkerParts(marker, mark) || !AddressParts(url, address)) return false;
+  const std::string& domain = mark.host;
+  const std::string& host = address.host;
+  bool under = host == domain ||
+               (host.size() > domain.size() && host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+                host[host.size() - domain.size() - 1] == '.');
+  // A marker that names a port or a path narrows the match further; it never widens it.
+  return under && (mark.port.empty() || mark.port == address.port) &&
+         address.path.compare(0, mark.path.size(), mark.path) == 0;
+}
+
 int CDescImageManager::GetUrlFileName(const char* url, CString& name) {
   if (!url || !*url) return 0;
   if (!strstr(url, "http://") && !strstr(url, "https://")) return 0;
@@ -103,15 +179,15 @@ int CDescImageManager::GetUrlFileName(const char* url, CString& name) {
 
 int CDescImageManager::MatchesCdnMarker(const char* url) const {
   if (!url || !*url) return 0;
-  return Contains(url, Marker("desccdnmark1", kDefaultCdnMark1)) ||
-                 Contains(url, Marker("desccdnmark2", kDefaultCdnMark2))
+  return AddressHostIsUnder(url, Marker("desccdnmark1", kDefaultCdnMark1)) ||
+                 AddressHostIsUnder(url, Marker("desccdnmark2", kDefaultCdnMark2))
              ? 1
              : 0;
 }
 
 int CDescImageManager::IsMarketplaceImageUrl(const char* url) const {
   if (!url || !*url) return 0;
-  return MatchesCdnMarker(url) || Contains(url, Marker("descpichostmark", kDefaultPicHostMark)) ? 1 : 0;
+  return MatchesCdnMarker(url) || AddressHostIsUnder(url, Marker("descpichostmark", kDefaultPicHostMark)) ? 1 : 0;
 }
 
 int CDescImageManager::ParseCdnImageUrl(const char* url, CString& ownerId, CString& fileName) const {
@@ -126,7 +202,7 @@ int CDescImageManager::ParseCdnImageUrl(const char* url, CString& ownerId, CStri
     if (before < 0) return 0;
     owner = front.Mid(before + 1);
     name = text.Mid(last + 1);
-  } else if (Contains(url, Marker("descpichostmark", kDefaultPicHostMark))) {
+  } else if (AddressHostIsUnder(url, Marker("descpichostmark", kDefaultPicHostMark))) {
     int last = text.ReverseFind('/');
     if (last < 0) return 0;
     name = text.Mid(last + 1);

@@ -5,7 +5,10 @@
 // upload, and the entry points of the description picture jobs. One global instance.
 //
 // The three picture-host markers are settings of "tbsystem.ini" [system]: "desccdnmark1",
-// "desccdnmark2" and "descpichostmark". A marker matches an address containing it anywhere.
+// "desccdnmark2" and "descpichostmark". A marker names a domain (".mercdn.net/" names
+// mercdn.net); it matches an address only by the address's host (AddressHostIsUnder), never
+// by standing anywhere in its text: "http://10.1.2.3/x.mercdn.net/cam.jpg" is no address of
+// the marketplace's.
 
 #include <vector>
 
@@ -24,6 +27,14 @@ struct CDescImageRecord {
   CString url;
   CString md5;
 };
+
+// Whether the address's host, as a browser reads it (http, https or scheme-relative "//";
+// tabs and line breaks dropped; the authority ends at '/', '\\', '?' or '#'; user name and
+// port cut off; one closing '.' dropped; letters in any case), is the marker's domain or one
+// beneath it. A host written any other way (percent-escapes, characters a host name does not
+// hold) is no match: the address is then taken for a foreign one, which is the safe side. A
+// marker that names a port or a path ("127.0.0.1:8080/ph/") narrows the match to them too.
+bool AddressHostIsUnder(const char* url, const char* marker);
 
 // The class of a description picture address.
 enum class DescImageClass { Local, Own, OtherSeller, Foreign, Other };

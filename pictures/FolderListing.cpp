@@ -41,8 +41,12 @@ bool CFolderListing::Step(WIN32_FIND_DATA& entry) {
 bool CFolderListing::Next(WIN32_FIND_DATA& entry) {
   while (Step(entry)) {
     if (IsListingDotEntry(entry)) continue;
-    if (!IsLink(entry)) return true;
-    ++m_links;
+    if (IsLink(entry))
+      ++m_links;
+    else if (!IsOneEntryName(entry.cFileName))
+      ++m_names;
+    else
+      return true;
   }
   return false;
 }

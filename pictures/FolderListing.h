@@ -8,6 +8,11 @@
 // walk that followed it would rewrite or send the seller's files outside the folder he chose
 // (a link back to the folder itself would have every level walked again). The links left out
 // are counted for the tool's log.
+//
+// Nor is a name that the program's own path reading would split (IsOneEntryName: a '\\',
+// which is an ordinary character of a name here): joined to the folder's path, "x\\.." is
+// the folder again and "..\\mine" or "\\..\\private\\id.jpg" a file beside it. Such names
+// are left out and counted as the links are.
 #pragma once
 
 #include "platform/base/FileApi.h"
@@ -27,6 +32,8 @@ class CFolderListing {
 
   // The links the listing left out so far.
   int LinksLeftOut() const { return m_links; }
+  // The names left out so far because a path joined with them would lead elsewhere.
+  int NamesLeftOut() const { return m_names; }
 
   static bool IsFolder(const WIN32_FIND_DATA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
   static bool IsLink(const WIN32_FIND_DATA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
@@ -41,6 +48,7 @@ class CFolderListing {
   HANDLE m_find = INVALID_HANDLE_VALUE;
   bool m_first = true;
   int m_links = 0;
+  int m_names = 0;
 };
 
 // The name after the last '/' or '\' of a path (the whole text when it has neither); a GBK

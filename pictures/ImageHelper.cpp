@@ -112,6 +112,7 @@ int RewritePictureFile(LPCSTR path, const std::function<int(LPCSTR output)>& job
 
 int RewriteOpenedPicture(CPictureFile& picture, LPCSTR name,
                          const std::function<int(LPCSTR source, LPCSTR output)>& job) {
+  if (picture.HasOtherNames()) return kPictureHasOtherNames;
   CPictureUploadCopy original(picture, TemporaryFolder(), name);
   if (original.Path().IsEmpty()) return 0;
   const CString output = original.Path() + ".new";

@@ -80,6 +80,10 @@ int RewritePictureFile(LPCSTR path, const std::function<int(LPCSTR output)>& job
 // job returned above 0, so a name swapped for a link since leads the rewrite nowhere. A failed
 // write puts the picture's bytes back. The job's result, or 0 when the picture was not
 // rewritten. The name is the picture's path as the tool shows it (its file name names the copy).
+// A file with another name too (a hard link) is never written through: the photo under the
+// other name, perhaps outside the chosen folder, would change with it. It is left as it is and
+// kPictureHasOtherNames returned, which the tools count or show.
+const int kPictureHasOtherNames = -2;
 int RewriteOpenedPicture(CPictureFile& picture, LPCSTR name,
                          const std::function<int(LPCSTR source, LPCSTR output)>& job);
 // The system's folder for temporary files ($TMPDIR or /tmp) with its trailing '/'.

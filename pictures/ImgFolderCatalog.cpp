@@ -84,7 +84,7 @@ BOOL CImgFolderCatalog::Load() {
 }
 
 CImgFolderElement* CImgFolderCatalog::ListFolderFiles(const CString& folder) {
-  auto* element = new CImgFolderElement;
+  auto* element = new CImgFolderElement(folder);
   CFolderListing listing(folder);
   WIN32_FIND_DATA entry;
   while (listing.Next(entry)) {

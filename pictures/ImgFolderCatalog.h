@@ -16,12 +16,16 @@
 // A list of picture paths with a cursor: the next picture to hand out.
 class CImgFolderElement {
  public:
+  explicit CImgFolderElement(const CString& folder = CString()) : m_folder(folder) {}
   void AddPicture(const CString& path) { m_pictures.push_back(path); }
+  // The folder the pictures were listed from: each is opened beneath it.
+  const CString& Folder() const { return m_folder; }
   // The next path, from the first again after the last; empty for an empty list.
   CString NextPicture();
   int GetCount() const { return static_cast<int>(m_pictures.size()); }
 
  private:
+  CString m_folder;
   std::vector<CString> m_pictures;
   int32_t m_nCursor = 0;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pictures/FolderListing.h"
+#include "pictures/ImageHelper.h"
 #include "pictures/ImageMarkWaterDlg.h"
 #include "platform/base/SystemTime.h"
 #include "platform/ui/FileDialog.h"
@@ -88,6 +89,7 @@ void CMarkWaterImgDirDlg::ProcessFolder(const CString& folder) {
   struct Level {
     CString folder;
     std::unique_ptr<CFolderListing> listing;
+    int shared = 0;  // files left out for another name
   };
   std::vector<Level> levels;
   AppendLog(folder + "文件夹开始执行图片处理");
@@ -95,7 +97,7 @@ void CMarkWaterImgDirDlg::ProcessFolder(const CString& folder) {
   while (!levels.empty() && !StopAsked()) {
     WIN32_FIND_DATA entry;
     if (!levels.back().listing->Next(entry)) {
-      LogLinksLeftOut(levels.back().folder, levels.back().listing->LinksLeftOut());
+      LogLeftOut(levels.back().folder, *levels.back().listing, levels.back().shared);
       AppendLog(levels.back().folder + "文件夹完成图片处理");
       levels.pop_back();
       continue;
@@ -104,31 +106,44 @@ void CMarkWaterImgDirDlg::ProcessFolder(const CString& folder) {
     if (CFolderListing::IsFolder(entry)) {
       AppendLog(path + "文件夹开始执行图片处理");
       levels.push_back({path, std::make_unique<CFolderListing>(path)});
-    } else {
-      ProcessFile(folder, path);
+    } else if (!ProcessFile(folder, path)) {
+      ++levels.back().shared;
     }
   }
 }
 
-void CMarkWaterImgDirDlg::ProcessFile(const CString& folder, const CString& path) {
-  if (path.GetLength() <= 5) return;
+bool CMarkWaterImgDirDlg::ProcessFile(const CString& folder, const CString& path) {
+  if (path.GetLength() <= 5) return true;
   if (!IsMarkablePicture(path)) {
     AppendLog(path + "不是图片格式文件");
-    return;
+    return true;
   }
   // The file is opened beneath the chosen folder with no link on the way, and only that
   // opening is read and rewritten: a link put in its place since it was listed leads nowhere.
   CPictureFile picture;
-  bool marked = picture.OpenInside(folder, path) &&
-                MarkOpenedPicture(picture, path, m_bMirror, m_strWatermarkPath, m_bStretch) == 1;
-  AppendLog(path + (marked ? "成功" : "失败"));
+  if (!picture.OpenInside(folder, path)) {
+    AppendLog(path + "失败");
+    return true;
+  }
+  int result = MarkOpenedPicture(picture, path, m_bMirror, m_strWatermarkPath, m_bStretch);
+  if (result == kPictureHasOtherNames) return false;
+  AppendLog(path + (result == 1 ? "成功" : "失败"));
+  return true;
 }
 
-void CMarkWaterImgDirDlg::LogLinksLeftOut(const CString& folder, int links) {
-  if (links <= 0) return;
-  CString text;
-  text.Format("%s文件夹中的%d个链接未处理", folder.GetString(), links);
-  AppendLog(text);
+void CMarkWaterImgDirDlg::LogLeftOut(const CString& folder, const CFolderListing& listing, int shared) {
+  const struct {
+    int count;
+    const char* what;
+  } kinds[] = {{listing.LinksLeftOut(), "个链接"},
+               {listing.NamesLeftOut(), "个名称含路径分隔符的条目"},
+               {shared, "个另有硬链接的文件"}};
+  for (const auto& kind : kinds) {
+    if (kind.count <= 0) continue;
+    CString text;
+    text.Format("%s文件夹中的%d%s未处理", folder.GetString(), kind.count, kind.what);
+    AppendLog(text);
+  }
 }
 
 void CMarkWaterImgDirDlg::AppendLog(const CString& text) {

@@ -3,6 +3,7 @@
 // in all their sub-folders, in place, and writes what it does into the log 1770.
 #pragma once
 
+#include "pictures/FolderListing.h"
 #include "pictures/PictureToolDlg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RichEditCtrl.h"
@@ -21,10 +22,12 @@ class CMarkWaterImgDirDlg : public CPictureToolDlg {
   // The folder and its sub-folders, depth first in listing order; a link (to a folder or a
   // file) is never entered nor rewritten, only counted in the log.
   void ProcessFolder(const CString& folder);
-  // One file of the chosen folder's tree, opened beneath that folder.
-  void ProcessFile(const CString& folder, const CString& path);
-  // "<folder>文件夹中的N个链接未处理" when the folder's listing left links out.
-  void LogLinksLeftOut(const CString& folder, int links);
+  // One file of the chosen folder's tree, opened beneath that folder; false when it was left
+  // out because it has another name too (a hard link), which is never written through.
+  bool ProcessFile(const CString& folder, const CString& path);
+  // A line for each kind of entry the folder's walk left out: links, names holding a separator
+  // of the program's paths, files with another name.
+  void LogLeftOut(const CString& folder, const CFolderListing& listing, int shared);
   // A line of the log: the local time with milliseconds, the text, CR LF. The 1001st line
   // since the log was last emptied empties it, that line included.
   void AppendLog(const CString& text);

@@ -3,6 +3,12 @@
 #include "foundation/TimeText.h"
 #include "pictures/PictureFileChoice.h"
 
+namespace {
+
+const char kSharedFileResult[] = "跳过，文件另有硬链接";
+
+}  // namespace
+
 
 BEGIN_MESSAGE_MAP(CPictureFileListDlg, CPictureToolDlg)
   ON_BN_CLICKED(IDC_TOOL_ADD_FILES, OnAddFiles)
@@ -52,7 +58,8 @@ void CPictureFileListDlg::ProcessRows(const std::function<CString(const CString&
     const CString path = m_list.GetItemText(row, kPathColumn);
     CPictureFile picture;
     m_vouched.Open(row, path, picture, CPictureFile::Content::kAny);
-    CString result = process(path, picture);
+    // A file with a second name is never written through (RewriteOpenedPicture).
+    CString result = picture.HasOtherNames() ? CString(kSharedFileResult) : process(path, picture);
     if (!result.IsEmpty()) m_list.SetItemText(row, kResultColumn, result);
   }
 }

@@ -375,6 +375,16 @@ int32_t CTBService::PostTopSync(const CString& body, HANDLE cancel, CXMLElement&
 
 // ---- pictures --------------------------------------------------------------------------------
 
+namespace {
+
+// An item's picture address is never only the marketplace's: a custom CSV import stores its
+// cells as pic_path, a picture-link file names any address, and the marketplace keeps what an
+// edit sent. So every item picture is fetched as an outside address: the open web only,
+// whatever the text spells (the marketplace's own pictures are there).
+constexpr int kItemPictureIsOutsideAddress = 1;
+
+}  // namespace
+
 int CTBService::DownloadItemPicture(const char* url, const char* numIid, int itemState, CNotifyContext* notify,
                                     int queued) {
   AddRefContext(notify);
@@ -393,7 +403,7 @@ int CTBService::DownloadItemPicture(const char* url, const char* numIid, int ite
   }
   CString file = r->local_file;
   return DownloadFile(url, file, OnItemPictureDownloaded, r, notify ? notify->m_hCancelEvent : nullptr,
-                      queued ? 0 : 1);
+                      queued ? 0 : 1, kItemPictureIsOutsideAddress);
 }
 
 int32_t CTBService::DownloadItemExtraPicture(const char* url, const char* numIid, int kind, const char* id,
@@ -411,5 +421,6 @@ int32_t CTBService::DownloadItemExtraPicture(const char* url, const char* numIid
     return int32_t(TOP_E_FAILED);
   }
   CString file = r->local_file;
-  return DownloadFile(url, file, OnItemExtraPictureDownloaded, r, notify ? notify->m_hCancelEvent : nullptr, 1);
+  return DownloadFile(url, file, OnItemExtraPictureDownloaded, r, notify ? notify->m_hCancelEvent : nullptr, 1,
+                      kItemPictureIsOutsideAddress);
 }

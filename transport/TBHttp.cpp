@@ -517,9 +517,10 @@ DWORD CTBHttp::RunDownload(const HttpRequestParam& request,
 
 int32_t CTBHttp::DownloadFile(const char* address, const char* localPath,
                               HttpRequestCallback callback, void* userData, HANDLE cancel,
-                              int runHere) {
+                              int runHere, int outsideAddress) {
   HttpRequestParam r = MakeGetRequest(address, kFormHeaders, cancel);
   r.outputFile = localPath;
+  r.outsideAddress = outsideAddress;
   r.callback = callback;
   r.userData = userData;
   if (!runHere) return QueueByPriority(r, 2);

@@ -127,8 +127,10 @@ class CTBHttp : public CHttpTransfers {
                               HttpRequestCallback callback, void* userData, HANDLE cancel);
   int32_t PostUrlSync(const char* address, const char* body, int32_t length,
                       HttpRequestCallback callback, void* userData, HANDLE cancel);
+  // outsideAddress: the address may have been written by outside data (a stored item picture,
+  // which a CSV import can set): only the open web is reached, as DownloadOutsideFileSync.
   int32_t DownloadFile(const char* address, const char* localPath, HttpRequestCallback callback,
-                       void* userData, HANDLE cancel, int runHere);
+                       void* userData, HANDLE cancel, int runHere, int outsideAddress = 0);
   DWORD DownloadFileSync(const char* address, const char* localPath, HANDLE cancel);
   // The same for an address that came from outside data (a foreign picture of a
   // description): only the open web is reached, redirects included, and a slow reply is cut

@@ -359,3 +359,45 @@ TEST_F(PicViewTest, EachPickedPictureGoesUpWithoutAQuestion) {
 }  // namespace
 }  // namespace batch_pic_view_test
 }  // namespace batchtest
+// A supplier's folder holds a regular file whose name, on this system, holds backslashes:
+// "..\私人\身份证.jpg" (tar and zip archives made on Unix keep such a name as it is). Read
+// through the program's paths that name is ../私人/身份证.jpg beside the chosen folder: the
+// folder picker leaves it out, and each picture it keeps is copied from its opening beneath the
+// folder, so no item names a copy of the private picture (which every upload takes without a
+// question) nor takes its title.
+#include "foundation/ChosenPictures.h"
+
+namespace batchtest {
+namespace batch_pic_view_test {
+namespace {
+
+TEST_F(PicViewTest, ANameWithBackslashesLendsNoFileBesideTheFolder) {
+  StoreShopItems(2);
+  ASSERT_NE(Open({Key(0), Key(1)}), nullptr);
+  Gdiplus::Bitmap secret(200, 120), own(300, 300);
+  Gdiplus::Graphics(&secret).Clear(Gdiplus::Color(200, 30, 30));
+  File("私人/placeholder");
+  File("供货商/..\\私人\\身份证.jpg", "not a picture");
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&secret, (dir_ + "私人/身份证.jpg").c_str()));
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&own, (dir_ + "供货商/连衣裙.jpg").c_str()));
+  chosen = dir_ + "供货商";
+  Press(Pic::kChooseFolder);
+  Apply(Pic::kFolderRadio);
+
+  CPictureFile outside;
+  ASSERT_TRUE(outside.Open((dir_ + "私人/身份证.jpg").c_str()));
+  for (int i = 0; i < 2; ++i) {
+    const CGoodsInfo* g = frame->GetRecordAt(i);
+    CPictureFile named;
+    if (!named.Open(g->picfilepath)) continue;
+    std::string a, b;
+    ASSERT_TRUE(named.ReadAll(a));
+    ASSERT_TRUE(outside.ReadAll(b));
+    EXPECT_TRUE(a != b) << "item " << i << " (titled " << g->title.GetString() << ") names "
+                    << g->picfilepath.GetString() << ", a copy of the private picture beside the folder";
+  }
+}
+
+}  // namespace
+}  // namespace batch_pic_view_test
+}  // namespace batchtest

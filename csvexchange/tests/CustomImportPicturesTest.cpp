@@ -548,3 +548,59 @@ TEST_F(CustomImportPictures, NoFileTheQuestionTakesHidesBehindTheFirstFive) {
 
 }  // namespace
 }  // namespace custom_import_pictures_test
+// A picture cell is the marketplace's own address only by its host: a supplier's CSV that
+// modifies an online item by 商家编码 with "http://10.1.2.3/x.mercdn.net/cam.jpg" (the CDN
+// marker in its path) names an outside address, fetched through the guard, which refuses it:
+// it never becomes the item's pic_path for "仅下载宝贝主图" to fetch
+// (ServiceJobs.ARedownloadReachesNoPrivateAddress is the other half of that road).
+namespace custom_import_pictures_test {
+
+TEST_F(CustomImportPictures, AMarkerInThePathMakesNoMarketplaceAddress) {
+  Watchdog dog;
+  Stored(5101, 8192, "旧", "P-Z");
+  CsvRows rows = {{"商家编码", "主图1"}, {"P-Z", "http://10.1.2.3/x.mercdn.net/cam.jpg"}};
+  WriteCsv(Path("z.csv"), rows);
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("z.csv")));
+  import.ModifyMode(3, false);
+  import.Run();
+  EXPECT_EQ(Item(5101, 8192).pic_path, CString("")) << "stored as the online item's main picture address";
+}
+
+}  // namespace custom_import_pictures_test
+// The one question names each outside file by the path the system knows it by, one a line. A
+// supplier's archive brings the CSV, a link in its folder to a folder beside it whose name
+// holds line breaks and a question of its own, a picture there named by a cell through the
+// link, and a cell naming the seller's private picture. The name's control characters are
+// shown escaped, so it cannot forge a last line and push the private picture out of sight.
+namespace custom_import_pictures_test {
+
+TEST_F(CustomImportPictures, NoNameMakesALineOfTheQuestion) {
+  mkdir(Path("extra").c_str(), 0700);
+  mkdir(Path("csv").c_str(), 0700);
+  mkdir(Path("private").c_str(), 0700);
+  const std::string forged = Path("extra/logo.jpg\n这些图片会随宝贝上传到淘宝，是否使用？" + std::string(40, '\n') + "x");
+  ASSERT_EQ(mkdir(Utf8(forged).c_str(), 0700), 0);
+  Put(forged + "/logo.jpg", Jpeg(3000, 3));
+  ASSERT_EQ(symlink(Utf8(forged).c_str(), Utf8(Path("csv/pics")).c_str()), 0);
+  const std::string secret = Path("private/id-card.jpg");
+  Put(secret, Jpeg(4000, 9));
+  CsvRows rows = {{"宝贝名称", "主图1"}, {"裙", Path("csv/pics/logo.jpg")}, {"裙", secret}};
+  std::vector<std::string> asked;
+  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
+    asked.push_back(text.GetString());
+    return IDNO;
+  });
+  WriteCsv(Path("csv/in.csv"), rows);
+  ImportDialog import;
+  ASSERT_EQ(1, import.Load(Path("csv/in.csv")));
+  import.AddMode(false, false);
+  import.Run();
+  UiSetMessageBoxHook(nullptr);
+  ASSERT_EQ(1u, asked.size());
+  const std::string& q = asked[0];
+  // The first line, one line for each of the two files, the last line.
+  EXPECT_EQ(std::count(q.begin(), q.end(), '\n'), 3) << q;
+}
+
+}  // namespace custom_import_pictures_test

@@ -206,6 +206,19 @@ TEST_F(FileUtilTest, DeleteDirectoryTreeKeepsSubfolders) {
   EXPECT_EQ(DeleteFilesInFolder((dir_ + "missing").c_str()), 1);
 }
 
+// A name holding a backslash is one file of the folder here, but the program's paths would
+// read "..\\mine.xml" as the file beside the folder: it is left alone, and so is that file.
+TEST_F(FileUtilTest, EmptyingAFolderDeletesNothingANameLeadsTo) {
+  CreateDirectoryPath((dir_ + "rule/").c_str());
+  Put("mine.xml", "seller");
+  Put("rule/..\\mine.xml", "odd");
+  Put("rule/1.xml", "1");
+  EXPECT_EQ(DeleteDirectoryTree((dir_ + "rule").c_str()), 1);
+  EXPECT_TRUE(Exists("mine.xml"));
+  EXPECT_TRUE(Exists("rule/..\\mine.xml"));
+  EXPECT_FALSE(Exists("rule/1.xml"));
+}
+
 TEST_F(FileUtilTest, FileMap) {
   Put("m", "mapped");
   Put("empty", "");

@@ -392,9 +392,10 @@ void CGoodsDetailFrame::ReloadFromMarketplace() {
   fresh.edit_state = m_key.edit_state;
   if (fresh.pic_path != m_key.pic_path) {
     fresh.picfilepath = lists->MakePicturePathByNumIid(2, fresh.num_iid);
-    // A picture that did not arrive is not named.
+    // A picture that did not arrive is not named. The address is fetched as an outside one,
+    // as every item picture is (the open web only).
     BOOL ok = !fresh.pic_path.IsEmpty() && !fresh.picfilepath.IsEmpty() &&
-              service->DownloadFile(fresh.pic_path, fresh.picfilepath, nullptr, nullptr, nullptr, 1) == 0 &&
+              service->DownloadFile(fresh.pic_path, fresh.picfilepath, nullptr, nullptr, nullptr, 1, 1) == 0 &&
               FileExists(fresh.picfilepath);
     if (!ok) fresh.picfilepath.Empty();
   } else {

@@ -2,7 +2,8 @@
 // length, and no file name taken from a listed address can leave the folder it is put in
 // (it holds no '/', and is neither "." nor ".."). The local files a job would take from it,
 // read as PC and as mobile description (the question before a job names them), are never
-// empty paths.
+// empty paths. A marketplace marker anywhere after another host never makes an address the
+// marketplace's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_descImageManager.ListLocalPictures(4, text.c_str(), paths);
   for (const CString& path : paths)
     if (path.IsEmpty()) abort();
+  for (const char* host : {"http://10.1.2.3/", "http://10.1.2.3?", "http://10.1.2.3#", "//10.1.2.3\\"})
+    if (TBGoodsDescImageManage::AddressHostIsUnder((host + text).c_str(), ".mercdn.net/")) abort();
   return 0;
 }

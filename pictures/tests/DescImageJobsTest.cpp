@@ -188,6 +188,10 @@ TEST_F(DescImageJobsTest, AddressRules) {
     EXPECT_EQ(c.kind, manager.Classify(c.url.c_str(), "2200001")) << c.url;
   }
   EXPECT_EQ(1, manager.IsMarketplaceImageUrl((ph + "ab.jpg").c_str()));
+  // The marker standing in the path of another host's address (what the engine's style sheets
+  // and the CSV import ask) makes no marketplace address.
+  EXPECT_EQ(0, manager.IsMarketplaceImageUrl(("http://10.1.2.3/" + ph.substr(7) + "a_b_99.jpg").c_str()));
+  EXPECT_EQ(DescImageClass::Foreign, manager.Classify(("http://10.1.2.3/" + cdn.substr(7) + "2200001/a.jpg").c_str(), "2200001"));
   EXPECT_EQ(0, manager.IsMarketplaceImageUrl(""));
 
   CString path;
@@ -198,6 +202,43 @@ TEST_F(DescImageJobsTest, AddressRules) {
   EXPECT_EQ(CString("https://h.example/a.jpg"), DecodeAndRepairUrl("about://h.example/a.jpg"));
   EXPECT_EQ(CString("https://h.example/a.jpg"), DecodeAndRepairUrl("//h.example/a.jpg"));
   EXPECT_EQ(CString("http://h.example/about:x y"), DecodeAndRepairUrl("http://h.example/about:x%20y"));
+}
+
+// The marketplace's address is known by its host as a browser reads it, never by a marker
+// standing elsewhere in the text; a marker's port and path only narrow the match.
+TEST(MarketplaceHost, TheMarkerDecidesByTheHostAlone) {
+  struct {
+    const char* marker;
+    const char* url;
+    bool under;
+  } cases[] = {
+      {".mercdn.net/", "http://img.mercdn.net/a.jpg", true},
+      {".mercdn.net/", "https://IMG.MerCdn.NET/a.jpg", true},
+      {".mercdn.net/", "http://mercdn.net/a.jpg", true},
+      {".mercdn.net/", "//img.mercdn.net/a.jpg", true},
+      {".mercdn.net/", "http://img.mercdn.net./a.jpg", true},
+      {".mercdn.net/", "http://img.mercdn.net:8080/a.jpg", true},
+      {".mercdn.net/", "http://img.mercdn.net", true},
+      {".mercdn.net/", " http://img.mer\ncdn.net/a.jpg", true},  // a browser drops the line break
+      {".mercdn.net/", "http://10.1.2.3/x.mercdn.net/cam.jpg", false},
+      {".mercdn.net/", "http://10.1.2.3?.mercdn.net/", false},
+      {".mercdn.net/", "http://10.1.2.3#.mercdn.net/", false},
+      {".mercdn.net/", "http://10.1.2.3\\x.mercdn.net/a.jpg", false},
+      {".mercdn.net/", "http://img.mercdn.net@10.1.2.3/a.jpg", false},
+      {".mercdn.net/", "http://img.mercdn.net.evil.example/a.jpg", false},
+      {".mercdn.net/", "http://evilmercdn.net/a.jpg", false},
+      {".mercdn.net/", "http://img.mercdn%2enet/a.jpg", false},
+      {".mercdn.net/", "ftp://img.mercdn.net/a.jpg", false},
+      {".mercdn.net/", "img.mercdn.net/a.jpg", false},
+      {".mercdn.net/", "", false},
+      {"", "http://img.mercdn.net/a.jpg", false},
+      {"127.0.0.1:8080/ph/", "http://127.0.0.1:8080/ph/a.jpg", true},
+      {"127.0.0.1:8080/ph/", "http://127.0.0.1:8080/x/ph/a.jpg", false},
+      {"127.0.0.1:8080/ph/", "http://127.0.0.1:9090/ph/a.jpg", false},
+      {"127.0.0.1:8080/ph/", "http://10.1.2.3/127.0.0.1:8080/ph/a.jpg", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.under, TBGoodsDescImageManage::AddressHostIsUnder(c.url, c.marker)) << c.marker << " " << c.url;
 }
 
 // What the interactive mover lists: img addresses first, then background values, decoded

@@ -4,12 +4,14 @@
 #include "pictures/tests/PictureToolsFixture.h"
 
 #include <linux/capability.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <regex>
 
+#include "pictures/FolderListing.h"
 #include "pictures/ImageMarkWaterDlg.h"
 #include "pictures/ImageSize211Dlg.h"
 #include "pictures/ImageSize234Dlg.h"
@@ -446,6 +448,43 @@ TEST_F(LocalPictureToolsTest, NoFolderToolGoesThroughALink) {
   }
 }
 
+// The one folder walk over a supplier's folder whose names the program's paths would split,
+// and what the list tools' "添加图片目录" then does with each entry: a name holding a backslash
+// is no entry (counted), a link neither, a line break is an ordinary character of a name, and
+// a file with a second name is shown but never written through.
+TEST_F(LocalPictureToolsTest, TheFolderWalkTakesOnlyNamesThatStayInTheFolder) {
+  Watchdog dog;
+  Folder("mine");
+  Folder("supplier/x");
+  const std::string photo = Picture(Gbk("mine/photo.jpg"), 60, 40, Gdiplus::Color(20, 90, 160));
+  const std::string photoBefore = Bytes(photo);
+  Picture(Gbk("supplier/a.jpg"), 60, 40);
+  Picture(Gbk("supplier/n\nm.jpg"), 60, 40);
+  fs::create_hard_link(Utf8(photo), Utf8(Gbk("supplier/h.jpg")));
+  Write(Gbk("supplier/\\..\\mine\\photo.jpg"), Bytes(photo));
+  Folder("supplier/x\\..");
+  fs::create_directory_symlink("../mine", Utf8(Gbk("supplier/l")));
+  Write(Gbk("supplier/l\\photo.jpg"), Bytes(photo));
+
+  CFolderListing listing(Gbk("supplier").c_str());
+  std::vector<std::string> listed;
+  for (WIN32_FIND_DATA entry; listing.Next(entry);) listed.push_back(entry.cFileName);
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.jpg", "h.jpg", "n\nm.jpg", "x"}));
+  EXPECT_EQ(listing.LinksLeftOut(), 1);
+  EXPECT_EQ(listing.NamesLeftOut(), 3);
+
+  CImageSize211Dlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_IMAGESIZE_DLG));
+  dlg.AddFolderTargets(Gbk("supplier").c_str());
+  EXPECT_EQ(Column(dlg, 1), (std::vector<std::string>{Gbk("supplier/a.jpg"), Gbk("supplier/h.jpg"),
+                                                       Gbk("supplier/n\nm.jpg")}));
+  ASSERT_TRUE(Run(dlg));
+  EXPECT_EQ(Column(dlg, CPictureFileListDlg::kResultColumn),
+            (std::vector<std::string>{"成功", "跳过，文件另有硬链接", "成功"}));
+  EXPECT_TRUE(Bytes(photo) == photoBefore) << "a photo outside the chosen folder was rewritten";
+  dlg.DestroyWindow();
+}
+
 // A file is read and rewritten through its opening only: a link put at its name after the
 // tool listed it leads the rewrite nowhere.
 TEST_F(LocalPictureToolsTest, ALinkPutAtAListedNameIsNotRewritten) {
@@ -464,6 +503,61 @@ TEST_F(LocalPictureToolsTest, ALinkPutAtAListedNameIsNotRewritten) {
   EXPECT_EQ(Bytes(photo), photoBefore);
   EXPECT_TRUE(fs::is_symlink(Utf8(listed)));
   dlg.DestroyWindow();
+}
+
+// The folder watermark tool on a supplier's extracted folder whose entries have names holding
+// backslashes (an archive made on Unix keeps them as they are), which the program's paths
+// would read as separators: a sub-folder "x\\.." (beside a real "x") would be the chosen
+// folder again at every level, "..\\mine" the folder beside it. Both are left out of the walk.
+// And a hard link: "h.jpg" is the same file as a photo outside the folder; writing through it
+// would change that photo too, so it is left out and counted. a.jpg is written exactly once.
+TEST_F(LocalPictureToolsTest, TheFolderToolStaysInTheChosenFolderWhateverANameHolds) {
+  Watchdog dog;
+  Picture(Gbk("mark.png"), 40, 40);
+  Folder("mine");
+  const std::string photo = Picture(Gbk("mine/photo.jpg"), 60, 40, Gdiplus::Color(20, 90, 160));
+  const std::string photoBefore = Bytes(photo);
+  struct Case {
+    const char* name;  // a sub-folder of supplier/
+    bool hardLink;     // supplier/h.jpg is the same file as mine/photo.jpg
+  } cases[] = {{"x\\..", false}, {"..\\mine", false}, {nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "hard link");
+    fs::remove_all(Utf8(Gbk("supplier")));
+    Folder("supplier/x");
+    Picture(Gbk("supplier/a.jpg"), 60, 40);
+    if (c.name) Folder(std::string("supplier/") + c.name);
+    if (c.hardLink) fs::create_hard_link(Utf8(photo), Utf8(Gbk("supplier/h.jpg")));
+    // Each rewrite of a.jpg closes a file written (an open in between keeps two such events
+    // from being merged into one).
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(inotify_add_watch(watch, Utf8(Gbk("supplier/a.jpg")).c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
+
+    CMarkWaterImgDirDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
+    chooserAnswers = {{Gbk("supplier")}};
+    Click(dlg, IDC_TOOL_ADD_DIR);
+    dlg.SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("mark.png").c_str());
+    ASSERT_TRUE(Run(dlg));
+    CString log;
+    dlg.GetLog().GetWindowText(log);
+    dlg.DestroyWindow();
+    int writes = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+      for (char* e = events; e < events + n; e += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(e)->len)
+        writes += (reinterpret_cast<inotify_event*>(e)->mask & IN_CLOSE_WRITE) != 0;
+    close(watch);
+
+    EXPECT_TRUE(Bytes(photo) == photoBefore) << "a photo outside the chosen folder was rewritten";
+    EXPECT_EQ(std::string(log.GetString()).find("photo.jpg"), std::string::npos)
+        << "the walk went outside the chosen folder";
+    EXPECT_EQ(writes, 1) << "a.jpg was rewritten " << writes << " times";
+    const char* counted = c.name ? "个名称含路径分隔符的条目未处理" : "个另有硬链接的文件未处理";
+    EXPECT_NE(std::string(log.GetString()).find(Gbk("supplier") + "文件夹中的1" + counted), std::string::npos)
+        << log.GetString();
+    Picture(photo, 60, 40, Gdiplus::Color(20, 90, 160));
+  }
 }
 
 }  // namespace local_picture_tools_test

@@ -1,15 +1,20 @@
 #include "pictures/windows/UpdateComposeJpgDlg.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "foundation/ChosenPictures.h"
 #include "foundation/NotifyContext.h"
+#include "foundation/PictureFile.h"
 #include "foundation/TimeText.h"
+#include "pictures/ImageHelper.h"
 #include "pictures/PicturesHost.h"
 #include "platform/ui/FileDialog.h"
 #include "service/ServiceMessages.h"
 #include "service/TBService.h"
 #include "store/LocalDB.h"
 #include "store/StoreHost.h"
+#include "transport/TopResponse.h"
 
 namespace {
 
@@ -133,7 +138,17 @@ LRESULT CUpdateComposeJpgDlg::OnGetRow(WPARAM wParam, LPARAM lParam) {
   row->checked = record->IsChecked();
   row->numIid = record->GetNumIid();
   for (int f = 0; f < CGoodsImgReportRecord::kFieldCount; ++f) row->fields[f] = record->GetField(f);
+  for (int p = 0; p < 5; ++p)
+    row->folders[CGoodsImgReportRecord::kPicture1 + p] = PictureFolder(row->fields[CGoodsImgReportRecord::kPicture1 + p]);
   return 1;
+}
+
+// A picture the seller chose by hand is vouched for by its own folder, as the tools' picked
+// files are: the name after the last '/' is what is opened beneath it.
+CString CUpdateComposeJpgDlg::PictureFolder(const CString& path) const {
+  auto dealt = m_dealtFolders.find(path.GetString());
+  if (dealt != m_dealtFolders.end()) return dealt->second;
+  return path.Left(std::max(path.ReverseFind('/'), 0));
 }
 
 LRESULT CUpdateComposeJpgDlg::OnSetRow(WPARAM wParam, LPARAM lParam) {
@@ -252,8 +267,7 @@ void CUpdateComposeJpgDlg::UploadRow(int index, const ComposeJpgRow& row) {
     if (pictures.GetIntField(1, 0) != 0) others.push_back(pictures.GetStringField(0, ""));
   }
   CString reply;
-  if (service->UploadItemImageSync(number, "0", 1, row.fields[CGoodsImgReportRecord::kPicture1], m_hCancelEvent,
-                                   reply) != 0) {
+  if (UploadPicture(row, CGoodsImgReportRecord::kPicture1, "0", 1, reply) != 0) {
     FinishRow(index, row, reply, kItemUnmarked);
     return;
   }
@@ -263,16 +277,36 @@ void CUpdateComposeJpgDlg::UploadRow(int index, const ComposeJpgRow& row) {
     return;
   }
   for (int p = 1; p < 5; ++p) {
-    const CString& path = row.fields[CGoodsImgReportRecord::kPicture1 + p];
-    if (path.IsEmpty()) continue;
+    if (row.fields[CGoodsImgReportRecord::kPicture1 + p].IsEmpty()) continue;
     CString position;
     position.Format("%d", p);
-    if (service->UploadItemImageSync(number, position, 0, path, m_hCancelEvent, reply) != 0) {
+    if (UploadPicture(row, CGoodsImgReportRecord::kPicture1 + p, position, 0, reply) != 0) {
       FinishRow(index, row, reply, kPicturesPartlyReplaced);
       return;
     }
   }
   FinishRow(index, row, "上传成功", kPicturesReplaced);
+}
+
+// What goes up is the file of the picked folder itself: opened beneath that folder with no link
+// on the way, and sent from a copy of that opening. A path read by name would follow whatever
+// its backslashes or a link swapped in since spell.
+DWORD CUpdateComposeJpgDlg::UploadPicture(const ComposeJpgRow& row, int field, const char* position, int isMajor,
+                                          CString& reply) {
+  IPicturesHost* host = GetPicturesHost();
+  CTBService* service = host ? host->Service() : nullptr;
+  const CString& path = row.fields[field];
+  CPictureFile picture;
+  if (!service || row.folders[field].IsEmpty() || !picture.OpenInside(row.folders[field], path)) {
+    reply = path + "不是所选文件夹中的图片文件";
+    return TOP_E_FAILED;
+  }
+  CPictureUploadCopy copy(picture, TemporaryFolder(), path);
+  if (copy.Path().IsEmpty()) {
+    reply = "宝贝图片为空或文件不存在";
+    return TOP_E_FAILED;
+  }
+  return service->UploadItemImageSync(row.numIid.ToString(), position, isMajor, copy.Path(), m_hCancelEvent, reply);
 }
 
 // The deletes run in this thread one after the other; their replies report through a context
@@ -330,9 +364,13 @@ void CUpdateComposeJpgDlg::OnSelectImageFolder() {
   for (int i = 0; i < m_report.GetRecordCount(); ++i) {
     CGoodsImgReportRecord* record = m_report.GetRecordAt(i);
     if (!record || !record->IsChecked()) continue;
-    if (mains)
-      for (int p = 0; p < 4; ++p) record->SetField(CGoodsImgReportRecord::kPicture1 + p, mains->NextPicture());
-    if (whites) record->SetField(CGoodsImgReportRecord::kPicture5, whites->NextPicture());
+    for (int p = 0; p < 5; ++p) {
+      CImgFolderElement* from = p < 4 ? mains.get() : whites.get();
+      if (!from) continue;
+      const CString path = from->NextPicture();
+      if (!path.IsEmpty()) m_dealtFolders[path.GetString()] = from->Folder();
+      record->SetField(CGoodsImgReportRecord::kPicture1 + p, path);
+    }
   }
   m_report.EndUpdate();
   m_report.RedrawControl();

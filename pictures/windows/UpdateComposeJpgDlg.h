@@ -10,6 +10,8 @@
 // never written from two threads.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "foundation/GoodsNumIID.h"
@@ -48,6 +50,8 @@ struct ComposeJpgRow {
   CGoodsNumIID numIid;
   CString fields[CGoodsImgReportRecord::kFieldCount];
   unsigned changed = 0;
+  // GETROW only: the folder that vouches for each picture field's file (PictureFolder).
+  CString folders[CGoodsImgReportRecord::kFieldCount];
 };
 
 class CUpdateComposeJpgDlg : public CDialog, public CWorkThread {
@@ -100,6 +104,12 @@ class CUpdateComposeJpgDlg : public CDialog, public CWorkThread {
   void ChangeRow(int index, ComposeJpgRow& row);
   // Replaces the item's pictures with the row's.
   void UploadRow(int index, const ComposeJpgRow& row);
+  // Uploads the row's picture field at the position, read from the file opened beneath its
+  // folder; the service's code, with its reply or the reason in reply.
+  DWORD UploadPicture(const ComposeJpgRow& row, int field, const char* position, int isMajor, CString& reply);
+  // The folder that vouches for a picture path (dialog's thread): the folder it was dealt out
+  // from, else its own folder (a catalog picture, a file chosen by hand).
+  CString PictureFolder(const CString& path) const;
   // Deletes the item's pictures but the main one on the marketplace and waits for every
   // reply; false, with the marketplace's reason, when one was refused.
   bool DeleteOtherPictures(const ComposeJpgRow& row, const std::vector<CString>& ids, CString& error);
@@ -111,4 +121,7 @@ class CUpdateComposeJpgDlg : public CDialog, public CWorkThread {
   // the deletes.
   bool m_bDeleteRefused = false;
   CString m_strDeleteError;
+  // The pictures dealt out from folders the seller picked, with the folder of each (dialog's
+  // thread).
+  std::map<std::string, CString> m_dealtFolders;
 };

@@ -360,6 +360,11 @@ std::string ToSystemPath(LPCSTR gbkPath) {
   return utf8;
 }
 
+bool IsOneEntryName(LPCSTR gbkName) {
+  const std::string name = ToSystemPath(gbkName);
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 namespace {
 
 // The system path of a name in out; no name is a path not found (the last error says so).

@@ -161,5 +161,11 @@ BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
 
 // GBK path -> the UTF-8 path handed to the system ('\\' becomes '/').
 std::string ToSystemPath(LPCSTR gbkPath);
+// Whether a name read from a folder (FindFirstFile) stays one entry of that folder when it is
+// joined to the folder's path and read back through ToSystemPath: not empty, "." or "..", and
+// holding nothing ToSystemPath reads as a separator. On this system '\\' is an ordinary
+// character of a name ("..\\private\\id.jpg", "x\\.." from an archive), which every path of
+// the program would split into parts leading elsewhere.
+bool IsOneEntryName(LPCSTR gbkName);
 // UTF-8 name from the system -> GBK; false when the name has no exact GBK spelling.
 bool FromSystemName(const std::string& utf8Name, std::string* gbkName);

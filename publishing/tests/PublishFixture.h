@@ -129,6 +129,7 @@ class PublishTest : public AccountTest {
     SetServiceHost(&app);
     std::filesystem::create_directories(Utf8Path(app.dataDir + "/local_image"));
     WritePrivateProfileString("system", "movepicture", "1", (dir_ + "tbsystem.ini").c_str());
+    WritePrivateProfileString("system", "desccdnmark1", publish.CdnMarker().c_str(), (dir_ + "tbsystem.ini").c_str());
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     s.threads = 4;
     s.requestTimeout = kEventWaitMs;

@@ -7,6 +7,7 @@
 #include "service/tests/AccountFixture.h"
 
 #include "platform/base/FileApi.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "store/StoreHost.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 
@@ -44,10 +45,14 @@ class ItemDownloadTest : public AccountTest {
     walkHost.dataDir = account.dataDir;
     walkHost.imageDir = CString((dir_ + "image/").c_str());
     CreateDirectory(walkHost.imageDir, nullptr);
+    // Item pictures are fetched as outside addresses; the fake marketplace serves them on
+    // loopback, which the demo's settings open the same way.
+    SetOutsideFetchesMayUseLoopback(true);
     SetServiceHost(&walkHost);
     fakes::AddItemWalkMethods(gateway, walks);
   }
   void TearDown() override {
+    SetOutsideFetchesMayUseLoopback(false);
     SetStoreService(nullptr);
     AccountTest::TearDown();
   }

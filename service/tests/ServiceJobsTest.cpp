@@ -177,3 +177,144 @@ TEST_F(ServiceJobs, AnUnknownCodeLeavesItsBlock) {
 }  // namespace
 
 }  // namespace service_jobs_test
+// Runs inside scripts/netns.sh, where 10.1.2.3 (an office network's address) stands on
+// loopback; skips outside it.
+//
+// "仅下载宝贝主图" (command 32076 of the on-sale and warehouse lists) fetches each item's stored
+// pic_path. That value is not only the marketplace's: a custom CSV import that modifies online
+// items by key stores the CSV's main-picture address there. So it is fetched as an outside
+// address: a camera or router at http://10.1.2.3/ is never connected to, and
+// image/<num_iid>_0.jpg, which every upload takes without a question, keeps the seller's picture.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace service_jobs_test {
+
+TEST_F(ServiceJobs, ARedownloadReachesNoPrivateAddress) {
+  Watchdog dog;
+  if (!std::getenv("MERCHORA_NETNS")) GTEST_SKIP() << "needs scripts/netns.sh (10.1.2.3 on loopback)";
+  // A camera of the office network: answers any request with its picture.
+  int camera = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  inet_pton(AF_INET, "10.1.2.3", &at.sin_addr);
+  ASSERT_EQ(bind(camera, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  socklen_t length = sizeof at;
+  getsockname(camera, reinterpret_cast<sockaddr*>(&at), &length);
+  ASSERT_EQ(listen(camera, 4), 0);
+  std::atomic<int> connections{0};
+  std::thread answer([&] {
+    pollfd p{camera, POLLIN, 0};
+    while (poll(&p, 1, 3000) > 0) {
+      int c = accept(camera, nullptr, nullptr);
+      if (c < 0) break;
+      ++connections;
+      char request[2048];
+      (void)!read(c, request, sizeof request);
+      const char reply[] = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 9\r\nConnection: close\r\n\r\nCAMERAPIC";
+      (void)!write(c, reply, sizeof reply - 1);
+      close(c);
+    }
+  });
+  StoreItem(900000000125LL, "2026-02-01 10:00:00", 8192, 1, "onsale", "", "old");
+  db.UserExecDML(("update items set pic_path='http://10.1.2.3:" + std::to_string(ntohs(at.sin_port)) +
+                  "/ISAPI/Streaming/channels/1/picture' where num_iid='900000000125';").c_str());
+  WriteFile(PicturePath(900000000125LL), "SELLERPIC");
+  CTBService& s = Worker();
+  ASSERT_TRUE(s.PostWork(kJobRedownloadMainPictures, 0, Redownload("900000000125")));
+  ASSERT_TRUE(task.WaitFor(Msg(WM_CLOSE_PROGRESS_FRAME)));
+  answer.join();
+  close(camera);
+  EXPECT_EQ(connections.load(), 0) << "the redownload connected to 10.1.2.3";
+  EXPECT_EQ(ReadFile(PicturePath(900000000125LL)), "SELLERPIC") << "the camera's answer became the item's picture";
+}
+
+}  // namespace service_jobs_test
+
+namespace service_jobs_test {
+namespace {
+
+// A picture server on an address of the namespace's loopback: answers every request with a
+// small body and counts the connections it was given.
+class PictureServer {
+ public:
+  explicit PictureServer(const char* host) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    inet_pton(AF_INET, host, &at.sin_addr);
+    socklen_t length = sizeof at;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+      return;
+    address_ = "http://" + std::string(host) + ":" + std::to_string(ntohs(at.sin_port)) + "/picture.jpg";
+    thread_ = std::thread([this] {
+      while (!done_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) continue;
+        ++connections_;
+        char request[2048];
+        (void)!read(c, request, sizeof request);
+        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 7\r\nConnection: close\r\n\r\nOPENWEB";
+        (void)!write(c, reply, sizeof reply - 1);
+        close(c);
+      }
+    });
+  }
+  ~PictureServer() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+  }
+  const std::string& Address() const { return address_; }
+  int Connections() const { return connections_; }
+
+ private:
+  int fd_ = -1;
+  std::string address_;
+  std::atomic<bool> done_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+}  // namespace
+
+// Every fetch of an item's picture address (stored by a download, a CSV import or a link file)
+// reaches the open web only: an office network's camera and a cloud's metadata service are
+// never connected to, a host of the open web is.
+TEST_F(ServiceJobs, ItemPictureFetchesReachOnlyTheOpenWeb) {
+  Watchdog dog;
+  if (!std::getenv("MERCHORA_NETNS")) GTEST_SKIP() << "needs scripts/netns.sh (addresses on loopback)";
+  const struct {
+    const char* host;
+    bool reached;
+  } hosts[] = {{"10.1.2.3", false}, {"169.254.169.254", false}, {"198.51.100.7", true}};
+  CTBService& s = Worker();
+  StoreItem(900000000126LL, "2026-02-01 10:00:00", 8192, 1, "onsale", "", "old");
+  for (const auto& h : hosts) {
+    for (int road = 0; road < 2; ++road) {
+      SCOPED_TRACE(std::string(h.host) + (road == 0 ? " main picture" : " extra picture"));
+      WriteFile(PicturePath(900000000126LL), "SELLERPIC");
+      PictureServer server(h.host);
+      ASSERT_FALSE(server.Address().empty());
+      if (road == 0)
+        s.DownloadItemPicture(server.Address().c_str(), "900000000126", 8192, nullptr, 0);
+      else
+        s.DownloadItemExtraPicture(server.Address().c_str(), "900000000126", 2, "7", nullptr);
+      EXPECT_EQ(server.Connections() > 0, h.reached);
+      if (!h.reached) EXPECT_EQ(ReadFile(PicturePath(900000000126LL)), "SELLERPIC");
+    }
+  }
+}
+
+}  // namespace service_jobs_test

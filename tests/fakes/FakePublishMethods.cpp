@@ -116,6 +116,12 @@ std::string FakePublishMethods::CdnFolder(const std::string& owner) const {
   return gateway_.BaseUrl() + "/img.mercdn.net/imgextra/i1/" + owner + "/";
 }
 
+std::string FakePublishMethods::CdnMarker() const {
+  const std::string base = gateway_.BaseUrl();
+  const size_t scheme = base.find("://");
+  return (scheme == std::string::npos ? base : base.substr(scheme + 3)) + "/img.mercdn.net/";
+}
+
 std::string FakePublishMethods::AddCdnPicture(const std::string& owner, const std::string& name,
                                               const std::string& bytes) {
   std::string path = "/img.mercdn.net/imgextra/i1/" + owner + "/" + name;

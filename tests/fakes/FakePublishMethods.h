@@ -54,6 +54,10 @@ class FakePublishMethods {
   std::string AddMissingCdnPicture(const std::string& owner, const std::string& name);
   // The seller's own picture folder on the picture host (for the picture-space fake).
   std::string CdnFolder(const std::string& owner) const;
+  // The picture host's marker as the settings name it ("tbsystem.ini" [system] desccdnmark1):
+  // the fake's host and port, and the path its pictures stand below. The program knows the
+  // marketplace's pictures by host only, and the fake's host is this machine's.
+  std::string CdnMarker() const;
 
  private:
   struct Aimed {

@@ -9,6 +9,7 @@
 #include "foundation/TimeText.h"
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "platform/net/NetDestinationGuard.h"
 #include "schema/ItemParamBuilder.h"
 #include "tests/fakes/FakeItemWalkMethods.h"
 #include "tests/fakes/FakeUtf8.h"
@@ -490,6 +491,11 @@ TEST_F(DetailTest, ReloadShowsTheMarketplaceVersion) {
   walks.items[0].title = fakes::U8(u8"网上改过的连衣裙");
   walks.items[0].picUrl = gateway.BaseUrl() + "/pic/new.jpg";
   walks.items[1].picUrl = "https://img.example.com/same.jpg";
+  // An item's picture is fetched as an outside address; the fake serves it on loopback.
+  struct LoopbackOpen {
+    LoopbackOpen() { SetOutsideFetchesMayUseLoopback(true); }
+    ~LoopbackOpen() { SetOutsideFetchesMayUseLoopback(false); }
+  } loopback;
   struct Case {
     LONGLONG numIid;
     const char* oldPicture;

@@ -67,6 +67,7 @@ class GoodsDescImageManageFrameTest : public AccountTest {
     pictures.service = service.get();
     SetPicturesHost(&pictures);
     space.SetPictureFolder(publish.CdnFolder("2200001"));
+    WritePrivateProfileString("system", "desccdnmark1", publish.CdnMarker().c_str(), (dir_ + "tbsystem.ini").c_str());
     UiSetModalDialogHook([this](CDialog* dialog) {
       auto* picker = dynamic_cast<CPictureCategorySelectDlg*>(dialog);
       if (!picker) return;

@@ -390,3 +390,36 @@ TEST_F(UpdateComposeJpgDlgTest, ClosingDuringAPassEndsItAfterTheCurrentRow) {
 }
 
 }  // namespace update_compose_jpg_dlg_test
+// The files of a folder the seller picks ("勾选修改图片") are dealt out through the one folder
+// walk and uploaded from their opening beneath that folder. A supplier's folder holding a
+// regular file named "\..\private\id-card.jpg" (tar and zip archives made on Unix keep the
+// backslashes) must not send private/id-card.jpg, beside the folder, as the online item's main
+// picture: such a name is no entry of the folder.
+namespace update_compose_jpg_dlg_test {
+
+TEST_F(UpdateComposeJpgDlgTest, APickedFolderLendsNoFileBesideIt) {
+  Watchdog dog;
+  Item(3001, "男鞋", {{"961", 0}});
+  Open();
+  Picture("supplier/a.jpg");
+  const std::string secret = dir_ + "private/id-card.jpg";
+  fs::create_directories(dir_ + "private");
+  Gdiplus::Bitmap b(64, 48);
+  Gdiplus::Graphics(&b).Clear(Gdiplus::Color(10, 200, 10));
+  ASSERT_TRUE(SaveBitmapAsJpegFile(&b, secret.c_str()));
+  std::ofstream(dir_ + "supplier/\\..\\private\\id-card.jpg", std::ios::binary) << "not a picture";
+  std::ifstream in(secret, std::ios::binary);
+  const std::string secretBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  Row(0)->SetChecked(1);
+  chooserAnswers = {dir_ + "supplier", ""};
+  Click(IDC_COMPOSEJPG_PICK_FOLDERS);
+  pictures.SetNextId(7000);
+  Upload(0);
+  for (int i = 0; i < pictures.Uploads(); ++i)
+    EXPECT_TRUE(pictures.Uploaded(std::to_string(7000 + i)) != secretBytes)
+        << "upload " << i << " sent private/id-card.jpg, beside the chosen folder; row: " << Shown(0);
+  dlg->DestroyWindow();
+}
+
+}  // namespace update_compose_jpg_dlg_test
