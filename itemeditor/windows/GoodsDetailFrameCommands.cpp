@@ -268,9 +268,12 @@ BOOL CGoodsDetailFrame::HoldsChanges() {
 
 BOOL CGoodsDetailFrame::SettleChanges() {
   if (!HoldsChanges()) return TRUE;
+  const HWND self = m_hWnd;
   const int answer = MessageBox("您修改了这个宝贝的信息，还没有保存。\r\n\r\n是否保存对宝贝的修改？"
                                 "选“是”保存，选“否”放弃修改，选“取消”留在这个宝贝继续编辑。",
                                 "操作提示", MB_YESNOCANCEL | MB_ICONQUESTION);
+  // The window (and with it this object) may have gone with its owner meanwhile.
+  if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this) return TRUE;
   if (answer == IDYES) return Save();
   return answer == IDNO;
 }
