@@ -230,15 +230,15 @@ int32_t CTBService::CopyUpdateItem(TopSchema::FieldMap* templateFields, const ch
 }
 
 // A renewal whose answer was unclear is settled online before anything is sent again, and
-// the old item is deleted only once its new copy is known online.
+// the old item is deleted only while its new copy is in the shop, looked at just before.
 int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   CGoodsInfo item;
   if (!ReadSendableItem(*this, numIid, kOnlineItemState, item, notify)) return kStoppedBeforeSend;
   CPublishSentMark renewal = NewItemSent(kSentRenewal, numIid, nullptr, CString());
   if (int settled = SettleNewItemSent(renewal, notify); settled != 0) {
     if (settled < 0) return int32_t(TOP_E_FAILED);
-    CompleteRenewal(renewal, notify, RemoveRunsHere());
-    return 1;
+    // Only the old item's delete is left, and only while the copy is still in the shop.
+    return CompleteRenewal(renewal, notify, RemoveRunsHere()) > 0 ? 1 : int32_t(TOP_E_FAILED);
   }
   CLocalDB* db = GetServiceHost().LocalDB();
   CFieldMapOwner edit(GetEditSchemaFieldMap(numIid));
@@ -262,7 +262,10 @@ int32_t CTBService::RenewItem(const char* numIid, CNotifyContext* notify) {
   // No local item number: the reply changes no local record.
   CString newItemId;
   int32_t result = SubmitPublishDistributeForNewItem(params, renewal, notify, newItemId);
-  if (result == 1) CompleteRenewal(renewal, notify, RemoveRunsHere());
+  if (result == 1) {
+    renewal.itemId = newItemId;
+    CompleteRenewal(renewal, notify, RemoveRunsHere());
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 // local copy of the item in line with the marketplace and reports the outcome as one upload
 // step (12848 or 12856, released with 12854). The list-time services pass a context whose
 // enabled flag is 0: the record is then left alone and the outcome goes out as 12932.
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "foundation/TimeText.h"
 #include "platform/base/FileApi.h"
@@ -143,19 +144,39 @@ void RemoveLocalItem(const char* numIid, CNotifyContext* notify) {
   CNotifyContext::SendNotify(notify, WM_TASK_ITEM_DONE, 0);
 }
 
+// A renewal's delete: the copy that the renewed item's delete rests on.
+struct CRenewalDeleteParam : CTopCallbackParam {
+  CString copy;
+};
+
+// What a renewal's row and the log say when its old item stays because the delete was refused.
+void TellRenewalDeleteRefused(const CRenewalDeleteParam& p, const char* reason) {
+  CString text;
+  text.Format("新宝贝 %s 已发布，旧宝贝 %s 删除失败：%s；再次翻新该宝贝时只删除旧宝贝", p.copy.GetString(),
+              p.Text(), reason && *reason ? reason : "淘宝没有返回删除成功");
+  CProgramLog::Error("翻新重生宝贝：%s", text.GetString());
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(text.GetString()));
+  CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>("旧宝贝未删除"));
+}
+
 int32_t OnItemOperateDelete(DWORD code, tag_XMLElement* root, void* userData, const char* errorText) {
   return RunTopReply<CTopCallbackParam>(code, root, userData, errorText, kShelfRoute,
                                         [](CTopCallbackParam& p, const CTopReply& reply) {
     bool ok = ReplySucceeded(reply);
     bool gone = !reply.Succeeded() && CTBService::SaysItemDeleted(reply.errorText);
+    const char* reason = reply.Succeeded() ? "" : reply.errorText;
+    // For a caller that ran the call here and must say why the item stayed.
+    if (p.m_service) p.m_service->SetLastErrorText(ok || gone ? "" : reason);
     if (ok || gone) RemoveLocalItem(p.Text(), p.m_notify);
     if (ok) {
       CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
       return;
     }
-    const char* reason = reply.Succeeded() ? "" : reply.errorText;
-    // Only the upload task that deletes online items shows the reason.
-    if (p.m_notify && p.m_notify->m_lParam == 8)
+    if (gone) return;
+    if (const auto* renewal = dynamic_cast<const CRenewalDeleteParam*>(&p))
+      TellRenewalDeleteRefused(*renewal, reason);
+    // Otherwise only the upload task that deletes online items shows the reason.
+    else if (p.m_notify && p.m_notify->m_lParam == 8)
       CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(reason));
     if (CLocalDB* db = GetServiceHost().LocalDB()) db->SetItemError(NumberOf(p), 8192, reason, 14);
   });
@@ -163,8 +184,7 @@ int32_t OnItemOperateDelete(DWORD code, tag_XMLElement* root, void* userData, co
 
 template <class Build>
 int32_t SendShelfRequest(CTBService& s, const char* numIid, CNotifyContext* notify, int runHere, Build build,
-                         HttpReplyCallback callback) {
-  auto* p = new CTopCallbackParam;
+                         HttpReplyCallback callback, CTopCallbackParam* p = new CTopCallbackParam) {
   p->SetText(numIid);
   p->num_iid.SetFromString(numIid);
   return s.SendTopRequest(ShelfRequest(notify, runHere), build, p, callback);
@@ -177,6 +197,15 @@ int32_t CTBService::DeleteItem(const char* numIid, CNotifyContext* notify, int r
   CString id = numIid;
   return SendShelfRequest(*this, numIid, notify, runHere, [&] { return MakeOperateDeleteRequest(id); },
                           OnItemOperateDelete);
+}
+
+int32_t CTBService::DeleteRenewedItem(const char* numIid, const CString& copy, CNotifyContext* notify, int runHere) {
+  if (RefuseBadNumber(numIid, notify)) return int32_t(TOP_E_FAILED);
+  CString id = numIid;
+  auto* p = new CRenewalDeleteParam;
+  p->copy = copy;
+  return SendShelfRequest(*this, numIid, notify, runHere, [&] { return MakeOperateDeleteRequest(id); },
+                          OnItemOperateDelete, p);
 }
 
 bool CTBService::SaysItemDeleted(const char* errorText) {

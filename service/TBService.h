@@ -452,9 +452,20 @@ class CTBService : public CTBSafeHttp,
   int SettleNewItemSent(CPublishSentMark& mark, CNotifyContext* notify);
   // What follows a new item's submit is done: its mark goes.
   void FinishNewItemSent(const CPublishSentMark& mark);
-  // A renewal's new copy is online: the renewed item is deleted (with the run-here flag),
-  // unless its record is gone already; the mark goes once the record has.
-  void CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere);
+  // A renewal's new copy is known: the renewed item is deleted (with the run-here flag) only
+  // while the copy is still in the shop, looked at just before the delete; nothing is deleted
+  // when the renewed item's record is gone already. 1 when the renewed item is gone or its
+  // delete went out, the mark going once the record has; 0 when the copy is gone (the seller
+  // or the platform removed it): the renewed item stays, the mark goes; -1 when the copy could
+  // not be looked at or the delete was refused: the mark stays for the next run. Each but a
+  // plain success is said in the row and the program log; said gets what was done, in words.
+  // cancel stops the look.
+  int CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere, CString* said = nullptr,
+                      HANDLE cancel = nullptr);
+  // Whether the item is in the seller's shop, on sale or in stock: 1 yes, 0 the platform says
+  // there is no such item (deleted), -1 when that cannot be told (the reason as the last error
+  // text).
+  int ItemInShop(const CString& itemId, HANDLE cancel);
   // The reply of both submits: refusals raise the publish blockers and mark the local item
   // failed (edit_state 14); a success marks it uploaded (item_state 8). 1 on success, else
   // the result code; the context is released with 12854.
@@ -764,6 +775,10 @@ class CTBService : public CTBSafeHttp,
   // A listing or delisting run here leaves its failure text as the thread's last error text
   // (empty on success), so the caller can tell why it failed.
   int32_t DeleteItem(const char* numIid, CNotifyContext* notify, int runHere);
+  // DeleteItem of a renewal's old item, whose copy is the item numbered copy: a refusal is
+  // said in the renewal's own row and the program log, as the reason for the renewed item
+  // left in the shop (a run-here caller finds it as the last error text).
+  int32_t DeleteRenewedItem(const char* numIid, const CString& copy, CNotifyContext* notify, int runHere);
   int32_t ListItem(const char* numIid, CNotifyContext* notify, int runHere);
   int32_t DelistItem(const char* numIid, CNotifyContext* notify, int runHere);
   // The marketplace's answer that the item has been deleted (isv.item-is-delete), in a

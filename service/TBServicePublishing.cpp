@@ -7,6 +7,7 @@
 
 #include "foundation/ChosenPictures.h"
 #include "foundation/FileUtil.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
 #include "platform/base/FileApi.h"
 #include "platform/base/Profile.h"
@@ -27,6 +28,7 @@
 #include "transport/TopResponse.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -923,12 +925,72 @@ void CTBService::FinishNewItemSent(const CPublishSentMark& mark) {
   if (CLocalDB* db = PublishingDb(); db && mark.numIid.GetValue() < 0) publishsent::Finish(*db, mark.numIid, mark.itemId);
 }
 
-void CTBService::CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere) {
+int CTBService::ItemInShop(const CString& itemId, HANDLE cancel) {
+  if (itemId.IsEmpty()) {
+    SetLastErrorText("新宝贝的编号未知");
+    return -1;
+  }
+  CXMLElement reply;
+  if (PostTopSync(MakeItemSellerGetRequest("num_iid,approve_status", nullptr, itemId), cancel, reply) != 0) {
+    const CString reason = GetLastErrorText();
+    return reason.Find("isv.item-not-exist") >= 0 || SaysItemDeleted(reason) ? 0 : -1;
+  }
+  const char* status = reply.GetEnumValue("approve_status", 15);
+  if (status && (strcmp(status, "onsale") == 0 || strcmp(status, "instock") == 0)) return 1;
+  SetLastErrorText("淘宝返回的宝贝状态无法识别");
+  return -1;
+}
+
+namespace {
+
+// A renewal that stopped before its old item's delete: the row and the program log say why
+// the renewed item is still in the shop.
+void TellRenewalStopped(const CPublishSentMark& mark, CNotifyContext* notify, const CString& text,
+                        const char* result) {
+  CProgramLog::Error("翻新重生宝贝 %s：%s", mark.source.GetString(), text.GetString());
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_ITEM_FAILED, reinterpret_cast<LPARAM>(text.GetString()));
+  CNotifyContext::SendNotify(notify, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>(result));
+}
+
+}  // namespace
+
+int CTBService::CompleteRenewal(const CPublishSentMark& mark, CNotifyContext* notify, int runHere, CString* said,
+                                HANDLE cancel) {
+  CString text;
+  int done = 1;
   CLocalDB* db = PublishingDb();
-  if (!db || OldItemStored(*db, mark.source)) DeleteItem(mark.source, notify, runHere);
-  // The delete's reply removes the old record; until then the mark stays, so that no retry
-  // makes another copy.
-  if (db && !OldItemStored(*db, mark.source)) FinishNewItemSent(mark);
+  if (db && !OldItemStored(*db, mark.source)) {
+    // Deleted by an earlier run, whose reply removed the record.
+    FinishNewItemSent(mark);
+    text = "新宝贝 " + mark.itemId + " 已在线上，旧宝贝已删除";
+  } else if (int inShop = ItemInShop(mark.itemId, cancel ? cancel : notify ? notify->m_hCancelEvent : nullptr);
+             inShop == 0) {
+    // The seller (or the platform) removed the copy: the renewed item is the only listing
+    // left, with its sales. The mark goes: nothing of the renewal stands any more.
+    if (db) publishsent::Clear(*db, mark.numIid);
+    text = "新宝贝 " + mark.itemId + " 已不在店里（已被删除），旧宝贝 " + mark.source + " 保留，没有删除；需要时可再次翻新";
+    TellRenewalStopped(mark, notify, text, "旧宝贝保留");
+    done = 0;
+  } else if (inShop < 0) {
+    text = "无法核对新宝贝 " + mark.itemId + " 是否还在店里，旧宝贝暂不删除，再次翻新时先核对：" + GetLastErrorText();
+    TellRenewalStopped(mark, notify, text, "旧宝贝未删除");
+    done = -1;
+  } else {
+    // The delete's reply removes the old record, and says a refusal in this row; until then
+    // the mark stays, so that no retry makes another copy.
+    DeleteRenewedItem(mark.source, mark.itemId, notify, runHere);
+    if (db && !OldItemStored(*db, mark.source)) {
+      FinishNewItemSent(mark);
+      text = "新宝贝 " + mark.itemId + " 已在线上，旧宝贝已删除";
+    } else if (runHere) {
+      text = "新宝贝 " + mark.itemId + " 已发布，旧宝贝删除失败：" + GetLastErrorText();
+      done = -1;
+    } else {
+      text = "新宝贝 " + mark.itemId + " 已在线上，已发出旧宝贝的删除";
+    }
+  }
+  if (said) *said = text;
+  return done;
 }
 
 namespace {
@@ -952,11 +1014,16 @@ CNotifyContext* NewSettlingCallsContext(HANDLE cancel) {
   return context;
 }
 
+// The item a line of the start's settling names.
+CString MarkedItemText(const CPublishSentMark& mark) {
+  return mark.kind == kSentRenewal   ? "翻新重生宝贝 " + mark.source
+         : mark.kind == kSentFission ? "裂变宝贝 " + mark.source + " " + mark.title
+                                     : "宝贝 " + mark.numIid.ToString() + " " + mark.title;
+}
+
 // What the start's settling says of one mark.
 CString SettledText(const CPublishSentMark& mark, int found, const CString& detail) {
-  CString what = mark.kind == kSentRenewal ? "翻新重生宝贝 " + mark.source
-                 : mark.kind == kSentFission ? "裂变宝贝 " + mark.source + " " + mark.title
-                                             : "宝贝 " + mark.numIid.ToString() + " " + mark.title;
+  CString what = MarkedItemText(mark);
   if (mark.waiting) return what + "：上次未发送，无需核对";
   if (found > 0) return what + "：已在线上核对，宝贝已发布 " + mark.itemId;
   if (found == 0) return what + "：线上没有该宝贝，可以再次发布";
@@ -998,7 +1065,10 @@ int CTBService::SettleSentMarks(HANDLE cancel, const std::function<void(const CS
       if (mark.kind == kSentLocalItem || mark.itemId.IsEmpty()) {
         found = FindSentItemOnline(mark, cancel, mark.itemId);
         settled += found >= 0;
-        say(SettledText(mark, found, GetLastErrorText()));
+        // A renewal found online has its line once its old item is dealt with.
+        if (mark.kind != kSentRenewal || found <= 0) say(SettledText(mark, found, GetLastErrorText()));
+      } else if (mark.kind == kSentFission) {
+        say(MarkedItemText(mark) + "：新宝贝 " + mark.itemId + " 已在线上，再次上传该裂变标题时只添加图片");
       }
       if (found == 0) publishsent::Clear(*db, numIid);
       if (found <= 0) continue;
@@ -1008,7 +1078,11 @@ int CTBService::SettleSentMarks(HANDLE cancel, const std::function<void(const CS
       }
       publishsent::SetItemId(*db, numIid, mark.itemId);
     }
-    if (mark.kind == kSentRenewal) CompleteRenewal(mark, calls, 1);
+    if (mark.kind == kSentRenewal) {
+      CString done;
+      CompleteRenewal(mark, calls, 1, &done);
+      say(MarkedItemText(mark) + "：" + done);
+    }
   }
   NotifyAndReleaseContext(calls, 0);
   return settled;

@@ -1,7 +1,8 @@
 #pragma once
 // Online items for the procedures that make new items from them (renewals, fissions): an
 // item's record and edit schema, its place in the shop's lists, and the marketplace's delete,
-// which deletes an item once and refuses it afterwards as already deleted.
+// which deletes an item once (it leaves the shop's lists and details) and refuses it
+// afterwards as already deleted.
 #include "publishing/tests/PublishTaskFixture.h"
 
 #include "foundation/CodePage.h"
@@ -73,6 +74,7 @@ class OnlineItemsTest : public PublishTaskTest {
     if (!deleted.insert(id).second)
       return fakes::MethodReply{
           fakes::FakeGateway::ErrorXml("15", "Remote service error", "isv.item-is-delete:invalid-numIid-or-iid")};
+    gateway.Shop().RemoveItem(atoll(id.c_str()));
     return fakes::MethodReply{"<alibaba_item_operate_delete_response><result>success</result>"
                               "</alibaba_item_operate_delete_response>"};
   }

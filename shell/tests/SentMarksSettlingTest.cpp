@@ -94,5 +94,47 @@ TEST_F(SentMarksSettlingTest, TheWindowOpensCentredOverTheMainWindow) {
   ::DestroyWindow(settling.OutputWindow());
 }
 
+// A mark whose new item is known already is finished without a look at the lists (a renewal's
+// old item deleted, a fission left for its pictures): it has its line all the same, naming
+// the item and what was done.
+TEST_F(SentMarksSettlingTest, AMarkWhoseItemIsKnownHasItsLineToo) {
+  WithService();
+  Open();
+  struct Known {
+    int kind;
+    const char* source;
+    const char* title;
+    const char* item;
+    const char* said;
+  };
+  const Known known[] = {
+      {kSentRenewal, "680000000035", "轻薄保湿面霜 35号", "680000099001", "旧宝贝"},
+      {kSentFission, "680000000036", "轻薄保湿面霜 36号", "680000099002", "只添加图片"},
+  };
+  for (const Known& k : known) {
+    CPublishSentMark mark;
+    mark.kind = k.kind;
+    mark.source = k.source;
+    mark.title = k.title;
+    mark.sentTime = "2026-01-01 10:00:00";
+    ASSERT_TRUE(publishsent::Mark(db, mark));
+    ASSERT_TRUE(publishsent::RecordHeld(db, mark, {}));
+    ASSERT_TRUE(publishsent::SetItemId(db, mark.numIid, k.item));
+  }
+  CSentMarksSettling settling;
+  ASSERT_TRUE(settling.Start(*app.GetService(), db));
+  ASSERT_TRUE(UiPumpUntil([&] { return settling.Finished(); }, kEventWaitMs));
+  UiPumpUntil([&] { return OutputText(settling.OutputWindow()).find("核对完成") != std::string::npos; }, kEventWaitMs);
+  const std::string text = OutputText(settling.OutputWindow());
+  for (const Known& k : known) {
+    const size_t line = text.find(k.source);
+    ASSERT_NE(std::string::npos, line) << "no line names " << k.source << ":\n" << text;
+    const std::string rest = text.substr(line, text.find('\n', line) - line);
+    EXPECT_NE(std::string::npos, rest.find(k.item)) << rest;
+    EXPECT_NE(std::string::npos, rest.find(k.said)) << rest;
+  }
+  ::DestroyWindow(settling.OutputWindow());
+}
+
 }  // namespace
 }  // namespace mainframeservicetest

@@ -247,8 +247,14 @@ void AddItemWalkMethods(FakeGateway& gateway, FakeItemWalks& walks) {
   gateway.SetMethod("taobao.items.seller.list.get",
                     [&walks](FakeGateway&, const GatewayRequest& r) { return MethodReply{walks.SellerListXml(r)}; },
                     Rule::Needed);
+  // An item the walk does not hold may be one a publish made meanwhile: the shop has it.
   gateway.SetMethod("taobao.item.seller.get",
-                    [&walks](FakeGateway&, const GatewayRequest& r) { return MethodReply{walks.ItemSellerXml(r)}; },
+                    [&walks](FakeGateway& g, const GatewayRequest& r) {
+                      std::string xml = walks.ItemSellerXml(r);
+                      if (xml.find("isv.item-not-exist") == std::string::npos) return MethodReply{xml};
+                      std::string published = g.Shop().ItemSellerXml(r.params);
+                      return MethodReply{published.empty() ? xml : published};
+                    },
                     Rule::Needed);
   for (const char* method : {"alibaba.item.operate.upshelf", "alibaba.item.operate.downshelf",
                              "alibaba.item.operate.delete"}) {

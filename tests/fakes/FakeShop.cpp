@@ -44,6 +44,12 @@ void FakeShop::AddItem(const FakeItem& item) {
   GiveCreationTime(items_.back());
 }
 
+void FakeShop::RemoveItem(int64_t numIid) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  items_.erase(std::remove_if(items_.begin(), items_.end(), [numIid](const FakeItem& i) { return i.numIid == numIid; }),
+               items_.end());
+}
+
 void FakeShop::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   items_.clear();

@@ -108,6 +108,8 @@ class FakeShop {
   void SetNick(const std::string& nick);
   std::string Nick() const;
   void AddItem(const FakeItem& item);
+  // A deleted item: in no list and no detail any more.
+  void RemoveItem(int64_t numIid);
   void Clear();
   std::vector<FakeItem> Items() const;
   // The items `keep` takes, copied under the lock: a list read copies only what it answers.
