@@ -61,21 +61,33 @@ void PaintedFace::Place(const QRect& g) {
   m_placing = false;
 }
 
-void PaintedFace::paintEvent(QPaintEvent*) {
+// Only the rectangles the paint asks for are filled and drawn, one by one: a whole picture
+// clipped to a few fields has the raster engine cut it into pieces for its thread pool and
+// wake those threads at every paint, for pixels the clip then throws away. The rectangles
+// of a region do not overlap, so each pixel is drawn once, as the whole picture would.
+void PaintedFace::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  const QRegion& region = event->region();
   QRect client = ClientRect();
-  if (client != rect()) PaintFrame(p, client);
+  if (client != rect()) PaintFrame(p, client, region);
   if (m_picture.isNull()) {
-    if (m_background.isValid()) p.fillRect(client, m_background);
+    if (m_background.isValid()) {
+      for (const QRect& r : region) p.fillRect(r & client, m_background);
+    }
   } else {
-    p.drawImage(client.topLeft(), m_picture);
+    const QRect picture(client.topLeft(), m_picture.size());
+    for (const QRect& r : region) {
+      const QRect part = r & picture;
+      if (!part.isEmpty()) p.drawImage(part.topLeft(), m_picture, part.translated(-client.topLeft()));
+    }
   }
   if (!m_vbar.isNull()) p.drawImage(m_vpos, m_vbar);
   if (!m_hbar.isNull()) p.drawImage(m_hpos, m_hbar);
 }
 
-void PaintedFace::PaintFrame(QPainter& p, const QRect& client) {
-  p.fillRect(rect(), GdiColor(GetSysColor(COLOR_BTNFACE)));
+void PaintedFace::PaintFrame(QPainter& p, const QRect& client, const QRegion& region) {
+  const QColor face = GdiColor(GetSysColor(COLOR_BTNFACE));
+  for (const QRect& r : region) p.fillRect(r & rect(), face);
   p.setPen(GdiColor(GetSysColor(COLOR_WINDOWFRAME)));
   // A child whose only non-client part is a scroll bar has no border line.
   RECT border = UiNonClientInsets(m_style & ~(WS_VSCROLL | WS_HSCROLL), 0);

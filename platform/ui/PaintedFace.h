@@ -37,7 +37,7 @@ class PaintedFace : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }  // Tab is the window's key
 
  private:
-  void PaintFrame(QPainter& p, const QRect& client);
+  void PaintFrame(QPainter& p, const QRect& client, const QRegion& region);
   QPoint ToClient(const QPointF& pos) const;
   QRect ClientRect() const;
   QRect CloseBox() const;

@@ -1,6 +1,6 @@
 // What faces look like: a combo box of a dialog template is as high as its closed box, and a
 // window painted by its own worker thread shows its picture in a grab taken right after it
-// appeared.
+// appeared, and a window painted again in part shows in that part what a whole paint shows.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +14,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Window.h"
@@ -96,6 +97,66 @@ TEST_F(FaceRenderTest, WorkerPaintedWindowGrabbedRightAfterItAppeared) {
   EXPECT_EQ(image.pixelColor(60, 30), QColor(Qt::black));
   quit = true;
   ui.join();
+}
+
+// Two colours side by side and a translucent band across them, so a picture drawn at a wrong
+// place or over nothing shows.
+class PatternWnd : public CWnd {
+ public:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(CRect(0, 0, rc.Width() / 2, rc.Height()), RGB(200, 30, 30));
+    dc.FillSolidRect(CRect(rc.Width() / 2, 0, rc.Width(), rc.Height()), RGB(30, 30, 200));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PatternWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// A field's paint repaints its parent only under the field; a bordered or captioned parent
+// paints there its owner's picture in its place (and its frame as a whole paint does), and
+// nothing beside it.
+TEST_F(FaceRenderTest, PaintOfSomeRectanglesShowsThePictureInPlace) {
+  Watchdog dog;
+  for (DWORD style : {DWORD(WS_POPUP | WS_BORDER), DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU)}) {
+    SCOPED_TRACE(style);
+    PatternWnd w;
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0, nullptr, nullptr), "t", style | WS_VISIBLE, 300, 300, 200, 120,
+                           nullptr, nullptr));
+    UiPumpFor(50);
+    QWidget* face = UiFind(w.m_hWnd)->face.data();
+    ASSERT_NE(face, nullptr);
+    QImage whole(face->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::green);
+    face->render(&whole);
+    const QRegion parts = QRegion(5, 20, 60, 12) + QRegion(90, 50, 20, 40) + QRegion(0, 0, 200, 3);
+    QImage some(face->size(), QImage::Format_ARGB32_Premultiplied);
+    some.fill(Qt::green);
+    face->render(&some, QPoint(), parts);
+    // In the client the owner's two colours, split at the client's middle; on the frame what
+    // the whole paint has there.
+    CRect client, window;
+    w.GetClientRect(&client);
+    w.ClientToScreen(&client);
+    w.GetWindowRect(&window);
+    client.OffsetRect(-window.left, -window.top);
+    int differ = 0, outside = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+      for (int x = 0; x < whole.width(); ++x) {
+        QRgb want = whole.pixel(x, y);
+        if (client.PtInRect(CPoint(x, y))) want = x - client.left < client.Width() / 2 ? qRgb(200, 30, 30) : qRgb(30, 30, 200);
+        if (parts.contains(QPoint(x, y))) differ += some.pixel(x, y) != want;
+        else outside += some.pixel(x, y) != QColor(Qt::green).rgba();
+      }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(outside, 0);
+    w.DestroyWindow();
+  }
 }
 
 }  // namespace
