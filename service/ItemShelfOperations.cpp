@@ -172,8 +172,11 @@ int32_t OnItemOperateDelete(DWORD code, tag_XMLElement* root, void* userData, co
       CNotifyContext::SendNotify(p.m_notify, WM_UPLOAD_ITEM_SUCCEEDED, 0);
       return;
     }
-    if (gone) return;
-    if (const auto* renewal = dynamic_cast<const CRenewalDeleteParam*>(&p))
+    const auto* renewal = dynamic_cast<const CRenewalDeleteParam*>(&p);
+    // A renewal's old item already gone is what the renewal wanted; any other delete of a
+    // gone item still reports failure, with its reason for the delete task.
+    if (gone && renewal) return;
+    if (renewal)
       TellRenewalDeleteRefused(*renewal, reason);
     // Otherwise only the upload task that deletes online items shows the reason.
     else if (p.m_notify && p.m_notify->m_lParam == 8)
