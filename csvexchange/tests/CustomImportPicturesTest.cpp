@@ -77,6 +77,23 @@ class CustomImportPictures : public CustomCsvTest {
     }
     return out;
   }
+  // Imports the rows, written to csv, as new local items with every question answered no;
+  // the questions asked, in order, are added to asked.
+  void ImportAnsweringNo(const std::string& csv, const CsvRows& rows, std::vector<std::string>* asked) {
+    UiSetMessageBoxHook([asked](HWND, const CString& text, const CString&, UINT) {
+      asked->push_back(text.GetString());
+      return IDNO;
+    });
+    WriteCsv(csv, rows);
+    ImportDialog import;
+    const int loaded = import.Load(csv);
+    if (loaded == 1) {
+      import.AddMode(false, false);
+      import.Run();
+    }
+    UiSetMessageBoxHook(nullptr);
+    ASSERT_EQ(1, loaded);
+  }
 
   fakes::FakeGateway gateway;
   std::unique_ptr<fakes::FakePictureHost> pictures;
@@ -494,16 +511,7 @@ TEST_F(CustomImportPictures, TheQuestionNamesEveryFileItAsksAbout) {
                                       Path("./shared/logo.jpg"), Path("shared/../shared/logo.jpg"), secret})
     rows.push_back({"裙", spelling});
   std::vector<std::string> asked;
-  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
-    asked.push_back(text.GetString());
-    return IDNO;
-  });
-  WriteCsv(Path("in.csv"), rows);
-  ImportDialog import;
-  ASSERT_EQ(1, import.Load(Path("in.csv")));
-  import.AddMode(false, false);
-  import.Run();
-  UiSetMessageBoxHook(nullptr);
+  ASSERT_NO_FATAL_FAILURE(ImportAnsweringNo(Path("in.csv"), rows, &asked));
   ASSERT_EQ(1u, asked.size());
   EXPECT_NE(std::string::npos, asked[0].find(secret)) << asked[0];
 }
@@ -532,16 +540,7 @@ TEST_F(CustomImportPictures, NoFileTheQuestionTakesHidesBehindTheFirstFive) {
   Put(secret, Jpeg(4000, 9));
   rows.push_back({"裙", secret});
   std::vector<std::string> asked;
-  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
-    asked.push_back(text.GetString());
-    return IDNO;
-  });
-  WriteCsv(Path("in.csv"), rows);
-  ImportDialog import;
-  ASSERT_EQ(1, import.Load(Path("in.csv")));
-  import.AddMode(false, false);
-  import.Run();
-  UiSetMessageBoxHook(nullptr);
+  ASSERT_NO_FATAL_FAILURE(ImportAnsweringNo(Path("in.csv"), rows, &asked));
   ASSERT_EQ(1u, asked.size());
   EXPECT_NE(std::string::npos, asked[0].find(secret)) << asked[0];
 }
@@ -587,16 +586,7 @@ TEST_F(CustomImportPictures, NoNameMakesALineOfTheQuestion) {
   Put(secret, Jpeg(4000, 9));
   CsvRows rows = {{"宝贝名称", "主图1"}, {"裙", Path("csv/pics/logo.jpg")}, {"裙", secret}};
   std::vector<std::string> asked;
-  UiSetMessageBoxHook([&](HWND, const CString& text, const CString&, UINT) {
-    asked.push_back(text.GetString());
-    return IDNO;
-  });
-  WriteCsv(Path("csv/in.csv"), rows);
-  ImportDialog import;
-  ASSERT_EQ(1, import.Load(Path("csv/in.csv")));
-  import.AddMode(false, false);
-  import.Run();
-  UiSetMessageBoxHook(nullptr);
+  ASSERT_NO_FATAL_FAILURE(ImportAnsweringNo(Path("csv/in.csv"), rows, &asked));
   ASSERT_EQ(1u, asked.size());
   const std::string& q = asked[0];
   // The first line, one line for each of the two files, the last line.

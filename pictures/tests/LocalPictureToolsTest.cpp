@@ -62,6 +62,20 @@ class LocalPictureToolsTest : public PictureToolsTest {
       texts.push_back(dlg.GetTargetList().GetItemText(i, column).GetString());
     return texts;
   }
+  // Runs the folder watermark tool once over a folder below the scratch folder, chosen through
+  // the chooser, with mark.png as the mark; its log is put in log.
+  void WatermarkFolder(const std::string& folder, std::string* log) {
+    CMarkWaterImgDirDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
+    chooserAnswers = {{Gbk(folder)}};
+    Click(dlg, IDC_TOOL_ADD_DIR);
+    dlg.SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("mark.png").c_str());
+    ASSERT_TRUE(Run(dlg));
+    CString text;
+    dlg.GetLog().GetWindowText(text);
+    dlg.DestroyWindow();
+    *log = text.GetString();
+  }
 };
 
 // The targets of the list tools, in list order.
@@ -371,18 +385,10 @@ TEST_F(LocalPictureToolsTest, AFolderLinkInTheChosenTreeLeadsNowhere) {
   std::filesystem::create_directory_symlink(".", Utf8(Gbk("supplier/again")));
   const std::string photoBefore = Bytes(photo);
 
-  CMarkWaterImgDirDlg dlg;
-  ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
-  chooserAnswers = {{Gbk("supplier")}};
-  Click(dlg, IDC_TOOL_ADD_DIR);
-  dlg.SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("mark.png").c_str());
-  ASSERT_TRUE(Run(dlg));
-  CString log;
-  dlg.GetLog().GetWindowText(log);
-  dlg.DestroyWindow();
+  std::string text;
+  ASSERT_NO_FATAL_FAILURE(WatermarkFolder("supplier", &text));
 
   EXPECT_EQ(Bytes(photo), photoBefore) << "a picture outside the chosen folder was rewritten";
-  std::string text = log.GetString();
   size_t times = 0;
   for (size_t at = text.find("a.jpg成功"); at != std::string::npos; at = text.find("a.jpg成功", at + 1)) ++times;
   EXPECT_EQ(times, 1u) << "the chosen folder's own picture was watermarked " << times << " times";
@@ -533,15 +539,8 @@ TEST_F(LocalPictureToolsTest, TheFolderToolStaysInTheChosenFolderWhateverANameHo
     int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(inotify_add_watch(watch, Utf8(Gbk("supplier/a.jpg")).c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
 
-    CMarkWaterImgDirDlg dlg;
-    ASSERT_TRUE(dlg.Create(IDD_MARKWATERIMGDIR_DLG));
-    chooserAnswers = {{Gbk("supplier")}};
-    Click(dlg, IDC_TOOL_ADD_DIR);
-    dlg.SetDlgItemText(IDC_TOOL_MARK_EDIT, Gbk("mark.png").c_str());
-    ASSERT_TRUE(Run(dlg));
-    CString log;
-    dlg.GetLog().GetWindowText(log);
-    dlg.DestroyWindow();
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(WatermarkFolder("supplier", &log));
     int writes = 0;
     alignas(inotify_event) char events[4096];
     for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
@@ -550,12 +549,10 @@ TEST_F(LocalPictureToolsTest, TheFolderToolStaysInTheChosenFolderWhateverANameHo
     close(watch);
 
     EXPECT_TRUE(Bytes(photo) == photoBefore) << "a photo outside the chosen folder was rewritten";
-    EXPECT_EQ(std::string(log.GetString()).find("photo.jpg"), std::string::npos)
-        << "the walk went outside the chosen folder";
+    EXPECT_EQ(log.find("photo.jpg"), std::string::npos) << "the walk went outside the chosen folder";
     EXPECT_EQ(writes, 1) << "a.jpg was rewritten " << writes << " times";
     const char* counted = c.name ? "个名称含路径分隔符的条目未处理" : "个另有硬链接的文件未处理";
-    EXPECT_NE(std::string(log.GetString()).find(Gbk("supplier") + "文件夹中的1" + counted), std::string::npos)
-        << log.GetString();
+    EXPECT_NE(log.find(Gbk("supplier") + "文件夹中的1" + counted), std::string::npos) << log;
     Picture(photo, 60, 40, Gdiplus::Color(20, 90, 160));
   }
 }
