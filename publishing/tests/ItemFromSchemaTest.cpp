@@ -232,7 +232,8 @@ TEST_F(ItemFromSchemaTest, TheRenewalsBarCountsTheItemsDoneAsTheirRowsFill) {
   while (Title(hwnd).find("(任务完成)") == std::string::npos) {
     UiPumpFor(5);
     int done = 0;
-    for (int i = 0; i < count; ++i) done += Column(i, CBatchTaskReportRecord::kColumnResult).empty() ? 0 : 1;
+    for (const std::string& result : ColumnsWhileRunning(hwnd, count, CBatchTaskReportRecord::kColumnResult))
+      done += result.empty() ? 0 : 1;
     int pos = int(SendMessage(bar, PBM_GETPOS, 0, 0));
     // A row shows its result just before its item counts as done.
     if (pos < done - 1 || pos > done) apart.push_back(std::to_string(pos) + " of " + std::to_string(done));

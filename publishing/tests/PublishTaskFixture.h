@@ -91,6 +91,27 @@ class PublishTaskTest : public PublishTest {
     CBatchTaskReportRecord* row = frame.load()->GetReport()->GetTaskRecord(index);
     return row ? row->GetText(column).GetString() : "<no row>";
   }
+  // The same read while the task runs: done on the window's own thread, which writes the
+  // rows, through a message its subclassed procedure answers.
+  std::vector<std::string> ColumnsWhileRunning(HWND hwnd, int count, int column) {
+    struct Read {
+      PublishTaskTest* test;
+      int count, column;
+      std::vector<std::string> texts;
+    } read{this, count, column, {}};
+    static std::atomic<WNDPROC> previous{nullptr};
+    static constexpr UINT kReadRows = WM_APP + 0x3A71;
+    WNDPROC proc = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+      if (msg != kReadRows) return CallWindowProc(previous.load(), h, msg, w, l);
+      auto* r = reinterpret_cast<Read*>(l);
+      for (int i = 0; i < r->count; ++i) r->texts.push_back(r->test->Column(i, r->column));
+      return 1;
+    };
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    SendMessage(hwnd, kReadRows, 0, reinterpret_cast<LPARAM>(&read));
+    SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous.load()));
+    return read.texts;
+  }
 
   TestPublishingHost phost;
   std::mutex boxMutex;
