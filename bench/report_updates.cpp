@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -175,16 +176,33 @@ Figures Run(int rows) {
 
 }  // namespace
 
+// The round whose GUI thread time per update is the median of its size's rounds.
+Figures Median(std::vector<Figures> rounds) {
+  std::sort(rounds.begin(), rounds.end(),
+            [](const Figures& a, const Figures& b) { return a.guiCpuPerUpdateUs < b.guiCpuPerUpdateUs; });
+  return rounds[rounds.size() / 2];
+}
+
 int main() {
   UiTestInitialize(1024, 768);
-  Figures big = Run(kRows);
-  Figures small = Run(kSmallRows);
+  // The two sizes take turns, several rounds each, and each is judged by its median round: the
+  // GUI thread's time per update is mostly waking for the worker's messages, which another
+  // program's load on the machine makes dearer for a while, whichever size runs then.
+  const int rounds = BenchSize(5, 1);
+  std::vector<Figures> bigRounds, smallRounds;
+  for (int r = 0; r < rounds; ++r) {
+    bigRounds.push_back(Run(kRows));
+    smallRounds.push_back(Run(kSmallRows));
+  }
+  Figures big = Median(bigRounds);
+  Figures small = Median(smallRounds);
   for (auto [rows, f] : {std::pair<int, Figures>{kRows, big}, std::pair<int, Figures>{kSmallRows, small}}) {
-    std::printf("report updates: %d rows answering %d items: last row shown after %.0f ms; per update %.1f us of "
-                "the GUI thread's processor time (%.1f us in the handler), %.1f us the worker's round trip; "
-                "longest GUI stall %.1f ms of its own work (target < 100), %.1f ms on the wall clock\n",
-                rows, kUpdates, f.lastRowMs, f.guiCpuPerUpdateUs, f.perUpdateUs, f.perSendUs, f.longestCpuStallMs,
-                f.longestStallMs);
+    std::printf("report updates: %d rows answering %d items (median of %d rounds): last row shown after %.0f ms; "
+                "per update %.1f us of the GUI thread's processor time (%.1f us in the handler), %.1f us the "
+                "worker's round trip; longest GUI stall %.1f ms of its own work (target < 100), %.1f ms on the "
+                "wall clock\n",
+                rows, kUpdates, rounds, f.lastRowMs, f.guiCpuPerUpdateUs, f.perUpdateUs, f.perSendUs,
+                f.longestCpuStallMs, f.longestStallMs);
   }
   std::printf("gui thread ratio %.2f (the GUI thread's whole processor time per update: %.1f us at %d rows / "
               "%.1f us at %d rows, target <= 1.5)\n",
