@@ -90,8 +90,11 @@ void PrepareEngineEnvironment() {
     bool headless = qpa && std::strcmp(qpa, "offscreen") == 0;
     if (geteuid() == 0 || headless) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+    // Renderers still come from the engine's zygote, as on a desktop: started each on its own
+    // (--no-zygote) every view's renderer loads the engine's libraries afresh and the program
+    // forks itself for it, which cost the tests more than half of their time.
     if (headless && flags.find("--disable-gpu") == std::string::npos)
-      flags += " --disable-gpu --disable-gpu-compositing --disable-dev-shm-usage --no-zygote";
+      flags += " --disable-gpu --disable-gpu-compositing --disable-dev-shm-usage";
     // The engine's own network stack reaches no host at all, a name or an address: what it
     // fetches goes through the program's guarded client (OutsideFetches.h), and a hint of a
     // page (a preconnect, a name to look up early) finds nothing to connect to.
