@@ -45,12 +45,27 @@ class StartupTest : public ScratchProgramDirTest {
  protected:
   StartupTest() : ScratchProgramDirTest("merchora_startup_") {}
   static void SetUpTestSuite() { UiTestInitialize(); }
+  static void TearDownTestSuite() {
+    if (!s_firstStartCopy.empty()) std::system(("rm -rf '" + s_firstStartCopy + "'").c_str());
+    s_firstStartCopy.clear();
+  }
 
   void SetUp() override {
     ScratchProgramDirTest::SetUp();
     demo = std::make_unique<fakes::FakeDemo>(gateway);
     ASSERT_TRUE(gateway.Start(0));
     demo->Started();
+    WriteGatewaySettings();
+    SetShellOpenProgram("true");
+    UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
+      std::lock_guard<std::mutex> lock(mutex);
+      boxes.push_back(text.GetString());
+      return IDOK;
+    });
+    CTransportContext::Get().netSleepTime = 20;
+  }
+  // The settings that send the program to this test's gateway.
+  void WriteGatewaySettings() {
     std::string ini = dir_ + "tbsystem.ini";
     std::string port = std::to_string(gateway.Port());
     for (const char* key : {"relay_host0", "relay_host1", "relay_host2", "fixed_host", "kep_host", "mock_host"})
@@ -62,13 +77,6 @@ class StartupTest : public ScratchProgramDirTest {
                               ini.c_str());
     WritePrivateProfileString("system", "multhreadnum", "2", ini.c_str());
     WritePrivateProfileString("system", "https", "0", ini.c_str());  // the fake speaks plain http
-    SetShellOpenProgram("true");
-    UiSetMessageBoxHook([this](HWND, const CString& text, const CString&, UINT) {
-      std::lock_guard<std::mutex> lock(mutex);
-      boxes.push_back(text.GetString());
-      return IDOK;
-    });
-    CTransportContext::Get().netSleepTime = 20;
   }
   void TearDown() override {
     SetLoginDialogHook(nullptr);
@@ -152,6 +160,25 @@ class StartupTest : public ScratchProgramDirTest {
     ASSERT_TRUE(Start([&](HWND dialog, UINT) { EnterCode(dialog, code); }));
     Exit();
   }
+  // The program folder a first start leaves (its settings, the stored login, the account
+  // folder with its databases), for tests that start from there. The first call in a test
+  // program makes it by FirstStart and keeps a copy; later calls lay that copy into their own
+  // folder, the same files at a fraction of a start's cost, pointed at their own gateway. The
+  // demo seller's session is the same in every run, so the stored login stays good.
+  void StoredFirstStart() {
+    if (s_firstStartCopy.empty()) {
+      FirstStart();
+      if (HasFatalFailure()) return;
+      std::string copy = "/tmp/merchora_first_start_XXXXXX";
+      ASSERT_NE(mkdtemp(copy.data()), nullptr);
+      fs::copy(dir_, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      s_firstStartCopy = copy;
+      return;
+    }
+    fs::copy(s_firstStartCopy, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    WriteGatewaySettings();
+  }
+  static inline std::string s_firstStartCopy;
 
   fakes::FakeGateway gateway;
   std::unique_ptr<fakes::FakeDemo> demo;

@@ -15,7 +15,7 @@ class StoredLoginTest : public StartupTest {};
 
 TEST_F(StoredLoginTest, StoredLoginsComeNewestFirstAndTheLastOneCanBeDeleted) {
   Watchdog dog;
-  FirstStart();
+  StoredFirstStart();
   {
     CLocalDB db;
     db.OpenLoginDB((dir_ + "tblogin.db").c_str());
@@ -47,7 +47,7 @@ TEST_F(StoredLoginTest, StoredLoginsComeNewestFirstAndTheLastOneCanBeDeleted) {
 
 TEST_F(StoredLoginTest, AStoredLoginStartsWithoutANewCode) {
   Watchdog dog;
-  FirstStart();
+  StoredFirstStart();
   ASSERT_TRUE(Start([&](HWND dialog, UINT id) {
     EXPECT_EQ(UINT(IDD_DB_USER_LOGIN), id);
     Click(dialog, IDOK);
@@ -60,7 +60,7 @@ TEST_F(StoredLoginTest, AStoredLoginStartsWithoutANewCode) {
 // The refused session is told, forgotten, and the seller goes on with a new code.
 TEST_F(StoredLoginTest, ARefusedStoredSessionLeadsToTheCodeDialog) {
   Watchdog dog;
-  FirstStart();
+  StoredFirstStart();
   gateway.SetSession("6100another-session-now");
   BOOL started = Start([&](HWND dialog, UINT id) {
     if (id == IDD_DB_USER_LOGIN) Click(dialog, IDOK);
@@ -75,7 +75,7 @@ TEST_F(StoredLoginTest, ARefusedStoredSessionLeadsToTheCodeDialog) {
 TEST_F(StoredLoginTest, AccountStepsNameTheNickWhenTheyFail) {
   Watchdog dog;
   // Another process of this folder holds the account.
-  FirstStart();
+  StoredFirstStart();
   CMerchoraApp holder;
   holder.m_nick = kNick;
   ASSERT_EQ(1, holder.CheckSingleInstance());
