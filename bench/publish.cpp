@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
 
   printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
          kInFlight);
-  printf("publish ratio %.2f (peer baseline, pictures then the submit / ours, target >= 0.25)\n", baseline / ours);
+  printf("publish ratio %.2f (peer baseline, pictures then the submit / ours, target >= 0.3)\n", baseline / ours);
   printf("publish_whole_items ratio %.2f (peer baseline, 16 whole items at once / ours)\n", whole / ours);
   printf("publish_look ratio %.2f of ours: %.1f list calls an item, %.2f s added to the replay\n",
          std::max(0.0, withLooks - baseline) / ours, double(looks) / kItems, std::max(0.0, withLooks - baseline));

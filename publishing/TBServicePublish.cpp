@@ -64,11 +64,10 @@ const char kPublishedAlreadyText[] = "该宝贝已发布到店里，未再次发
 // A local item recorded published is online already: a clear success stored it so, or the
 // check found its copy after an unclear answer (sold out or taken down since, it may be). Sent
 // again it would be in the shop twice, so the row says it is published and nothing goes. 0
-// when the item may be sent.
-int32_t PublishedAlready(const CGoodsNumIID& numIid, CNotifyContext* ctx) {
-  CLocalDB* db = GetServiceHost().LocalDB();
-  CGoodsInfo item;
-  if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0 || item.item_state != 8) return 0;
+// when the item may be sent. item: the local record as the publish read it, null when it was
+// not read.
+int32_t PublishedAlready(const CGoodsInfo* item, CNotifyContext* ctx) {
+  if (!item || item->item_state != 8) return 0;
   AddRefContext(ctx);
   CNotifyContext::SendNotify(ctx, WM_UPLOAD_ITEM_SUCCEEDED, 0);
   CNotifyContext::SendNotify(ctx, WM_UPLOAD_RESULT_TEXT, reinterpret_cast<LPARAM>(kPublishedAlreadyText));
@@ -154,10 +153,10 @@ int32_t CTBService::PublishItem(const char* numIidText, CNotifyContext* notify, 
   if (const char* blocked = PublishBlockerText()) return fail(nullptr, blocked);
   // An earlier submit whose outcome is unknown is settled before any picture goes up.
   if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
-  if (PublishedAlready(numIid, notify)) return 1;
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
   int read = db ? db->GetItem(numIid, kPublishLocalState, &item) : 0;
+  if (PublishedAlready(read > 0 ? &item : nullptr, notify)) return 1;
   if (read <= 0) {
     CString reason;
     reason.Format("读取该商品记录失败（%s)(%d)", numIidText ? numIidText : "", read);
@@ -191,10 +190,11 @@ int32_t CTBService::PublishItemWithSchema(const char* numIidText, CNotifyContext
   };
   if (const char* blocked = PublishBlockerText()) return fail(blocked);
   if (int settled = SettlePublishSent(numIid, notify); settled != 0) return settled > 0 ? 1 : int32_t(TOP_E_FAILED);
-  if (PublishedAlready(numIid, notify)) return 1;
   CLocalDB* db = GetServiceHost().LocalDB();
   CGoodsInfo item;
-  if (!db || db->GetItem(numIid, kPublishLocalState, &item) <= 0) return fail("本地数据库中查不到该宝贝信息");
+  const bool read = db && db->GetItem(numIid, kPublishLocalState, &item) > 0;
+  if (PublishedAlready(read ? &item : nullptr, notify)) return 1;
+  if (!read) return fail("本地数据库中查不到该宝贝信息");
   CString reason;
   if (!CheckItemBeforeUpload(&item, reason, UploadOf::NewItem)) return fail(reason);
   if (!MoveDescLocalPicturesBeforeSend(item, kPublishLocalState, reason)) return fail(reason);

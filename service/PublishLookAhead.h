@@ -2,9 +2,9 @@
 // A local item's look at the shop, read beside its picture uploads. Before a marked submit
 // leaves, its mark is stored and the shop's lists are read for the items of its title, and
 // what they hold goes into the mark (publishing/README.md); none of it depends on the
-// pictures, so a publish stores the mark and starts the read (which records what it found)
-// when its pictures start going up, and the submit takes the outcome once they are up: the
-// item waits for the longer of the two, not for both.
+// pictures, so a publish hands the look (the mark's write, then the read, which records what
+// it found) to a thread beside its own when its pictures start going up, and the submit takes
+// the outcome once they are up: the item waits for the longer of the two, not for both.
 //
 // The read runs on a companion of the calling thread (one per thread, kept for its next
 // item, so the lists' connection stays open). The object is the calling thread's look-ahead
@@ -21,11 +21,12 @@
 
 class CPublishLookAhead {
  public:
-  // Reads the lists (and records them): 0 and the numbers of the title's items, or -1 and the
-  // failure's text.
+  // Stores the mark, reads the lists and records them: 0 and the numbers of the title's items,
+  // or -1 and the failure's text.
   using Read = std::function<int(std::vector<CString>& held, CString& failure)>;
 
-  // mark is stored; sendsAtLook is the title's send count before the read (CSameTitleSends).
+  // mark: what read stores; sendsAtLook is the title's send count before the read
+  // (CSameTitleSends).
   // drop runs when the look-ahead goes untaken, after the read ended.
   CPublishLookAhead(const CPublishSentMark& mark, unsigned sendsAtLook, Read read, std::function<void()> drop);
   ~CPublishLookAhead();

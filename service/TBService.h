@@ -411,8 +411,9 @@ class CTBService : public CTBSafeHttp,
   int SettlePublishSent(const CGoodsNumIID& numIid, CNotifyContext* notify);
   // A local item's publish, settled and about to send its pictures: the mark of the item as
   // the publish read it (title, outer_id, category) stored and the shop's lists read beside
-  // the uploads, for the item's submit on this thread to take (CPublishLookAhead). Null when
-  // the mark could not be stored: the submit then marks and looks itself.
+  // the uploads, both on the look's thread, for the item's submit on this thread to take
+  // (CPublishLookAhead; a mark that could not be stored stops the submit there). Null
+  // without a user database: the submit then marks and looks itself.
   std::unique_ptr<CPublishLookAhead> StartPublishLook(const CGoodsNumIID& numIid, const CGoodsInfo& item,
                                                       CNotifyContext* notify);
   // The marked item in the seller's lists (on sale and in stock), by outer_id or title,

@@ -1109,12 +1109,21 @@ std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumI
   mark.cid = item.cid;
   mark.sentTime = MakeRequestTimestamp();
   mark.waiting = true;
-  if (!publishsent::Mark(*db, mark)) return nullptr;
+  // Taken before the look's thread reads anything: a twin sent from now on makes the read stale.
   const unsigned sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
   HANDLE cancel = notify ? notify->m_hCancelEvent : nullptr;
   return std::make_unique<CPublishLookAhead>(
       mark, sendsAtLook,
       [this, db, mark, cancel](std::vector<CString>& numbers, CString& failure) {
+        // The mark is stored on the look's thread too, before its lists are read (an item
+        // another submit makes meanwhile is then in the lists or added to the mark): the
+        // publishing thread goes on with the pictures without waiting for that commit. A mark
+        // that could not be stored stops the submit when it takes the look.
+        CPublishSentMark stored = mark;
+        if (!publishsent::Mark(*db, stored)) {
+          failure = kPublishMarkFailedText + db->StoreFailureText();
+          return -1;
+        }
         // What was read goes into the mark here, while the pictures go up.
         CString readFailure;
         int read = ReadHeld(*this, mark, cancel, numbers, readFailure);

@@ -195,7 +195,8 @@ TEST_F(PublishItemTest, FullCategoryRefusesTheNextItemWithoutARequest) {
 
 // The shop's lists are read for the item's title while its pictures go up, on both roads:
 // the three list reads come while the main picture's answer is still held. A publish that
-// stops at its pictures or at that look sends nothing and leaves no mark.
+// stops at its pictures, at that look or at its mark (stored beside the pictures too) sends
+// nothing and leaves no mark.
 TEST_F(PublishItemTest, TheLookIsReadBesideThePictures) {
   Watchdog dog;
   auto lists = [&] {
@@ -254,6 +255,19 @@ TEST_F(PublishItemTest, TheLookIsReadBesideThePictures) {
     const std::string log = Logged();
     EXPECT_NE(std::string::npos, log.find("读取店里的同名宝贝失败，宝贝未发送：", log.rfind("--- look refused")))
         << log;
+
+    // The mark cannot be stored: the item is not sent, and its row says why.
+    AddItem(n + 3, "看店与传图", "", Picture("main4.jpg", 120, 120));
+    ASSERT_GE(db.UserExecDML("create trigger no_marks before insert on publishsent "
+                             "begin select raise(abort,'refused'); end;"), 0);
+    w.Mark("--- mark refused");
+    EXPECT_TRUE(Publish(n + 3, withSchema));
+    ASSERT_GE(db.UserExecDML("drop trigger no_marks;"), 0);
+    EXPECT_EQ(received, publish.Received());
+    EXPECT_FALSE(marked(n + 3));
+    EXPECT_NE("8", Local(n + 3, "item_state"));
+    const std::string after = Logged();
+    EXPECT_NE(std::string::npos, after.find("记录发布状态失败，宝贝未发送：", after.rfind("--- mark refused"))) << after;
   }
 }
 
