@@ -71,27 +71,43 @@ class DecodedNavigation : public ::testing::Test {
   static void SetUpTestSuite() { UiTestInitialize(); }
 };
 
-// A preview: the frame that shows a description, one per place, all clicked at once.
+// A preview in a window of its own, telling the program's commands to the list given.
+CHtmlBrowse* NewPreview(std::vector<CString>* commands) {
+  auto* preview = new CHtmlBrowse;  // deletes itself with its window
+  if (!preview->Create(nullptr, "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 400), nullptr)) return nullptr;
+  preview->ShowWindow(SW_SHOW);
+  preview->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(commands));
+  return preview;
+}
+
+// The view's document is complete: the engine ends a load only after its frames' documents
+// have loaded, so a frame's link is there to be clicked too.
+::testing::AssertionResult Complete(const CHtmlView& view) {
+  if (UiPumpUntil([&] { return view.IsDocumentComplete() == TRUE; }, kEventWaitMs)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the document did not complete";
+}
+
+// A preview: the frame that shows a description, one per place, all clicked at once. Each
+// shows one spelling's description after another, as the program's preview shows the
+// descriptions of one item after another.
 TEST_F(DecodedNavigation, APreviewKeepsItsDocument) {
   Watchdog dog;
+  std::vector<CString> commands;
+  std::vector<CHtmlBrowse*> previews;
+  for (int place = 0; place < kPlaces; ++place) {
+    previews.push_back(NewPreview(&commands));
+    ASSERT_NE(nullptr, previews.back());
+  }
   for (const char* spelling : kSpellings) {
-    std::vector<CHtmlBrowse*> previews;
-    std::vector<CString> commands;
-    for (int place = 0; place < kPlaces; ++place) {
-      auto* preview = new CHtmlBrowse;  // deletes itself with its window
-      ASSERT_TRUE(preview->Create(nullptr, "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 400), nullptr));
-      preview->ShowWindow(SW_SHOW);
-      preview->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&commands));
-      ASSERT_TRUE(preview->SetHtml(Place(place, spelling)));
-      previews.push_back(preview);
-    }
+    SCOPED_TRACE(spelling);
+    for (int place = 0; place < kPlaces; ++place) ASSERT_TRUE(previews[place]->SetHtml(Place(place, spelling)));
     std::vector<CString> where, written;
     for (CHtmlBrowse* preview : previews) {
       CMyHtmlView* view = preview->GetView();
+      ASSERT_TRUE(Complete(*view));
       ASSERT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("连衣裙") >= 0; }, kEventWaitMs));
       preview->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(preview->m_hWnd), 0);  // the pointer is over it
     }
-    UiPumpFor(QuietMs(500));  // the frames' documents are in
     for (CHtmlBrowse* preview : previews) {
       where.push_back(preview->GetView()->GetLocationURL());
       written.push_back(preview->GetView()->GetDocumentHtml());
@@ -104,40 +120,61 @@ TEST_F(DecodedNavigation, APreviewKeepsItsDocument) {
       EXPECT_EQ(where[place], view->GetLocationURL());
       EXPECT_EQ(written[place], view->GetDocumentHtml());
       EXPECT_GE(view->GetDocumentPlainText().Find("连衣裙"), 0);
-      previews[place]->DestroyWindow();
     }
     EXPECT_TRUE(commands.empty()) << commands[0].GetString();
+    commands.clear();
   }
+  for (CHtmlBrowse* preview : previews) preview->DestroyWindow();
 }
 
 // The description editor in design mode: the seller's edit stays, and reading the description
-// (what a save stores) gives what it gave before the click.
-class DecodedNavigationInEditor : public EditorWindowTest<CHtmlEditView> {};
+// (what a save stores) gives what it gave before the click. One editor per place, all clicked
+// at once; each is given one spelling's description after another, as the item editor's is
+// given one item's after another.
+class DecodedNavigationInEditor : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UiTestInitialize(); }
+  void SetUp() override {
+    for (int place = 0; place < kPlaces; ++place) ASSERT_TRUE(OpenEditorWindow(frames[place], views[place]));
+  }
+  void TearDown() override {
+    for (int place = 0; place < kPlaces; ++place) CloseEditorWindow(frames[place], views[place]);
+  }
+  CFrameWnd* frames[kPlaces] = {};
+  CHtmlEditView views[kPlaces];
+};
 
 TEST_F(DecodedNavigationInEditor, TheSellersEditStays) {
   Watchdog dog;
   for (const char* spelling : kSpellings) {
+    SCOPED_TRACE(spelling);
+    for (int place = 0; place < kPlaces; ++place) ASSERT_TRUE(views[place].SetDocumentHTML(Place(place, spelling)));
+    CString saved[kPlaces], where[kPlaces];
     for (int place = 0; place < kPlaces; ++place) {
       SCOPED_TRACE(Place(place, spelling).GetString());
-      ASSERT_TRUE(view.SetDocumentHTML(Place(place, spelling)));
+      CHtmlEditView& view = views[place];
       ASSERT_TRUE(UiPumpUntil([&] { return view.PasteHTML("<b>包邮</b>") == TRUE; }, kEventWaitMs));
-      UiPumpFor(QuietMs(500));  // the frame's document is in
-      CString saved;
-      ASSERT_TRUE(view.GetBodyInnerHTML(saved));
-      ASSERT_GE(saved.Find("包邮"), 0);
-      const CString where = view.GetLocationURL();
-      EXPECT_TRUE(UiTestClickHtmlView(view, POINT{40, 30}));
-      UiPumpFor(QuietMs(1500));
-      EXPECT_EQ(where, view.GetLocationURL());
+      ASSERT_TRUE(Complete(view));
+      ASSERT_TRUE(view.GetBodyInnerHTML(saved[place]));
+      ASSERT_GE(saved[place].Find("包邮"), 0);
+      where[place] = view.GetLocationURL();
+    }
+    for (int place = 0; place < kPlaces; ++place) EXPECT_TRUE(UiTestClickHtmlView(views[place], POINT{40, 30}));
+    UiPumpFor(QuietMs(1500));
+    for (int place = 0; place < kPlaces; ++place) {
+      SCOPED_TRACE(Place(place, spelling).GetString());
+      CHtmlEditView& view = views[place];
+      EXPECT_EQ(where[place], view.GetLocationURL());
       CString html;
       EXPECT_TRUE(view.GetBodyInnerHTML(html));
-      EXPECT_EQ(saved, html);
+      EXPECT_EQ(saved[place], html);
     }
   }
 }
 
 // The program's command addresses are the page's "about:" addresses as the engine reads them:
 // spelled with a reference, or followed in a frame, they reach the program as a plain one does.
+// One preview shows each link in turn.
 TEST_F(DecodedNavigation, CommandAddressesReachTheProgramInAnySpelling) {
   Watchdog dog;
   const char* const links[] = {
@@ -146,26 +183,25 @@ TEST_F(DecodedNavigation, CommandAddressesReachTheProgramInAnySpelling) {
       "<iframe width=\"200\" height=\"60\" frameborder=\"0\" srcdoc=\"<body style=margin:0><a "
       "href=&quot;ab&amp;#9;out:TB_ZVKgo?id=7&quot;><div style=height:60px>领券</div></a>\"></iframe>",
   };
+  std::vector<CString> commands;
+  CHtmlBrowse* preview = NewPreview(&commands);
+  ASSERT_NE(nullptr, preview);
+  CMyHtmlView* view = preview->GetView();
   for (const char* link : links) {
     SCOPED_TRACE(link);
-    std::vector<CString> commands;
-    auto* preview = new CHtmlBrowse;
-    ASSERT_TRUE(preview->Create(nullptr, "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 400), nullptr));
-    preview->ShowWindow(SW_SHOW);
-    preview->SetCallback(&OnCommand, reinterpret_cast<DWORD_PTR>(&commands));
+    commands.clear();
     ASSERT_TRUE(preview->SetHtml(CString("<body style=\"margin:0\">") + link + "<p>连衣裙</p></body>"));
-    CMyHtmlView* view = preview->GetView();
+    ASSERT_TRUE(Complete(*view));
     ASSERT_TRUE(UiPumpUntil([&] { return view->GetDocumentPlainText().Find("连衣裙") >= 0; }, kEventWaitMs));
     preview->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(preview->m_hWnd), 0);
-    UiPumpFor(QuietMs(500));
     const CString where = view->GetLocationURL();
     EXPECT_TRUE(UiTestClickHtmlView(*view, POINT{40, 30}));
     EXPECT_TRUE(UiPumpUntil([&] { return !commands.empty(); }, kEventWaitMs));
     EXPECT_EQ(std::vector<CString>{"TB_ZVKgo?id=7"}, commands);
     EXPECT_EQ(where, view->GetLocationURL());
     EXPECT_GE(view->GetDocumentPlainText().Find("连衣裙"), 0);
-    preview->DestroyWindow();
   }
+  preview->DestroyWindow();
 }
 
 }  // namespace decoded_navigation_test

@@ -120,12 +120,9 @@ class EditView : public CHtmlEditView {
   }
 };
 
-class HtmlEditViewTest : public EditorWindowTest<EditView> {
+class HtmlEditViewTest : public SharedEditorWindowTest<EditView> {
  protected:
-  void TearDown() override {
-    UiSetModalDialogHook(nullptr);
-    EditorWindowTest::TearDown();
-  }
+  void TearDown() override { UiSetModalDialogHook(nullptr); }
   // Read again while the engine gives no answer: a busy engine may not answer one reading in
   // time.
   CString Body() {
@@ -376,6 +373,7 @@ TEST_F(HtmlEditViewTest, AnyBaseLeavesTheDocumentItsOwnAddress) {
 // too, the view answers nothing more, at once, until it is given its next document.
 TEST_F(HtmlEditViewTest, ADeadRendererIsReplacedOnceAndThenNotWaitedOn) {
   Load("<p>连衣裙</p>");
+  view.reloaded = 0;  // the editor is the suite's: count from here
   ASSERT_LT(0, view.RendererProcessIdForTest());
   ASSERT_EQ(0, kill(view.RendererProcessIdForTest(), SIGKILL));
   EXPECT_EQ(CString("<p>连衣裙</p>"), Body());
