@@ -93,11 +93,35 @@ void Show(const std::string& page) {
   frame->DestroyWindow();
 }
 
+// A browser window showing the page until the test closes it.
+class ShownPage {
+ public:
+  explicit ShownPage(const std::string& page) {
+    m_frame = new CHtmlBrowse;  // deletes itself with its window
+    RECT r{0, 0, 640, 400};
+    if (!m_frame->Create(nullptr, "", WS_OVERLAPPEDWINDOW, r, nullptr)) {
+      m_frame = nullptr;
+      return;
+    }
+    m_frame->ShowWindow(SW_SHOW);
+    m_frame->SetWrapHtml(1);
+    m_frame->SetHtml(page.c_str());
+  }
+  ~ShownPage() {
+    if (m_frame) m_frame->DestroyWindow();
+  }
+  bool Complete() const { return m_frame && m_frame->GetView()->IsDocumentComplete() == TRUE; }
+
+ private:
+  CHtmlBrowse* m_frame = nullptr;
+};
+
 TEST(EngineRedirect, ARedirectReachesNoAddressTheGuardRefuses) {
   Watchdog dog;
-  Listener refused;
-  ASSERT_NE(0, refused.Port());
-  const std::string target = "http://0.0.0.0:" + std::to_string(refused.Port());
+  Listener named, redirected;
+  ASSERT_NE(0, named.Port());
+  ASSERT_NE(0, redirected.Port());
+  const std::string target = "http://0.0.0.0:" + std::to_string(redirected.Port());
   std::atomic<int> firstHops{0};
   fakes::HttpServer host([&](const fakes::HttpRequest&) {
     ++firstHops;
@@ -110,12 +134,16 @@ TEST(EngineRedirect, ARedirectReachesNoAddressTheGuardRefuses) {
   LoopbackPictures open;
   UiTestInitialize();
 
-  Show("<p>desc</p><img src=\"" + target + "/named.jpg\">");
-  ASSERT_EQ(0, refused.Connections()) << "the guard lets a picture named at 0.0.0.0 through";
-
-  Show("<p>desc</p><img src=\"http://127.0.0.1:" + std::to_string(host.Port()) + "/first.jpg\">");
+  // Both pages at once, each refused address with a listener of its own.
+  {
+    ShownPage naming("<p>desc</p><img src=\"http://0.0.0.0:" + std::to_string(named.Port()) + "/named.jpg\">");
+    ShownPage redirecting("<p>desc</p><img src=\"http://127.0.0.1:" + std::to_string(host.Port()) + "/first.jpg\">");
+    ASSERT_TRUE(UiPumpUntil([&] { return naming.Complete() && redirecting.Complete(); }, kEventWaitMs));
+    UiPumpFor(QuietMs(3000));
+  }
+  EXPECT_EQ(0, named.Connections()) << "the guard lets a picture named at 0.0.0.0 through";
   ASSERT_GT(firstHops.load(), 0);
-  EXPECT_EQ(0, refused.Connections()) << "a redirect took the engine to an address its guard refuses";
+  EXPECT_EQ(0, redirected.Connections()) << "a redirect took the engine to an address its guard refuses";
   host.Stop();
 }
 
@@ -198,29 +226,6 @@ class FakeNames {
 };
 
 FakeNames g_names;
-
-// A browser window showing the page until the test closes it.
-class ShownPage {
- public:
-  explicit ShownPage(const std::string& page) {
-    m_frame = new CHtmlBrowse;  // deletes itself with its window
-    RECT r{0, 0, 640, 400};
-    if (!m_frame->Create(nullptr, "", WS_OVERLAPPEDWINDOW, r, nullptr)) {
-      m_frame = nullptr;
-      return;
-    }
-    m_frame->ShowWindow(SW_SHOW);
-    m_frame->SetWrapHtml(1);
-    m_frame->SetHtml(page.c_str());
-  }
-  ~ShownPage() {
-    if (m_frame) m_frame->DestroyWindow();
-  }
-  bool Complete() const { return m_frame && m_frame->GetView()->IsDocumentComplete() == TRUE; }
-
- private:
-  CHtmlBrowse* m_frame = nullptr;
-};
 
 // An open-web host (203.0.113.9 inside the namespace) whose pictures answer with a redirect to
 // each address the guard refuses with its settings off: the office network, the cloud's
