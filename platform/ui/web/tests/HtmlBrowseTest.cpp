@@ -6,10 +6,12 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,47 +63,71 @@ int ShownPictures(const CHtmlView& view) {
   return shown;
 }
 
+// A preview in a window of its own.
+CHtmlBrowse* NewFrame() {
+  auto* frame = new CHtmlBrowse;  // deletes itself with its window
+  RECT r{0, 0, 640, 400};
+  if (!frame->Create(nullptr, "", WS_OVERLAPPEDWINDOW, r, nullptr)) return nullptr;
+  frame->ShowWindow(SW_SHOW);
+  return frame;
+}
+
+// One frame for every test of the suite, as the program's preview shows one document after
+// another: making the engine's view is the dear part of a test. Each test starts with the
+// frame's settings as a new frame has them and shows the documents it judges.
 class HtmlBrowseTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
+  static void SetUpTestSuite() {
+    UiTestInitialize();
+    s_frame = NewFrame();
+  }
+  static void TearDownTestSuite() {
+    if (s_frame && ::IsWindow(s_frame->m_hWnd)) s_frame->DestroyWindow();
+    s_frame = nullptr;
+  }
   void SetUp() override {
-    frame = new CHtmlBrowse;  // deletes itself with its window
-    RECT r{0, 0, 640, 400};
-    ASSERT_TRUE(frame->Create(nullptr, "", WS_OVERLAPPEDWINDOW, r, nullptr));
-    frame->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(frame && ::IsWindow(frame->m_hWnd));
+    frame->SetWrapHtml(FALSE);
+    frame->SetAllowPictures(FALSE);
   }
   void TearDown() override {
-    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    if (frame && ::IsWindow(frame->m_hWnd)) frame->SetCallback(nullptr, 0);  // the test's callback goes with it
   }
   // Loads and waits until the engine has the document.
-  void Show(LPCSTR html) {
-    ASSERT_TRUE(frame->SetHtml(html));
-    ASSERT_TRUE(UiPumpUntil([&] { return frame->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
+  void Show(LPCSTR html, CHtmlBrowse* in = nullptr) {
+    if (!in) in = frame;
+    ASSERT_TRUE(in->SetHtml(html));
+    ASSERT_TRUE(UiPumpUntil([&] { return in->GetView()->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   }
-  CHtmlBrowse* frame = nullptr;
+  static inline CHtmlBrowse* s_frame = nullptr;
+  CHtmlBrowse*& frame = s_frame;
 };
 
+// A new frame of its own: the suite's has shown other documents.
 TEST_F(HtmlBrowseTest, ShowsGbkTextWrappedAndStartsBlank) {
   Watchdog dog;
-  CMyHtmlView* view = frame->GetView();
+  CHtmlBrowse* fresh = NewFrame();
+  ASSERT_NE(nullptr, fresh);
+  CMyHtmlView* view = fresh->GetView();
   ASSERT_NE(nullptr, view);
   ASSERT_TRUE(UiPumpUntil([&] { return view->IsDocumentComplete() == TRUE; }, kEventWaitMs));
   EXPECT_TRUE(ShowsText(*view, ""));
-  frame->SetWrapHtml(1);
+  fresh->SetWrapHtml(1);
   // A title inside the wrapper's body stays in the body; loaded alone it goes to the head.
-  Show("<title>标题</title><p>连衣裙 &amp; 半身裙</p>");
+  Show("<title>标题</title><p>连衣裙 &amp; 半身裙</p>", fresh);
   EXPECT_TRUE(ShowsText(*view, "连衣裙 & 半身裙"));
   EXPECT_TRUE(HtmlHolds(*view, "<head></head><body><title>"));
   UiTestSaveHtmlViewPng(*view, "html_browse_gbk");
   // Loading disables the view until the pointer comes back over the frame.
   EXPECT_FALSE(view->IsWindowEnabled());
-  frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
+  fresh->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(fresh->m_hWnd), 0);
   EXPECT_TRUE(view->IsWindowEnabled());
-  EXPECT_FALSE(frame->SetHtml(nullptr));
-  frame->SetWrapHtml(2);  // only 1 turns wrapping on
-  Show("<title>标题</title><p>片段</p>");
+  EXPECT_FALSE(fresh->SetHtml(nullptr));
+  fresh->SetWrapHtml(2);  // only 1 turns wrapping on
+  Show("<title>标题</title><p>片段</p>", fresh);
   EXPECT_TRUE(HtmlHolds(*view, "<head><title>"));
   EXPECT_TRUE(ShowsText(*view, "片段"));
+  fresh->DestroyWindow();
 }
 
 TEST_F(HtmlBrowseTest, CommandAddressesGoToTheCallbackAndOutsideAddressesAreRefused) {
@@ -159,8 +185,8 @@ class NavigationView : public CHtmlView {
 // Nothing a document holds has a say over the view's document: no refresh of any spelling
 // (to its own address, to the blank page, to a command address or outside), no <base>, no
 // script reloads, empties or replaces it, and the hook is never asked on its behalf; a link or
-// a form the seller follows (the hook sees a link) leaves it where it is too. Each case in a
-// view of its own, all watched at once.
+// a form the seller follows (the hook sees a link) leaves it where it is too. Half the cases
+// at a time, each in a view of its own, all of them watched at once.
 TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
   Watchdog dog;
   const char* const cases[] = {
@@ -179,37 +205,45 @@ TEST_F(HtmlBrowseTest, APageNeverLeadsAwayFromItsDocument) {
       "<a id=\"go\" href=\"\">go</a>",
       "<form action=\"about:blank\"><button id=\"go\">go</button></form>",
   };
+  // Each view shows one case's document and then another's, as a preview shows one
+  // description after another.
+  const size_t kViews = (std::size(cases) + 1) / 2;
   std::vector<std::unique_ptr<NavigationView>> views;
-  for (const char* head : cases) {
+  for (size_t i = 0; i < kViews; ++i) {
     auto view = std::make_unique<NavigationView>();
     RECT r{0, 0, 300, 100};
     ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, frame, 0x1235));
     view->Navigate2("about:blank");
-    view->asked.clear();  // the program's own navigation
-    ASSERT_TRUE(view->LoadDocumentText(CString(head) + "<p>stay</p>"));
     views.push_back(std::move(view));
   }
-  std::vector<CString> where;
-  for (auto& view : views) {
-    EXPECT_TRUE(view->Mark());
-    where.push_back(view->GetLocationURL());
+  for (size_t first = 0; first < std::size(cases); first += kViews) {
+    const size_t count = std::min(kViews, std::size(cases) - first);
+    for (size_t i = 0; i < count; ++i) {
+      views[i]->asked.clear();  // the program's own navigation, or the case before
+      ASSERT_TRUE(views[i]->LoadDocumentText(CString(cases[first + i]) + "<p>stay</p>"));
+    }
+    std::vector<CString> where;
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_TRUE(views[i]->Mark());
+      where.push_back(views[i]->GetLocationURL());
+    }
+    std::vector<bool> clicked;
+    for (size_t i = 0; i < count; ++i) {
+      clicked.push_back(std::strstr(cases[first + i], "id=\"go\"") != nullptr);
+      if (clicked[i]) EXPECT_TRUE(views[i]->Click()) << cases[first + i];
+    }
+    UiPumpFor(QuietMs(1500));  // past the one-second refresh
+    for (size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(cases[first + i]);
+      NavigationView& view = *views[i];
+      EXPECT_TRUE(view.Marked());
+      EXPECT_NE(-1, view.GetDocumentPlainText().Find("stay"));
+      EXPECT_EQ(where[i], view.GetLocationURL());
+      if (!clicked[i]) EXPECT_TRUE(view.asked.empty()) << view.asked[0].GetString();
+      EXPECT_EQ(-1, view.GetDocumentHtml().Find("merchora-off-")) << "the document reads as it was written";
+    }
   }
-  std::vector<bool> clicked;
-  for (size_t i = 0; i < views.size(); ++i) {
-    clicked.push_back(std::strstr(cases[i], "id=\"go\"") != nullptr);
-    if (clicked[i]) EXPECT_TRUE(views[i]->Click()) << cases[i];
-  }
-  UiPumpFor(QuietMs(1500));  // past the one-second refresh
-  for (size_t i = 0; i < views.size(); ++i) {
-    SCOPED_TRACE(cases[i]);
-    NavigationView& view = *views[i];
-    EXPECT_TRUE(view.Marked());
-    EXPECT_NE(-1, view.GetDocumentPlainText().Find("stay"));
-    EXPECT_EQ(where[i], view.GetLocationURL());
-    if (!clicked[i]) EXPECT_TRUE(view.asked.empty()) << view.asked[0].GetString();
-    EXPECT_EQ(-1, view.GetDocumentHtml().Find("merchora-off-")) << "the document reads as it was written";
-    view.DestroyWindow();
-  }
+  for (auto& view : views) view->DestroyWindow();
 }
 
 // Documents are not limited by the 2 MB an inline address may carry: a large query result
@@ -307,12 +341,16 @@ TEST_F(HtmlBrowseTest, LocalPicturesShowOnlyWhenAllowed) {
 }
 
 // The browser's own select-all and copy: the whole text is selected, then on the clipboard.
+// In a new frame of its own, whose page has the focus as a preview just opened has it (the
+// engine selects in the focused page; the suite's frame has had other tests' views in it).
 TEST_F(HtmlBrowseTest, SelectAllThenCopyPutsTheTextOnTheClipboard) {
   Watchdog dog;
-  frame->SetWrapHtml(1);
-  Show("<p>夏季连衣裙</p>");
-  CMyHtmlView* view = frame->GetView();
-  frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);  // the pointer is back
+  CHtmlBrowse* fresh = NewFrame();
+  ASSERT_NE(nullptr, fresh);
+  fresh->SetWrapHtml(1);
+  Show("<p>夏季连衣裙</p>", fresh);
+  CMyHtmlView* view = fresh->GetView();
+  fresh->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(fresh->m_hWnd), 0);  // the pointer is back
   UiGuiWait([] { QGuiApplication::clipboard()->clear(); });
   ASSERT_TRUE(view->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_DODEFAULT));
   ASSERT_TRUE(UiPumpUntil([&] { return view->GetSelectedText() == "夏季连衣裙"; }, kEventWaitMs));
@@ -322,6 +360,7 @@ TEST_F(HtmlBrowseTest, SelectAllThenCopyPutsTheTextOnTheClipboard) {
     UiGuiWait([&] { copied = QGuiApplication::clipboard()->text(); });
     return copied == QString::fromUtf8(u8"夏季连衣裙");
   }, kEventWaitMs)) << copied.toStdString();
+  fresh->DestroyWindow();
 }
 
 // Records the browser commands the keys ask for.
