@@ -110,6 +110,17 @@ inline CGoodsInfo Dress(LONGLONG numIid, int itemState) {
   return g;
 }
 
+// The dress in two colours (红色 and 白色, both in M) at the given SKU prices, 20 and 30 of them.
+inline CGoodsInfo DressInTwoColours(LONGLONG numIid, const char* skuPrices) {
+  CGoodsInfo g = Dress(numIid, 8192);
+  g.props = "20000:3271;1627207:28326;1627207:28320;20509:28315";
+  g.sku_num = 2;
+  g.sku_properties = "1627207:28326;20509:28315,1627207:28320;20509:28315";
+  g.sku_quantities = "20,30";
+  g.sku_prices = skuPrices;
+  return g;
+}
+
 class DetailTest : public propgrid_test::PropGridTest {
  protected:
   void SetUp() override {

@@ -663,12 +663,7 @@ TEST_F(DetailTest, APriceThatFollowsTheSkusIsReadOnlyAndSaysWhy) {
 
 TEST_F(DetailTest, BasePagePushesPriceAndQuantityIntoTheSkus) {
   Watchdog dog;
-  CGoodsInfo g = Dress(560000000080LL, 8192);
-  g.props = "20000:3271;1627207:28326;1627207:28320;20509:28315";
-  g.sku_num = 2;
-  g.sku_properties = "1627207:28326;20509:28315,1627207:28320;20509:28315";
-  g.sku_quantities = "20,30";
-  g.sku_prices = "129.00,139.00";
+  CGoodsInfo g = DressInTwoColours(560000000080LL, "129.00,139.00");
   OpenWindow(1, &g);
   auto click = [&](int id) {
     ::SendMessage(Form()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -921,12 +916,7 @@ TEST_F(SkuPriceBoxTest, AddingTheFirstSkuHandsThePriceToTheSkus) {
 // stored: the lowest SKU price, though the record's own price was another.
 TEST_F(SkuPriceBoxTest, RemovingTheLastSkuGivesTheBoxBackWithWhatItShows) {
   Watchdog dog;
-  CGoodsInfo g = Dress(560000000094LL, 8192);
-  g.props = "20000:3271;1627207:28326;1627207:28320;20509:28315";
-  g.sku_num = 2;
-  g.sku_properties = "1627207:28326;20509:28315,1627207:28320;20509:28315";
-  g.sku_quantities = "20,30";
-  g.sku_prices = "112.03,98.50";
+  CGoodsInfo g = DressInTwoColours(560000000094LL, "112.03,98.50");
   g.price = "120.00";
   Store(g);
   OpenWindow(1, &g);

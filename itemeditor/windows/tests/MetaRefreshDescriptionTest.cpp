@@ -7,40 +7,20 @@
 // description holds has no say over the editor's document.
 #include <gtest/gtest.h>
 
-#include "itemeditor/windows/HtmlEditFrame.h"
-#include "itemeditor/windows/tests/EditorFixture.h"
-#include "platform/ui/UiApp.h"
-#include "tests/support/TestWaits.h"
+#include "itemeditor/windows/tests/DescriptionFixture.h"
 
+namespace descriptiontest {
 namespace meta_refresh_description_test {
+namespace {
 
-class MetaRefreshDescription : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    SetItemEditorHost(&host);
-    owner = new CFrameWnd;
-    ASSERT_TRUE(owner->Create(nullptr, "宝贝描述", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 560)));
-  }
-  void TearDown() override {
-    owner->DestroyWindow();
-    SetItemEditorHost(nullptr);
-  }
-  FakeEditorHost host;
-  CFrameWnd* owner = nullptr;
-};
+class MetaRefreshDescription : public DescriptionTest {};
 
 TEST_F(MetaRefreshDescription, TheSellersEditStaysAndIsSaved) {
   for (const char* content : {"1", "0;url=about:blank", "0"}) {
     SCOPED_TRACE(content);
-    auto* editor = static_cast<CHtmlEditFrame*>(CHtmlEditFrame::CreateObject());
-    CRect r;
-    owner->GetClientRect(&r);
-    ASSERT_TRUE(editor->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r, owner));
-    editor->SetHtml(CString("<p>连衣裙</p><meta http-equiv=\"refresh\" content=\"") + content + "\"><p>夏季</p>");
-    editor->SendMessage(WM_COMMAND, CHtmlEditFrame::kEditorButton);  // to the design view
-    CString shown;
-    EXPECT_TRUE(UiPumpUntil([&] { return editor->ReadHtml(shown) && shown.Find("连衣裙") >= 0; }, kEventWaitMs));
+    CHtmlEditFrame* editor =
+        DesignViewOf(CString("<p>连衣裙</p><meta http-equiv=\"refresh\" content=\"") + content + "\"><p>夏季</p>");
+    ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->InsertHtml("<b>包邮</b>"));
     UiPumpFor(QuietMs(1500));  // the seller goes on working, past the one-second refresh
     CString saved;
@@ -51,4 +31,6 @@ TEST_F(MetaRefreshDescription, TheSellersEditStaysAndIsSaved) {
   }
 }
 
+}  // namespace
 }  // namespace meta_refresh_description_test
+}  // namespace descriptiontest
