@@ -2,9 +2,10 @@
 // A local item's look at the shop, read beside its picture uploads. Before a marked submit
 // leaves, its mark is stored and the shop's lists are read for the items of its title, and
 // what they hold goes into the mark (publishing/README.md); none of it depends on the
-// pictures, so a publish hands the look (the mark's write, then the read, which records what
-// it found) to a thread beside its own when its pictures start going up, and the submit takes
-// the outcome once they are up: the item waits for the longer of the two, not for both.
+// pictures, so a publish hands the look (the mark's write, then the read) to a thread beside
+// its own when its pictures start going up, and the submit takes the outcome once they are up
+// and writes what was read into the mark as it leaves: the item waits for the longer of the
+// two, not for both.
 //
 // The read runs on a companion of the calling thread (one per thread, kept for its next
 // item, so the lists' connection stays open). The object is the calling thread's look-ahead
@@ -21,8 +22,8 @@
 
 class CPublishLookAhead {
  public:
-  // Stores the mark, reads the lists and records them: 0 and the numbers of the title's items,
-  // or -1 and the failure's text.
+  // Stores the mark and reads the lists: 0 and the numbers of the title's items, or -1 and the
+  // failure's text.
   using Read = std::function<int(std::vector<CString>& held, CString& failure)>;
 
   // mark: what read stores; sendsAtLook is the title's send count before the read

@@ -112,20 +112,32 @@ void Finish(CLocalDB& db, const CGoodsNumIID& numIid, const CString& itemId) {
   Clear(db, numIid);
 }
 
-bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>& listed) {
+namespace {
+
+// The assignments that add what the shop holds of the mark's title to it: the numbers read from
+// the lists and the local store's items of the title; the mark counts as looked then. Appended,
+// not written over: another mark's submit may have added its item meanwhile. The store keeps
+// titles as Base64 of their text.
+CString HeldSql(const CPublishSentMark& mark, const std::vector<CString>& listed) {
   CString numbers;
   for (const CString& n : listed) numbers += n + ",";
-  // Appended, not written over: another mark's submit may have added its item meanwhile. The
-  // store keeps titles as Base64 of their text.
   CString stored = "(select group_concat(num_iid,',')||',' from items where title=" +
                    SqlQuote(Base64EncodeString(mark.title)) + ")";
-  return db.UserExecDML("update publishsent set heldbefore=heldbefore||" + SqlQuote(numbers) + "||ifnull(" + stored +
-                        ",''),looked=1 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
+  return "heldbefore=heldbefore||" + SqlQuote(numbers) + "||ifnull(" + stored + ",''),looked=1";
 }
 
-bool SetLeaving(CLocalDB& db, const CPublishSentMark& mark) {
-  return db.UserExecDML("update publishsent set cid=" + SqlQuote(mark.cid) + ",price=" + SqlQuote(mark.price) +
-                        ",waiting=0 where num_iid=" + SqlQuote(mark.numIid.ToString()) + ";") > 0;
+}  // namespace
+
+bool RecordHeld(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>& listed) {
+  return db.UserExecDML("update publishsent set " + HeldSql(mark, listed) + " where num_iid=" +
+                        SqlQuote(mark.numIid.ToString()) + ";") > 0;
+}
+
+bool SetLeaving(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>* held) {
+  CString set = "cid=" + SqlQuote(mark.cid) + ",price=" + SqlQuote(mark.price) + ",waiting=0";
+  if (held) set += "," + HeldSql(mark, *held);
+  return db.UserExecDML("update publishsent set " + set + " where num_iid=" + SqlQuote(mark.numIid.ToString()) +
+                        ";") > 0;
 }
 
 std::vector<CPublishSentMark> UnsettledTwins(CLocalDB& db, const CPublishSentMark& mark) {

@@ -91,11 +91,13 @@ std::set<CString> ClaimedByOthers(CLocalDB& db, const CGoodsNumIID& numIid);
 // </item_id>" counts (a cut inside the id names no item); empty otherwise.
 CString ItemIdOfCutReply(const std::string& partial);
 // The submit leaves now: the mark no longer says it waits, and holds what the submit sets
-// (cid and price, known only now for a mark stored before the submit was made). false when
-// that could not be stored, and then the submit must not leave. The submit waits as well for
-// the mark, its held items and this write to be synced to the disk (SyncCommitted), so that a
-// power cut while it is out keeps them.
-bool SetLeaving(CLocalDB& db, const CPublishSentMark& mark);
+// (cid and price, known only now for a mark stored before the submit was made), and, given
+// held, what a look read beside the pictures found (as RecordHeld): a mark that still waits is
+// never looked up online, so its held items need to be there only from this write on. false
+// when that could not be stored, and then the submit must not leave. The submit waits as well
+// for the mark, its held items and this write to be synced to the disk (SyncCommitted), so
+// that a power cut while it is out keeps them.
+bool SetLeaving(CLocalDB& db, const CPublishSentMark& mark, const std::vector<CString>* held = nullptr);
 // The other marks of the title whose submit may have left and whose new item is not known:
 // any item they could have made cannot be told from this mark's.
 std::vector<CPublishSentMark> UnsettledTwins(CLocalDB& db, const CPublishSentMark& mark);

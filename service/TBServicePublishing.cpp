@@ -599,7 +599,7 @@ int ReadHeld(CTBService& service, const CPublishSentMark& mark, HANDLE cancel, s
 }
 
 // What the look read goes into the mark: empty, or why it did not (the lists could not be
-// read or the mark not stored), for the item's row. Any thread may record it.
+// read or the mark not stored), for the item's row.
 CString RecordRead(CLocalDB& db, const CPublishSentMark& mark, int read, const std::vector<CString>& numbers,
                    const CString& readFailure) {
   if (read != 0) return kPublishHeldReadFailedText + readFailure;
@@ -633,10 +633,10 @@ bool RecordHeldBeforeSend(CTBService& service, CLocalDB& db, const CPublishSentM
   return StoreHeld(db, mark, read, numbers, failure, hasItem, notify);
 }
 
-// The look a publish started beside its pictures, taken by its submit: what it read went
-// into the mark beside the pictures (StartPublishLook). false as StopUnlessRecorded.
-bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify) {
-  std::vector<CString> numbers;
+// The look a publish started beside its pictures, taken by its submit: numbers gets what it
+// read, which goes into the mark with the submit's leaving write. false as StopUnlessRecorded.
+bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify,
+                   std::vector<CString>& numbers) {
   CString failed;
   early.Take(numbers, failed);
   return StopUnlessRecorded(db, mark, failed, true, notify);
@@ -689,16 +689,17 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   CPublishSentMark mark;
   bool marked = false, stopped = false, looked = false;
   unsigned sendsAtLook = 0;
+  std::vector<CString> readBeside;  // what a look beside the pictures read
   if (hasItem && db) {
     if (CPublishLookAhead* early = CPublishLookAhead::OfThisThread(number)) {
       // The publish settled the item before its pictures went up, stored the mark and read
-      // the lists meanwhile.
+      // the lists meanwhile; what they hold goes into the mark as the submit leaves.
       mark = early->Mark();
       mark.cid = sent.cid;
       mark.price = sent.price;
       sendsAtLook = early->SendsAtLook();
       marked = looked = true;
-      stopped = !TakeLookAhead(*early, *db, mark, notify);
+      stopped = !TakeLookAhead(*early, *db, mark, notify, readBeside);
     } else {
       // A submit of this item whose outcome is unknown is settled first: never a second copy.
       int settled = service.SettlePublishSent(number, notify);
@@ -721,7 +722,7 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
         !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
       stopped = true;
     // From here on the submit may reach the platform: the mark no longer says it waits.
-    if (!stopped && !publishsent::SetLeaving(*db, mark)) {
+    if (!stopped && !publishsent::SetLeaving(*db, mark, looked ? &readBeside : nullptr)) {
       publishsent::Clear(*db, mark.numIid);
       ReportStopped(db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
       stopped = true;
@@ -1118,17 +1119,17 @@ std::unique_ptr<CPublishLookAhead> CTBService::StartPublishLook(const CGoodsNumI
         // The mark is stored on the look's thread too, before its lists are read (an item
         // another submit makes meanwhile is then in the lists or added to the mark): the
         // publishing thread goes on with the pictures without waiting for that commit. A mark
-        // that could not be stored stops the submit when it takes the look.
+        // that could not be stored stops the submit when it takes the look. What was read
+        // goes into the mark with the submit's leaving write (SetLeaving), one commit fewer.
         CPublishSentMark stored = mark;
         if (!publishsent::Mark(*db, stored)) {
           failure = kPublishMarkFailedText + db->StoreFailureText();
           return -1;
         }
-        // What was read goes into the mark here, while the pictures go up.
         CString readFailure;
-        int read = ReadHeld(*this, mark, cancel, numbers, readFailure);
-        failure = RecordRead(*db, mark, read, numbers, readFailure);
-        return failure.IsEmpty() ? 0 : -1;
+        if (ReadHeld(*this, mark, cancel, numbers, readFailure) == 0) return 0;
+        failure = kPublishHeldReadFailedText + readFailure;
+        return -1;
       },
       [db, numIid] { publishsent::Clear(*db, numIid); });
 }
