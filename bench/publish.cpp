@@ -289,8 +289,15 @@ int main(int argc, char** argv) {
   TopSchema::CSchemaHost::SetSellerType("C");
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
+  // Rounds alternate, ours then the replays, and each figure is the best of its rounds: the
+  // fake answers on this machine, whose load varies, and every side is judged alike. The
+  // replays send what our first round sent.
+  const int rounds = BenchSize(3, 1);
   int failed = 0;
-  double ours = 0, handedOn = 0, baseline = 0, whole = 0;
+  double ours = 1e9, handedOn = 0, baseline = 1e9, whole = 1e9, withLooks = 1e9;
+  std::vector<std::vector<Recorded>> before, picturesOnly;
+  std::vector<Recorded> submits;
+  size_t pictures = 0, looks = 0;
   {
     CTBHttpSettings s = SettingsForGateway(gateway.Port());
     CTBService service(s);
@@ -299,39 +306,43 @@ int main(int argc, char** argv) {
     int32_t clockOffset = service.GetServerTime();
     ctx.serverTimeOffset = clockOffset;
     TopSchema::CSchemaHost::SetServerTimeOffset(clockOffset);
-    SeedItems(db, host.dataDir, 10001);
-    ours = RunOurs(service, 10001, &handedOn);
-    failed = kItems - int(publish.Accepted().size());
+    for (int round = 0; round < rounds; ++round) {
+      // Each round publishes items of its own.
+      const int64_t first = 10001 + int64_t(round) * 100000;
+      SeedItems(db, host.dataDir, first);
+      double handed = 0;
+      const size_t acceptedBefore = publish.Accepted().size();
+      const double took = RunOurs(service, first, &handed);
+      failed += kItems - int(publish.Accepted().size() - acceptedBefore);
+      if (took < ours) {
+        ours = took;
+        handedOn = handed;
+      }
+      if (round == 0) {
+        // One worker publishes the items one after the other: an item's pictures and look
+        // arrive in its order; the submits go on asynchronously and are matched by position.
+        for (const auto& r : gateway.Requests()) {
+          std::string method = r.Param("method");
+          bool picture = method == "taobao.picture.upload";
+          bool look = method == "taobao.items.onsale.get" || method == "taobao.items.inventory.get";
+          if (picture && pictures % 3 == 0) before.emplace_back();
+          if (picture && pictures % 3 == 0) picturesOnly.emplace_back();
+          if (picture) picturesOnly.back().push_back({r.path, r.contentType, r.rawBody});
+          if ((picture || look) && !before.empty()) before.back().push_back({r.path, r.contentType, r.rawBody});
+          pictures += picture;
+          looks += look && !before.empty();
+          if (method == "alibaba.item.publish.distribute.submit") submits.push_back({r.path, r.contentType, r.rawBody});
+        }
+        if (pictures != size_t(kItems * 3) || submits.size() != size_t(kItems)) {
+          fprintf(stderr, "bench_publish: recorded %zu pictures and %zu submits\n", pictures, submits.size());
+          return 1;
+        }
+      }
+      baseline = std::min(baseline, RunBaseline(gateway.BaseUrl(), picturesOnly, submits, false));
+      whole = std::min(whole, RunBaseline(gateway.BaseUrl(), picturesOnly, submits, true));
+      withLooks = std::min(withLooks, RunBaseline(gateway.BaseUrl(), before, submits, false));
+    }
     service.StopService();
-  }
-  // One worker publishes the items one after the other: an item's pictures and look arrive
-  // in its order; the submits go on asynchronously and are matched by position.
-  std::vector<std::vector<Recorded>> before, picturesOnly;
-  std::vector<Recorded> submits;
-  size_t pictures = 0, looks = 0;
-  for (const auto& r : gateway.Requests()) {
-    std::string method = r.Param("method");
-    bool picture = method == "taobao.picture.upload";
-    bool look = method == "taobao.items.onsale.get" || method == "taobao.items.inventory.get";
-    if (picture && pictures % 3 == 0) before.emplace_back();
-    if (picture && pictures % 3 == 0) picturesOnly.emplace_back();
-    if (picture) picturesOnly.back().push_back({r.path, r.contentType, r.rawBody});
-    if ((picture || look) && !before.empty()) before.back().push_back({r.path, r.contentType, r.rawBody});
-    pictures += picture;
-    looks += look && !before.empty();
-    if (method == "alibaba.item.publish.distribute.submit") submits.push_back({r.path, r.contentType, r.rawBody});
-  }
-  if (pictures != size_t(kItems * 3) || submits.size() != size_t(kItems)) {
-    fprintf(stderr, "bench_publish: recorded %zu pictures and %zu submits\n", pictures, submits.size());
-    return 1;
-  }
-  // The best of a few runs each: the fake answers on this machine, whose load varies.
-  double withLooks = 1e9;
-  baseline = whole = 1e9;
-  for (int k = 0; k < 3; ++k) {
-    baseline = std::min(baseline, RunBaseline(gateway.BaseUrl(), picturesOnly, submits, false));
-    whole = std::min(whole, RunBaseline(gateway.BaseUrl(), picturesOnly, submits, true));
-    withLooks = std::min(withLooks, RunBaseline(gateway.BaseUrl(), before, submits, false));
   }
 
   // What a sync of the user database costs on this disk: a small commit and its sync, as a
@@ -353,8 +364,8 @@ int main(int argc, char** argv) {
   CProgramLog::Close();
   std::filesystem::remove_all(root);
 
-  printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace\n", kItems,
-         kInFlight);
+  printf("publish: %d items (3 small local pictures each, schema road), %d in flight, fake marketplace, best of %d "
+         "rounds each\n", kItems, kInFlight, rounds);
   printf("publish ratio %.2f (peer baseline, pictures then the submit / ours, target >= 0.3)\n", baseline / ours);
   printf("publish_whole_items ratio %.2f (peer baseline, 16 whole items at once / ours)\n", whole / ours);
   printf("publish_look ratio %.2f of ours: %.1f list calls an item, %.2f s added to the replay\n",
