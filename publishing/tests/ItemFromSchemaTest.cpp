@@ -225,6 +225,9 @@ TEST_F(ItemFromSchemaTest, TheRenewalsBarCountsTheItemsDoneAsTheirRowsFill) {
     schemas->SetEditSchema(std::to_string(n), EditSchema({U8(u8"翻新") + std::to_string(n), "35.00",
                                                           {"https://img.example.com/r.jpg"}, {{"41", "36.00"}}, ""}));
   }
+  // Two slots: the first two items end about together, and the bar must show them while the
+  // other two still run.
+  SetTaskNum(2);
   HWND hwnd = Start(UPLOAD_TASK_RENEW_ITEMS, 7501, count, nullptr, 0x2000);
   HWND bar = GetDlgItem(GetDlgItem(GetDlgItem(hwnd, AFX_IDW_PANE_FIRST), AFX_IDW_PANE_FIRST), IDC_UPLOAD_TASK_PROGRESS);
   int highest = 0;
@@ -241,7 +244,7 @@ TEST_F(ItemFromSchemaTest, TheRenewalsBarCountsTheItemsDoneAsTheirRowsFill) {
     highest = std::max(highest, pos);
   }
   EXPECT_TRUE(apart.empty()) << testing::PrintToString(apart);
-  EXPECT_GE(highest, count - 1);
+  EXPECT_GE(highest, count / 2);
   EXPECT_EQ(count, int(SendMessage(bar, PBM_GETPOS, 0, 0)));
   Close(hwnd);
 }
