@@ -10,6 +10,7 @@
 // baseline: its list calls and their share of our run are printed on a line of their own
 // (the share is what replaying each item's look after its pictures adds to the baseline).
 #include "bench/BenchQuick.h"
+#include "bench/BenchServiceHost.h"
 #include "bench/BenchTime.h"
 #include "foundation/CodePage.h"
 #include "foundation/FileUtil.h"
@@ -52,18 +53,9 @@ int kItems = BenchSize(200, 16);
 constexpr int kInFlight = 16;
 const char kCid[] = "50010";
 
-class BenchHost : public IServiceHost {
+// The pictures are judged as the program judges them.
+class BenchHost : public BenchServiceHost {
  public:
-  CString SellerNick() const override { return "bench"; }
-  CString SellerUserId() const override { return "2200001"; }
-  CString ShopType() const override { return "C"; }
-  CString UserDataDir() const override { return dataDir; }
-  CWnd* MainFrame() const override { return nullptr; }
-  bool IsExiting() const override { return false; }
-  CString VerificationPageHost() const override { return ""; }
-  CString AuthorizePageAddress() const override { return ""; }
-  CString ContainerAddress() const override { return ""; }
-  CLocalDB* LocalDB() const override { return db; }
   int PadImageToRatio(const char* path, int mode) override { return g_imageHelper.PadImageToRatio(path, mode); }
   int PictureKeepsRatio(const char* path, int mode) const override { return g_imageHelper.KeepsRatio(path, mode); }
   int PictureFileLoads(const char* path) const override {
@@ -82,8 +74,6 @@ class BenchHost : public IServiceHost {
   int ParseCdnImageUrl(const char* url, CString& owner, CString& name) const override {
     return g_descImageManager.ParseCdnImageUrl(url, owner, name);
   }
-  CString dataDir;
-  CLocalDB* db = nullptr;
 };
 
 // The publish schema comes from its cache file, written before the run.

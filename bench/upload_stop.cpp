@@ -29,6 +29,7 @@
 
 #include "bench/BenchDescription.h"
 #include "bench/BenchQuick.h"
+#include "bench/BenchServiceHost.h"
 #include "bench/BenchTime.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/TextList.h"
@@ -60,22 +61,6 @@ const char kCid[] = "50010";
 const char kQuestion[] = "是否停止上传操作？";
 // Long enough for a loaded machine under the sanitizers; a stall past it fails the bench.
 constexpr DWORD kWaitMs = 180000;
-
-class BenchServiceHost : public IServiceHost {
- public:
-  CString SellerNick() const override { return "bench"; }
-  CString SellerUserId() const override { return "2200001"; }
-  CString ShopType() const override { return "C"; }
-  CString UserDataDir() const override { return dataDir; }
-  CWnd* MainFrame() const override { return nullptr; }
-  bool IsExiting() const override { return false; }
-  CString VerificationPageHost() const override { return ""; }
-  CString AuthorizePageAddress() const override { return ""; }
-  CString ContainerAddress() const override { return ""; }
-  CLocalDB* LocalDB() const override { return db; }
-  CString dataDir;
-  CLocalDB* db = nullptr;
-};
 
 class BenchPublishingHost : public IPublishingHost {
  public:
