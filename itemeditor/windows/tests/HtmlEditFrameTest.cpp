@@ -6,6 +6,7 @@
 
 #include "foundation/HtmlDocument.h"
 #include "itemeditor/TemplatePhrases.h"
+#include "itemeditor/windows/tests/DescriptionFixture.h"
 #include "itemeditor/windows/tests/EditorFixture.h"
 #include "itemeditor/windows/HtmlEditFrame.h"
 #include "platform/ui/Drawing.h"
@@ -23,19 +24,12 @@ namespace {
 
 const char kGuid[] = "0123456789ABCDEF0123456789ABCDEF";
 
-class HtmlEditFrameTest : public ::testing::Test {
+class HtmlEditFrameTest : public descriptiontest::DescriptionTest {
  protected:
-  static void SetUpTestSuite() { UiTestInitialize(); }
-  void SetUp() override {
-    SetItemEditorHost(&host);
-    owner = new CFrameWnd;
-    ASSERT_TRUE(owner->Create(nullptr, "宝贝描述", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 560)));
-  }
   void TearDown() override {
     UiSetModalDialogHook(nullptr);
     UiSetMessageBoxHook(nullptr);
-    owner->DestroyWindow();
-    SetItemEditorHost(nullptr);
+    DescriptionTest::TearDown();
   }
   CHtmlEditFrame* MakeEditor(int lists) {
     auto* editor = static_cast<CHtmlEditFrame*>(CHtmlEditFrame::CreateObject());
@@ -69,9 +63,6 @@ class HtmlEditFrameTest : public ::testing::Test {
     list.GetLBText(i, text);
     return text;
   }
-
-  FakeEditorHost host;
-  CFrameWnd* owner = nullptr;
 };
 
 TEST_F(HtmlEditFrameTest, ANewEditorIsInSourceModeWithItsToolbars) {
