@@ -372,6 +372,11 @@ int UiRunModalFace(std::function<void(std::function<void(int)> answer)> open, in
   if (!g_faceCalls) return fallback;
   auto answer = std::make_shared<FaceAnswer>();
   DWORD thread = GetCurrentThreadId();
+  // The answer is posted to this thread's queue, which a thread makes on its first look at
+  // it: made now, before the GUI side can answer, an answer given before this thread first
+  // waits is not posted to a thread without a queue and lost, leaving the wait for ever.
+  MSG msg;
+  if (!UiIsGuiThread()) PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
   UiPostGui([answer, thread, open = std::move(open)] {
     open([answer, thread](int result) {
       if (answer->Give(result)) PostThreadMessage(thread, UIM_MODALANSWER, 0, 0);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <QtWidgets/QApplication>
 
@@ -182,6 +183,33 @@ TEST_F(ThreadFaceTest, WindowsLeftByAnEndingThreadLoseTheirFaces) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(top->isVisible() && top->windowTitle() == QStringLiteral("left behind"));
   }
+}
+
+// A worker's modal face (a message box, a dialog of a task) is answered through the worker's
+// own message queue, which a thread makes on its first look at it. The queue is there before
+// the GUI side opens the face: an answer given at once, before the worker first waits, is
+// never posted to a thread without one and lost. Fresh threads, sixteen at a time, each
+// asking once, as the task slots of a large job do.
+TEST_F(ThreadFaceTest, AModalFaceAnsweredAtOnceReachesItsFreshWorker) {
+  Watchdog dog;
+  constexpr int kRounds = 40, kWorkers = 16;
+  std::atomic<int> unreachable{0};
+  for (int round = 0; round < kRounds; ++round) {
+    std::atomic<int> returned{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+      workers.emplace_back([&, w] {
+        const DWORD self = GetCurrentThreadId();
+        int result = UiRunModalFace([&unreachable, self, w](std::function<void(int)> answer) {
+          if (!PostThreadMessage(self, WM_NULL, 0, 0)) ++unreachable;
+          answer(w + 1);
+        }, -1);
+        if (result == w + 1) ++returned;
+      });
+    EXPECT_TRUE(UiPumpUntil([&] { return returned.load() == kWorkers; }, kEventWaitMs)) << "round " << round;
+    for (std::thread& t : workers) t.join();
+  }
+  EXPECT_EQ(0, unreachable.load());
 }
 
 }  // namespace
