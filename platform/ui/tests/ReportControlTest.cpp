@@ -11,6 +11,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
@@ -504,37 +505,59 @@ TEST_F(ReportControlTest, ThousandItemRowsGroupedAndUngrouped) {
   UiTestSavePng(host.m_hWnd, "report_1000_rows_grouped");
 }
 
+// A one-row report made and run by a thread of its own (a task window's), its loop calling
+// `turn` between two looks at its messages; End() stops the thread.
+class ReportOfAnotherThread {
+ public:
+  ReportOfAnotherThread(LPCSTR caption, std::function<void(CXTPReportControl&)> turn = nullptr)
+      : thread_([this, caption, turn] {
+          CXTPReportControl report;
+          report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr);
+          report.AddColumn(new CXTPReportColumn(1, "标题", 200));
+          report.AddRecord(ItemRecord(caption, "女装", 1));
+          report.Populate();
+          remote_ = report.m_hWnd;
+          MSG msg;
+          while (!quit_) {
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+            if (turn) turn(report);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+          }
+          report.DestroyWindow();
+          ended_ = true;
+        }) {}
+  ~ReportOfAnotherThread() { End(); }
+
+  // The report's face on the GUI thread, once made: it is made by a posted call that may
+  // still wait when the handle is known. Null when it never came.
+  QTreeView* View() {
+    bool made = UiPumpUntil([&] {
+      UiRef w = remote_.load() ? UiFind(remote_) : nullptr;
+      return w && w->face;
+    }, kEventWaitMs);
+    return made ? static_cast<QTreeView*>(UiFind(remote_)->face.data()) : nullptr;
+  }
+  void End() {
+    if (!thread_.joinable()) return;
+    quit_ = true;
+    EXPECT_TRUE(UiPumpUntil([&] { return ended_.load(); }, kEventWaitMs));
+    thread_.join();
+  }
+
+ private:
+  std::atomic<HWND> remote_{nullptr};
+  std::atomic<bool> quit_{false}, ended_{false};
+  std::thread thread_;
+};
+
 TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
   Watchdog dog;
-  std::atomic<HWND> remote{nullptr};
-  std::atomic<bool> quit{false};
-  std::atomic<bool> ended{false};
-  std::thread ui([&] {
-    CXTPReportControl report;
-    report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr);
-    report.AddColumn(new CXTPReportColumn(1, "标题", 200));
-    report.AddRecord(ItemRecord("跨线程的宝贝", "女装", 1));
-    report.Populate();
-    remote = report.m_hWnd;
-    MSG msg;
-    while (!quit) {
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    report.DestroyWindow();
-    ended = true;
-  });
-  // The face is made by a posted call that may still wait when the handle is known.
-  ASSERT_TRUE(UiPumpUntil([&] {
-    UiRef w = remote.load() ? UiFind(remote) : nullptr;
-    return w && w->face;
-  }, kEventWaitMs));
-  QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
+  ReportOfAnotherThread remote("跨线程的宝贝");
+  QTreeView* view = remote.View();
+  ASSERT_TRUE(view);
   view->viewport()->repaint();  // asks the report's thread for the rows in sight
   EXPECT_TRUE(UiPumpUntil([&] { return UiGbk(view->model()->index(0, 0).data().toString()) == CString("跨线程的宝贝"); }, kEventWaitMs));
-  quit = true;
-  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, kEventWaitMs));
-  ui.join();
+  remote.End();
 }
 
 // A report whose thread changes its rows many times a second (a task window whose workers
@@ -543,36 +566,18 @@ TEST_F(ReportControlTest, ReportOfAnotherThreadHandsOverCaptions) {
 // come.
 TEST_F(ReportControlTest, RowsOfAnotherThreadKeepTheirCaptionsUntilTheNewOnesCome) {
   Watchdog dog;
-  std::atomic<HWND> remote{nullptr};
   std::atomic<int> command{0};  // 1: change the caption and hold the thread
-  std::atomic<bool> held{false}, release{false}, quit{false}, ended{false};
-  std::thread ui([&] {
-    CXTPReportControl report;
-    report.CreateEx(0, XTPREPORTCTRL_CLASSNAME, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr);
-    report.AddColumn(new CXTPReportColumn(1, "标题", 200));
-    report.AddRecord(ItemRecord("上传中", "女装", 1));
-    report.Populate();
-    remote = report.m_hWnd;
-    MSG msg;
-    while (!quit) {
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      if (command.exchange(0) == 1) {
-        static_cast<CXTPReportRecordItemText*>(report.GetRecords()->GetAt(0)->GetItem(1))->SetValue("上传成功");
-        report.RedrawControl();
-        report.FlushRedraw();
-        held = true;
-        while (!release) Sleep(5);
-      }
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    report.DestroyWindow();
-    ended = true;
+  std::atomic<bool> held{false}, release{false};
+  ReportOfAnotherThread remote("上传中", [&](CXTPReportControl& report) {
+    if (command.exchange(0) != 1) return;
+    static_cast<CXTPReportRecordItemText*>(report.GetRecords()->GetAt(0)->GetItem(1))->SetValue("上传成功");
+    report.RedrawControl();
+    report.FlushRedraw();
+    held = true;
+    while (!release) Sleep(5);
   });
-  ASSERT_TRUE(UiPumpUntil([&] {
-    UiRef w = remote.load() ? UiFind(remote) : nullptr;
-    return w && w->face;
-  }, kEventWaitMs));
-  QTreeView* view = static_cast<QTreeView*>(UiFind(remote)->face.data());
+  QTreeView* view = remote.View();
+  ASSERT_TRUE(view);
   auto shown = [&] {
     view->viewport()->repaint();
     return UiGbk(view->model()->index(0, 0).data().toString());
@@ -585,9 +590,7 @@ TEST_F(ReportControlTest, RowsOfAnotherThreadKeepTheirCaptionsUntilTheNewOnesCom
   EXPECT_EQ(shown(), CString("上传中"));
   release = true;
   EXPECT_TRUE(UiPumpUntil([&] { return shown() == CString("上传成功"); }, kEventWaitMs));
-  quit = true;
-  EXPECT_TRUE(UiPumpUntil([&] { return ended.load(); }, kEventWaitMs));
-  ui.join();
+  remote.End();
 }
 
 }  // namespace
