@@ -90,7 +90,7 @@ CPublishLookAhead::CPublishLookAhead(const CPublishSentMark& mark, unsigned send
 }
 
 CPublishLookAhead::~CPublishLookAhead() {
-  result_->Wait();
+  if (!takenLater_) result_->Wait();
   tCurrent = outer_;
   if (!taken_ && drop_) drop_();
 }
@@ -101,11 +101,15 @@ CPublishLookAhead* CPublishLookAhead::OfThisThread(const CGoodsNumIID& numIid) {
   return nullptr;
 }
 
-int CPublishLookAhead::Take(std::vector<CString>& held, CString& failure) {
-  result_->Wait();
-  taken_ = true;
-  std::lock_guard<std::mutex> lock(result_->mutex);
-  held = result_->held;
-  failure = result_->failure;
-  return result_->code;
+int CPublishLookAhead::Take(std::vector<CString>& held, CString& failure) { return TakeLater()(held, failure); }
+
+CPublishLookAhead::Read CPublishLookAhead::TakeLater() {
+  taken_ = takenLater_ = true;
+  return [result = result_](std::vector<CString>& held, CString& failure) {
+    result->Wait();
+    std::lock_guard<std::mutex> lock(result->mutex);
+    held = result->held;
+    failure = result->failure;
+    return result->code;
+  };
 }

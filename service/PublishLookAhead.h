@@ -10,7 +10,8 @@
 // The read runs on a companion of the calling thread (one per thread, kept for its next
 // item, so the lists' connection stays open). The object is the calling thread's look-ahead
 // for its item until it goes; a publish that stops before its submit lets it go, which waits
-// for the read and drops the mark.
+// for the read and drops the mark. A look-ahead taken later (TakeLater) goes without waiting:
+// whoever took it waits for the read.
 
 #include "foundation/GoodsNumIID.h"
 #include "platform/base/String.h"
@@ -39,6 +40,10 @@ class CPublishLookAhead {
 
   // Waits for the read and hands on what it found (as Read); the look-ahead is taken then.
   int Take(std::vector<CString>& held, CString& failure);
+  // Takes the look-ahead without waiting: the read goes on, and the returned Read (to be
+  // called once, on any thread) waits for it and hands on what it found. A submit queued
+  // behind a sync takes the read there, so this thread goes on with its next item meanwhile.
+  Read TakeLater();
   const CPublishSentMark& Mark() const { return mark_; }
   unsigned SendsAtLook() const { return sendsAtLook_; }
 
@@ -49,5 +54,6 @@ class CPublishLookAhead {
   std::shared_ptr<Result> result_;
   std::function<void()> drop_;
   bool taken_ = false;
+  bool takenLater_ = false;  // whoever took it waits for the read
   CPublishLookAhead* outer_;  // a look-ahead of this thread made before, current again after
 };

@@ -910,5 +910,7 @@ class CTBService : public CTBSafeHttp,
 
  public:
   // Sends the submit once what it depends on is on the disk (see CSyncedSends).
-  void QueueSyncedSend(std::function<void(bool synced)> send) { m_syncedSends.Queue(std::move(send)); }
+  void QueueSyncedSend(std::function<bool()> prepare, std::function<void(bool synced)> send) {
+    m_syncedSends.Queue(std::move(prepare), std::move(send));
+  }
 };

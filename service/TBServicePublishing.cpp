@@ -642,6 +642,15 @@ bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMar
   return StopUnlessRecorded(db, mark, failed, true, notify);
 }
 
+// The same for a look taken later (CPublishLookAhead::TakeLater), which it empties.
+bool TakeLaterRead(CPublishLookAhead::Read& later, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify,
+                   std::vector<CString>& numbers) {
+  CString failed;
+  later(numbers, failed);
+  later = nullptr;
+  return StopUnlessRecorded(db, mark, failed, true, notify);
+}
+
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
   CGoodsNumIID number;
   number.SetFromString(numIid);
@@ -664,17 +673,64 @@ CPublishSentMark SentFields(const char* catId, const CString& schema) {
 
 // The marked submit takes its title: it waits while a twin of the title is out. A twin sent
 // since the look made it stale, so the shop is looked at again. null (the mark gone, the row
-// told, nothing sent) when the wait was stopped or the second look failed.
+// told, nothing sent) when the wait was stopped or the second look failed. later: a look
+// beside the pictures not taken yet, taken here (into readBeside) before its mark is dropped
+// or looked at again.
 std::unique_ptr<CSameTitleHold> TakeTitle(CTBService& service, CLocalDB& db, const CPublishSentMark& mark,
-                                          unsigned sendsAtLook, bool hasItem, CNotifyContext* notify) {
+                                          unsigned sendsAtLook, bool hasItem, CNotifyContext* notify,
+                                          CPublishLookAhead::Read& later, std::vector<CString>& readBeside) {
   auto hold = std::make_unique<CSameTitleHold>(mark.title, notify ? notify->m_hCancelEvent : nullptr, true);
+  const bool stale = hold->Held() && hold->SendsBefore() != sendsAtLook;
+  if ((!hold->Held() || stale) && later && !TakeLaterRead(later, db, mark, notify, readBeside)) return nullptr;
   if (!hold->Held()) {
     publishsent::Clear(db, mark.numIid);
     ReportStopped(&db, mark.numIid, hasItem, notify, kPublishAbortText);
     return nullptr;
   }
-  if (hold->SendsBefore() != sendsAtLook && !RecordHeldBeforeSend(service, db, mark, hasItem, notify)) return nullptr;
+  if (stale && !RecordHeldBeforeSend(service, db, mark, hasItem, notify)) return nullptr;
   return hold;
+}
+
+// A marked submit handed to the service's synced sends: its thread goes on with the next item.
+// later, when set: the look beside the pictures, taken there with the mark's leaving write
+// before the sync (this thread waits for neither). stop: what ends a submit that may not
+// leave (the mark gone, the row told). The body is made now, from the caller's values.
+int32_t QueueMarkedSubmit(CTBService& service, const CTopRequest& r, const CString& body, CPublishSubmitParam* p,
+                          CLocalDB* db, const CPublishSentMark& mark, CPublishLookAhead::Read later,
+                          const std::function<void(CPublishSubmitParam*, const CString&)>& stop) {
+  CNotifyContext* notify = r.notify;
+  AddRefContext(notify);
+  auto read = std::make_shared<CPublishLookAhead::Read>(std::move(later));
+  std::function<bool()> prepare;
+  if (*read) {
+    prepare = [db, mark, notify, read, p, stop] {
+      std::vector<CString> numbers;
+      CString failed;
+      (*read)(numbers, failed);
+      *read = nullptr;
+      if (failed.IsEmpty() && !publishsent::SetLeaving(*db, mark, &numbers))
+        failed = CString(kPublishMarkFailedText) + db->StoreFailureText();
+      if (failed.IsEmpty()) return true;
+      stop(p, failed);
+      NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+      return false;
+    };
+  }
+  service.QueueSyncedSend(prepare, [&service, r, body, p, stop, notify, read, db](bool synced) {
+    if (*read) {
+      // Stopped before its leaving: the read ends before the mark goes.
+      std::vector<CString> numbers;
+      CString failed;
+      (*read)(numbers, failed);
+      *read = nullptr;
+    }
+    if (synced)
+      service.SendTopRequest(r, [&body] { return body; }, p, CTBService::OnItemPublishSubmit);
+    else
+      stop(p, CString(kPublishMarkFailedText) + db->StoreFailureText());
+    NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
+  });
+  return 192;  // queued, as the transport says of a post it queued
 }
 
 int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* catId, const CString& schema,
@@ -690,6 +746,7 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   bool marked = false, stopped = false, looked = false;
   unsigned sendsAtLook = 0;
   std::vector<CString> readBeside;  // what a look beside the pictures read
+  CPublishLookAhead::Read later;     // that look, when a queued submit takes it behind its sync
   if (hasItem && db) {
     if (CPublishLookAhead* early = CPublishLookAhead::OfThisThread(number)) {
       // The publish settled the item before its pictures went up, stored the mark and read
@@ -699,7 +756,10 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
       mark.price = sent.price;
       sendsAtLook = early->SendsAtLook();
       marked = looked = true;
-      stopped = !TakeLookAhead(*early, *db, mark, notify, readBeside);
+      if (runHere)
+        stopped = !TakeLookAhead(*early, *db, mark, notify, readBeside);
+      else
+        later = early->TakeLater();
     } else {
       // A submit of this item whose outcome is unknown is settled first: never a second copy.
       int settled = service.SettlePublishSent(number, notify);
@@ -719,10 +779,10 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   if (marked && !stopped) {
     if (!looked) sendsAtLook = CSameTitleSends::Instance().LookStamp(mark.title);
     if ((!looked && !RecordHeldBeforeSend(service, *db, mark, hasItem, notify)) ||
-        !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify)))
+        !(title = TakeTitle(service, *db, mark, sendsAtLook, hasItem, notify, later, readBeside)))
       stopped = true;
     // From here on the submit may reach the platform: the mark no longer says it waits.
-    if (!stopped && !publishsent::SetLeaving(*db, mark, looked ? &readBeside : nullptr)) {
+    if (!stopped && !later && !publishsent::SetLeaving(*db, mark, looked ? &readBeside : nullptr)) {
       publishsent::Clear(*db, mark.numIid);
       ReportStopped(db, mark.numIid, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
       stopped = true;
@@ -747,29 +807,19 @@ int32_t SendPublishSubmit(CTBService& service, const char* numIid, const char* c
   if (!marked) return service.SendTopRequest(r, build, p, CTBService::OnItemPublishSubmit);
   // The mark, its held items and its leaving are on the disk before the submit leaves: a power
   // cut while it is out must not bring the item back as never sent.
-  auto unsynced = [db, hasItem, notify, markRow = mark.numIid](CPublishSubmitParam* param) {
+  auto stop = [db, hasItem, notify, markRow = mark.numIid](CPublishSubmitParam* param, const CString& why) {
     delete param;  // with the title it held
     publishsent::Clear(*db, markRow);
-    ReportStopped(db, markRow, hasItem, notify, CString(kPublishMarkFailedText) + db->StoreFailureText());
+    ReportStopped(db, markRow, hasItem, notify, why);
   };
   if (runHere) {
     if (db->UserDB().SyncCommitted()) return service.SendTopRequest(r, build, p, CTBService::OnItemPublishSubmit);
-    unsynced(p);
+    stop(p, CString(kPublishMarkFailedText) + db->StoreFailureText());
     return int32_t(TOP_E_FAILED);
   }
   // Queued, the sync waits on a thread of its own and is shared with the submits queued beside
-  // this one; this thread goes on with the next item. The body is made now, from the caller's
-  // values.
-  const CString body = build();
-  AddRefContext(notify);
-  service.QueueSyncedSend([&service, r, body, p, unsynced, notify](bool synced) {
-    if (synced)
-      service.SendTopRequest(r, [&body] { return body; }, p, CTBService::OnItemPublishSubmit);
-    else
-      unsynced(p);
-    NotifyAndReleaseContext(notify, WM_UPLOAD_STEP_FINISHED);
-  });
-  return 192;  // queued, as the transport says of a post it queued
+  // this one.
+  return QueueMarkedSubmit(service, r, build(), p, db, mark, std::move(later), stop);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 CSQLite3DBEx::CSQLite3DBEx()
 {
     InitializeCriticalSection(&m_lock);
@@ -230,7 +232,15 @@ bool CSQLite3DBEx::SyncCommitted()
             continue;
         }
         m_sync.running = true;
+        // Callers that come while this one gathers count on this round: it has not begun.
+        const auto gathered = m_sync.lastBegan + std::chrono::milliseconds(kSyncGatherMs);
+        if (std::chrono::steady_clock::now() < gathered) {
+            lock.unlock();
+            std::this_thread::sleep_until(gathered);
+            lock.lock();
+        }
         const unsigned long long round = ++m_sync.begun;
+        m_sync.lastBegan = std::chrono::steady_clock::now();
         lock.unlock();
         bool ok = CheckpointBeside(path);
         lock.lock();

@@ -11,6 +11,7 @@
 #include "store/CppSQLite3.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -88,13 +89,17 @@ private:
     bool ExecInAtomic(const char* sql);
 
     // SyncCommitted's rounds: one runs at a time; a caller waits for the first that begins
-    // after it came.
+    // after it came. A round begins no sooner than kSyncGatherMs after the one before began:
+    // the callers that come meanwhile share it (a group commit), so a busy publish syncs a
+    // few items at a time instead of keeping the disk at work for each one.
     struct SyncRounds {
         std::mutex mutex;
         std::condition_variable done;
         unsigned long long begun = 0, ended = 0;
         bool running = false, lastOk = true;
+        std::chrono::steady_clock::time_point lastBegan{};
     };
+    static constexpr int kSyncGatherMs = 4;
     static bool CheckpointBeside(const std::string& path);
 
     SyncRounds m_sync;
