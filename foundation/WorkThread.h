@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/kernel/Kernel.h"
 
@@ -42,13 +43,16 @@ class CWorkThread {
   CWorkThread(const CWorkThread&) = delete;
   CWorkThread& operator=(const CWorkThread&) = delete;
 
-  // Queues a job; nonzero when queued, 0 when the port refused it. Any thread, any time.
+  // Queues a job; nonzero when queued, 0 when the port refused it or the worker was stopped
+  // (a job behind the quit code would never run, and its block never be freed). Any thread,
+  // any time.
   BOOL PostWork(ULONG_PTR code, DWORD number, LPVOID pointer);
   // Creates the worker thread; jobs posted before it wait in the port and run in order.
   // Always 0; a failed creation leaves m_hThread NULL.
   int Start();
   // Clears the running flag, queues the quit code behind every job posted before it and, when
   // a thread was started, waits for it with WaitThreadWithMessagePump and closes its handle.
+  // Jobs are refused from then on, until the next Start.
   void Stop();
   BOOL IsRunning() const { return m_bRunning != 0; }
 
@@ -62,4 +66,8 @@ class CWorkThread {
   DWORD m_dwThreadId;
   // 1 while the worker's loop runs; informational only.
   std::atomic<LONG> m_bRunning;
+
+ private:
+  std::mutex m_postMutex;  // a job is queued before the quit code or refused
+  bool m_bStopped = false;
 };

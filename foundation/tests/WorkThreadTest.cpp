@@ -103,6 +103,19 @@ TEST(WorkThread, StopBeforeStartLeavesAQuitCodeForALaterThread) {
   EXPECT_TRUE(worker.Codes().empty());
 }
 
+// A job posted once the worker was stopped (a timer of a window that is going, at the
+// program's exit) would wait behind the quit code for ever, its block never freed: it is
+// refused, and the poster keeps the block.
+TEST(WorkThread, AJobPostedAfterStopIsRefused) {
+  Watchdog dog;
+  Worker worker;
+  worker.Start();
+  EXPECT_TRUE(worker.PostWork(1, 0, nullptr));
+  worker.Stop();
+  EXPECT_FALSE(worker.PostWork(2, 0, nullptr));
+  EXPECT_EQ(worker.Codes(), std::vector<ULONG_PTR>{1});
+}
+
 TEST(WorkThread, StopAnswersAWorkerThatSendsToTheStoppingThreadsWindow) {
   Watchdog dog;
   ReportWindow window;

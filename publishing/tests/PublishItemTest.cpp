@@ -271,6 +271,47 @@ TEST_F(PublishItemTest, TheLookIsReadBesideThePictures) {
   }
 }
 
+// A queued submit takes its look behind its sync: the publishing thread goes on to its next
+// item while the shop's lists are still read, and the submit leaves once they are (its mark
+// then says what they held).
+TEST_F(PublishItemTest, AQueuedSubmitDoesNotHoldItsThreadForTheLook) {
+  Watchdog dog;
+  for (bool withSchema : {false, true}) {
+    SCOPED_TRACE(withSchema);
+    const int64_t n = kItem + (withSchema ? 20 : 0);
+    AddItem(n, "看店不挡下一件", "", Picture("next.jpg", 120, 120));
+    fakes::GatewayFault held = fakes::GatewayFault::Of(fakes::GatewayFault::Kind::Held);
+    held.method = "taobao.items.inventory.get";
+    gateway.PushFault(held);
+    const int received = publish.Received();
+    std::atomic<bool> returned{false}, returnedWhileRead{false};
+    std::thread release([&] {
+      // Once the look is held, the thread has its item's pictures and schema to finish, well
+      // within the lists' own time-out.
+      for (uint32_t waited = 0; waited < kEventWaitMs && gateway.HeldCount() == 0; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      for (uint32_t waited = 0; waited < 10000 && !returned; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      returnedWhileRead = returned && gateway.HeldCount() == 1 && publish.Received() == received;
+      gateway.ReleaseHeld();
+    });
+    EXPECT_TRUE(Run([&](CNotifyContext* c) {
+      const std::string item = std::to_string(n);
+      if (withSchema)
+        Svc().PublishItemWithSchema(item.c_str(), c, 0);
+      else
+        Svc().PublishItem(item.c_str(), c, 0);
+      returned = true;
+    }));
+    release.join();
+    EXPECT_TRUE(returnedWhileRead) << "the publishing thread waited for the look";
+    EXPECT_EQ(received + 1, publish.Received()) << Logged();
+    EXPECT_EQ("8", Local(n, "item_state"));
+    CPublishSentMark mark;
+    EXPECT_FALSE(publishsent::Find(db, CGoodsNumIID(n), mark));
+  }
+}
+
 // The schema road: the category's publish schema filled with the record passes the
 // marketplace's check of ids, types and required fields.
 TEST_F(PublishItemTest, SchemaRoadSubmitsTheFilledPublishSchema) {
