@@ -336,15 +336,19 @@ int main(int argc, char** argv) {
   }
 
   // What a sync of the user database costs on this disk: a small commit and its sync, as a
-  // submit's mark before it leaves and its outcome after the answer each have.
+  // submit's mark before it leaves and its outcome after the answer each have. Each is timed
+  // alone, after a rest: syncs close together share one, as the run's do.
   db.UserExecDML("create table if not exists bench_sync(n integer);");
-  const double syncStart = BenchNow();
+  double syncTotal = 0;
   constexpr int kSyncs = 20;
   for (int i = 0; i < kSyncs; ++i) {
+    Sleep(10);
+    const double syncStart = BenchNow();
     db.UserExecDML(("insert into bench_sync values(" + std::to_string(i) + ");").c_str());
     db.UserDB().SyncCommitted();
+    syncTotal += BenchNow() - syncStart;
   }
-  const double syncMs = (BenchNow() - syncStart) * 1000 / kSyncs;
+  const double syncMs = syncTotal * 1000 / kSyncs;
 
   TopSchema::CSchemaHost::SetProductSchemaRequests(nullptr);
   SetServiceHost(nullptr);
@@ -365,8 +369,8 @@ int main(int argc, char** argv) {
   printf("  baseline, 16 whole items at once:        %7.2f s\n", whole);
   printf("  our split: items handed on after %.2f s (reads, pictures, filling), submits answered %.2f s later\n",
          handedOn, ours - handedOn);
-  printf("  synced writes: %.1f ms a sync, two an item (the mark before its submit leaves, shared by the submits\n"
-         "  queued beside it; the outcome after the answer), %.1f ms an item if none were shared\n",
+  printf("  synced writes: %.1f ms a sync, two an item (the mark before its submit leaves, the outcome after the\n"
+         "  answer; syncs within 4 ms of each other share one), %.1f ms an item if none were shared\n",
          syncMs, 2 * syncMs);
   return failed ? 1 : 0;
 }
