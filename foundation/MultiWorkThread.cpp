@@ -17,8 +17,7 @@ CMultiWorkThread::~CMultiWorkThread() {
 }
 
 BOOL CMultiWorkThread::PostWork(ULONG_PTR code, DWORD number, LPVOID pointer) {
-  return PostQueuedCompletionStatus(m_hCompletionPort, number, code,
-                                    static_cast<LPOVERLAPPED>(pointer));
+  return m_gate.Post(m_hCompletionPort, code, number, pointer);
 }
 
 int CMultiWorkThread::Start(int nThreads) {
@@ -35,6 +34,7 @@ int CMultiWorkThread::Start(int nThreads) {
 
 void CMultiWorkThread::StopAll() {
   m_bRunning = 0;
+  m_gate.Close();
   for (int i = 0; i < m_nThreadCount; ++i) PostWork(0, 0, nullptr);
   for (int i = 0; i < m_nThreadCount; ++i) {
     if (m_phThreads[i] && WaitForSingleObject(m_phThreads[i], INFINITE) == WAIT_OBJECT_0) {

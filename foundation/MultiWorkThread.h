@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "foundation/WorkLoop.h"
 #include "platform/kernel/Kernel.h"
 
 class CMultiWorkThread {
@@ -20,6 +21,8 @@ class CMultiWorkThread {
   CMultiWorkThread(const CMultiWorkThread&) = delete;
   CMultiWorkThread& operator=(const CMultiWorkThread&) = delete;
 
+  // Queues a job; nonzero when queued, 0 when the port refused it or StopAll has begun (the
+  // poster keeps the block then).
   BOOL PostWork(ULONG_PTR code, DWORD number, LPVOID pointer);
   // Starts nThreads threads (once per object); always 0. A thread that cannot be created
   // leaves its entry NULL.
@@ -39,4 +42,7 @@ class CMultiWorkThread {
   DWORD* m_pdwThreadIds;
   // Shared by all threads: set when a loop begins, cleared when one ends.
   std::atomic<LONG> m_bRunning;
+
+ private:
+  CJobGate m_gate;
 };

@@ -58,27 +58,18 @@ CWorkThread::~CWorkThread() {
 }
 
 BOOL CWorkThread::PostWork(ULONG_PTR code, DWORD number, LPVOID pointer) {
-  std::lock_guard<std::mutex> lock(m_postMutex);
-  if (m_bStopped && code != 0) return FALSE;
-  return PostQueuedCompletionStatus(m_hCompletionPort, number, code,
-                                    static_cast<LPOVERLAPPED>(pointer));
+  return m_gate.Post(m_hCompletionPort, code, number, pointer);
 }
 
 int CWorkThread::Start() {
-  {
-    std::lock_guard<std::mutex> lock(m_postMutex);
-    m_bStopped = false;
-  }
+  m_gate.Open();
   m_hThread = CreateThread(nullptr, 0, &CWorkThread::ThreadProc, this, 0, &m_dwThreadId);
   return 0;
 }
 
 void CWorkThread::Stop() {
   m_bRunning = 0;
-  {
-    std::lock_guard<std::mutex> lock(m_postMutex);
-    m_bStopped = true;
-  }
+  m_gate.Close();
   PostWork(0, 0, nullptr);
   if (m_hThread) {
     WaitThreadWithMessagePump(m_hThread, INFINITE);

@@ -17,8 +17,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
+#include "foundation/WorkLoop.h"
 #include "platform/kernel/Kernel.h"
 
 // Waits until the thread has ended while handling the calling thread's window messages, so
@@ -68,6 +68,5 @@ class CWorkThread {
   std::atomic<LONG> m_bRunning;
 
  private:
-  std::mutex m_postMutex;  // a job is queued before the quit code or refused
-  bool m_bStopped = false;
+  CJobGate m_gate;
 };

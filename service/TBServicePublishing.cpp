@@ -642,13 +642,19 @@ bool TakeLookAhead(CPublishLookAhead& early, CLocalDB& db, const CPublishSentMar
   return StopUnlessRecorded(db, mark, failed, true, notify);
 }
 
-// The same for a look taken later (CPublishLookAhead::TakeLater), which it empties.
-bool TakeLaterRead(CPublishLookAhead::Read& later, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify,
-                   std::vector<CString>& numbers) {
+// Waits for a look taken later (CPublishLookAhead::TakeLater), empties it and hands on what
+// it read: numbers, and the failure's text (empty when it read the lists).
+CString EndLaterRead(CPublishLookAhead::Read& later, std::vector<CString>& numbers) {
   CString failed;
   later(numbers, failed);
   later = nullptr;
-  return StopUnlessRecorded(db, mark, failed, true, notify);
+  return failed;
+}
+
+// TakeLookAhead for a look taken later.
+bool TakeLaterRead(CPublishLookAhead::Read& later, CLocalDB& db, const CPublishSentMark& mark, CNotifyContext* notify,
+                   std::vector<CString>& numbers) {
+  return StopUnlessRecorded(db, mark, EndLaterRead(later, numbers), true, notify);
 }
 
 bool OldItemStored(CLocalDB& db, const CString& numIid) {
@@ -705,9 +711,7 @@ int32_t QueueMarkedSubmit(CTBService& service, const CTopRequest& r, const CStri
   if (*read) {
     prepare = [db, mark, notify, read, p, stop] {
       std::vector<CString> numbers;
-      CString failed;
-      (*read)(numbers, failed);
-      *read = nullptr;
+      CString failed = EndLaterRead(*read, numbers);
       if (failed.IsEmpty() && !publishsent::SetLeaving(*db, mark, &numbers))
         failed = CString(kPublishMarkFailedText) + db->StoreFailureText();
       if (failed.IsEmpty()) return true;
@@ -717,13 +721,8 @@ int32_t QueueMarkedSubmit(CTBService& service, const CTopRequest& r, const CStri
     };
   }
   service.QueueSyncedSend(prepare, [&service, r, body, p, stop, notify, read, db](bool synced) {
-    if (*read) {
-      // Stopped before its leaving: the read ends before the mark goes.
-      std::vector<CString> numbers;
-      CString failed;
-      (*read)(numbers, failed);
-      *read = nullptr;
-    }
+    std::vector<CString> unused;
+    if (*read) EndLaterRead(*read, unused);  // stopped before its leaving: the read ends before the mark goes
     if (synced)
       service.SendTopRequest(r, [&body] { return body; }, p, CTBService::OnItemPublishSubmit);
     else

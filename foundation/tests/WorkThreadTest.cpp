@@ -237,6 +237,7 @@ TEST(MultiWorkThread, RunsJobsConcurrentlyAndStopAllRunsWhatIsQueuedFirst) {
   for (int i = 0; i < 20; ++i) pool.PostWork(1, 0, nullptr);
   pool.Start(2);
   pool.StopAll();
+  EXPECT_FALSE(pool.PostWork(1, 0, nullptr));  // it would wait behind the quit codes for ever
   EXPECT_EQ(pool.done.load(), 22);
   EXPECT_FALSE(pool.IsRunning());
   for (int i = 0; i < pool.m_nThreadCount; ++i) EXPECT_EQ(pool.m_phThreads[i], nullptr);
